@@ -97,6 +97,8 @@ public:
     // This workstation's clock (the weekday of the prices, the entry moment,
     // the promotions' windows).
     std::function<QDateTime()> relogioLocal = [] { return QDateTime::currentDateTime(); };
+    // The supervisor's release (caption, right key, detail).
+    std::function<bool(const QString&, const QString&, const QString&)> liberacao;
     void RelogioTimer();
     void UtilClick();
     // A key typed in the utilities panel's key field (its character).

@@ -45,6 +45,21 @@ bool RentalCounterPort::saleHasItems()
 
 void RentalCounterPort::LimparDados() { counter_.LimparDados(); }
 
+bool RentalCounterPort::ExcluirVenda(const QString& table, const QString& company, const QString& number,
+                                     const QString& placa)
+{
+    TCnDb* d = counter_.CnDb();
+    if (!d || table != u"os"_s)
+        return fiscal::PanelDefaults::ExcluirVenda(table, company, number, placa);
+    const QString like = db::quote(db::likeText(number) + u"%"_s);
+    bool ok = hub_.sql().ExecNetworkSql(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like "_s + like)
+              && hub_.sql().ExecNetworkSql(u"delete from recpag where Empresa="_s + db::quote(company)
+                                           + u" and Documento like "_s + like);
+    if (ok && placa.startsWith(u"DV"_s))
+        ok = d->ExcluirDevolucao(placa, company, number);
+    return ok && d->deleteRental(company, number, u"Cancelamento de Cupom Fiscal"_s, counter_.settings().NumeroCaixa);
+}
+
 // ------------------------------------------------------------ keys
 
 bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)

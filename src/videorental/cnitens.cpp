@@ -1262,8 +1262,11 @@ void TCnBalcao::CancelaFiscalClick()
         ui::quietAbort();
     }
     PnCupom->hide();
-    if (!hub_.rights().AuthorizeBySupervisor(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s,
-                                             u"Cancelamento de Cupom Fiscal "_s + last, false, ui::TColor(0x808000), 0))
+    const QString detail = u"Cancelamento de Cupom Fiscal "_s + last;
+    const bool released = liberacao ? liberacao(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s, detail)
+                                    : hub_.rights().AuthorizeBySupervisor(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s,
+                                                                          detail, false, ui::TColor(0x808000), 0);
+    if (!released)
         ui::quietAbort();
     if (ui::ShowMessageBox(nick(u", Deseja Excluir a última Venda ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
         != u"SIM"_s) {

@@ -500,7 +500,7 @@ protected:
     static void SetUpTestSuite()
     {
         RentalCounter::SetUpTestSuite();
-        for (const char* t : {"kit", "categoria", "feriado", "promocao", "vendedor", "unidade", "cliente"})
+        for (const char* t : {"kit", "categoria", "feriado", "promocao", "vendedor", "unidade", "cliente", "recpag"})
             ensure(QString::fromLatin1(t), false);
         ensure(u"tributo"_s, true);
     }
@@ -830,6 +830,63 @@ TEST_F(RentalSale, CancellingTheLastCouponIsRefusedWithLinesOrWithoutALastSale)
     ui::MessageBoxScript::clear();
     ui::runGuarded([&] { c->CancelaFiscalClick(); });
     EXPECT_EQ(texts(), QStringList{u"ANA, a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s});
+}
+
+
+TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
+{
+    const QString model = u"Bematech - MP2000 TH FI"_s;
+    ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
+    ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+    const QString number = u"OS-00000005/01"_s;
+    exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2,UltimaVenda=%2"_s.arg(db::quote(model), db::quote(number)));
+    exec(u"delete from recpag"_s);
+    exec(u"insert into estoque (Empresa,Codigo,Descricao,TipoProduto,Saldo) values ('LOJA','A','PIPOCA','Produto',10)"_s);
+    exec(u"insert into os (Empresa,Numero,Tipo,Cliente,CupomFiscal,Total,Data) values ('LOJA',%1,'0','JOAO','000001',20,%2)"_s
+             .arg(db::quote(number), db::sqlDate(QDate(2025, 3, 10))));
+    exec(u"insert into osdet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Tipo) values ('LOJA',%1,'A','PIPOCA',2,20,'0')"_s
+             .arg(db::quote(number)));
+    exec(u"insert into caixa (Empresa,Documento,Valor) values ('LOJA',%1,20),('LOJA','OS-00000006/01',5)"_s.arg(db::quote(number)));
+    exec(u"insert into recpag (Empresa,Documento) values ('LOJA',%1)"_s.arg(db::quote(number + u"-01"_s)));
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ASSERT_EQ(c->LastBuy->text().trimmed(), number);
+    // The coupon of that rental, closed on the printer.
+    ecf::Engine& e = ecf::simulator();
+    ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
+    ecf::Item item;
+    item.code = u"A"_s;
+    item.description = u"PIPOCA"_s;
+    item.reg = u"01"_s;
+    item.unit = u"UN"_s;
+    item.quantity = 2000;
+    item.unitPrice = 10000;
+    ASSERT_TRUE(e.sellItem(item).ok());
+    ASSERT_TRUE(e.startClosing(0).ok());
+    ASSERT_TRUE(e.pay(u"Dinheiro"_s, 2000).ok());
+    ASSERT_TRUE(e.endClosing({}).ok());
+    QStringList releases;
+    c->liberacao = [&](const QString& caption, const QString& key, const QString& detail) {
+        releases << caption + u"|"_s + key + u"|"_s + detail;
+        return true;
+    };
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::runGuarded([&] { c->CancelaFiscalClick(); });
+    EXPECT_EQ(releases, QStringList{u"Cancelamento de Cupom|CaixaExcluir|Cancelamento de Cupom Fiscal OS-00000005/01"_s});
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from osdet"_s), u"0"_s);
+    EXPECT_EQ(value(u"select group_concat(Documento) from caixa where Documento like 'OS-%'"_s), u"OS-00000006/01"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+    EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='A'"_s), u"12"_s);
+    EXPECT_TRUE(value(u"select Numero from venda where Placa="_s + db::quote(number)).startsWith(u"CV-"_s));
+    const QString audit = u"select group_concat(Detalhe order by 1 separator '|') from "_s + h().auditLog().auditTableName()
+                          + u" where Operacao='Fiscal'"_s;
+    const QString rows = value(audit);
+    EXPECT_TRUE(rows.contains(u"Cancelamento de Cupom Fiscal [000001] Referente a Venda [OS-00000005/01]."_s)) << qPrintable(rows);
+    EXPECT_TRUE(rows.contains(u"Sucesso no Cancelamento de Cupom Fiscal"_s)) << qPrintable(rows);
+    EXPECT_TRUE(c->LastBuy->text().trimmed().isEmpty());
 }
 
 } // namespace
