@@ -809,7 +809,7 @@ void TCnBalcao::AssimilaConfiguracao()
 void TCnBalcao::MontaTela()
 {
     const int width = std::max(DbgVenda->width(), 600);
-    const int percent[] = {9, 35, 5, 8, 6, 6, 9, 5, 6, 6, 5};
+    const int percent[] = {8, 29, 5, 8, 6, 6, 8, 5, 8, 10, 7};
     for (int c = 0; c < 11; ++c)
         DbgVenda->setColumnWidth(c, width * percent[c] / 100);
     DEntrada->setFocus();

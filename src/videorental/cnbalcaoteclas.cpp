@@ -64,6 +64,19 @@ bool RentalCounterPort::ExcluirVenda(const QString& table, const QString& compan
 
 bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && watched == LocacaoEscolhida && PnEscolherLocacao->isVisible()) {
+        // Leaving the period field: a digit without its price keeps the
+        // focus there; anything else closes the panel, and the line waiting
+        // for its period goes as with Esc (never an open line without one).
+        const QString typed = LocacaoEscolhida->text().trimmed();
+        QLabel* labels[] = {Preco24, Preco48, Preco72};
+        const int choice = typed.size() == 1 ? typed.at(0).unicode() - '1' : -1;
+        if (choice >= 0 && choice <= 2 && labels[choice]->isHidden())
+            QTimer::singleShot(0, LocacaoEscolhida, [this] { LocacaoEscolhida->setFocus(); });
+        else
+            ui::runGuarded([this] { EscolherPrecoSaidaClick(true); });
+        return ui::Screen::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusOut) {
         if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("paymentField").isValid())
             ui::runGuarded([this, field] { CorSaida(field); });

@@ -134,9 +134,9 @@ std::vector<ui::GridColumn> TCnBalcao::itemColumns() const
             {.field = u"QTDE"_s, .title = u"Qtde"_s, .editable = true, .alignment = right, .text = general},
             {.field = u"TOTAL"_s, .title = u"Total"_s, .editable = true, .alignment = right, .text = money},
             {.field = u"SITTRIB"_s, .title = u"ST"_s, .editable = true},
-            {.field = u"reducaobase"_s, .title = u"reducaobase"_s, .alignment = right, .text = general},
-            {.field = u"classificacaofiscal"_s, .title = u"classificacaofiscal"_s},
-            {.field = u"empresa"_s, .title = u"empresa"_s}};
+            {.field = u"reducaobase"_s, .title = u"Red. Base"_s, .alignment = right, .text = general},
+            {.field = u"classificacaofiscal"_s, .title = u"Class. Fiscal"_s},
+            {.field = u"empresa"_s, .title = u"Empresa"_s}};
 }
 
 QVariant TCnBalcao::itemCellLook(int row, int role) const

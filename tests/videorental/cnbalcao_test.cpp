@@ -729,6 +729,14 @@ TEST_F(RentalSale, RentalsTakeTheCategoryPriceOfTheDayAndItsPeriod)
     type(c, u"802"_s);
     key(c->LocacaoEscolhida, Qt::Key_Escape);
     EXPECT_EQ(lines().size(), 2);
+    // Leaving the panel without a choice drops the line too.
+    type(c, u"802"_s);
+    ASSERT_FALSE(c->PnEscolherLocacao->isHidden());
+    c->DbgVenda->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(c->PnEscolherLocacao->isHidden());
+    EXPECT_EQ(c->CnDb()->ItBalcao.state(), db::DatasetState::Browse);
+    EXPECT_EQ(lines().size(), 2);
 
     ui::MessageBoxScript::clear();
     type(c, u"803"_s);
