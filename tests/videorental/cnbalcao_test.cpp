@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -602,6 +603,38 @@ TEST_F(RentalSale, SerialRangesLeaveTheSerialStockAndScaleLabelsCarryTheirTotal)
     EXPECT_EQ(value(u"select count(*) from serie"_s), u"0"_s);
     type(c, u"200010000150"_s);
     EXPECT_EQ(lines().value(5), u"20001|0.500|1.50"_s) << qPrintable(texts().join(u'|'));
+}
+
+TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeader)
+{
+    product(u"21"_s, 9, 100);
+    product(u"22"_s, 9, 100);
+    exec(u"update estoque set PrecoPromocao=7 where Codigo='21'"_s);
+    exec(u"insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor) values ('K1','21',2,3),('K1','22',1,5)"_s);
+    exec(u"insert into vendedor (Empresa,Nome,Percentual,Demissao) values (NULL,'ANA MARIA',0,NULL),"
+         u"('OUTRA','BETO',0,NULL),('LOJA','CAIO',0,'2024-01-01')"_s);
+    exec(u"update configcn set CaixaVendedor=''"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    // No seller yet: the first key opens the list and is lost.
+    QTest::keyClicks(c->DEntrada, u"K"_s);
+    EXPECT_TRUE(c->DEntrada->text().isEmpty());
+    ASSERT_FALSE(c->PnVendedor->isHidden());
+    QStringList names;
+    for (int i = 0; i < c->ListaVendedor->count(); ++i)
+        names << c->ListaVendedor->item(i)->text();
+    EXPECT_EQ(names, (QStringList{u"ANA MARIA"_s, u"ZE"_s}));
+    key(c->ListaVendedor, Qt::Key_Return);
+    EXPECT_EQ(c->NomeVendedor->text(), u"  ANA MARIA"_s);
+    EXPECT_TRUE(c->PnVendedor->isHidden());
+
+    ui::MessageBoxScript::clear();
+    type(c, u"K1"_s);
+    EXPECT_EQ(lines(u"Codigo,format(Qtde,0),format(PrecoVenda,2),format(Total,2),Vendedor"_s),
+              (QStringList{u"21|2|3.00|6.00|ANA MARIA"_s, u"22|1|5.00|5.00|ANA MARIA"_s}))
+        << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"11,00"_s);
+    EXPECT_FALSE(c->LancandoEmLote);
 }
 
 TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
