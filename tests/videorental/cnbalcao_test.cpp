@@ -787,6 +787,34 @@ TEST_F(RentalSale, RentalsTakeTheCategoryPriceOfTheDayAndItsPeriod)
     EXPECT_EQ(lines().size(), 2);
 }
 
+TEST_F(RentalSale, TheKindOfDayChoosesTheCategoryRow)
+{
+    product(u"801"_s, 1, 0, u"Locação"_s, u"UN"_s, u"ACAO"_s);
+    exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Feriado,VesperaFeriado) values "
+         u"('ACAO','SEGUNDA',3,'N','N'),('ACAO','SEGUNDA',5,'N','S'),('ACAO','TODOS',8,'N','N')"_s);
+    struct {
+        const char* holidays;
+        const char* kind;
+        const char* price;
+    } cases[] = {{"", "Dia Normal", "3.00"},
+                 {"'2025-03-11'", "Véspera Feríado", "5.00"},
+                 // A holiday that is also an eve is an eve.
+                 {"'2025-03-10'),('2025-03-11'", "Véspera Feríado", "5.00"},
+                 // No holiday row for the weekday: the row of every day.
+                 {"'2025-03-10'", "Feríado", "8.00"}};
+    for (const auto& k : cases) {
+        exec(u"delete from feriado"_s);
+        if (*k.holidays)
+            exec(u"insert into feriado (DataFeriado) values ("_s + QLatin1String(k.holidays) + u")"_s);
+        TCnBalcao* c = openSale();
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(c->PnFeriado->text(), QString::fromUtf8(k.kind)) << k.holidays;
+        type(c, u"801"_s);
+        EXPECT_EQ(lines(u"format(Total,2)"_s), QStringList{QLatin1String(k.price)}) << k.holidays;
+        closeCounter();
+    }
+}
+
 TEST_F(RentalSale, PromotionsFreeTitlesOfTheFreeCategoryByTheRentedCount)
 {
     exec(u"insert into promocao (Ativo,DiaSemana,QtdeLocado,LocadoCategoria,QtdeLocarGratis,CategoriaGratis,InicioPromocao,"
