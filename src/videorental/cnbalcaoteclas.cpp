@@ -1,5 +1,6 @@
 // The rental counter's keys, the utilities panel, the payment slots,
 // leaving and closing.
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/api/session.h"
@@ -55,7 +56,7 @@ bool RentalCounterPort::ExcluirVenda(const QString& table, const QString& compan
     bool ok = hub_.sql().ExecNetworkSql(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like "_s + like)
               && hub_.sql().ExecNetworkSql(u"delete from recpag where Empresa="_s + db::quote(company)
                                            + u" and Documento like "_s + like);
-    if (ok && placa.startsWith(u"DV"_s))
+    if (ok && placa.startsWith(data::kind::CustomerReturn))
         ok = d->ExcluirDevolucao(placa, company, number);
     return ok && d->deleteRental(company, number, u"Cancelamento de Cupom Fiscal"_s, counter_.settings().NumeroCaixa);
 }

@@ -315,14 +315,12 @@ void TCnBalcao::enterItem(const QString& company)
     }
     // 6.3 The multiplier.
     if (entry.contains(u'*')) {
-        const double v = shell::ParseFloatText(entry.mid(1, 10));
+        const double v = pos::SaleLineRules::multiplierOf(entry);
         if (v > 0) {
             QuantidadePendente = v;
             DEntrada->clear();
-        } else if (v == 0) {
-            attention(u", Informe a Quantidade a multiplicar !!!"_s);
         } else {
-            attention(u", a Quantidade a multiplicar não pode ser negativa !!!"_s);
+            attention(pos::SaleLineRules::multiplierRefusal(v));
         }
         postPendingLine();
         return;
@@ -483,22 +481,14 @@ void TCnBalcao::enterItem(const QString& company)
     // 12. Price, quantity and total.
     setF("PrecoVenda", price);
     if (filizolaLabel || toledoLabel) {
-        double labelTotal = 0;
-        if (filizolaLabel) {
-            static const QRegularExpression amount(u"^[0-9]{5}$"_s);
-            const QString whole = entry.mid(7, 3), cents = entry.mid(10, 2);
-            if (!amount.match(whole + cents).hasMatch()) {
-                it.cancel();
-                attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s);
-                ui::quietAbort();
-            }
-            labelTotal = whole.toInt() + cents.toInt() / 100.0;
-        } else {
-            bool ok = false;
-            const double cents = entry.mid(7, 5).toDouble(&ok);
-            if (ok)
-                labelTotal = cents / 100;
+        const std::optional<double> label = pos::SaleLineRules::labelTotal(entry, filizolaLabel);
+        if (!label) {
+            // A label whose total is no number leaves no line behind.
+            it.cancel();
+            attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s);
+            ui::quietAbort();
         }
+        const double labelTotal = *label;
         setF("Total", labelTotal);
         double quantity = shell::ParseFloatText(QtdeDisplay->text());
         if (QtdeDisplay->text() == u"1"_s && price != 0)

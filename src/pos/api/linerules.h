@@ -5,6 +5,7 @@
 // Each counter calls them on its own item dataset; where the counters
 // differ, the difference is a parameter.
 #include <QString>
+#include <optional>
 
 namespace db {
 class Query;
@@ -28,6 +29,15 @@ public:
     // A typed price gives more discount on the registered price than
     // `maximumPercent` allows (0: no limit).
     static bool discountAboveLimit(double registered, double typed, double maximumPercent);
+
+    // The quantity of a multiplier entry ("*2,5": the characters after the
+    // first, at most 10) and, for a zero or negative one, the refusal's text.
+    static double multiplierOf(const QString& entry);
+    static QString multiplierRefusal(double quantity);
+    // The total a scale label carries: a Filizola label's characters 8 to 10
+    // as units and 11 and 12 as cents (none when they are not digits); a
+    // Toledo label's characters 8 to 12 as cents (0 when not a number).
+    static std::optional<double> labelTotal(const QString& entry, bool filizola);
 
     // The refusals below show their message, cancel the line's edit and end
     // the event quietly.

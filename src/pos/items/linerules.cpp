@@ -9,6 +9,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <QRegularExpression>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,31 @@ double SaleLineRules::cutLineTotal(double price, double discount, double surchar
 bool SaleLineRules::discountAboveLimit(double registered, double typed, double maximumPercent)
 {
     return maximumPercent > 0 && registered > 0 && (registered - typed) * 100 / registered > maximumPercent;
+}
+
+double SaleLineRules::multiplierOf(const QString& entry) { return shell::ParseFloatText(entry.mid(1, 10)); }
+
+QString SaleLineRules::multiplierRefusal(double quantity)
+{
+    if (quantity == 0)
+        return u", Informe a Quantidade a multiplicar !!!"_s;
+    if (quantity < 0)
+        return u", a Quantidade a multiplicar não pode ser negativa !!!"_s;
+    return {};
+}
+
+std::optional<double> SaleLineRules::labelTotal(const QString& entry, bool filizola)
+{
+    if (filizola) {
+        static const QRegularExpression amount(u"^[0-9]{5}$"_s);
+        const QString digits = entry.mid(7, 5);
+        if (!amount.match(digits).hasMatch())
+            return std::nullopt;
+        return digits.left(3).toInt() + digits.mid(3).toInt() / 100.0;
+    }
+    bool ok = false;
+    const double cents = entry.mid(7, 5).toDouble(&ok);
+    return ok ? cents / 100 : 0;
 }
 
 QString SaleLineRules::nick(const QString& text) const
