@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -1088,6 +1089,8 @@ void TCnBalcao::LimparDados()
         hub_.sql().ExecLocalSql(u"delete from itbalcao"_s);
     }
     PnEscolherLocacao->hide();
+    // The logo beside the sale, by the screen's width.
+    ImLogo->setPixmap(QPixmap(hub_.inProgramFolder(width() < 1024 ? u"bmp/vertical.jpg"_s : u"bmp/lgreg.bmp"_s)));
     if (d && d->CfBalcao.isOpen() && !d->CfBalcao.isEmpty()) {
         db::Query& b = d->CfBalcao;
         b.edit();
