@@ -3,6 +3,7 @@
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
@@ -471,8 +472,7 @@ void TCnBalcao::releaseSerials()
 // The coupon open on the printer is cancelled and its marker goes.
 void TCnBalcao::cancelOpenCoupon()
 {
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    if (session && session->driver() && session->driver()->cancelCoupon())
+    if (fiscal::CancelaCupomNaImpressora(hub_, true))
         QFile::remove(pos::openCouponMarkerPath(hub_));
 }
 

@@ -1150,93 +1150,26 @@ void TCnBalcao::LimparDados()
 
 bool TCnBalcao::ImpressaoConcumitante()
 {
-    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal);
-    const fiscal::PrinterTraits& traits = fiscal::printerTraits(model);
     using F = fiscal::PrinterFamily;
+    pos::CouponLine line;
+    line.items = &cnDb_->ItBalcao;
+    line.product = &cnDb_->Estoque;
+    line.customerName = NomeCliente->text();
     // The models the counter prints its lines on; the others print nothing.
-    const bool prints = traits.counterSale
-                        && (traits.family == F::Mp20 || traits.family == F::Bema2 || traits.family == F::Yanco
-                            || traits.family == F::Daruma || traits.family == F::ElginIf500
-                            || traits.family == F::ElginFit || traits.family == F::Schalter || traits.family == F::Sweda);
-    const QString marker = pos::openCouponMarkerPath(hub_);
-    if (!CupomFiscalAberto) {
-        QDir().mkpath(QFileInfo(marker).absolutePath());
-        os::writeLines(marker, {u"abriu"_s});
-    }
-    if (!prints)
-        return true;
-    db::Query& it = cnDb_->ItBalcao;
-    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-    auto refuse = [&](const QString& text, bool couponOpen) {
-        if (!text.isEmpty())
-            ui::ShowMessageBox(nick(text), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
-        it.cancel();
-        PnProduto->clear();
-        // The marker stays while a coupon is open: the next opening cancels it.
-        if (!couponOpen)
-            QFile::remove(marker);
-        DEntrada->setFocus();
-        ui::quietAbort();
+    line.printsOn = [](F family) {
+        return family == F::Mp20 || family == F::Bema2 || family == F::Yanco || family == F::Daruma
+               || family == F::ElginIf500 || family == F::ElginFit || family == F::Schalter || family == F::Sweda;
     };
-    if (!driver)
-        refuse(u", não foi possível Abrir Cupom !!!"_s, false);
-    if (!CupomFiscalAberto) {
-        QString document, name, address;
-        if (traits.items.customer != fiscal::CustomerKind::None) {
-            db::Query q;
-            if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                             u"select endereco,bairro,cidade,cgc,cpf from cliente where fantasia="_s
-                                                 + db::quote(NomeCliente->text().trimmed()) + u" limit 1"_s,
-                                             false)
-                && !q.isEmpty()) {
-                document = q.field(3).asString().trimmed() + q.field(4).asString().trimmed();
-                address = q.field(0).asString().left(48) + u" "_s + q.field(1).asString() + u" "_s + q.field(2).asString();
-            }
-            name = NomeCliente->text();
-        }
-        bool opened = false;
-        try {
-            opened = driver->openCoupon(document, name, address);
-        } catch (const ui::QuietAbort&) {
-            refuse({}, false);
-        }
-        if (!opened)
-            refuse(u", não foi possível Abrir Cupom !!!"_s, false);
-        if (QTimer* clock = hub_.clock().Relogio)
-            clock->stop();
-    }
-    fiscal::SaleItem item;
-    item.code = f("Codigo").asString();
-    item.manufacturerCode = f("CodigoFornecedor").asString();
-    item.description = f("Descricao").asString();
-    item.unit = traits.family == F::Yanco ? QString() : f("Unidade").asString();
-    item.taxCode = f("SitTrib").asString();
-    item.quantity = f("Qtde").asFloat();
-    item.unitPrice = f("PrecoVenda").asFloat();
-    item.discountPerUnit = f("VlDesconto").asFloat();
-    item.surchargePerUnit = f("VlAcrescimo").asFloat();
-    item.quantityText = f("Qtde").asString();
-    item.unitPriceText = f("PrecoVenda").asString();
-    item.discountText = f("VlDesconto").asString();
-    item.surchargeText = f("VlAcrescimo").asString();
-    const db::Query& est = cnDb_->Estoque;
-    if (est.isOpen() && !est.isEmpty() && est.hasField(u"codigoimpfiscal"_s)
-        && est.fieldByName(u"Codigo"_s).asString() == item.code)
-        item.forcedRegister = est.fieldByName(u"codigoimpfiscal"_s).asString().trimmed();
-    // The coupon is open on the printer from here on.
-    CupomFiscalAberto = true;
-    bool sold = false;
-    try {
-        sold = driver->sellItem(item);
-    } catch (const ui::QuietAbort&) {
-        refuse({}, true);
-    }
-    if (!sold)
-        refuse(u", não foi possível Lançar o item !!!"_s, true);
+    line.blankUnitOnYanco = true;
+    line.dropLine = [this](bool keepRow) {
+        if (!keepRow)
+            cnDb_->ItBalcao.cancel();
+        PnProduto->clear();
+        DEntrada->setFocus();
+    };
+    const bool printed = pos::printCouponLine(hub_, line, CupomFiscalAberto);
     DbgVenda->viewport()->update();
-    return true;
+    return printed;
 }
 
 void TCnBalcao::CancelaFiscalClick()

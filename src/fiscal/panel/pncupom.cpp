@@ -122,6 +122,11 @@ bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool remo
     return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
 }
 
+bool CancelaCupomNaImpressora(shell::HubContext& hub, bool openCoupon)
+{
+    return internal::PnCupom::of(hub)->cancelOnPrinter(openCoupon);
+}
+
 void registerPanelScreens()
 {
     shell::Screens::registerOpener(fiscal::screens::EditarFuncoesFiscais, [](const shell::ScreenRequest& r) {

@@ -5,6 +5,7 @@
 // Each counter calls them on its own item dataset; where the counters
 // differ, the difference is a parameter.
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -12,6 +13,9 @@ class Query;
 }
 namespace shell {
 class HubContext;
+}
+namespace fiscal {
+enum class PrinterFamily;
 }
 
 namespace pos {
@@ -75,5 +79,27 @@ private:
     shell::HubContext& hub_;
     db::Query& items_;
 };
+
+// The fiscal coupon of the sale in progress: the line at the current row of
+// `items` sold on the session's printer, the coupon opened first when
+// `couponOpen` is false (the customer's document for the models that take
+// it), by the configured model's traits. The marker "txt/cupom.txt" is
+// written when a coupon opens and stays while it is open. A model the
+// counter does not sell on (or outside `printsOn`) prints nothing and
+// answers true; no driver or item dataset answers false. A refusal shows its
+// message, calls `dropLine` (its argument: keep the row), deletes the marker
+// when no coupon was open yet and ends by the quiet abort.
+struct CouponLine {
+    db::Query* items = nullptr;
+    const db::Query* product = nullptr;  // the product the entry read, when at hand
+    QString customerName;
+    // The printer families the counter prints on (empty: all that sell).
+    std::function<bool(fiscal::PrinterFamily)> printsOn;
+    bool blankUnitOnYanco = false;
+    bool keepGrandTotal = false;  // the grand total kept for the PAF version
+    std::function<void(bool keepRow)> dropLine;
+};
+// `lastItemNumber`: the printer's item number, for the models that report it.
+bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& couponOpen, QString* lastItemNumber = nullptr);
 
 } // namespace pos
