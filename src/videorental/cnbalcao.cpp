@@ -66,6 +66,7 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     // The data module; a failure leaves the counter without its tables.
     ui::runGuarded([this] { cnDb_ = std::make_unique<TCnDb>(hub_); });
     buildScreen();
+    wireItemEvents();
     Relogio = new QTimer(this);
     Relogio->setObjectName(u"Relogio"_s);
     Relogio->setInterval(60000);
@@ -193,16 +194,10 @@ void TCnBalcao::buildHeader(QWidget* area)
 
     gridModel_ = new ui::QueryGridModel(this);
     if (cnDb_)
-        gridModel_->bind(cnDb_->ItBalcao, {{.field = u"CODIGO"_s, .title = u"Código"_s},
-                                           {.field = u"DESCRICAO"_s, .title = u"Descrição"_s},
-                                           {.field = u"UNIDADE"_s, .title = u"UN"_s},
-                                           {.field = u"QTDE"_s, .title = u"Qtde"_s},
-                                           {.field = u"PRECOVENDA"_s, .title = u"Preço"_s},
-                                           {.field = u"VLDESCONTO"_s, .title = u"Desc"_s},
-                                           {.field = u"TOTAL"_s, .title = u"Total"_s},
-                                           {.field = u"SITTRIB"_s, .title = u"Trib"_s}});
+        gridModel_->bind(cnDb_->ItBalcao, itemColumns());
     DbgVenda = ui::gridView(area, u"DbgVenda"_s, gridModel_);
-    DbgVenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgVenda->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                              | QAbstractItemView::EditKeyPressed);
 
     auto* header = new QWidget(area);
     Grid{Spacing{2},
@@ -250,7 +245,7 @@ void TCnBalcao::buildToolbar(QWidget* area)
         .attachTo(area);
     Column{Margins{}, PnVenda}.attachTo(this);
 
-    for (QPushButton* b : {VerProdutos, VerCliente, Excluir, BtDevolucaoLocacao, Vendedor, Desconto, DescontoItemImp, Troca})
+    for (QPushButton* b : {Excluir, BtDevolucaoLocacao, Desconto, DescontoItemImp, Troca})
         connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { standIn(b->text()); }));
     connect(MouseHelp, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }));
     for (QPushButton* b : {Calcular, Maquina})
@@ -262,10 +257,6 @@ void TCnBalcao::buildToolbar(QWidget* area)
     connect(SaidaGeral, &QPushButton::clicked, this, ui::guarded([this] { SairClick(); }));
     DEntrada->installEventFilter(this);
     DbgVenda->installEventFilter(this);
-    connect(DEntrada, &QLineEdit::returnPressed, this, ui::guarded([this] {
-                if (!DEntrada->text().trimmed().isEmpty())
-                    standIn(u"Lançamento de Itens"_s);
-            }));
 }
 
 QFrame* TCnBalcao::popUp(const QString& name, const QString& title)
@@ -379,9 +370,8 @@ void TCnBalcao::buildPanels()
     PnEstornar = leastForm("PnEstornar", u"Estornar Produtos"_s, "EstornarSaida");
     PnExcluir = leastForm("PnExcluir", u"Liberação"_s, "SaidaExcluir");
     PnTroca = leastForm("PnTroca", u"Troca de Mercadoria"_s, "DevolucaoSaida");
-    PnCodigoFabrica = leastForm("PnCodigoFabrica", u"Código de Fábrica"_s, "SaidaCodigoFabrica");
     PnDesconto = leastForm("PnDesconto", u"Desconto"_s, "DescontoSaida");
-    PnVendedor = leastForm("PnVendedor", u"Vendedor"_s, "VendedorSaida");
+    buildItemPanels();
     PnSangria = leastForm("PnSangria", u"Relatório de Caixa"_s, "SangriaSaida");
     connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnRetirada, FormaRetirada); }));
     connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnReceber, FormaReceber); }));
@@ -484,7 +474,11 @@ void TCnBalcao::buildPanels()
                     PnCupom->hide();
                     shell::Screens::open(hub_, fiscal::screens::EditarFuncoesFiscais, {}, this);
                 }));
-        for (QPushButton* b : {CancelaFiscal, CancelaCupomAberto, BotaoLeituraX, LeituraZ, SangriaImp, AutenticaDocumento,
+        // The release of the two cancellations (tag 1) is the deletion
+        // dialogue's work, still to come: the cancellation runs directly.
+        connect(CancelaFiscal, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiscalClick(); }));
+        connect(CancelaCupomAberto, &QPushButton::clicked, this, ui::guarded([this] { CancelaCupomAbertoClick(); }));
+        for (QPushButton* b : {BotaoLeituraX, LeituraZ, SangriaImp, AutenticaDocumento,
                                ImprimeMemoriaFiscal, AbrirDiaFiscal, AbrirGaveta, AdminCancTEF})
             connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnCupom->hide(); standIn(b->text()); }));
     }
@@ -815,8 +809,8 @@ void TCnBalcao::AssimilaConfiguracao()
 void TCnBalcao::MontaTela()
 {
     const int width = std::max(DbgVenda->width(), 600);
-    const int percent[] = {10, 45, 6, 9, 6, 6, 12, 6};
-    for (int c = 0; c < 8; ++c)
+    const int percent[] = {8, 29, 5, 8, 6, 6, 8, 5, 8, 10, 7};
+    for (int c = 0; c < 11; ++c)
         DbgVenda->setColumnWidth(c, width * percent[c] / 100);
     DEntrada->setFocus();
 }
@@ -917,39 +911,6 @@ void TCnBalcao::RelogioTimer()
     const QString stamp = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
     const qsizetype blank = stamp.indexOf(u' ');
     HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
-}
-
-// ------------------------------------------------------------ the sale (least forms)
-
-void TCnBalcao::LimparDados()
-{
-    if (cnDb_ && cnDb_->ItBalcao.isOpen())
-        gridModel_->reload();
-    PnProduto->setText(u"Livre"_s);
-    QtdeDisplay->setText(u"1"_s);
-    SomaTotal();
-}
-
-void TCnBalcao::SomaTotal()
-{
-    TotalProdutos = TotalDevolvido = TotalLocacao = 0;
-    int items = 0;
-    if (cnDb_ && cnDb_->ItBalcao.isOpen()) {
-        db::Query lines;
-        if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal, u"select Tipo,TipoProduto,Total from itbalcao"_s, false))
-            for (lines.first(); !lines.eof(); lines.next()) {
-                const double total = lines.field(2).asFloat();
-                if (lines.field(0).asString() == u"D"_s)
-                    TotalDevolvido += total;
-                else if (lines.field(1).asString() == u"L"_s)
-                    TotalLocacao += total;
-                else
-                    TotalProdutos += total;
-                ++items;
-            }
-    }
-    TotalItens->setText(QString::number(items));
-    TotalDisplay->setText(shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao, 2));
 }
 
 } // namespace videorental::internal

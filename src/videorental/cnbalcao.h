@@ -7,13 +7,18 @@
 #include "platform/ui/screen.h"
 #include "videorental/cndb.h"
 #include "videorental/cnsettings.h"
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
+#include <vector>
+#include <functional>
 #include <memory>
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -24,6 +29,7 @@ class HubContext;
 }
 namespace ui {
 class QueryGridModel;
+struct GridColumn;
 }
 
 namespace videorental::internal {
@@ -47,10 +53,52 @@ public:
     void FecharArquivos(const QString& pergunta);
     void SairClick();
     void SomePanel();
-    // The least forms of what later work fills in: the sale cleared and the
-    // totals recounted from the lines.
+    // The sale cleared (lines, payment block, totals, header) and the kind
+    // of day settled for the next sale.
     void LimparDados();
+    // The totals recounted from the lines.
     void SomaTotal();
+    // The position of the line `recno` among the lines, zero-padded.
+    QString PosicaoReferente(int recno, int largura);
+
+    // ---- item entry
+    // A key typed into the entry field (its code: 13 Enter, 8 Backspace, or
+    // the character); a key changed or dropped comes back changed or 0.
+    void DEntradaKeyPress(int& key);
+    void LancarKit();
+    void LancarSerial(const QString& first, const QString& last);
+    void SigaCodigoFabricaClick();
+    // A value typed into a cell of the grid (`row` 0-based, the column's
+    // field name), as the cell's set-text rule takes it.
+    void editCell(int row, const QString& field, const QString& text);
+    // The key typed in the rental period field ("1", "2", "3" or Esc).
+    void LocacaoEscolhidaKeyPress(QChar key);
+    // Closes the period panel; `dropLine` drops the line being entered.
+    void EscolherPrecoSaidaClick(bool dropLine);
+    // The promotions of the day over the lines (F5 runs it first).
+    void VerificaPromocao();
+    // Prints the line being posted on the fiscal coupon, opening it first.
+    bool ImpressaoConcumitante();
+    // F3 and F4 of the fiscal functions panel.
+    void CancelaFiscalClick();
+    void CancelaCupomAbertoClick();
+    // F8, F3, F2.
+    void VendedorClick();
+    void VendedorSigaClick();
+    void VerClienteClick();
+    void EstokClick();
+    void EditVendedorEnter();
+
+    // The pending quantity of the next line.
+    double QuantidadePendente = 1;
+    bool LancandoEmLote = false;
+    bool CupomFiscalAberto = false;
+    bool ClienteSemDocumento = false;
+    // This workstation's clock (the weekday of the prices, the entry moment,
+    // the promotions' windows).
+    std::function<QDateTime()> relogioLocal = [] { return QDateTime::currentDateTime(); };
+    // The supervisor's release (caption, right key, detail).
+    std::function<bool(const QString&, const QString&, const QString&)> liberacao;
     void RelogioTimer();
     void UtilClick();
     // A key typed in the utilities panel's key field (its character).
@@ -98,6 +146,29 @@ private:
     void cancelOpenCoupon();
     void standIn(const QString& what);
     void runFunctionKey(int key);
+    // Item entry.
+    void buildItemPanels();
+    std::vector<ui::GridColumn> itemColumns() const;
+    QVariant itemCellLook(int row, int role) const;
+    void DbgVendaKeyPress(int& key);
+    void wireItemEvents();
+    void enterItem(const QString& company);
+    void postPendingLine();
+    bool rentalSteps();
+    void showPeriodChoice();
+    void setPlannedReturn(int days);
+    void takeCommission();
+    QString weekdayName() const;
+    QDate workingDate() const;
+    void ItBalcaoBeforePost();
+    void ItBalcaoAfterPost();
+    void ItBalcaoBeforeDelete();
+    void LiberaAlteracao(const QString& field, const QString& text);
+    void customerAccount(double& credito, double& limite);
+    double comissaoPercent_ = 0, comissaoValor_ = 0;
+    double periodPrices_[3] = {0, 0, 0};
+    qint64 pendingSerialRow_ = 0;
+    QString observacao_;
     void closeScreen();
 
     shell::HubContext& hub_;
@@ -138,6 +209,12 @@ public:
     QLabel *LbObservacao, *LbObsBalcao;
     QLineEdit *ObservacaoCupom, *EdObsBalcao, *ValorSaldoInicial;
     QPushButton* CkPagamentoDevolucao;
+    // The rental period panel, the manufacturer code, the seller list.
+    QFrame* PnEscolherLocacao;
+    QLabel *Preco24, *Preco48, *Preco72;
+    QLineEdit *LocacaoEscolhida, *EdCodigoFabrica;
+    QPushButton *EscolherLocacaoSaida, *SigaCodigoFabrica, *VendedorSiga;
+    QListWidget* ListaVendedor;
     // The fiscal functions.
     QPushButton *CancelaFiscal, *CancelaCupomAberto, *SangriaImp, *AutenticaDocumento, *ImprimeMemoriaFiscal,
         *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;

@@ -1,7 +1,9 @@
 // The rental counter's keys, the utilities panel, the payment slots,
 // leaving and closing.
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
@@ -10,6 +12,7 @@
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -43,10 +47,38 @@ bool RentalCounterPort::saleHasItems()
 
 void RentalCounterPort::LimparDados() { counter_.LimparDados(); }
 
+bool RentalCounterPort::ExcluirVenda(const QString& table, const QString& company, const QString& number,
+                                     const QString& placa)
+{
+    TCnDb* d = counter_.CnDb();
+    if (!d || table != u"os"_s)
+        return fiscal::PanelDefaults::ExcluirVenda(table, company, number, placa);
+    const QString like = db::quote(db::likeText(number) + u"%"_s);
+    bool ok = hub_.sql().ExecNetworkSql(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like "_s + like)
+              && hub_.sql().ExecNetworkSql(u"delete from recpag where Empresa="_s + db::quote(company)
+                                           + u" and Documento like "_s + like);
+    if (ok && placa.startsWith(data::kind::CustomerReturn))
+        ok = d->ExcluirDevolucao(placa, company, number);
+    return ok && d->deleteRental(company, number, u"Cancelamento de Cupom Fiscal"_s, counter_.settings().NumeroCaixa);
+}
+
 // ------------------------------------------------------------ keys
 
 bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut && watched == LocacaoEscolhida && PnEscolherLocacao->isVisible()) {
+        // Leaving the period field: a digit without its price keeps the
+        // focus there; anything else closes the panel, and the line waiting
+        // for its period goes as with Esc (never an open line without one).
+        const QString typed = LocacaoEscolhida->text().trimmed();
+        QLabel* labels[] = {Preco24, Preco48, Preco72};
+        const int choice = typed.size() == 1 ? typed.at(0).unicode() - '1' : -1;
+        if (choice >= 0 && choice <= 2 && labels[choice]->isHidden())
+            QTimer::singleShot(0, LocacaoEscolhida, [this] { LocacaoEscolhida->setFocus(); });
+        else
+            ui::runGuarded([this] { EscolherPrecoSaidaClick(true); });
+        return ui::Screen::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusOut) {
         if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("paymentField").isValid())
             ui::runGuarded([this, field] { CorSaida(field); });
@@ -70,12 +102,117 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (watched == LocacaoEscolhida) {
+        // Every key is the period panel's.
+        const QChar c = key->key() == Qt::Key_Escape ? QChar(27) : key->text().isEmpty() ? QChar() : key->text().at(0);
+        if (!c.isNull())
+            ui::runGuarded([this, c] { LocacaoEscolhidaKeyPress(c); });
+        return true;
+    }
+    if (watched == EdCodigoFabrica && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        ui::runGuarded([this] { SigaCodigoFabricaClick(); });
+        return true;
+    }
+    if (watched == EdCodigoFabrica && key->key() == Qt::Key_Escape) {
+        SomePanel();
+        DEntrada->setFocus();
+        return true;
+    }
+    if (watched == ListaVendedor) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ui::runGuarded([this] { VendedorSigaClick(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            PnVendedor->hide();
+            DEntrada->setFocus();
+            return true;
+        }
+        hub_.clock().restartIdleTimer();
+        return ui::Screen::eventFilter(watched, event);
+    }
+    const int k = key->key();
+    if (watched == EditCliente || watched == EditVendedor) {
+        if (k == Qt::Key_Escape) {
+            ui::runGuarded([this] { SairClick(); });
+            return true;
+        }
+        if (k == Qt::Key_F2 && VerProdutos->isVisible()) {
+            ui::runGuarded([this] { EstokClick(); });
+            return true;
+        }
+        if (k == Qt::Key_F10 && Desconto->isVisible()) {
+            Desconto->click();
+            return true;
+        }
+        if (k == Qt::Key_F9) {
+            if (CapturarBalcao->isVisible())
+                CapturarBalcao->click();
+            return true;
+        }
+        if (k >= Qt::Key_F1 && k <= Qt::Key_F12 && k != Qt::Key_F5) {
+            ui::runGuarded([this, k] { runFunctionKey(k); });
+            return true;
+        }
+        if (watched == EditCliente && !key->text().isEmpty()) {
+            ui::runGuarded([this] { VerClienteClick(); });
+            return true;
+        }
+        if (watched == EditVendedor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+            ui::runGuarded([this] { EditVendedorEnter(); });
+            return true;
+        }
+        return ui::Screen::eventFilter(watched, event);
+    }
+    if (watched == DbgVenda && (k == Qt::Key_Up || k == Qt::Key_Down) && cnDb_
+        && cnDb_->ItBalcao.state() == db::DatasetState::Edit) {
+        // The line being changed is posted before the arrow moves.
+        ui::runGuarded([this] {
+            const int row = cnDb_->ItBalcao.recNo();
+            cnDb_->ItBalcao.post();
+            SomaTotal();
+            cnDb_->ItBalcao.moveTo(row);
+        });
+        return ui::Screen::eventFilter(watched, event);
+    }
+    if (watched == DbgVenda && !key->text().isEmpty() && k != Qt::Key_Escape && k != Qt::Key_Tab) {
+        int code = k == Qt::Key_Return || k == Qt::Key_Enter ? 13 : key->text().at(0).unicode();
+        const int typed = code;
+        ui::runGuarded([this, &code] { DbgVendaKeyPress(code); });
+        if (code == typed)
+            return ui::Screen::eventFilter(watched, event);
+        return true;
+    }
     if (watched == DEntrada || watched == DbgVenda) {
-        const int k = key->key();
         if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) || k == Qt::Key_Escape) {
             ui::runGuarded([this, k] { runFunctionKey(k); });
             return true;
         }
+        if (k == Qt::Key_Insert || k == Qt::Key_Delete)
+            return true;
+        if (k == Qt::Key_Tab) {
+            DEntrada->setFocus();
+            return true;
+        }
+    }
+    if (watched == DEntrada && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        int code = 0;
+        switch (k) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: code = 13; break;
+        case Qt::Key_Backspace: code = 8; break;
+        default: code = key->text().isEmpty() ? 0 : key->text().at(0).unicode(); break;
+        }
+        if (code == 0)
+            return ui::Screen::eventFilter(watched, event);
+        const int typed = code;
+        ui::runGuarded([this, &code] { DEntradaKeyPress(code); });
+        if (code == 0 || typed == 13)
+            return true;
+        if (code == typed)
+            return false;  // the field types it as it came
+        DEntrada->insert(QString(QChar(code)));
+        return true;
     }
     return ui::Screen::eventFilter(watched, event);
 }
@@ -90,7 +227,12 @@ void TCnBalcao::runFunctionKey(int key)
         break;
     case Qt::Key_F3: if (VerCliente->isVisible()) VerCliente->click(); break;
     case Qt::Key_F4: if (Excluir->isVisible()) Excluir->click(); break;
-    case Qt::Key_F5: if (ComoPagar->isVisible()) showPayment(); break;
+    case Qt::Key_F5:
+        if (ComoPagar->isVisible()) {
+            VerificaPromocao();
+            showPayment();
+        }
+        break;
     case Qt::Key_F6: if (Calcular->isEnabled() && Calcular->isVisible()) Calcular->click(); break;
     case Qt::Key_F7: if (BtDevolucaoLocacao->isVisible()) BtDevolucaoLocacao->click(); break;
     case Qt::Key_F8: if (Vendedor->isVisible()) Vendedor->click(); break;
@@ -330,8 +472,7 @@ void TCnBalcao::releaseSerials()
 // The coupon open on the printer is cancelled and its marker goes.
 void TCnBalcao::cancelOpenCoupon()
 {
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    if (session && session->driver() && session->driver()->cancelCoupon())
+    if (fiscal::CancelaCupomNaImpressora(hub_, true))
         QFile::remove(pos::openCouponMarkerPath(hub_));
 }
 

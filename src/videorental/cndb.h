@@ -28,6 +28,9 @@ public:
     db::Query Empresa;    // the companies (network)
     db::Query Grupo;      // the product groups (network)
     db::Query Caixa;      // the cash book (network)
+    db::Query Estoque;    // the product item entry stands on (network)
+    db::Query Cliente;    // the sale's customer (network)
+    db::Query Vendedor;   // the seller list (network)
 
     // `configpr` holds exactly one row, blank when made.
     void CriaConfigPr();

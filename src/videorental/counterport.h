@@ -17,6 +17,10 @@ public:
     void VerificaPreVendaPendentes() override {}
     void AdminCancTEFClick() override {}
     bool Sintegra60Click() override { return true; }
+    // The rental behind a cancelled coupon: its cash-book and ledger rows,
+    // the return it used as credit, and the rental itself with its
+    // cancellation trail; inside the panel's transaction.
+    bool ExcluirVenda(const QString& table, const QString& company, const QString& number, const QString& placa) override;
 
 private:
     TCnBalcao& counter_;

@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/linerules.h"
 #include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -18,11 +19,14 @@
 #include "videorental/videorental_api.h"
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QColor>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -59,6 +63,10 @@ protected:
     static void TearDownTestSuite()
     {
         delete CnBalcao();
+        // The fiscal front of the run holds the suite's hub: it goes with it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("GrRotinaFiscal"))
+                delete w;
         qunsetenv("ZIVARA_PASTA");
         qunsetenv("ZIVARA_DRIVE");
         delete hub;
@@ -464,6 +472,490 @@ TEST_F(RentalRules, PaymentAmountsAndInstalmentDays)
                              u"[ CARTAO=30 dia(s) ] Impossível Continuar !!!"_s);
     EXPECT_FALSE(module().instalmentRefusal(u"CARTAO"_s, today.addDays(30), today));
     EXPECT_FALSE(module().instalmentRefusal(u"DINHEIRO"_s, today.addDays(90), today));
+}
+
+
+// ------------------------------------------------------------ the sale in progress
+
+TEST(SaleLineRules, WholeUnitsCutTotalsAndTheDiscountLimit)
+{
+    using pos::SaleLineRules;
+    struct {
+        const char *units, *unit;
+        double quantity;
+        bool refused;
+    } cases[] = {{"UN PC", "UN", 1.5, true}, {"UN PC", "KG", 1.5, false}, {"UN PC", "PC", 2, false},
+                 {"", "UN", 1.5, false},     {"UN PC", "", 1.5, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SaleLineRules::fractionalRefused(QLatin1String(c.units), QLatin1String(c.unit), c.quantity), c.refused)
+            << c.units << "/" << c.unit << "/" << c.quantity;
+    EXPECT_DOUBLE_EQ(SaleLineRules::cutLineTotal(10, 1, 0.5, 3, 2), 28.5);
+    EXPECT_DOUBLE_EQ(SaleLineRules::cutLineTotal(3.333, 0, 0, 1, 2), 3.33);
+    EXPECT_TRUE(SaleLineRules::discountAboveLimit(10, 8, 10));
+    EXPECT_FALSE(SaleLineRules::discountAboveLimit(10, 9, 10));
+    EXPECT_FALSE(SaleLineRules::discountAboveLimit(10, 8, 0));
+}
+
+class RentalSale : public RentalCounter {
+protected:
+    static void SetUpTestSuite()
+    {
+        RentalCounter::SetUpTestSuite();
+        for (const char* t : {"kit", "categoria", "feriado", "promocao", "vendedor", "unidade", "cliente", "recpag"})
+            ensure(QString::fromLatin1(t), false);
+        ensure(u"tributo"_s, true);
+    }
+    void SetUp() override
+    {
+        RentalCounter::SetUp();
+        for (const char* t : {"kit", "categoria", "feriado", "promocao", "vendedor", "unidade", "cliente"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"insert into vendedor (Empresa,Nome,Percentual) values ('LOJA','ZE',0)"_s);
+        exec(u"update configcn set CaixaVendedor='ZE',CaixaCliente='BALCAO'"_s);
+        h().setSetting(u"DataDisplay"_s, u"10/03/2025"_s);
+        exec(u"insert into caixa (Empresa,Operador,DataEmissao,FormaPagamento,Valor) values ('LOJA','ANA','2025-03-10',"
+             u"' CAIXA INICIAL',0)"_s);
+        h().setSetting(u"GlobalMoeda"_s, u"R$"_s);
+        h().setSetting(u"Decimais"_s, u"2"_s);
+    }
+    static void product(const QString& code, double price, double saldo, const QString& kind = u"Produto"_s,
+                        const QString& unit = u"UN"_s, const QString& category = QString())
+    {
+        exec(u"insert into estoque (Empresa,Codigo,Descricao,PrecoVenda,Saldo,TipoProduto,Unidade,Categoria,Ativo) "
+             u"values ('LOJA',%1,%2,%3,%4,%5,%6,%7,'S')"_s
+                 .arg(db::quote(code), db::quote(u"ITEM "_s + code), QString::number(price), QString::number(saldo),
+                      db::quote(kind), db::quote(unit), db::quote(category)));
+    }
+    TCnBalcao* openSale()
+    {
+        TCnBalcao* c = open();
+        if (c)
+            c->relogioLocal = [] { return QDateTime(QDate(2025, 3, 10), QTime(15, 0)); };
+        return c;
+    }
+    static void type(TCnBalcao* c, const QString& text)
+    {
+        QLineEdit* entry = c->findChild<QLineEdit*>(u"DEntrada"_s);
+        entry->clear();
+        QTest::keyClicks(entry, text);
+        key(entry, Qt::Key_Return);
+    }
+    static QStringList lines(const QString& columns = u"Codigo,format(Qtde,3),format(Total,2)"_s)
+    {
+        QStringList list;
+        db::Query q(&h().ZivaraLocal);
+        if (q.open(u"select "_s + columns + u" from itbalcao order by Recno"_s))
+            for (q.first(); !q.eof(); q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.fieldNames().size(); ++i)
+                    row << q.field(i).asString();
+                list << row.join(u'|');
+            }
+        else
+            ADD_FAILURE() << qPrintable(q.lastErrorText());
+        return list;
+    }
+    static void local(const QString& sql)
+    {
+        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
+    }
+};
+
+TEST_F(RentalSale, EntryTakesMultipliersPaddedCodesAndRefusesUnknownCodes)
+{
+    product(u"0123"_s, 10, 100);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    QLineEdit* entry = w<QLineEdit>(c, "DEntrada");
+    QTest::keyClicks(entry, u"*2.5"_s);
+    EXPECT_EQ(entry->text(), u"*2,5"_s);
+    key(entry, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(c->QuantidadePendente, 2.5);
+    EXPECT_EQ(w<QLabel>(c, "QtdeDisplay")->text(), u"2,5"_s);
+    type(c, u"123"_s);
+    EXPECT_EQ(lines(), QStringList{u"0123|2.500|25.00"_s}) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(w<QLabel>(c, "QtdeDisplay")->text(), u"1"_s);
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"25,00"_s);
+
+    ui::MessageBoxScript::clear();
+    type(c, u"*0"_s);
+    type(c, u"999"_s);
+    EXPECT_EQ(texts(), (QStringList{u"ANA, Informe a Quantidade a multiplicar !!!"_s,
+                                    u"ANA, Código do produto não Existe, Verifique !!!"_s}));
+    EXPECT_EQ(entry->text(), u"999"_s);
+    EXPECT_EQ(lines().size(), 1);
+}
+
+TEST_F(RentalSale, SerialRangesLeaveTheSerialStockAndScaleLabelsCarryTheirTotal)
+{
+    product(u"0500"_s, 7, 100);
+    for (int n = 98; n <= 102; ++n)
+        exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ('LOJA',%1,'0500')"_s
+                 .arg(db::quote(QString::number(n).rightJustified(4, u'0'))));
+    product(u"20001"_s, 3, 100, u"Produto"_s, u"KG"_s);
+    exec(u"update configcn set CodigoFilizola='20'"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"0098-0102"_s);
+    EXPECT_EQ(lines(u"Codigo,CodigoFornecedor"_s),
+              (QStringList{u"0500|0098"_s, u"0500|0099"_s, u"0500|0100"_s, u"0500|0101"_s, u"0500|0102"_s}))
+        << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(value(u"select count(*) from serie"_s), u"0"_s);
+    type(c, u"200010000150"_s);
+    EXPECT_EQ(lines().value(5), u"20001|0.500|1.50"_s) << qPrintable(texts().join(u'|'));
+}
+
+TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeader)
+{
+    product(u"21"_s, 9, 100);
+    product(u"22"_s, 9, 100);
+    exec(u"update estoque set PrecoPromocao=7 where Codigo='21'"_s);
+    exec(u"insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor) values ('K1','21',2,3),('K1','22',1,5)"_s);
+    exec(u"insert into vendedor (Empresa,Nome,Percentual,Demissao) values (NULL,'ANA MARIA',0,NULL),"
+         u"('OUTRA','BETO',0,NULL),('LOJA','CAIO',0,'2024-01-01')"_s);
+    exec(u"update configcn set CaixaVendedor=''"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    // No seller yet: the first key opens the list and is lost.
+    QTest::keyClicks(c->DEntrada, u"K"_s);
+    EXPECT_TRUE(c->DEntrada->text().isEmpty());
+    ASSERT_FALSE(c->PnVendedor->isHidden());
+    QStringList names;
+    for (int i = 0; i < c->ListaVendedor->count(); ++i)
+        names << c->ListaVendedor->item(i)->text();
+    EXPECT_EQ(names, (QStringList{u"ANA MARIA"_s, u"ZE"_s}));
+    key(c->ListaVendedor, Qt::Key_Return);
+    EXPECT_EQ(c->NomeVendedor->text(), u"  ANA MARIA"_s);
+    EXPECT_TRUE(c->PnVendedor->isHidden());
+
+    ui::MessageBoxScript::clear();
+    type(c, u"K1"_s);
+    EXPECT_EQ(lines(u"Codigo,format(Qtde,0),format(PrecoVenda,2),format(Total,2),Vendedor"_s),
+              (QStringList{u"21|2|3.00|6.00|ANA MARIA"_s, u"22|1|5.00|5.00|ANA MARIA"_s}))
+        << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"11,00"_s);
+    EXPECT_FALSE(c->LancandoEmLote);
+}
+
+TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
+{
+    product(u"10"_s, 10, 100, u"Produto"_s, u"UN"_s);
+    product(u"11"_s, 4, 100, u"Produto"_s, u"KG"_s);
+    product(u"12"_s, 5, 1);
+    exec(u"update configcn set UnidadeInteira='UN PC',DescontoMaximo=10"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"*1.5"_s);
+    type(c, u"10"_s);
+    EXPECT_TRUE(texts().contains(u"Produto só pode ter Quantidade Inteira !!!"_s)) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(lines().isEmpty());
+    type(c, u"*1.5"_s);
+    type(c, u"11"_s);
+    type(c, u"12"_s);
+    type(c, u"10"_s);
+    ASSERT_EQ(lines(), (QStringList{u"11|1.500|6.00"_s, u"12|1.000|5.00"_s, u"10|1.000|10.00"_s}))
+        << qPrintable(texts().join(u'|'));
+
+    ui::MessageBoxScript::clear();
+    ui::runGuarded([&] { c->editCell(1, u"QTDE"_s, u"2"_s); });
+    EXPECT_EQ(texts(), QStringList{u"ANA, Solicitado [ 2 ] Disponível [ 1 ]"_s});
+    EXPECT_EQ(lines().value(1), u"12|1.000|5.00"_s);
+
+    c->DbgVenda->setProperty("alteraPreco", true);
+    ui::MessageBoxScript::clear();
+    ui::runGuarded([&] { c->editCell(2, u"PRECOVENDA"_s, u"8,00"_s); });
+    EXPECT_EQ(texts(), QStringList{u"ANA, Não é possível dar um desconto acima do Permitido !!!"_s});
+    EXPECT_EQ(lines().value(2), u"10|1.000|10.00"_s);
+    ui::runGuarded([&] { c->editCell(2, u"PRECOVENDA"_s, u"9,00"_s); });
+    EXPECT_EQ(lines().value(2), u"10|1.000|9.00"_s);
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"20,00"_s);
+}
+
+TEST_F(RentalSale, TheGridTakesATypedQuantityAndColoursRentalTitles)
+{
+    product(u"10"_s, 10, 100);
+    product(u"801"_s, 1, 0, u"Locação"_s, u"UN"_s, u"ACAO"_s);
+    exec(u"insert into categoria (Categoria,DiaSemana,Valor24) values ('ACAO','TODOS',5)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"10"_s);
+    type(c, u"801"_s);
+    ASSERT_EQ(lines().size(), 2) << qPrintable(texts().join(u'|'));
+    QAbstractItemModel* model = c->DbgVenda->model();
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), u"Total"_s);
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 168, 125));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    // The cashier types 3 in the first line's quantity and Enter.
+    c->DbgVenda->setFocus();
+    c->DbgVenda->setCurrentIndex(model->index(0, 5));
+    QTest::keyClicks(c->DbgVenda, u"3"_s);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    key(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(lines().value(0), u"10|3.000|30.00"_s) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"35,00"_s);
+}
+
+TEST_F(RentalSale, TotalsCountGoodsRentalsAndReturnsAndTheCustomersCredit)
+{
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    auto add = [](const char* tipo, const char* produto, const char* printed, double total) {
+        local(u"insert into itbalcao (Codigo,Qtde,PrecoVenda,Total,Tipo,TipoProduto,Imprimiu) values ('1',1,%1,%1,'%2','%3','%4')"_s
+                  .arg(QString::number(total), QLatin1String(tipo), QLatin1String(produto), QLatin1String(printed)));
+    };
+    add("C", "P", "N", 10);
+    add("C", "P", "E", 10);
+    add("C", "L", "N", 5);
+    c->SomaTotal();
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"15,00"_s);
+    EXPECT_EQ(w<QLabel>(c, "TotalItens")->text(), u"2"_s);
+
+    local(u"delete from itbalcao"_s);
+    add("C", "P", "N", 10);
+    add("D", "P", "N", 4);
+    c->SomaTotal();
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"6,00"_s);
+    EXPECT_TRUE(c->CkPagamentoDevolucao->isHidden());
+
+    local(u"delete from itbalcao"_s);
+    add("C", "L", "N", 30);
+    exec(u"insert into cliente (Fantasia,credito,LimiteCredito) values ('JOAO',10,50)"_s);
+    c->NomeCliente->setText(u"JOAO"_s);
+    c->SomaTotal();
+    EXPECT_FALSE(c->CkPagamentoDevolucao->isHidden());
+    exec(u"update cliente set LimiteCredito=20"_s);
+    c->CnDb()->Cliente.close();
+    c->SomaTotal();
+    EXPECT_TRUE(c->CkPagamentoDevolucao->isHidden());
+}
+
+TEST_F(RentalSale, RentalsTakeTheCategoryPriceOfTheDayAndItsPeriod)
+{
+    product(u"801"_s, 1, 0, u"Locação"_s, u"UN"_s, u"ACAO"_s);
+    product(u"802"_s, 1, 0, u"Locação"_s, u"UN"_s, u"LANCAMENTO"_s);
+    product(u"803"_s, 1, 0, u"Locação"_s, u"UN"_s, u"DRAMA"_s);
+    exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('ACAO','SEGUNDA',0,6,0),"
+         u"('LANCAMENTO','SEGUNDA',4,0,9),('DRAMA','TERÇA',3,0,0)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    const QString due = u"date_format(FimServico,'%d/%m/%Y %H:%i:%s')"_s;
+    type(c, u"801"_s);
+    EXPECT_EQ(lines(u"Codigo,format(Total,2),"_s + due + u",TipoProduto,Tanque"_s),
+              QStringList{u"801|6.00|12/03/2025 23:50:00|L|ACAO"_s})
+        << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(c->PnEscolherLocacao->isHidden());
+
+    type(c, u"802"_s);
+    ASSERT_FALSE(c->PnEscolherLocacao->isHidden());
+    EXPECT_EQ(c->Preco24->text(), u"1 - 24 Hrs R$ = 4,00"_s);
+    EXPECT_TRUE(c->Preco48->isHidden());
+    EXPECT_EQ(c->Preco72->text(), u"3 - 72 Hrs R$ = 9,00"_s);
+    key(c->LocacaoEscolhida, Qt::Key_2);
+    key(c->LocacaoEscolhida, Qt::Key_Return);
+    EXPECT_FALSE(c->PnEscolherLocacao->isHidden());
+    EXPECT_EQ(lines().size(), 1);
+    key(c->LocacaoEscolhida, Qt::Key_3);
+    EXPECT_TRUE(c->PnEscolherLocacao->isHidden());
+    EXPECT_EQ(lines(u"Codigo,format(Total,2),"_s + due + u",TipoPreco"_s).value(1), u"802|9.00|13/03/2025 23:50:00|1"_s);
+    type(c, u"802"_s);
+    key(c->LocacaoEscolhida, Qt::Key_Escape);
+    EXPECT_EQ(lines().size(), 2);
+    // Leaving the panel without a choice drops the line too.
+    type(c, u"802"_s);
+    ASSERT_FALSE(c->PnEscolherLocacao->isHidden());
+    c->DbgVenda->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(c->PnEscolherLocacao->isHidden());
+    EXPECT_EQ(c->CnDb()->ItBalcao.state(), db::DatasetState::Browse);
+    EXPECT_EQ(lines().size(), 2);
+
+    ui::MessageBoxScript::clear();
+    type(c, u"803"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Não foi encontrada a Categoria [DRAMA] para o dia [SEGUNDA], operação será abortada !!!"_s});
+    EXPECT_EQ(lines().size(), 2);
+
+    // A title the customer rented before.
+    exec(u"insert into os (Empresa,Numero,Tipo,Cliente,Data) values ('LOJA','OS-1','0','JOAO','2025-03-05')"_s);
+    exec(u"insert into osdet (Empresa,Numero,Codigo) values ('LOJA','OS-1','801')"_s);
+    c->NomeCliente->setText(u"JOAO"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    type(c, u"801"_s);
+    EXPECT_EQ(texts(), QStringList{u"Cliente já viu este Filme em [05/03/25] Deseja realmente Locar outra Vez ?"_s});
+    EXPECT_EQ(lines().size(), 2);
+}
+
+TEST_F(RentalSale, TheKindOfDayChoosesTheCategoryRow)
+{
+    product(u"801"_s, 1, 0, u"Locação"_s, u"UN"_s, u"ACAO"_s);
+    exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Feriado,VesperaFeriado) values "
+         u"('ACAO','SEGUNDA',3,'N','N'),('ACAO','SEGUNDA',5,'N','S'),('ACAO','TODOS',8,'N','N')"_s);
+    struct {
+        const char* holidays;
+        const char* kind;
+        const char* price;
+    } cases[] = {{"", "Dia Normal", "3.00"},
+                 {"'2025-03-11'", "Véspera Feríado", "5.00"},
+                 // A holiday that is also an eve is an eve.
+                 {"'2025-03-10'),('2025-03-11'", "Véspera Feríado", "5.00"},
+                 // No holiday row for the weekday: the row of every day.
+                 {"'2025-03-10'", "Feríado", "8.00"}};
+    for (const auto& k : cases) {
+        exec(u"delete from feriado"_s);
+        if (*k.holidays)
+            exec(u"insert into feriado (DataFeriado) values ("_s + QLatin1String(k.holidays) + u")"_s);
+        TCnBalcao* c = openSale();
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(c->PnFeriado->text(), QString::fromUtf8(k.kind)) << k.holidays;
+        type(c, u"801"_s);
+        EXPECT_EQ(lines(u"format(Total,2)"_s), QStringList{QLatin1String(k.price)}) << k.holidays;
+        closeCounter();
+    }
+}
+
+TEST_F(RentalSale, PromotionsFreeTitlesOfTheFreeCategoryByTheRentedCount)
+{
+    exec(u"insert into promocao (Ativo,DiaSemana,QtdeLocado,LocadoCategoria,QtdeLocarGratis,CategoriaGratis,InicioPromocao,"
+         u"FimPromocao,PeriodoDiarioInicio,PeriodoDiarioFim) values ('S','TODOS',3,'A',1,'B','2025-01-01','2025-12-31 23:59:59',"
+         u"'08:00:00','22:00:00')"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    auto title = [](const char* category, int times) {
+        for (int i = 0; i < times; ++i)
+            local(u"insert into itbalcao (Codigo,Qtde,PrecoVenda,Total,Tipo,TipoProduto,Imprimiu,Tanque) "
+                  u"values ('T',1,4,4,'C','L','N','%1')"_s.arg(QLatin1String(category)));
+    };
+    const QString freeLines = u"select count(*) from itbalcao where Checado='P' and Total=0 and Tanque='B'"_s;
+    auto local1 = [](const QString& sql) {
+        db::Query q(&h().ZivaraLocal);
+        return q.open(sql) && !q.isEmpty() ? q.field(0).asString() : QString();
+    };
+    title("A", 5);
+    title("B", 2);
+    c->VerificaPromocao();
+    EXPECT_EQ(local1(freeLines), u"1"_s);
+    title("A", 1);
+    c->VerificaPromocao();
+    EXPECT_EQ(local1(freeLines), u"2"_s);
+    // One A less: the freed prices come back first.
+    local(u"delete from itbalcao where Tanque='A' order by Recno limit 1"_s);
+    c->VerificaPromocao();
+    EXPECT_EQ(local1(freeLines), u"1"_s);
+    EXPECT_EQ(local1(u"select format(sum(Total),2) from itbalcao where Tanque='B'"_s), u"4.00"_s);
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"24,00"_s);
+
+    local(u"delete from itbalcao where Tanque='B'"_s);
+    title("A", 1);
+    ui::MessageBoxScript::clear();
+    c->VerificaPromocao();
+    EXPECT_EQ(texts(), QStringList{u"ANA, Cliente tem direito a promoção de levar [2] Grátis, informe !!!"_s});
+}
+
+TEST_F(RentalSale, TheFirstLineOpensTheCouponAndARefusedLineLeavesTheMarker)
+{
+    const QString model = u"Bematech - MP3000 TH FI"_s;
+    ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
+    ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+    exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2"_s.arg(db::quote(model)));
+    product(u"1"_s, 10, 100);
+    product(u"2"_s, 20, 100);
+    product(u"3"_s, 30, 100);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    const QString marker = pos::openCouponMarkerPath(h());
+    QFile::remove(marker);
+    type(c, u"1"_s);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(QString::fromUtf8(testing_support::readFileBytes(marker)).trimmed(), u"abriu"_s);
+    type(c, u"2"_s);
+    ecf::Faults f;
+    f.fails.push_back({u"Bematech_FI_VendeItem"_s, 1, 0, 0});
+    ecf::simulator().setFaults(f);
+    ui::MessageBoxScript::clear();
+    type(c, u"3"_s);
+    EXPECT_EQ(lines(u"Codigo,Imprimiu"_s), (QStringList{u"1|*"_s, u"2|*"_s}));
+    EXPECT_TRUE(texts().contains(u"ANA, não foi possível Lançar o item !!!"_s)) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(QFile::exists(marker));
+    ecf::simulator().setFaults({});
+    // F4: the open coupon is cancelled on the printer and the sale cleared.
+    c->CancelaCupomAbertoClick();
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(RentalSale, CancellingTheLastCouponIsRefusedWithLinesOrWithoutALastSale)
+{
+    product(u"1"_s, 10, 100);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"1"_s);
+    ui::MessageBoxScript::clear();
+    ui::runGuarded([&] { c->CancelaFiscalClick(); });
+    EXPECT_EQ(texts(), QStringList{u"ANA, existem itens pendentes no caixa, não é possível mais calcelar último cupom fiscal, "
+                                   u"só é possível cancelar cupom aberto !!!"_s});
+    c->LastBuy->clear();
+    ui::MessageBoxScript::clear();
+    ui::runGuarded([&] { c->CancelaFiscalClick(); });
+    EXPECT_EQ(texts(), QStringList{u"ANA, a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s});
+}
+
+
+TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
+{
+    const QString model = u"Bematech - MP2000 TH FI"_s;
+    ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
+    ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+    const QString number = u"OS-00000005/01"_s;
+    exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2,UltimaVenda=%2"_s.arg(db::quote(model), db::quote(number)));
+    exec(u"delete from recpag"_s);
+    exec(u"insert into estoque (Empresa,Codigo,Descricao,TipoProduto,Saldo) values ('LOJA','A','PIPOCA','Produto',10)"_s);
+    exec(u"insert into os (Empresa,Numero,Tipo,Cliente,CupomFiscal,Total,Data) values ('LOJA',%1,'0','JOAO','000001',20,%2)"_s
+             .arg(db::quote(number), db::sqlDate(QDate(2025, 3, 10))));
+    exec(u"insert into osdet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Tipo) values ('LOJA',%1,'A','PIPOCA',2,20,'0')"_s
+             .arg(db::quote(number)));
+    exec(u"insert into caixa (Empresa,Documento,Valor) values ('LOJA',%1,20),('LOJA','OS-00000006/01',5)"_s.arg(db::quote(number)));
+    exec(u"insert into recpag (Empresa,Documento) values ('LOJA',%1)"_s.arg(db::quote(number + u"-01"_s)));
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ASSERT_EQ(c->LastBuy->text().trimmed(), number);
+    // The coupon of that rental, closed on the printer.
+    ecf::Engine& e = ecf::simulator();
+    ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
+    ecf::Item item;
+    item.code = u"A"_s;
+    item.description = u"PIPOCA"_s;
+    item.reg = u"01"_s;
+    item.unit = u"UN"_s;
+    item.quantity = 2000;
+    item.unitPrice = 10000;
+    ASSERT_TRUE(e.sellItem(item).ok());
+    ASSERT_TRUE(e.startClosing(0).ok());
+    ASSERT_TRUE(e.pay(u"Dinheiro"_s, 2000).ok());
+    ASSERT_TRUE(e.endClosing({}).ok());
+    QStringList releases;
+    c->liberacao = [&](const QString& caption, const QString& key, const QString& detail) {
+        releases << caption + u"|"_s + key + u"|"_s + detail;
+        return true;
+    };
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::runGuarded([&] { c->CancelaFiscalClick(); });
+    EXPECT_EQ(releases, QStringList{u"Cancelamento de Cupom|CaixaExcluir|Cancelamento de Cupom Fiscal OS-00000005/01"_s});
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from osdet"_s), u"0"_s);
+    EXPECT_EQ(value(u"select group_concat(Documento) from caixa where Documento like 'OS-%'"_s), u"OS-00000006/01"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+    EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='A'"_s), u"12"_s);
+    EXPECT_TRUE(value(u"select Numero from venda where Placa="_s + db::quote(number)).startsWith(u"CV-"_s));
+    const QString audit = u"select group_concat(Detalhe order by 1 separator '|') from "_s + h().auditLog().auditTableName()
+                          + u" where Operacao='Fiscal'"_s;
+    const QString rows = value(audit);
+    EXPECT_TRUE(rows.contains(u"Cancelamento de Cupom Fiscal [000001] Referente a Venda [OS-00000005/01]."_s)) << qPrintable(rows);
+    EXPECT_TRUE(rows.contains(u"Sucesso no Cancelamento de Cupom Fiscal"_s)) << qPrintable(rows);
+    EXPECT_TRUE(c->LastBuy->text().trimmed().isEmpty());
 }
 
 } // namespace

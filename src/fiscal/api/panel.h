@@ -25,6 +25,12 @@ void EditarFuncoesFiscais(shell::HubContext& hub);
 // they were; a refusal of the database after the printer cancelled shows its
 // message and ends by the quiet abort.
 bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale = true);
+// The printer's own cancellation, as the panel runs it: the coupon open on
+// the printer (`openCoupon`) or the last one, by the configured model. True
+// only when the printer cancelled; a refusal has shown its message (or ended
+// by the quiet abort, as some drivers do). The counters' open-coupon
+// cancellations call it and then delete their marker.
+bool CancelaCupomNaImpressora(shell::HubContext& hub, bool openCoupon);
 
 // What the panel asks of the counter. The counter registers its port when
 // it opens and withdraws it when it closes; with no port registered the

@@ -122,6 +122,11 @@ bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool remo
     return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
 }
 
+bool CancelaCupomNaImpressora(shell::HubContext& hub, bool openCoupon)
+{
+    return internal::PnCupom::of(hub)->cancelOnPrinter(openCoupon);
+}
+
 void registerPanelScreens()
 {
     shell::Screens::registerOpener(fiscal::screens::EditarFuncoesFiscais, [](const shell::ScreenRequest& r) {
@@ -710,7 +715,9 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
         shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
         if (counterModule() && counterPort())
             counterPort()->LimparDados();
-    } else if (counterModule()) {
+    } else if (counterModule() || (counterPort() && module() != QLatin1String(kModuloRestaurante))) {
+        // The shop and fuel counters, and any other counter open with its port
+        // (the rental's): the sale goes with its trail.
         cancelCounterSale(number);
     } else if (module() == QLatin1String(kModuloRestaurante)) {
         cancelRestaurantSale(number);

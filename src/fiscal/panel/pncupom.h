@@ -33,6 +33,10 @@ public:
     // The last coupon's cancellation once asked and released (see
     // fiscal::CancelaUltimoCupom).
     bool cancelLastCoupon(const QString& number, bool removeSale);
+    // Cancels the open coupon (F4) or the last one (F3) on the printer, by
+    // model. True only when the printer cancelled; a refusal has shown its
+    // message (or aborted quietly, as some drivers do).
+    bool cancelOnPrinter(bool openCoupon);
     void CancelaCupomAbertoClick();
     void BotaoLeituraXClick();
     void LeituraZClick();
@@ -74,10 +78,6 @@ private:
     FiscalDriver* driver() const;
     bool counterModule() const;
     bool pafMode() const;
-    // Cancels the open coupon (F4) or the last one (F3) on the printer, by
-    // model. True only when the printer cancelled; a refusal has shown its
-    // message (or aborted quietly, as some drivers do).
-    bool cancelOnPrinter(bool openCoupon);
     // The database part of the last coupon's cancellation at the counter.
     void cancelCounterSale(const QString& number);
     void cancelRestaurantSale(const QString& number);

@@ -121,7 +121,6 @@ public:
     void LiberaAlteracao(const QString& field, const QString& text);
     void ItBalcaoQTDEValidate();
     void ItBalcaoDescontoAcrescimoSetText(const QString& field, const QString& text);
-    void ItBalcaoVLACRESCIMOValidate();
     void ItBalcaoUnidadeSetText(const QString& text);
     void ItBalcaoSITTRIBValidate();
 

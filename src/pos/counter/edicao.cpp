@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/linerules.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
 #include "shell/hub/context.h"
@@ -49,11 +50,9 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
     // 1. 2. 3.
     if (hasFiscalPrinter() && qint64(typed) > 99999)
         refuse(u", Esta impressora Fiscal só está preparada para emitir até 99999 ítens, texte quebrar a venda !!!"_s);
-    if (f("Imprimiu").asString() == u"*"_s)
-        refuse(u", Este item já foi impresso na Impressora Fiscal não é possível altera-lo será necessário excluir e "
-               u"incluir outra vez."_s);
-    if (typed < 0)
-        refuse(u", não são permitidos valores negativos !!!"_s);
+    const SaleLineRules rules(hub_, it);
+    rules.refuseWhenPrinted();
+    rules.refuseNegative(typed);
 
     // The registered product of the item.
     const QString company = f("Empresa").asString().trimmed().isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
@@ -122,7 +121,7 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
         f("TOTAL").setAsFloat(shell::RoundByPrecision(
             2, f("QTDE").asFloat() * (typed - f("VLDESCONTO").asFloat() + f("VLACRESCIMO").asFloat())));
         const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
-        if (maximum > 0 && registered > 0 && (registered - typed) * 100 / registered > maximum)
+        if (SaleLineRules::discountAboveLimit(registered, typed, maximum))
             ui::ShowMessageBox(nick(u", Não é possível dar um desconto acima do Permitido !!!"_s), u"Alerta"_s,
                                u"ERRO"_s, 0, ui::clRed);
         else
@@ -144,109 +143,25 @@ void TBalcao::ItBalcaoQTDEValidate()
 
 void TBalcao::ItBalcaoDescontoAcrescimoSetText(const QString& fieldName, const QString& text)
 {
-    db::Query& it = caixaDb_->ItBalcao;
-    if (it.state() == db::DatasetState::Browse)
-        it.edit();
-    auto refuse = [&](const QString& message) {
-        ui::ShowMessageBox(nick(message), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
-        it.cancel();
-        ui::quietAbort();
-    };
     // A row on the coupon keeps the values it was printed with.
-    if (it.fieldByName(u"Imprimiu"_s).asString() == u"*"_s)
-        refuse(u", Este item já foi impresso na Impressora Fiscal não é possível altera-lo será necessário excluir e "
-               u"incluir outra vez."_s);
-    const double value = shell::ParseFloatText(text);
-    if (value < 0)
-        refuse(u", não são permitidos valores negativos !!!"_s);
-    const QString field = fieldName.toUpper();
-    if ((field == u"DESCONTO"_s || field == u"VLDESCONTO"_s) && settings_.PromocaoDesconto
-        && shell::cfg::isOn(hub_, shell::cfg::localOption::PromocaoDesconto)) {
-        const QString kind = it.fieldByName(u"TipoPreco"_s).asString();
-        if (kind == u"R"_s || kind == u"P"_s)
-            refuse(u", não é permitido dar desconto, nesse Item, pois o valor é de Revenda ou de Promoção !!!"_s);
-    }
-    it.fieldByName(field).setAsFloat(value);
-    if (field == u"VLACRESCIMO"_s)
-        ItBalcaoVLACRESCIMOValidate();
-}
-
-void TBalcao::ItBalcaoVLACRESCIMOValidate()
-{
-    db::Query& it = caixaDb_->ItBalcao;
-    const double price = it.fieldByName(u"PRECOVENDA"_s).asFloat();
-    if (price != 0)
-        it.fieldByName(u"ACRESCIMO"_s).setAsFloat(it.fieldByName(u"VLACRESCIMO"_s).asFloat() * 100 / price);
+    SaleLineRules(hub_, caixaDb_->ItBalcao)
+        .setDiscountOrSurcharge(fieldName, text,
+                                {.promotionBlocksDiscount = settings_.PromocaoDesconto
+                                                            && shell::cfg::isOn(hub_, shell::cfg::localOption::PromocaoDesconto),
+                                 .refuseWhenPrinted = true,
+                                 .surchargePercentFromValue = true});
 }
 
 void TBalcao::ItBalcaoUnidadeSetText(const QString& text)
 {
     db::Query& it = caixaDb_->ItBalcao;
-    if (it.state() == db::DatasetState::Browse)
-        it.edit();
-    if (it.fieldByName(u"Imprimiu"_s).asString() == u"*"_s) {
-        ui::ShowMessageBox(nick(u", Este item já foi impresso na Impressora Fiscal não é possível altera-lo será "
-                                u"necessário excluir e incluir outra vez."_s),
-                           u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
-        it.cancel();
-        ui::quietAbort();
-    }
-    const QString unit = shell::UpperCaseNoQuotes(text).trimmed();
-    db::Query u;
-    if (!hub_.sql().OpenQueryRetrying(u, hub_.ZivaraRede,
-                                      u"select Relacao,Unidade from unidade where descricao="_s + db::quote(unit)
-                                          + u" limit 1"_s,
-                                      false)
-        || u.isEmpty()) {
-        ui::ShowMessageBox(u"Unidade não Cadastrada na Tabela de Unidades !!!"_s, u"Dados Incorretos !!!"_s, u"OK"_s, 0,
-                           ui::clRed);
-        return;
-    }
     const QString company = it.fieldByName(u"Empresa"_s).asString().trimmed().isEmpty()
                                 ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
                                 : it.fieldByName(u"Empresa"_s).asString();
-    db::Query product;
-    QString own;
-    if (hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
-                                     u"select UNIDADE from estoque where codigo="_s
-                                         + db::quote(it.fieldByName(u"Codigo"_s).asString()) + u" and empresa="_s
-                                         + db::quote(company) + u" limit 1"_s,
-                                     false)
-        && !product.isEmpty())
-        own = product.field(0).asString().trimmed();
-    else
-        ui::ShowMessageBox(u"Produto não Encontrado na Arquivo de Estoque !!!"_s, u"Dados Incorretos !!!"_s, u"OK"_s, 0,
-                           ui::clRed);
-    const QString related = u.fieldByName(u"Unidade"_s).asString().trimmed();
-    if (unit != own && related != own) {
-        ui::ShowMessageBox(u"A Unidade Relacionada na Tabela de Unidade é ["_s + related + u"] e "_s
-                               + u"está diferente da Unidade Padrão do Arquivo de Estoque que "_s + u"é ["_s + own
-                               + u"] "_s + u"Corrija este Conflito !!!"_s,
-                           u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
-        return;
-    }
-    it.fieldByName(u"UNIDADE"_s).setAsString(unit);
-    it.fieldByName(u"PRECOVENDA"_s)
-        .setAsFloat(it.fieldByName(u"PRECOVENDA"_s).asFloat() * u.fieldByName(u"Relacao"_s).asFloat());
+    SaleLineRules(hub_, it).setUnit(text, {.company = company, .fromRegisteredPrice = false, .refuseWhenPrinted = true});
 }
 
-void TBalcao::ItBalcaoSITTRIBValidate()
-{
-    db::Query& it = caixaDb_->ItBalcao;
-    const QString code = it.fieldByName(u"SITTRIB"_s).asString().trimmed();
-    if (code.isEmpty())
-        return;
-    db::Query q;
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                     u"select recno from tributo where Codigo="_s + db::quote(code) + u" limit 1"_s, false)
-        && !q.isEmpty())
-        return;
-    ui::ShowMessageBox(u"Situação Tributária do Produto não existe na tabela de Tributos, Verifique !!!"_s,
-                       u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
-    it.fieldByName(u"SITTRIB"_s).setAsString(QString());
-    if (hasFiscalPrinter())
-        ui::quietAbort();
-}
+void TBalcao::ItBalcaoSITTRIBValidate() { SaleLineRules(hub_, caixaDb_->ItBalcao).validateTaxCode(hasFiscalPrinter()); }
 
 // ------------------------------------------------------------ leaving fields
 

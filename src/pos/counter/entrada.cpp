@@ -9,6 +9,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/cash/fechamento.h"
+#include "pos/api/linerules.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
 #include "pos/dispatch/expedicaobalcao.h"
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
 #include "shell/cfg.h"
@@ -33,12 +33,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-bool allDigits(const QString& text)
-{
-    static const QRegularExpression digits(u"^[0-9]+$"_s);
-    return digits.match(text).hasMatch();
-}
 
 // A code as the tables' collation compares it: any case, trailing
 // blanks ignored.
@@ -259,14 +253,12 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
 
     // 3. The quantity multiplier.
     if (entry.contains(QLatin1Char('*'))) {
-        const double v = shell::ParseFloatText(entry.mid(1, 10));
+        const double v = SaleLineRules::multiplierOf(entry);
         if (v > 0) {
             m.QuantidadeProximoItem = v;
             DEntrada->clear();
-        } else if (v == 0) {
-            attention(u", Informe a Quantidade a multiplicar !!!"_s, ui::clRed);
         } else {
-            attention(u", a Quantidade a multiplicar não pode ser negativa !!!"_s, ui::clRed);
+            attention(SaleLineRules::multiplierRefusal(v), ui::clRed);
         }
         return true;
     }
@@ -516,23 +508,15 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     // 10. Quantity and total.
     setF("PRECOVENDA", PrecoItem);
     if (labelPath) {
-        double labelTotal = 0;
-        if (!filizola.isEmpty()) {
-            const QString whole = entry.mid(7, 3), cents = entry.mid(10, 2);
-            if (whole.size() != 3 || cents.size() != 2 || !allDigits(whole) || !allDigits(cents)) {
-                // A label whose total is no number never leaves a half-filled row.
-                it.cancel();
-                attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s, ui::clRed);
-                DEntrada->setFocus();
-                return false;
-            }
-            labelTotal = shell::ParseFloatText(whole + u","_s + cents);
-        } else {
-            bool ok = false;
-            const double cents = entry.mid(7, 5).toDouble(&ok);
-            if (ok)
-                labelTotal = cents / 100;
+        const std::optional<double> label = SaleLineRules::labelTotal(entry, !filizola.isEmpty());
+        if (!label) {
+            // A label whose total is no number never leaves a half-filled row.
+            it.cancel();
+            attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s, ui::clRed);
+            DEntrada->setFocus();
+            return false;
         }
+        const double labelTotal = *label;
         setF("TOTAL", labelTotal);
         const double quantity = QtdeDisplay->text() != u"1"_s ? shell::ParseFloatText(QtdeDisplay->text())
                                                                : shell::DivideRoundUp3(labelTotal, PrecoItem);

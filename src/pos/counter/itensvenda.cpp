@@ -10,6 +10,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
+#include "pos/api/linerules.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -191,10 +192,9 @@ void TBalcao::ItBalcaoBeforePost()
             }
         }
         // 3. Whole quantities.
-        const QString wholeUnits = shell::cfg::text(hub_.settings, shell::cfg::UnidadeInteira).trimmed();
         const double quantity = f("Qtde").asFloat();
-        if (!wholeUnits.isEmpty() && !f("Unidade").asString().trimmed().isEmpty()
-            && wholeUnits.contains(f("Unidade").asString().trimmed()) && quantity != std::floor(quantity))
+        if (SaleLineRules::fractionalRefused(shell::cfg::text(hub_.settings, shell::cfg::UnidadeInteira),
+                                             f("Unidade").asString(), quantity))
             refuse(u"Produto só pode ter Quantidade Inteira !!!"_s, u"Dados Incorretos !!!"_s);
         // 4. The line total (a scale label keeps the total it carries).
         const bool label = (!c.CodigoFilizola.isEmpty() && code.startsWith(c.CodigoFilizola))
@@ -424,174 +424,28 @@ void TBalcao::discardItem()
     refreshGrid();
 }
 
-namespace {
-
-// How a model opens its coupon and sells an item; none for a model the
-// counter does not sell on.
-using ItemModel = fiscal::ItemRules;
-std::optional<ItemModel> itemModel(const QString& model)
-{
-    const fiscal::PrinterTraits& t = fiscal::printerTraits(model);
-    if (!t.counterSale)
-        return std::nullopt;
-    return t.items;
-}
-
-// The printer's grand total is kept as text with every thousands mark
-// ("1.234.567,89"); a plain number is read as it stands.
-double grandTotalValue(const QString& text)
-{
-    QString t = text.trimmed();
-    if (t.contains(u','))
-        t = t.remove(u'.').replace(u',', u'.');
-    else if (t.count(u'.') > 1)
-        t.remove(u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
-}
-
-} // namespace
-
 bool TBalcao::ImpressaoConcumitante()
 {
-    const std::optional<ItemModel> m = itemModel(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal));
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-    if (m && (!driver || !caixaDb_))
-        return false;
-    const QString marker = openCouponMarkerPath(hub_);
-    if (!CupomAberto) {
-        QDir().mkpath(QFileInfo(marker).absolutePath());
-        os::writeLines(marker, {u"abriu"_s});
+    pos::CouponLine line;
+    if (caixaDb_) {
+        line.items = &caixaDb_->ItBalcao;
+        line.product = &caixaDb_->dataset(u"Estoque"_s);
     }
-    // A model without a routine of its own prints nothing.
-    if (!m) {
-        CupomAberto = true;
-        return true;
-    }
-    db::Query& it = caixaDb_->ItBalcao;
-    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
-    auto refuse = [&](const QString& text, bool couponOpen, bool keepRow = false) {
-        if (!text.isEmpty())
-            ui::ShowMessageBox(nick(text), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+    line.customerName = NomeCliente->text();
+    line.keepGrandTotal = cashierMode();
+    line.dropLine = [this](bool keepRow) {
         if (!keepRow)
             discardItem();
+        unsetCursor();
         PnProduto->clear();
-        // The marker stays while a coupon is open on the printer: the next
-        // opening cancels that coupon.
-        if (!couponOpen)
-            QFile::remove(marker);
         DEntrada->setFocus();
-        ui::quietAbort();
     };
-
-    if (!CupomAberto) {
-        QString document, name = NomeCliente->text(), address = u"  "_s;
-        if (m->customer != fiscal::CustomerKind::None) {
-            const QString fields = m->customer == fiscal::CustomerKind::WithFantasia
-                                       ? u"fantasia,endereco,bairro,cidade,cgc,cpf,uf"_s
-                                       : u"endereco,bairro,cidade,cgc,cpf,uf"_s;
-            db::Query q;
-            const bool found = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                                            u"select "_s + fields + u" from cliente where fantasia="_s
-                                                                + db::quote(NomeCliente->text().trimmed()) + u" limit 1"_s,
-                                                            false)
-                               && !q.isEmpty();
-            auto c = [&q](const char* n) { return q.fieldByName(QString::fromLatin1(n)).asString(); };
-            if (found) {
-                document = c("cgc").trimmed() + c("cpf").trimmed();
-                address = c("endereco").left(48) + u" "_s + c("bairro") + u" "_s + c("cidade");
-            }
-            if (m->fantasiaAsName)
-                name = found ? c("fantasia") : QString();
-        }
-        if (m->portBeforeOpening && !fiscal::AbrePortaFiscal(hub_, u"Abrir Cupom"_s)) {
-            ui::ShowMessageBox(nick(u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0, 0);
-            unsetCursor();
-            ui::quietAbort();
-        }
-        if (m->closesOpenDocuments) {
-            if (tef::IsLinkedVoucherOpen(hub_) == 1)
-                tef::FechaVinculado(hub_);
-            if (tef::IsManagementReportOpen(hub_) == 1)
-                tef::FechaGerencial(hub_);
-        }
-        bool opened = false;
-        try {
-            opened = driver->openCoupon(document, name, address);
-        } catch (const ui::QuietAbort&) {
-            if (!m->openingChecked)
-                throw;
-            refuse({}, false, m->keepsRowOnOpening);
-        }
-        if (!opened && m->openingChecked)
-            refuse(u", não foi possível Abrir Cupom !!!"_s, false, m->keepsRowOnOpening);
-        if (!m->keepsClock)
-            if (QTimer* clock = hub_.clock().Relogio)
-                clock->stop();
-        CupomAberto = true;
-    }
-
-    fiscal::SaleItem item;
-    item.code = f("Codigo").asString();
-    item.manufacturerCode = f("CodigoFornecedor").asString();
-    item.unit = f("Unidade").asString();
-    const db::Field surcharge = m->surchargeColumn ? f("Acrescimo") : f("VlAcrescimo");
-    item.surchargePerUnit = surcharge.asFloat();
-    item.discountPerUnit = f("VlDesconto").asFloat();
-    item.unitPrice = f("PrecoVenda").asFloat();
-    item.quantity = f("Qtde").asFloat();
-    item.surchargeText = surcharge.asString();
-    item.discountText = f("VlDesconto").asString();
-    item.unitPriceText = f("PrecoVenda").asString();
-    item.quantityText = f("Qtde").asString();
-    item.taxCode = f("SitTrib").asString();
-    item.description = f("Descricao").asString();
-    {
-        const QString company = f("Empresa").asString().trimmed().isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
-                                                                               : f("Empresa").asString();
-        // The product the entry line has just read, else its row.
-        const db::Query& est = caixaDb_->dataset(u"Estoque"_s);
-        db::Query q;
-        if (est.isOpen() && !est.isEmpty() && est.hasField(u"codigoimpfiscal"_s)
-            && est.fieldByName(u"CODIGO"_s).asString() == item.code && est.fieldByName(u"EMPRESA"_s).asString() == company)
-            item.forcedRegister = est.fieldByName(u"codigoimpfiscal"_s).asString().trimmed();
-        else if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                         u"select codigoimpfiscal from estoque where codigo="_s + db::quote(item.code)
-                                             + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
-                                         false)
-            && !q.isEmpty())
-            item.forcedRegister = q.field(0).asString().trimmed();
-    }
-    bool sold = false;
-    try {
-        if (m->portAroundItem)
-            fiscal::AbrePortaFiscal(hub_, {});
-        sold = driver->sellItem(item);
-        if (m->portAroundItem)
-            fiscal::FechaPortaFiscal(hub_);
-    } catch (const ui::QuietAbort&) {
-        refuse({}, true);
-    }
-    if (!sold)
-        refuse(u", não foi possível Lançar o item !!!"_s, true);
-    if (m->closesOpenDocuments) {
-        ultimoItemVendido().clear();
-        ultimoItemVendido() = driver->lastItemNumber();
-    }
-
-    // The printer's grand total, in the text form it is kept in.
-    if (shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s && cashierMode()) {
-        const QString serial = session->state.SerieFiscal;
-        const double sum = grandTotalValue(hub_.sql().LookupFieldValue(u"impfiscal"_s, hub_.ZivaraRede, u"numeroserie"_s,
-                                                                       serial, u"GT"_s))
-                           + f("Total").asFloat();
-        hub_.sql().ExecNetworkSql(u"update impfiscal set gt="_s + db::quote(shell::FormatNumberText(sum, 2))
-                                  + u" where numeroserie="_s + db::quote(serial));
-    }
+    QString number;
+    const bool printed = pos::printCouponLine(hub_, line, CupomAberto, &number);
+    if (!number.isEmpty())
+        ultimoItemVendido() = number;
     DbgVenda->viewport()->update();
-    return true;
+    return printed;
 }
 
 QString TBalcao::PosicaoReferente(int recno, int largura)

@@ -1,0 +1,182 @@
+// The line of the sale printed on the fiscal coupon, for every counter.
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/api/linerules.h"
+#include "pos/pos_api.h"
+#include "shell/cfg.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "tef/tef_api.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+namespace {
+
+// The printer's grand total is kept as text with every thousands mark
+// ("1.234.567,89"); a plain number is read as it stands.
+double grandTotalValue(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.contains(u','))
+        t = t.remove(u'.').replace(u',', u'.');
+    else if (t.count(u'.') > 1)
+        t.remove(u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& couponOpen, QString* lastItemNumber)
+{
+    const fiscal::PrinterTraits& traits = fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal));
+    const std::optional<fiscal::ItemRules> m =
+        traits.counterSale && (!line.printsOn || line.printsOn(traits.family)) ? std::optional(traits.items) : std::nullopt;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (m && (!driver || !line.items))
+        return false;
+    const QString marker = openCouponMarkerPath(hub);
+    if (!couponOpen) {
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        os::writeLines(marker, {u"abriu"_s});
+    }
+    // A model without a routine of its own prints nothing.
+    if (!m) {
+        couponOpen = true;
+        return true;
+    }
+    const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
+    db::Query& it = *line.items;
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
+    auto refuse = [&](const QString& text, bool open, bool keepRow = false) {
+        if (!text.isEmpty())
+            ui::ShowMessageBox(nickname + text, u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        if (line.dropLine)
+            line.dropLine(keepRow);
+        // The marker stays while a coupon is open on the printer: the next
+        // opening cancels that coupon.
+        if (!open)
+            QFile::remove(marker);
+        ui::quietAbort();
+    };
+
+    if (!couponOpen) {
+        QString document, name = line.customerName, address = u"  "_s;
+        if (m->customer != fiscal::CustomerKind::None) {
+            const QString fields = m->customer == fiscal::CustomerKind::WithFantasia
+                                       ? u"fantasia,endereco,bairro,cidade,cgc,cpf,uf"_s
+                                       : u"endereco,bairro,cidade,cgc,cpf,uf"_s;
+            db::Query q;
+            const bool found = hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                                           u"select "_s + fields + u" from cliente where fantasia="_s
+                                                               + db::quote(line.customerName.trimmed()) + u" limit 1"_s,
+                                                           false)
+                               && !q.isEmpty();
+            auto c = [&q](const char* n) { return q.fieldByName(QString::fromLatin1(n)).asString(); };
+            if (found) {
+                document = c("cgc").trimmed() + c("cpf").trimmed();
+                address = c("endereco").left(48) + u" "_s + c("bairro") + u" "_s + c("cidade");
+            }
+            if (m->fantasiaAsName)
+                name = found ? c("fantasia") : QString();
+        }
+        if (m->portBeforeOpening && !fiscal::AbrePortaFiscal(hub, u"Abrir Cupom"_s)) {
+            ui::ShowMessageBox(nickname + u", Erro ao Inicializar Porta da Impressora !!!"_s, u"Atenção"_s, u"OK"_s, 0, 0);
+            ui::quietAbort();
+        }
+        if (m->closesOpenDocuments) {
+            if (tef::IsLinkedVoucherOpen(hub) == 1)
+                tef::FechaVinculado(hub);
+            if (tef::IsManagementReportOpen(hub) == 1)
+                tef::FechaGerencial(hub);
+        }
+        bool opened = false;
+        try {
+            opened = driver->openCoupon(document, name, address);
+        } catch (const ui::QuietAbort&) {
+            if (!m->openingChecked)
+                throw;
+            refuse({}, false, m->keepsRowOnOpening);
+        }
+        if (!opened && m->openingChecked)
+            refuse(u", não foi possível Abrir Cupom !!!"_s, false, m->keepsRowOnOpening);
+        if (!m->keepsClock)
+            if (QTimer* clock = hub.clock().Relogio)
+                clock->stop();
+        couponOpen = true;
+    }
+
+    fiscal::SaleItem item;
+    item.code = f("Codigo").asString();
+    item.manufacturerCode = f("CodigoFornecedor").asString();
+    item.unit = line.blankUnitOnYanco && traits.family == fiscal::PrinterFamily::Yanco ? QString() : f("Unidade").asString();
+    const db::Field surcharge = m->surchargeColumn ? f("Acrescimo") : f("VlAcrescimo");
+    item.surchargePerUnit = surcharge.asFloat();
+    item.discountPerUnit = f("VlDesconto").asFloat();
+    item.unitPrice = f("PrecoVenda").asFloat();
+    item.quantity = f("Qtde").asFloat();
+    item.surchargeText = surcharge.asString();
+    item.discountText = f("VlDesconto").asString();
+    item.unitPriceText = f("PrecoVenda").asString();
+    item.quantityText = f("Qtde").asString();
+    item.taxCode = f("SitTrib").asString();
+    item.description = f("Descricao").asString();
+    {
+        const QString company = f("Empresa").asString().trimmed().isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)
+                                                                               : f("Empresa").asString();
+        // The product the entry line has just read, else its row.
+        const db::Query* est = line.product;
+        db::Query q;
+        auto at = [est](const char* name) { return est->fieldByName(QString::fromLatin1(name)).asString(); };
+        if (est && est->isOpen() && !est->isEmpty() && est->hasField(u"codigoimpfiscal"_s) && at("CODIGO") == item.code
+            && (!est->hasField(u"EMPRESA"_s) || at("EMPRESA") == company))
+            item.forcedRegister = at("codigoimpfiscal").trimmed();
+        else if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                             u"select codigoimpfiscal from estoque where codigo="_s + db::quote(item.code)
+                                                 + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                             false)
+                 && !q.isEmpty())
+            item.forcedRegister = q.field(0).asString().trimmed();
+    }
+    bool sold = false;
+    try {
+        if (m->portAroundItem)
+            fiscal::AbrePortaFiscal(hub, {});
+        sold = driver->sellItem(item);
+        if (m->portAroundItem)
+            fiscal::FechaPortaFiscal(hub);
+    } catch (const ui::QuietAbort&) {
+        refuse({}, true);
+    }
+    if (!sold)
+        refuse(u", não foi possível Lançar o item !!!"_s, true);
+    if (m->closesOpenDocuments && lastItemNumber)
+        *lastItemNumber = driver->lastItemNumber();
+
+    // The printer's grand total, in the text form it is kept in.
+    if (line.keepGrandTotal && shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s) {
+        const QString serial = session->state.SerieFiscal;
+        const double sum = grandTotalValue(hub.sql().LookupFieldValue(u"impfiscal"_s, hub.ZivaraRede, u"numeroserie"_s,
+                                                                      serial, u"GT"_s))
+                           + f("Total").asFloat();
+        hub.sql().ExecNetworkSql(u"update impfiscal set gt="_s + db::quote(shell::FormatNumberText(sum, 2))
+                                 + u" where numeroserie="_s + db::quote(serial));
+    }
+    return true;
+}
+
+} // namespace pos

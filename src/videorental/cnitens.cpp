@@ -1,0 +1,1304 @@
+// The rental counter's sale in progress: the entry field turning a code
+// into a line, the line rules, the totals, the rental periods and prices,
+// the promotions, the customer and seller, and the fiscal coupon printed
+// line by line.
+#include "data/documentkinds.h"
+#include "fiscal/api/panel.h"
+#include "fiscal/api/session.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/querygridmodel.h"
+#include "pos/api/linerules.h"
+#include "pos/pos_api.h"
+#include "shell/cfg.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include "videorental/cnbalcao.h"
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QColor>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+const QString kAttention = u"Atenção"_s;
+const QString kItemLines = u"select * from itbalcao where Tipo='C' or Tipo='L' or Tipo='D'"_s;
+
+bool isGoods(const QString& kind) { return kind == u"Produto"_s || kind == u"Matéria Prima"_s; }
+
+bool hasDigit(const QString& text)
+{
+    for (QChar c : text)
+        if (c.isDigit())
+            return true;
+    return false;
+}
+
+// The rows of a price or promotion table that serve the kind of day.
+QString kindOfDayClause(const QString& kindOfDay)
+{
+    if (kindOfDay == u"Feríado"_s)
+        return u" and Feriado='S'"_s;
+    if (kindOfDay == u"Véspera Feríado"_s)
+        return u" and VesperaFeriado='S'"_s;
+    return {};
+}
+
+} // namespace
+
+// ------------------------------------------------------------ panels and events
+
+void TCnBalcao::buildItemPanels()
+{
+    // The rental period choice.
+    PnEscolherLocacao = popUp(u"PnEscolherLocacao"_s, u"Escolha o Período da Locação"_s);
+    Preco24 = ui::label(PnEscolherLocacao, u"Preco24"_s);
+    Preco48 = ui::label(PnEscolherLocacao, u"Preco48"_s);
+    Preco72 = ui::label(PnEscolherLocacao, u"Preco72"_s);
+    LocacaoEscolhida = ui::edit(PnEscolherLocacao, u"LocacaoEscolhida"_s, 40);
+    EscolherLocacaoSaida = ui::button(PnEscolherLocacao, u"EscolherLocacaoSaida"_s, u"Esc"_s, Qt::NoFocus);
+    for (QWidget* w : std::initializer_list<QWidget*>{Preco24, Preco48, Preco72, LocacaoEscolhida, EscolherLocacaoSaida})
+        PnEscolherLocacao->layout()->addWidget(w);
+    LocacaoEscolhida->installEventFilter(this);
+
+    // The manufacturer code asked after each line.
+    PnCodigoFabrica = popUp(u"PnCodigoFabrica"_s, u"Código de Fábrica"_s);
+    EdCodigoFabrica = ui::edit(PnCodigoFabrica, u"EdCodigoFabrica"_s, 200);
+    SigaCodigoFabrica = ui::button(PnCodigoFabrica, u"SigaCodigoFabrica"_s, u"Enter"_s, Qt::NoFocus);
+    PnCodigoFabrica->layout()->addWidget(EdCodigoFabrica);
+    PnCodigoFabrica->layout()->addWidget(SigaCodigoFabrica);
+    EdCodigoFabrica->installEventFilter(this);
+    connect(SigaCodigoFabrica, &QPushButton::clicked, this, ui::guarded([this] { SigaCodigoFabricaClick(); }));
+
+    // The seller list (F8).
+    PnVendedor = popUp(u"PnVendedor"_s, u"Vendedor"_s);
+    ListaVendedor = new QListWidget(PnVendedor);
+    ListaVendedor->setObjectName(u"ListaVendedor"_s);
+    ListaVendedor->setMinimumSize(260, 200);
+    VendedorSiga = ui::button(PnVendedor, u"VendedorSiga"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* VendedorSaida = ui::button(PnVendedor, u"VendedorSaida"_s, u"Esc"_s, Qt::NoFocus);
+    PnVendedor->layout()->addWidget(ListaVendedor);
+    PnVendedor->layout()->addWidget(VendedorSiga);
+    PnVendedor->layout()->addWidget(VendedorSaida);
+    ListaVendedor->installEventFilter(this);
+    connect(VendedorSiga, &QPushButton::clicked, this, ui::guarded([this] { VendedorSigaClick(); }));
+    connect(ListaVendedor, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { VendedorSigaClick(); }));
+    connect(VendedorSaida, &QPushButton::clicked, this, ui::guarded([this] {
+                PnVendedor->hide();
+                DEntrada->setFocus();
+            }));
+    EditVendedor->installEventFilter(this);
+    EditCliente->installEventFilter(this);
+    connect(Vendedor, &QPushButton::clicked, this, ui::guarded([this] { VendedorClick(); }));
+    connect(VerCliente, &QPushButton::clicked, this, ui::guarded([this] { VerClienteClick(); }));
+    connect(VerProdutos, &QPushButton::clicked, this, ui::guarded([this] { EstokClick(); }));
+}
+
+std::vector<ui::GridColumn> TCnBalcao::itemColumns() const
+{
+    auto money = [](const db::Field& f) { return shell::FormatNumberText(f.asFloat(), 2); };
+    auto general = [](const db::Field& f) { return shell::FormatGeneral(f.asFloat()); };
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+    return {{.field = u"CODIGO"_s, .title = u"Código"_s},
+            {.field = u"DESCRICAO"_s, .title = u"Descrição do Produto"_s},
+            {.field = u"UNIDADE"_s, .title = u"Und"_s, .editable = true},
+            {.field = u"PRECOVENDA"_s, .title = u"Preço"_s, .editable = true, .alignment = right, .text = money},
+            {.field = u"VLDESCONTO"_s, .title = u"Desc"_s, .alignment = right, .text = money},
+            {.field = u"QTDE"_s, .title = u"Qtde"_s, .editable = true, .alignment = right, .text = general},
+            {.field = u"TOTAL"_s, .title = u"Total"_s, .editable = true, .alignment = right, .text = money},
+            {.field = u"SITTRIB"_s, .title = u"ST"_s, .editable = true},
+            {.field = u"reducaobase"_s, .title = u"Red. Base"_s, .alignment = right, .text = general},
+            {.field = u"classificacaofiscal"_s, .title = u"Class. Fiscal"_s},
+            {.field = u"empresa"_s, .title = u"Empresa"_s}};
+}
+
+QVariant TCnBalcao::itemCellLook(int row, int role) const
+{
+    if (role != Qt::ForegroundRole && role != Qt::BackgroundRole && role != Qt::FontRole)
+        return {};
+    const db::Query& it = cnDb_->ItBalcao;
+    if (!it.isOpen() || row < 0 || row >= it.recordCount() || !it.hasField(u"InicioServico"_s))
+        return {};
+    auto f = [&](const char* name) { return it.fieldAt(row, QString::fromLatin1(name)); };
+    const QString printed = f("Imprimiu").asString(), tipo = f("Tipo").asString();
+    QColor text = Qt::black, back = Qt::white;
+    QFont font = DbgVenda->font();
+    font.setBold(true);
+    if (printed == u"*"_s) {
+        text = Qt::blue;
+        font.setItalic(true);
+        font.setBold(false);
+    }
+    if (printed == u"E"_s) {
+        font.setBold(true);
+        font.setItalic(true);
+        font.setStrikeOut(true);
+    }
+    if (tipo == u"D"_s) {
+        text = Qt::black;
+        const bool inTime = f("InicioServico").asDateTime() >= f("FimServico").asDateTime();
+        back = inTime ? QColor(0, 255, 255) : QColor(Qt::red);
+    }
+    if (f("TipoProduto").asString() == u"L"_s) {
+        text = Qt::black;
+        font.setItalic(printed == u"*"_s);
+        back = QColor(255, 168, 125);
+    }
+    if (role == Qt::ForegroundRole)
+        return text;
+    if (role == Qt::BackgroundRole)
+        return back;
+    return font;
+}
+
+void TCnBalcao::DbgVendaKeyPress(int& key)
+{
+    hub_.clock().restartIdleTimer();
+    db::Query& it = cnDb_->ItBalcao;
+    if (key == 13) {
+        key = 0;
+        gridModel_->runPendingEdits();
+        const int row = it.recNo();
+        if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert) {
+            it.post();
+            SomaTotal();
+            it.moveTo(row);
+        }
+        // The next shown column, or the entry field after the last.
+        for (int column = DbgVenda->currentIndex().column() + 1; column < gridModel_->columnCount(); ++column)
+            if (!DbgVenda->isColumnHidden(column)) {
+                DbgVenda->setCurrentIndex(gridModel_->index(DbgVenda->currentIndex().row(), column));
+                return;
+            }
+        DEntrada->setFocus();
+        return;
+    }
+    // The discount column takes no typing; prices and quantities take a
+    // decimal comma.
+    if (DbgVenda->currentIndex().column() == 4)
+        key = 0;
+    else if (key == '.' && (DbgVenda->currentIndex().column() == 3 || DbgVenda->currentIndex().column() == 5))
+        key = ',';
+}
+
+void TCnBalcao::wireItemEvents()
+{
+    if (!cnDb_)
+        return;
+    gridModel_->setCellEditor([this](int row, const QString& field, const QString& text) {
+        editCell(row, field, text);
+        return true;
+    });
+    gridModel_->setCellRule([this](int row, int, int role) { return itemCellLook(row, role); });
+    db::QueryEvents& e = cnDb_->ItBalcao.events;
+    e.afterInsert = [](db::Query& q) { q.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s); };
+    e.beforePost = [this](db::Query&) { ItBalcaoBeforePost(); };
+    e.afterPost = [this](db::Query&) { ItBalcaoAfterPost(); };
+    e.beforeDelete = [this](db::Query&) { ItBalcaoBeforeDelete(); };
+}
+
+QDate TCnBalcao::workingDate() const
+{
+    const QString text = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
+    QDate d = QDate::fromString(text, u"dd/MM/yyyy"_s);
+    if (!d.isValid())
+        d = QDate::fromString(text, u"dd/MM/yy"_s).addYears(100);
+    return d.isValid() ? d : relogioLocal().date();
+}
+
+QString TCnBalcao::weekdayName() const
+{
+    static const char* const names[] = {"SEGUNDA", "TERÇA", "QUARTA", "QUINTA", "SEXTA", "SÁBADO", "DOMINGO"};
+    return QString::fromUtf8(names[relogioLocal().date().dayOfWeek() - 1]);
+}
+
+// ------------------------------------------------------------ the entry field
+
+void TCnBalcao::DEntradaKeyPress(int& key)
+{
+    hub_.clock().restartIdleTimer();
+    QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    if (!shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura).isEmpty()) {
+        company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura);
+        shell::cfg::setText(hub_.settings, shell::cfg::EmpresaBaixa, QString());
+    }
+    DbgVenda->setUpdatesEnabled(true);
+    if (key == 27) {
+        key = 0;
+        SairClick();
+        return;
+    }
+    // A sale needs its customer and its seller first; the key is lost.
+    if (NomeCliente->text().trimmed().isEmpty() && !EditCliente->isHidden()) {
+        key = 0;
+        VerClienteClick();
+        return;
+    }
+    if (NomeVendedor->text().trimmed().isEmpty()) {
+        key = 0;
+        VendedorClick();
+        return;
+    }
+    if (key == '.' && DEntrada->text().startsWith(u'*'))
+        key = ',';
+    else if (key == ' ')
+        key = 0;
+    else if (key == 13) {
+        key = 0;
+        enterItem(company);
+    } else if (key != 8) {
+        const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
+        key = upper.isEmpty() ? 0 : upper.at(0).unicode();
+    }
+    QtdeDisplay->setText(shell::FormatGeneral(QuantidadePendente));
+    shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
+    DEntrada->setFocus();
+}
+
+void TCnBalcao::postPendingLine()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit)
+        it.post();
+}
+
+void TCnBalcao::enterItem(const QString& company)
+{
+    TCnDb& d = *cnDb_;
+    db::Query& est = d.Estoque;
+    db::Query& it = d.ItBalcao;
+    const RentalSettings& c = settings_;
+    auto attention = [this](const QString& text) { ui::ShowMessageBox(nick(text), kAttention, u"OK"_s, 0, ui::clYellow); };
+    auto find = [&](const QString& column, const QString& value) {
+        return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                            u"select * from estoque where Empresa="_s + db::quote(company) + u" and "_s
+                                                + column + u"="_s + db::quote(value) + u" limit 1"_s,
+                                            false)
+               && !est.isEmpty();
+    };
+    auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
+
+    // 6.1 Titles coming back are the return's.
+    if (PnProduto->text() == u"Devolução"_s)
+        return;
+    QString entry = DEntrada->text();
+    if (entry.trimmed().isEmpty()) {
+        postPendingLine();
+        return;
+    }
+    // 6.3 The multiplier.
+    if (entry.contains(u'*')) {
+        const double v = pos::SaleLineRules::multiplierOf(entry);
+        if (v > 0) {
+            QuantidadePendente = v;
+            DEntrada->clear();
+        } else {
+            attention(pos::SaleLineRules::multiplierRefusal(v));
+        }
+        postPendingLine();
+        return;
+    }
+    // 6.4 The product.
+    const QString filizola = c.CodigoFilizola.trimmed(), toledo = c.CodigoToledo.trimmed();
+    const bool filizolaLabel = !filizola.isEmpty() && entry.startsWith(filizola);
+    const bool toledoLabel = !filizolaLabel && !toledo.isEmpty() && entry.startsWith(toledo);
+    bool serialBarcode = false;
+    qint64 serialRow = 0;
+    if (filizolaLabel || toledoLabel) {
+        const QString code = entry.left(filizolaLabel ? 5 : 7);
+        if (!find(u"Codigo"_s, code) && !find(u"CodigoFornecedor"_s, code)) {
+            attention(u", Código do produto não Existe."_s);
+            ui::quietAbort();
+        }
+    } else {
+        bool found = find(u"Codigo"_s, entry);
+        if (!found)
+            for (const QString& pad : {u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+                if (find(u"Codigo"_s, pad + entry)) {
+                    entry = pad + entry;
+                    DEntrada->setText(entry);
+                    found = true;
+                    break;
+                }
+        if (found) {
+            if (field("Codigo").asString().size() != entry.size()) {
+                postPendingLine();
+                return;
+            }
+        } else if (find(u"CodigoFornecedor"_s, entry)) {
+            if (field("CodigoFornecedor").asString().size() != entry.size()) {
+                postPendingLine();
+                return;
+            }
+        } else {
+            db::Query kit;
+            db::Query serie;
+            if (hub_.sql().OpenQueryRetrying(kit, hub_.ZivaraRede,
+                                             u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s,
+                                             false)
+                && !kit.isEmpty()) {
+                LancarKit();
+            } else if (settings_.UsaNumeroSerie && entry.contains(u'-')) {
+                const qsizetype dash = entry.indexOf(u'-');
+                LancarSerial(entry.left(dash), entry.mid(dash + 1, 20));
+            } else if (hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
+                                                    u"select recno,Codigo from serie where Empresa="_s + db::quote(company)
+                                                        + u" and CodigoBarra="_s + db::quote(entry) + u" limit 1"_s,
+                                                    false)
+                       && !serie.isEmpty()) {
+                if (find(u"Codigo"_s, serie.field(1).asString())) {
+                    serialBarcode = true;
+                    serialRow = serie.field(0).asInteger();
+                    DEntrada->setText(field("Codigo").asString());
+                }
+            } else {
+                attention(u", Código do produto não Existe, Verifique !!!"_s);
+            }
+            if (!serialBarcode) {
+                postPendingLine();
+                return;
+            }
+        }
+    }
+
+    // 7. The product's checks.
+    const QString kind = field("TipoProduto").asString();
+    if (field("Ativo").asString() == u"N"_s) {
+        attention(u", Produto Inativo. Verifique no Cadastro de Estoque !!!"_s);
+        ui::quietAbort();
+    }
+    if (!field("Observacao").asString().trimmed().isEmpty())
+        ui::ShowMessageBox(field("Observacao").asString(), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
+    const double saldo = field("Saldo").asFloat();
+    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && isGoods(kind)) {
+        auto short_ = [&](double asked) {
+            attention(u", Solicitado [ "_s + shell::FormatGeneral(asked) + u" ] Disponível [ "_s
+                      + shell::FormatGeneral(saldo) + u" ] !!!"_s);
+            ui::quietAbort();
+        };
+        if (saldo < QuantidadePendente)
+            short_(QuantidadePendente);
+        db::Query same;
+        double inSale = 0;
+        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraLocal,
+                                         u"select sum(Qtde) from itbalcao where Codigo="_s
+                                             + db::quote(field("Codigo").asString()),
+                                         false)
+            && !same.isEmpty())
+            inSale = same.field(0).asFloat();
+        if (saldo < inSale + QuantidadePendente)
+            short_(inSale + QuantidadePendente);
+    }
+    if (field("Minimo").asFloat() > 0 && !c.AlertaSaldoNegativo && isGoods(kind) && field("Minimo").asFloat() > saldo)
+        attention(u", Estoque abaixo do mínimo. Saldo [ "_s + shell::FormatGeneral(saldo) + u" ] Estoque Mínimo [ "_s
+                  + shell::FormatGeneral(field("Minimo").asFloat()) + u" ] !!!"_s);
+
+    // 8. The tax rate.
+    double icms = 0;
+    {
+        db::Query t;
+        if (hub_.sql().OpenQueryRetrying(t, hub_.ZivaraLocal,
+                                         u"select ICMS,Reducao from tributo where Codigo="_s
+                                             + db::quote(field("Tributaria").asString()) + u" limit 1"_s,
+                                         false)
+            && !t.isEmpty()) {
+            const double rate = t.field(0).asFloat(), reduction = t.field(1).asFloat();
+            icms = reduction > 0 ? rate - rate * reduction / 100 : rate;
+        }
+    }
+    // 9. The seller's commission.
+    comissaoPercent_ = comissaoValor_ = 0;
+    {
+        const QString seller = NomeVendedor->text().trimmed();
+        const QString ownCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+        db::Query v;
+        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+                                         u"select Percentual from vendedor where Empresa="_s + db::quote(ownCompany)
+                                             + u" and Nome="_s + db::quote(seller) + u" limit 1"_s,
+                                         false)
+            && !v.isEmpty()) {
+            const double percent = v.field(0).asFloat();
+            const double perProduct = field("ComissaoProduto").asFloat();
+            const double fixed = field("ComissaoValorProduto").asFloat();
+            if ((percent > 0 && perProduct >= 0) || fixed != 0) {
+                comissaoPercent_ = perProduct > 0 ? perProduct : percent;
+                if (fixed > 0) {
+                    comissaoValor_ = fixed;
+                    comissaoPercent_ = 0;
+                }
+            }
+        } else {
+            ui::ShowMessageBox(u"Vendedor ["_s + seller + u" / "_s + ownCompany + u"] não Encontrado"_s, kAttention,
+                               u"ERRO"_s, 0, ui::clRed);
+        }
+    }
+    // 10. The unit price.
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    double price = shell::RoundByPrecision(decimals, field("PrecoVenda").asFloat());
+    if (c.PagamentoPrecoPercentual && !shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda).trimmed().isEmpty())
+        price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
+
+    // 11. The line.
+    it.append();
+    auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
+    auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
+    set("Codigo", field("Codigo").asString());
+    set("CodigoFornecedor", serialBarcode ? entry : field("CodigoFornecedor").asString());
+    set("EmpresaBaixa", shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura));
+    set("Descricao", field("Descricao").asString().left(70));
+    setF("IPI", field("IPI").asFloat());
+    setF("ICMS", icms);
+    // The serial leaves the stock of serials when its line is posted.
+    pendingSerialRow_ = serialBarcode ? serialRow : 0;
+
+    // 12. Price, quantity and total.
+    setF("PrecoVenda", price);
+    if (filizolaLabel || toledoLabel) {
+        const std::optional<double> label = pos::SaleLineRules::labelTotal(entry, filizolaLabel);
+        if (!label) {
+            // A label whose total is no number leaves no line behind.
+            it.cancel();
+            attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s);
+            ui::quietAbort();
+        }
+        const double labelTotal = *label;
+        setF("Total", labelTotal);
+        double quantity = shell::ParseFloatText(QtdeDisplay->text());
+        if (QtdeDisplay->text() == u"1"_s && price != 0)
+            quantity = std::round(labelTotal / price * 1000) / 1000;
+        setF("Qtde", quantity);
+        QuantidadePendente = quantity;
+        setF("Total", shell::TruncateToPlaces(decimals, quantity * price));
+        if (it.fieldByName(u"Total"_s).asFloat() == 0) {
+            QuantidadePendente = shell::ParseFloatText(QtdeDisplay->text());
+            setF("Qtde", QuantidadePendente);
+            setF("Total", price);
+        }
+    } else {
+        setF("Qtde", QuantidadePendente);
+        setF("Total", QuantidadePendente * price);
+    }
+    // 13.
+    set("SitTrib", field("Tributaria").asString());
+    set("Unidade", field("Unidade").asString());
+    set("Tipo", windowTitle().trimmed().left(1));
+    setF("Comissao", comissaoPercent_);
+    if (comissaoValor_ > 0 && it.fieldByName(u"Total"_s).asFloat() != 0) {
+        setF("VlComissao", comissaoValor_);
+        setF("Comissao", comissaoValor_ * 100 / it.fieldByName(u"Total"_s).asFloat());
+    }
+    set("Vendedor", NomeVendedor->text().trimmed());
+    set("TipoProduto", kind.left(1));
+    set("FormaPagamento", shell::cfg::text(hub_.settings, shell::cfg::FormaPagamento));
+
+    // 14. A rental title; 15. the price choice for the others.
+    observacao_ = field("Observacao").asString();
+    bool categoryPriced = false;
+    if (kind == u"Locação"_s)
+        categoryPriced = rentalSteps();
+    if (!categoryPriced && !LancandoEmLote && !c.PagamentoPrecoPercentual
+        && (field("PrecoPromocao").asFloat() > 0 || field("PrecoRevenda").asFloat() > 0
+            || field("PrecoPromocaoRevenda").asFloat() > 0)) {
+        hub_.prices().ChoosePrice(est, u"0"_s);
+        setF("PrecoVenda", shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido)));
+    }
+    // 16. 17.
+    takeCommission();
+    DEntrada->clear();
+    QuantidadePendente = 1;
+    // 18. The manufacturer code, asked before the line is posted.
+    if (c.CaixaPedeCodFab) {
+        EdCodigoFabrica->clear();
+        showPopUp(PnCodigoFabrica, EdCodigoFabrica);
+        ui::quietAbort();
+    }
+    // 19.
+    postPendingLine();
+}
+
+void TCnBalcao::takeCommission()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.fieldByName(u"Comissao"_s).asFloat() <= 0)
+        return;
+    const double total = it.fieldByName(u"Total"_s).asFloat();
+    if (comissaoPercent_ > 0)
+        it.fieldByName(u"VlComissao"_s).setAsFloat(total * comissaoPercent_ / 100);
+    if (comissaoValor_ > 0) {
+        it.fieldByName(u"VlComissao"_s).setAsFloat(comissaoValor_);
+        if (total != 0)
+            it.fieldByName(u"Comissao"_s).setAsFloat(comissaoValor_ * 100 / total);
+    }
+}
+
+void TCnBalcao::LancarKit()
+{
+    const QString kitCode = DEntrada->text();
+    db::Query kit;
+    if (!hub_.sql().OpenQueryRetrying(kit, hub_.ZivaraRede,
+                                      u"select CodigoProduto,KitQtde,Valor from kit where KitCodigo="_s
+                                          + db::quote(kitCode) + u" order by recno"_s,
+                                      false))
+        return;
+    LancandoEmLote = true;
+    struct Lowered {
+        TCnBalcao* c;
+        ~Lowered() { c->LancandoEmLote = false; }
+    } lowered{this};
+    db::Query& it = cnDb_->ItBalcao;
+    for (kit.first(); !kit.eof(); kit.next()) {
+        const double quantity = kit.field(1).asFloat(), value = kit.field(2).asFloat();
+        int key = 13;
+        DEntrada->setText(u"*"_s + shell::FormatGeneral(quantity));
+        ui::runGuarded([&] { DEntradaKeyPress(key); });
+        DEntrada->setText(kit.field(0).asString());
+        key = 13;
+        const int before = it.recordCount();
+        ui::runGuarded([&] { DEntradaKeyPress(key); });
+        if (it.recordCount() == before || it.state() != db::DatasetState::Browse)
+            continue;
+        it.edit();
+        it.fieldByName(u"PrecoVenda"_s).setAsFloat(value);
+        it.fieldByName(u"Qtde"_s).setAsFloat(quantity);
+        it.fieldByName(u"Total"_s).setAsFloat(quantity * value);
+        it.post();
+    }
+    DEntrada->clear();
+    SomaTotal();
+}
+
+void TCnBalcao::LancarSerial(const QString& first, const QString& last)
+{
+    const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last);
+    LancandoEmLote = true;
+    struct Lowered {
+        TCnBalcao* c;
+        ~Lowered() { c->LancandoEmLote = false; }
+    } lowered{this};
+    for (qint64 n = from; to >= from && n <= to; ++n) {
+        DEntrada->setText(shell::FormatZeroPadded(n, int(first.size())));
+        int key = 13;
+        ui::runGuarded([&] { DEntradaKeyPress(key); });
+    }
+    DEntrada->clear();
+    SomaTotal();
+}
+
+void TCnBalcao::SigaCodigoFabricaClick()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    const QString code = EdCodigoFabrica->text().trimmed();
+    if (!code.isEmpty()) {
+        if (it.state() == db::DatasetState::Browse && !it.isEmpty())
+            it.edit();
+        it.fieldByName(u"CodigoFornecedor"_s).setAsString(code);
+        postPendingLine();
+    }
+    SomePanel();
+    DEntrada->setFocus();
+}
+
+// ------------------------------------------------------------ rentals
+
+bool TCnBalcao::rentalSteps()
+{
+    TCnDb& d = *cnDb_;
+    db::Query& est = d.Estoque;
+    db::Query& it = d.ItBalcao;
+    const QString code = it.fieldByName(u"Codigo"_s).asString();
+    // A. The customer saw this title before (rentals only).
+    {
+        db::Query seen;
+        if (hub_.sql().OpenQueryRetrying(seen, hub_.ZivaraRede,
+                                         u"select os.Data from osdet join os on os.Numero=osdet.Numero and os.Empresa=osdet.Empresa"
+                                         u" where "_s + data::kindIn({data::MovementKind::OS}, u"os.Tipo") + u" and os.Cliente="_s
+                                             + db::quote(NomeCliente->text().trimmed()) + u" and osdet.Codigo="_s
+                                             + db::quote(code) + u" order by os.Data desc limit 1"_s,
+                                         false)
+            && !seen.isEmpty()
+            && ui::ShowMessageBox(u"Cliente já viu este Filme em ["_s + seen.field(0).asString()
+                                      + u"] Deseja realmente Locar outra Vez ?"_s,
+                                  u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+                   == u"NAO"_s) {
+            it.cancel();
+            ui::quietAbort();
+        }
+    }
+    // B. The category's price of the day.
+    const QString category = est.fieldByName(u"Categoria"_s).asString().trimmed();
+    if (category.isEmpty())
+        return false;
+    const QString weekday = weekdayName();
+    const QString extra = kindOfDayClause(PnFeriado->text());
+    db::Query row;
+    const QString base = u"select Valor24,Valor48,Valor72 from categoria where Categoria="_s + db::quote(category);
+    if (!hub_.sql().OpenQueryRetrying(row, hub_.ZivaraRede, base + u" and DiaSemana="_s + db::quote(weekday) + extra
+                                          + u" order by recno limit 1"_s, false)
+        || row.isEmpty())
+        hub_.sql().OpenQueryRetrying(row, hub_.ZivaraRede, base + u" and DiaSemana='TODOS' order by recno limit 1"_s, false);
+    if (!row.isOpen() || row.isEmpty()) {
+        ui::ShowMessageBox(nick(u", Não foi encontrada a Categoria ["_s + category + u"] para o dia ["_s + weekday
+                                + u"], operação será abortada !!!"_s),
+                           kAttention, u"OK"_s, 0, ui::clYellow);
+        it.cancel();
+        DEntrada->setFocus();
+        ui::quietAbort();
+    }
+    // C. The line's rental values.
+    it.fieldByName(u"InicioServico"_s).setAsDateTime(relogioLocal());
+    it.fieldByName(u"Tanque"_s).setAsString(category.left(10));
+    int offered = 0;
+    for (int i = 0; i < 3; ++i) {
+        periodPrices_[i] = shell::ParseFloatText(row.field(i).asString());
+        if (periodPrices_[i] > 0)
+            ++offered;
+    }
+    if (offered >= 2)
+        showPeriodChoice();
+    for (int i = 0; i < 3; ++i)
+        if (periodPrices_[i] > 0) {
+            it.fieldByName(u"PrecoVenda"_s).setAsFloat(periodPrices_[i]);
+            it.fieldByName(u"Total"_s).setAsFloat(periodPrices_[i] * it.fieldByName(u"Qtde"_s).asFloat());
+            setPlannedReturn(i + 1);
+        }
+    return true;
+}
+
+void TCnBalcao::setPlannedReturn(int days)
+{
+    cnDb_->ItBalcao.fieldByName(u"FimServico"_s).setAsDateTime(QDateTime(workingDate().addDays(days), QTime(23, 50, 0)));
+}
+
+void TCnBalcao::showPeriodChoice()
+{
+    QLabel* labels[] = {Preco24, Preco48, Preco72};
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    for (int i = 0; i < 3; ++i) {
+        labels[i]->hide();
+        if (periodPrices_[i] > 0) {
+            labels[i]->setText(QString::number(i + 1) + u" - "_s + QString::number((i + 1) * 24) + u" Hrs "_s
+                               + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda) + u" = "_s
+                               + shell::FormatNumberText(periodPrices_[i], decimals));
+            labels[i]->show();
+        }
+    }
+    LocacaoEscolhida->clear();
+    showPopUp(PnEscolherLocacao, LocacaoEscolhida);
+    ui::quietAbort();
+}
+
+void TCnBalcao::LocacaoEscolhidaKeyPress(QChar key)
+{
+    hub_.clock().restartIdleTimer();
+    if (key == QChar(27)) {
+        EscolherPrecoSaidaClick(true);
+        return;
+    }
+    QLabel* labels[] = {Preco24, Preco48, Preco72};
+    const int choice = key.unicode() - '1';
+    if (choice < 0 || choice > 2 || labels[choice]->isHidden()) {
+        LocacaoEscolhida->setFocus();
+        return;
+    }
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Browse) {
+        // The line left the panel already.
+        EscolherPrecoSaidaClick(false);
+        return;
+    }
+    it.fieldByName(u"PrecoVenda"_s).setAsFloat(periodPrices_[choice]);
+    it.fieldByName(u"Total"_s).setAsFloat(periodPrices_[choice] * it.fieldByName(u"Qtde"_s).asFloat());
+    setPlannedReturn(choice + 1);
+    it.fieldByName(u"TipoPreco"_s).setAsString(u"1"_s);
+    takeCommission();
+    PnEscolherLocacao->hide();
+    it.post();
+    DEntrada->clear();
+    QuantidadePendente = 1;
+    QtdeDisplay->setText(u"1"_s);
+    if (!observacao_.trimmed().isEmpty())
+        ui::ShowMessageBox(observacao_, u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
+    EscolherPrecoSaidaClick(false);
+}
+
+void TCnBalcao::EscolherPrecoSaidaClick(bool dropLine)
+{
+    db::Query& it = cnDb_->ItBalcao;
+    if (dropLine && it.state() == db::DatasetState::Insert)
+        it.cancel();
+    PnEscolherLocacao->hide();
+    DEntrada->clear();
+    DEntrada->setFocus();
+}
+
+// ------------------------------------------------------------ line rules
+
+void TCnBalcao::ItBalcaoBeforePost()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
+    if (!LancandoEmLote) {
+        pos::SaleLineRules(hub_, it).refuseFractional(settings_.UnidadeInteira);
+        const QString filizola = settings_.CodigoFilizola.trimmed();
+        if (filizola.isEmpty() || DEntrada->text().left(2) != filizola)
+            f("Total").setAsFloat(pos::SaleLineRules::cutLineTotal(
+                f("PrecoVenda").asFloat(), f("VlDesconto").asFloat(), f("VlAcrescimo").asFloat(), f("Qtde").asFloat(),
+                shell::cfg::get(hub_.settings, shell::cfg::Decimais)));
+        if (f("Comissao").asFloat() > 0)
+            f("VlComissao").setAsFloat(f("Total").asFloat() * f("Comissao").asFloat() / 100);
+    }
+    // A line already on the coupon is not sold a second time.
+    const QString printed = f("Imprimiu").asString();
+    if (hasFiscalPrinter() && printed != u"E"_s && printed != u"T"_s && printed != u"*"_s) {
+        if (!ImpressaoConcumitante()) {
+            it.cancel();
+            ui::quietAbort();
+        }
+        f("Imprimiu").setAsString(u"*"_s);
+    }
+}
+
+void TCnBalcao::ItBalcaoAfterPost()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    const double total = it.fieldByName(u"Total"_s).asFloat(), quantity = it.fieldByName(u"Qtde"_s).asFloat();
+    if (pendingSerialRow_ != 0) {
+        hub_.sql().ExecNetworkSql(u"delete from serie where recno="_s + QString::number(pendingSerialRow_));
+        pendingSerialRow_ = 0;
+    }
+    const double count = shell::ParseFloatText(TotalItens->text());
+    if (it.fieldByName(u"Imprimiu"_s).asString() == u"T"_s && PnProduto->text() != u"Devolução"_s) {
+        TotalProdutos -= total;
+        TotalItens->setText(shell::FormatGeneral(count - quantity));
+        TotalDevolvido += total;
+    } else {
+        TotalProdutos += total;
+        TotalItens->setText(shell::FormatGeneral(count + quantity));
+    }
+    TotalDisplay->setText(shell::FormatNumberText(TotalProdutos, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
+    const int row = it.recNo();
+    gridModel_->reload();
+    if (row > 0)
+        it.moveTo(row);
+    SomaTotal();
+}
+
+void TCnBalcao::ItBalcaoBeforeDelete()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    const QString serial = it.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
+    if (!settings_.UsaNumeroSerie || serial.isEmpty())
+        return;
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    db::Query sold;
+    if (!hub_.sql().OpenQueryRetrying(sold, hub_.ZivaraRede,
+                                      u"select Codigo from seriecp where CodigoBarra="_s + db::quote(serial)
+                                          + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
+                                      false)
+        || sold.isEmpty())
+        return;
+    if (it.fieldByName(u"Tipo"_s).asString() != u"D"_s) {
+        // Given back once: a serial already in stock is not doubled.
+        db::Query held;
+        if (hub_.sql().OpenQueryRetrying(held, hub_.ZivaraRede,
+                                         u"select recno from serie where CodigoBarra="_s + db::quote(serial)
+                                             + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
+                                         false)
+            && held.isEmpty())
+            hub_.sql().ExecNetworkSql(u"insert into serie (Empresa,CodigoBarra,Codigo) values ("_s + db::quote(company)
+                                      + u","_s + db::quote(serial) + u","_s + db::quote(sold.field(0).asString()) + u")"_s);
+    } else {
+        hub_.sql().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial));
+    }
+}
+
+void TCnBalcao::editCell(int row, const QString& fieldName, const QString& text)
+{
+    db::Query& it = cnDb_->ItBalcao;
+    if (!it.moveTo(row + 1))
+        return;
+    const QString field = fieldName.toUpper();
+    const pos::SaleLineRules rules(hub_, it);
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    if (field == u"PRECOVENDA"_s || field == u"TOTAL"_s) {
+        if (!DbgVenda->property("alteraPreco").toBool())
+            return;
+        LiberaAlteracao(field, text);
+    } else if (field == u"QTDE"_s) {
+        LiberaAlteracao(field, text);
+        if (it.fieldByName(u"Qtde"_s).asFloat() < 0) {
+            ui::ShowMessageBox(u"Não são permitidos valores negativos !!!"_s, kAttention, u"ERRO"_s, 0, ui::clRed);
+            it.cancel();
+            gridModel_->reload();
+            ui::quietAbort();
+        }
+    } else if (field == u"UNIDADE"_s) {
+        rules.setUnit(text, {.company = company, .fromRegisteredPrice = true, .refuseWhenPrinted = false});
+    } else if (field == u"DESCONTO"_s || field == u"VLDESCONTO"_s || field == u"ACRESCIMO"_s
+               || field == u"VLACRESCIMO"_s) {
+        rules.setDiscountOrSurcharge(field, text,
+                                     {.promotionBlocksDiscount = settings_.PromocaoDesconto,
+                                      .refuseWhenPrinted = false,
+                                      .surchargePercentFromValue = false});
+    } else if (field == u"SITTRIB"_s) {
+        if (it.state() == db::DatasetState::Browse)
+            it.edit();
+        it.fieldByName(field).setAsString(text.trimmed());
+        rules.validateTaxCode(true);
+    } else {
+        return;  // code and description are not typed over
+    }
+    postPendingLine();
+    SomaTotal();
+}
+
+void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
+{
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    const pos::SaleLineRules rules(hub_, it);
+    const double typed = shell::ParseFloatText(text);
+    rules.refuseWhenPrinted();
+    rules.refuseNegative(typed);
+    const QString code = it.fieldByName(u"Codigo"_s).asString();
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    db::Query product;
+    const bool found = hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                                    u"select TipoProduto,Saldo,PrecoVenda from estoque where Codigo="_s
+                                                        + db::quote(code) + u" and Empresa="_s + db::quote(company)
+                                                        + u" limit 1"_s,
+                                                    false)
+                       && !product.isEmpty();
+    if (field == u"QTDE"_s) {
+        // The line's own product: what the sale holds of it with the typed
+        // quantity against its balance.
+        if (found && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
+            && isGoods(product.field(0).asString()) && it.fieldByName(u"Tipo"_s).asString() != u"D"_s) {
+            db::Query others;
+            double sum = typed;
+            const QString recno = it.fieldByName(u"Recno"_s).asString();
+            if (hub_.sql().OpenQueryRetrying(others, hub_.ZivaraLocal,
+                                             u"select sum(Qtde) from itbalcao where Tipo<>'D' and Codigo="_s + db::quote(code)
+                                                 + u" and Recno<>"_s + db::quote(recno),
+                                             false)
+                && !others.isEmpty())
+                sum += others.field(0).asFloat();
+            const double balance = product.field(1).asFloat();
+            if (balance < sum) {
+                it.cancel();
+                ui::ShowMessageBox(nick(u", Solicitado [ "_s + shell::FormatGeneral(sum) + u" ] Disponível [ "_s
+                                        + shell::FormatGeneral(balance) + u" ]"_s),
+                                   kAttention, u"OK"_s);
+                gridModel_->reload();
+                ui::quietAbort();
+            }
+        }
+        it.fieldByName(u"Qtde"_s).setAsFloat(typed);
+        return;
+    }
+    const double maximum = settings_.DescontoMaximo;
+    if (found && !DireitoDescontoLivre
+        && pos::SaleLineRules::discountAboveLimit(product.field(2).asFloat(), typed, maximum)) {
+        ui::ShowMessageBox(nick(u", Não é possível dar um desconto acima do Permitido !!!"_s), u"Alerta"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        it.cancel();
+        return;
+    }
+    it.fieldByName(field).setAsFloat(typed);
+}
+
+// ------------------------------------------------------------ totals
+
+void TCnBalcao::customerAccount(double& credito, double& limite)
+{
+    credito = limite = 0;
+    db::Query& c = cnDb_->Cliente;
+    const QString name = NomeCliente->text().trimmed();
+    if (name.isEmpty())
+        return;
+    if (!c.isOpen() || c.isEmpty() || c.fieldByName(u"Fantasia"_s).asString().trimmed() != name)
+        hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
+                                     u"select * from cliente where Fantasia="_s + db::quote(name) + u" limit 1"_s, false);
+    if (c.isOpen() && !c.isEmpty()) {
+        credito = c.fieldByName(u"credito"_s).asFloat();
+        limite = c.fieldByName(u"LimiteCredito"_s).asFloat();
+    }
+}
+
+void TCnBalcao::SomaTotal()
+{
+    TotalProdutos = TotalDevolvido = TotalLocacao = 0;
+    double items = 0;
+    const bool returning = PnProduto->text() == u"Devolução"_s;
+    db::Query lines;
+    if (cnDb_ && hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
+                                              u"select Tipo,TipoProduto,Total,Qtde,Imprimiu from itbalcao"_s, false))
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const QString tipo = lines.field(0).asString(), produto = lines.field(1).asString(),
+                          printed = lines.field(4).asString();
+            const double total = lines.field(2).asFloat(), quantity = lines.field(3).asFloat();
+            if (!returning) {
+                if (tipo == u"D"_s) {
+                    TotalDevolvido += total;
+                } else if (printed != u"E"_s) {
+                    items += quantity;
+                    if (produto != u"L"_s)
+                        TotalProdutos += total;
+                }
+            } else if (printed != u"E"_s) {
+                items += quantity;
+                TotalLocacao += total;
+            }
+            if (produto == u"L"_s && printed != u"E"_s)
+                TotalLocacao += total;
+        }
+    TotalItens->setText(shell::FormatGeneral(items));
+    TotalDisplay->setText(shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao,
+                                                  std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
+    double credito = 0, limite = 0;
+    if (cnDb_)
+        customerAccount(credito, limite);
+    if (credito < 0)
+        TotalProdutos += -credito;
+    bool shown = !(TotalDevolvido > 0 || TotalLocacao == 0);
+    if (TotalLocacao > 0 && credito < TotalLocacao && limite < TotalLocacao)
+        shown = false;
+    CkPagamentoDevolucao->setVisible(shown);
+}
+
+QString TCnBalcao::PosicaoReferente(int recno, int largura)
+{
+    db::Query& it = cnDb_->ItBalcao;
+    DbgVenda->setUpdatesEnabled(false);
+    int position = 0;
+    for (it.first(); !it.eof(); it.next()) {
+        ++position;
+        if (it.fieldByName(u"Recno"_s).asInteger() == recno)
+            break;
+    }
+    DbgVenda->setUpdatesEnabled(true);
+    return shell::FormatZeroPadded(position, largura);
+}
+
+// ------------------------------------------------------------ promotions
+
+void TCnBalcao::VerificaPromocao()
+{
+    if (PnProduto->text() == u"Devolução"_s)
+        return;
+    const QDateTime now = relogioLocal();
+    const QString weekday = weekdayName();
+    const QString extra = kindOfDayClause(PnFeriado->text());
+    const QString base = u"select LocadoCategoria,CategoriaGratis,QtdeLocado,QtdeLocarGratis,InicioPromocao,FimPromocao,"
+                         u"PeriodoDiarioInicio,PeriodoDiarioFim from promocao where Ativo='S'"_s;
+    db::Query promo;
+    if (!hub_.sql().OpenQueryRetrying(promo, hub_.ZivaraRede,
+                                      base + u" and DiaSemana="_s + db::quote(weekday) + extra + u" order by recno"_s, false)
+        || promo.isEmpty())
+        hub_.sql().OpenQueryRetrying(promo, hub_.ZivaraRede, base + u" and DiaSemana='TODOS' order by recno"_s, false);
+    bool changed = false;
+    const QString live = u" and coalesce(Imprimiu,'')<>'E'"_s;
+    for (promo.first(); promo.isOpen() && !promo.eof(); promo.next()) {
+        const QString rented = promo.field(0).asString().trimmed().left(10), free = promo.field(1).asString().trimmed().left(10);
+        const qint64 each = shell::ParseIntegerText(promo.field(2).asString());
+        const qint64 freeCount = shell::ParseIntegerText(promo.field(3).asString());
+        if (rented.isEmpty() || free.isEmpty() || each <= 0 || freeCount <= 0)
+            continue;
+        const QDateTime from = promo.field(4).asDateTime(), to = promo.field(5).asDateTime();
+        if ((from.isValid() && now < from) || (to.isValid() && now > to))
+            continue;
+        const QTime start = promo.field(6).isNull() ? QTime() : promo.field(6).asTime();
+        const QTime end = promo.field(7).isNull() ? QTime() : promo.field(7).asTime();
+        const QTime time = now.time();
+        if ((start.isValid() && time < start) || (end.isValid() && time > end))
+            continue;
+        // The free marks of an earlier row are undone first.
+        hub_.sql().ExecLocalSql(u"update itbalcao set Checado='',Total=PrecoVenda*Qtde,VlDesconto=0,Desconto=0 "
+                                u"where Checado='P'"_s);
+        changed = true;
+        db::Query count;
+        qint64 r = 0;
+        if (hub_.sql().OpenQueryRetrying(count, hub_.ZivaraLocal,
+                                         u"select count(*) from itbalcao where Tanque="_s + db::quote(rented) + live, false)
+            && !count.isEmpty())
+            r = count.field(0).asInteger();
+        if (r < each)
+            continue;
+        const qint64 f = r / each;
+        db::Query lines;
+        QStringList rows;
+        if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
+                                         u"select Recno from itbalcao where Tanque="_s + db::quote(free) + live
+                                             + u" order by Recno limit "_s + QString::number(f),
+                                         false))
+            for (lines.first(); !lines.eof(); lines.next())
+                rows << QString::number(lines.field(0).asInteger());
+        if (rows.isEmpty()) {
+            ui::ShowMessageBox(nick(u", Cliente tem direito a promoção de levar ["_s + QString::number(f)
+                                    + u"] Grátis, informe !!!"_s),
+                               kAttention, u"OK"_s, 0, ui::clYellow);
+            continue;
+        }
+        hub_.sql().ExecLocalSql(u"update itbalcao set Checado='P',VlDesconto=PrecoVenda,Desconto=100,Total=0 where Recno in ("_s
+                                + rows.join(u',') + u")"_s);
+    }
+    if (changed) {
+        hub_.sql().OpenQueryRetrying(cnDb_->ItBalcao, hub_.ZivaraLocal, kItemLines, false);
+        gridModel_->reload();
+        SomaTotal();
+        MontaTela();
+    }
+}
+
+// ------------------------------------------------------------ clearing the sale
+
+void TCnBalcao::LimparDados()
+{
+    TCnDb* d = cnDb_.get();
+    if (d) {
+        d->ItBalcao.close();
+        hub_.sql().ExecLocalSql(u"delete from itbalcao"_s);
+    }
+    PnEscolherLocacao->hide();
+    // The logo beside the sale, by the screen's width.
+    ImLogo->setPixmap(QPixmap(hub_.inProgramFolder(width() < 1024 ? u"bmp/vertical.jpg"_s : u"bmp/lgreg.bmp"_s)));
+    if (d && d->CfBalcao.isOpen() && !d->CfBalcao.isEmpty()) {
+        db::Query& b = d->CfBalcao;
+        b.edit();
+        if (!b.fieldByName(u"TipoVenda"_s).asString().isEmpty()) {
+            for (const char* t : {"TipoVenda", "P1", "P2", "P3", "P4", "P5", "P6", "Observacoes", "Forma2", "Forma3",
+                                  "Forma4", "Data2", "Data3", "Data4", "Numero", "Banco", "Agencia", "NumeroCheque",
+                                  "NumeroCartao"})
+                if (b.hasField(QString::fromLatin1(t)))
+                    b.fieldByName(QString::fromLatin1(t)).setAsString(QString());
+            for (const char* n : {"Total", "Pagamento1", "Pagamento2", "Pagamento3", "Pagamento4"})
+                b.fieldByName(QString::fromLatin1(n)).setAsFloat(0);
+            for (const char* q : {"Q2", "Q3", "Q4"})
+                if (b.hasField(QString::fromLatin1(q)))
+                    b.fieldByName(QString::fromLatin1(q)).setAsFloat(1);
+        }
+        b.fieldByName(u"Desconto"_s).setAsFloat(0);
+        if (b.hasField(u"PreviaDescontoPercentual"_s))
+            b.fieldByName(u"PreviaDescontoPercentual"_s).setAsString(QString());
+        b.post();
+    }
+    TotalProdutos = TotalLocacao = TotalDevolvido = 0;
+    CupomFiscalAberto = false;
+    QuantidadePendente = 1;
+    QtdeDisplay->setText(u"1"_s);
+    TotalDisplay->setText(u"0,00"_s);
+    TotalItens->setText(u"0"_s);
+    PnProduto->setText(u"Livre"_s);
+    NomeCliente->setText(settings_.ClientePadrao);
+    NomeVendedor->setText(settings_.VendedorPadrao);
+    EditVendedor->clear();
+    EditCliente->clear();
+    CkPagamentoDevolucao->hide();
+    if (d && !mode_.isEmpty()) {
+        hub_.sql().OpenQueryRetrying(d->ItBalcao, hub_.ZivaraLocal,
+                                     mode_ == u"BALCAO"_s ? u"select * from itbalcao where Tipo='B'"_s : kItemLines, false);
+        gridModel_->reload();
+    }
+    // The kind of day of the next sale.
+    PnFeriado->setText(u"Dia Normal"_s);
+    auto holiday = [this](const QDate& date) {
+        db::Query q;
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                            u"select recno from feriado where DataFeriado="_s + db::sqlDate(date)
+                                                + u" limit 1"_s,
+                                            false)
+               && !q.isEmpty();
+    };
+    const QDate today = workingDate();
+    if (holiday(today))
+        PnFeriado->setText(u"Feríado"_s);
+    if (holiday(today.addDays(1)))
+        PnFeriado->setText(u"Véspera Feríado"_s);
+    DbgVenda->setUpdatesEnabled(true);
+}
+
+// ------------------------------------------------------------ the fiscal coupon
+
+bool TCnBalcao::ImpressaoConcumitante()
+{
+    using F = fiscal::PrinterFamily;
+    pos::CouponLine line;
+    line.items = &cnDb_->ItBalcao;
+    line.product = &cnDb_->Estoque;
+    line.customerName = NomeCliente->text();
+    // The models the counter prints its lines on; the others print nothing.
+    line.printsOn = [](F family) {
+        return family == F::Mp20 || family == F::Bema2 || family == F::Yanco || family == F::Daruma
+               || family == F::ElginIf500 || family == F::ElginFit || family == F::Schalter || family == F::Sweda;
+    };
+    line.blankUnitOnYanco = true;
+    line.dropLine = [this](bool keepRow) {
+        if (!keepRow)
+            cnDb_->ItBalcao.cancel();
+        PnProduto->clear();
+        DEntrada->setFocus();
+    };
+    const bool printed = pos::printCouponLine(hub_, line, CupomFiscalAberto);
+    DbgVenda->viewport()->update();
+    return printed;
+}
+
+void TCnBalcao::CancelaFiscalClick()
+{
+    const QString last = LastBuy->text().trimmed();
+    if (last.isEmpty()) {
+        ui::ShowMessageBox(nick(u", a última nota fiscal já foi excluída, não é possível "_s + u" excluir as anteriores."_s),
+                           u"Operação Incorreta"_s, u"OK"_s);
+        ui::quietAbort();
+    }
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.isOpen() && !it.isEmpty()) {
+        ui::ShowMessageBox(nick(u", existem itens pendentes no caixa, não é possível mais calcelar último cupom fiscal, só é "
+                                u"possível cancelar cupom aberto !!!"_s),
+                           kAttention, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    PnCupom->hide();
+    const QString detail = u"Cancelamento de Cupom Fiscal "_s + last;
+    const bool released = liberacao ? liberacao(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s, detail)
+                                    : hub_.rights().AuthorizeBySupervisor(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s,
+                                                                          detail, false, ui::TColor(0x808000), 0);
+    if (!released)
+        ui::quietAbort();
+    if (ui::ShowMessageBox(nick(u", Deseja Excluir a última Venda ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+        != u"SIM"_s) {
+        SomePanel();
+        return;
+    }
+    if (fiscal::CancelaUltimoCupom(hub_, last)) {
+        LastBuy->clear();
+        hub_.sql().OpenQueryRetrying(it, hub_.ZivaraLocal, kItemLines, false);
+        gridModel_->reload();
+        SomaTotal();
+    }
+    SomePanel();
+}
+
+void TCnBalcao::CancelaCupomAbertoClick()
+{
+    PnCupom->hide();
+    cancelOpenCoupon();
+    LimparDados();
+    SomePanel();
+}
+
+// ------------------------------------------------------------ seller, customer, product
+
+void TCnBalcao::VendedorClick()
+{
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    db::Query& v = cnDb_->Vendedor;
+    hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+                                 u"select Nome from vendedor where (Empresa="_s + db::quote(company)
+                                     + u" or Empresa is null or Empresa='') and (Demissao is null or Demissao='')"
+                                       u" order by Nome limit 0,500"_s,
+                                 false);
+    ListaVendedor->clear();
+    for (v.first(); v.isOpen() && !v.eof(); v.next())
+        ListaVendedor->addItem(v.field(0).asString());
+    if (ListaVendedor->count() > 0)
+        ListaVendedor->setCurrentRow(0);
+    showPopUp(PnVendedor, ListaVendedor);
+}
+
+void TCnBalcao::VendedorSigaClick()
+{
+    if (QListWidgetItem* item = ListaVendedor->currentItem())
+        NomeVendedor->setText(u"  "_s + item->text());
+    PnVendedor->hide();
+    DEntrada->setFocus();
+}
+
+void TCnBalcao::EditVendedorEnter()
+{
+    const QString name = EditVendedor->text().trimmed();
+    db::Query q;
+    if (!name.isEmpty()
+        && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Nome from vendedor where Nome="_s + db::quote(name)
+                                                                + u" limit 1"_s,
+                                        false)
+        && !q.isEmpty()) {
+        NomeVendedor->setText(u"  "_s + name);
+        PnVendedor->hide();
+        DEntrada->setFocus();
+        return;
+    }
+    VendedorClick();
+}
+
+void TCnBalcao::VerClienteClick()
+{
+    shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
+    const QStringList args = {NomeCliente->text().trimmed(), shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                              shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente), settings_.ClientePadrao,
+                              u"Cinelar"_s, u"NAO"_s};
+    shell::Screens::openIfPublished(hub_, finance::screens::VidaMostrar, args, this);
+    const QString chosen = shell::cfg::text(hub_.settings, shell::cfg::VidaCliente);
+    if (!chosen.trimmed().isEmpty())
+        NomeCliente->setText(chosen);
+    if (!NomeCliente->text().trimmed().isEmpty()) {
+        DireitoPagamentoPessoaFisica = false;
+        // Without a document: neither its CPF nor its CNPJ holds a digit.
+        db::Query c;
+        ClienteSemDocumento = !(hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
+                                                             u"select CPF,CGC from cliente where Fantasia="_s
+                                                                 + db::quote(NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                                             false)
+                                && !c.isEmpty() && (hasDigit(c.field(0).asString()) || hasDigit(c.field(1).asString())));
+        PnProduto->setText(u"Em Atendimento"_s);
+        SomaTotal();
+    }
+    DEntrada->setFocus();
+}
+
+void TCnBalcao::EstokClick()
+{
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, QString());
+    shell::Screens::openIfPublished(hub_, stock::screens::TListaProdutosCaixa,
+                                    {shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                                     shell::cfg::text(hub_.settings, shell::cfg::NomeModulo), QString(),
+                                     settings_.PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
+                                    this);
+    const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto);
+    if (!code.trimmed().isEmpty())
+        DEntrada->setText(code);
+    int key = 13;
+    DEntradaKeyPress(key);
+    DEntrada->setFocus();
+}
+
+} // namespace videorental::internal
