@@ -45,7 +45,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     // Screens of areas still to be written: their buttons show the stand-in
     // until then.
     const QSet<QString> notYetWritten = {
-        u"TAgenda"_s, u"TAutoria.MostraRivuna"_s,
+        u"TAutoria.MostraRivuna"_s,
         u"TCompraCombustivel"_s, u"TEncerrante"_s,
         u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s,
         u"TPontoEletronico"_s, u"TRelatorioPetrax.DefineForm"_s,
