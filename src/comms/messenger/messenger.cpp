@@ -1,5 +1,6 @@
 #include "comms/messenger/messenger.h"
 #include "comms/course/professor.h"
+#include "comms/phonebook/agenda.h"
 #include "comms/messenger/sinaloalerta.h"
 #include "comms/messenger/sinalodisplay.h"
 #include "shell/hub/context.h"
@@ -21,11 +22,11 @@ TSinaloAgendamentoTarefas* openAlertList()
 
 void registerMessengerScreens()
 {
-    shell::Screens::registerOpener(messengerKeys::TSinaloDisplay, [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(comms::screens::TSinaloDisplay, [](const shell::ScreenRequest& r) {
         showMessengerPopup(r.hub, r.args.mid(0, 4), r.args.value(4).toInt());
     });
     // One list at a time; it is made with no height and grows by itself.
-    shell::Screens::registerOpener(messengerKeys::TSinaloAgendamentoTarefas, [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(comms::screens::TSinaloAgendamentoTarefas, [](const shell::ScreenRequest& r) {
         if (!openAlertList())
             (new TSinaloAgendamentoTarefas(r.hub))->show();
     });
@@ -33,7 +34,14 @@ void registerMessengerScreens()
     shell::Screens::registerOpener(comms::screens::Mostrar, [](const shell::ScreenRequest& r) {
         showCourse(r.hub, r.args.value(0), r.args.value(1), r.args.value(2));
     });
-    shell::Screens::registerOpener(messengerKeys::TSinaloAgendamentoTarefasFechar, [](const shell::ScreenRequest&) {
+    // The main menu opens it below its menu bar {its height}; the activity
+    // register centred {}.
+    shell::Screens::registerOpener(comms::screens::TAgenda, [](const shell::ScreenRequest& r) {
+        bool below = false;
+        const int top = r.args.value(0).toInt(&below);
+        openPhoneBook(r.hub, r.parent, below ? top : -1);
+    });
+    shell::Screens::registerOpener(comms::screens::TSinaloAgendamentoTarefasFechar, [](const shell::ScreenRequest&) {
         if (TSinaloAgendamentoTarefas* list = openAlertList())
             list->close();
     });

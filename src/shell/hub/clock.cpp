@@ -6,6 +6,7 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -209,7 +210,7 @@ void Clock::TempoFilmeTimer()
         return;
     // A film that cannot start is no fault. The film window is given the
     // hub as its parent.
-    ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("TMktFilme.PlayRandomFilm"), {}, &hub_); });
+    ui::runGuarded([this] { Screens::openIfPublished(hub_, QString(comms::screens::PlayRandomFilm), {}, &hub_); });
 }
 
 void Clock::TempoTelefoneTimer()
@@ -252,7 +253,7 @@ void Clock::TempoAlertaTimer()
     pending.close();
     // The list re-enables the timer when it closes.
     if (!hub_.IsFormCaptionOpen(QStringLiteral("Alerta de Tarefas")))
-        Screens::openIfPublished(hub_, QStringLiteral("TSinaloAgendamentoTarefas"));
+        Screens::openIfPublished(hub_, QString(comms::screens::TSinaloAgendamentoTarefas));
 }
 
 void Clock::TimerSinaloTimer()
@@ -268,7 +269,7 @@ void Clock::ShowMessengerPopup(const QString& line1, const QString& line2, const
 {
     if (!SinaloAtivo)
         return;
-    Screens::openIfPublished(hub_, QStringLiteral("TSinaloDisplay"), {QString(), line1, line2, line3, QString::number(tag)});
+    Screens::openIfPublished(hub_, QString(comms::screens::TSinaloDisplay), {QString(), line1, line2, line3, QString::number(tag)});
 }
 
 void Clock::TimerSaidaSinaloAlertaTimer()
@@ -276,7 +277,7 @@ void Clock::TimerSaidaSinaloAlertaTimer()
     if (!SinaloAtivo)
         return;
     TimerSaidaSinaloAlerta->stop();
-    ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("TSinaloAgendamentoTarefas.Fechar")); });
+    ui::runGuarded([this] { Screens::openIfPublished(hub_, QString(comms::screens::TSinaloAgendamentoTarefasFechar)); });
 }
 
 // ------------------------------------------------------------------ end of session

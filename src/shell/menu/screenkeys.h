@@ -36,6 +36,13 @@ inline constexpr QLatin1String Mostrar{"TProfessor.Mostrar"};
 inline constexpr QLatin1String MontaHelp{"THelpZivara.MontaHelp"};
 // The restricted web browser and the store of the user's e-mails.
 inline constexpr QLatin1String TWebZivara{"TWebZivara"};
+// The messenger's windows the hub's timers open: the notice {""; three
+// lines; the sender's place in the list}, the task-alert list and its closing.
+inline constexpr QLatin1String TSinaloDisplay{"TSinaloDisplay"};
+inline constexpr QLatin1String TSinaloAgendamentoTarefas{"TSinaloAgendamentoTarefas"};
+inline constexpr QLatin1String TSinaloAgendamentoTarefasFechar{"TSinaloAgendamentoTarefas.Fechar"};
+// The phone book (the main menu's "Agenda", the activity register's "Telefone").
+inline constexpr QLatin1String TAgenda{"TAgenda"};
 } // namespace comms::screens
 
 namespace finance::screens {

@@ -1,0 +1,174 @@
+// The phone book driven as a user does: the register it opens on by the
+// user's rights, the customer list's first fifty rows and the search that
+// lists every match, and the partners: renamed by a supervisor only,
+// deleted after the question and written to the audit log.
+#include "fixtures.h"
+#include "comms/comms_api.h"
+#include "comms/phonebook/agenda.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "shell/components/registerframe.h"
+#include "shell/components/registerscreen.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using namespace comms::internal;
+
+namespace {
+
+class Agenda : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        hub_ = std::make_unique<TestHub>(u"agenda"_s);
+        for (const char* t : {"cliente", "fornec", "vendedor", "amigos", "clipot", "indica", "revenda"})
+            (*hub_)->schema().RebuildTable(QLatin1String(t), false);
+    }
+    static void TearDownTestSuite() { hub_.reset(); }
+    void SetUp() override
+    {
+        for (const char* t : {"cliente", "fornec", "vendedor", "amigos"})
+            exec(u"delete from `db`."_s + QLatin1String(t));
+        exec(u"insert into `db`.vendedor (nome,fonecomercial) values ('BRUNO','3333-1111'),('ALICE','3333-2222')"_s);
+        exec(u"insert into `db`.amigos (nome,fonecomercial) values ('MARIA','9999-0000'),('JOSE','9999-1111')"_s);
+        QString customers;
+        for (int i = 0; i < 60; ++i)
+            customers += (i ? u","_s : QString()) + u"('CLIENTE "_s + QString::number(100 + i) + u"')"_s;
+        exec(u"insert into `db`.cliente (fantasia) values "_s + customers);
+        hub().setSetting(u"ApelidoUsuario"_s, u"ANA"_s);
+        hub().setSetting(u"TipoUsuario"_s, u"NORMAL"_s);
+        hub().ListaDireitos = {u"aeivercliente"_s};
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::setActive(true);
+        book = new TAgenda(hub());
+        book->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(book));
+    }
+    void TearDown() override
+    {
+        delete book.data();
+        ui::MessageBoxScript::clear();
+    }
+
+    static shell::HubContext& hub() { return **hub_; }
+    static QString sql(QString text) { return text.replace(u"`db`"_s, u'`' + hub_->folder().base() + u'`'); }
+    static void exec(const QString& text) { ASSERT_TRUE(serverExec(sql(text))) << qPrintable(sql(text)); }
+    static QString value(const QString& text) { return serverValue(sql(text)); }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 0; r < book->model->rowCount(); ++r)
+            out << book->model->text(r, 0);
+        return out;
+    }
+    void click(const QString& verb) { QTest::mouseClick(book->frame().bar()->widget(verb), Qt::LeftButton); }
+    // Types a name into the name cell of a row, as the grid's commit hands it on.
+    void rename(int row, const QString& text)
+    {
+        const QModelIndex at = book->model->index(row, 0);
+        book->DbgLista->setCurrentIndex(at);
+        ASSERT_TRUE(book->model->flags(at) & Qt::ItemIsEditable);
+        book->model->setData(at, text, Qt::EditRole);
+        ui::QueryGridModel::runAllPendingEdits();
+    }
+
+    static inline std::unique_ptr<TestHub> hub_;
+    QPointer<TAgenda> book;
+};
+
+TEST_F(Agenda, OpensByRightsAndTheCustomerSearchListsEveryMatch)
+{
+    // Without the customer and supplier rights it opens on the staff.
+    hub().ListaDireitos.clear();
+    {
+        QPointer<TAgenda> other = new TAgenda(hub());
+        other->FormShow();
+        EXPECT_EQ(other->book(), TAgenda::Vendedor);
+        EXPECT_FALSE(other->frame().bar()->usable(u"BtCliente"_s));
+        EXPECT_FALSE(other->frame().bar()->usable(u"BtFornecedor"_s));
+        EXPECT_EQ(other->windowTitle(), u"  Funcionários"_s);
+        delete other.data();
+    }
+    hub().ListaDireitos = {u"aeivercliente"_s};
+    book->FormShow();
+    ASSERT_EQ(book->book(), TAgenda::Cliente);
+    EXPECT_EQ(book->model->rowCount(), 50);
+    // "CLIENTE 1" matches all sixty, beyond the first fifty.
+    QTest::keyClicks(book->NomePesquisa, u"cliente 1"_s);
+    EXPECT_EQ(book->model->rowCount(), 60);
+    QTest::keyClicks(book->NomePesquisa, u"5"_s);
+    EXPECT_EQ(names(), (QStringList{u"CLIENTE 150"_s, u"CLIENTE 151"_s, u"CLIENTE 152"_s, u"CLIENTE 153"_s, u"CLIENTE 154"_s,
+                                    u"CLIENTE 155"_s, u"CLIENTE 156"_s, u"CLIENTE 157"_s, u"CLIENTE 158"_s, u"CLIENTE 159"_s}));
+    // A quote and a "%" are searched as typed, not spliced.
+    book->NomePesquisa->clear();
+    QTest::keyClicks(book->NomePesquisa, u"d'%"_s);
+    EXPECT_EQ(book->model->rowCount(), 0);
+
+    // The staff keep every row; the cursor goes to the first match, and the
+    // fields show its phone.
+    click(u"BtVendedor"_s);
+    EXPECT_EQ(names(), (QStringList{u"ALICE"_s, u"BRUNO"_s}));
+    QTest::keyClicks(book->NomePesquisa, u"br"_s);
+    EXPECT_EQ(book->model->rowCount(), 2);
+    EXPECT_EQ(book->DbgLista->currentIndex().row(), 1);
+    EXPECT_EQ(book->findChild<QLineEdit*>(u"FoneComercial"_s)->text(), u"3333-1111"_s);
+    // Editing staff needs its right.
+    QTest::keyClicks(book->findChild<QLineEdit*>(u"FoneComercial"_s), u"9"_s);
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(u"Você não tem direito a Alterar Vendedor"_s));
+    EXPECT_EQ(value(u"select fonecomercial from `db`.vendedor where nome='BRUNO'"_s), u"3333-1111"_s);
+}
+
+TEST_F(Agenda, PartnersAreRenamedBySupervisorsOnlyAndDeletionsAreAudited)
+{
+    book->FormShow();
+    click(u"BtAmigo"_s);
+    ASSERT_EQ(names(), (QStringList{u"JOSE"_s, u"MARIA"_s}));
+    EXPECT_TRUE(book->frame().bar()->usable(u"BtIncluir"_s));
+
+    rename(0, u"JOAO"_s);
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, u"Só quem pode alterar o nome é o supervisor !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.amigos where nome='JOSE'"_s), u"1"_s);
+
+    // Anyone names a new partner: stored in capitals without quotes.
+    click(u"BtIncluir"_s);
+    rename(book->data(TAgenda::Amigos).recNo() - 1, u"d'avila"_s);
+    click(u"Gravar"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.amigos where nome='DAVILA'"_s), u"1"_s);
+
+    // A supervisor renames.
+    hub().setSetting(u"TipoUsuario"_s, u"SUPERVISOR"_s);
+    book->choose(TAgenda::Amigos);
+    rename(1, u"JOAO"_s);
+    click(u"Gravar"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.amigos where nome in ('JOAO','JOSE')"_s), u"1"_s);
+    EXPECT_EQ(value(u"select nome from `db`.amigos where fonecomercial='9999-1111'"_s), u"JOAO"_s);
+
+    // Deleting asks by name; "NÃO" keeps the row, "SIM" deletes and audits it.
+    book->data(TAgenda::Amigos).locate(u"Nome"_s, {u"MARIA"_s});
+    ui::MessageBoxScript::queue(u"NÃO"_s);
+    click(u"BtExcluir"_s);
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, u"ANA, Deseja Excluir [MARIA] ?"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.amigos where nome='MARIA'"_s), u"1"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    click(u"BtExcluir"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.amigos where nome='MARIA'"_s), u"0"_s);
+    EXPECT_EQ(serverValue(u"select count(*) from `"_s + hub_->folder().base() + u"`."_s + hub().auditLog().auditTableName()
+                          + u" where operacao='Exclusão' and detalhe like '%Exclusão em Amigos:MARIA'"_s),
+              u"1"_s);
+}
+
+} // namespace
