@@ -1,5 +1,6 @@
 // The exchange panel: directions, period, the head office's table list.
 #include "exchange/rivunapanel.h"
+#include "exchange/receiving.h"
 #include "exchange/sending.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -69,13 +70,13 @@ TAutoria::TAutoria(shell::HubContext& hub, const QString& role, QWidget* parent)
     connect(RivunaSaida, &QPushButton::clicked, this, &QWidget::close);
     Column{PgRivuna, Row{Velox, Stretch{}, RivunaSaida}}.attachTo(pnRivuna);
     for (auto [button, token] : {std::pair{BtMatrizEnviarFilial, "MATRIZ-ENVIAR-FILIAL"}, std::pair{BtFilialEnviarMatriz1, "FILIAL-ENVIAR-MATRIZ"},
-                                 std::pair{BtFilialEnviarMatriz, "FILIAL-ENVIAR-MATRIZ"}}) {
+                                 std::pair{BtFilialEnviarMatriz, "FILIAL-ENVIAR-MATRIZ"},
+                                 std::pair{BtFilialReceberMatriz1, "FILIAL-RECEBER-MATRIZ"}, std::pair{BtFilialReceberMatriz, "FILIAL-RECEBER-MATRIZ"}}) {
         const QString t = QLatin1String(token);
         connect(button, &QPushButton::clicked, this, [this, t] { BtRivuna(t); });
     }
-    // Receiving is not part of this version.
-    for (QPushButton* b : {BtMatrizReceberFilial, BtFilialReceberMatriz1, BtFilialReceberMatriz})
-        b->setEnabled(false);
+    // The head office's receive is not part of this version.
+    BtMatrizReceberFilial->setEnabled(false);
 
     auto* pnPeriodo = ui::panel(Paineis, u"PnPeriodo"_s);
     Inicio = ui::edit(pnPeriodo, u"Inicio"_s, 90);
@@ -191,6 +192,11 @@ void TAutoria::SigaPeriodoClick()
         QString error;
         const bool sent = branchSend(hub_, periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
         sendAndStart(sent, error);
+        return;
+    }
+    if (direction_ == u"FILIAL-RECEBER-MATRIZ"_s) {
+        branchReceive(hub_, periodStart(), periodEnd(), Velox->isChecked());
+        close();
     }
 }
 

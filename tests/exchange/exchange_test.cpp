@@ -6,6 +6,7 @@
 #include "admin/api/tabledumps.h"
 #include "exchange/rivunapanel.h"
 #include "exchange/package.h"
+#include "exchange/receiving.h"
 #include "exchange/sending.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/auditlog.h"
@@ -195,6 +196,94 @@ TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
                     + u" where operacao='Matriz Enviar' and detalhe like '%Início=01/05/2006 Fim=31/05/2006 Arquivos FTP [Estoque]'"_s),
               u"1"_s);
     EXPECT_FALSE(panel.isVisible());
+}
+
+// A branch receives the head office's stock-only package through the panel
+// and the exchange program: its stock holds the package's rows of its own
+// company (others' are gone), the rest is untouched. Without a package
+// nothing changes.
+TEST_F(Exchange, BranchReceivesTheHeadOfficesStockByThePanel)
+{
+    QTemporaryDir shared;
+    const QString rivuna = hub().inProgramFolder(u"rivuna"_s);
+    QFile::remove(rivuna);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZIVARA_RIVUNA"), rivuna));
+    QFile(rivuna).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    hub().setSetting(u"EnderecoFtp"_s, QUrl::fromLocalFile(shared.path()).toString());
+    // The head office's package.
+    hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('003','LOJA2','ARRUELA',7)"_s);
+    QString error;
+    ASSERT_TRUE(headOfficeSend(hub(), {u"Estoque"_s}, {}, {}, neverAsked, error)) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(ownPackage(hub()), shared.path() + u"/matriz.zip"_s));
+    // The branch, with stock of its own and of another company.
+    hub().setSetting(u"FilialFTP"_s, u"LOJA2"_s);
+    exec(u"delete from `%1`.estoque"_s);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('001','LOJA2','PARAFUSO',1),('009','LOJA9','OUTRA',3)"_s);
+    const QString stock = u"select group_concat(concat(Codigo,':',Empresa,':',cast(Saldo as signed)) order by Codigo) from `%1`.estoque"_s;
+    const QString audited = u"select count(*) from `%1`."_s + hub().auditLog().auditTableName() + u" where operacao='Filial Receber'"_s;
+    auto receive = [&] {
+        TAutoria panel(hub(), u"FILIAL"_s);
+        panel.show();
+        QTest::mouseClick(panel.BtFilialReceberMatriz, Qt::LeftButton);
+        panel.Inicio->setFocus();
+        QTest::keyClick(panel.Inicio, Qt::Key_Return);
+        QTest::keyClick(panel.Fim, Qt::Key_Return);
+        EXPECT_FALSE(panel.isVisible());
+    };
+    receive();
+    EXPECT_EQ(lastBox(), u"Sucesso na Recepção dos Arquivos Vindo da Matriz !!!"_s);
+    EXPECT_EQ(value(stock), u"001:LOJA2:10,003:LOJA2:7"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"2"_s);
+    EXPECT_TRUE(value(u"select detalhe from `%1`."_s + hub().auditLog().auditTableName() + u" where operacao='Filial Receber'"_s)
+                    .endsWith(u"\nFilial Recebido FTP Início=31/05/2006 Fim=31/05/2006 Arquivos=[Estoque]"_s));
+    EXPECT_TRUE(QFile::exists(receiveFolder(hub()) + u"/sucesso.db"_s));
+
+    QFile::remove(shared.path() + u"/matriz.zip"_s);
+    exec(u"update `%1`.estoque set Saldo=99 where Codigo='001'"_s);
+    receive();
+    EXPECT_EQ(lastBox(), u"Operação mal Sucedida, Tente Outra Vez."_s);
+    EXPECT_EQ(value(stock), u"001:LOJA2:99,003:LOJA2:7"_s);
+    EXPECT_EQ(value(audited), u"1"_s);
+    EXPECT_FALSE(QFile::exists(receiveFolder(hub()) + u"/sucesso.db"_s));
+    QFile::remove(rivuna);
+}
+
+// The ledger rows and documents of the branch's company replace their
+// copies; an empty staged register leaves the branch's rows alone.
+TEST_F(Exchange, BranchTakesInItsLedgerAndPurchases)
+{
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa) values ('D1','1','H','LOJA2'),('D2','1','H','LOJA2'),('D3','1','H','MATRIZ')"_s);
+    exec(u"insert into `%1`.venda (Empresa,Numero,Tipo) values ('LOJA2','10','2'),('LOJA2','11','1')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo) values ('LOJA2','10','A'),('LOJA2','11','B')"_s);
+    QTemporaryDir dir;
+    const QString zip = dir.path() + u"/matriz.zip"_s;
+    {
+        ExchangePackage package(hub());
+        ASSERT_TRUE(package.create());
+        package.stage(u"recpag"_s);
+        package.stage(u"venda"_s);
+        package.stageItems(u"venda"_s, u"vendadet"_s);
+        package.stage(u"cliente"_s, u"1=0"_s);
+        QString error;
+        ASSERT_TRUE(package.pack(zip, {u"cliente"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s}, error)) << error.toStdString();
+    }
+    for (const QString& t : {u"recpag"_s, u"venda"_s, u"vendadet"_s})
+        exec(u"delete from `%1`."_s + t);
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa) values ('D1','1','H','LOJA2'),('D9','1','H','LOJA2')"_s);
+    const QString oldRecno = value(u"select recno from `%1`.recpag where Documento='D1'"_s);
+    exec(u"insert into `%1`.venda (Empresa,Numero,Tipo) values ('LOJA2','10','2')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo) values ('LOJA2','10','OLD')"_s);
+    QString error;
+    ASSERT_TRUE(branchTakeIn(hub(), zip, {}, {}, error)) << error.toStdString();
+    EXPECT_EQ(value(u"select group_concat(concat(Documento,Empresa) order by Documento) from `%1`.recpag"_s), u"D1LOJA2,D2LOJA2,D9LOJA2"_s);
+    EXPECT_NE(value(u"select recno from `%1`.recpag where Documento='D1'"_s), oldRecno);
+    EXPECT_EQ(value(u"select group_concat(concat(Numero,Tipo) order by Numero) from `%1`.venda"_s), u"102"_s);
+    EXPECT_EQ(value(u"select group_concat(Codigo order by Codigo) from `%1`.vendadet"_s), u"A"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"2"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
+                    + u" where operacao='Filial Receber' and detalhe like '% Arquivos=[Financeiro][Compra, Entrada Interna, Saída Interna]'"_s),
+              u"1"_s);
 }
 
 // The exchange program over a shared folder: a branch's package goes up; the

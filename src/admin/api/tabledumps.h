@@ -12,6 +12,7 @@ using internal::DumpRead;
 using internal::DumpReader;
 using internal::dumpFromSnapshot;
 using internal::DumpRows;
+using internal::loadEntryRows;
 using internal::loadRows;
 using internal::quoteName;
 using internal::readArchive;

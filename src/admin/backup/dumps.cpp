@@ -285,7 +285,8 @@ namespace {
 // Hands the bytes of the entry `<table>.sql` of the archive `path` to
 // `chunk` as they are read, an empty view at its end: the archive must hold
 // that entry alone, no larger than the limit (as it says and as it reads).
-DumpRead readEntry(const QString& path, const QString& table, const std::function<bool(QByteArrayView)>& chunk, QString& error)
+DumpRead readEntry(const QString& path, const QString& table, const std::function<bool(QByteArrayView)>& chunk, QString& error,
+                   bool* amongOthers = nullptr)
 {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -311,11 +312,15 @@ DumpRead readEntry(const QString& path, const QString& table, const std::functio
             return DumpRead::Refused;
         }
         if (QString::fromUtf8(name).compare(wanted, Qt::CaseInsensitive) != 0) {
+            if (amongOthers)
+                continue;
             error = path + QStringLiteral(": entrada que não é a cópia da tabela: ") + QString::fromUtf8(name.left(200));
             return DumpRead::Refused;
         }
         index = i;
     }
+    if (amongOthers)
+        *amongOthers = index >= 0;
     if (index < 0) {
         error = path + QStringLiteral(": o arquivo não contém uma cópia de tabela");
         return DumpRead::Damaged;
@@ -372,7 +377,10 @@ DumpRead readEntry(const QString& path, const QString& table, const std::functio
 
 } // namespace
 
-DumpRead readDump(const QString& path, const QString& table, const DumpRows::Take& take, QString& error, qint64* rowCount)
+namespace {
+
+DumpRead readDumpEntry(const QString& path, const QString& table, const DumpRows::Take& take, QString& error,
+                       qint64* rowCount, bool* amongOthers)
 {
     DumpReader reader;
     bool takeFailed = false;
@@ -380,7 +388,7 @@ DumpRead readDump(const QString& path, const QString& table, const DumpRows::Tak
     const DumpReader::Take checked = checkedTake(reader, table, rows, takeFailed);
     const DumpRead result = readEntry(path, table, [&](QByteArrayView bytes) {
         return bytes.isEmpty() ? reader.finish(checked) : reader.feed(bytes, checked);
-    }, error);
+    }, error, amongOthers);
     if (rowCount)
         *rowCount = rows.rowCount();
     if (result != DumpRead::Refused || reader.error().isEmpty())
@@ -389,6 +397,13 @@ DumpRead readDump(const QString& path, const QString& table, const DumpRows::Tak
         return DumpRead::Failed;
     error = refusedText(path, reader);
     return DumpRead::Refused;
+}
+
+} // namespace
+
+DumpRead readDump(const QString& path, const QString& table, const DumpRows::Take& take, QString& error, qint64* rowCount)
+{
+    return readDumpEntry(path, table, take, error, rowCount, nullptr);
 }
 
 DumpRead checkArchive(const QString& path, const QString& table, QString& error, qint64* rowCount)
@@ -525,11 +540,17 @@ private:
 
 bool loadRows(db::Connection& target, const QString& table, const QStringList& columns, const QString& path, QString& error)
 {
+    return loadEntryRows(target, table, columns, path, error, nullptr);
+}
+
+bool loadEntryRows(db::Connection& target, const QString& table, const QStringList& columns, const QString& path,
+                   QString& error, bool* present)
+{
     RowInserter inserter(target, table, columns);
     QString failure;
-    const DumpRead result = readDump(path, table, [&](const QStringList& names, std::vector<DumpRow>& rows) {
+    const DumpRead result = readDumpEntry(path, table, [&](const QStringList& names, std::vector<DumpRow>& rows) {
         return inserter.add(names, rows, failure);
-    }, error);
+    }, error, nullptr, present);
     if (result == DumpRead::Read && inserter.flush(failure))
         return true;
     if (!failure.isEmpty())

@@ -67,6 +67,11 @@ bool verifyArchive(const QString& path, const QString& table, qint64 rows, qint6
 // or failure.
 bool loadRows(db::Connection& target, const QString& table, const QStringList& columns, const QString& path,
               QString& error);
+// The same for the entry `<table>.sql` of an archive that holds several
+// (an exchange package): the other entries, each of a safe name, are passed
+// over. `present` tells whether the archive holds that entry at all.
+bool loadEntryRows(db::Connection& target, const QString& table, const QStringList& columns, const QString& path,
+                   QString& error, bool* present);
 // Whether a dump in memory holds a dump of `table` and nothing else (`name`
 // stands for the file in `error`).
 bool checkDump(const QByteArray& dump, const QString& table, QString& error, const QString& name = QStringLiteral("dump"),
