@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "boxanswers.h"
 #include "comms/activities/atendimento.h"
+#include "comms/activities/speedview.h"
 #include "comms/comms_api.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -682,6 +684,40 @@ TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
     EXPECT_EQ(value(u"select concat(responsavel,'|',setor) from `db`.atendcli"_s), u"DANI|CAMPO"_s);
     EXPECT_EQ(value(u"select andamento from `db`.andamat where atendente='DANI'"_s),
               u"<- Origem -> BETO - 10/06/2024 10:00)\r\n<- Responsável Atenção -> \r\nVisite o cliente"_s);
+}
+
+TEST_F(AtividadeTrabalho, RapidezCountsThePeriodAndDropsItsTablesOnClose)
+{
+    (*hub_)->schema().RebuildTable(u"tmp\\velocidade"_s, false);
+    exec(u"insert into `db`.icatividade (nomeatividade,pontuacao) values ('REDE',4)"_s);
+    exec(u"insert into `db`.concluid (numero,atendente,responsavel,empresa,resumoproblema,inicio,retornocliente,total) values "
+         "('AT-00000009/24','ANA','ANA','LOJA','REDE','2024-06-05 10:00:00','2024-06-05 11:00:00',0)"_s);
+    login(u"ANA"_s, u"NORMAL"_s);
+    TAtendimento* s = open();
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Rapidez"_s), Qt::LeftButton);
+    auto* w = static_cast<comms::TVxVelocidade*>(s->findChild<QDialog*>(u"TVxVelocidade"_s));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->GraficoFim->text(), u"10/06/2024 10:00:00"_s);
+    w->GraficoInicio->setText(u"01/06/2024 00:00:01"_s);
+    QTest::mouseClick(w->findChild<QPushButton*>(u"SigaGrafico"_s), Qt::LeftButton);
+    // Four points over nine days; BETO, only pending, is not ranked. The
+    // logged user's row is orange.
+    ASSERT_EQ(w->Ranking->rowCount(), 1);
+    EXPECT_EQ(w->Ranking->item(0, 1)->text(), u"ANA"_s);
+    EXPECT_EQ(w->Ranking->item(0, 7)->text(), u"0,44"_s);
+    EXPECT_EQ(w->Ranking->item(0, 1)->background().color(), QColor(255, 128, 0));
+    for (const char* chart : {"GraficoRanking", "GraficoDevezi", "GraficoAtividades", "GraficoConcluido", "GraficoTempoMedio"})
+        EXPECT_NE(w->findChild<QWidget*>(QLatin1String(chart)), nullptr) << chart;
+    EXPECT_EQ(w->MediaAtendimento->item(0, 0)->text(), u"BETO"_s) << "the open activity counts up to now";
+    EXPECT_EQ(w->TotalResponsavel->item(0, 0)->text(), u"AT-00000001/24"_s);
+    const QStringList tables = comms::internal::SpeedStats::remembered();
+    ASSERT_FALSE(tables.isEmpty());
+    keepPicture(w, u"atividades_rapidez.png"_s);
+    QPointer<QWidget> alive(w);
+    QTest::mouseClick(w->findChild<QPushButton*>(u"Saida"_s), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_name in ('"_s + tables.join(u"','"_s) + u"')"_s), u"0"_s);
 }
 
 } // namespace

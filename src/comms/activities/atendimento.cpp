@@ -1,4 +1,5 @@
 #include "comms/activities/atendimento.h"
+#include "comms/activities/speedview.h"
 #include "finance/api/creditrules.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -234,7 +235,11 @@ void TAtendimento::buildToolbar()
              return v;
          }(),
          plainVerb("Rapidez", QStringLiteral("Rapidez"), QStringLiteral("Velocidade de Atendimento da  Empresa"),
-                   standIn(QStringLiteral("TVelocidade.MostraVelocidade"), QStringLiteral("Rapidez"))),
+                   [this] {
+                       auto* w = new TVxVelocidade(hub_, this);
+                       w->setWindowFlag(Qt::Window);
+                       w->showMaximized();
+                   }),
          plainVerb("Visita", QStringLiteral("Visita"), QStringLiteral("Agenda de Visita"),
                    [this] {
                        shell::Screens::open(hub_, QString(parties::screens::AgendaVisitaEditarCliente),

@@ -1,0 +1,243 @@
+#include "comms/activities/speedview.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace comms {
+
+namespace {
+QString boxText(const QDateTime& m) { return m.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+QDateTime boxMoment(const QLineEdit* e) { return QDateTime::fromString(e->text(), QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+
+QChartView* pie(const internal::Counted& c, const QString& name)
+{
+    auto* series = new QPieSeries;
+    for (const auto& row : c.rows) {
+        QPieSlice* s = series->append(row.name + QStringLiteral(" ") + QString::number(row.qtde), row.qtde);
+        s->setLabelVisible(true);
+    }
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    chart->setTitle(c.title);
+    auto* view = new QChartView(chart);
+    view->setObjectName(name);
+    return view;
+}
+
+QChartView* bars(const QString& title, const QStringList& labels, const QList<qreal>& values, const QString& name)
+{
+    auto* set = new QBarSet(title);
+    set->append(values);
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    auto* axis = new QBarCategoryAxis;
+    axis->append(labels);
+    chart->addAxis(axis, Qt::AlignBottom);
+    series->attachAxis(axis);
+    chart->setTitle(title);
+    chart->legend()->hide();
+    auto* view = new QChartView(chart);
+    view->setObjectName(name);
+    return view;
+}
+
+QChartView* bars(const internal::Counted& c, const QString& name)
+{
+    QStringList labels;
+    QList<qreal> values;
+    for (const auto& row : c.rows) {
+        labels << row.name;
+        values << row.qtde;
+    }
+    return bars(c.title, labels, values, name);
+}
+
+QTableWidget* grid(const QString& name, const QStringList& titles)
+{
+    auto* g = new QTableWidget(0, int(titles.size()));
+    g->setObjectName(name);
+    g->setHorizontalHeaderLabels(titles);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+void fill(QTableWidget* g, const std::vector<QStringList>& rows, int ownRow = -1)
+{
+    g->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(rows[size_t(r)].size()); ++c) {
+            auto* item = new QTableWidgetItem(rows[size_t(r)][c]);
+            if (r == ownRow)
+                item->setBackground(QColor(255, 128, 0));
+            else if (ownRow < -1 && r % 2 == 1)
+                item->setBackground(QColor(255, 255, 157));
+            g->setItem(r, c, item);
+        }
+}
+}  // namespace
+
+TVxVelocidade::TVxVelocidade(shell::HubContext& hub, QWidget* parent) : QDialog(parent), hub_(hub), stats_(hub)
+{
+    setObjectName(QStringLiteral("TVxVelocidade"));
+    setWindowTitle(QStringLiteral(" Statistica de Atividades da Zivara"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* top = new QHBoxLayout;
+    GraficoInicio = new QLineEdit;
+    GraficoInicio->setObjectName(QStringLiteral("GraficoInicio"));
+    GraficoInicio->setInputMask(QStringLiteral("99/99/9999 99:99:99"));
+    GraficoFim = new QLineEdit;
+    GraficoFim->setObjectName(QStringLiteral("GraficoFim"));
+    GraficoFim->setInputMask(QStringLiteral("99/99/9999 99:99:99"));
+    const QDate today = QDate::currentDate();
+    GraficoInicio->setText(QStringLiteral("01/") + today.toString(QStringLiteral("MM/yyyy")) + QStringLiteral(" 00:00:01"));
+    GraficoFim->setText(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay) + QStringLiteral(":00"));
+    auto* siga = new QPushButton(QStringLiteral("Siga"));
+    siga->setObjectName(QStringLiteral("SigaGrafico"));
+    siga->setToolTip(QStringLiteral("Executar"));
+    auto* esc = new QPushButton(QStringLiteral("Esc"));
+    esc->setObjectName(QStringLiteral("Saida"));
+    top->addWidget(new QLabel(QStringLiteral("Data Hora Começo")));
+    top->addWidget(GraficoInicio);
+    top->addWidget(new QLabel(QStringLiteral("Data Hora Fim")));
+    top->addWidget(GraficoFim);
+    top->addWidget(siga);
+    top->addWidget(esc);
+    top->addStretch();
+    Paginas = new QTabWidget;
+    Paginas->setObjectName(QStringLiteral("Paginas"));
+    const char* titles[4] = {"Tempo Médio", "Atividades", "Situação do Atendimento", "Médias e Ranking"};
+    for (int i = 0; i < 4; ++i) {
+        auto* page = new QWidget;
+        pageLayouts_[i] = new QHBoxLayout(page);
+        Paginas->addTab(page, QString::fromUtf8(titles[i]));
+    }
+    MediaEmpresa = grid(QStringLiteral("MediaEmpresa"), {QStringLiteral("Empresa"), QStringLiteral("Aberto"), QStringLiteral("Qtde"), QStringLiteral("Duração")});
+    MediaAtendimento = grid(QStringLiteral("MediaAtendimento"),
+                            {QStringLiteral("Responsável"), QStringLiteral("Aberto"), QStringLiteral("Quantidade"), QStringLiteral("Duração")});
+    TotalResponsavel = grid(QStringLiteral("TotalResponsavel"), {QStringLiteral("Número"), QStringLiteral("cliente"), QStringLiteral("Aberto"),
+                                                                 QStringLiteral("Duração"), QStringLiteral("Abertura"), QStringLiteral("Fechamento")});
+    Ranking = grid(QStringLiteral("Ranking"), {QStringLiteral("Posição"), QStringLiteral("Responsável"), QStringLiteral("Criação"),
+                                               QStringLiteral("Não Ciente"), QStringLiteral("Pendente"), QStringLiteral("Concluído"),
+                                               QStringLiteral("Pontuação"), QStringLiteral("Média Concluído")});
+    CaptionEmpresa = new QLabel(QStringLiteral("Média da Empresa"));
+    CaptionEmpresa->setObjectName(QStringLiteral("CaptionEmpresa"));
+    auto* grids = new QVBoxLayout;
+    grids->addWidget(CaptionEmpresa);
+    grids->addWidget(MediaEmpresa);
+    grids->addWidget(MediaAtendimento);
+    grids->addWidget(TotalResponsavel);
+    pageLayouts_[0]->addLayout(grids, 1);
+    pageLayouts_[3]->addWidget(Ranking, 1);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(Paginas, 1);
+    connect(siga, &QPushButton::clicked, this, [this] { SigaGraficoClick(); });
+    connect(esc, &QPushButton::clicked, this, &QDialog::close);
+    connect(MediaAtendimento, &QTableWidget::currentCellChanged, this, [this](int row) { showResponsible(row); });
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+TVxVelocidade::~TVxVelocidade() { stats_.dropAll(); }
+
+void TVxVelocidade::SigaGraficoClick()
+{
+    for (QWidget* w : charts_)
+        delete w;
+    charts_.clear();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    result_ = stats_.run(boxMoment(GraficoInicio), boxMoment(GraficoFim),
+                         [this](const QString& step) { hub_.panels().ShowStatusPanel(step); });
+    hub_.panels().ShowStatusPanel(QString());
+    QGuiApplication::restoreOverrideCursor();
+    const auto add = [this](int page, QWidget* w) {
+        charts_.push_back(w);
+        pageLayouts_[page]->addWidget(w, 1);
+    };
+    internal::Counted companies{{}, 0, result_.averageTitle}, responsibles{{}, 0, QStringLiteral("Responsável")};
+    std::vector<QStringList> rows;
+    for (const auto& t : result_.companies) {
+        companies.rows.push_back({t.name, 0, t.qtde});
+        rows.push_back({t.name, QString::number(t.aberto), QString::number(t.qtde), t.tempo});
+    }
+    fill(MediaEmpresa, rows, -2);
+    rows.clear();
+    for (const auto& t : result_.responsibles) {
+        responsibles.rows.push_back({t.name, 0, t.qtde});
+        rows.push_back({t.name, QString::number(t.aberto), QString::number(t.qtde), t.tempo});
+    }
+    fill(MediaAtendimento, rows, -2);
+    CaptionEmpresa->setText(result_.companyCaption);
+    add(0, pie(companies, QStringLiteral("GraficoTempoMedio")));
+    add(0, pie(responsibles, QStringLiteral("GraficoResponsavel")));
+    add(1, pie(result_.automacao, QStringLiteral("GraficoDevezi")));
+    add(1, pie(result_.atividades, QStringLiteral("GraficoAtividades")));
+    add(2, bars(result_.pendente, QStringLiteral("GraficoPendente")));
+    add(2, pie(result_.naoVisto, QStringLiteral("GraficoNaoVisto")));
+    add(2, pie(result_.naoCiente, QStringLiteral("GraficoNaoCiente")));
+    add(2, bars(result_.concluido, QStringLiteral("GraficoConcluido")));
+    add(2, bars(result_.criacao, QStringLiteral("GraficoCriacao")));
+    QStringList names;
+    QList<qreal> values;
+    rows.clear();
+    int own = -1;
+    const QString user = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+    for (const auto& r : result_.ranking) {
+        if (r.apelido == user)
+            own = int(rows.size());
+        names << r.apelido;
+        values << r.media;
+        rows.push_back({QString::number(r.posicao), r.apelido, QString::number(r.criacao), QString::number(r.naociente), QString::number(r.pendente),
+                        QString::number(r.concluido), QString::number(r.pontuacao),
+                        QLocale(QLocale::Portuguese, QLocale::Brazil).toString(r.media, 'f', 2)});
+    }
+    fill(Ranking, rows, own);
+    auto* rank = bars(result_.rankingTitle, names, values, QStringLiteral("GraficoRanking"));
+    charts_.push_back(rank);
+    pageLayouts_[3]->insertWidget(0, rank, 1);
+    if (MediaAtendimento->rowCount() > 0)
+        showResponsible(0);
+}
+
+void TVxVelocidade::showResponsible(int row)
+{
+    TotalResponsavel->setRowCount(0);
+    if (row < 0 || !MediaAtendimento->item(row, 0) || result_.averageTable.isEmpty())
+        return;
+    db::Query q;
+    if (!hub_.sql().OpenQueryOnce(q, hub_.ZivaraRede,
+                                  QStringLiteral("select * from ") + result_.averageTable + QStringLiteral(" where responsavel=")
+                                      + db::quote(MediaAtendimento->item(row, 0)->text()) + QStringLiteral(" order by duracao desc"),
+                                  false))
+        return;
+    std::vector<QStringList> rows;
+    for (; !q.eof(); q.next())
+        rows.push_back({q.textOf(QStringLiteral("numero")), q.textOf(QStringLiteral("cliente")), q.textOf(QStringLiteral("aberto")),
+                        q.textOf(QStringLiteral("tempo")), q.textOf(QStringLiteral("inicio")), q.textOf(QStringLiteral("retornocliente"))});
+    fill(TotalResponsavel, rows, -2);
+}
+
+}  // namespace comms

@@ -1,0 +1,40 @@
+#pragma once
+// The activity statistics window: a period, "Siga", and the pies, bars and
+// grids of what the period's computation counted.
+#include "comms/activities/speedstats.h"
+#include <QDialog>
+
+class QLineEdit;
+class QTabWidget;
+class QTableWidget;
+class QLabel;
+class QHBoxLayout;
+
+namespace comms {
+
+class TVxVelocidade : public QDialog {
+public:
+    TVxVelocidade(shell::HubContext& hub, QWidget* parent = nullptr);
+    ~TVxVelocidade() override;
+
+    QLineEdit* GraficoInicio = nullptr;
+    QLineEdit* GraficoFim = nullptr;
+    QTabWidget* Paginas = nullptr;
+    QTableWidget* Ranking = nullptr;
+    QTableWidget* MediaEmpresa = nullptr;
+    QTableWidget* MediaAtendimento = nullptr;
+    QTableWidget* TotalResponsavel = nullptr;
+    QLabel* CaptionEmpresa = nullptr;
+    void SigaGraficoClick();
+    const internal::SpeedResult& result() const { return result_; }
+
+private:
+    void showResponsible(int row);
+    shell::HubContext& hub_;
+    internal::SpeedStats stats_;
+    internal::SpeedResult result_;
+    std::vector<QWidget*> charts_;
+    QHBoxLayout* pageLayouts_[4] = {};
+};
+
+}  // namespace comms
