@@ -242,6 +242,53 @@ TEST_F(WorkingAnActivity, ConclusionNeedsASolutionAndAPaymentWhenCharged)
     EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"-"_s) << "a follower's finish leaves the activity open";
 }
 
+TEST_F(WorkingAnActivity, ATypedReturnAndEmptyingTheConclusion)
+{
+    using comms::internal::typedReturn;
+    const struct {
+        const char* typed;
+        bool valid;
+        const char* moment;  // empty: the box emptied
+    } cases[] = {
+        {"", true, ""},
+        {" 10/06/2024", true, ""},  // a leading blank empties the box
+        {"10/06/2024", true, "2024-06-10 00:00"},
+        {"10/06/24 14:30", true, "2024-06-10 14:30"},
+        {"31/13/2024", false, ""},
+        {"14:30", false, ""},  // a time alone is no date
+        {"amanha", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto t = typedReturn(QLatin1String(c.typed));
+        EXPECT_EQ(t.valid, c.valid);
+        EXPECT_EQ(t.moment.isValid() ? t.moment.toString(u"yyyy-MM-dd HH:mm"_s) : QString(), QLatin1String(c.moment));
+    }
+
+    // Who may, then the solution, then the conclusion; a nickname within the
+    // responsible's name is enough here.
+    ActivityRow a = act();
+    a.responsavel = u"BETO SILVA"_s;
+    login(u"CAIO"_s);
+    EXPECT_EQ(*rules().typedReturnRefusal(a),
+              u"A Baixa da Atividade só pode ser feita pelo Criador ou Responsável da Pendência ou pelo SUPERVISOR !!!"_s);
+    hub().setSetting(u"TipoUsuario"_s, u"SUPERVISOR"_s);
+    EXPECT_EQ(*rules().typedReturnRefusal(a), u"O Campo de Solução deve ser Preenchido antes da Baixa da Atividade !!!"_s);
+    hub().setSetting(u"TipoUsuario"_s, u"NORMAL"_s);
+    login(u"BETO"_s);
+    a.solucao = u"Feito"_s;
+    EXPECT_EQ(*rules().typedReturnRefusal(a), u"Não é possível Retornar ao cliente sem ter concluído a Atividade !!!"_s);
+    a.fim = QDateTime(QDate(2024, 6, 10), QTime(9, 30));
+    EXPECT_FALSE(rules().typedReturnRefusal(a));
+    EXPECT_TRUE(rules().returnRefusal(a)) << "the double click asks for the exact responsible";
+
+    // Emptying "Concluído" reopens at once, and only in the open tables.
+    exec(u"update `db`.atendcli set fim='2024-06-10 09:30:00'"_s);
+    EXPECT_FALSE(StepRules(hub(), shell::activity::concludedTables()).reopen(act()));
+    EXPECT_TRUE(rules().reopen(act()));
+    EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"-"_s);
+}
+
 TEST_F(WorkingAnActivity, AReturnWaitsForTheLastStepThenArchivesEverythingAtOnce)
 {
     exec(u"update `db`.atendcli set prazoconclusao='2024-06-12 18:00:00',previsaoconclusao='2024-06-08 09:00:00'"_s);

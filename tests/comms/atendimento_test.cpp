@@ -666,6 +666,46 @@ TEST_F(AtividadeTrabalho, TheResponsibleConcludesAndReturnsAndTheActivityIsArchi
     EXPECT_EQ(value(u"select count(*) from `db`.andamhs"_s), u"3"_s);
 }
 
+TEST_F(AtividadeTrabalho, TypingTheReturnAndEmptyingTheConclusion)
+{
+    exec(u"update `db`.atendcli set solucao='Feito'"_s);
+    login(u"ANA"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    auto* fim = child<QLineEdit>(s, u"DbFim"_s);
+    auto* retorno = child<QLineEdit>(s, u"DbRetornoCliente"_s);
+    const auto type = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    type(fim, u"11/06/24 09:00"_s);
+    EXPECT_EQ(lastMessage(), u"ANA os Campos em Cinza não podem ser Alterados !!!"_s);
+    EXPECT_EQ(fim->text(), QString());
+    type(retorno, u"31/02/2024x"_s);
+    EXPECT_EQ(lastMessage(), u"Data Invalida !!!"_s);
+    EXPECT_EQ(retorno->text(), QString());
+    type(retorno, u"10/06/2024 11:00"_s);
+    EXPECT_EQ(lastMessage(), u"Não é possível Retornar ao cliente sem ter concluído a Atividade !!!"_s);
+    EXPECT_EQ(retorno->text(), QString());
+    // Concluded by a double click, the return typed by the creator, both stored by "&Salvar";
+    // CAIO's open step keeps the activity in the register.
+    QTest::mouseClick(fim, Qt::LeftButton);
+    QTest::mouseDClick(fim, Qt::LeftButton);
+    type(retorno, u"10/06/2024 11:00"_s);
+    EXPECT_EQ(retorno->text(), u"10/06/24 11:00"_s) << qPrintable(lastMessage());
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select concat(retornocliente,'|',fim) from `db`.atendcli"_s), u"2024-06-10 11:00:00|2024-06-10 10:00:00"_s);
+    // Emptying "Concluído" reopens it at once, without "&Salvar".
+    ASSERT_EQ(fim->text(), u"10/06/24 10:00"_s);
+    type(fim, QString());
+    EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"-"_s);
+    EXPECT_FALSE(s->currentActivity().fim.isValid());
+    EXPECT_EQ(fim->text(), QString());
+}
+
 TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
 {
     exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);

@@ -140,6 +140,8 @@ private:
     void LancaModulo();
     void SigaImprimirClick();
     void editActivity();
+    void AtendCliFIMSetText(const QString& text);
+    void AtendCliRETORNOCLIENTESetText(const QString& text);
     void reloadActivity(const QString& stepRecno = {});
     void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"), bool nickname = true);
 

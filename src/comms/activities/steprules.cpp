@@ -87,6 +87,20 @@ const std::vector<AlertChoice>& alertChoices()
     return choices;
 }
 
+TypedReturn typedReturn(const QString& text)
+{
+    if (text.isEmpty() || text.front() == QLatin1Char(' '))
+        return {};
+    // The date must be there (a time alone is no return).
+    QDate d;
+    if (!shell::TryTextToDate(text.trimmed().section(QLatin1Char(' '), 0, 0), d) || !d.isValid() || d.year() <= 1)
+        return {.valid = false, .moment = {}};
+    QDateTime m;
+    if (shell::TryTextToDateTime(text.trimmed(), m) && m.date() == d)
+        return {.valid = true, .moment = m};
+    return {.valid = true, .moment = QDateTime(d, QTime(0, 0))};
+}
+
 QString momentText(const QDateTime& m) { return m.isValid() ? m.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(); }
 
 QString slipCnpj(const QString& cgc)
@@ -449,6 +463,28 @@ std::optional<QString> StepRules::returnRefusal(const ActivityRow& a) const
     if (a.solucao.trimmed().isEmpty())
         return QStringLiteral("O Campo de Solução deve ser Preenchido antes da Baixa da Atividade !!!");
     return std::nullopt;
+}
+
+std::optional<QString> StepRules::typedReturnRefusal(const ActivityRow& a) const
+{
+    const QString u = user().trimmed();
+    const bool supervisor = cfg::get(hub_.settings, cfg::TipoUsuario).trimmed().toUpper() == QLatin1String("SUPERVISOR");
+    const bool named = !u.isEmpty() && (a.responsavel.contains(u, Qt::CaseInsensitive) || a.criador.contains(u, Qt::CaseInsensitive));
+    if (!supervisor && !named)
+        return QStringLiteral("A Baixa da Atividade só pode ser feita pelo Criador ou Responsável da Pendência ou pelo SUPERVISOR !!!");
+    if (a.solucao.trimmed().isEmpty())
+        return QStringLiteral("O Campo de Solução deve ser Preenchido antes da Baixa da Atividade !!!");
+    if (!a.fim.isValid())
+        return QStringLiteral("Não é possível Retornar ao cliente sem ter concluído a Atividade !!!");
+    return std::nullopt;
+}
+
+bool StepRules::reopen(const ActivityRow& a) const
+{
+    if (a.recno.isEmpty() || tables_.activities != activity::openTables().activities)
+        return false;
+    return hub_.sql().ExecNetworkSql(QStringLiteral("update ") + tables_.activities + QStringLiteral(" set fim=null where recno=")
+                                     + db::quote(a.recno));
 }
 
 bool StepRules::hasOpenSteps(const QString& number) const
