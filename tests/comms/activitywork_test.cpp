@@ -289,6 +289,43 @@ TEST_F(WorkingAnActivity, ATypedReturnAndEmptyingTheConclusion)
     EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"-"_s);
 }
 
+TEST_F(WorkingAnActivity, WhoMayTypeIntoWhichBox)
+{
+    const ActivityRow a = act();  // ANA created it, BETO is responsible
+    const QString others = u", esse campo só pode ser alterado por [ANA] ou por um Supervisor !!!"_s;
+    const QString special = u", esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!"_s;
+    const struct {
+        const char* user;
+        const char* type;
+        const char* right;  // empty: none
+        const char* column;
+        bool concluded;
+        QString refusal;  // empty: accepted
+    } cases[] = {
+        {"ANA", "NORMAL", "", "cliente", false, {}},
+        {"BETO", "NORMAL", "", "contato", false, others},
+        {"BETO", "NORMAL", "", "total", false, others},
+        {"CAIO", "SUPERVISOR", "", "empresa", false, {}},
+        {"BETO", "NORMAL", "", "resumoproblema", false, {}},
+        {"BETO", "NORMAL", "duredivalteraratividade", "resumoproblema", true, u", registros concluídos não podem ser alterados !!!"_s},
+        {"CAIO", "NORMAL", "", "resumoproblema", false, special},
+        {"CAIO", "NORMAL", "duredivalteraratividade", "resumoproblema", true, {}},
+        {"ANA", "NORMAL", "", "prazoconclusao", false, u", você não tem direito a alterar este campo !!!"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.column);
+        login(QLatin1String(c.user));
+        hub().setSetting(u"TipoUsuario"_s, QLatin1String(c.type));
+        hub().ListaDireitos = *c.right ? QStringList{QLatin1String(c.right)} : QStringList{};
+        EXPECT_EQ(rules().typingRefusal(QLatin1String(c.column), a, c.concluded).value_or(QString()), c.refusal);
+    }
+    // The new name itself needs the right, for the creator as well.
+    hub().ListaDireitos.clear();
+    EXPECT_EQ(rules().renameRefusal().value_or(QString()), special);
+    hub().ListaDireitos = {u"duredivalteraratividade"_s};
+    EXPECT_FALSE(rules().renameRefusal());
+}
+
 TEST_F(WorkingAnActivity, AReturnWaitsForTheLastStepThenArchivesEverythingAtOnce)
 {
     exec(u"update `db`.atendcli set prazoconclusao='2024-06-12 18:00:00',previsaoconclusao='2024-06-08 09:00:00'"_s);

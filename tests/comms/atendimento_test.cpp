@@ -706,6 +706,46 @@ TEST_F(AtividadeTrabalho, TypingTheReturnAndEmptyingTheConclusion)
     EXPECT_EQ(fim->text(), QString());
 }
 
+TEST_F(AtividadeTrabalho, TheCreatorTypesTheActivitysBoxes)
+{
+    (*hub_)->schema().RebuildTable(u"perfil"_s, false);
+    exec(u"delete from `db`.perfil"_s);
+    login(u"CAIO"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    const auto type = [s](const char* column, const QString& text) {
+        auto* box = child<QLineEdit>(s, u"Db"_s + QLatin1String(column));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        return box->text();
+    };
+    EXPECT_EQ(type("Cliente", u"XPTO"_s), u"ACME"_s);
+    EXPECT_EQ(lastMessage(), u"CAIO, esse campo só pode ser alterado por [ANA] ou por um Supervisor !!!"_s);
+    EXPECT_EQ(type("ResumoProblema", u"Troca"_s), QString());
+    EXPECT_EQ(lastMessage(), u"CAIO, esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!"_s);
+
+    login(u"ANA"_s, u"NORMAL"_s);
+    EXPECT_EQ(type("Prioridade", u"ALTA"_s), QString());
+    EXPECT_EQ(lastMessage(), u"Tipo de Prioridade não Cadastrado !!!"_s);
+    EXPECT_EQ(type("Prioridade", u"URGENTE"_s), u"URGENTE"_s);
+    EXPECT_EQ(type("Contato", u"Maria"_s), u"Maria"_s);
+    EXPECT_EQ(type("Total", u"150,5"_s), u"150,50"_s);
+    // Renaming: the creator needs the right too; without a profile the name stays, with a warning.
+    EXPECT_EQ(type("ResumoProblema", u"Troca"_s), QString());
+    hub().ListaDireitos << u"duredivalteraratividade"_s;
+    EXPECT_EQ(type("ResumoProblema", u"Troca de toner"_s), u"Troca de toner"_s);
+    EXPECT_EQ(lastMessage(), u"Cliente não tem Perfil, Informe a Gerente !!!"_s);
+    exec(u"insert into `db`.perfil (cliente,perfil) values ('ACME','Cliente exigente')"_s);
+    EXPECT_EQ(type("ResumoProblema", u"Troca de toner preto"_s), u"Troca de toner preto"_s);
+    EXPECT_EQ(child<QTextEdit>(s, u"MemoPerfil"_s)->toPlainText(), u"Cliente exigente"_s);
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select concat_ws('|',cliente,prioridade,contato,total,resumoproblema) from `db`.atendcli"_s),
+              u"ACME|URGENTE|Maria|150.5000|Troca de toner preto"_s);
+}
+
 TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
 {
     exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);

@@ -355,6 +355,14 @@ void TAtendimento::buildPages()
                 }));
     }
     fields_.value(u"retornocliente"_s)->setStyleSheet(QString());
+    // The boxes the creator (a supervisor, or for the name the responsible
+    // and the renaming right) may type into.
+    for (const QString& column : {u"cliente"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"empresa"_s, u"resumoproblema"_s}) {
+        QLineEdit* box = fields_.value(column);
+        box->setReadOnly(false);
+        box->setStyleSheet(QString());
+        connect(box, &QLineEdit::editingFinished, this, ui::guarded([this, box, column] { SoCriador(column, box->text()); }));
+    }
 
     PaginasBaixo = new QTabWidget(this);
     PaginasBaixo->setObjectName(QStringLiteral("PaginasBaixo"));

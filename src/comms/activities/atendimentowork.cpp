@@ -813,6 +813,64 @@ void TAtendimento::AtendCliFIMSetText(const QString& text)
     reloadActivity();
 }
 
+void TAtendimento::SoCriador(const QString& column, const QString& text)
+{
+    if (!current_.loaded())
+        return;
+    QLineEdit* box = fields_.value(column);
+    const ActivityRow& a = pending_ ? *pending_ : current_;
+    const QString shown = column == QLatin1String("cliente")          ? a.cliente
+                          : column == QLatin1String("contato")        ? a.contato
+                          : column == QLatin1String("prioridade")     ? a.prioridade
+                          : column == QLatin1String("empresa")        ? a.empresa
+                          : column == QLatin1String("resumoproblema") ? a.resumoproblema
+                                                                      : shell::FormatNumberText(a.total, 2);
+    if (text == shown)
+        return;
+    if (const auto r = work_.typingRefusal(column, a, concluded_)) {
+        box->setText(shown);
+        refuse(*r, box);
+    }
+    try {
+        editActivity();
+    } catch (const ui::QuietAbort&) {
+        box->setText(shown);
+        throw;
+    }
+    if (column == QLatin1String("total")) {
+        pending_->total = shell::ParseFloatText(text);
+        box->setText(shell::FormatNumberText(pending_->total, 2));
+        return;
+    }
+    if (column == QLatin1String("resumoproblema")) {
+        if (const auto r = work_.renameRefusal()) {
+            box->setText(shown);
+            refuse(*r, box);
+        }
+        const QString profile = work_.profile(pending_->cliente);
+        if (profile.isEmpty())
+            ui::ShowMessageBox(QStringLiteral("Cliente não tem Perfil, Informe a Gerente !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0,
+                               ui::clYellow);
+        else
+            MemoPerfil->setPlainText(profile);
+    }
+    if (column == QLatin1String("prioridade") && !text.trimmed().isEmpty() && !work_.priorityExists(text)) {
+        pending_->prioridade.clear();
+        box->clear();
+        refuse(QStringLiteral("Tipo de Prioridade não Cadastrado !!!"), box, QStringLiteral("ERRO"), false);
+    }
+    if (column == QLatin1String("cliente"))
+        pending_->cliente = text;
+    else if (column == QLatin1String("contato"))
+        pending_->contato = text;
+    else if (column == QLatin1String("prioridade"))
+        pending_->prioridade = text;
+    else if (column == QLatin1String("empresa"))
+        pending_->empresa = text;
+    else
+        pending_->resumoproblema = text;
+}
+
 void TAtendimento::AtendCliRETORNOCLIENTESetText(const QString& text)
 {
     if (!current_.loaded())

@@ -142,6 +142,9 @@ ActivityRow StepRules::activity(const QString& number) const
     a.objeto = q.textOf(QStringLiteral("objeto"));
     a.problema = q.textOf(QStringLiteral("problema"));
     a.solucao = q.textOf(QStringLiteral("solucao"));
+    a.contato = q.textOf(QStringLiteral("contato"));
+    a.prioridade = q.textOf(QStringLiteral("prioridade"));
+    a.resumoproblema = q.textOf(QStringLiteral("resumoproblema"));
     a.total = q.numberOf(QStringLiteral("total"));
     a.inicio = stamp(q, QStringLiteral("inicio"));
     a.fim = stamp(q, QStringLiteral("fim"));
@@ -479,6 +482,48 @@ std::optional<QString> StepRules::typedReturnRefusal(const ActivityRow& a) const
     return std::nullopt;
 }
 
+std::optional<QString> StepRules::typingRefusal(const QString& column, const ActivityRow& a, bool concludedMode) const
+{
+    const QString u = user();
+    const bool own = same(u, a.criador) || same(u, a.responsavel);
+    if (column == QLatin1String("resumoproblema")) {
+        if (own && concludedMode)
+            return QStringLiteral(", registros concluídos não podem ser alterados !!!");
+        if (!own && !hub_.rights().UserHasRight(QStringLiteral("duredivalteraratividade")))
+            return QStringLiteral(", esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!");
+        return std::nullopt;
+    }
+    if (column == QLatin1String("prazoconclusao"))
+        return hub_.rights().UserHasRight(QStringLiteral("duredivalterarprazo"))
+                   ? std::nullopt
+                   : std::optional<QString>(QStringLiteral(", você não tem direito a alterar este campo !!!"));
+    const bool supervisor = cfg::get(hub_.settings, cfg::TipoUsuario).trimmed().toUpper() == QLatin1String("SUPERVISOR");
+    if (!same(u, a.criador) && !supervisor)
+        return QStringLiteral(", esse campo só pode ser alterado por [") + a.criador + QStringLiteral("] ou por um Supervisor !!!");
+    return std::nullopt;
+}
+
+std::optional<QString> StepRules::renameRefusal() const
+{
+    if (hub_.rights().UserHasRight(QStringLiteral("duredivalteraratividade")))
+        return std::nullopt;
+    return QStringLiteral(", esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!");
+}
+
+QString StepRules::profile(const QString& customer) const
+{
+    return hub_.sql().SelectTextNetwork(QStringLiteral("select perfil from perfil where cliente=") + db::quote(customer)
+                                        + QStringLiteral(" and perfil is not null and perfil<>'' limit 0,1"));
+}
+
+bool StepRules::priorityExists(const QString& priority) const
+{
+    return !hub_.sql()
+                .QueryFirstValue(QStringLiteral("select recno from priori where prioridade=") + db::quote(priority.trimmed())
+                                 + QStringLiteral(" limit 0,1"))
+                .isEmpty();
+}
+
 bool StepRules::reopen(const ActivityRow& a) const
 {
     if (a.recno.isEmpty() || tables_.activities != activity::openTables().activities)
@@ -503,6 +548,8 @@ bool StepRules::save(const ActivityRow& a) const
         + QStringList{QStringLiteral("cliente=") + db::quote(a.cliente.trimmed()), QStringLiteral("setor=") + db::quote(a.setor),
                       QStringLiteral("responsavel=") + db::quote(a.responsavel), QStringLiteral("empresa=") + db::quote(a.empresa),
                       QStringLiteral("objeto=") + db::quote(a.objeto), QStringLiteral("solucao=") + db::quote(a.solucao.trimmed()),
+                      QStringLiteral("contato=") + db::quote(a.contato), QStringLiteral("prioridade=") + db::quote(a.prioridade),
+                      QStringLiteral("resumoproblema=") + db::quote(a.resumoproblema),
                       QStringLiteral("problema=") + db::quote(a.problema.trimmed()),
                       QStringLiteral("total=") + db::quote(shell::FormatSqlFloat(a.total)), QStringLiteral("fim=") + sqlMoment(a.fim),
                       QStringLiteral("retornocliente=") + sqlMoment(a.retorno),

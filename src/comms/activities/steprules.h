@@ -28,6 +28,7 @@ struct Step {
 // The current activity as the rules read it.
 struct ActivityRow {
     QString recno, numero, criador, responsavel, cliente, empresa, setor, objeto, problema, solucao;
+    QString contato, prioridade, resumoproblema;
     double total = 0;
     QDateTime inicio, fim, retorno, prazo, alerta;
     bool loaded() const { return !numero.isEmpty(); }
@@ -135,6 +136,16 @@ public:
     // found within the creator's or the responsible's name will do), the
     // solution, then the conclusion. Shown without the nickname.
     std::optional<QString> typedReturnRefusal(const ActivityRow& a) const;
+    // Typing into a box of the activity (columns in lower case): the name
+    // for the creator or the responsible while open, or with the renaming
+    // right; customer, contact, priority, value and sector for the creator
+    // or a supervisor.
+    std::optional<QString> typingRefusal(const QString& column, const ActivityRow& a, bool concludedMode) const;
+    // A new name needs the renaming right, whoever types it.
+    std::optional<QString> renameRefusal() const;
+    // The customer's profile (empty: none) and whether a priority exists.
+    QString profile(const QString& customer) const;
+    bool priorityExists(const QString& priority) const;
     // Emptying "Concluído" of an open activity: its `Fim` cleared at once.
     bool reopen(const ActivityRow& a) const;
     // Deleting the activity.
