@@ -242,6 +242,90 @@ TEST_F(WorkingAnActivity, ConclusionNeedsASolutionAndAPaymentWhenCharged)
     EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"-"_s) << "a follower's finish leaves the activity open";
 }
 
+TEST_F(WorkingAnActivity, ATypedReturnAndEmptyingTheConclusion)
+{
+    using comms::internal::typedReturn;
+    const struct {
+        const char* typed;
+        bool valid;
+        const char* moment;  // empty: the box emptied
+    } cases[] = {
+        {"", true, ""},
+        {" 10/06/2024", true, ""},  // a leading blank empties the box
+        {"10/06/2024", true, "2024-06-10 00:00"},
+        {"10/06/24 14:30", true, "2024-06-10 14:30"},
+        {"31/13/2024", false, ""},
+        {"14:30", false, ""},  // a time alone is no date
+        {"amanha", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto t = typedReturn(QLatin1String(c.typed));
+        EXPECT_EQ(t.valid, c.valid);
+        EXPECT_EQ(t.moment.isValid() ? t.moment.toString(u"yyyy-MM-dd HH:mm"_s) : QString(), QLatin1String(c.moment));
+    }
+
+    // Who may, then the solution, then the conclusion; a nickname within the
+    // responsible's name is enough here.
+    ActivityRow a = act();
+    a.responsavel = u"BETO SILVA"_s;
+    login(u"CAIO"_s);
+    EXPECT_EQ(*rules().typedReturnRefusal(a),
+              u"A Baixa da Atividade só pode ser feita pelo Criador ou Responsável da Pendência ou pelo SUPERVISOR !!!"_s);
+    hub().setSetting(u"TipoUsuario"_s, u"SUPERVISOR"_s);
+    EXPECT_EQ(*rules().typedReturnRefusal(a), u"O Campo de Solução deve ser Preenchido antes da Baixa da Atividade !!!"_s);
+    hub().setSetting(u"TipoUsuario"_s, u"NORMAL"_s);
+    login(u"BETO"_s);
+    a.solucao = u"Feito"_s;
+    EXPECT_EQ(*rules().typedReturnRefusal(a), u"Não é possível Retornar ao cliente sem ter concluído a Atividade !!!"_s);
+    a.fim = QDateTime(QDate(2024, 6, 10), QTime(9, 30));
+    EXPECT_FALSE(rules().typedReturnRefusal(a));
+    EXPECT_TRUE(rules().returnRefusal(a)) << "the double click asks for the exact responsible";
+
+    // Emptying "Concluído" reopens at once, and only in the open tables.
+    exec(u"update `db`.atendcli set fim='2024-06-10 09:30:00'"_s);
+    EXPECT_FALSE(StepRules(hub(), shell::activity::concludedTables()).reopen(act()));
+    EXPECT_TRUE(rules().reopen(act()));
+    EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"-"_s);
+}
+
+TEST_F(WorkingAnActivity, WhoMayTypeIntoWhichBox)
+{
+    const ActivityRow a = act();  // ANA created it, BETO is responsible
+    const QString others = u", esse campo só pode ser alterado por [ANA] ou por um Supervisor !!!"_s;
+    const QString special = u", esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!"_s;
+    const struct {
+        const char* user;
+        const char* type;
+        const char* right;  // empty: none
+        const char* column;
+        bool concluded;
+        QString refusal;  // empty: accepted
+    } cases[] = {
+        {"ANA", "NORMAL", "", "cliente", false, {}},
+        {"BETO", "NORMAL", "", "contato", false, others},
+        {"BETO", "NORMAL", "", "total", false, others},
+        {"CAIO", "SUPERVISOR", "", "empresa", false, {}},
+        {"BETO", "NORMAL", "", "resumoproblema", false, {}},
+        {"BETO", "NORMAL", "duredivalteraratividade", "resumoproblema", true, u", registros concluídos não podem ser alterados !!!"_s},
+        {"CAIO", "NORMAL", "", "resumoproblema", false, special},
+        {"CAIO", "NORMAL", "duredivalteraratividade", "resumoproblema", true, {}},
+        {"ANA", "NORMAL", "", "prazoconclusao", false, u", você não tem direito a alterar este campo !!!"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.column);
+        login(QLatin1String(c.user));
+        hub().setSetting(u"TipoUsuario"_s, QLatin1String(c.type));
+        hub().ListaDireitos = *c.right ? QStringList{QLatin1String(c.right)} : QStringList{};
+        EXPECT_EQ(rules().typingRefusal(QLatin1String(c.column), a, c.concluded).value_or(QString()), c.refusal);
+    }
+    // The new name itself needs the right, for the creator as well.
+    hub().ListaDireitos.clear();
+    EXPECT_EQ(rules().renameRefusal().value_or(QString()), special);
+    hub().ListaDireitos = {u"duredivalteraratividade"_s};
+    EXPECT_FALSE(rules().renameRefusal());
+}
+
 TEST_F(WorkingAnActivity, AReturnWaitsForTheLastStepThenArchivesEverythingAtOnce)
 {
     exec(u"update `db`.atendcli set prazoconclusao='2024-06-12 18:00:00',previsaoconclusao='2024-06-08 09:00:00'"_s);

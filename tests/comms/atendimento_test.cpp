@@ -666,6 +666,86 @@ TEST_F(AtividadeTrabalho, TheResponsibleConcludesAndReturnsAndTheActivityIsArchi
     EXPECT_EQ(value(u"select count(*) from `db`.andamhs"_s), u"3"_s);
 }
 
+TEST_F(AtividadeTrabalho, TypingTheReturnAndEmptyingTheConclusion)
+{
+    exec(u"update `db`.atendcli set solucao='Feito'"_s);
+    login(u"ANA"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    auto* fim = child<QLineEdit>(s, u"DbFim"_s);
+    auto* retorno = child<QLineEdit>(s, u"DbRetornoCliente"_s);
+    const auto type = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    type(fim, u"11/06/24 09:00"_s);
+    EXPECT_EQ(lastMessage(), u"ANA os Campos em Cinza não podem ser Alterados !!!"_s);
+    EXPECT_EQ(fim->text(), QString());
+    type(retorno, u"31/02/2024x"_s);
+    EXPECT_EQ(lastMessage(), u"Data Invalida !!!"_s);
+    EXPECT_EQ(retorno->text(), QString());
+    type(retorno, u"10/06/2024 11:00"_s);
+    EXPECT_EQ(lastMessage(), u"Não é possível Retornar ao cliente sem ter concluído a Atividade !!!"_s);
+    EXPECT_EQ(retorno->text(), QString());
+    // Concluded by a double click, the return typed by the creator, both stored by "&Salvar";
+    // CAIO's open step keeps the activity in the register.
+    QTest::mouseClick(fim, Qt::LeftButton);
+    QTest::mouseDClick(fim, Qt::LeftButton);
+    type(retorno, u"10/06/2024 11:00"_s);
+    EXPECT_EQ(retorno->text(), u"10/06/24 11:00"_s) << qPrintable(lastMessage());
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select concat(retornocliente,'|',fim) from `db`.atendcli"_s), u"2024-06-10 11:00:00|2024-06-10 10:00:00"_s);
+    // Emptying "Concluído" reopens it at once, without "&Salvar".
+    ASSERT_EQ(fim->text(), u"10/06/24 10:00"_s);
+    type(fim, QString());
+    EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"-"_s);
+    EXPECT_FALSE(s->currentActivity().fim.isValid());
+    EXPECT_EQ(fim->text(), QString());
+}
+
+TEST_F(AtividadeTrabalho, TheCreatorTypesTheActivitysBoxes)
+{
+    (*hub_)->schema().RebuildTable(u"perfil"_s, false);
+    exec(u"delete from `db`.perfil"_s);
+    login(u"CAIO"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    const auto type = [s](const char* column, const QString& text) {
+        auto* box = child<QLineEdit>(s, u"Db"_s + QLatin1String(column));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        return box->text();
+    };
+    EXPECT_EQ(type("Cliente", u"XPTO"_s), u"ACME"_s);
+    EXPECT_EQ(lastMessage(), u"CAIO, esse campo só pode ser alterado por [ANA] ou por um Supervisor !!!"_s);
+    EXPECT_EQ(type("ResumoProblema", u"Troca"_s), QString());
+    EXPECT_EQ(lastMessage(), u"CAIO, esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!"_s);
+
+    login(u"ANA"_s, u"NORMAL"_s);
+    EXPECT_EQ(type("Prioridade", u"ALTA"_s), QString());
+    EXPECT_EQ(lastMessage(), u"Tipo de Prioridade não Cadastrado !!!"_s);
+    EXPECT_EQ(type("Prioridade", u"URGENTE"_s), u"URGENTE"_s);
+    EXPECT_EQ(type("Contato", u"Maria"_s), u"Maria"_s);
+    EXPECT_EQ(type("Total", u"150,5"_s), u"150,50"_s);
+    // Renaming: the creator needs the right too; without a profile the name stays, with a warning.
+    EXPECT_EQ(type("ResumoProblema", u"Troca"_s), QString());
+    hub().ListaDireitos << u"duredivalteraratividade"_s;
+    EXPECT_EQ(type("ResumoProblema", u"Troca de toner"_s), u"Troca de toner"_s);
+    EXPECT_EQ(lastMessage(), u"Cliente não tem Perfil, Informe a Gerente !!!"_s);
+    exec(u"insert into `db`.perfil (cliente,perfil) values ('ACME','Cliente exigente')"_s);
+    EXPECT_EQ(type("ResumoProblema", u"Troca de toner preto"_s), u"Troca de toner preto"_s);
+    EXPECT_EQ(child<QTextEdit>(s, u"MemoPerfil"_s)->toPlainText(), u"Cliente exigente"_s);
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select concat_ws('|',cliente,prioridade,contato,total,resumoproblema) from `db`.atendcli"_s),
+              u"ACME|URGENTE|Maria|150.5000|Troca de toner preto"_s);
+}
+
 TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
 {
     exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);

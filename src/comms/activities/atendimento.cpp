@@ -342,6 +342,27 @@ void TAtendimento::buildPages()
           {u"PrazoConclusao"_s, u"Prazo"_s}, {u"Fim"_s, u"Concluído"_s}, {u"RetornoCliente"_s, u"Retorno ao Cliente"_s},
           {u"Alerta"_s, u"Hora Alertar"_s}, {u"Total"_s, u"Valor R$"_s}, {u"Sistema"_s, u"Sistema"_s},
           {u"Versao"_s, u"Versão"_s}});
+    // "Concluído" may be emptied (reopening the activity) and the return
+    // typed as a date; every other box of the page stays as it is.
+    for (const QString& column : {u"fim"_s, u"retornocliente"_s}) {
+        QLineEdit* box = fields_.value(column);
+        box->setReadOnly(false);
+        connect(box, &QLineEdit::editingFinished, this, ui::guarded([this, box, column] {
+                    if (column == QLatin1String("fim"))
+                        AtendCliFIMSetText(box->text());
+                    else
+                        AtendCliRETORNOCLIENTESetText(box->text());
+                }));
+    }
+    fields_.value(u"retornocliente"_s)->setStyleSheet(QString());
+    // The boxes the creator (a supervisor, or for the name the responsible
+    // and the renaming right) may type into.
+    for (const QString& column : {u"cliente"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"empresa"_s, u"resumoproblema"_s}) {
+        QLineEdit* box = fields_.value(column);
+        box->setReadOnly(false);
+        box->setStyleSheet(QString());
+        connect(box, &QLineEdit::editingFinished, this, ui::guarded([this, box, column] { SoCriador(column, box->text()); }));
+    }
 
     PaginasBaixo = new QTabWidget(this);
     PaginasBaixo->setObjectName(QStringLiteral("PaginasBaixo"));
@@ -1327,8 +1348,8 @@ bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
         return ui::Screen::eventFilter(watched, event);
     hub_.clock().restartIdleTimer();
     auto* key = static_cast<QKeyEvent*>(event);
-    // The activity's boxes are read-only: a typed key is told so.
-    if (auto* e = qobject_cast<QLineEdit*>(watched); e && fields_.key(e).size() && !key->text().isEmpty()
+    // The activity's read-only boxes: a typed key is told so.
+    if (auto* e = qobject_cast<QLineEdit*>(watched); e && e->isReadOnly() && fields_.key(e).size() && !key->text().isEmpty()
                                                        && key->text().at(0).isPrint()) {
         ui::runGuarded([this] { tellReadOnly(); });
         return true;

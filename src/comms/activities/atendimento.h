@@ -140,6 +140,9 @@ private:
     void LancaModulo();
     void SigaImprimirClick();
     void editActivity();
+    void AtendCliFIMSetText(const QString& text);
+    void SoCriador(const QString& column, const QString& text);
+    void AtendCliRETORNOCLIENTESetText(const QString& text);
     void reloadActivity(const QString& stepRecno = {});
     void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"), bool nickname = true);
 

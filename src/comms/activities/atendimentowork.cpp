@@ -784,6 +784,130 @@ void TAtendimento::DbRetornoClienteDblClick()
     fields_.value(QStringLiteral("retornocliente"))->setText(pending_->retorno.toString(QStringLiteral("dd/MM/yy HH:mm")));
 }
 
+void TAtendimento::AtendCliFIMSetText(const QString& text)
+{
+    if (!current_.loaded())
+        return;
+    QLineEdit* box = fields_.value(QStringLiteral("fim"));
+    const QDateTime fim = pending_ ? pending_->fim : current_.fim;
+    const QString shown = fim.isValid() ? fim.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString();
+    if (text == shown)
+        return;
+    if (concluded_ || !text.left(2).trimmed().isEmpty()) {
+        box->setText(shown);
+        refuse(QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!"), box);
+    }
+    box->clear();
+    // A conclusion not yet saved is only dropped; a stored one is undone at
+    // once, without "Salvar", and whatever else was pending goes with it.
+    if (!current_.fim.isValid()) {
+        if (pending_)
+            pending_->fim = {};
+        return;
+    }
+    work_.reopen(current_);
+    if (pending_)
+        register_->cancel();
+    pending_.reset();
+    register_->setState(shell::EditState::Browse);
+    reloadActivity();
+}
+
+void TAtendimento::SoCriador(const QString& column, const QString& text)
+{
+    if (!current_.loaded())
+        return;
+    QLineEdit* box = fields_.value(column);
+    const ActivityRow& a = pending_ ? *pending_ : current_;
+    const QString shown = column == QLatin1String("cliente")          ? a.cliente
+                          : column == QLatin1String("contato")        ? a.contato
+                          : column == QLatin1String("prioridade")     ? a.prioridade
+                          : column == QLatin1String("empresa")        ? a.empresa
+                          : column == QLatin1String("resumoproblema") ? a.resumoproblema
+                                                                      : shell::FormatNumberText(a.total, 2);
+    if (text == shown)
+        return;
+    if (const auto r = work_.typingRefusal(column, a, concluded_)) {
+        box->setText(shown);
+        refuse(*r, box);
+    }
+    try {
+        editActivity();
+    } catch (const ui::QuietAbort&) {
+        box->setText(shown);
+        throw;
+    }
+    if (column == QLatin1String("total")) {
+        pending_->total = shell::ParseFloatText(text);
+        box->setText(shell::FormatNumberText(pending_->total, 2));
+        return;
+    }
+    if (column == QLatin1String("resumoproblema")) {
+        if (const auto r = work_.renameRefusal()) {
+            box->setText(shown);
+            refuse(*r, box);
+        }
+        const QString profile = work_.profile(pending_->cliente);
+        if (profile.isEmpty())
+            ui::ShowMessageBox(QStringLiteral("Cliente não tem Perfil, Informe a Gerente !!!"), QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0,
+                               ui::clYellow);
+        else
+            MemoPerfil->setPlainText(profile);
+    }
+    if (column == QLatin1String("prioridade") && !text.trimmed().isEmpty() && !work_.priorityExists(text)) {
+        pending_->prioridade.clear();
+        box->clear();
+        refuse(QStringLiteral("Tipo de Prioridade não Cadastrado !!!"), box, QStringLiteral("ERRO"), false);
+    }
+    if (column == QLatin1String("cliente"))
+        pending_->cliente = text;
+    else if (column == QLatin1String("contato"))
+        pending_->contato = text;
+    else if (column == QLatin1String("prioridade"))
+        pending_->prioridade = text;
+    else if (column == QLatin1String("empresa"))
+        pending_->empresa = text;
+    else
+        pending_->resumoproblema = text;
+}
+
+void TAtendimento::AtendCliRETORNOCLIENTESetText(const QString& text)
+{
+    if (!current_.loaded())
+        return;
+    QLineEdit* box = fields_.value(QStringLiteral("retornocliente"));
+    const QDateTime before = pending_ ? pending_->retorno : current_.retorno;
+    const QString shown = before.isValid() ? before.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString();
+    if (text == shown)
+        return;
+    try {
+        editActivity();
+    } catch (const ui::QuietAbort&) {
+        box->setText(shown);
+        throw;
+    }
+    const TypedReturn typed = typedReturn(text);
+    if (!typed.valid) {
+        pending_->retorno = {};
+        box->clear();
+        refuse(QStringLiteral("Data Invalida !!!"), box, QStringLiteral("Ok"), false);
+    }
+    if (typed.moment.isValid()) {
+        ActivityRow probe = *pending_;
+        probe.retorno = typed.moment;
+        if (const auto r = work_.typedReturnRefusal(probe)) {
+            pending_->retorno = {};
+            box->clear();
+            QWidget* focus = r->contains(QLatin1String("Solução")) ? PaginasDireita->findChild<QWidget*>(QStringLiteral("DbSolucao"))
+                             : r->contains(QLatin1String("concluído")) ? static_cast<QWidget*>(fields_.value(QStringLiteral("fim")))
+                                                                       : TreeAtividade;
+            refuse(*r, focus, QStringLiteral("Ok"), false);
+        }
+    }
+    pending_->retorno = typed.moment;
+    box->setText(typed.moment.isValid() ? typed.moment.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString());
+}
+
 void TAtendimento::BtSalvarClick()
 {
     if (!current_.loaded())

@@ -87,6 +87,20 @@ const std::vector<AlertChoice>& alertChoices()
     return choices;
 }
 
+TypedReturn typedReturn(const QString& text)
+{
+    if (text.isEmpty() || text.front() == QLatin1Char(' '))
+        return {};
+    // The date must be there (a time alone is no return).
+    QDate d;
+    if (!shell::TryTextToDate(text.trimmed().section(QLatin1Char(' '), 0, 0), d) || !d.isValid() || d.year() <= 1)
+        return {.valid = false, .moment = {}};
+    QDateTime m;
+    if (shell::TryTextToDateTime(text.trimmed(), m) && m.date() == d)
+        return {.valid = true, .moment = m};
+    return {.valid = true, .moment = QDateTime(d, QTime(0, 0))};
+}
+
 QString momentText(const QDateTime& m) { return m.isValid() ? m.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(); }
 
 QString slipCnpj(const QString& cgc)
@@ -128,6 +142,9 @@ ActivityRow StepRules::activity(const QString& number) const
     a.objeto = q.textOf(QStringLiteral("objeto"));
     a.problema = q.textOf(QStringLiteral("problema"));
     a.solucao = q.textOf(QStringLiteral("solucao"));
+    a.contato = q.textOf(QStringLiteral("contato"));
+    a.prioridade = q.textOf(QStringLiteral("prioridade"));
+    a.resumoproblema = q.textOf(QStringLiteral("resumoproblema"));
     a.total = q.numberOf(QStringLiteral("total"));
     a.inicio = stamp(q, QStringLiteral("inicio"));
     a.fim = stamp(q, QStringLiteral("fim"));
@@ -451,6 +468,70 @@ std::optional<QString> StepRules::returnRefusal(const ActivityRow& a) const
     return std::nullopt;
 }
 
+std::optional<QString> StepRules::typedReturnRefusal(const ActivityRow& a) const
+{
+    const QString u = user().trimmed();
+    const bool supervisor = cfg::get(hub_.settings, cfg::TipoUsuario).trimmed().toUpper() == QLatin1String("SUPERVISOR");
+    const bool named = !u.isEmpty() && (a.responsavel.contains(u, Qt::CaseInsensitive) || a.criador.contains(u, Qt::CaseInsensitive));
+    if (!supervisor && !named)
+        return QStringLiteral("A Baixa da Atividade só pode ser feita pelo Criador ou Responsável da Pendência ou pelo SUPERVISOR !!!");
+    if (a.solucao.trimmed().isEmpty())
+        return QStringLiteral("O Campo de Solução deve ser Preenchido antes da Baixa da Atividade !!!");
+    if (!a.fim.isValid())
+        return QStringLiteral("Não é possível Retornar ao cliente sem ter concluído a Atividade !!!");
+    return std::nullopt;
+}
+
+std::optional<QString> StepRules::typingRefusal(const QString& column, const ActivityRow& a, bool concludedMode) const
+{
+    const QString u = user();
+    const bool own = same(u, a.criador) || same(u, a.responsavel);
+    if (column == QLatin1String("resumoproblema")) {
+        if (own && concludedMode)
+            return QStringLiteral(", registros concluídos não podem ser alterados !!!");
+        if (!own && !hub_.rights().UserHasRight(QStringLiteral("duredivalteraratividade")))
+            return QStringLiteral(", esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!");
+        return std::nullopt;
+    }
+    if (column == QLatin1String("prazoconclusao"))
+        return hub_.rights().UserHasRight(QStringLiteral("duredivalterarprazo"))
+                   ? std::nullopt
+                   : std::optional<QString>(QStringLiteral(", você não tem direito a alterar este campo !!!"));
+    const bool supervisor = cfg::get(hub_.settings, cfg::TipoUsuario).trimmed().toUpper() == QLatin1String("SUPERVISOR");
+    if (!same(u, a.criador) && !supervisor)
+        return QStringLiteral(", esse campo só pode ser alterado por [") + a.criador + QStringLiteral("] ou por um Supervisor !!!");
+    return std::nullopt;
+}
+
+std::optional<QString> StepRules::renameRefusal() const
+{
+    if (hub_.rights().UserHasRight(QStringLiteral("duredivalteraratividade")))
+        return std::nullopt;
+    return QStringLiteral(", esse campo só pode ser alterado pelo Criador, Responsável ou com direitos especiais !!!");
+}
+
+QString StepRules::profile(const QString& customer) const
+{
+    return hub_.sql().SelectTextNetwork(QStringLiteral("select perfil from perfil where cliente=") + db::quote(customer)
+                                        + QStringLiteral(" and perfil is not null and perfil<>'' limit 0,1"));
+}
+
+bool StepRules::priorityExists(const QString& priority) const
+{
+    return !hub_.sql()
+                .QueryFirstValue(QStringLiteral("select recno from priori where prioridade=") + db::quote(priority.trimmed())
+                                 + QStringLiteral(" limit 0,1"))
+                .isEmpty();
+}
+
+bool StepRules::reopen(const ActivityRow& a) const
+{
+    if (a.recno.isEmpty() || tables_.activities != activity::openTables().activities)
+        return false;
+    return hub_.sql().ExecNetworkSql(QStringLiteral("update ") + tables_.activities + QStringLiteral(" set fim=null where recno=")
+                                     + db::quote(a.recno));
+}
+
 bool StepRules::hasOpenSteps(const QString& number) const
 {
     return !hub_.sql()
@@ -467,6 +548,8 @@ bool StepRules::save(const ActivityRow& a) const
         + QStringList{QStringLiteral("cliente=") + db::quote(a.cliente.trimmed()), QStringLiteral("setor=") + db::quote(a.setor),
                       QStringLiteral("responsavel=") + db::quote(a.responsavel), QStringLiteral("empresa=") + db::quote(a.empresa),
                       QStringLiteral("objeto=") + db::quote(a.objeto), QStringLiteral("solucao=") + db::quote(a.solucao.trimmed()),
+                      QStringLiteral("contato=") + db::quote(a.contato), QStringLiteral("prioridade=") + db::quote(a.prioridade),
+                      QStringLiteral("resumoproblema=") + db::quote(a.resumoproblema),
                       QStringLiteral("problema=") + db::quote(a.problema.trimmed()),
                       QStringLiteral("total=") + db::quote(shell::FormatSqlFloat(a.total)), QStringLiteral("fim=") + sqlMoment(a.fim),
                       QStringLiteral("retornocliente=") + sqlMoment(a.retorno),

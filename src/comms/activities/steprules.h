@@ -28,6 +28,7 @@ struct Step {
 // The current activity as the rules read it.
 struct ActivityRow {
     QString recno, numero, criador, responsavel, cliente, empresa, setor, objeto, problema, solucao;
+    QString contato, prioridade, resumoproblema;
     double total = 0;
     QDateTime inicio, fim, retorno, prazo, alerta;
     bool loaded() const { return !numero.isEmpty(); }
@@ -131,6 +132,22 @@ public:
     bool archive(const QString& number) const;
     // The return's checks (typing or the conclusion panel).
     std::optional<QString> returnRefusal(const ActivityRow& a) const;
+    // The checks of a return typed as a date, in order: who may (a nickname
+    // found within the creator's or the responsible's name will do), the
+    // solution, then the conclusion. Shown without the nickname.
+    std::optional<QString> typedReturnRefusal(const ActivityRow& a) const;
+    // Typing into a box of the activity (columns in lower case): the name
+    // for the creator or the responsible while open, or with the renaming
+    // right; customer, contact, priority, value and sector for the creator
+    // or a supervisor.
+    std::optional<QString> typingRefusal(const QString& column, const ActivityRow& a, bool concludedMode) const;
+    // A new name needs the renaming right, whoever types it.
+    std::optional<QString> renameRefusal() const;
+    // The customer's profile (empty: none) and whether a priority exists.
+    QString profile(const QString& customer) const;
+    bool priorityExists(const QString& priority) const;
+    // Emptying "Concluído" of an open activity: its `Fim` cleared at once.
+    bool reopen(const ActivityRow& a) const;
     // Deleting the activity.
     std::optional<QString> deleteRefusal(const ActivityRow& a) const;
     bool deleteActivity(const ActivityRow& a) const;
@@ -160,6 +177,15 @@ private:
     shell::HubContext& hub_;
     shell::activity::Tables tables_;
 };
+
+// A return typed into "Retorno ao Cliente": a text beginning with a blank
+// (or none) empties the box; anything else must read as a date, optionally
+// with its time. `valid` is false for a text that is no date.
+struct TypedReturn {
+    bool valid = true;
+    QDateTime moment;  // invalid: the box emptied
+};
+TypedReturn typedReturn(const QString& text);
 
 // "dd/mm/yyyy hh:mm", the way the panels show a moment.
 QString momentText(const QDateTime& m);
