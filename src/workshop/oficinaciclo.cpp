@@ -13,6 +13,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
+#include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/menu/screenkeys.h"
@@ -20,6 +21,7 @@
 #include "shell/routines/conversions.h"
 #include "workshop/oficinapendente.h"
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -631,6 +633,97 @@ void TOficinaServico::EstokClick()
     db_->digitar(d, u"CODIGO"_s, codigo);
     mostrarCabecalho();
     focarColuna(u"QTDE"_s);
+}
+
+// F3 on the description column: the list's product into the line being
+// inserted; on a browsed or edited line (its changes saved) a new line.
+void TOficinaServico::VerProdutosClick()
+{
+    if (!db_->Os.isOpen() || db_->Os.isEmpty())
+        return;
+    cfg::setText(hub_.settings, cfg::Produto, QString());
+    shell::Screens::open(hub_, stock::screens::TListaProdutosCaixa, {db_->Os.textOf(u"EMPRESA"_s), cfg::get(hub_.settings, cfg::NomeModulo)},
+                         this);
+    const QString codigo = cfg::text(hub_.settings, cfg::Produto).trimmed();
+    if (codigo.isEmpty() || !Incluir->isEnabled() || Incluir->isHidden()) {
+        focarColuna(u"DESCRICAO"_s);
+        return;
+    }
+    DbgVendaEnter();
+    db::Query& d = db_->OsDetalhe;
+    if (d.state() != db::DatasetState::Insert) {
+        if (db::editing(d))
+            d.post();
+        d.append();
+    }
+    db_->digitar(d, u"CODIGO"_s, codigo);
+    mostrarCabecalho();
+    focarColuna(u"QTDE"_s);
+}
+
+// F3 on the employee column: the line goes into edit and takes the name
+// chosen, through the line's rule (its commission).
+void TOficinaServico::VendedorItemClick()
+{
+    db::Query& d = db_->OsDetalhe;
+    if (!d.isOpen())
+        return;
+    DbgVendaEnter();
+    const int row = DbgVenda->currentIndex().row();
+    if (!db::editing(d)) {
+        if (row < 0 || row >= d.recordCount())
+            return;
+        d.moveTo(row + 1);
+        d.edit();
+    }
+    const QString antes = d.textOf(u"VENDEDOR"_s);
+    shell::OpenF3Lookup(hub_, u"Vendedor"_s, u"zivararede"_s, u"Nome"_s, {}, {}, u"Relação de Funcionários"_s, 250, 0, 0, 250,
+                        shell::FieldTarget{&d, u"VENDEDOR"_s}, u"Nome"_s, {}, nullptr, {}, true);
+    const QString escolhido = d.textOf(u"VENDEDOR"_s);
+    if (escolhido != antes)
+        db_->digitar(d, u"VENDEDOR"_s, escolhido);
+    itens_->reload();
+    focarColuna(u"VENDEDOR"_s);
+}
+
+bool TOficinaServico::DbgVendaTecla(const QKeyEvent& k)
+{
+    const QModelIndex at = DbgVenda->currentIndex();
+    const int coluna = std::max(0, at.column()), linha = std::max(0, at.row());
+    const QString campo = itens_->fieldName(coluna);
+    db::Query& d = db_->OsDetalhe;
+    // The factory code is not typed over while the lines are browsed.
+    if (campo == u"CODIGOFORNECEDOR"_s && !k.text().isEmpty() && k.key() != Qt::Key_Return && k.key() != Qt::Key_Enter
+        && k.key() != Qt::Key_Escape && !(d.isOpen() && db::editing(d)))
+        return true;
+    if (k.key() == Qt::Key_F3 && (campo == u"DESCRICAO"_s || campo == u"VENDEDOR"_s)) {
+        guard([&] { campo == u"DESCRICAO"_s ? VerProdutosClick() : VendedorItemClick(); });
+        return true;
+    }
+    if (k.key() != Qt::Key_Return && k.key() != Qt::Key_Enter)
+        return false;
+    int ultima = itens_->columnCount() - 1;
+    while (ultima > 0 && DbgVenda->isColumnHidden(ultima))
+        --ultima;
+    guard([&] {
+        if (coluna < ultima) {
+            if (campo == u"DESCRICAO"_s && itens_->data(itens_->index(linha, coluna), Qt::DisplayRole).toString().trimmed().isEmpty())
+                focar(u"OsData"_s);
+            int proxima = coluna + 1;
+            while (proxima < ultima && DbgVenda->isColumnHidden(proxima))
+                ++proxima;
+            DbgVenda->setCurrentIndex(itens_->index(linha, proxima));
+            return;
+        }
+        // The last column: the line is saved and a new one opened.
+        if (d.isOpen() && db::editing(d)) {
+            d.post();
+            mostrarCabecalho();
+        }
+        itens_->reload();
+        IncluirClick();
+    });
+    return true;
 }
 
 } // namespace workshop::internal

@@ -7,6 +7,7 @@
 #include "data/posting.h"
 #include "data/workshopnumber.h"
 #include "platform/db/connection.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -129,6 +130,7 @@ QString TOficinaDb::ConverterOrcamento()
         }),
         {.audit = u"Oficina"_s,
          .subject = u"Falha ao converter "_s + orcamento,
+         .steps = "oficina.conversao",
          .doneAudit = u"Inclusão O.S."_s,
          .doneDetail = u"Conversão do Orçamento "_s + orcamento + u" Cliente="_s + cliente});
     if (!ok) {
@@ -136,6 +138,7 @@ QString TOficinaDb::ConverterOrcamento()
             ui::clRed, u"ERRO"_s);
         stop();
     }
+    db::crashPoint("oficina.conversao.committed");
     return numero;
 }
 

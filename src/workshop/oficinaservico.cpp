@@ -267,7 +267,8 @@ void TOficinaServico::buildItems(QWidget* area)
         db::Query& d = db_->OsDetalhe;
         if (!db::editing(d) && row >= 0 && row < d.recordCount())
             d.moveTo(row + 1);
-        db_->digitar(d, field, text);
+        // A point typed in a price is the decimal comma.
+        db_->digitar(d, field, field == u"PRECOVENDA"_s || field == u"PRECOUNITARIO"_s ? QString(text).replace(u'.', u',') : text);
         return true;
     });
     DbgVenda = ui::gridView(area, u"DbgVenda"_s, itens_);
@@ -610,6 +611,8 @@ bool TOficinaServico::eventFilter(QObject* watched, QEvent* event)
         guard([&] { PrecoEscolhidoTecla(k->key()); });
         return true;
     }
+    if (watched == DbgVenda && DbgVendaTecla(*k))
+        return true;
     const int key = k->key();
     auto enabled = [](QPushButton* b) { return b->isEnabled() && !b->isHidden(); };
     bool spent = true;

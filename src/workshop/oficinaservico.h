@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -107,6 +108,14 @@ public:
     void RatiarDescontoClick();
     void KitClick();
     void EstokClick();
+    // F3 on the item grid's description column: the product chosen in the
+    // list goes into the line being inserted, else into a new line.
+    void VerProdutosClick();
+    // F3 on the item grid's employee column: the staff look-up into the line.
+    void VendedorItemClick();
+    // The item grid's own keys (Enter across the columns, the factory code
+    // kept while browsing, F3 by column); true when the key is spent.
+    bool DbgVendaTecla(const QKeyEvent& k);
 
     // ---- OficinaTela
     QString numero() const override;

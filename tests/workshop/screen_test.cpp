@@ -2,6 +2,8 @@
 // screen table, the number box and the plate typed, the toolbar clicked and
 // the questions answered in order.
 #include "routine_fixture.h"
+#include "spawnself.h"
+#include "platform/db/crashpoint.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/querygridmodel.h"
@@ -10,19 +12,23 @@
 #include "shell/hub/context.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/dialogs/f3sql.h"
 #include "workshop/listaveiculos.h"
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
 #include <QCheckBox>
 #include <QTableView>
+#include <QTimer>
 #include "workshop/workshop_api.h"
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using workshop::internal::TOficinaServico;
@@ -394,6 +400,166 @@ TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
     EXPECT_EQ(rows(u"select documento from recpag order by documento"_s),
               (QStringList{u"OR-00000040/26-F01"_s, u"OS-00000004/26-F01"_s, u"OS-00000004/26-F02"_s}));
     EXPECT_FALSE(t.Converter->isEnabled());
+}
+
+// The item grid's keys: Enter walks the columns and on the last one saves
+// the line and opens a new one; a point in a price is its decimal comma;
+// the factory code is not typed over while browsing; F3 fills the line's
+// product from the list and its employee from the staff look-up.
+TEST_F(TelaOficina, TheItemGridKeysWalkTheColumnsAndFillTheLine)
+{
+    run(u"insert into vendedor (nome,percentual) values ('ANA',5)"_s);
+    hub().ListaDireitos << u"oficinaordemservicovalor"_s;
+    TOficinaServico& t = abrir();
+    novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"2"_s));
+    auto* m = qobject_cast<ui::QueryGridModel*>(t.DbgVenda->model());
+    ASSERT_TRUE(m);
+    m->reload();
+    ASSERT_EQ(m->rowCount(), 1);
+    const auto coluna = [m](const QString& titulo) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == titulo)
+                return c;
+        return -1;
+    };
+    t.DbgVenda->setFocus();
+
+    // A point typed in the price is the comma: 12.5, not 125.
+    ASSERT_TRUE(ok([&] { m->setData(m->index(0, coluna(u"R$ Unitário"_s)), u"12.5"_s, Qt::EditRole); }));
+    ASSERT_TRUE(ok([&] { t.db().OsDetalhe.post(); })) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(u"select cast(precovenda as double),cast(total as double) from osdet"_s), QStringList{u"12,5|25"_s});
+
+    // Typing on the factory code of a browsed line does nothing.
+    t.DbgVenda->setCurrentIndex(m->index(0, coluna(u"Cód.Fábrica"_s)));
+    QTest::keyClicks(t.DbgVenda, u"X9"_s);
+    for (const QLineEdit* editor : t.DbgVenda->viewport()->findChildren<QLineEdit*>())
+        EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(db::editing(t.db().OsDetalhe));
+
+    // Enter walks to the next column ...
+    for (const auto& [de, para] : {std::pair{u"Código"_s, u"Cód.Fábrica"_s}, {u"Descrição"_s, u"Qtde"_s}, {u"Qtde"_s, u"Un"_s}}) {
+        t.DbgVenda->setFocus();
+        t.DbgVenda->setCurrentIndex(m->index(0, coluna(de)));
+        QTest::keyClick(t.DbgVenda, Qt::Key_Return);
+        EXPECT_EQ(t.DbgVenda->currentIndex().column(), coluna(para)) << de.toStdString();
+    }
+
+    // ... F3 on the employee puts the one chosen into the line with its
+    // commission ...
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    int escolhas = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &escolhas] {
+        if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ++escolhas;
+        ok([] { shell::F3AjudaSql->DbgF3DblClick(); });
+    });
+    poll->start();
+    t.DbgVenda->setFocus();
+    t.DbgVenda->setCurrentIndex(m->index(0, coluna(u"Funcionário"_s)));
+    QTest::keyClick(t.DbgVenda, Qt::Key_F3);
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_EQ(t.db().OsDetalhe.textOf(u"VENDEDOR"_s), u"ANA"_s);
+
+    // ... and Enter on the last column saves the line and opens a new one.
+    QTest::keyClick(t.DbgVenda, Qt::Key_Return);
+    EXPECT_EQ(rows(u"select vendedor,cast(comissao as double) from osdet"_s), QStringList{u"ANA|5"_s});
+    EXPECT_EQ(t.db().OsDetalhe.state(), db::DatasetState::Insert);
+
+    // F3 on the description: the product chosen fills the new line, and the
+    // quantity is next.
+    QStringList pedidos;
+    shell::ScopedOpener lista(stock::screens::TListaProdutosCaixa, [&](const shell::ScreenRequest& r) {
+        pedidos << r.args.value(0);
+        r.hub.setSetting(u"Produto"_s, u"P1"_s);
+    });
+    t.DbgVenda->setFocus();
+    t.DbgVenda->setCurrentIndex(m->index(m->rowCount() - 1, coluna(u"Descrição"_s)));
+    QTest::keyClick(t.DbgVenda, Qt::Key_F3);
+    EXPECT_EQ(pedidos, QStringList{u"LOJA"_s});
+    EXPECT_EQ(t.db().OsDetalhe.textOf(u"DESCRICAO"_s), u"PECA UM"_s);
+    EXPECT_EQ(t.DbgVenda->currentIndex().column(), coluna(u"Qtde"_s));
+    EXPECT_TRUE(ok([&] {
+        t.db().digitar(t.db().OsDetalhe, u"QTDE"_s, u"1"_s);
+        t.db().OsDetalhe.post();
+    })) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(value(u"select count(*) from osdet where codigo='P1'"_s), u"2"_s);
+}
+
+// A second run of this binary converts a budget of two lines with an
+// instalment and is killed at the step its parent names.
+TEST_F(TelaOficina, DISABLED_KilledConversionChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_OFICINA_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by TelaOficina.AKilledConversionLeavesTheBudgetOrTheOrderWhole";
+    {
+        QFile f(out + u"/base"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(base().toUtf8());
+    }
+    run(u"update contador set os=2,orcamento=3"_s);
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','S1','SERVICO','UN',0,100,'Serviço')"_s);
+    hub().ListaConfigRede = {u"numeracaosimilar"_s};
+    hub().ListaDireitos << u"oficinaorcamentoconverter"_s << u"oficinaorcamentoincluiritens"_s;
+    TOficinaServico& t = abrir();
+    ASSERT_EQ(novo(true), u"OR-00000004/26"_s);
+    ASSERT_TRUE(linha(u"P1"_s, u"5"_s));
+    ASSERT_TRUE(linha(u"S1"_s, u"1"_s));
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
+        "('LOJA','OR-00000004/26-F01','CLIENTE A','2','2026-12-01',150)"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    const QByteArray wanted = qgetenv("ZIVARA_OFICINA_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    ok([&] { t.ConverterClick(); });
+    db::setStepHook({});
+    // The conversion ended: the parent counts a child that got here as one
+    // killed after the commit.
+    ::raise(SIGKILL);
+}
+
+// Killed at any step of its write, a conversion leaves the budget with its
+// lines, instalment and stock as they were, or the order with all of them
+// moved over: never a part of each.
+TEST_F(TelaOficina, AKilledConversionLeavesTheBudgetOrTheOrderWhole)
+{
+    const struct {
+        const char* step;
+        bool stored;
+    } steps[] = {{"oficina.conversao.header", false},   {"oficina.conversao.lines", false},
+                 {"oficina.conversao.ledger", false},   {"oficina.conversao.stock", false},
+                 {"oficina.conversao.commit", false},   {"oficina.conversao.committed", true},
+                 {"", true}};
+    std::vector<const char*> kills;
+    for (const auto& c : steps)
+        kills.push_back(c.step);
+    const std::vector<QStringList> children =
+        killedChildren(u"TelaOficina.DISABLED_KilledConversionChild"_s, u"ZIVARA_OFICINA"_s, kills);
+    for (size_t i = 0; i < kills.size(); ++i) {
+        const auto& c = steps[i];
+        SCOPED_TRACE(c.step);
+        const QStringList& written = children[i];
+        ASSERT_EQ(written.size(), 1) << "the child did not end by the kill";
+        const QString in = u" from `"_s + written[0] + u"`."_s;
+        EXPECT_EQ(value(u"select concat_ws('|',(select group_concat(concat(numero,' ',tipo))"_s + in
+                        + u"os),(select group_concat(distinct concat(numero,' ',tipo))"_s + in
+                        + u"osdet),(select count(*)"_s + in + u"osdet),(select group_concat(documento)"_s + in
+                        + u"recpag),(select cast(saldo as double)"_s + in + u"estoque where codigo='P1'),(select os"_s + in
+                        + u"contador))"_s),
+                  c.stored ? u"OS-00000004/26 0|OS-00000004/26 0|2|OS-00000004/26-F01|95|3"_s
+                           : u"OR-00000004/26 3|OR-00000004/26 3|2|OR-00000004/26-F01|100|2"_s);
+        run(u"drop database `"_s + written[0] + u"`"_s);
+        run(u"drop database if exists `"_s + written[0] + u"tmp`"_s);
+    }
 }
 
 } // namespace testing_support
