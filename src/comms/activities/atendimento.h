@@ -41,6 +41,7 @@ class TAtendimento : public ui::Screen {
     Q_OBJECT
 public:
     TAtendimento(shell::HubContext& hub, QWidget* parent = nullptr);
+    ~TAtendimento() override;
 
     // Runs the filter with what its fields hold and shows the register.
     void MostraTela();
