@@ -126,14 +126,6 @@ void addCheckable(QListWidget* list, const QString& text)
 
 } // namespace
 
-// The step grid's colours read this screen's members: its views, destroyed
-// after them with the window's children, must not ask for them any more.
-TAtendimento::~TAtendimento()
-{
-    if (stepModel_)
-        stepModel_->setCellRule({});
-}
-
 TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Window), hub_(hub), rules_(hub), tables_(activity::openTables()), work_(hub, tables_)
 {

@@ -115,6 +115,14 @@ void TAtendimento::refuse(const QString& text, QWidget* focus, const QString& ki
 
 // ------------------------------------------------------------------ building
 
+// The step grid's colours read this screen's members: its views, destroyed
+// after them with the window's children, must not ask for them any more.
+TAtendimento::~TAtendimento()
+{
+    if (stepModel_)
+        stepModel_->setCellRule({});
+}
+
 void TAtendimento::buildStepPages()
 {
     auto* page = new QWidget(PaginasBaixo);
