@@ -219,7 +219,11 @@ void TSinaloUsuario::startPass()
                             passEnded();
                         });
     connect(pass_, &QThread::finished, pass_, &QObject::deleteLater);
-    pass_->start(QThread::IdlePriority);
+    // The lowest priority that still gets its turn: on this system the idle
+    // class runs a thread only while no other wants the processor, so on a
+    // busy workstation a pass (and the list's end of it, which waits for the
+    // thread) would hang on whatever else runs.
+    pass_->start(QThread::LowestPriority);
 }
 
 void TSinaloUsuario::passEnded()

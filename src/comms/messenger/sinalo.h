@@ -44,7 +44,7 @@ struct PollResult {
 // connection meanwhile.
 PollResult pollMessenger(db::Connection& connection, const QDateTime& now, const QString& nickname);
 
-// The poll thread: one pass at idle priority, then it ends. `done` runs on
+// The poll thread: one pass at the lowest priority, then it ends. `done` runs on
 // the thread of `receiver` (by a queued call), and not at all when the
 // receiver is gone by then.
 class TSinalo : public QThread {

@@ -327,7 +327,8 @@ void TSinaloAgendamentoTarefas::DbgAlertaDblClick(int row)
 bool TSinaloAgendamentoTarefas::eventFilter(QObject* watched, QEvent* event)
 {
     // The title drags the window.
-    if (watched == LbTitulo) {
+    if (watched == LbTitulo
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             dragging_ = true;
