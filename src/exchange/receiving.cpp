@@ -9,14 +9,13 @@
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -193,10 +192,8 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
     // program that never does is given up after a while.
     if (startExchangeProgram(hub, u"FILIAL-RECEBER-MATRIZ"_s, folder, head + u".zip"_s, dialUp)) {
         QDeadlineTimer deadline(std::chrono::minutes(10));
-        while (QFile::exists(marker) && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-            QThread::msleep(50);
-        }
+        while (QFile::exists(marker) && !deadline.hasExpired())
+            ui::waitBetweenLooks(50);
     }
     const bool arrived = !QFile::exists(marker) && QFile::exists(zip);
     QFile::remove(marker);
