@@ -3,6 +3,7 @@
 // same rows (two headers, 5,000 lines, 5,000 relative balance updates) sent
 // straight through the client library in one transaction.
 //   build/bench/bench_ajuste
+#include "benchfixture.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/query.h"
@@ -101,17 +102,8 @@ BENCHMARK(PostAdjustmentFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    if (!startBenchServer())
-        return 2;
-    hub = new TestHub(QStringLiteral("benchajuste"));
-    (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
-    (*hub)->setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete hub;
-    stopTestServer();
-    return 0;
+    return bench::run(argc, argv, QStringLiteral("benchajuste"), hub, {}, [] {
+        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
+        (*hub)->setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
+    });
 }

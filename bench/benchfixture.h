@@ -48,11 +48,12 @@ inline bool insertGenerated(db::Connection& connection, const QString& into, int
     return ok;
 }
 
-// A bench's main: the bench's own server, a hub of `prefix` in `hub`, the
-// measures asked for on the command line, then `done` (what the bench made
-// beside the hub) and the server stopped.
+// A bench's main: the bench's own server, a hub of `prefix` in `hub` (then
+// `ready`, the settings the bench's hub needs), the measures asked for on
+// the command line, then `done` (what the bench made beside the hub) and the
+// server stopped.
 inline int run(int argc, char** argv, const QString& prefix, testing_support::TestHub*& hub,
-               const std::function<void()>& done = {})
+               const std::function<void()>& done = {}, const std::function<void()>& ready = {})
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ui::Application app(argc, argv);
@@ -60,6 +61,8 @@ inline int run(int argc, char** argv, const QString& prefix, testing_support::Te
     if (!testing_support::startBenchServer())
         return 2;
     hub = new testing_support::TestHub(prefix);
+    if (ready)
+        ready();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (done)

@@ -4,6 +4,7 @@
 // second engine's), each beside its floor in the same run: the product rows
 // read straight through the client library.
 //   build/bench/bench_listagens
+#include "benchfixture.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/query.h"
@@ -86,17 +87,8 @@ BENCHMARK(ProductRowsFloor)->Iterations(3)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    if (!startBenchServer())
-        return 2;
-    hub = new TestHub(QStringLiteral("benchlist"));
-    (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
-    (*hub)->setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete hub;
-    stopTestServer();
-    return 0;
+    return bench::run(argc, argv, QStringLiteral("benchlist"), hub, {}, [] {
+        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
+        (*hub)->setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+    });
 }

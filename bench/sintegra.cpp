@@ -3,6 +3,7 @@
 // 60D, 70 of transport services and 71), beside the 2002 layout's run of
 // the same month as its floor.
 //   build/bench/bench_sintegra
+#include "benchfixture.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "fiscal/api/sintegra2002.h"
@@ -77,17 +78,8 @@ BENCHMARK(Sintegra2002Floor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    if (!startBenchServer())
-        return 2;
-    hub = new TestHub(QStringLiteral("benchsint"));
-    (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
-    (*hub)->setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete hub;
-    stopTestServer();
-    return 0;
+    return bench::run(argc, argv, QStringLiteral("benchsint"), hub, {}, [] {
+        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
+        (*hub)->setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
+    });
 }
