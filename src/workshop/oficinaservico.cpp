@@ -9,6 +9,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
+#include "shell/components/calculadora.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include "shell/hub/context.h"
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
@@ -247,6 +250,18 @@ void TOficinaServico::buildToolbar(QWidget* area)
     connect(VerProdutos, &QPushButton::clicked, this, [this] { guard([this] { EstokClick(); }); });
     connect(Excluir, &QPushButton::clicked, this, [this] { guard([this] { ExcluirClick(); }); });
     connect(Saida, &QPushButton::clicked, this, [this] { close(); });
+    connect(BtAgenda, &QPushButton::clicked, this, [this] { guard([this] { shell::Screens::open(hub_, comms::screens::TAgenda, {}, this); }); });
+    connect(Calcular, &QPushButton::clicked, this, [this] { guard([this] { shell::ShowCalculator(hub_, u"M"_s); }); });
+    // The intervention table is the lookup window's; the coupon, slips,
+    // printing, payment and the object's history are screens still to be
+    // written: until then their buttons open the stand-in that names them.
+    const std::pair<QPushButton*, const char*> others[] = {
+        {BtIntervencao, "TTabelasAdmin.EditarIntervencao"}, {ImpFiscal, "TOficinaServico.ImpFiscalClick"},
+        {BtBoleto, "TOficinaServico.BtBoletoClick"},        {BtHistorico, "TOficinaServico.BtHistoricoClick"},
+        {ImprimirNota, "TOficinaServico.ImprimirNotaClick"}, {ComoPagar, "TOficinaServico.ComoPagarClick"}};
+    for (const auto& [button, key] : others)
+        connect(button, &QPushButton::clicked, this,
+                [this, key] { guard([this, key] { shell::Screens::open(hub_, QString::fromLatin1(key), {}, this); }); });
 }
 
 void TOficinaServico::buildItems(QWidget* area)
@@ -632,6 +647,12 @@ bool TOficinaServico::eventFilter(QObject* watched, QEvent* event)
         guard([this] { EstokClick(); });
     else if (key == Qt::Key_F4 && enabled(Excluir))
         guard([this] { ExcluirClick(); });
+    else if (key == Qt::Key_F5 && enabled(ComoPagar))
+        ComoPagar->click();
+    else if (key == Qt::Key_F6 && enabled(Calcular))
+        Calcular->click();
+    else if (key == Qt::Key_F9 && enabled(ImprimirNota))
+        ImprimirNota->click();
     else if (key == Qt::Key_Insert && enabled(Incluir))
         guard([this] { IncluirClick(); });
     else if (watched == DbPlaca && !config_.caracteresEspeciais && !k->text().isEmpty()

@@ -685,3 +685,26 @@ TEST_F(TelaOficina, ThePriceChoiceTakesOnlyAShownPrice)
 }
 
 } // namespace testing_support
+
+// Every button of the toolbar does something: the screens still to be
+// written open the stand-in that names them, F5 and F9 as their buttons.
+TEST_F(TelaOficina, TheButtonsOfScreensStillToBeWrittenOpenTheirStandIns)
+{
+    TelaComLiberacao& t = abrir();
+    const std::pair<QPushButton*, QString> casos[] = {
+        {t.ImpFiscal, u"TOficinaServico.ImpFiscalClick"_s},       {t.BtBoleto, u"TOficinaServico.BtBoletoClick"_s},
+        {t.BtHistorico, u"TOficinaServico.BtHistoricoClick"_s},   {t.ImprimirNota, u"TOficinaServico.ImprimirNotaClick"_s},
+        {t.ComoPagar, u"TOficinaServico.ComoPagarClick"_s},       {t.BtIntervencao, u"TTabelasAdmin.EditarIntervencao"_s}};
+    for (const auto& [botao, chave] : casos) {
+        shell::Screens::standInsShown().clear();
+        botao->setEnabled(true);
+        botao->click();
+        EXPECT_EQ(shell::Screens::standInsShown(), QStringList{chave}) << botao->objectName().toStdString();
+    }
+    shell::Screens::standInsShown().clear();
+    QTest::keyClick(t.OsNumero, Qt::Key_F9);
+    QTest::keyClick(t.OsNumero, Qt::Key_F5);
+    EXPECT_EQ(shell::Screens::standInsShown(),
+              (QStringList{u"TOficinaServico.ImprimirNotaClick"_s, u"TOficinaServico.ComoPagarClick"_s}));
+    shell::Screens::standInsShown().clear();
+}
