@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 
 namespace product_test {
 
@@ -168,14 +169,34 @@ TEST_F(Pictures, ACaptureIsWrittenToThePictureFolderAndOnlyThenNamedInTheRow)
 TEST_F(Pictures, ACamerasPhotoIsKeptAndAnOlderBitmapStillShows)
 {
     QImage camera(2048, 1536, QImage::Format_RGB32);
-    for (int y = 0; y < camera.height(); ++y)
+    for (int y = 0; y < camera.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(camera.scanLine(y));
         for (int x = 0; x < camera.width(); ++x)
-            camera.setPixel(x, y, qRgb(x * 255 / 2048, y * 255 / 1536, (x + y) % 256));
+            line[x] = qRgb(x * 255 / 2048, y * 255 / 1536, (x + y) % 256);
+    }
     const QString jpeg = dir.path() + u"/camera.jpg"_s;
     ASSERT_TRUE(camera.save(jpeg, "JPG", 90));
     ASSERT_LT(QFile(jpeg).size(), shell::kStoredPictureBytes);
+    // A bitmap of noise: neither as PNG nor as JPEG does it fit whole, so it
+    // is kept only scaled down (a photo's worth of pixels, not a poster's).
+    QImage noise(1600, 1200, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (seed >> 8);
+        }
+    }
     const QString bmp = dir.path() + u"/grande.bmp"_s;
-    ASSERT_TRUE(camera.scaled(4096, 3072).save(bmp, "BMP"));
+    ASSERT_TRUE(noise.save(bmp, "BMP"));
+    {
+        QByteArray whole;
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(noise.save(&buffer, "JPG", 90));
+        ASSERT_GT(whole.size(), shell::kStoredPictureBytes);
+    }
     TEstoqueCadastro s(hub());
     openPhotoTab(s);
     ui::FileDialogScript::queue(jpeg);
@@ -187,7 +208,11 @@ TEST_F(Pictures, ACamerasPhotoIsKeptAndAnOlderBitmapStillShows)
     ui::FileDialogScript::queue(bmp);
     click(s, u"CapturarFoto"_s);
     EXPECT_LE(value(u"select length(fotoproduto) from estoque"_s).toLongLong(), shell::kStoredPictureBytes);
-    EXPECT_EQ(storedPhoto().width() * 3, storedPhoto().height() * 4);
+    // Scaled, and still 4:3 to the pixel (a side of the scaled size is
+    // rounded down).
+    const QSize kept = storedPhoto().size();
+    EXPECT_LT(kept.width(), noise.width());
+    EXPECT_LT(std::abs(kept.width() * 3 - kept.height() * 4), 4) << kept.width() << "x" << kept.height();
 
     QImage old(30, 20, QImage::Format_RGB32);
     old.fill(Qt::green);
