@@ -21,6 +21,16 @@ QString periodDate(const QDate& date)
     return date.isValid() ? u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s : u"null"_s;
 }
 
+QString inPeriod(const QString& column, const QDate& start, const QDate& end)
+{
+    QStringList parts;
+    if (start.isValid())
+        parts << column + u">="_s + periodDate(start);
+    if (end.isValid())
+        parts << column + u"<="_s + periodDate(end);
+    return parts.isEmpty() ? u"1=1"_s : u"("_s + parts.join(u" and "_s) + u")"_s;
+}
+
 QString packageCompany(const QString& company) { return company.trimmed().left(8); }
 
 ExchangePackage::ExchangePackage(shell::HubContext& hub) : hub_(hub) {}

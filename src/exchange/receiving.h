@@ -3,6 +3,7 @@
 // taken into the network database.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace shell {
 class HubContext;
@@ -25,5 +26,18 @@ bool branchTakeIn(shell::HubContext& hub, const QString& zipPath, const QDate& s
 // package, waits (bounded) for it to finish, takes the package in and
 // leaves the success marker; says how it went.
 void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end, bool dialUp);
+
+// The head office takes in one branch's package: cash book, audit log,
+// ledger, customers, suppliers, documents and service orders with their
+// items (the branch's stock balances moved by them), and till audits, each
+// step's check, audit rows ("Capturar Internet") and one transaction.
+void headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
+                      const QDate& end);
+
+// The whole receive of the ticked branches: the work list `empresaftp`,
+// one run of the exchange program for every package (bounded wait), then
+// each branch's package in the order of their names.
+void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
+                       bool dialUp);
 
 } // namespace exchange::internal

@@ -1,11 +1,14 @@
 // The exchange panel: directions, period, the head office's table list.
 #include "exchange/rivunapanel.h"
+#include "exchange/package.h"
 #include "exchange/receiving.h"
 #include "exchange/sending.h"
+#include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QDir>
@@ -69,14 +72,13 @@ TAutoria::TAutoria(shell::HubContext& hub, const QString& role, QWidget* parent)
     RivunaSaida->setToolTip(u"Saída"_s);
     connect(RivunaSaida, &QPushButton::clicked, this, &QWidget::close);
     Column{PgRivuna, Row{Velox, Stretch{}, RivunaSaida}}.attachTo(pnRivuna);
-    for (auto [button, token] : {std::pair{BtMatrizEnviarFilial, "MATRIZ-ENVIAR-FILIAL"}, std::pair{BtFilialEnviarMatriz1, "FILIAL-ENVIAR-MATRIZ"},
+    for (auto [button, token] : {std::pair{BtMatrizEnviarFilial, "MATRIZ-ENVIAR-FILIAL"}, std::pair{BtMatrizReceberFilial, "MATRIZ-RECEBER-FILIAL"},
+                                 std::pair{BtFilialEnviarMatriz1, "FILIAL-ENVIAR-MATRIZ"},
                                  std::pair{BtFilialEnviarMatriz, "FILIAL-ENVIAR-MATRIZ"},
                                  std::pair{BtFilialReceberMatriz1, "FILIAL-RECEBER-MATRIZ"}, std::pair{BtFilialReceberMatriz, "FILIAL-RECEBER-MATRIZ"}}) {
         const QString t = QLatin1String(token);
         connect(button, &QPushButton::clicked, this, [this, t] { BtRivuna(t); });
     }
-    // The head office's receive is not part of this version.
-    BtMatrizReceberFilial->setEnabled(false);
 
     auto* pnPeriodo = ui::panel(Paineis, u"PnPeriodo"_s);
     Inicio = ui::edit(pnPeriodo, u"Inicio"_s, 90);
@@ -197,7 +199,33 @@ void TAutoria::SigaPeriodoClick()
     if (direction_ == u"FILIAL-RECEBER-MATRIZ"_s) {
         branchReceive(hub_, periodStart(), periodEnd(), Velox->isChecked());
         close();
+        return;
     }
+    if (direction_ == u"MATRIZ-RECEBER-FILIAL"_s)
+        EscolheFilial();
+}
+
+void TAutoria::EscolheFilial()
+{
+    setWindowTitle(u"Escolha as Filiais"_s);
+    BoxFilial->clear();
+    // Every company but the head office, ticked; else the first company.
+    const QString head = packageCompany(shell::cfg::get(hub_.settings, shell::cfg::MatrizFtp));
+    db::Query companies(&hub_.sql().connectionFor(u"tmp"_s));
+    QString first;
+    if (companies.open(u"select descricao from empresav order by descricao"_s))
+        for (companies.first(); !companies.eof(); companies.next()) {
+            const QString name = companies.field(0).asString();
+            if (first.isEmpty())
+                first = name;
+            if (name != head)
+                (new QListWidgetItem(name, BoxFilial))->setCheckState(Qt::Checked);
+        }
+    if (BoxFilial->count() == 0 && !first.isEmpty())
+        (new QListWidgetItem(first, BoxFilial))->setCheckState(Qt::Checked);
+    Paineis->setCurrentIndex(2);
+    BoxFilial->setCurrentRow(0);
+    BoxFilial->setFocus();
 }
 
 void TAutoria::EscolheArquivo()
@@ -216,14 +244,19 @@ void TAutoria::EscolheArquivo()
 
 void TAutoria::EscolhaSigaClick()
 {
-    if (direction_ != u"MATRIZ-ENVIAR-FILIAL"_s)
-        return;
-    QSet<QString> ticked;
+    QStringList ticked;
     for (int i = 0; i < BoxFilial->count(); ++i)
         if (BoxFilial->item(i)->checkState() == Qt::Checked)
             ticked << BoxFilial->item(i)->text();
+    if (direction_ == u"MATRIZ-RECEBER-FILIAL"_s) {
+        headOfficeReceive(hub_, ticked, periodStart(), periodEnd(), Velox->isChecked());
+        close();
+        return;
+    }
+    if (direction_ != u"MATRIZ-ENVIAR-FILIAL"_s)
+        return;
     QString error;
-    const bool sent = headOfficeSend(hub_, ticked, periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
+    const bool sent = headOfficeSend(hub_, QSet<QString>(ticked.begin(), ticked.end()), periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
     sendAndStart(sent, error);
 }
 

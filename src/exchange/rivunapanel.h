@@ -52,6 +52,7 @@ protected:
 
 private:
     void EscolheArquivo();
+    void EscolheFilial();
     bool askEmptyMovement();
     void sendAndStart(bool sent, const QString& error);
     QDate periodStart() const;

@@ -12,6 +12,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -21,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include "spawnself.h"
+#include <csignal>
+#include "platform/db/crashpoint.h"
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -32,7 +36,8 @@ using namespace exchange::internal;
 class Exchange : public testing_support::HubTest {
 protected:
     static inline const QStringList kTables = {u"estoque"_s, u"cliente"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s,
-                                               u"caixa"_s,   u"os"_s,      u"osdet"_s, u"empresa"_s};
+                                               u"caixa"_s,   u"os"_s,      u"osdet"_s, u"empresa"_s,
+                                               u"apurado"_s, u"apuradodet"_s};
     static void SetUpTestSuite()
     {
         createHub(u"xchg"_s);
@@ -97,6 +102,19 @@ protected:
         if (!admin::checkDump(dump, table, error))
             return u"<"_s + error + u">"_s;
         return QString::fromUtf8(dump);
+    }
+    // The exchange program in the program folder, carrying packages over
+    // the shared folder `shared`; its path (empty when it cannot be put
+    // there).
+    static QString installRivuna(const QString& shared)
+    {
+        const QString rivuna = hub().inProgramFolder(u"rivuna"_s);
+        QFile::remove(rivuna);
+        if (!QFile::copy(qEnvironmentVariable("ZIVARA_RIVUNA"), rivuna))
+            return {};
+        QFile(rivuna).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        hub().setSetting(u"EnderecoFtp"_s, QUrl::fromLocalFile(shared).toString());
+        return rivuna;
     }
     static bool neverAsked()
     {
@@ -205,11 +223,8 @@ TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
 TEST_F(Exchange, BranchReceivesTheHeadOfficesStockByThePanel)
 {
     QTemporaryDir shared;
-    const QString rivuna = hub().inProgramFolder(u"rivuna"_s);
-    QFile::remove(rivuna);
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZIVARA_RIVUNA"), rivuna));
-    QFile(rivuna).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    hub().setSetting(u"EnderecoFtp"_s, QUrl::fromLocalFile(shared.path()).toString());
+    const QString rivuna = installRivuna(shared.path());
+    ASSERT_FALSE(rivuna.isEmpty());
     // The head office's package.
     hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
     exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('003','LOJA2','ARRUELA',7)"_s);
@@ -284,6 +299,192 @@ TEST_F(Exchange, BranchTakesInItsLedgerAndPurchases)
     EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
                     + u" where operacao='Filial Receber' and detalhe like '% Arquivos=[Financeiro][Compra, Entrada Interna, Saída Interna]'"_s),
               u"1"_s);
+}
+
+// A branch's package as the branch sends it, and the head office's rows
+// it meets: cash book in and out of the period, a paid and an unpaid
+// ledger row, the branch's old customer, a sale already received once
+// (its item counted in the stock) and a closing signed by a supervisor.
+class HeadOffice : public Exchange {
+protected:
+    static void branchPackage(const QString& zip)
+    {
+        exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-05-10','NOVO')"_s);
+        exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico) values "
+             "('D1','2006-05-02','1','LOJA2','BRANCH'),('D2','2006-05-02','1','LOJA2','BRANCH'),"
+             "('D3','2006-05-03','1','LOJA2','BRANCH'),('D4','2006-05-03','1','LOJA9','BRANCH')"_s);
+        exec(u"update `%1`.cliente set Fantasia=Nome"_s);
+        exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome) values ('6','LOJA2','SEM NOME')"_s);
+        exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','11','2','2006-05-11')"_s);
+        exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+             "('LOJA2','10','A','1','UN',2,'2006-05-10'),('LOJA2','10','A','1','UN',3,'2006-05-10'),"
+             "('LOJA2','10','A','1','UN',5,'2006-05-10'),('LOJA2','11','B','2','UN',4,'2006-05-11')"_s);
+        exec(u"insert into `%1`.apurado (Empresa,Operador,Data,NumeroCaixa,Observacao) values ('LOJA2','ANA','2006-05-10','1','FILIAL')"_s);
+        exec(u"insert into `%1`.apuradodet (Empresa,Operador,Data,NumeroCaixa,FormaPagamento) values ('LOJA2','ANA','2006-05-10','1','DINHEIRO')"_s);
+        ExchangePackage package(hub());
+        ASSERT_TRUE(package.create());
+        for (const QString& t : {u"caixa"_s, u"recpag"_s, u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s})
+            package.stage(t);
+        package.stageItems(u"venda"_s, u"vendadet"_s);
+        QString error;
+        ASSERT_TRUE(package.pack(zip, {u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s, u"vendadet"_s, u"recpag"_s, u"caixa"_s},
+                                 error))
+            << error.toStdString();
+        for (const QString& t : kTables)
+            exec(u"delete from `%1`."_s + t);
+        exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-05-09','VELHO'),('LOJA2','2006-04-01','ABRIL')"_s);
+        exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico,DataPagamento) values "
+             "('D1','2006-05-02','1','LOJA2','PAGO','2006-05-20'),('D2','2006-05-02','1','LOJA2','ABERTO',null)"_s);
+        exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome,Fantasia) values ('1','LOJA2','VELHO','VELHO'),('2','MATRIZ','MARIA','MARIA')"_s);
+        exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','12','1','2006-05-12')"_s);
+        exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+             "('LOJA2','10','A','1','UN',1,'2006-05-10'),('LOJA2','12','A','1','UN',1,'2006-05-12')"_s);
+        exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A','LOJA2','PARAFUSO','UN',100),('B','LOJA2','PORCA','UN',0)"_s);
+        exec(u"insert into `%1`.apurado (Empresa,Operador,Data,NumeroCaixa,OperadorSupervisor,Observacao) values "
+             "('LOJA2','ANA','2006-05-10','1','BETO','MATRIZ')"_s);
+        exec(u"insert into `%1`.apuradodet (Empresa,Operador,Data,NumeroCaixa,FormaPagamento) values "
+             "('LOJA2','ANA','2006-05-10','1','CHEQUE'),('LOJA2','ANA','2006-05-10','1','CARTAO')"_s);
+    }
+    static QString state(const QString& database = base())
+    {
+        return testing_support::serverValue(QStringLiteral("select concat_ws(' | ',"
+                     "(select group_concat(Documento order by Documento) from `%1`.caixa),"
+                     "(select group_concat(concat(Documento,':',Historico,':',Empresa) order by Documento) from `%1`.recpag),"
+                     "(select group_concat(concat(Codigo,Empresa) order by Codigo) from `%1`.cliente),"
+                     "(select group_concat(concat(Numero,'/',Tipo) order by Numero) from `%1`.venda),"
+                     "(select group_concat(concat(Numero,Codigo,cast(Qtde as signed)) order by Numero,Qtde) from `%1`.vendadet),"
+                     "(select group_concat(concat(Codigo,cast(Saldo as signed)) order by Codigo) from `%1`.estoque where Empresa='LOJA2'),"
+                     "(select group_concat(Observacao) from `%1`.apurado),"
+                     "(select group_concat(FormaPagamento order by FormaPagamento) from `%1`.apuradodet))").arg(database));
+    }
+    static inline const QString kBefore = u"ABRIL,VELHO | D1:PAGO:LOJA2,D2:ABERTO:LOJA2 | 1LOJA2,2MATRIZ | 10/1,12/1 | 10A1,12A1 | A100,B0 | MATRIZ | CARTAO,CHEQUE"_s;
+};
+
+// Each step replaces the branch's rows it covers and no more: the cash book
+// of the period, the unpaid ledger row (a paid one stays, another
+// company's staged row is not taken), every customer of the branch (one
+// without a display name not taken), the received documents with their
+// items (another of the period stays), the closing with its details. The
+// stock moves by the received items less the replaced ones, so a second
+// receive of the same package leaves every balance as the first did.
+TEST_F(HeadOffice, TakesInABranchsPackageStepByStep)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.path() + u"/loja2.zip"_s;
+    branchPackage(zip);
+    ASSERT_EQ(state(), kBefore);
+    const QString after = u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
+                          u"10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        headOfficeTakeIn(hub(), u"LOJA2"_s, zip, QDate(2006, 5, 1), QDate(2006, 5, 31));
+        EXPECT_EQ(state(), after);
+    }
+    const QString log = u"select group_concat(detalhe separator '#') from `%1`."_s
+        + hub().auditLog().auditTableName() + u" where operacao='Capturar Internet'"_s;
+    const QString audit = value(log);
+    for (const QString& row : {u"Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [Caixa] ( Duração="_s,
+                               u"Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [Venda] ( Duração="_s,
+                               u"Contando Estoque da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006"_s,
+                               u"Arquivo Origem Vazio, Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [lg052006]"_s})
+        EXPECT_TRUE(audit.contains(row)) << row.toStdString() << "\n" << audit.toStdString();
+    // Suppliers are not in a branch's package: no row for them.
+    EXPECT_FALSE(audit.contains(u"[Fornecedor]"_s));
+}
+
+// A second run of this binary takes the package in and is killed at the
+// step its parent names, just after that step's first delete.
+TEST_F(HeadOffice, DISABLED_KilledTakeInChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_XCHG_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by HeadOffice.AStepCutShortLosesNothing";
+    {
+        QFile f(out + u"/base"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(base().toUtf8());
+    }
+    QTemporaryDir dir;
+    branchPackage(dir.path() + u"/loja2.zip"_s);
+    const QByteArray wanted = qgetenv("ZIVARA_XCHG_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    headOfficeTakeIn(hub(), u"LOJA2"_s, dir.path() + u"/loja2.zip"_s, QDate(2006, 5, 1), QDate(2006, 5, 31));
+    db::setStepHook({});
+    ::raise(SIGKILL);
+}
+
+// Killed between a step's delete and its merge, the receive leaves that
+// step's rows (and the stock) as they were, never deleted and not replaced.
+TEST_F(HeadOffice, AStepCutShortLosesNothing)
+{
+    const struct {
+        const char* step;
+        const char* kept;  // the part of the state the step would have changed
+    } cases[] = {{"exchange.merge.caixa", "ABRIL,VELHO | D1:PAGO:LOJA2,D2:ABERTO:LOJA2"},
+                 {"exchange.merge.recpag", "| D1:PAGO:LOJA2,D2:ABERTO:LOJA2 | 1LOJA2,2MATRIZ"},
+                 {"exchange.merge.cliente", "| 1LOJA2,2MATRIZ | 10/1,12/1 | 10A1,12A1 | A100,B0"},
+                 {"exchange.merge.venda", "| 10/1,12/1 | 10A1,12A1 | A100,B0 | MATRIZ | CARTAO,CHEQUE"},
+                 {"exchange.merge.apurado", "| MATRIZ | CARTAO,CHEQUE"}};
+    // One child at a time: the package databases are the server's.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QStringList written = testing_support::killedChild(u"HeadOffice.DISABLED_KilledTakeInChild"_s, u"ZIVARA_XCHG"_s, c.step);
+        ASSERT_EQ(written.size(), 1) << "the child did not end by the kill";
+        const QString child = written[0];
+        const QString seen = state(child);
+        EXPECT_TRUE(seen.contains(QLatin1String(c.kept))) << seen.toStdString();
+        testing_support::serverExec(u"drop database `"_s + child + u"`"_s);
+    }
+}
+
+// The head office's panel: the branches of the group but itself, ticked;
+// none ticked stops with the message and fetches nothing; one ticked is
+// fetched with every package by one run of the exchange program and taken
+// in, the unticked one's package left where it came.
+TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
+{
+    QTemporaryDir shared;
+    const QString rivuna = installRivuna(shared.path());
+    ASSERT_FALSE(rivuna.isEmpty());
+    hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
+    branchPackage(shared.path() + u"/loja2.zip"_s);
+    ASSERT_TRUE(QFile::copy(shared.path() + u"/loja2.zip"_s, shared.path() + u"/loja3.zip"_s));
+    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
+    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA3'),('LOJA2')"_s);
+    auto receive = [&](const QStringList& ticked) {
+        TAutoria panel(hub(), u"MATRIZ"_s);
+        panel.show();
+        QTest::mouseClick(panel.BtMatrizReceberFilial, Qt::LeftButton);
+        panel.Inicio->setFocus();
+        panel.Inicio->selectAll();
+        QTest::keyClicks(panel.Inicio, u"01052006"_s);
+        QTest::keyClick(panel.Inicio, Qt::Key_Return);
+        QTest::keyClick(panel.Fim, Qt::Key_Return);
+        QStringList listed;
+        for (int i = 0; i < panel.BoxFilial->count(); ++i) {
+            QListWidgetItem* item = panel.BoxFilial->item(i);
+            listed << item->text() + (item->checkState() == Qt::Checked ? u"+"_s : u"-"_s);
+            item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+        EXPECT_EQ(listed, (QStringList{u"LOJA2+"_s, u"LOJA3+"_s}));
+        QTest::keyClick(panel.BoxFilial, Qt::Key_Return);
+        EXPECT_FALSE(panel.isVisible());
+    };
+    receive({});
+    EXPECT_EQ(lastBox(), u"Você não definiu a Empresa que vai receber os Dados Verifique."_s);
+    EXPECT_FALSE(QFile::exists(receiveFolder(hub()) + u"/control.db"_s));
+    EXPECT_EQ(state(), kBefore);
+
+    receive({u"LOJA2"_s});
+    EXPECT_TRUE(lastBox().startsWith(u"Captura Internet concluída com Sucesso Duracao = "_s)) << lastBox().toStdString();
+    EXPECT_EQ(state(), u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
+                       u"10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s);
+    EXPECT_EQ(QDir(receiveFolder(hub())).entryList(QDir::Files), QStringList{u"loja3.zip"_s});
+    EXPECT_EQ(testing_support::serverValue(u"select count(*) from `"_s + hub().ZivaraLocal.database + u"`.empresaftp"_s), u"0"_s);
+    QFile::remove(rivuna);
 }
 
 // The exchange program over a shared folder: a branch's package goes up; the
