@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -47,8 +48,11 @@ QStringList networkColumns(shell::HubContext& hub, const QString& table)
 
 class Intake {
 public:
-    Intake(shell::HubContext& hub, ExchangePackage& package, const QString& zipPath)
-        : hub_(hub), package_(package), zip_(zipPath)
+    // `zipPath`: the package holding every table's dump, under the staging
+    // name ("ftp" + table). A folder with `perTable`: one archive per table
+    // ("<table>.zip", its dump under the table's own name).
+    Intake(shell::HubContext& hub, ExchangePackage& package, const QString& zipPath, bool perTable = false)
+        : hub_(hub), package_(package), zip_(zipPath), prefix_(perTable ? QString() : u"ftp"_s), perTable_(perTable)
     {
         admin::copyAccount(hub.ZivaraRede, connection_, package.database());
         connected_ = connection_.connect();
@@ -70,13 +74,14 @@ public:
         const QStringList columns = networkColumns(hub_, table);
         if (!connected_ || columns.isEmpty())
             return false;
-        const QString staging = u"ftp"_s + table;
+        const QString staging = prefix_ + table;
         if (!package_.exec(u"create table "_s + admin::quoteName(package_.database()) + u"."_s + admin::quoteName(staging)
                            + u" like "_s + admin::quoteName(table)))
             return false;
         bool present = false;
         QString error;
-        if (admin::loadEntryRows(connection_, staging, columns, zip_, error, &present))
+        const QString zip = perTable_ ? zip_ + u"/"_s + table + u".zip"_s : zip_;
+        if (admin::loadEntryRows(connection_, staging, columns, zip, error, &present))
             return true;
         if (present)
             hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + error.left(300));
@@ -95,7 +100,7 @@ public:
 
     QString staging(const QString& table) const
     {
-        return admin::quoteName(package_.database()) + u"."_s + admin::quoteName(u"ftp"_s + table);
+        return admin::quoteName(package_.database()) + u"."_s + admin::quoteName(prefix_ + table);
     }
 
     // Runs a step's statements in one transaction; a failure leaves the
@@ -122,6 +127,8 @@ private:
     shell::HubContext& hub_;
     ExchangePackage& package_;
     QString zip_;
+    QString prefix_;
+    bool perTable_ = false;
     QHash<QString, bool> loaded_;
     db::Connection connection_;
     bool connected_ = false;
@@ -258,34 +265,67 @@ void addCounts(shell::HubContext& hub, Counts& counts, const QString& sql, doubl
         counts[{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()}] += sign * q.field(3).asFloat();
 }
 
-// One branch's package merged, step by step, into the network tables: each
-// step checks its staged rows, audits its start and end, and runs its
-// deletes, merges and stock counts in one transaction, so that a step cut
-// short leaves the rows it would have replaced.
-class BranchMerge {
+// One company's staged tables merged, step by step, into the network
+// tables (a branch's package at the head office, or the capture from
+// disk): each step checks its staged rows, audits its start and end, and
+// runs its deletes, merges and stock counts in one transaction, so that a
+// step cut short leaves the rows it would have replaced.
+class CompanyMerge {
 public:
-    BranchMerge(shell::HubContext& hub, ExchangePackage& package, Intake& intake, const QString& branch, const QDate& start,
-                const QDate& end)
-        : hub_(hub), package_(package), intake_(intake), branch_(branch), start_(start), end_(end),
-          ours_(u"Empresa="_s + db::quote(branch))
+    CompanyMerge(shell::HubContext& hub, ExchangePackage& package, Intake& intake, const QString& company, const QDate& start,
+                 const QDate& end, bool capture)
+        : hub_(hub), package_(package), intake_(intake), company_(company), start_(start), end_(end),
+          ours_(u"Empresa="_s + db::quote(company)), capture_(capture)
     {
     }
 
-    void run()
+    // The head office's steps for a branch's package.
+    void branchPackage()
     {
         const QString log = u"lg"_s + shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay)).toString(u"MMyyyy"_s);
-        simple(u"caixa"_s, ours_ + u" and "_s + inPeriod(u"DataEmissao"_s, start_, end_), u"Caixa"_s, u"Caixa"_s,
-               u"Incorporando Movimento de Caixa"_s);
-        const QString logRange = ours_ + u" and Data>="_s + timeBound(start_, u"00:00:01"_s) + u" and Data<="_s
-            + timeBound(end_, u"23:59:59"_s);
-        simple(log, logRange, log, log, u"Incorporando Log ["_s + log + u"]"_s, ours_);
+        cashBook();
+        auditLog(log);
         ledger();
         customers();
         if (intake_.load(u"fornec"_s))
-            simple(u"fornec"_s, ours_, u"Fornecedor"_s, u"Fornecedor"_s, u"Incorporando Fornecedores"_s, {}, false);
-        documents(u"venda"_s, u"vendadet"_s, u"Vendas"_s, u"Venda"_s, u"Incorporando Vendas"_s);
-        documents(u"os"_s, u"osdet"_s, u"Ordem de Serviço"_s, u"Ordem de Serviço"_s, u"Incorporando Ordem de Serviço"_s);
+            suppliers();
+        documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Vendas"_s, .endLabel = u"Venda"_s,
+                   .status = u"Incorporando Vendas"_s});
+        serviceOrders();
         tillAudits();
+    }
+
+    // The capture's steps, in their order, each when `runs` says its item
+    // is ticked and its archives are there.
+    void capture(const std::function<bool(const QString& item)>& runs)
+    {
+        if (runs(u"Cadastro de Estoque"_s))
+            simple({.table = u"estoque"_s, .where = ours_, .emptyLabel = u"Estoque"_s, .label = u"Estoque"_s,
+                    .status = u"Incorporando Estoque"_s, .emptyName = u"Estoque"_s});
+        if (runs(u"Produtos com Alterações Cadastrais"_s))
+            simple({.table = u"precos"_s, .where = ours_, .emptyLabel = u"Alteração de Preços"_s, .label = u"Alteração de Preços"_s,
+                    .status = u"Incorporando Alteração de Preços"_s, .emptyName = u"Alteração Preços"_s, .deletes = false});
+        if (runs(u"Movimento do Rezoru ro Zoved"_s))
+            cashBook();
+        if (runs(u"Cliente"_s))
+            customers();
+        if (runs(u"Fornecedor"_s))
+            suppliers();
+        if (runs(u"Movimento Financeiro"_s))
+            ledger();
+        if (runs(u"Log de Atividades"_s))
+            auditLog(u"lg"_s + start_.toString(u"MMyyyy"_s));
+        if (runs(u"Ordem de Serviço e Orçamento"_s))
+            serviceOrders();
+        if (runs(u"Apuração de Caixa"_s))
+            tillAudits();
+        if (runs(u"Movimento de Estoque ( Entrada Interna + Compra )"_s))
+            documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Entrada Interna e Compra"_s,
+                       .endLabel = u"Entrada Interna e Compra"_s, .status = u"Incorporando Entrada Interna e Compra"_s,
+                       .kinds = u" and (Tipo=2 or Tipo=4)"_s});
+        if (runs(u"Movimento de Estoque"_s))
+            documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Vendas"_s, .endLabel = u"Venda"_s,
+                       .status = u"Incorporando Vendas"_s});
     }
 
 private:
@@ -295,11 +335,22 @@ private:
     }
     QString text(const QString& label) const
     {
-        return u"Captura da Empresa="_s + branch_ + u" Início="_s + periodText(start_) + u" Fim="_s + periodText(end_)
+        return u"Captura da Empresa="_s + company_ + u" Início="_s + periodText(start_) + u" Fim="_s + periodText(end_)
             + u" Arquivo ["_s + label + u"]"_s;
     }
-    void audit(const QString& detail) { hub_.auditLog().WriteAuditLog(u"Capturar Internet"_s, detail); }
-    void emptyRow(const QString& label) { audit(u"Arquivo Origem Vazio, "_s + text(label)); }
+    void audit(const QString& detail)
+    {
+        hub_.auditLog().WriteAuditLog(capture_ ? u"Capturar HD"_s : u"Capturar Internet"_s, detail);
+    }
+    // The empty row; the capture also says so when the table has a name
+    // for it.
+    void emptyRow(const QString& label, const QString& name = QString())
+    {
+        audit(u"Arquivo Origem Vazio, "_s + text(label));
+        if (capture_ && !name.isEmpty())
+            ui::ShowMessageBox(u"Arquivo "_s + name + u" da empresa ["_s + company_ + u"] está vazio !!!"_s, u"Atenção"_s, u"ERRO"_s,
+                               0, ui::clYellow);
+    }
     void startRow(const QString& label, const QString& status)
     {
         began_ = QDateTime::currentDateTime();
@@ -326,54 +377,77 @@ private:
             + intake_.columns(table, prefix) + u" from "_s + intake_.staging(table) + u" "_s + alias + u" where "_s + where;
     }
 
-    // Delete the branch's rows `where` keeps, then merge the staged ones.
-    // `check` narrows the staging check when it differs.
-    void simple(const QString& table, const QString& where, const QString& emptyLabel, const QString& label,
-                const QString& status, const QString& check = QString(), bool writesEmpty = true)
+    struct Simple {
+        QString table, where, emptyLabel, label, status;
+        QString emptyName;    // the capture's empty message
+        QString check;        // the staging check, when it differs from `where`
+        QString taken;        // what else a merged row must be
+        bool deletes = true;  // the company's rows go first
+        bool writesEmpty = true;
+    };
+    // Delete the company's rows `where` keeps, then merge the staged ones.
+    void simple(const Simple& s)
     {
-        if (!any(table, check.isEmpty() ? where : check)) {
-            if (writesEmpty)
-                emptyRow(emptyLabel);
+        if (!any(s.table, s.check.isEmpty() ? s.where : s.check)) {
+            if (s.writesEmpty)
+                emptyRow(s.emptyLabel, s.emptyName);
             return;
         }
-        startRow(label, status);
-        intake_.step({u"delete from "_s + admin::quoteName(table) + u" where "_s + where, merge(table, where)},
-                     crashStep(table));
-        endRow(label);
+        startRow(s.label, s.status);
+        QStringList statements;
+        if (s.deletes)
+            statements << u"delete from "_s + admin::quoteName(s.table) + u" where "_s + s.where;
+        statements << merge(s.table, s.where + s.taken);
+        intake_.step(statements, crashStep(s.table));
+        endRow(s.label);
     }
-
+    void cashBook()
+    {
+        simple({.table = u"caixa"_s, .where = ours_ + u" and "_s + inPeriod(u"DataEmissao"_s, start_, end_), .emptyLabel = u"Caixa"_s,
+                .label = u"Caixa"_s, .status = u"Incorporando Movimento de Caixa"_s, .emptyName = u"Movimento de Caixa"_s});
+    }
+    void auditLog(const QString& log)
+    {
+        simple({.table = log,
+                .where = ours_ + u" and Data>="_s + timeBound(start_, u"00:00:01"_s) + u" and Data<="_s + timeBound(end_, u"23:59:59"_s),
+                .emptyLabel = log, .label = log, .status = u"Incorporando Log ["_s + log + u"]"_s, .emptyName = log, .check = ours_});
+    }
+    // Staged customers without a display name are not taken.
     void customers()
     {
-        if (!any(u"cliente"_s, ours_)) {
-            emptyRow(u"Cliente"_s);
-            return;
-        }
-        startRow(u"Clientes"_s, u"Incorporando Clientes"_s);
-        // Staged customers without a display name are not taken.
-        intake_.step({u"delete from cliente where "_s + ours_, merge(u"cliente"_s, ours_ + u" and Fantasia is not null"_s)},
-                     crashStep(u"cliente"_s));
-        endRow(u"Clientes"_s);
+        simple({.table = u"cliente"_s, .where = ours_, .emptyLabel = u"Cliente"_s, .label = u"Clientes"_s,
+                .status = u"Incorporando Clientes"_s, .emptyName = u"Clientes"_s, .taken = u" and Fantasia is not null"_s});
+    }
+    // A branch's package without suppliers writes nothing for them.
+    void suppliers()
+    {
+        simple({.table = u"fornec"_s, .where = ours_, .emptyLabel = u"Fornecedor"_s, .label = u"Fornecedor"_s,
+                .status = u"Incorporando Fornecedores"_s, .emptyName = u"Fornecedor"_s});
     }
 
-    // A staged ledger row is taken unless a matching row (document,
-    // document date, customer, company) is already paid here; the unpaid
-    // matches it replaces are deleted.
+    // A staged ledger row is taken unless its match here (document,
+    // document date, customer, company) is already settled: paid, for a
+    // branch's package; with an amount, for the capture. The unsettled
+    // matches it replaces are deleted. The capture takes the rows of the
+    // period by their document date; a package, by either date.
     void ledger()
     {
         if (!any(u"recpag"_s, ours_)) {
-            emptyRow(u"Financeiro"_s);
+            emptyRow(u"Financeiro"_s, u"Financeiro"_s);
             return;
         }
         startRow(u"Financeiro"_s, u"Incorporando Financeiro"_s);
-        const QString take = admin::quoteName(package_.database()) + u".ftptomar"_s;
+        const QString take = admin::quoteName(package_.database()) + u".tomar"_s;
         const QString match = u"n.Documento=trim(s.Documento) and n.DataDocumento=s.DataDocumento and n.Cliente=s.Cliente"
                               u" and n.Empresa=s.Empresa"_s;
+        const QString period = capture_ ? inPeriod(u"s.DataDocumento"_s, start_, end_)
+                                        : inPeriod(u"s.DataDocumento"_s, start_, end_) + u" or "_s
+                + inPeriod(u"s.DataPagamento"_s, start_, end_);
+        const QString settled = capture_ ? u"coalesce(n.ValorReal,0)<>0"_s : u"year(n.DataPagamento)>0"_s;
         package_.exec(u"drop table if exists "_s + take);
         if (package_.exec(u"create table "_s + take + u" (recno int primary key) select s.recno from "_s
-                          + intake_.staging(u"recpag"_s) + u" s where s."_s + ours_ + u" and ("_s
-                          + inPeriod(u"s.DataDocumento"_s, start_, end_) + u" or "_s
-                          + inPeriod(u"s.DataPagamento"_s, start_, end_)
-                          + u") and not exists (select 1 from recpag n where "_s + match + u" and year(n.DataPagamento)>0)"_s))
+                          + intake_.staging(u"recpag"_s) + u" s where s."_s + ours_ + u" and ("_s + period
+                          + u") and not exists (select 1 from recpag n where "_s + match + u" and "_s + settled + u")"_s))
             intake_.step({u"delete n from recpag n join "_s + intake_.staging(u"recpag"_s) + u" s on "_s + match + u" join "_s
                               + take + u" t on t.recno=s.recno"_s,
                           merge(u"recpag"_s, u"s.recno in (select recno from "_s + take + u")"_s, u"s"_s)},
@@ -381,50 +455,63 @@ private:
         endRow(u"Financeiro"_s);
     }
 
-    // The staged documents of the period replace the head office's of the
-    // same numbers with all their items; the stock balances then move by
-    // the difference between the received items and the replaced ones, so
-    // that receiving a period again counts nothing twice.
-    void documents(const QString& header, const QString& detail, const QString& startLabel, const QString& endLabel,
-                   const QString& status)
+    struct Documents {
+        QString header, detail, startLabel, endLabel, status;
+        QString kinds;        // narrows the documents taken
+        bool recount = true;  // the stock moves by the items
+    };
+    // The staged documents of the period replace the ones here of the same
+    // numbers with all their items; the stock balances then move by the
+    // difference between the received items and the replaced ones, so
+    // that taking a period in again counts nothing twice.
+    void documents(const Documents& d)
     {
-        const QString where = ours_ + u" and "_s + inPeriod(u"Data"_s, start_, end_);
-        if (!any(header, where))
+        const QString where = ours_ + u" and "_s + inPeriod(u"Data"_s, start_, end_) + d.kinds;
+        if (!any(d.header, where))
             return;
-        startRow(startLabel, status);
-        const bool items = intake_.load(detail);
-        const QString numbers = u"(select distinct Numero from "_s + intake_.staging(header) + u" where "_s + where + u")"_s;
+        startRow(d.startLabel, d.status);
+        const bool items = intake_.load(d.detail);
+        const QString numbers = u"(select distinct Numero from "_s + intake_.staging(d.header) + u" where "_s + where + u")"_s;
         Counts counts;
-        addCounts(hub_, counts,
-                  u"select d.Codigo,d.Tipo,d.Unidade,sum(d.Qtde) from "_s + admin::quoteName(detail) + u" d join "_s + numbers
-                      + u" s on d.Numero=s.Numero where d."_s + ours_ + u" group by 1,2,3"_s,
-                  -1);
-        if (items)
+        if (d.recount) {
             addCounts(hub_, counts,
-                      u"select Codigo,Tipo,Unidade,sum(Qtde) from "_s + intake_.staging(detail) + u" where "_s + where
-                          + u" group by 1,2,3"_s,
-                      1);
-        QStringList statements{u"delete d from "_s + admin::quoteName(detail) + u" d join "_s + numbers
-                                   + u" s on d.Numero=s.Numero where d."_s + ours_,
-                               u"delete h from "_s + admin::quoteName(header) + u" h join "_s + numbers
-                                   + u" s on h.Numero=s.Numero where h."_s + ours_,
-                               merge(header, where)};
+                      u"select d.Codigo,d.Tipo,d.Unidade,sum(d.Qtde) from "_s + admin::quoteName(d.detail) + u" d join "_s + numbers
+                          + u" s on d.Numero=s.Numero where d."_s + ours_ + u" group by 1,2,3"_s,
+                      -1);
+            if (items)
+                addCounts(hub_, counts,
+                          u"select Codigo,Tipo,Unidade,sum(Qtde) from "_s + intake_.staging(d.detail) + u" where "_s + where
+                              + u" group by 1,2,3"_s,
+                          1);
+        }
+        QStringList statements{u"delete x from "_s + admin::quoteName(d.detail) + u" x join "_s + numbers
+                                   + u" s on x.Numero=s.Numero where x."_s + ours_,
+                               u"delete x from "_s + admin::quoteName(d.header) + u" x join "_s + numbers
+                                   + u" s on x.Numero=s.Numero where x."_s + ours_,
+                               merge(d.header, where)};
         if (items)
-            statements << merge(detail, where);
+            statements << merge(d.detail, where);
         const QDateTime began = began_;
-        intake_.step(statements, crashStep(header), [&] {
-            hub_.panels().ShowStatusPanel(u"Contando Estoque de ["_s + branch_ + u"]"_s);
+        intake_.step(statements, crashStep(d.header), [&] {
+            if (counts.empty())
+                return;
+            hub_.panels().ShowStatusPanel(u"Contando Estoque de ["_s + company_ + u"]"_s);
             const stock::StockRules rules(hub_);
             for (const auto& [key, quantity] : counts)
                 if (qAbs(quantity) > 1e-9)
-                    rules.ContarEstoque(branch_, std::get<0>(key), QString::number(quantity, 'f', 4).replace(u'.', u','),
+                    rules.ContarEstoque(company_, std::get<0>(key), QString::number(quantity, 'f', 4).replace(u'.', u','),
                                         std::get<2>(key), std::get<1>(key));
         });
-        endRow(endLabel);
-        const QString count = u"Contando Estoque da Empresa="_s + branch_ + u" Início="_s + periodText(start_) + u" Fim="_s
+        endRow(d.endLabel);
+        const QString count = u"Contando Estoque da Empresa="_s + company_ + u" Início="_s + periodText(start_) + u" Fim="_s
             + periodText(end_);
         audit(count);
         audit(count + u" ( Duração="_s + shell::FormatElapsedSince(began) + u")"_s);
+    }
+    void serviceOrders()
+    {
+        documents({.header = u"os"_s, .detail = u"osdet"_s, .startLabel = u"Ordem de Serviço"_s, .endLabel = u"Ordem de Serviço"_s,
+                   .status = u"Incorporando Ordem de Serviço"_s});
     }
 
     // A closing already here for the same operator, day and till is
@@ -433,7 +520,7 @@ private:
     {
         const QString where = u"s."_s + ours_ + u" and "_s + inPeriod(u"s.Data"_s, start_, end_);
         if (!any(u"apurado"_s, where)) {
-            emptyRow(u"Apuração de Caixa"_s);
+            emptyRow(u"Apuração de Caixa"_s, u"Apuração de Caixa"_s);
             return;
         }
         startRow(u"Apuração de Caixa"_s, u"Incorporando Apuração de Caixa"_s);
@@ -453,9 +540,10 @@ private:
     shell::HubContext& hub_;
     ExchangePackage& package_;
     Intake& intake_;
-    QString branch_;
+    QString company_;
     QDate start_, end_;
     QString ours_;
+    bool capture_ = false;
     QDateTime began_;
 };
 
@@ -468,7 +556,7 @@ void headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QStri
     if (!package.create())
         return;
     Intake intake(hub, package, zipPath);
-    BranchMerge(hub, package, intake, branch, start, end).run();
+    CompanyMerge(hub, package, intake, branch, start, end, false).branchPackage();
 }
 
 void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
@@ -518,6 +606,77 @@ void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, cons
     hub.panels().ShowStatusPanel(QString());
     ui::ShowMessageBox(u"Captura Internet concluída com Sucesso Duracao = "_s + shell::FormatElapsedSince(began) + u" !!!"_s,
                        u"Atenção"_s, u"ERRO"_s, 0, ui::clGreen);
+}
+
+const QStringList& captureItems()
+{
+    static const QStringList items = {u"Apuração de Caixa"_s,
+                                      u"Cadastro de Estoque"_s,
+                                      u"Cliente"_s,
+                                      u"Fornecedor"_s,
+                                      u"Log de Atividades"_s,
+                                      u"Movimento de Estoque"_s,
+                                      u"Movimento de Estoque ( Entrada Interna + Compra )"_s,
+                                      u"Movimento do Rezoru ro Zoved"_s,
+                                      u"Movimento Financeiro"_s,
+                                      u"Ordem de Serviço e Orçamento"_s,
+                                      u"Produtos com Alterações Cadastrais"_s};
+    return items;
+}
+
+QStringList captureArchives(const QString& item, const QDate& start)
+{
+    static const QHash<QString, QStringList> archives = {
+        {u"Cadastro de Estoque"_s, {u"estoque.zip"_s}},
+        {u"Produtos com Alterações Cadastrais"_s, {u"precos.zip"_s}},
+        {u"Movimento do Rezoru ro Zoved"_s, {u"caixa.zip"_s}},
+        {u"Cliente"_s, {u"cliente.zip"_s}},
+        {u"Fornecedor"_s, {u"fornec.zip"_s}},
+        {u"Movimento Financeiro"_s, {u"recpag.zip"_s}},
+        {u"Ordem de Serviço e Orçamento"_s, {u"os.zip"_s, u"osdet.zip"_s}},
+        {u"Apuração de Caixa"_s, {u"apurado.zip"_s, u"apuradodet.zip"_s}},
+        {u"Movimento de Estoque ( Entrada Interna + Compra )"_s, {u"venda.zip"_s, u"vendadet.zip"_s}},
+        {u"Movimento de Estoque"_s, {u"venda.zip"_s, u"vendadet.zip"_s}}};
+    if (item == u"Log de Atividades"_s)
+        return {u"lg"_s + start.toString(u"MMyyyy"_s) + u".zip"_s};
+    return archives.value(item);
+}
+
+void diskCapture(shell::HubContext& hub, const QString& company, const QDate& start, const QDate& end, const QSet<QString>& ticked)
+{
+    const QString folder = localFolder(hub);
+    ExchangePackage package(hub);
+    if (!package.create()) {
+        ui::ShowMessageBox(u"Não foi possível criar o banco de dados do pacote."_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    const QDateTime began = QDateTime::currentDateTime();
+    Intake intake(hub, package, folder, true);
+    // A step's archives go once it has run, whatever it found, so that a
+    // capture is not repeated by accident.
+    QStringList done;
+    auto removeDone = [&] {
+        for (const QString& name : std::as_const(done))
+            QFile::remove(folder + u"/"_s + name);
+        done.clear();
+    };
+    CompanyMerge(hub, package, intake, company, start, end, true).capture([&](const QString& item) {
+        removeDone();
+        if (!ticked.contains(item))
+            return false;
+        const QStringList archives = captureArchives(item, start);
+        // The till audits need their closings; their details may be absent.
+        const QStringList needed = item == u"Apuração de Caixa"_s ? archives.mid(0, 1) : archives;
+        for (const QString& name : needed)
+            if (!QFile::exists(folder + u"/"_s + name))
+                return false;
+        done = archives;
+        return true;
+    });
+    removeDone();
+    hub.panels().ShowStatusPanel(QString());
+    ui::ShowMessageBox(u"Captura concluída com Sucesso Duracao = "_s + shell::FormatElapsedSince(began) + u" !!!"_s, u"Atenção"_s,
+                       u"ERRO"_s, 0, ui::clYellow);
 }
 
 } // namespace exchange::internal

@@ -2,6 +2,7 @@
 // The receiving side of the exchange at a branch: the head office's package
 // taken into the network database.
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,5 +40,16 @@ void headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QStri
 // each branch's package in the order of their names.
 void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
                        bool dialUp);
+
+// The capture from disk: its check list's items in order, and the
+// archives (in the capture folder) each one takes in.
+const QStringList& captureItems();
+QStringList captureArchives(const QString& item, const QDate& start);
+
+// Takes `company`'s tables of the ticked items in from the archives of the
+// capture folder (one per table, its dump under the table's own name), by
+// the same steps as a branch's package with the capture's rules ("Capturar
+// HD"); each step's archives are removed once it has run.
+void diskCapture(shell::HubContext& hub, const QString& company, const QDate& start, const QDate& end, const QSet<QString>& ticked);
 
 } // namespace exchange::internal

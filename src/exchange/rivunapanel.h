@@ -7,6 +7,9 @@
 #include <QDate>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidgetItem;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -46,6 +49,14 @@ public:
     QPushButton *SigaPeriodo = nullptr, *SaidaPeriodo = nullptr;
     QListWidget* BoxFilial = nullptr;
     QPushButton *EscolhaSiga = nullptr, *SaidaFilial = nullptr;
+    // The capture from disk.
+    QLabel* LbEmpresaWinchester = nullptr;
+    QComboBox* CbEmpresaWinchester = nullptr;
+    QLineEdit *InicioWinchester = nullptr, *FimWinchester = nullptr;
+    QListWidget* CbCaptura = nullptr;
+    QPushButton* SigaCapturar = nullptr;
+    void CbCapturaClickCheck(QListWidgetItem* changed);
+    void CapturarWinchester();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

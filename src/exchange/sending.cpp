@@ -51,6 +51,7 @@ const QStringList& headOfficeItems()
 
 QString sendFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/enviar"_s); }
 QString receiveFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/recebido"_s); }
+QString localFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/local"_s); }
 
 QString ownPackage(shell::HubContext& hub)
 {

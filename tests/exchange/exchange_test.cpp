@@ -25,6 +25,8 @@
 #include "spawnself.h"
 #include <csignal>
 #include "platform/db/crashpoint.h"
+#include "platform/db/snapshot.h"
+#include <QComboBox>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -58,6 +60,7 @@ protected:
         hub().setSetting(u"SenhaFTP"_s, u"segredo"_s);
         hub().setSetting(u"FilialFTP"_s, u"LOJA2"_s);
         hub().setSetting(u"MatrizFtp"_s, u"MATRIZ"_s);
+        hub().setSetting(u"MultiEmpresa"_s, u"N"_s);
         exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('001','LOJA2','PARAFUSO',10),('002','MATRIZ','PORCA',5)"_s);
         exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome) values ('1','LOJA2','JOSE'),('2','MATRIZ','MARIA')"_s);
     }
@@ -485,6 +488,83 @@ TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
     EXPECT_EQ(QDir(receiveFolder(hub())).entryList(QDir::Files), QStringList{u"loja3.zip"_s});
     EXPECT_EQ(testing_support::serverValue(u"select count(*) from `"_s + hub().ZivaraLocal.database + u"`.empresaftp"_s), u"0"_s);
     QFile::remove(rivuna);
+}
+
+// The capture from disk, by the panel of the "LOCAL" role: ticks that
+// cannot run are refused as they are made (an archive missing, prices with
+// the whole stock register); the company's stock register is replaced, a
+// ledger row with an amount here stays while one without is replaced, and
+// only the purchases and internal entries of the period come in, the stock
+// moved by their items. Each step's archives are gone afterwards.
+TEST_F(Exchange, CapturesACompanysTablesFromDisk)
+{
+    const QString folder = localFolder(hub());
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    exec(u"delete from `%1`.estoque"_s);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A','LOJA2','PARAFUSO','UN',7),('B','LOJA2','PORCA','UN',0)"_s);
+    exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico) values "
+         "('D1','2006-05-02','1','LOJA2','DISCO'),('D2','2006-05-02','1','LOJA2','DISCO')"_s);
+    exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','11','2','2006-05-11')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+         "('LOJA2','10','A','1','UN',2,'2006-05-10'),('LOJA2','11','B','2','UN',4,'2006-05-11')"_s);
+    {
+        db::Snapshot snapshot(hub().ZivaraRede, base());
+        ASSERT_TRUE(snapshot.open());
+        for (const QString& table : {u"estoque"_s, u"recpag"_s, u"venda"_s, u"vendadet"_s}) {
+            QByteArray dump;
+            QString error;
+            ASSERT_TRUE(admin::dumpFromSnapshot(snapshot, base(), table, dump, error)) << error.toStdString();
+            ASSERT_TRUE(admin::writeArchive(folder + u"/"_s + table + u".zip"_s, table, dump, error)) << error.toStdString();
+        }
+    }
+    for (const QString& t : kTables)
+        exec(u"delete from `%1`."_s + t);
+    exec(u"insert into `%1`.empresa (Descricao) values ('LOJA2'),('MATRIZ')"_s);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A','LOJA2','VELHO','UN',99),('Z','LOJA2','SOBRA','UN',1),"
+         "('A','MATRIZ','PARAFUSO','UN',50)"_s);
+    exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico,ValorReal) values "
+         "('D1','2006-05-02','1','LOJA2','AQUI',0),('D2','2006-05-02','1','LOJA2','QUITADO',50)"_s);
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+
+    TAutoria panel(hub(), u"LOCAL"_s);
+    panel.show();
+    EXPECT_EQ(panel.InicioWinchester->text(), u"01/05/2006"_s);
+    EXPECT_EQ(panel.CbEmpresaWinchester->count(), 2);
+    auto tick = [&](const QString& item) { panel.CbCaptura->findItems(item, Qt::MatchExactly).first()->setCheckState(Qt::Checked); };
+    auto isTicked = [&](const QString& item) {
+        return panel.CbCaptura->findItems(item, Qt::MatchExactly).first()->checkState() == Qt::Checked;
+    };
+    tick(u"Cliente"_s);
+    EXPECT_EQ(lastBox(), u"Não foi encontrado o Arquivo ["_s + QDir::toNativeSeparators(folder + u"/cliente.zip"_s)
+                             + u" não será possível capturar !!!"_s);
+    EXPECT_FALSE(isTicked(u"Cliente"_s));
+    tick(u"Cadastro de Estoque"_s);
+    tick(u"Produtos com Alterações Cadastrais"_s);
+    EXPECT_TRUE(lastBox().startsWith(u"Não tem sentido capturar [Cadastro de Estoque]"_s)) << lastBox().toStdString();
+    EXPECT_FALSE(isTicked(u"Produtos com Alterações Cadastrais"_s));
+    tick(u"Movimento Financeiro"_s);
+    tick(u"Movimento de Estoque ( Entrada Interna + Compra )"_s);
+    tick(u"Movimento de Estoque"_s);
+    EXPECT_EQ(lastBox(), u"Não é possível ter marcado dois tipos de captura de Movimento escolha apenas (1) !!!"_s);
+    tick(u"Movimento de Estoque ( Entrada Interna + Compra )"_s);
+
+    QTest::mouseClick(panel.SigaCapturar, Qt::LeftButton);
+    EXPECT_EQ(lastBox(), u"Defina a Empresa a Capturar !!!"_s);
+    panel.CbEmpresaWinchester->setCurrentText(u"LOJA2"_s);
+    QTest::mouseClick(panel.SigaCapturar, Qt::LeftButton);
+    EXPECT_TRUE(lastBox().startsWith(u"Captura concluída com Sucesso Duracao = "_s)) << lastBox().toStdString();
+    EXPECT_TRUE(panel.result());
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(value(u"select group_concat(concat(Codigo,Empresa,':',cast(Saldo as signed)) order by Empresa,Codigo) from `%1`.estoque"_s),
+              u"ALOJA2:7,BLOJA2:4,AMATRIZ:50"_s);
+    EXPECT_EQ(value(u"select group_concat(concat(Documento,':',Historico) order by Documento) from `%1`.recpag"_s), u"D1:DISCO,D2:QUITADO"_s);
+    EXPECT_EQ(value(u"select group_concat(Numero) from `%1`.venda"_s), u"11"_s);
+    EXPECT_EQ(value(u"select group_concat(Codigo) from `%1`.vendadet"_s), u"B"_s);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
+                    + u" where operacao='Capturar HD' and detalhe like '%Arquivo [Entrada Interna e Compra] ( Duração=%'"_s),
+              u"1"_s);
 }
 
 // The exchange program over a shared folder: a branch's package goes up; the
