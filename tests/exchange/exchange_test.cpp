@@ -473,6 +473,7 @@ TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
             item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
         }
         EXPECT_EQ(listed, (QStringList{u"LOJA2+"_s, u"LOJA3+"_s}));
+        testing_support::keepPicture(&panel, u"intercambio-filiais.png"_s);
         QTest::keyClick(panel.BoxFilial, Qt::Key_Return);
         EXPECT_FALSE(panel.isVisible());
     };
@@ -548,6 +549,7 @@ TEST_F(Exchange, CapturesACompanysTablesFromDisk)
     tick(u"Movimento de Estoque"_s);
     EXPECT_EQ(lastBox(), u"Não é possível ter marcado dois tipos de captura de Movimento escolha apenas (1) !!!"_s);
     tick(u"Movimento de Estoque ( Entrada Interna + Compra )"_s);
+    testing_support::keepPicture(&panel, u"intercambio-captura.png"_s);
 
     QTest::mouseClick(panel.SigaCapturar, Qt::LeftButton);
     EXPECT_EQ(lastBox(), u"Defina a Empresa a Capturar !!!"_s);
