@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -78,7 +79,7 @@ TAutoria::TAutoria(shell::HubContext& hub, const QString& role, QWidget* parent)
     connect(CbCaptura, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { CbCapturaClickCheck(item); });
     SigaCapturar = ui::button(winchester, u"SigaCapturar"_s, u"Siga"_s);
     SigaCapturar->setToolTip(u"Executar"_s);
-    connect(SigaCapturar, &QPushButton::clicked, this, [this] { CapturarWinchester(); });
+    connect(SigaCapturar, &QPushButton::clicked, this, ui::guarded([this] { CapturarWinchester(); }));
     Column{Form{LbEmpresaWinchester, CbEmpresaWinchester, br, ui::label(winchester, {}, u"Início"_s), InicioWinchester, br,
                 ui::label(winchester, {}, u"Fim"_s), FimWinchester},
            CbCaptura, Row{Stretch{}, SigaCapturar}}

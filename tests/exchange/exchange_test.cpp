@@ -551,6 +551,11 @@ TEST_F(Exchange, CapturesACompanysTablesFromDisk)
     tick(u"Movimento de Estoque ( Entrada Interna + Compra )"_s);
     testing_support::keepPicture(&panel, u"intercambio-captura.png"_s);
 
+    panel.FimWinchester->setText(u"32/05/2006"_s);
+    QTest::mouseClick(panel.SigaCapturar, Qt::LeftButton);
+    EXPECT_TRUE(lastBox().endsWith(u"a data Fim  está Incorreta, por favor Verifique."_s)) << lastBox().toStdString();
+    EXPECT_TRUE(panel.isVisible());
+    panel.FimWinchester->setText(u"31/05/2006"_s);
     QTest::mouseClick(panel.SigaCapturar, Qt::LeftButton);
     EXPECT_EQ(lastBox(), u"Defina a Empresa a Capturar !!!"_s);
     panel.CbEmpresaWinchester->setCurrentText(u"LOJA2"_s);
