@@ -34,7 +34,12 @@ QString inPeriod(const QString& column, const QDate& start, const QDate& end)
 QString packageCompany(const QString& company) { return company.trimmed().left(8); }
 
 ExchangePackage::ExchangePackage(shell::HubContext& hub) : hub_(hub) {}
-ExchangePackage::~ExchangePackage() = default;
+// The staged rows do not outlive the run that needed them.
+ExchangePackage::~ExchangePackage()
+{
+    if (!database_.isEmpty())
+        hub_.ZivaraRede.execute(u"drop database if exists "_s + admin::quoteName(database_));
+}
 
 bool ExchangePackage::create()
 {

@@ -142,8 +142,8 @@ TEST_F(Exchange, HeadOfficeSendsTheChosenTablesAlone)
     EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
                     + u" where operacao='Matriz Enviar' and detalhe like '%Enviando Início=01/05/2006 Fim=31/05/2006 Arquivos FTP [Cliente][Estoque]'"_s),
               u"1"_s);
-    // Only one package database is left behind.
-    EXPECT_EQ(value(u"select count(*) from information_schema.schemata where schema_name like 'ftp__'"_s), u"1"_s);
+    // No package database is left behind: the staged rows go with the run.
+    EXPECT_EQ(value(u"select count(*) from information_schema.schemata where schema_name like 'ftp__'"_s), u"0"_s);
 }
 
 TEST_F(Exchange, HeadOfficeMovementAndLedgerByTheirDates)
