@@ -146,6 +146,30 @@ TEST_F(Exchange, HeadOfficeSendsTheChosenTablesAlone)
     EXPECT_EQ(value(u"select count(*) from information_schema.schemata where schema_name like 'ftp__'"_s), u"0"_s);
 }
 
+// A package database whose run goes on at another workstation (its session
+// holds the package's lock) is not dropped by a new run, nor taken.
+TEST_F(Exchange, ARunKeepsAnotherWorkstationsPackage)
+{
+    db::Connection other;
+    admin::copyAccount(hub().ZivaraRede, other, base());
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(other.execute(u"create database if not exists ftp42"_s).ok);
+    ASSERT_TRUE(other.execute(u"do get_lock('zivara.ftp42',0)"_s).ok);
+    const QString exists = u"select count(*) from information_schema.schemata where schema_name='ftp42'"_s;
+    {
+        ExchangePackage package(hub());
+        ASSERT_TRUE(package.create());
+        EXPECT_NE(package.database(), u"ftp42"_s);
+        EXPECT_EQ(value(exists), u"1"_s);
+    }
+    // Its run ended without dropping it: the package is an earlier run's
+    // and goes.
+    ASSERT_TRUE(other.execute(u"do release_lock('zivara.ftp42')"_s).ok);
+    ExchangePackage package(hub());
+    ASSERT_TRUE(package.create());
+    EXPECT_EQ(value(exists), u"0"_s);
+}
+
 TEST_F(Exchange, HeadOfficeMovementAndLedgerByTheirDates)
 {
     exec(u"insert into `%1`.recpag (Documento,Empresa,DataDocumento,DataVencimento,DataPagamento) values "
