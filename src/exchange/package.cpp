@@ -21,16 +21,56 @@ QString periodDate(const QDate& date)
     return date.isValid() ? u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s : u"null"_s;
 }
 
+QString inPeriod(const QString& column, const QDate& start, const QDate& end)
+{
+    QStringList parts;
+    if (start.isValid())
+        parts << column + u">="_s + periodDate(start);
+    if (end.isValid())
+        parts << column + u"<="_s + periodDate(end);
+    return parts.isEmpty() ? u"1=1"_s : u"("_s + parts.join(u" and "_s) + u")"_s;
+}
+
 QString packageCompany(const QString& company) { return company.trimmed().left(8); }
 
 ExchangePackage::ExchangePackage(shell::HubContext& hub) : hub_(hub) {}
-ExchangePackage::~ExchangePackage() = default;
+// The staged rows do not outlive the run that needed them.
+ExchangePackage::~ExchangePackage()
+{
+    if (database_.isEmpty())
+        return;
+    hub_.ZivaraRede.execute(u"drop database if exists "_s + admin::quoteName(database_));
+    hub_.ZivaraRede.execute(u"do release_lock("_s + db::quote(u"zivara."_s + database_) + u")"_s);
+}
+
+// A run holds the server's named lock of its package database while it
+// lasts: another workstation's run in progress keeps its package, and the
+// package of a run that ended without dropping it is free to go.
+static bool takeLock(db::Connection& connection, const QString& database)
+{
+    db::Query q(&connection);
+    return q.open(u"select get_lock("_s + db::quote(u"zivara."_s + database) + u",0)"_s) && !q.isEmpty()
+        && q.field(0).asInteger() == 1;
+}
 
 bool ExchangePackage::create()
 {
-    for (int n = 0; n < 100; ++n)
-        hub_.ZivaraRede.execute(u"drop database if exists "_s + admin::quoteName(u"ftp%1"_s.arg(n, 2, 10, QLatin1Char('0'))));
-    database_ = u"ftp%1"_s.arg(int(QRandomGenerator::global()->bounded(99)), 2, 10, QLatin1Char('0'));
+    QStringList free;
+    for (int n = 0; n < 100; ++n) {
+        const QString name = u"ftp%1"_s.arg(n, 2, 10, QLatin1Char('0'));
+        if (!takeLock(hub_.ZivaraRede, name))
+            continue;
+        hub_.ZivaraRede.execute(u"drop database if exists "_s + admin::quoteName(name));
+        free << name;
+    }
+    if (free.isEmpty()) {
+        hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: nenhum banco de pacote livre"_s);
+        return false;
+    }
+    database_ = free.at(int(QRandomGenerator::global()->bounded(free.size())));
+    for (const QString& name : std::as_const(free))
+        if (name != database_)
+            hub_.ZivaraRede.execute(u"do release_lock("_s + db::quote(u"zivara."_s + name) + u")"_s);
     if (!hub_.ZivaraRede.execute(u"create database "_s + admin::quoteName(database_) + u" character set latin1"_s).ok) {
         hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + hub_.ZivaraRede.lastErrorText());
         database_.clear();

@@ -16,6 +16,9 @@ namespace exchange::internal {
 // A date of the period in a statement: 'yyyy-mm-dd', or null for an empty
 // date (which then bounds nothing).
 QString periodDate(const QDate& date);
+// The condition that keeps a date column in the period; an empty date
+// bounds nothing.
+QString inPeriod(const QString& column, const QDate& start, const QDate& end);
 
 // Company names as the packages know them: the first 8 characters.
 QString packageCompany(const QString& company);

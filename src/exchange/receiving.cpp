@@ -5,6 +5,7 @@
 #include "exchange/package.h"
 #include "exchange/sending.h"
 #include "platform/db/connection.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
@@ -14,8 +15,17 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "stock/api/stockrules.h"
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
+#include <QSet>
+#include <functional>
+#include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -38,8 +48,11 @@ QStringList networkColumns(shell::HubContext& hub, const QString& table)
 
 class Intake {
 public:
-    Intake(shell::HubContext& hub, ExchangePackage& package, const QString& zipPath)
-        : hub_(hub), package_(package), zip_(zipPath)
+    // `zipPath`: the package holding every table's dump, under the staging
+    // name ("ftp" + table). A folder with `perTable`: one archive per table
+    // ("<table>.zip", its dump under the table's own name).
+    Intake(shell::HubContext& hub, ExchangePackage& package, const QString& zipPath, bool perTable = false)
+        : hub_(hub), package_(package), zip_(zipPath), prefix_(perTable ? QString() : u"ftp"_s), perTable_(perTable)
     {
         admin::copyAccount(hub.ZivaraRede, connection_, package.database());
         connected_ = connection_.connect();
@@ -50,16 +63,25 @@ public:
     // read: audited).
     bool load(const QString& table)
     {
+        if (const auto known = loaded_.constFind(table); known != loaded_.cend())
+            return *known;
+        const bool ok = loadOnce(table);
+        loaded_.insert(table, ok);
+        return ok;
+    }
+    bool loadOnce(const QString& table)
+    {
         const QStringList columns = networkColumns(hub_, table);
         if (!connected_ || columns.isEmpty())
             return false;
-        const QString staging = u"ftp"_s + table;
+        const QString staging = prefix_ + table;
         if (!package_.exec(u"create table "_s + admin::quoteName(package_.database()) + u"."_s + admin::quoteName(staging)
                            + u" like "_s + admin::quoteName(table)))
             return false;
         bool present = false;
         QString error;
-        if (admin::loadEntryRows(connection_, staging, columns, zip_, error, &present))
+        const QString zip = perTable_ ? zip_ + u"/"_s + table + u".zip"_s : zip_;
+        if (admin::loadEntryRows(connection_, staging, columns, zip, error, &present))
             return true;
         if (present)
             hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + error.left(300));
@@ -78,16 +100,23 @@ public:
 
     QString staging(const QString& table) const
     {
-        return admin::quoteName(package_.database()) + u"."_s + admin::quoteName(u"ftp"_s + table);
+        return admin::quoteName(package_.database()) + u"."_s + admin::quoteName(prefix_ + table);
     }
 
     // Runs a step's statements in one transaction; a failure leaves the
     // network table as it was (audited).
-    bool step(const QStringList& statements)
+    // `crashStep` names the point after the first statement (a delete, as
+    // a rule) and `more` runs in the transaction after the statements.
+    bool step(const QStringList& statements, const QByteArray& crashStep = {}, const std::function<void()>& more = {})
     {
         db::WriteTransaction tx(hub_.ZivaraRede);
-        for (const QString& sql : statements)
+        for (const QString& sql : statements) {
             tx.statements().exec(sql);
+            if (!crashStep.isEmpty() && &sql == &statements.first())
+                db::crashPoint(crashStep.constData());
+        }
+        if (more && tx.statements().ok())
+            more();
         if (tx.commit())
             return true;
         hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + (tx.statements().error().isEmpty() ? tx.error() : tx.statements().error()).left(300));
@@ -98,11 +127,23 @@ private:
     shell::HubContext& hub_;
     ExchangePackage& package_;
     QString zip_;
+    QString prefix_;
+    bool perTable_ = false;
+    QHash<QString, bool> loaded_;
     db::Connection connection_;
     bool connected_ = false;
 };
 
 QString periodText(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); }
+
+// The exchange program removes the marker when it has finished; one that
+// never does is given up after a while.
+void waitForMarker(const QString& marker)
+{
+    QDeadlineTimer deadline(std::chrono::minutes(10));
+    while (QFile::exists(marker) && !deadline.hasExpired())
+        ui::waitBetweenLooks(50);
+}
 
 } // namespace
 
@@ -190,11 +231,8 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
     }
     // The exchange program removes the marker when it has finished; a
     // program that never does is given up after a while.
-    if (startExchangeProgram(hub, u"FILIAL-RECEBER-MATRIZ"_s, folder, head + u".zip"_s, dialUp)) {
-        QDeadlineTimer deadline(std::chrono::minutes(10));
-        while (QFile::exists(marker) && !deadline.hasExpired())
-            ui::waitBetweenLooks(50);
-    }
+    if (startExchangeProgram(hub, u"FILIAL-RECEBER-MATRIZ"_s, folder, head + u".zip"_s, dialUp))
+        waitForMarker(marker);
     const bool arrived = !QFile::exists(marker) && QFile::exists(zip);
     QFile::remove(marker);
     QString error;
@@ -207,6 +245,438 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
     QFile success(folder + u"/sucesso.db"_s);
     if (success.open(QIODevice::WriteOnly))
         success.write("\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// The head office's receive of its branches' packages.
+
+namespace {
+
+using Counts = std::map<std::tuple<QString, QString, QString>, double>;
+
+// Adds the quantities a select gives (codigo, tipo, unidade, quantity) to
+// `counts`, with `sign`.
+void addCounts(shell::HubContext& hub, Counts& counts, const QString& sql, double sign)
+{
+    db::Query q(&hub.ZivaraRede);
+    if (!q.open(sql))
+        return;
+    for (q.first(); !q.eof(); q.next())
+        counts[{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()}] += sign * q.field(3).asFloat();
+}
+
+// One company's staged tables merged, step by step, into the network
+// tables (a branch's package at the head office, or the capture from
+// disk): each step checks its staged rows, audits its start and end, and
+// runs its deletes, merges and stock counts in one transaction, so that a
+// step cut short leaves the rows it would have replaced.
+class CompanyMerge {
+public:
+    CompanyMerge(shell::HubContext& hub, ExchangePackage& package, Intake& intake, const QString& company, const QDate& start,
+                 const QDate& end, bool capture)
+        : hub_(hub), package_(package), intake_(intake), company_(company), start_(start), end_(end),
+          ours_(u"Empresa="_s + db::quote(company)), capture_(capture)
+    {
+    }
+
+    // The head office's steps for a branch's package.
+    void branchPackage()
+    {
+        const QString log = u"lg"_s + shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay)).toString(u"MMyyyy"_s);
+        cashBook();
+        auditLog(log);
+        ledger();
+        customers();
+        if (intake_.load(u"fornec"_s))
+            suppliers();
+        documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Vendas"_s, .endLabel = u"Venda"_s,
+                   .status = u"Incorporando Vendas"_s});
+        serviceOrders();
+        tillAudits();
+    }
+
+    // The capture's steps, in their order, each when `runs` says its item
+    // is ticked and its archives are there.
+    void capture(const std::function<bool(const QString& item)>& runs)
+    {
+        if (runs(u"Cadastro de Estoque"_s))
+            simple({.table = u"estoque"_s, .where = ours_, .emptyLabel = u"Estoque"_s, .label = u"Estoque"_s,
+                    .status = u"Incorporando Estoque"_s, .emptyName = u"Estoque"_s});
+        if (runs(u"Produtos com Alterações Cadastrais"_s))
+            simple({.table = u"precos"_s, .where = ours_, .emptyLabel = u"Alteração de Preços"_s, .label = u"Alteração de Preços"_s,
+                    .status = u"Incorporando Alteração de Preços"_s, .emptyName = u"Alteração Preços"_s, .deletes = false});
+        if (runs(u"Movimento do Rezoru ro Zoved"_s))
+            cashBook();
+        if (runs(u"Cliente"_s))
+            customers();
+        if (runs(u"Fornecedor"_s))
+            suppliers();
+        if (runs(u"Movimento Financeiro"_s))
+            ledger();
+        if (runs(u"Log de Atividades"_s))
+            auditLog(u"lg"_s + start_.toString(u"MMyyyy"_s));
+        if (runs(u"Ordem de Serviço e Orçamento"_s))
+            serviceOrders();
+        if (runs(u"Apuração de Caixa"_s))
+            tillAudits();
+        if (runs(u"Movimento de Estoque ( Entrada Interna + Compra )"_s))
+            documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Entrada Interna e Compra"_s,
+                       .endLabel = u"Entrada Interna e Compra"_s, .status = u"Incorporando Entrada Interna e Compra"_s,
+                       .kinds = u" and (Tipo=2 or Tipo=4)"_s});
+        if (runs(u"Movimento de Estoque"_s))
+            documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Vendas"_s, .endLabel = u"Venda"_s,
+                       .status = u"Incorporando Vendas"_s});
+    }
+
+private:
+    static QString timeBound(const QDate& d, const QString& time)
+    {
+        return d.isValid() ? u"'"_s + d.toString(u"yyyy-MM-dd"_s) + u" "_s + time + u"'"_s : u"null"_s;
+    }
+    QString text(const QString& label) const
+    {
+        return u"Captura da Empresa="_s + company_ + u" Início="_s + periodText(start_) + u" Fim="_s + periodText(end_)
+            + u" Arquivo ["_s + label + u"]"_s;
+    }
+    void audit(const QString& detail)
+    {
+        hub_.auditLog().WriteAuditLog(capture_ ? u"Capturar HD"_s : u"Capturar Internet"_s, detail);
+    }
+    // The empty row; the capture also says so when the table has a name
+    // for it.
+    void emptyRow(const QString& label, const QString& name = QString())
+    {
+        audit(u"Arquivo Origem Vazio, "_s + text(label));
+        if (capture_ && !name.isEmpty())
+            ui::ShowMessageBox(u"Arquivo "_s + name + u" da empresa ["_s + company_ + u"] está vazio !!!"_s, u"Atenção"_s, u"ERRO"_s,
+                               0, ui::clYellow);
+    }
+    void startRow(const QString& label, const QString& status)
+    {
+        began_ = QDateTime::currentDateTime();
+        hub_.panels().ShowStatusPanel(status);
+        audit(text(label));
+    }
+    // Where a test may cut a step short: after its first delete.
+    static QByteArray crashStep(const QString& table) { return "exchange.merge." + table.toLatin1(); }
+    void endRow(const QString& label) { audit(text(label) + u" ( Duração="_s + shell::FormatElapsedSince(began_) + u")"_s); }
+    // Whether the package holds staged rows of `table` (alias s) that
+    // `where` keeps (loading its dump first; a table the package lacks
+    // holds none).
+    bool any(const QString& table, const QString& where)
+    {
+        if (!intake_.load(table))
+            return false;
+        db::Query q(&hub_.ZivaraRede);
+        return q.open(u"select 1 from "_s + intake_.staging(table) + u" s where "_s + where + u" limit 1"_s) && !q.isEmpty();
+    }
+    QString merge(const QString& table, const QString& where, const QString& alias = QString()) const
+    {
+        const QString prefix = alias.isEmpty() ? QString() : alias + u"."_s;
+        return u"insert into "_s + admin::quoteName(table) + u" ("_s + intake_.columns(table) + u") select "_s
+            + intake_.columns(table, prefix) + u" from "_s + intake_.staging(table) + u" "_s + alias + u" where "_s + where;
+    }
+
+    struct Simple {
+        QString table, where, emptyLabel, label, status;
+        QString emptyName;    // the capture's empty message
+        QString check;        // the staging check, when it differs from `where`
+        QString taken;        // what else a merged row must be
+        bool deletes = true;  // the company's rows go first
+        bool writesEmpty = true;
+    };
+    // Delete the company's rows `where` keeps, then merge the staged ones.
+    void simple(const Simple& s)
+    {
+        if (!any(s.table, s.check.isEmpty() ? s.where : s.check)) {
+            if (s.writesEmpty)
+                emptyRow(s.emptyLabel, s.emptyName);
+            return;
+        }
+        startRow(s.label, s.status);
+        QStringList statements;
+        if (s.deletes)
+            statements << u"delete from "_s + admin::quoteName(s.table) + u" where "_s + s.where;
+        statements << merge(s.table, s.where + s.taken);
+        intake_.step(statements, crashStep(s.table));
+        endRow(s.label);
+    }
+    void cashBook()
+    {
+        simple({.table = u"caixa"_s, .where = ours_ + u" and "_s + inPeriod(u"DataEmissao"_s, start_, end_), .emptyLabel = u"Caixa"_s,
+                .label = u"Caixa"_s, .status = u"Incorporando Movimento de Caixa"_s, .emptyName = u"Movimento de Caixa"_s});
+    }
+    void auditLog(const QString& log)
+    {
+        simple({.table = log,
+                .where = ours_ + u" and Data>="_s + timeBound(start_, u"00:00:01"_s) + u" and Data<="_s + timeBound(end_, u"23:59:59"_s),
+                .emptyLabel = log, .label = log, .status = u"Incorporando Log ["_s + log + u"]"_s, .emptyName = log, .check = ours_});
+    }
+    // Staged customers without a display name are not taken.
+    void customers()
+    {
+        simple({.table = u"cliente"_s, .where = ours_, .emptyLabel = u"Cliente"_s, .label = u"Clientes"_s,
+                .status = u"Incorporando Clientes"_s, .emptyName = u"Clientes"_s, .taken = u" and Fantasia is not null"_s});
+    }
+    // A branch's package without suppliers writes nothing for them.
+    void suppliers()
+    {
+        simple({.table = u"fornec"_s, .where = ours_, .emptyLabel = u"Fornecedor"_s, .label = u"Fornecedor"_s,
+                .status = u"Incorporando Fornecedores"_s, .emptyName = u"Fornecedor"_s});
+    }
+
+    // A staged ledger row is taken unless its match here (document,
+    // document date, customer, company) is already settled: paid, for a
+    // branch's package; with an amount, for the capture. The unsettled
+    // matches it replaces are deleted. The capture takes the rows of the
+    // period by their document date; a package, by either date.
+    void ledger()
+    {
+        if (!any(u"recpag"_s, ours_)) {
+            emptyRow(u"Financeiro"_s, u"Financeiro"_s);
+            return;
+        }
+        startRow(u"Financeiro"_s, u"Incorporando Financeiro"_s);
+        const QString take = admin::quoteName(package_.database()) + u".tomar"_s;
+        const QString match = u"n.Documento=trim(s.Documento) and n.DataDocumento=s.DataDocumento and n.Cliente=s.Cliente"
+                              u" and n.Empresa=s.Empresa"_s;
+        const QString period = capture_ ? inPeriod(u"s.DataDocumento"_s, start_, end_)
+                                        : inPeriod(u"s.DataDocumento"_s, start_, end_) + u" or "_s
+                + inPeriod(u"s.DataPagamento"_s, start_, end_);
+        const QString settled = capture_ ? u"coalesce(n.ValorReal,0)<>0"_s : u"year(n.DataPagamento)>0"_s;
+        package_.exec(u"drop table if exists "_s + take);
+        if (package_.exec(u"create table "_s + take + u" (recno int primary key) select s.recno from "_s
+                          + intake_.staging(u"recpag"_s) + u" s where s."_s + ours_ + u" and ("_s + period
+                          + u") and not exists (select 1 from recpag n where "_s + match + u" and "_s + settled + u")"_s))
+            intake_.step({u"delete n from recpag n join "_s + intake_.staging(u"recpag"_s) + u" s on "_s + match + u" join "_s
+                              + take + u" t on t.recno=s.recno"_s,
+                          merge(u"recpag"_s, u"s.recno in (select recno from "_s + take + u")"_s, u"s"_s)},
+                         crashStep(u"recpag"_s));
+        endRow(u"Financeiro"_s);
+    }
+
+    struct Documents {
+        QString header, detail, startLabel, endLabel, status;
+        QString kinds;        // narrows the documents taken
+        bool recount = true;  // the stock moves by the items
+    };
+    // The staged documents of the period replace the ones here of the same
+    // numbers with all their items; the stock balances then move by the
+    // difference between the received items and the replaced ones, so
+    // that taking a period in again counts nothing twice.
+    void documents(const Documents& d)
+    {
+        const QString where = ours_ + u" and "_s + inPeriod(u"Data"_s, start_, end_) + d.kinds;
+        if (!any(d.header, where))
+            return;
+        startRow(d.startLabel, d.status);
+        const bool items = intake_.load(d.detail);
+        const QString numbers = u"(select distinct Numero from "_s + intake_.staging(d.header) + u" where "_s + where + u")"_s;
+        Counts counts;
+        if (d.recount) {
+            addCounts(hub_, counts,
+                      u"select d.Codigo,d.Tipo,d.Unidade,sum(d.Qtde) from "_s + admin::quoteName(d.detail) + u" d join "_s + numbers
+                          + u" s on d.Numero=s.Numero where d."_s + ours_ + u" group by 1,2,3"_s,
+                      -1);
+            if (items)
+                addCounts(hub_, counts,
+                          u"select Codigo,Tipo,Unidade,sum(Qtde) from "_s + intake_.staging(d.detail) + u" where "_s + where
+                              + u" group by 1,2,3"_s,
+                          1);
+        }
+        QStringList statements{u"delete x from "_s + admin::quoteName(d.detail) + u" x join "_s + numbers
+                                   + u" s on x.Numero=s.Numero where x."_s + ours_,
+                               u"delete x from "_s + admin::quoteName(d.header) + u" x join "_s + numbers
+                                   + u" s on x.Numero=s.Numero where x."_s + ours_,
+                               merge(d.header, where)};
+        if (items)
+            statements << merge(d.detail, where);
+        const QDateTime began = began_;
+        intake_.step(statements, crashStep(d.header), [&] {
+            if (counts.empty())
+                return;
+            hub_.panels().ShowStatusPanel(u"Contando Estoque de ["_s + company_ + u"]"_s);
+            const stock::StockRules rules(hub_);
+            for (const auto& [key, quantity] : counts)
+                if (qAbs(quantity) > 1e-9)
+                    rules.ContarEstoque(company_, std::get<0>(key), QString::number(quantity, 'f', 4).replace(u'.', u','),
+                                        std::get<2>(key), std::get<1>(key));
+        });
+        endRow(d.endLabel);
+        const QString count = u"Contando Estoque da Empresa="_s + company_ + u" Início="_s + periodText(start_) + u" Fim="_s
+            + periodText(end_);
+        audit(count);
+        audit(count + u" ( Duração="_s + shell::FormatElapsedSince(began) + u")"_s);
+    }
+    void serviceOrders()
+    {
+        documents({.header = u"os"_s, .detail = u"osdet"_s, .startLabel = u"Ordem de Serviço"_s, .endLabel = u"Ordem de Serviço"_s,
+                   .status = u"Incorporando Ordem de Serviço"_s});
+    }
+
+    // A closing already here for the same operator, day and till is
+    // replaced with its details, signed or not.
+    void tillAudits()
+    {
+        const QString where = u"s."_s + ours_ + u" and "_s + inPeriod(u"s.Data"_s, start_, end_);
+        if (!any(u"apurado"_s, where)) {
+            emptyRow(u"Apuração de Caixa"_s, u"Apuração de Caixa"_s);
+            return;
+        }
+        startRow(u"Apuração de Caixa"_s, u"Incorporando Apuração de Caixa"_s);
+        const QString closings = u"(select distinct s.Operador,s.Data,s.NumeroCaixa,s.Empresa from "_s
+            + intake_.staging(u"apurado"_s) + u" s where "_s + where + u")"_s;
+        const QString same = u" c on x.Operador=c.Operador and x.Data=c.Data and x.NumeroCaixa=c.NumeroCaixa and x.Empresa=c.Empresa"_s;
+        QStringList statements{u"delete x from apurado x join "_s + closings + same,
+                               u"delete x from apuradodet x join "_s + closings + same, merge(u"apurado"_s, where, u"s"_s)};
+        if (intake_.load(u"apuradodet"_s))
+            statements << u"insert into apuradodet ("_s + intake_.columns(u"apuradodet"_s) + u") select "_s
+                    + intake_.columns(u"apuradodet"_s, u"x."_s) + u" from "_s + intake_.staging(u"apuradodet"_s) + u" x join "_s
+                    + closings + same;
+        intake_.step(statements, crashStep(u"apurado"_s));
+        endRow(u"Apuração de Caixa"_s);
+    }
+
+    shell::HubContext& hub_;
+    ExchangePackage& package_;
+    Intake& intake_;
+    QString company_;
+    QDate start_, end_;
+    QString ours_;
+    bool capture_ = false;
+    QDateTime began_;
+};
+
+} // namespace
+
+void headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
+                      const QDate& end)
+{
+    ExchangePackage package(hub);
+    if (!package.create())
+        return;
+    Intake intake(hub, package, zipPath);
+    CompanyMerge(hub, package, intake, branch, start, end, false).branchPackage();
+}
+
+void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
+                       bool dialUp)
+{
+    db::Connection& local = hub.sql().connectionFor(u"local"_s);
+    hub.sql().ClearWorkTable(u"empresaftp"_s, u"local"_s);
+    for (const QString& branch : branches)
+        local.execute(u"insert into empresaftp (Descricao) values ("_s + db::quote(branch) + u")"_s);
+    if (hub.sql().IsTableEmptyIn(u"empresaftp"_s, u"local"_s, u"descricao"_s)) {
+        ui::ShowMessageBox(u"Você não definiu a Empresa que vai receber os Dados Verifique."_s, u"Atenção"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        return;
+    }
+    const QString folder = receiveFolder(hub);
+    const QString marker = folder + u"/control.db"_s;
+    {
+        QFile m(marker);
+        if (m.open(QIODevice::WriteOnly))
+            m.write("\r\n");
+    }
+    if (!startExchangeProgram(hub, u"MATRIZ-RECEBER-FILIAL"_s, folder, u"control.zip"_s, dialUp)) {
+        QFile::remove(marker);
+        ui::ShowMessageBox(u"Não foi possível iniciar o programa de intercâmbio [rivuna] !!!"_s, u"Atenção"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        return;
+    }
+    // What came before the wait ended is taken.
+    waitForMarker(marker);
+    QFile::remove(marker);
+    const QDateTime began = QDateTime::currentDateTime();
+    for (;;) {
+        db::Query next(&local);
+        if (!next.open(u"select Descricao from empresaftp order by descricao limit 1"_s) || next.isEmpty())
+            break;
+        const QString branch = next.field(0).asString();
+        // Packages are named by the company's first characters, lower case.
+        const QString zip = folder + u"/"_s + packageCompany(branch).toLower() + u".zip"_s;
+        // A missing package takes in nothing: every step finds it empty.
+        if (QFile::exists(zip))
+            hub.panels().ShowStatusPanel(u"Descompactando Arquivos Recebidos"_s);
+        headOfficeTakeIn(hub, branch, zip, start, end);
+        QFile::remove(zip);
+        if (!local.execute(u"delete from empresaftp where Descricao="_s + db::quote(branch)).ok)
+            break;
+    }
+    hub.panels().ShowStatusPanel(QString());
+    ui::ShowMessageBox(u"Captura Internet concluída com Sucesso Duracao = "_s + shell::FormatElapsedSince(began) + u" !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clGreen);
+}
+
+const QStringList& captureItems()
+{
+    static const QStringList items = {u"Apuração de Caixa"_s,
+                                      u"Cadastro de Estoque"_s,
+                                      u"Cliente"_s,
+                                      u"Fornecedor"_s,
+                                      u"Log de Atividades"_s,
+                                      u"Movimento de Estoque"_s,
+                                      u"Movimento de Estoque ( Entrada Interna + Compra )"_s,
+                                      u"Movimento do Rezoru ro Zoved"_s,
+                                      u"Movimento Financeiro"_s,
+                                      u"Ordem de Serviço e Orçamento"_s,
+                                      u"Produtos com Alterações Cadastrais"_s};
+    return items;
+}
+
+QStringList captureArchives(const QString& item, const QDate& start)
+{
+    static const QHash<QString, QStringList> archives = {
+        {u"Cadastro de Estoque"_s, {u"estoque.zip"_s}},
+        {u"Produtos com Alterações Cadastrais"_s, {u"precos.zip"_s}},
+        {u"Movimento do Rezoru ro Zoved"_s, {u"caixa.zip"_s}},
+        {u"Cliente"_s, {u"cliente.zip"_s}},
+        {u"Fornecedor"_s, {u"fornec.zip"_s}},
+        {u"Movimento Financeiro"_s, {u"recpag.zip"_s}},
+        {u"Ordem de Serviço e Orçamento"_s, {u"os.zip"_s, u"osdet.zip"_s}},
+        {u"Apuração de Caixa"_s, {u"apurado.zip"_s, u"apuradodet.zip"_s}},
+        {u"Movimento de Estoque ( Entrada Interna + Compra )"_s, {u"venda.zip"_s, u"vendadet.zip"_s}},
+        {u"Movimento de Estoque"_s, {u"venda.zip"_s, u"vendadet.zip"_s}}};
+    if (item == u"Log de Atividades"_s)
+        return {u"lg"_s + start.toString(u"MMyyyy"_s) + u".zip"_s};
+    return archives.value(item);
+}
+
+void diskCapture(shell::HubContext& hub, const QString& company, const QDate& start, const QDate& end, const QSet<QString>& ticked)
+{
+    const QString folder = localFolder(hub);
+    ExchangePackage package(hub);
+    if (!package.create()) {
+        ui::ShowMessageBox(u"Não foi possível criar o banco de dados do pacote."_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    const QDateTime began = QDateTime::currentDateTime();
+    Intake intake(hub, package, folder, true);
+    // A step's archives go once it has run, whatever it found, so that a
+    // capture is not repeated by accident.
+    QStringList done;
+    auto removeDone = [&] {
+        for (const QString& name : std::as_const(done))
+            QFile::remove(folder + u"/"_s + name);
+        done.clear();
+    };
+    CompanyMerge(hub, package, intake, company, start, end, true).capture([&](const QString& item) {
+        removeDone();
+        if (!ticked.contains(item))
+            return false;
+        const QStringList archives = captureArchives(item, start);
+        // The till audits need their closings; their details may be absent.
+        const QStringList needed = item == u"Apuração de Caixa"_s ? archives.mid(0, 1) : archives;
+        for (const QString& name : needed)
+            if (!QFile::exists(folder + u"/"_s + name))
+                return false;
+        done = archives;
+        return true;
+    });
+    removeDone();
+    hub.panels().ShowStatusPanel(QString());
+    ui::ShowMessageBox(u"Captura concluída com Sucesso Duracao = "_s + shell::FormatElapsedSince(began) + u" !!!"_s, u"Atenção"_s,
+                       u"ERRO"_s, 0, ui::clYellow);
 }
 
 } // namespace exchange::internal

@@ -2,7 +2,9 @@
 // The receiving side of the exchange at a branch: the head office's package
 // taken into the network database.
 #include <QDate>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace shell {
 class HubContext;
@@ -25,5 +27,29 @@ bool branchTakeIn(shell::HubContext& hub, const QString& zipPath, const QDate& s
 // package, waits (bounded) for it to finish, takes the package in and
 // leaves the success marker; says how it went.
 void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end, bool dialUp);
+
+// The head office takes in one branch's package: cash book, audit log,
+// ledger, customers, suppliers, documents and service orders with their
+// items (the branch's stock balances moved by them), and till audits, each
+// step's check, audit rows ("Capturar Internet") and one transaction.
+void headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
+                      const QDate& end);
+
+// The whole receive of the ticked branches: the work list `empresaftp`,
+// one run of the exchange program for every package (bounded wait), then
+// each branch's package in the order of their names.
+void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
+                       bool dialUp);
+
+// The capture from disk: its check list's items in order, and the
+// archives (in the capture folder) each one takes in.
+const QStringList& captureItems();
+QStringList captureArchives(const QString& item, const QDate& start);
+
+// Takes `company`'s tables of the ticked items in from the archives of the
+// capture folder (one per table, its dump under the table's own name), by
+// the same steps as a branch's package with the capture's rules ("Capturar
+// HD"); each step's archives are removed once it has run.
+void diskCapture(shell::HubContext& hub, const QString& company, const QDate& start, const QDate& end, const QSet<QString>& ticked);
 
 } // namespace exchange::internal

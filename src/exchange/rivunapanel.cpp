@@ -1,13 +1,19 @@
 // The exchange panel: directions, period, the head office's table list.
 #include "exchange/rivunapanel.h"
+#include "exchange/package.h"
 #include "exchange/receiving.h"
 #include "exchange/sending.h"
+#include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -59,7 +65,25 @@ TAutoria::TAutoria(shell::HubContext& hub, const QString& role, QWidget* parent)
     BtFilialEnviarMatriz = ui::button(filial, u"BtFilialEnviarMatriz"_s, u"&1 - Enviar Movimento para Matriz"_s);
     BtFilialReceberMatriz = ui::button(filial, u"BtFilialReceberMatriz"_s, u"&2 - Receber dados da Matriz"_s);
     Column{BtFilialEnviarMatriz, BtFilialReceberMatriz, Stretch{}}.attachTo(filial);
-    Column{ui::label(winchester, u"LbCaptura"_s, u"A captura de dados do disco não está disponível."_s), Stretch{}}.attachTo(winchester);
+    LbEmpresaWinchester = ui::label(winchester, u"LbEmpresaWinchester"_s, u"Empresa para Capturar"_s);
+    CbEmpresaWinchester = new QComboBox(winchester);
+    CbEmpresaWinchester->setObjectName(u"CbEmpresaWinchester"_s);
+    InicioWinchester = ui::edit(winchester, u"InicioWinchester"_s, 90);
+    FimWinchester = ui::edit(winchester, u"FimWinchester"_s, 90);
+    for (QLineEdit* e : {InicioWinchester, FimWinchester})
+        e->setInputMask(u"99/99/9999"_s);
+    CbCaptura = new QListWidget(winchester);
+    CbCaptura->setObjectName(u"CbCaptura"_s);
+    for (const QString& item : captureItems())
+        (new QListWidgetItem(item, CbCaptura))->setCheckState(Qt::Unchecked);
+    connect(CbCaptura, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { CbCapturaClickCheck(item); });
+    SigaCapturar = ui::button(winchester, u"SigaCapturar"_s, u"Siga"_s);
+    SigaCapturar->setToolTip(u"Executar"_s);
+    connect(SigaCapturar, &QPushButton::clicked, this, ui::guarded([this] { CapturarWinchester(); }));
+    Column{Form{LbEmpresaWinchester, CbEmpresaWinchester, br, ui::label(winchester, {}, u"Início"_s), InicioWinchester, br,
+                ui::label(winchester, {}, u"Fim"_s), FimWinchester},
+           CbCaptura, Row{Stretch{}, SigaCapturar}}
+        .attachTo(winchester);
     PgRivuna->addTab(matriz, u"1 - Pertinente a Matriz"_s);
     PgRivuna->addTab(filial, u"2 -  Pertinentes a Filial"_s);
     PgRivuna->addTab(winchester, u"3 - Capturar Hard Disk"_s);
@@ -69,14 +93,13 @@ TAutoria::TAutoria(shell::HubContext& hub, const QString& role, QWidget* parent)
     RivunaSaida->setToolTip(u"Saída"_s);
     connect(RivunaSaida, &QPushButton::clicked, this, &QWidget::close);
     Column{PgRivuna, Row{Velox, Stretch{}, RivunaSaida}}.attachTo(pnRivuna);
-    for (auto [button, token] : {std::pair{BtMatrizEnviarFilial, "MATRIZ-ENVIAR-FILIAL"}, std::pair{BtFilialEnviarMatriz1, "FILIAL-ENVIAR-MATRIZ"},
+    for (auto [button, token] : {std::pair{BtMatrizEnviarFilial, "MATRIZ-ENVIAR-FILIAL"}, std::pair{BtMatrizReceberFilial, "MATRIZ-RECEBER-FILIAL"},
+                                 std::pair{BtFilialEnviarMatriz1, "FILIAL-ENVIAR-MATRIZ"},
                                  std::pair{BtFilialEnviarMatriz, "FILIAL-ENVIAR-MATRIZ"},
                                  std::pair{BtFilialReceberMatriz1, "FILIAL-RECEBER-MATRIZ"}, std::pair{BtFilialReceberMatriz, "FILIAL-RECEBER-MATRIZ"}}) {
         const QString t = QLatin1String(token);
         connect(button, &QPushButton::clicked, this, [this, t] { BtRivuna(t); });
     }
-    // The head office's receive is not part of this version.
-    BtMatrizReceberFilial->setEnabled(false);
 
     auto* pnPeriodo = ui::panel(Paineis, u"PnPeriodo"_s);
     Inicio = ui::edit(pnPeriodo, u"Inicio"_s, 90);
@@ -123,6 +146,21 @@ TAutoria::TAutoria(shell::HubContext& hub, const QString& role, QWidget* parent)
         PgRivuna->setTabVisible(0, false);
         PgRivuna->setTabVisible(1, false);
         setWindowTitle(u"Capturar Dados"_s);
+        if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa).trimmed().toUpper() == u"S"_s) {
+            db::Query companies(&hub_.ZivaraRede);
+            if (companies.open(u"select Descricao from empresa order by Descricao"_s))
+                for (companies.first(); !companies.eof(); companies.next())
+                    CbEmpresaWinchester->addItem(companies.field(0).asString());
+            CbEmpresaWinchester->setCurrentIndex(-1);
+        } else {
+            LbEmpresaWinchester->hide();
+            CbEmpresaWinchester->hide();
+        }
+        const QDate working = shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay));
+        InicioWinchester->setText(QDate(working.year(), working.month(), 1).toString(u"dd/MM/yyyy"_s));
+        FimWinchester->setText(working.toString(u"dd/MM/yyyy"_s));
+        resize(460, 480);
+        return;
     }
     resize(420, 260);
 }
@@ -197,7 +235,33 @@ void TAutoria::SigaPeriodoClick()
     if (direction_ == u"FILIAL-RECEBER-MATRIZ"_s) {
         branchReceive(hub_, periodStart(), periodEnd(), Velox->isChecked());
         close();
+        return;
     }
+    if (direction_ == u"MATRIZ-RECEBER-FILIAL"_s)
+        EscolheFilial();
+}
+
+void TAutoria::EscolheFilial()
+{
+    setWindowTitle(u"Escolha as Filiais"_s);
+    BoxFilial->clear();
+    // Every company but the head office, ticked; else the first company.
+    const QString head = packageCompany(shell::cfg::get(hub_.settings, shell::cfg::MatrizFtp));
+    db::Query companies(&hub_.sql().connectionFor(u"tmp"_s));
+    QString first;
+    if (companies.open(u"select descricao from empresav order by descricao"_s))
+        for (companies.first(); !companies.eof(); companies.next()) {
+            const QString name = companies.field(0).asString();
+            if (first.isEmpty())
+                first = name;
+            if (name != head)
+                (new QListWidgetItem(name, BoxFilial))->setCheckState(Qt::Checked);
+        }
+    if (BoxFilial->count() == 0 && !first.isEmpty())
+        (new QListWidgetItem(first, BoxFilial))->setCheckState(Qt::Checked);
+    Paineis->setCurrentIndex(2);
+    BoxFilial->setCurrentRow(0);
+    BoxFilial->setFocus();
 }
 
 void TAutoria::EscolheArquivo()
@@ -216,15 +280,99 @@ void TAutoria::EscolheArquivo()
 
 void TAutoria::EscolhaSigaClick()
 {
-    if (direction_ != u"MATRIZ-ENVIAR-FILIAL"_s)
-        return;
-    QSet<QString> ticked;
+    QStringList ticked;
     for (int i = 0; i < BoxFilial->count(); ++i)
         if (BoxFilial->item(i)->checkState() == Qt::Checked)
             ticked << BoxFilial->item(i)->text();
+    if (direction_ == u"MATRIZ-RECEBER-FILIAL"_s) {
+        headOfficeReceive(hub_, ticked, periodStart(), periodEnd(), Velox->isChecked());
+        close();
+        return;
+    }
+    if (direction_ != u"MATRIZ-ENVIAR-FILIAL"_s)
+        return;
     QString error;
-    const bool sent = headOfficeSend(hub_, ticked, periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
+    const bool sent = headOfficeSend(hub_, QSet<QString>(ticked.begin(), ticked.end()), periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
     sendAndStart(sent, error);
+}
+
+void TAutoria::CbCapturaClickCheck(QListWidgetItem*)
+{
+    const QSignalBlocker quiet(CbCaptura);
+    const QDate start = shell::ParseDateText(InicioWinchester->text());
+    auto item = [this](const QString& text) {
+        const auto found = CbCaptura->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    auto ticked = [&](const QString& text) { return item(text) && item(text)->checkState() == Qt::Checked; };
+    auto untick = [&](const QString& text) {
+        if (QListWidgetItem* i = item(text))
+            i->setCheckState(Qt::Unchecked);
+    };
+    auto tell = [](const QString& text) { ui::ShowMessageBox(text, u"Atenção"_s, u"OK"_s, 0, ui::clRed); };
+    // Says so when the archive is not in the capture folder.
+    auto missing = [&](const QString& name) {
+        if (QFile::exists(localFolder(hub_) + u"/"_s + name))
+            return false;
+        tell(u"Não foi encontrado o Arquivo ["_s + QDir::toNativeSeparators(localFolder(hub_) + u"/"_s + name)
+             + u" não será possível capturar !!!"_s);
+        return true;
+    };
+    for (const QString& text : {u"Cadastro de Estoque"_s, u"Apuração de Caixa"_s, u"Cliente"_s, u"Fornecedor"_s, u"Log de Atividades"_s,
+                                u"Movimento do Rezoru ro Zoved"_s, u"Movimento Financeiro"_s, u"Ordem de Serviço e Orçamento"_s}) {
+        if (!ticked(text))
+            continue;
+        bool gone = false;
+        for (const QString& name : captureArchives(text, start))
+            gone = missing(name) || gone;
+        if (gone)
+            untick(text);
+    }
+    const QString prices = u"Produtos com Alterações Cadastrais"_s;
+    if (ticked(prices) && ticked(u"Cadastro de Estoque"_s)) {
+        tell(u"Não tem sentido capturar [Cadastro de Estoque] e [Produtos com Alteração] pois o segunda já está contido no Primeiro !!!"_s);
+        untick(prices);
+    }
+    if (ticked(prices) && missing(u"precos.zip"_s))
+        untick(prices);
+    const QString all = u"Movimento de Estoque"_s, entries = u"Movimento de Estoque ( Entrada Interna + Compra )"_s;
+    if (ticked(all) || ticked(entries)) {
+        for (const QString& name : {u"venda.zip"_s, u"vendadet.zip"_s})
+            if (missing(name)) {
+                untick(all);
+                untick(entries);
+            }
+        if (ticked(all) && ticked(entries)) {
+            tell(u"Não é possível ter marcado dois tipos de captura de Movimento escolha apenas (1) !!!"_s);
+            untick(all);
+            untick(entries);
+        }
+    }
+}
+
+void TAutoria::CapturarWinchester()
+{
+    shell::ValidateDateText(InicioWinchester->text(), u"a data de Início "_s, InicioWinchester);
+    shell::ValidateDateText(FimWinchester->text(), u"a data Fim "_s, FimWinchester);
+    QString company = CbEmpresaWinchester->currentText().trimmed();
+    if (CbEmpresaWinchester->isVisibleTo(this) && company.isEmpty()) {
+        ui::ShowMessageBox(u"Defina a Empresa a Capturar !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        CbEmpresaWinchester->setFocus();
+        return;
+    }
+    // A single-company installation captures its one company.
+    if (!CbEmpresaWinchester->isVisibleTo(this)) {
+        db::Query first(&hub_.ZivaraRede);
+        if (first.open(u"select Descricao from empresa order by Descricao limit 1"_s) && !first.isEmpty())
+            company = first.field(0).asString();
+    }
+    QSet<QString> ticked;
+    for (int i = 0; i < CbCaptura->count(); ++i)
+        if (CbCaptura->item(i)->checkState() == Qt::Checked)
+            ticked << CbCaptura->item(i)->text();
+    diskCapture(hub_, company, shell::ParseDateText(InicioWinchester->text()), shell::ParseDateText(FimWinchester->text()), ticked);
+    result_ = true;
+    close();
 }
 
 bool TAutoria::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,9 @@
 #include <QDate>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidgetItem;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -46,12 +49,21 @@ public:
     QPushButton *SigaPeriodo = nullptr, *SaidaPeriodo = nullptr;
     QListWidget* BoxFilial = nullptr;
     QPushButton *EscolhaSiga = nullptr, *SaidaFilial = nullptr;
+    // The capture from disk.
+    QLabel* LbEmpresaWinchester = nullptr;
+    QComboBox* CbEmpresaWinchester = nullptr;
+    QLineEdit *InicioWinchester = nullptr, *FimWinchester = nullptr;
+    QListWidget* CbCaptura = nullptr;
+    QPushButton* SigaCapturar = nullptr;
+    void CbCapturaClickCheck(QListWidgetItem* changed);
+    void CapturarWinchester();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void EscolheArquivo();
+    void EscolheFilial();
     bool askEmptyMovement();
     void sendAndStart(bool sent, const QString& error);
     QDate periodStart() const;

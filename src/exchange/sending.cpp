@@ -18,18 +18,6 @@ namespace exchange::internal {
 
 namespace {
 
-// The condition that keeps a date column in the period; an empty date
-// bounds nothing.
-QString inPeriod(const QString& column, const QDate& start, const QDate& end)
-{
-    QStringList parts;
-    if (start.isValid())
-        parts << column + u">="_s + periodDate(start);
-    if (end.isValid())
-        parts << column + u"<="_s + periodDate(end);
-    return parts.isEmpty() ? u"1=1"_s : u"("_s + parts.join(u" and "_s) + u")"_s;
-}
-
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); }
 
 // Whether the user declined a package without documents.
@@ -63,6 +51,7 @@ const QStringList& headOfficeItems()
 
 QString sendFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/enviar"_s); }
 QString receiveFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/recebido"_s); }
+QString localFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/local"_s); }
 
 QString ownPackage(shell::HubContext& hub)
 {

@@ -20,6 +20,8 @@ const QStringList& headOfficeItems();
 // The exchange folders under the program folder.
 QString sendFolder(shell::HubContext& hub);
 QString receiveFolder(shell::HubContext& hub);
+// Where the capture from disk finds its archives, one per table.
+QString localFolder(shell::HubContext& hub);
 // The package file of this installation: its Empresa Local by its first
 // 8 characters, lower case, ".zip", in the send folder.
 QString ownPackage(shell::HubContext& hub);

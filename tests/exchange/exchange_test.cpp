@@ -12,6 +12,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -21,6 +22,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include "spawnself.h"
+#include <csignal>
+#include "platform/db/crashpoint.h"
+#include "platform/db/snapshot.h"
+#include <QComboBox>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -32,7 +38,8 @@ using namespace exchange::internal;
 class Exchange : public testing_support::HubTest {
 protected:
     static inline const QStringList kTables = {u"estoque"_s, u"cliente"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s,
-                                               u"caixa"_s,   u"os"_s,      u"osdet"_s, u"empresa"_s};
+                                               u"caixa"_s,   u"os"_s,      u"osdet"_s, u"empresa"_s,
+                                               u"apurado"_s, u"apuradodet"_s};
     static void SetUpTestSuite()
     {
         createHub(u"xchg"_s);
@@ -53,6 +60,7 @@ protected:
         hub().setSetting(u"SenhaFTP"_s, u"segredo"_s);
         hub().setSetting(u"FilialFTP"_s, u"LOJA2"_s);
         hub().setSetting(u"MatrizFtp"_s, u"MATRIZ"_s);
+        hub().setSetting(u"MultiEmpresa"_s, u"N"_s);
         exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('001','LOJA2','PARAFUSO',10),('002','MATRIZ','PORCA',5)"_s);
         exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome) values ('1','LOJA2','JOSE'),('2','MATRIZ','MARIA')"_s);
     }
@@ -98,6 +106,19 @@ protected:
             return u"<"_s + error + u">"_s;
         return QString::fromUtf8(dump);
     }
+    // The exchange program in the program folder, carrying packages over
+    // the shared folder `shared`; its path (empty when it cannot be put
+    // there).
+    static QString installRivuna(const QString& shared)
+    {
+        const QString rivuna = hub().inProgramFolder(u"rivuna"_s);
+        QFile::remove(rivuna);
+        if (!QFile::copy(qEnvironmentVariable("ZIVARA_RIVUNA"), rivuna))
+            return {};
+        QFile(rivuna).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        hub().setSetting(u"EnderecoFtp"_s, QUrl::fromLocalFile(shared).toString());
+        return rivuna;
+    }
     static bool neverAsked()
     {
         ADD_FAILURE() << "asked about an empty movement";
@@ -121,8 +142,32 @@ TEST_F(Exchange, HeadOfficeSendsTheChosenTablesAlone)
     EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
                     + u" where operacao='Matriz Enviar' and detalhe like '%Enviando Início=01/05/2006 Fim=31/05/2006 Arquivos FTP [Cliente][Estoque]'"_s),
               u"1"_s);
-    // Only one package database is left behind.
-    EXPECT_EQ(value(u"select count(*) from information_schema.schemata where schema_name like 'ftp__'"_s), u"1"_s);
+    // No package database is left behind: the staged rows go with the run.
+    EXPECT_EQ(value(u"select count(*) from information_schema.schemata where schema_name like 'ftp__'"_s), u"0"_s);
+}
+
+// A package database whose run goes on at another workstation (its session
+// holds the package's lock) is not dropped by a new run, nor taken.
+TEST_F(Exchange, ARunKeepsAnotherWorkstationsPackage)
+{
+    db::Connection other;
+    admin::copyAccount(hub().ZivaraRede, other, base());
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(other.execute(u"create database if not exists ftp42"_s).ok);
+    ASSERT_TRUE(other.execute(u"do get_lock('zivara.ftp42',0)"_s).ok);
+    const QString exists = u"select count(*) from information_schema.schemata where schema_name='ftp42'"_s;
+    {
+        ExchangePackage package(hub());
+        ASSERT_TRUE(package.create());
+        EXPECT_NE(package.database(), u"ftp42"_s);
+        EXPECT_EQ(value(exists), u"1"_s);
+    }
+    // Its run ended without dropping it: the package is an earlier run's
+    // and goes.
+    ASSERT_TRUE(other.execute(u"do release_lock('zivara.ftp42')"_s).ok);
+    ExchangePackage package(hub());
+    ASSERT_TRUE(package.create());
+    EXPECT_EQ(value(exists), u"0"_s);
 }
 
 TEST_F(Exchange, HeadOfficeMovementAndLedgerByTheirDates)
@@ -205,11 +250,8 @@ TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
 TEST_F(Exchange, BranchReceivesTheHeadOfficesStockByThePanel)
 {
     QTemporaryDir shared;
-    const QString rivuna = hub().inProgramFolder(u"rivuna"_s);
-    QFile::remove(rivuna);
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZIVARA_RIVUNA"), rivuna));
-    QFile(rivuna).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    hub().setSetting(u"EnderecoFtp"_s, QUrl::fromLocalFile(shared.path()).toString());
+    const QString rivuna = installRivuna(shared.path());
+    ASSERT_FALSE(rivuna.isEmpty());
     // The head office's package.
     hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
     exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('003','LOJA2','ARRUELA',7)"_s);
@@ -283,6 +325,276 @@ TEST_F(Exchange, BranchTakesInItsLedgerAndPurchases)
     EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"2"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
                     + u" where operacao='Filial Receber' and detalhe like '% Arquivos=[Financeiro][Compra, Entrada Interna, Saída Interna]'"_s),
+              u"1"_s);
+}
+
+// A branch's package as the branch sends it, and the head office's rows
+// it meets: cash book in and out of the period, a paid and an unpaid
+// ledger row, the branch's old customer, a sale already received once
+// (its item counted in the stock) and a closing signed by a supervisor.
+class HeadOffice : public Exchange {
+protected:
+    static void branchPackage(const QString& zip)
+    {
+        exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-05-10','NOVO')"_s);
+        exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico) values "
+             "('D1','2006-05-02','1','LOJA2','BRANCH'),('D2','2006-05-02','1','LOJA2','BRANCH'),"
+             "('D3','2006-05-03','1','LOJA2','BRANCH'),('D4','2006-05-03','1','LOJA9','BRANCH')"_s);
+        exec(u"update `%1`.cliente set Fantasia=Nome"_s);
+        exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome) values ('6','LOJA2','SEM NOME')"_s);
+        exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','11','2','2006-05-11')"_s);
+        exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+             "('LOJA2','10','A','1','UN',2,'2006-05-10'),('LOJA2','10','A','1','UN',3,'2006-05-10'),"
+             "('LOJA2','10','A','1','UN',5,'2006-05-10'),('LOJA2','11','B','2','UN',4,'2006-05-11')"_s);
+        exec(u"insert into `%1`.apurado (Empresa,Operador,Data,NumeroCaixa,Observacao) values ('LOJA2','ANA','2006-05-10','1','FILIAL')"_s);
+        exec(u"insert into `%1`.apuradodet (Empresa,Operador,Data,NumeroCaixa,FormaPagamento) values ('LOJA2','ANA','2006-05-10','1','DINHEIRO')"_s);
+        ExchangePackage package(hub());
+        ASSERT_TRUE(package.create());
+        for (const QString& t : {u"caixa"_s, u"recpag"_s, u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s})
+            package.stage(t);
+        package.stageItems(u"venda"_s, u"vendadet"_s);
+        QString error;
+        ASSERT_TRUE(package.pack(zip, {u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s, u"vendadet"_s, u"recpag"_s, u"caixa"_s},
+                                 error))
+            << error.toStdString();
+        for (const QString& t : kTables)
+            exec(u"delete from `%1`."_s + t);
+        exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-05-09','VELHO'),('LOJA2','2006-04-01','ABRIL')"_s);
+        exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico,DataPagamento) values "
+             "('D1','2006-05-02','1','LOJA2','PAGO','2006-05-20'),('D2','2006-05-02','1','LOJA2','ABERTO',null)"_s);
+        exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome,Fantasia) values ('1','LOJA2','VELHO','VELHO'),('2','MATRIZ','MARIA','MARIA')"_s);
+        exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','12','1','2006-05-12')"_s);
+        exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+             "('LOJA2','10','A','1','UN',1,'2006-05-10'),('LOJA2','12','A','1','UN',1,'2006-05-12')"_s);
+        exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A','LOJA2','PARAFUSO','UN',100),('B','LOJA2','PORCA','UN',0)"_s);
+        exec(u"insert into `%1`.apurado (Empresa,Operador,Data,NumeroCaixa,OperadorSupervisor,Observacao) values "
+             "('LOJA2','ANA','2006-05-10','1','BETO','MATRIZ')"_s);
+        exec(u"insert into `%1`.apuradodet (Empresa,Operador,Data,NumeroCaixa,FormaPagamento) values "
+             "('LOJA2','ANA','2006-05-10','1','CHEQUE'),('LOJA2','ANA','2006-05-10','1','CARTAO')"_s);
+    }
+    static QString state(const QString& database = base())
+    {
+        return testing_support::serverValue(QStringLiteral("select concat_ws(' | ',"
+                     "(select group_concat(Documento order by Documento) from `%1`.caixa),"
+                     "(select group_concat(concat(Documento,':',Historico,':',Empresa) order by Documento) from `%1`.recpag),"
+                     "(select group_concat(concat(Codigo,Empresa) order by Codigo) from `%1`.cliente),"
+                     "(select group_concat(concat(Numero,'/',Tipo) order by Numero) from `%1`.venda),"
+                     "(select group_concat(concat(Numero,Codigo,cast(Qtde as signed)) order by Numero,Qtde) from `%1`.vendadet),"
+                     "(select group_concat(concat(Codigo,cast(Saldo as signed)) order by Codigo) from `%1`.estoque where Empresa='LOJA2'),"
+                     "(select group_concat(Observacao) from `%1`.apurado),"
+                     "(select group_concat(FormaPagamento order by FormaPagamento) from `%1`.apuradodet))").arg(database));
+    }
+    static inline const QString kBefore = u"ABRIL,VELHO | D1:PAGO:LOJA2,D2:ABERTO:LOJA2 | 1LOJA2,2MATRIZ | 10/1,12/1 | 10A1,12A1 | A100,B0 | MATRIZ | CARTAO,CHEQUE"_s;
+};
+
+// Each step replaces the branch's rows it covers and no more: the cash book
+// of the period, the unpaid ledger row (a paid one stays, another
+// company's staged row is not taken), every customer of the branch (one
+// without a display name not taken), the received documents with their
+// items (another of the period stays), the closing with its details. The
+// stock moves by the received items less the replaced ones, so a second
+// receive of the same package leaves every balance as the first did.
+TEST_F(HeadOffice, TakesInABranchsPackageStepByStep)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.path() + u"/loja2.zip"_s;
+    branchPackage(zip);
+    ASSERT_EQ(state(), kBefore);
+    const QString after = u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
+                          u"10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        headOfficeTakeIn(hub(), u"LOJA2"_s, zip, QDate(2006, 5, 1), QDate(2006, 5, 31));
+        EXPECT_EQ(state(), after);
+    }
+    const QString log = u"select group_concat(detalhe separator '#') from `%1`."_s
+        + hub().auditLog().auditTableName() + u" where operacao='Capturar Internet'"_s;
+    const QString audit = value(log);
+    for (const QString& row : {u"Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [Caixa] ( Duração="_s,
+                               u"Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [Venda] ( Duração="_s,
+                               u"Contando Estoque da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006"_s,
+                               u"Arquivo Origem Vazio, Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [lg052006]"_s})
+        EXPECT_TRUE(audit.contains(row)) << row.toStdString() << "\n" << audit.toStdString();
+    // Suppliers are not in a branch's package: no row for them.
+    EXPECT_FALSE(audit.contains(u"[Fornecedor]"_s));
+}
+
+// A second run of this binary takes the package in and is killed at the
+// step its parent names, just after that step's first delete.
+TEST_F(HeadOffice, DISABLED_KilledTakeInChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_XCHG_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by HeadOffice.AStepCutShortLosesNothing";
+    {
+        QFile f(out + u"/base"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(base().toUtf8());
+    }
+    QTemporaryDir dir;
+    branchPackage(dir.path() + u"/loja2.zip"_s);
+    const QByteArray wanted = qgetenv("ZIVARA_XCHG_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    headOfficeTakeIn(hub(), u"LOJA2"_s, dir.path() + u"/loja2.zip"_s, QDate(2006, 5, 1), QDate(2006, 5, 31));
+    db::setStepHook({});
+    ::raise(SIGKILL);
+}
+
+// Killed between a step's delete and its merge, the receive leaves that
+// step's rows (and the stock) as they were, never deleted and not replaced.
+TEST_F(HeadOffice, AStepCutShortLosesNothing)
+{
+    const struct {
+        const char* step;
+        const char* kept;  // the part of the state the step would have changed
+    } cases[] = {{"exchange.merge.caixa", "ABRIL,VELHO | D1:PAGO:LOJA2,D2:ABERTO:LOJA2"},
+                 {"exchange.merge.recpag", "| D1:PAGO:LOJA2,D2:ABERTO:LOJA2 | 1LOJA2,2MATRIZ"},
+                 {"exchange.merge.cliente", "| 1LOJA2,2MATRIZ | 10/1,12/1 | 10A1,12A1 | A100,B0"},
+                 {"exchange.merge.venda", "| 10/1,12/1 | 10A1,12A1 | A100,B0 | MATRIZ | CARTAO,CHEQUE"},
+                 {"exchange.merge.apurado", "| MATRIZ | CARTAO,CHEQUE"}};
+    // One child at a time: the package databases are the server's.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QStringList written = testing_support::killedChild(u"HeadOffice.DISABLED_KilledTakeInChild"_s, u"ZIVARA_XCHG"_s, c.step);
+        ASSERT_EQ(written.size(), 1) << "the child did not end by the kill";
+        const QString child = written[0];
+        const QString seen = state(child);
+        EXPECT_TRUE(seen.contains(QLatin1String(c.kept))) << seen.toStdString();
+        testing_support::serverExec(u"drop database `"_s + child + u"`"_s);
+    }
+}
+
+// The head office's panel: the branches of the group but itself, ticked;
+// none ticked stops with the message and fetches nothing; one ticked is
+// fetched with every package by one run of the exchange program and taken
+// in, the unticked one's package left where it came.
+TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
+{
+    QTemporaryDir shared;
+    const QString rivuna = installRivuna(shared.path());
+    ASSERT_FALSE(rivuna.isEmpty());
+    hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
+    branchPackage(shared.path() + u"/loja2.zip"_s);
+    ASSERT_TRUE(QFile::copy(shared.path() + u"/loja2.zip"_s, shared.path() + u"/loja3.zip"_s));
+    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
+    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA3'),('LOJA2')"_s);
+    auto receive = [&](const QStringList& ticked) {
+        TAutoria panel(hub(), u"MATRIZ"_s);
+        panel.show();
+        QTest::mouseClick(panel.BtMatrizReceberFilial, Qt::LeftButton);
+        panel.Inicio->setFocus();
+        panel.Inicio->selectAll();
+        QTest::keyClicks(panel.Inicio, u"01052006"_s);
+        QTest::keyClick(panel.Inicio, Qt::Key_Return);
+        QTest::keyClick(panel.Fim, Qt::Key_Return);
+        QStringList listed;
+        for (int i = 0; i < panel.BoxFilial->count(); ++i) {
+            QListWidgetItem* item = panel.BoxFilial->item(i);
+            listed << item->text() + (item->checkState() == Qt::Checked ? u"+"_s : u"-"_s);
+            item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+        EXPECT_EQ(listed, (QStringList{u"LOJA2+"_s, u"LOJA3+"_s}));
+        testing_support::keepPicture(&panel, u"intercambio-filiais.png"_s);
+        QTest::keyClick(panel.BoxFilial, Qt::Key_Return);
+        EXPECT_FALSE(panel.isVisible());
+    };
+    receive({});
+    EXPECT_EQ(lastBox(), u"Você não definiu a Empresa que vai receber os Dados Verifique."_s);
+    EXPECT_FALSE(QFile::exists(receiveFolder(hub()) + u"/control.db"_s));
+    EXPECT_EQ(state(), kBefore);
+
+    receive({u"LOJA2"_s});
+    EXPECT_TRUE(lastBox().startsWith(u"Captura Internet concluída com Sucesso Duracao = "_s)) << lastBox().toStdString();
+    EXPECT_EQ(state(), u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
+                       u"10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s);
+    EXPECT_EQ(QDir(receiveFolder(hub())).entryList(QDir::Files), QStringList{u"loja3.zip"_s});
+    EXPECT_EQ(testing_support::serverValue(u"select count(*) from `"_s + hub().ZivaraLocal.database + u"`.empresaftp"_s), u"0"_s);
+    QFile::remove(rivuna);
+}
+
+// The capture from disk, by the panel of the "LOCAL" role: ticks that
+// cannot run are refused as they are made (an archive missing, prices with
+// the whole stock register); the company's stock register is replaced, a
+// ledger row with an amount here stays while one without is replaced, and
+// only the purchases and internal entries of the period come in, the stock
+// moved by their items. Each step's archives are gone afterwards.
+TEST_F(Exchange, CapturesACompanysTablesFromDisk)
+{
+    const QString folder = localFolder(hub());
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    exec(u"delete from `%1`.estoque"_s);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A','LOJA2','PARAFUSO','UN',7),('B','LOJA2','PORCA','UN',0)"_s);
+    exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico) values "
+         "('D1','2006-05-02','1','LOJA2','DISCO'),('D2','2006-05-02','1','LOJA2','DISCO')"_s);
+    exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','11','2','2006-05-11')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+         "('LOJA2','10','A','1','UN',2,'2006-05-10'),('LOJA2','11','B','2','UN',4,'2006-05-11')"_s);
+    {
+        db::Snapshot snapshot(hub().ZivaraRede, base());
+        ASSERT_TRUE(snapshot.open());
+        for (const QString& table : {u"estoque"_s, u"recpag"_s, u"venda"_s, u"vendadet"_s}) {
+            QByteArray dump;
+            QString error;
+            ASSERT_TRUE(admin::dumpFromSnapshot(snapshot, base(), table, dump, error)) << error.toStdString();
+            ASSERT_TRUE(admin::writeArchive(folder + u"/"_s + table + u".zip"_s, table, dump, error)) << error.toStdString();
+        }
+    }
+    for (const QString& t : kTables)
+        exec(u"delete from `%1`."_s + t);
+    exec(u"insert into `%1`.empresa (Descricao) values ('LOJA2'),('MATRIZ')"_s);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A','LOJA2','VELHO','UN',99),('Z','LOJA2','SOBRA','UN',1),"
+         "('A','MATRIZ','PARAFUSO','UN',50)"_s);
+    exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico,ValorReal) values "
+         "('D1','2006-05-02','1','LOJA2','AQUI',0),('D2','2006-05-02','1','LOJA2','QUITADO',50)"_s);
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+
+    TAutoria panel(hub(), u"LOCAL"_s);
+    panel.show();
+    EXPECT_EQ(panel.InicioWinchester->text(), u"01/05/2006"_s);
+    EXPECT_EQ(panel.CbEmpresaWinchester->count(), 2);
+    auto tick = [&](const QString& item) { panel.CbCaptura->findItems(item, Qt::MatchExactly).first()->setCheckState(Qt::Checked); };
+    auto isTicked = [&](const QString& item) {
+        return panel.CbCaptura->findItems(item, Qt::MatchExactly).first()->checkState() == Qt::Checked;
+    };
+    tick(u"Cliente"_s);
+    EXPECT_EQ(lastBox(), u"Não foi encontrado o Arquivo ["_s + QDir::toNativeSeparators(folder + u"/cliente.zip"_s)
+                             + u" não será possível capturar !!!"_s);
+    EXPECT_FALSE(isTicked(u"Cliente"_s));
+    tick(u"Cadastro de Estoque"_s);
+    tick(u"Produtos com Alterações Cadastrais"_s);
+    EXPECT_TRUE(lastBox().startsWith(u"Não tem sentido capturar [Cadastro de Estoque]"_s)) << lastBox().toStdString();
+    EXPECT_FALSE(isTicked(u"Produtos com Alterações Cadastrais"_s));
+    tick(u"Movimento Financeiro"_s);
+    tick(u"Movimento de Estoque ( Entrada Interna + Compra )"_s);
+    tick(u"Movimento de Estoque"_s);
+    EXPECT_EQ(lastBox(), u"Não é possível ter marcado dois tipos de captura de Movimento escolha apenas (1) !!!"_s);
+    tick(u"Movimento de Estoque ( Entrada Interna + Compra )"_s);
+    testing_support::keepPicture(&panel, u"intercambio-captura.png"_s);
+
+    panel.FimWinchester->setText(u"32/05/2006"_s);
+    QTest::mouseClick(panel.SigaCapturar, Qt::LeftButton);
+    EXPECT_TRUE(lastBox().endsWith(u"a data Fim  está Incorreta, por favor Verifique."_s)) << lastBox().toStdString();
+    EXPECT_TRUE(panel.isVisible());
+    panel.FimWinchester->setText(u"31/05/2006"_s);
+    QTest::mouseClick(panel.SigaCapturar, Qt::LeftButton);
+    EXPECT_EQ(lastBox(), u"Defina a Empresa a Capturar !!!"_s);
+    panel.CbEmpresaWinchester->setCurrentText(u"LOJA2"_s);
+    QTest::mouseClick(panel.SigaCapturar, Qt::LeftButton);
+    EXPECT_TRUE(lastBox().startsWith(u"Captura concluída com Sucesso Duracao = "_s)) << lastBox().toStdString();
+    EXPECT_TRUE(panel.result());
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(value(u"select group_concat(concat(Codigo,Empresa,':',cast(Saldo as signed)) order by Empresa,Codigo) from `%1`.estoque"_s),
+              u"ALOJA2:7,BLOJA2:4,AMATRIZ:50"_s);
+    EXPECT_EQ(value(u"select group_concat(concat(Documento,':',Historico) order by Documento) from `%1`.recpag"_s), u"D1:DISCO,D2:QUITADO"_s);
+    EXPECT_EQ(value(u"select group_concat(Numero) from `%1`.venda"_s), u"11"_s);
+    EXPECT_EQ(value(u"select group_concat(Codigo) from `%1`.vendadet"_s), u"B"_s);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
+                    + u" where operacao='Capturar HD' and detalhe like '%Arquivo [Entrada Interna e Compra] ( Duração=%'"_s),
               u"1"_s);
 }
 

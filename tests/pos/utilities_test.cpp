@@ -154,7 +154,9 @@ TEST_F(Utilities, TheDataExchangeRunsTheExchangeProgramAndClosesTheCounter)
     h().ListaConfigLocal = {QStringLiteral("zerarestoque")};
     for (const char* marker : {"internet/enviar/sucesso.db", "internet/recebido/sucesso.db"}) {
         QString role;
-        shell::Screens::registerOpener(QStringLiteral("TAutoria.MostraRivuna"), [&role, marker](const shell::ScreenRequest& r) {
+        // The fake stands in for the panel only here: the opener that was
+        // registered before comes back when the scope ends.
+        const shell::ScopedOpener fake(QStringLiteral("TAutoria.MostraRivuna"), [&role, marker](const shell::ScreenRequest& r) {
             role = r.args.value(0);
             const QString path = hub->folder().file(QLatin1String(marker));
             QDir().mkpath(QFileInfo(path).path());
@@ -175,7 +177,6 @@ TEST_F(Utilities, TheDataExchangeRunsTheExchangeProgramAndClosesTheCounter)
             << marker;
         EXPECT_EQ(pos::internal::Balcao(), nullptr) << marker << qPrintable(texts().join(u'\n'));
         closeCounter();
-        shell::Screens::unregisterOpener(QStringLiteral("TAutoria.MostraRivuna"));
         QFile::remove(hub->folder().file(QLatin1String(marker)));
     }
     QFile::remove(program);
