@@ -102,6 +102,7 @@ public:
     void readCouponNumber() override;
     bool xReading() override { return LeituraX() > 0; }
     bool zReduction() override { return ReducaoZ({}, {}) > 0; }
+    bool zReductionAt(const QString& date, const QString& time) override { return ReducaoZ(date, time) > 0; }
     bool openFiscalDay() override { return LeituraX() > 0; }
     bool withdrawCash(const QString& value) override
     {

@@ -3,6 +3,9 @@
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
+#include <algorithm>
 #include "shell/routines/conversions.h"
 #include <QDate>
 #include "shell/cfg.h"
@@ -118,14 +121,49 @@ bool TElginImp::RegisterPayment(const QString& index, const QString& name, doubl
                                            nulTerminated(u"Pagamento no indice "_s + index, 81).constData()));
 }
 
-void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& forms, double discountValue,
-                            QWidget* focus)
+void TElginImp::closeCoupon(const CouponClose& c)
 {
-    front_.PegaPagamentos();
+    const bool formGiven = std::any_of(c.forms.begin(), c.forms.end(), [](const QString& f) { return !f.isEmpty(); });
+    if (formGiven || !c.ledgerRows) {
+        CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.saleGrid);
+        return;
+    }
+    // A stored document paid by its ledger rows: each row's form (its
+    // description in the shop's forms) and amount, the amounts of one form
+    // summed; a fifth form is paid with the fourth.
+    QStringList forms;
+    std::array<double, 4> amounts{};
+    db::Query& rows = *c.ledgerRows;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QString code = rows.fieldByName(u"formapagamento"_s).asString();
+        QString form = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraRede, u"CodigoFormaPagamento"_s, code,
+                                                   u"Descricao"_s);
+        if (form.isEmpty())
+            form = code;
+        qsizetype at = forms.indexOf(form);
+        if (at < 0 && forms.size() < 4) {
+            forms << form;
+            at = forms.size() - 1;
+        }
+        amounts[size_t(at < 0 ? 3 : at)] += rows.fieldByName(u"valorprevisto"_s).asFloat();
+    }
+    CloseCoupon(c.customer, c.seller, forms, c.discountValue, c.saleGrid, &amounts);
+}
+
+void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& forms, double discountValue,
+                            QWidget* focus, const std::array<double, 4>* amounts)
+{
+    auto& slot = state_.ValoresPagamento;
+    if (amounts) {
+        slot.fill(0);
+        for (size_t i = 0; i < 4; ++i)
+            slot[i] = (*amounts)[i];
+    } else {
+        front_.PegaPagamentos();
+    }
     QStringList f = forms.mid(0, 4);
     while (f.size() < 4)
         f << QString();
-    auto& slot = state_.ValoresPagamento;
     if (state_.TotalItensTroca > 0) {
         slot[0] += state_.TotalItensTroca;
         f[0] = state_.FormaPagamentoTroca;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // The driver of the Elgin IF printer ("Elgin ECF IF 500 1E", serving
 // "Mecaf" too) over its maker's library.
 #include "fiscal/basicdriver.h"
@@ -22,8 +23,10 @@ public:
     bool ApplyCouponDiscount(const QString& kind, double value);
     bool CloseDiscountSurcharge();
     bool RegisterPayment(const QString& index, const QString& name, double value);
+    // `amounts`: the four forms' amounts given by the caller, in place of the
+    // counter's payment block.
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& forms, double discountValue,
-                     QWidget* focus);
+                     QWidget* focus, const std::array<double, 4>* amounts = nullptr);
     void FinishCoupon();
     bool CancelCoupon();
     QString ReadCouponNumber(QString& number);
@@ -57,7 +60,9 @@ public:
                         i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
     bool cancelItem(const QString& number) override { return CancelItem(number.toInt()); }
-    void closeCoupon(const CouponClose& c) override { CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.saleGrid); }
+    // Paid by the forms' slots of the counter, or (no form given) by the
+    // stored document's ledger rows.
+    void closeCoupon(const CouponClose& c) override;
     bool cancelCoupon() override { return CancelCoupon(); }
     void readCouponNumber() override
     {

@@ -13,6 +13,7 @@
 #include "fiscal/yanco.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/devices/ecf/interfaceepson.h"
 #include "platform/os/drive.h"
@@ -962,7 +963,7 @@ bool FrontRoutines::AliquotaImpressora(const QString& codigo)
     return found;
 }
 
-void FrontRoutines::ImprimeCupomVenda(const QString& numero)
+void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& origem)
 {
     // The marker of the open coupon, through a temporary file.
     const QString temporary = programFile(hub_, u"cupom.txt"_s);
@@ -1000,8 +1001,11 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
 
     db::Query lines;
     hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                 u"select * from vendadet where Numero="_s + db::quote(numero) + u" and Empresa="_s +
-                                     db::quote(company()) + u" order by recno"_s,
+                                 u"select * from "_s + (db::isPlainTableName(origem.tabela) ? origem.tabela : u"vendadet"_s)
+                                     + u" where Numero="_s + db::quote(numero) + u" and Empresa="_s
+                                     + db::quote(origem.empresa.isEmpty() ? company() : origem.empresa)
+                                     + (origem.condicao.isEmpty() ? QString() : u" and ("_s + origem.condicao + u')')
+                                     + u" order by recno"_s,
                                  true);
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
         if (lines.fieldByName(u"Codigo"_s).asString() != u"REPIQUE"_s) {
@@ -1080,6 +1084,13 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
                 mp20()->Mp20CancelItem(item);
         }
     }
+}
+
+FiscalDriver* FrontRoutines::couponDriver()
+{
+    if (FiscalDriver* d = session_->driver())
+        return d;
+    return elginIf();
 }
 
 QString FrontRoutines::GetItemPosition(int recnoLinha, int largura, const QString& numero)
@@ -1543,9 +1554,17 @@ bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& 
     return false;
 }
 
-void ImprimeCupomVenda(shell::HubContext& hub, const QString& numero)
+FiscalDriver* DriverDoCupom(shell::HubContext& hub)
 {
-    onFront(hub, [&](internal::FrontRoutines& f) { f.ImprimeCupomVenda(numero); });
+    internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance();
+    return front ? front->routines().couponDriver() : nullptr;
+}
+
+void ImprimeCupomVenda(shell::HubContext& hub, const QString& numero) { ImprimeCupomVenda(hub, numero, {}); }
+
+void ImprimeCupomVenda(shell::HubContext& hub, const QString& numero, const CupomOrigem& origem)
+{
+    onFront(hub, [&](internal::FrontRoutines& f) { f.ImprimeCupomVenda(numero, origem); });
 }
 
 void TotalizaCupom(shell::HubContext& hub, const QString& numero, const QString& forma1, const QString& forma2,

@@ -62,7 +62,10 @@ public:
     // the printer holds neither, and the code is given back as it stands.
     // A model whose table is not read holds every code.
     QString RegistroAliquota(const QString& codigo, bool& held);
-    void ImprimeCupomVenda(const QString& numero);
+    void ImprimeCupomVenda(const QString& numero, const CupomOrigem& origem = {});
+    // The driver that sells and closes the configured model's coupon (the
+    // Mecaf's is the front's own).
+    FiscalDriver* couponDriver();
     void TotalizaCupom(const QString& numero, const QString& forma1, const QString& forma2, const QString& forma3,
                        const QString& forma4);
     QString GetItemPosition(int recnoLinha, int largura, const QString& numero);

@@ -112,6 +112,7 @@ void TOficinaServico::buildScreen()
     buildItems(items);
     buildPrintPanel();
     buildPricePanel();
+    buildCouponPanel();
     using namespace ui::layout;
     Column{Margins{4, 4, 4, 4}, tools, top, with(items).stretch(1)}.attachTo(this);
 }
@@ -252,13 +253,15 @@ void TOficinaServico::buildToolbar(QWidget* area)
     connect(Saida, &QPushButton::clicked, this, [this] { close(); });
     connect(BtAgenda, &QPushButton::clicked, this, [this] { guard([this] { shell::Screens::open(hub_, comms::screens::TAgenda, {}, this); }); });
     connect(Calcular, &QPushButton::clicked, this, [this] { guard([this] { shell::ShowCalculator(hub_, u"M"_s); }); });
-    // The intervention table is the lookup window's; the coupon, slips,
-    // printing, payment and the object's history are screens still to be
-    // written: until then their buttons open the stand-in that names them.
+    connect(ComoPagar, &QPushButton::clicked, this, [this] { guard([this] { ComoPagarClick(); }); });
+    connect(ImpFiscal, &QPushButton::clicked, this, [this] { guard([this] { ImpFiscalClick(); }); });
+    connect(BtBoleto, &QPushButton::clicked, this, [this] { guard([this] { BtBoletoClick(); }); });
+    // The intervention table is the lookup window's; printing and the
+    // object's history are screens still to be written: until then their
+    // buttons open the stand-in that names them.
     const std::pair<QPushButton*, const char*> others[] = {
-        {BtIntervencao, "TTabelasAdmin.EditarIntervencao"}, {ImpFiscal, "TOficinaServico.ImpFiscalClick"},
-        {BtBoleto, "TOficinaServico.BtBoletoClick"},        {BtHistorico, "TOficinaServico.BtHistoricoClick"},
-        {ImprimirNota, "TOficinaServico.ImprimirNotaClick"}, {ComoPagar, "TOficinaServico.ComoPagarClick"}};
+        {BtIntervencao, "TTabelasAdmin.EditarIntervencao"}, {BtHistorico, "TOficinaServico.BtHistoricoClick"},
+        {ImprimirNota, "TOficinaServico.ImprimirNotaClick"}};
     for (const auto& [button, key] : others)
         connect(button, &QPushButton::clicked, this,
                 [this, key] { guard([this, key] { shell::Screens::open(hub_, QString::fromLatin1(key), {}, this); }); });
@@ -350,6 +353,7 @@ void TOficinaServico::FormaAtende(const QString& modo)
     CbEmpresa->setVisible(multi);
     HabilitaDesabilita(u"Desabilita"_s);
     aberto_ = true;
+    guard([this] { retomarCarimbos(); });
     if (modo == u"M"_s) {
         exec();
         return;

@@ -91,6 +91,24 @@ public:
     // Esc on a field: leave the workshop?
     void SairPergunta();
 
+    // ---- payment, the fiscal coupon and the bank slips
+    // "F5 Pagamento": the payment-split dialog writes the ledger rows; with
+    // a fiscal printer the document is printed as a coupon paid by them; the
+    // completion date and the coupon number are stamped; "F9 Imprimir" runs.
+    void ComoPagarClick();
+    // The coupon of the document on the printer (raw materials left out),
+    // paid by its ledger rows: the coupon's number. A failed opening, item
+    // or close cancels what the printer holds and stops quietly.
+    QString ImprimirCupomOficina();
+    // "Cupom": the fiscal panel, and its "&Imprimir" on the line chosen.
+    void ImpFiscalClick();
+    void ImprimirFiscalClick();
+    // "Boleto": one slip per ledger row (the marked ones when any are).
+    void BtBoletoClick();
+    // Stamps kept from a coupon closed by a run that ended before they were
+    // written are written now.
+    void retomarCarimbos();
+
     // ---- the plate box
     void DbPlacaEnter();
     void SugestaoPlacaClick();
@@ -156,6 +174,7 @@ private:
     void buildItems(QWidget* area);
     void buildPrintPanel();
     void buildPricePanel();
+    void buildCouponPanel();
     void listasImpressao(const QString& tipos);
     void proporNumero(const QString& tipo);
     void novoCabecalho(const QString& tipo);
@@ -191,7 +210,9 @@ public:
     QPushButton *OSNovo, *ORNovo, *Incluir, *Gravar, *Cancelar, *BtAgenda, *ImpFiscal, *Converter, *Saida, *BtBoleto,
         *BtHistorico, *BtIntervencao, *Kit, *ImprimirNota, *Busca, *Calcular, *ComoPagar, *Excluir, *VerCliente,
         *VerProdutos, *Veiculos, *SugestaoPlaca, *RatiarDesconto;
-    QFrame *PnImpressao, *PnEscolherPreco;
+    QFrame *PnImpressao, *PnEscolherPreco, *PnCupom;
+    QListWidget* ImpressaoFiscal;
+    QPushButton *ImprimirCupom, *SaidaCupom;
     QLabel* LinhasPreco[4];
     QLineEdit* PrecoEscolhido;
     QListWidget *TipoImpressao, *TipoImpressaoBobina;

@@ -190,6 +190,9 @@ public:
 
     virtual bool xReading() = 0;
     virtual bool zReduction() = 0;
+    // The reduction with the date and time texts the models that take them
+    // are handed by their caller; the others reduce as zReduction does.
+    virtual bool zReductionAt(const QString& /*date*/, const QString& /*time*/) { return zReduction(); }
     virtual bool openFiscalDay() = 0;
     virtual bool withdrawCash(const QString& value) = 0;
     // A withdrawal naming its payment form: a model whose withdrawal takes
@@ -343,6 +346,20 @@ bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& 
 // message and aborts the caller quietly. TotalizaCupom closes it with the
 // printer's codes of the sale's payment forms 1 to 4.
 void ImprimeCupomVenda(shell::HubContext& hub, const QString& numero);
+// Where a stored document's lines are read for its coupon: the counter's
+// `vendadet` of the workstation's company, or another document's line table
+// (the workshop's `osdet`) of the document's company, less the lines a
+// condition leaves out (an SQL text over the line table's columns).
+struct CupomOrigem {
+    QString tabela = QStringLiteral("vendadet");
+    QString empresa;   // empty: the workstation's
+    QString condicao;  // "and"-ed to the lines' selection; none when empty
+};
+void ImprimeCupomVenda(shell::HubContext& hub, const QString& numero, const CupomOrigem& origem);
+// The driver of the run's front that sells and closes the configured
+// model's coupon; none before the front's activation or for a model without
+// one.
+FiscalDriver* DriverDoCupom(shell::HubContext& hub);
 void TotalizaCupom(shell::HubContext& hub, const QString& numero, const QString& forma1, const QString& forma2,
                    const QString& forma3, const QString& forma4);
 // The item number on the coupon of a sale line, zero-padded to the width.

@@ -1,0 +1,429 @@
+// The workshop screen's payment, its fiscal coupon, the fiscal panel's X
+// reading, Z reduction and cancellations, and the bank slips of the
+// document's ledger rows.
+//
+// The coupon is the fiscal front's coupon of a stored document, fed the
+// order's lines; its close pays it by the document's ledger rows. What the
+// coupon stamps on the order (its number, the completion) is kept in a
+// pending mark from before the close until the one post has written it, so
+// that a run that ends between the two writes it at the next opening.
+#include "workshop/oficinaservico.h"
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "finance/api/slippayer.h"
+#include "finance/finance_api.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QDateTime>
+#include <QFile>
+#include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+
+namespace workshop::internal {
+
+using namespace Qt::StringLiterals;
+namespace cfg = shell::cfg;
+
+namespace {
+
+// The model families whose rules differ from the driver's own.
+fiscal::PrinterFamily familyOf(const QString& model) { return fiscal::printerTraits(model).family; }
+bool mp20(const QString& model) { return fiscal::printerTraits(model).isMp20(); }
+bool bematechLibrary(const QString& model)
+{
+    return familyOf(model) == fiscal::PrinterFamily::Yanco || familyOf(model) == fiscal::PrinterFamily::Bema2;
+}
+bool darumaModel(const QString& model) { return familyOf(model) == fiscal::PrinterFamily::Daruma; }
+
+void say(const QString& text, const QString& caption, const QString& kind = u"OK"_s)
+{
+    ui::ShowMessageBox(text, caption, kind, 0, ui::clRed);
+}
+bool ask(const QString& text, const QString& caption, int colour)
+{
+    return ui::ShowMessageBox(text, caption, u"?"_s, 0, colour) == u"SIM"_s;
+}
+
+// The fiscal front's marker of a coupon open on the printer.
+QString couponMarker(shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
+// The stamps of the document whose coupon is being printed.
+data::PendingMark stampsMark(shell::HubContext& hub) { return data::PendingMark(hub.inProgramFolder(u"txt/oficinacupom.txt"_s)); }
+
+fiscal::FiscalDriver* driverOf(shell::HubContext& hub)
+{
+    if (!fiscal::DriverDoCupom(hub))
+        shell::Screens::openIfPublished(hub, QString(fiscal::screens::AtivaImpressoraFiscal));
+    return fiscal::DriverDoCupom(hub);
+}
+
+// The coupon left open by a failed item or close is cancelled, so that the
+// counter does not find it open; the markers go with it.
+void giveUpCoupon(shell::HubContext& hub)
+{
+    if (QFile::exists(couponMarker(hub)))
+        if (fiscal::FiscalDriver* d = driverOf(hub))
+            ui::runGuarded([&] { d->cancelCoupon(); });
+    QFile::remove(couponMarker(hub));
+    stampsMark(hub).remove();
+}
+
+const data::DocumentKind& kindOf(const QString& tipo)
+{
+    return data::documentKind(tipo == data::documentKind(data::MovementKind::Orcamento).tipo.toString() ? data::MovementKind::Orcamento
+                                                                                                       : data::MovementKind::OS);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ the payment
+
+void TOficinaServico::ComoPagarClick()
+{
+    db::Query& os = db_->Os;
+    if (!os.isOpen() || os.isEmpty())
+        return;
+    ui::runGuarded([this] { db_->MontaDetalhe(colunaOrdem_, ordem_); });
+    db::Query& ledger = db_->RecPag;
+    if (ledger.isOpen() && !ledger.isEmpty() && !ledger.sql.contains(u"hstconta"_s)) {
+        say(nick() + u" já existem Pagamentos Associados."_s, u"Atenção"_s, u"ERRO"_s);
+        focar(u"OsData"_s);
+        ui::quietAbort();
+    }
+    for (db::Query* d : {&db_->OsDetalhe, &os})
+        if (d->isOpen() && db::editing(*d))
+            d->post();
+    if (!(os.numberOf(u"TOTAL"_s) > 0)) {
+        say(nick() + u" O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, u"Atenção"_s);
+        ui::quietAbort();
+    }
+    const QString numero = os.textOf(u"NUMERO"_s), empresa = os.textOf(u"EMPRESA"_s), recno = os.textOf(u"RECNO"_s);
+    finance::PagamentoChamada c;
+    c.documentSql = u"select * from os where Numero="_s + db::quote(numero) + u" and Empresa="_s + db::quote(empresa);
+    c.captionEnviar = u"F8 - Distribua os Valores acima para Contas Receber / Recebidas."_s;
+    c.empresa = empresa;
+    c.numero = numero;
+    c.custoPrincipal = cfg::text(hub_.settings, cfg::VendaCustoPrincipal);
+    c.custoSecundario = cfg::text(hub_.settings, cfg::VendaCustoSecundario);
+    c.contaCliente = cfg::text(hub_.settings, cfg::VendaContaCliente);
+    c.formaPagamento = cfg::text(hub_.settings, cfg::VendaFormaPagamento);
+    c.abas = u"Vista-Pre-Cartao-Conta"_s;
+    c.cliente = os.textOf(u"CLIENTE"_s);
+    c.vendedor = os.textOf(u"VENDEDOR"_s);
+    c.emissao = shell::ParseDateText(cfg::text(hub_.settings, cfg::DataDisplay));
+    finance::PagamentoMostrar(hub_, c, this);
+
+    db_->MontaDetalhe(colunaOrdem_, ordem_);
+    const bool pago = ledger.isOpen() && !ledger.isEmpty();
+    const bool impressora = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
+    if (impressora && !pago) {
+        say(nick() + u", não existem Pagamentos Associados impossível imprimir cupom Fiscal !!!"_s, u"Atenção"_s);
+        focar(u"DbgVenda"_s);
+        ui::quietAbort();
+    }
+    // The completion and the coupon's number are the payment's own stamps,
+    // written whatever the user's right to change a paid document.
+    data::DocumentRecord carimbos;
+    const data::DocumentKind& kind = kindOf(os.textOf(u"TIPO"_s));
+    carimbos.kind = kind.code.toString();
+    carimbos.numero = numero;
+    carimbos.empresa = empresa;
+    carimbos.headerRecno = recno;
+    if (pago && os.textOf(u"CONCLUSAOSERVICO"_s).trimmed().isEmpty()) {
+        QDateTime agora = QDateTime::fromString(cfg::text(hub_.settings, cfg::DataHoraDisplay), u"dd/MM/yyyy hh:mm:ss"_s);
+        if (!agora.isValid())
+            agora = QDateTime::currentDateTime();
+        carimbos.header.insert(u"CONCLUSAOSERVICO"_s, agora.toString(u"yyyy-MM-dd hh:mm:ss"_s));
+    }
+    data::PostOptions opcoes{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero};
+    const data::PendingMark mark = stampsMark(hub_);
+    if (impressora) {
+        mark.write(data::toJson(carimbos), u"cupom"_s);
+        const QString coo = ImprimirCupomOficina();
+        carimbos.header.insert(u"CUPOMFISCAL"_s, coo);
+        mark.write(data::toJson(carimbos), u"fechado"_s);
+        opcoes.doneAudit = u"VENDA"_s;
+        opcoes.doneDetail = u"Gerou Venda ["_s + numero + u"]"_s;
+    }
+    if (!carimbos.header.isEmpty()) {
+        const data::MarkAt at{mark, u"fechado"_s};
+        if (data::post(data::moduleOf(hub_), kind, carimbos, impressora ? &at : nullptr, opcoes)) {
+            mark.remove();
+        } else {
+            say(nick() + u", o cupom foi impresso mas a Ordem não foi marcada: "_s + data::moduleOf(hub_).lastWriteError
+                    + u". Será gravado ao abrir a Oficina de novo."_s,
+                u"Atenção"_s, u"ERRO"_s);
+        }
+    }
+    QFile::remove(couponMarker(hub_));
+    localizar(numero);
+    if (ImprimirNota->isEnabled())
+        ImprimirNota->click();
+    colunaOrdem_ = 0;
+    ordem_ = u"recno"_s;
+    ui::runGuarded([this] { db_->MontaDetalhe(0, u"recno"_s); });
+    OsNumero->setFocus();
+}
+
+QString TOficinaServico::ImprimirCupomOficina()
+{
+    db::Query& os = db_->Os;
+    const QString numero = os.textOf(u"NUMERO"_s), empresa = os.textOf(u"EMPRESA"_s);
+    const QString model = cfg::text(hub_.settings, cfg::ImpressoraFiscal);
+    fiscal::FiscalDriver* driver = driverOf(hub_);
+    if (!driver) {
+        say(nick() + u", não foi possível Abrir Cupom !!!"_s, u"Alerta"_s, u"ERRO"_s);
+        stampsMark(hub_).remove();
+        ui::quietAbort();
+    }
+    // Raw materials are part of the service, not sold: the order's total
+    // leaves them out, and so does the coupon.
+    const fiscal::CupomOrigem origem{
+        .tabela = u"osdet"_s,
+        .empresa = empresa,
+        .condicao = u"not exists (select 1 from estoque e where e.codigo=osdet.codigo and e.empresa=osdet.empresa "
+                    "and e.tipoproduto='Matéria Prima')"_s};
+    if (!ui::runGuarded([&] { fiscal::ImprimeCupomVenda(hub_, numero, origem); })) {
+        giveUpCoupon(hub_);
+        focar(u"DbgVenda"_s);
+        ui::quietAbort();
+    }
+    // Paid by the document's ledger rows, their forms and amounts.
+    db::Query ledger(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede, db_->RecPag.sql, true);
+    fiscal::CouponClose close;
+    close.customer = os.textOf(u"CLIENTE"_s);
+    close.seller = os.textOf(u"VENDEDOR"_s);
+    close.discountValue = os.numberOf(u"DESCONTOTOTAL"_s);
+    const double bruto = os.numberOf(u"TOTAL"_s) + close.discountValue;
+    close.discountPercent = bruto > 0 ? close.discountValue * 100 / bruto : 0;
+    close.ledgerRows = &ledger;
+    close.saleGrid = DbgVenda;
+    close.saleNumber = numero;
+    const bool portAround = fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround;
+    const bool closed = ui::runGuarded([&] {
+        if (portAround)
+            fiscal::AbrePortaFiscal(hub_, {});
+        driver->closeCoupon(close);
+        if (portAround)
+            fiscal::FechaPortaFiscal(hub_);
+    });
+    if (!closed) {
+        giveUpCoupon(hub_);
+        focar(u"DbgVenda"_s);
+        ui::quietAbort();
+    }
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    if (!s)
+        return {};
+    if (s->state.NumeroCupom.trimmed().isEmpty())
+        ui::runGuarded([&] { driver->readCouponNumber(); });
+    return s->state.NumeroCupom.trimmed();
+}
+
+void TOficinaServico::retomarCarimbos()
+{
+    const data::PendingMark mark = stampsMark(hub_);
+    QJsonObject json;
+    QString fase;
+    if (!mark.held())
+        return;
+    if (!mark.read(json, fase) || fase != u"fechado"_s) {
+        // The coupon never closed: nothing to stamp.
+        mark.remove();
+        return;
+    }
+    const data::DocumentRecord r = data::documentRecordFromJson(json);
+    const data::MarkAt at{mark, fase};
+    const data::DocumentKind& orcamento = data::documentKind(data::MovementKind::Orcamento);
+    if (data::post(data::moduleOf(hub_), kindOf(r.kind == orcamento.code ? orcamento.tipo.toString() : QString()), r, &at,
+                   {.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + r.numero, .doneAudit = u"VENDA"_s,
+                    .doneDetail = u"Gerou Venda ["_s + r.numero + u"]"_s}))
+        mark.remove();
+}
+
+// ------------------------------------------------------------------ the fiscal panel
+
+void TOficinaServico::buildCouponPanel()
+{
+    PnCupom = ui::panel(this, u"PnCupom"_s);
+    PnCupom->setFrameShape(QFrame::Box);
+    auto* titulo = ui::label(PnCupom, u"LbCupom"_s, u"Impressão de Cupom"_s);
+    ImpressaoFiscal = new QListWidget(PnCupom);
+    ImpressaoFiscal->setObjectName(u"ImpressaoFiscal"_s);
+    ImpressaoFiscal->addItems({u"Leitura X"_s, u"Redução Z"_s, u"Cancela Último Cupom Fiscal"_s, u"Cancelar Cupom Aberto"_s});
+    ImpressaoFiscal->setCurrentRow(0);
+    ImprimirCupom = ui::button(PnCupom, u"ImprimirCupom"_s, u"&Imprimir"_s);
+    SaidaCupom = ui::button(PnCupom, u"SaidaCupom"_s, u"Esc"_s);
+    using namespace ui::layout;
+    Column{titulo, ImpressaoFiscal, Row{ImprimirCupom, SaidaCupom}}.attachTo(PnCupom);
+    PnCupom->resize(320, 200);
+    PnCupom->hide();
+    connect(ImprimirCupom, &QPushButton::clicked, this, [this] { guard([this] { ImprimirFiscalClick(); }); });
+    connect(ImpressaoFiscal, &QListWidget::itemActivated, this, [this] { guard([this] { ImprimirFiscalClick(); }); });
+    connect(SaidaCupom, &QPushButton::clicked, this, [this] { PnCupom->hide(); });
+}
+
+void TOficinaServico::ImpFiscalClick()
+{
+    if (db_->Os.isOpen() && db::editing(db_->Os))
+        db_->Os.post();
+    PnCupom->move((width() - PnCupom->width()) / 2, (height() - PnCupom->height()) / 2);
+    PnCupom->show();
+    PnCupom->raise();
+    ImpressaoFiscal->setFocus();
+}
+
+void TOficinaServico::ImprimirFiscalClick()
+{
+    const QListWidgetItem* item = ImpressaoFiscal->currentItem();
+    if (!item)
+        return;
+    const QString linha = item->text();
+    const QString model = cfg::text(hub_.settings, cfg::ImpressoraFiscal);
+    const auto semComunicacao = [&](const QString& texto) {
+        say(nick() + texto, u"Atenção"_s);
+        PnCupom->hide();
+        ui::quietAbort();
+    };
+    if (linha == u"Cancela Último Cupom Fiscal"_s || linha == u"Cancelar Cupom Aberto"_s) {
+        const bool aberto = linha == u"Cancelar Cupom Aberto"_s;
+        if (aberto && !QFile::exists(couponMarker(hub_))) {
+            say(nick() + u", não existe Cupom Aberto a Cancelar !!!"_s, u"Atenção"_s);
+            return;
+        }
+        if (!ask(nick() + (aberto ? u", Deseja Cancelar o Cupom Fiscal Aberto ?"_s : u", Deseja Cancelar Último Cupom Fiscal ?"_s),
+                 u"Responda-me"_s, ui::clYellow))
+            return;
+        fiscal::FiscalDriver* d = driverOf(hub_);
+        if (!d)
+            semComunicacao(u", Erro de Comunicação com a Impressora."_s);
+        if (familyOf(model) == fiscal::PrinterFamily::ElginIf500) {
+            if (!fiscal::AbrePortaFiscal(hub_, u"Cancela Item"_s))
+                semComunicacao(u", Erro de Comunicação com a Impressora."_s);
+        }
+        if (!d->cancelCoupon()) {
+            if (mp20(model))
+                semComunicacao(u", Erro de Comunicação com a Impressora."_s);
+            return;
+        }
+        if (aberto)
+            QFile::remove(couponMarker(hub_));
+        PnCupom->hide();
+        return;
+    }
+    if (linha == u"Leitura X"_s) {
+        if (!ask(nick() + u", Deseja Realmente Executar Leitura (X) ?"_s, u"Responda-me"_s, ui::clYellow))
+            return;
+        if (!fiscal::AbrePortaFiscal(hub_, u"Leitura X"_s)) {
+            say(nick() + u", Erro ao Inicializar Porta da Impressora !!!"_s, u"Atenção"_s);
+            return;
+        }
+        fiscal::FiscalDriver* d = driverOf(hub_);
+        if (darumaModel(model))
+            fiscal::VerificaImpressoraFiscal(hub_);
+        if (!d || !d->xReading()) {
+            if (mp20(model) || !d)
+                semComunicacao(u", Erro de Comunicação com a Impressora !!!"_s);
+            return;
+        }
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
+        PnCupom->hide();
+        return;
+    }
+    if (linha == u"Redução Z"_s) {
+        if (!ask(nick() + u", Você está a ponto de Fazer a Redução (Z) isto "_s
+                     + u"significa que não será emitido mais nenhum cupom fiscal hoje. Deseja Gerar Redução (Z) ?"_s,
+                 u"Operação Perigosa"_s, ui::clRed))
+            return;
+        if (!fiscal::AbrePortaFiscal(hub_, u"Reducao Z"_s)) {
+            say(nick() + u", Erro ao Inicializar Porta da Impressora !!!"_s, u"Atenção"_s);
+            return;
+        }
+        fiscal::FiscalDriver* d = driverOf(hub_);
+        if (!d)
+            semComunicacao(u", Erro de Comunicação Física com a Impressora !!!"_s);
+        bool feita = false;
+        if (darumaModel(model)) {
+            // Day, month and year of the workstation's clock, then the day
+            // and the year again.
+            const QDate hoje = QDate::currentDate();
+            const QString dia = hoje.toString(u"dd"_s), ano = hoje.toString(u"yy"_s);
+            feita = d->zReductionAt(dia + hoje.toString(u"MM"_s) + ano + dia + ano, u"1"_s);
+        } else {
+            feita = d->zReduction();
+        }
+        if (!feita && mp20(model))
+            semComunicacao(u", Erro de Comunicação Física com a Impressora !!!"_s);
+        if (bematechLibrary(model))
+            fiscal::Sintegra60Click(hub_);
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
+        PnCupom->hide();
+    }
+}
+
+// ------------------------------------------------------------------ bank slips
+
+void TOficinaServico::BtBoletoClick()
+{
+    db::Query& ledger = db_->RecPag;
+    if (!ledger.isOpen() || ledger.isEmpty()) {
+        say(nick() + u", Não existe Pagamentos Associados Impossível emitir Boleto."_s, u"Atenção"_s, u"ERRO"_s);
+        ui::quietAbort();
+    }
+    // The ledger rows the user marked in the customer account, by record number.
+    QSet<QString> marcados;
+    db::Query marcas(&hub_.Tmp);
+    if (hub_.sql().OpenQueryRetrying(marcas, hub_.Tmp, u"select * from marca"_s, false))
+        for (marcas.first(); !marcas.eof(); marcas.next())
+            marcados.insert(marcas.fieldByName(u"marca"_s).asString().trimmed());
+    QStringList linhas;
+    for (ledger.first(); !ledger.eof(); ledger.next()) {
+        if (!marcados.isEmpty() && !marcados.contains(ledger.textOf(u"RECNO"_s).trimmed()))
+            continue;
+        db::Query cliente(&hub_.ZivaraRede);
+        if (!hub_.sql().OpenQueryRetrying(cliente, hub_.ZivaraRede,
+                                          u"select cgc,nome,fantasia,cpf,enderecocob,bairrocob,cidadecob,cepcob,ufcob,endereco,bairro,"
+                                          "cidade,uf,cep from cliente where fantasia="_s
+                                              + db::quote(ledger.textOf(u"CLIENTE"_s)) + u" limit 1"_s,
+                                          false)
+            || cliente.isEmpty())
+            continue;
+        const auto data = [&](const QString& campo) {
+            const QDate d = ledger.fieldByName(campo).asDate();
+            return d.isValid() ? db::sqlDate(d) : u"null"_s;
+        };
+        linhas << u"("_s
+                      + QStringList{data(u"DATADOCUMENTO"_s), data(u"DATAVENCIMENTO"_s), db::sqlNumber(ledger.numberOf(u"VALORPREVISTO"_s)),
+                                    db::quote(ledger.textOf(u"NF"_s)), db::quote(ledger.textOf(u"DOCUMENTO"_s)),
+                                    db::quote(ledger.textOf(u"CLIENTE"_s)), db::quote(ledger.textOf(u"CLIENTECONTA"_s)),
+                                    db::quote(finance::slipPayerBlock(cliente))}
+                            .join(u',')
+                      + u')';
+    }
+    ledger.first();
+    // Emptied at every click: slips of another document never mix in.
+    hub_.sql().ClearWorkTable(u"boleto"_s, u"Tmp"_s);
+    if (!linhas.isEmpty())
+        hub_.sql().ExecTmpSql(u"insert into boleto (DataDocumento,DataVencimento,ValorPrevisto,nf,Documento,Cliente,ClienteConta,"
+                              "Complemento) values "_s
+                              + linhas.join(u','));
+    shell::Screens::open(hub_, finance::screens::BoletoMostrar, {}, this, u"Emitir Boleto Bancário"_s);
+    DbgRecPag->setFocus();
+}
+
+} // namespace workshop::internal

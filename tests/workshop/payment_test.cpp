@@ -1,0 +1,350 @@
+// The workshop screen's payment on the simulated fiscal printer: the
+// payment dialog answered as the cashier answers it, the coupon read back
+// from the printer's journal and calls, the stamps on the order; the fiscal
+// panel's readings; the bank slips of the order's ledger rows.
+#include "tela_fixture.h"
+#include "data/posting.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/os/files.h"
+#include <QApplication>
+#include <QPointer>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace testing_support {
+
+namespace {
+
+// The library functions the simulated printer was called with, in order.
+QStringList printerCalls()
+{
+    QStringList fns;
+    QFile f(ecf::simulator().callsPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return fns;
+    while (!f.atEnd())
+        fns << QJsonDocument::fromJson(f.readLine()).object().value(u"fn"_s).toString();
+    return fns;
+}
+
+QString journal()
+{
+    QFile f(ecf::simulator().journalPath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+// The fiscal front of the run is made at a printer's activation and lives
+// until the program ends: a test of another model starts without it.
+void dropFront()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("GrRotinaFiscal"))
+            delete w;
+}
+
+class TelaPagamento : public TelaOficina {
+public:
+    static void SetUpTestSuite()
+    {
+        TelaOficina::SetUpTestSuite();
+        for (const char* t : {"loc\\configgrl", "loc\\cfbalcao", "loc\\formapag", "tmp\\boleto", "tmp\\marca"})
+            dm().runBuilder(QString::fromLatin1(t), true);
+        for (const char* t : {"impfiscal", "sint60a", "formapag"})
+            dm().runBuilder(QString::fromLatin1(t), false);
+        qputenv("ZIVARA_PASTA", folder().path().toUtf8());
+        qputenv("ZIVARA_DRIVE", (folder().path() + u"/drive"_s).toUtf8());
+        QDir().mkpath(folder().file(u"txt"_s));
+        fiscal::registerScreens();
+    }
+    static void TearDownTestSuite()
+    {
+        dropFront();
+        qunsetenv("ZIVARA_PASTA");
+        qunsetenv("ZIVARA_DRIVE");
+        TelaOficina::TearDownTestSuite();
+    }
+
+protected:
+    void SetUp() override
+    {
+        TelaOficina::SetUp();
+        clear({u"hstconta"_s, u"tributo"_s, u"formapag"_s});
+        dm().runBuilder(u"lg"_s, false);  // the month's audit log
+        run(u"delete from "_s + hub().auditLog().auditTableName());
+        runLocal(u"delete from configgrl"_s);
+        runLocal(u"insert into configgrl (identificacaofiscal) values ('')"_s);
+        run(u"insert into tributo (codigo,codigofiscal) values ('18','01')"_s);
+        run(u"insert into formapag (codigoformapagamento,descricao) values ('DN','DINHEIRO')"_s);
+        run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto,tributaria) values "
+            "('LOJA','S1','MAO DE OBRA','UN',0,100,'Serviço','18'), ('LOJA','300','PASTILHA','UN',10,25,'Produto','18'), "
+            "('LOJA','M1','GRAXA','UN',10,4,'Matéria Prima','18')"_s);
+        for (const char* f : {"cupom.txt", "txt/cupom.txt", "txt/oficinacupom.txt", "txt/oficinacupom.txt.b"})
+            QFile::remove(hub().inProgramFolder(QString::fromLatin1(f)));
+        hub().setSetting(u"ImpressoraFiscal"_s, QString());
+        hub().setSetting(u"PortaEcf"_s, u"COM1"_s);
+        hub().ListaDireitos << u"oficinaordemservicolancarpagamento"_s << u"oficinaordemservicoimprimir"_s;
+        ecf::simulator().setRoot(folder().file(u"ecfsim"_s));
+    }
+    void TearDown() override
+    {
+        TelaOficina::TearDown();
+        dropFront();
+    }
+
+    // A new printer of the model, configured, and the front activated.
+    void impressora(const QString& model)
+    {
+        ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+        hub().setSetting(u"ImpressoraFiscal"_s, model);
+        dropFront();
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(fiscal::screens::AtivaImpressoraFiscal)));
+    }
+    // An order of CLIENTE A with the service, two parts and (when asked) a
+    // raw material, saved.
+    QString ordem(bool materiaPrima = false)
+    {
+        abrir();
+        const QString n = novo(false);
+        EXPECT_TRUE(linha(u"S1"_s, u"1"_s));
+        EXPECT_TRUE(linha(u"300"_s, u"2"_s));
+        if (materiaPrima)
+            EXPECT_TRUE(linha(u"M1"_s, u"1"_s));
+        return n;
+    }
+    // The payment dialog, as the cashier leaves it: the rows given written
+    // as its F8 writes them (none: closed with Esc).
+    void dialogo(const QStringList& linhas)
+    {
+        whenShown([linhas] {
+            QWidget* d = QApplication::activeModalWidget();
+            ASSERT_TRUE(d);
+            for (const QString& l : linhas)
+                run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto,formapagamento,numerodocumento) values "_s
+                    + l);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+    }
+};
+
+// The order paid on a library printer: the dialog's rows pay one coupon of
+// the sold lines; the order takes the coupon's number and its completion;
+// a second payment is refused.
+TEST_F(TelaPagamento, APaidOrderPrintsOneCouponByItsLedgerRowsAndIsStamped)
+{
+    impressora(u"Yanco 8000"_s);
+    const QString n = ordem(true);
+    ASSERT_EQ(n, u"OS-00000001/26"_s);
+    ASSERT_EQ(value(u"select total from os"_s).toDouble(), 150);
+    dialogo({u"('LOJA','OS-00000001/26-F01','CLIENTE A','4','2026-03-10',100,'DN','')"_s,
+             u"('LOJA','OS-00000001/26-F02','CLIENTE A','2','2026-04-10',50,'DN','')"_s});
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+    EXPECT_EQ(boxTexts(), QStringList()) << boxTexts().join(u'\n').toStdString();
+    const QString paper = journal();
+    EXPECT_TRUE(paper.contains(u"MAO DE OBRA"_s)) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(u"PASTILHA"_s));
+    EXPECT_FALSE(paper.contains(u"GRAXA"_s));
+    EXPECT_TRUE(paper.contains(u"150,00"_s));
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    const QString coo = value(u"select cupomfiscal from os"_s);
+    EXPECT_FALSE(coo.isEmpty());
+    EXPECT_EQ(coo, fiscal::currentSession()->state.NumeroCupom.trimmed());
+    EXPECT_FALSE(value(u"select conclusaoservico from os"_s).isEmpty());
+    EXPECT_EQ(audit(u"VENDA"_s), QStringList{u"Gerou Venda [OS-00000001/26]"_s});
+    EXPECT_FALSE(QFile::exists(hub().inProgramFolder(u"txt/cupom.txt"_s)));
+    EXPECT_FALSE(data::PendingMark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s)).held());
+    // After the payment the print panel is offered.
+    EXPECT_EQ(shell::Screens::standInsShown().value(0), u"TOficinaServico.ImprimirNotaClick"_s);
+    shell::Screens::standInsShown().clear();
+
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+    EXPECT_EQ(boxTexts(), QStringList{u"ana já existem Pagamentos Associados."_s});
+}
+
+// The refusals before and after the dialog, and the payment without a
+// printer: no coupon, the completion stamped all the same.
+TEST_F(TelaPagamento, ZeroTotalNoRowsAndNoPrinter)
+{
+    abrir();
+    novo(false);
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts(), QStringList{u"ana O Total a Pagar está Zerado!!!  Verifique Por Favor."_s});
+
+    impressora(u"Yanco 8000"_s);
+    ordem();
+    dialogo({});
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, não existem Pagamentos Associados impossível imprimir cupom Fiscal !!!"_s});
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    EXPECT_FALSE(journal().contains(u"PASTILHA"_s));
+
+    hub().setSetting(u"ImpressoraFiscal"_s, QString());
+    const QString n = ordem();
+    dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(rows(u"select cupomfiscal is null or cupomfiscal='', conclusaoservico from os where numero='"_s + n + u"'"_s),
+              QStringList{u"1|10/03/26 14:30:00"_s});
+    EXPECT_FALSE(journal().contains(u"PASTILHA"_s));
+    shell::Screens::standInsShown().clear();
+}
+
+// Each model is served by its own driver: the MP20-FI by the MP20 routines,
+// the MP20-FI 2 by the library, the Mecaf by the Elgin's.
+TEST_F(TelaPagamento, EachModelSellsThroughItsOwnDriver)
+{
+    const struct {
+        const char* model;
+        const char* uses;     // a call its driver makes
+        const char* notUses;  // a prefix of another driver's calls
+    } casos[] = {{"Bematech - MP20-FI", "FormataTX", "Bematech_FI_"},
+                 {"Bematech - MP20-FI 2", "Bematech_FI_VendeItem", "FormataTX"},
+                 {"Mecaf", "AFRAC_VenderItem", "Bematech_FI_"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.model);
+        impressora(QString::fromLatin1(c.model));
+        const QString n = ordem();
+        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
+        ui::MessageBoxScript::clear();
+        tela->ComoPagar->click();
+        EXPECT_EQ(boxTexts(), QStringList()) << printerCalls().join(u' ').toStdString();
+        EXPECT_TRUE(journal().contains(u"PASTILHA"_s));
+        EXPECT_FALSE(value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s).isEmpty());
+        const QStringList calls = printerCalls();
+        EXPECT_TRUE(calls.contains(QString::fromLatin1(c.uses))) << calls.join(u' ').toStdString();
+        EXPECT_FALSE(calls.join(u' ').contains(QString::fromLatin1(c.notUses))) << calls.join(u' ').toStdString();
+        shell::Screens::standInsShown().clear();
+    }
+}
+
+// A line the printer refuses: the coupon is cancelled, nothing stamped, the
+// ledger rows kept, the markers gone.
+TEST_F(TelaPagamento, ARefusedItemCancelsTheCouponAndStampsNothing)
+{
+    impressora(u"Yanco 8000"_s);
+    run(u"update contador set os=9"_s);
+    const QString n = ordem();
+    ecf::Faults f = ecf::simulator().faults();
+    f.fails.push_back({u"Bematech_FI_VendeItem"_s, 2, -2, 0});
+    ecf::simulator().setFaults(f);
+    dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana, não foi possível Lançar o item !!!"_s);
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_EQ(rows(u"select coalesce(cupomfiscal,''), coalesce(conclusaoservico,'') from os"_s), QStringList{u"|"_s});
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"1"_s);
+    EXPECT_FALSE(QFile::exists(hub().inProgramFolder(u"txt/cupom.txt"_s)));
+    EXPECT_FALSE(data::PendingMark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s)).held());
+    EXPECT_TRUE(audit(u"VENDA"_s).filter(n).isEmpty()) << n.toStdString();
+}
+
+// A coupon closed by a run that ended before its stamps were written: the
+// next opening writes them from the mark.
+TEST_F(TelaPagamento, StampsLeftInTheMarkAreWrittenAtTheNextOpening)
+{
+    const QString n = ordem();
+    const QString recno = value(u"select recno from os"_s);
+    data::DocumentRecord r;
+    r.kind = u"OS"_s;
+    r.numero = n;
+    r.empresa = u"LOJA"_s;
+    r.headerRecno = recno;
+    r.header = {{u"CUPOMFISCAL"_s, u"000123"_s}, {u"CONCLUSAOSERVICO"_s, u"2026-03-10 14:30:00"_s}};
+    const data::PendingMark mark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s));
+    ASSERT_TRUE(mark.write(data::toJson(r), u"fechado"_s));
+    abrir();
+    EXPECT_EQ(value(u"select cupomfiscal from os"_s), u"000123"_s);
+    EXPECT_FALSE(mark.held());
+    EXPECT_EQ(audit(u"VENDA"_s), QStringList{u"Gerou Venda ["_s + n + u"]"_s});
+}
+
+// The fiscal panel: the X reading and the Z reduction on a library printer
+// (its record 60 captured after it), and the Daruma's reduction dated by
+// the clock.
+TEST_F(TelaPagamento, TheFiscalPanelReadsAndReduces)
+{
+    impressora(u"Yanco 8000"_s);
+    ordem();
+    tela->ImpFiscal->click();
+    EXPECT_TRUE(tela->PnCupom->isVisible());
+    tela->ImpressaoFiscal->setCurrentRow(0);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    tela->ImprimirCupom->click();
+    EXPECT_TRUE(printerCalls().contains(u"Bematech_FI_LeituraX"_s)) << printerCalls().join(u' ').toStdString();
+    EXPECT_EQ(audit(u"Fiscal"_s), QStringList{u"Leitura X"_s});
+
+    tela->ImpFiscal->click();
+    tela->ImpressaoFiscal->setCurrentRow(1);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    tela->ImprimirCupom->click();
+    EXPECT_TRUE(printerCalls().contains(u"Bematech_FI_ReducaoZ"_s)) << printerCalls().join(u' ').toStdString();
+    EXPECT_EQ(boxTexts().value(1), u"ana, Captura de Dados da Impressora Fiscal Realizado com Sucesso, Tecle Enter !!!"_s)
+        << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(audit(u"Fiscal"_s), (QStringList{u"Leitura X"_s, u"Redução Z"_s}));
+
+    impressora(u"Daruma FS345"_s);
+    tela->ImpFiscal->click();
+    tela->ImpressaoFiscal->setCurrentRow(1);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    tela->ImprimirCupom->click();
+    const QDate hoje = QDate::currentDate();
+    const QString dia = hoje.toString(u"dd"_s), ano = hoje.toString(u"yy"_s);
+    bool dated = false;
+    QFile calls(ecf::simulator().callsPath());
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    while (!calls.atEnd()) {
+        const QJsonObject o = QJsonDocument::fromJson(calls.readLine()).object();
+        if (o.value(u"fn"_s).toString() == u"Daruma_FI_ReducaoZ"_s) {
+            const QJsonArray a = o.value(u"args"_s).toArray();
+            dated = a.size() == 2 && a[0].toString() == dia + hoje.toString(u"MM"_s) + ano + dia + ano && a[1].toString() == u"1"_s;
+        }
+    }
+    EXPECT_TRUE(dated);
+}
+
+// The slips: none without ledger rows; with two rows and one marked, one
+// slip, its payer block from the customer.
+TEST_F(TelaPagamento, SlipsTakeTheMarkedRowsWithTheirPayer)
+{
+    run(u"insert into cliente (fantasia,nome,cgc,endereco,bairro,cidade,uf,cep) values "
+        "('SILVA','AUTO PECAS SILVA LTDA','12345678/0001-90','RUA A','CENTRO','CIDADE','SP','01000-000')"_s);
+    abrir();
+    novo(false);
+    ui::MessageBoxScript::clear();
+    tela->BtBoleto->click();
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, Não existe Pagamentos Associados Impossível emitir Boleto."_s});
+
+    const QString n = tela->numero();
+    run(u"insert into recpag (recno,empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
+        "(71,'LOJA','"_s + n + u"-F01','SILVA','2','2026-04-10',60), (72,'LOJA','"_s + n + u"-F02','SILVA','2','2026-05-10',40)"_s);
+    exec(hub().Tmp, u"delete from marca"_s);
+    exec(hub().Tmp, u"insert into marca (marca) values ('72')"_s);
+    run(u"update os set cliente='SILVA'"_s);
+    tela->db().AbrirDocumento(u"LOJA"_s, n);
+    shell::Screens::standInsShown().clear();
+    tela->BtBoleto->click();
+    db::Query q(&hub().Tmp);
+    ASSERT_TRUE(q.open(u"select documento, valorprevisto, complemento from boleto"_s));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(0).asString(), n + u"-F02"_s);
+    EXPECT_EQ(q.field(1).asFloat(), 40);
+    EXPECT_TRUE(q.field(2).asString().startsWith(u"AUTO PECAS SILVA LTDA (SILVA)   CNPJ:12.345.678/0001-90\r\nRUA A CENTRO"_s))
+        << q.field(2).asString().toStdString();
+    exec(hub().Tmp, u"delete from marca"_s);
+    shell::Screens::standInsShown().clear();
+}
+
+} // namespace testing_support
