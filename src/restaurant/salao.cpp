@@ -361,7 +361,7 @@ void TRestaurante::FecharArquivos(const QString& ask)
     db_.Mesasx.events.beforeInsert = {};
     db_.VendaDet.events.beforeInsert = {};
     for (QWidget* p : {static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
-                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnVendedor)})
+                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnVendedor), static_cast<QWidget*>(PnObservacaoCozinha)})
         p->hide();
 }
 

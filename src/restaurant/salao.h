@@ -81,6 +81,18 @@ public:
     void LancarVenda(const QString& numero);
     void postItem();
     void ExcluirClick();
+    // The partial cancellation panel's Enter: the typed quantity of the line.
+    void BtCancelarSigaClick();
+    // Cancels a quantity of a line (all of it: the line goes), its trail and voucher.
+    void cancelLine(const QString& recno, double quantity);
+    // ---------------------------------------------------------- kitchen (salaocozinha.cpp)
+    // F12, "Imprimir" (`fromButton`) and the utilities' kitchen reprint.
+    void ImpClick(bool fromButton, bool reprintKitchen = false);
+    int printKitchen(const QString& tipo, const QString& numero);
+    void ImprimirProduto(const QString& impressora, const QString& impressoraRede) override;
+    void BtObsCozinhaClick();
+    void ObservacaoSigaClick();
+    void ObservacaoSaidaClick();
     void VendedorClick();
     void VendedorSigaClick();
     void VendedorSaidaClick();
@@ -128,6 +140,8 @@ public:
     QLineEdit *Forma1 = nullptr, *EdCancelamentoQtde = nullptr;
     QList<QLineEdit*> ValorPagamento;         // slots 1 to 12
     QLabel *LbDefVendedor = nullptr, *LbCancelarDescricao = nullptr;
+    QFrame* PnObservacaoCozinha = nullptr;
+    QLineEdit* EdObsCozinha = nullptr;
     QListWidget* ListaVendedor = nullptr;
     QTimer *Relogio = nullptr, *TempoRefresh = nullptr;
     ui::QueryGridModel *mesasModel = nullptr, *vendaModel = nullptr;
@@ -175,6 +189,7 @@ private:
     shell::HubContext& hub_;
     TRuzavirDb& db_;
     FrontSettings cfg_;
+    db::Query setor_;
     QString mesaFocada_ = QStringLiteral("001");
     bool building_ = false;
     bool closing_ = false;

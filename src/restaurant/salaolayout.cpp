@@ -126,7 +126,8 @@ void TRestaurante::buildScreen()
                        static_cast<QWidget*>(DbGarcomProduto), static_cast<QWidget*>(EdMesaPreconta),
                        static_cast<QWidget*>(DbOcupantes), static_cast<QWidget*>(EdDescontoPreConta),
                        static_cast<QWidget*>(EdMesaPagamento), static_cast<QWidget*>(Forma1),
-                       static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto)})
+                       static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto),
+                       static_cast<QWidget*>(EdCancelamentoQtde), static_cast<QWidget*>(EdObsCozinha)})
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
         e->installEventFilter(this);
@@ -209,7 +210,7 @@ QWidget* TRestaurante::buildButtons()
     on("Excluir", [this] { ExcluirClick(); });
     on("PreConta", [this] { PreContaClick(); });
     on("Pagar", [this] { ComoPagarClick(); });
-    on("Imprimir", [this] { standIn(u"F12 Imprimir: tickets de cozinha e bar"_s); });
+    on("Imprimir", [this] { ImpClick(true); });
     on("Util", [this] { standIn(u"F11 Util: retirada, recebimento e movimento de caixa"_s); });
     on("Desconto", [this] { standIn(u"F10 Desconto"_s); });
     on("Pizza", [this] { standIn(u"F9 Pizza"_s); });
@@ -217,7 +218,7 @@ QWidget* TRestaurante::buildButtons()
     on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
     on("Clientes", [this] { standIn(u"F3 Clientes"_s); });
     on("Delivery", [this] { standIn(u"F6 Delivery"_s); });
-    on("ObsCoz", [this] { standIn(u"Observação de Cozinha"_s); });
+    on("ObsCoz", [this] { BtObsCozinhaClick(); });
     on("MenuFiscal", [this] { standIn(u"Menu Fiscal"_s); });
     on("TMesa", [this] { standIn(u"Transferência de Mesa"_s); });
     on("Item", [this] { standIn(u"Transferência de Ítem"_s); });
@@ -297,13 +298,28 @@ void TRestaurante::buildPanels()
     PnCancelar = overlay(this, u"PnCancelar"_s);
     LbCancelarDescricao = ui::label(PnCancelar, u"LbCancelarDescricao"_s);
     EdCancelamentoQtde = ui::edit(PnCancelar, u"EdCancelamentoQtde"_s, 80);
+    QPushButton* cancelSiga = ui::button(PnCancelar, u"BtCancelarSiga"_s, u"Enter"_s);
     QPushButton* cancelEsc = ui::button(PnCancelar, u"CancelarSaida"_s, u"Esc"_s);
     Form{ui::label(PnCancelar, {}, u"Cancelamento de Ítem"_s), LbCancelarDescricao, br, ui::label(PnCancelar, {}, u"Qtde"_s),
-         EdCancelamentoQtde, br,
-         ui::label(PnCancelar, u"LbCancelarStandIn"_s, u"O cancelamento parcial é servido pela tela de cancelamento, ainda não disponível."_s),
-         cancelEsc}
+         EdCancelamentoQtde, br, cancelSiga, cancelEsc}
         .attachTo(PnCancelar);
+    connect(cancelSiga, &QPushButton::clicked, this, ui::guarded([this] { BtCancelarSigaClick(); }));
     connect(cancelEsc, &QPushButton::clicked, this, [this] { PnCancelar->hide(); DbMesa->setFocus(); });
+    // Kitchen note of the item.
+    PnObservacaoCozinha = overlay(this, u"PnObservacaoCozinha"_s);
+    EdObsCozinha = ui::edit(PnObservacaoCozinha, u"EdObsCozinha"_s, 400);
+    EdObsCozinha->setMaxLength(500);
+    QPushButton* obsSiga = ui::button(PnObservacaoCozinha, u"ObservacaoSiga"_s, u"Enter"_s);
+    QPushButton* obsEsc = ui::button(PnObservacaoCozinha, u"ObservacaoSaida"_s, u"Esc"_s);
+    QPushButton* obsClear = ui::button(PnObservacaoCozinha, u"ObservacaoCancelar"_s, u"Cancelar"_s);
+    obsSiga->setToolTip(u"Executar"_s);
+    obsEsc->setToolTip(u"Saída"_s);
+    obsClear->setToolTip(u"Limpar Observação"_s);
+    Form{ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s), br, EdObsCozinha, br, obsSiga, obsEsc, obsClear}
+        .attachTo(PnObservacaoCozinha);
+    connect(obsSiga, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSigaClick(); }));
+    connect(obsEsc, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
+    connect(obsClear, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
     // Waiters.
     PnVendedor = overlay(this, u"PnVendedor"_s);
     LbDefVendedor = ui::label(PnVendedor, u"LbDefVendedor"_s);
@@ -426,6 +442,27 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
                 handled = true;
             } else if (key->key() == Qt::Key_Escape) {
                 VendedorSaidaClick();
+                handled = true;
+            }
+            return;
+        }
+        if (watched == EdObsCozinha) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                ObservacaoSigaClick();
+                handled = true;
+            } else if (key->key() == Qt::Key_Escape) {
+                ObservacaoSaidaClick();
+                handled = true;
+            }
+            return;
+        }
+        if (watched == EdCancelamentoQtde) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                BtCancelarSigaClick();
+                handled = true;
+            } else if (key->key() == Qt::Key_Escape) {
+                PnCancelar->hide();
+                DbMesa->setFocus();
                 handled = true;
             }
             return;

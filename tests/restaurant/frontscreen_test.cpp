@@ -9,6 +9,11 @@
 #include "platform/db/query.h"
 #include "platform/ui/querygridmodel.h"
 #include "restaurant/salao.h"
+#include "restaurant/itemcancel.h"
+#include "platform/print/systemprinters.h"
+#include "shell/hub/auditlog.h"
+#include "platform/db/sqltext.h"
+#include "sourcedir.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -24,6 +29,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QFile>
 
 using restaurant::internal::TRestaurante;
 using testing_support::BoxAnswers;
@@ -90,6 +97,22 @@ protected:
     static void net(const QString& sql) { ASSERT_TRUE(hub().ZivaraRede.execute(sql).ok) << sql.toStdString(); }
     static void local(const QString& sql) { ASSERT_TRUE(hub().ZivaraLocal.execute(sql).ok) << sql.toStdString(); }
     static QString value(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).value(0); }
+    static QString auditOf(const QString& operation)
+    {
+        return testing_support::queryRows(hub().ZivaraRede, u"select substring_index(detalhe,'\\r\\n',-4) from "_s
+                                                                + hub().auditLog().auditTableName() + u" where operacao="_s
+                                                                + db::quote(operation))
+            .join(u'|');
+    }
+
+    // The pre-account printer as a file; answers the file's path.
+    static QString voucherPrinter(const QTemporaryDir& dir)
+    {
+        const QString path = dir.filePath(u"precontas.txt"_s);
+        print::setLocalPrinters({{u"PRECONTA"_s, path}});
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"PRECONTA"_s);
+        return path;
+    }
     static void product(const char* code, const char* name, double price, double saldo, const char* kind = "Produto",
                         double minimo = 0)
     {
@@ -405,7 +428,7 @@ TEST_F(FrontScreenTest, F4DeletesTheOnlyLineAndOffersToFreeTheTable)
         settle();
         EXPECT_EQ(boxes.texts, (QStringList{u"JOAO, Deseja Excluir o item [ CHOPP ] ?"_s, u"JOAO, Deseja Liberar Mesa [ Mesa 005 ] ?"_s}));
     }
-    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet where tipo<>'C'"_s), u"0"_s);
     EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"21"_s) << "the stock back";
     EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"L|"_s);
 
@@ -533,3 +556,160 @@ TEST_F(FrontScreenTest, TheFastFoodHeaderKeepsItsDiscountWithinTheTotal)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ item cancellation
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The voucher laid out as the paper reads, against the golden file.
+TEST(CancellationVoucher, LaysOutTheCancelledLine)
+{
+    using restaurant::internal::cancellationVoucher;
+    const restaurant::internal::VoucherLine line{QString::fromUtf8("JOÃO DA SILVA SAUROS"), u"2"_s, u"CHOPP"_s, 12.5, 25};
+    QFile golden(testing_support::testSourceDir() + u"/restaurant/golden/cancelamento.txt"_s);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromLatin1(golden.readAll()).split(u"\n\r"_s, Qt::SkipEmptyParts);
+    EXPECT_EQ(cancellationVoucher(u"005 - VN-00000001/01"_s, line, u"0"_s, u"16/12/2026"_s, u"21:05:07"_s, u"01"_s, 3, 3),
+              expected);
+    // A quantity given: its own total, whatever the line's.
+    const QStringList one = cancellationVoucher(u"005"_s, line, u"1"_s, {}, {}, u"01"_s, -1, -1);
+    EXPECT_EQ(one.value(9), u"CHOPP"_s + QString(13, u' ') + u" 1    "_s + QString(6, u' ') + u"12,50 "_s + QString(7, u' ') + u"12,50"_s);
+    EXPECT_EQ(one.first(), QString(QChar(0x14)) + QString(48, u'-')) << "no top lines";
+    // 25 characters print their first 18.
+    const restaurant::internal::VoucherLine longName{{}, u"1"_s, u"PICANHA NA CHAPA COM ALHO"_s, 50, 50};
+    EXPECT_TRUE(cancellationVoucher(u"5"_s, longName, u"0"_s, {}, {}, {}, -1, -1).value(9).startsWith(u"PICANHA NA CHAPA C 1    "_s));
+}
+
+// F4 on a line of 3 opens the panel: 4 is refused, 1 leaves 2 on the line and
+// a "CV" document of 1 with its cash-book row, stock and voucher; F4 again
+// with the whole quantity takes the line off.
+TEST_F(FrontScreenTest, CancellingPartOfALineLeavesItsTrail)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().ListaConfigRede << u"imprimecancelamento"_s;
+    sale("005", "VN-00000001/01", "F", {{"777", 3, 8}});
+    net(u"update vendadet set descricao='CHOPP',vendedor='JOAO'"_s);
+    net(u"delete from "_s + hub().auditLog().auditTableName());
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F4);
+    settle();
+    ASSERT_TRUE(s->PnCancelar->isVisible());
+    {
+        BoxAnswers boxes{"OK"};
+        s->EdCancelamentoQtde->selectAll();
+        QTest::keyClicks(s->EdCancelamentoQtde, u"4"_s);
+        QTest::keyClick(s->EdCancelamentoQtde, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, quantidade não pode ser maior que o lançado na venda !!!"_s});
+        EXPECT_EQ(s->EdCancelamentoQtde->text(), u"3"_s);
+        EXPECT_EQ(value(u"select count(*) from venda where tipo='C'"_s), u"0"_s);
+    }
+    activate(s);
+    s->EdCancelamentoQtde->setFocus();
+    s->EdCancelamentoQtde->selectAll();
+    QTest::keyClicks(s->EdCancelamentoQtde, u"1"_s);
+    QTest::keyClick(s->EdCancelamentoQtde, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(s->PnCancelar->isVisible());
+    EXPECT_EQ(value(u"select concat(round(qtde,2),'|',round(total,2)) from vendadet where numero='VN-00000001/01'"_s), u"2.00|16.00"_s);
+    EXPECT_EQ(value(u"select round(total,2) from venda where numero='VN-00000001/01'"_s), u"16"_s);
+    EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"21"_s);
+    const QString cv = value(u"select numero from venda where tipo='C'"_s);
+    EXPECT_TRUE(cv.startsWith(u"CV-"_s)) << cv.toStdString();
+    EXPECT_EQ(value(u"select concat(placa,'|',round(total,2)) from venda where tipo='C'"_s), u"Mesa 005|8.00"_s);
+    EXPECT_EQ(value(u"select concat(numero,'|',tipo,'|',codigo,'|',round(qtde,2),'|',round(total,2)) from vendadet where tipo='C'"_s),
+              cv + u"|C|777|1.00|8.00"_s);
+    EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2),'|',numerodocumento,'|',operador) from caixa "
+                    "where documento like 'CV(%'"_s),
+              u"CV(VN-00000001/01)|CHOPP|1.00|005|JOAO"_s);
+    EXPECT_EQ(auditOf(u"Exclusão Ítem"_s), u"Ítem=CHOPP\r\nQtde=1\r\nValor=8,00\r\nMesa:005"_s);
+    const QString paper = QString::fromLatin1(fileBytes(printed));
+    EXPECT_TRUE(paper.contains(QChar(0x0E) + u"Mesa:005 - VN-00000001/01\n\r"_s)) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(u"CHOPP"_s + QString(13, u' ') + u" 1    "_s + QString(7, u' ') + u"8,00 "_s + QString(8, u' ') + u"8,00\n\r"_s));
+
+    // The rest of the line: it goes, its 2 units back, a second document.
+    activate(s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F4);
+    settle();
+    ASSERT_TRUE(s->PnCancelar->isVisible());
+    s->EdCancelamentoQtde->selectAll();
+    QTest::keyClicks(s->EdCancelamentoQtde, u"2"_s);
+    QTest::keyClick(s->EdCancelamentoQtde, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero='VN-00000001/01'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"23"_s);
+    EXPECT_EQ(value(u"select group_concat(round(qtde,2) order by recno) from vendadet where tipo='C'"_s), u"1.00,2.00"_s);
+    EXPECT_EQ(value(u"select count(distinct numero) from venda where tipo='C'"_s), u"2"_s);
+    EXPECT_EQ(value(u"select group_concat(round(valor,2) order by recno) from caixa where documento like 'CV(%'"_s), u"1.00,2.00"_s);
+    print::setLocalPrinters({});
+}
+
+// The lines that leave no trail, the fiscal-coupon edition and the company
+// whose state prints no voucher, through the cancellation itself.
+TEST_F(FrontScreenTest, CancellationByEditionTipAndState)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().ListaConfigRede << u"imprimecancelamento"_s;
+    product("REPIQUE", "REPIQUE", 0, 0);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    db.loadScreenSettings();
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* edition;
+        const char* state;
+        const char* lineAfter;   // tipo|qtde of the line, empty when gone
+        const char* saleTotal;
+        const char* stock;
+        int documents;
+        bool voucher;
+    };
+    const Case cases[] = {
+        {"tip", "REPIQUE", "", "SP", "", "0", "20", 0, false},
+        {"fiscal-coupon edition", "777", "PAF", "SP", "R|2.00", "0", "22", 1, true},
+        {"state without voucher", "777", "", "MINAS GERAIS", "", "0", "22", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"venda", "vendadet", "caixa"})
+            net(u"delete from %1"_s.arg(QLatin1String(t)));
+        net(u"update estoque set saldo=20"_s);
+        QFile::remove(printed);
+        shell::cfg::set(hub().settings, shell::cfg::VersaoEspecial, QString::fromLatin1(c.edition));
+        shell::cfg::set(hub().settings, shell::cfg::EstadoEmpresa, QString::fromLatin1(c.state));
+        sale("005", "VN-00000009/01", "F", {{c.code, 2, 8}});
+        const QString recno = value(u"select recno from vendadet"_s);
+        QString error;
+        ASSERT_TRUE(restaurant::internal::cancelItem(db, {.recno = recno, .quantity = 2, .mesaLabel = u"005"_s}, &error))
+            << error.toStdString();
+        EXPECT_EQ(value(u"select concat(tipo,'|',round(qtde,2)) from vendadet where recno="_s + recno), QString::fromLatin1(c.lineAfter));
+        db.SomaTotal(u"VN-00000009/01"_s);
+        EXPECT_EQ(value(u"select round(total,2) from venda where numero='VN-00000009/01'"_s), QString::fromLatin1(c.saleTotal));
+        EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo="_s + db::quote(QString::fromLatin1(c.code))),
+                  QString::fromLatin1(c.stock));
+        EXPECT_EQ(value(u"select count(*) from venda where tipo='C'"_s).toInt(), c.documents);
+        EXPECT_EQ(value(u"select count(*) from caixa where documento like 'CV(%'"_s).toInt(), c.documents);
+        EXPECT_EQ(QFile::exists(printed), c.voucher);
+    }
+    QString error;
+    const QString recno = value(u"select recno from vendadet"_s);
+    net(u"update vendadet set tipo='1'"_s);
+    EXPECT_FALSE(restaurant::internal::cancelItem(db, {.recno = recno, .quantity = 3}, &error));
+    EXPECT_EQ(error, u"quantidade não pode ser maior que o lançado na venda !!!"_s);
+    shell::cfg::set(hub().settings, shell::cfg::VersaoEspecial, QString());
+    shell::cfg::set(hub().settings, shell::cfg::EstadoEmpresa, u"SP"_s);
+    print::setLocalPrinters({});
+}
