@@ -124,7 +124,7 @@ QStringList itemTicket(const TicketHeader& h, const TicketItem& item, const QStr
         out << SI + u"Data: "_s + h.date + u"  Hora: "_s + h.time;
     else
         out << (lx ? SI : DC4) + u"Data    :"_s + h.date + u"  Hora : "_s + h.time;
-    out << u"Operador:"_s + h.operador.trimmed().left(43) << dashes(width);
+    out << u"Operador:"_s + plain(h.operador).trimmed().left(43) << dashes(width);
     const QString d = plain(item.descricao);
     out << big + u" "_s + item.qtde.left(4) + u" - "_s + d.left(19);
     if (lx || procomp ? !d.mid(19, 5).trimmed().isEmpty() : d.length() >= 20)

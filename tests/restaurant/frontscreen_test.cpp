@@ -10,8 +10,10 @@
 #include "platform/ui/querygridmodel.h"
 #include "restaurant/salao.h"
 #include "restaurant/itemcancel.h"
+#include "restaurant/kitchentickets.h"
 #include "platform/print/systemprinters.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/printers.h"
 #include "platform/db/sqltext.h"
 #include "sourcedir.h"
 #include "restaurant/ruzavirdb.h"
@@ -712,4 +714,125 @@ TEST_F(FrontScreenTest, CancellationByEditionTipAndState)
     shell::cfg::set(hub().settings, shell::cfg::VersaoEspecial, QString());
     shell::cfg::set(hub().settings, shell::cfg::EstadoEmpresa, u"SP"_s);
     print::setLocalPrinters({});
+}
+
+// ------------------------------------------------------------------ kitchen and bar tickets
+
+namespace {
+
+QStringList goldenLines(const char* name)
+{
+    QFile f(testing_support::testSourceDir() + u"/restaurant/golden/"_s + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(u"\n\r"_s, Qt::SkipEmptyParts) : QStringList();
+}
+
+} // namespace
+
+// The group ticket and the posted item's ticket as the paper reads, against
+// their golden files: quantities padded or as fractions, a 19-character
+// description on one line and a 20th character on a second, the note in
+// pieces of 24.
+TEST(KitchenTickets, LayOutTheGroupAndTheItem)
+{
+    using namespace restaurant::internal;
+    TicketHeader h;
+    h.mesa = u"005"_s;
+    h.numero = u"VN-00000001/01"_s;
+    h.garcom = u"JOAO"_s;
+    h.date = u"16/12/2026"_s;
+    h.time = u"21:05:"_s;
+    h.operador = u"JOAO"_s;
+    const std::vector<TicketItem> items = {{ticketQuantity(2, true), u"CHOPP"_s, {}},
+                                           {ticketQuantity(1, true), u"PICANHA NA CHAPA GG"_s, u"bem passada"_s},
+                                           {ticketQuantity(0.5, true), u"PICANHA NA CHAPA GGG"_s, {}}};
+    EXPECT_EQ(groupTicket(h, items, false, 3, 3), goldenLines("cozinha_a.txt"));
+    EXPECT_EQ(ticketQuantity(0.5, false), u"0,5 "_s) << "fractions off";
+    h.time = u"21:05"_s;
+    const QString note = u"ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrstuvwx0123456789AB"_s;
+    EXPECT_EQ(itemTicket(h, {u"2"_s, u"CHOPP"_s, note}, u"JOAO"_s, {}, 3, 2), goldenLines("cozinha_item.txt"));
+    // The reprint banner, the delivery header and layout B.
+    h.reprint = true;
+    const QStringList b = groupTicket(h, {items[0]}, true, -1, -1);
+    EXPECT_EQ(b.mid(0, 3), (QStringList{QChar(0x0F) + QString(48, u'-'), QString(QChar(0x0F)) + QChar(0x0E) + u"       REIMPRESSAO"_s,
+                                        QChar(0x0F) + QString(48, u'-')}));
+    EXPECT_EQ(kitchenNote(withKitchenNote(u"X-SALADA"_s, u"sem cebola"_s)), u"sem cebola"_s);
+    EXPECT_EQ(kitchenNote(u"X-SALADA"_s), QString());
+}
+
+// F12 sends CHOPP to the bar and PICANHA to the kitchen, one ticket each,
+// skipping the service, cover and pizza master lines, and marks them sent;
+// KITCHEN1 and KITCHEN2 keep their own tickets. F12 on a sent line asks and
+// prints it again under the banner.
+TEST_F(FrontScreenTest, F12SendsEachPrintersItemsOnItsTicket)
+{
+    QTemporaryDir dir;
+    QList<print::LocalPrinter> printers;
+    for (const char* p : {"BAR", "COZINHA", "KITCHEN1", "KITCHEN2"})
+        printers.push_back({QString::fromLatin1(p), dir.filePath(QString::fromLatin1(p) + u".txt"_s)});
+    print::setLocalPrinters(printers);
+    hub().printers().LoadPrinterNames();
+    const auto paper = [&](const char* p) { return QString::fromLatin1(fileBytes(dir.filePath(QString::fromLatin1(p) + u".txt"_s))); };
+    net(u"insert into configgr (ruzavirqtdelinhastopo,ruzavirqtdelinhasrodape) values (3,3)"_s);
+    product("888", "PICANHA", 50, 10);
+    product("901", "PIZZA MASTER", 30, 10);
+    product("902", "TAXA", 5, 0);
+    product("903", "COUVERT", 5, 0);
+    product("904", "ARROZ", 10, 10);
+    product("905", "FEIJAO", 10, 10);
+    net(u"update estoque set impressoraruzavir='BAR' where codigo='777'"_s);
+    net(u"update estoque set impressoraruzavir='COZINHA' where codigo in ('888','901','902','903')"_s);
+    net(u"update estoque set impressoraruzavir='KITCHEN1' where codigo='904'"_s);
+    net(u"update estoque set impressoraruzavir='KITCHEN2' where codigo='905'"_s);
+    sale("005", "VN-00000001/01", "F", {{"777", 2, 8}, {"888", 1, 50}, {"901", 1, 30}, {"902", 1, 5}, {"903", 1, 5}});
+    net(u"update vendadet set descricao=(select descricao from estoque e where e.codigo=vendadet.codigo),vendedor='JOAO'"_s);
+    net(u"update vendadet set lote='Master' where codigo='901'"_s);
+    net(u"update vendadet set descricao='TAXA DE SERVIÇOS' where codigo='902'"_s);
+    net(u"update vendadet set codigo='COUVERT' where codigo='903'"_s);
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F12);
+    settle();
+    const QStringList bar = paper("BAR").split(u"\n\r"_s);
+    ASSERT_GE(bar.size(), 12) << paper("BAR").toStdString();
+    EXPECT_EQ(bar.mid(0, 4), QStringList(4, u" "_s)) << "three top lines and one";
+    EXPECT_TRUE(bar.contains(QChar(0x0E) + u"Mesa:005 Garcom:JOAO"_s + QChar(0x12) + QChar(0x14)));
+    EXPECT_TRUE(bar.contains(QChar(0x0E) + u" 2    - CHOPP"_s));
+    EXPECT_FALSE(paper("BAR").contains(u"PICANHA"_s));
+    const QString kitchen = paper("COZINHA");
+    EXPECT_TRUE(kitchen.contains(QChar(0x0E) + u" 1    - PICANHA\n\r"_s)) << kitchen.toStdString();
+    for (const char* skipped : {"PIZZA MASTER", "TAXA", "COUVERT"})
+        EXPECT_FALSE(kitchen.contains(QLatin1String(skipped))) << skipped;
+    EXPECT_EQ(value(u"select group_concat(codigo order by codigo) from vendadet where converte='C'"_s), u"777,888"_s);
+
+    // Sent lines do not print again; KITCHEN1 and KITCHEN2 each get theirs.
+    QFile::remove(dir.filePath(u"BAR.txt"_s));
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,vendedor) values "
+        "('VN-00000001/01','LOJA','904','ARROZ',1,10,10,'1',curdate(),'JOAO'),('VN-00000001/01','LOJA','905','FEIJAO',1,10,10,'1',curdate(),'JOAO')"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    ASSERT_TRUE(restaurant::internal::TRuzavirDb::of(hub()).VendaDet.locate(u"CODIGO"_s, {u"904"_s}));
+    activate(s);
+    QTest::keyClick(s->DbMesa, Qt::Key_F12);
+    settle();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"BAR.txt"_s)));
+    EXPECT_TRUE(paper("KITCHEN1").contains(u" - ARROZ"_s));
+    EXPECT_FALSE(paper("KITCHEN1").contains(u"FEIJAO"_s));
+    EXPECT_TRUE(paper("KITCHEN2").contains(u" - FEIJAO"_s));
+
+    // A sent line asked for again.
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    db.Scroll();
+    ASSERT_TRUE(db.VendaDet.locate(u"CODIGO"_s, {u"777"_s}));
+    activate(s);
+    {
+        BoxAnswers boxes{"SIM"};
+        QTest::keyClick(s->DbMesa, Qt::Key_F12);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, [CHOPP] já foi impresso deseja Reiprimir ?"_s});
+    }
+    EXPECT_TRUE(paper("BAR").contains(QChar(0x0E) + u"       REIMPRESSAO\n\r"_s)) << paper("BAR").toStdString();
+    EXPECT_EQ(value(u"select converte from vendadet where codigo='777'"_s), u"C"_s);
+    EXPECT_TRUE(auditOf(u"Reimpressão De Produto"_s).contains(u"Ítem=CHOPP VN-00000001/01"_s)) << auditOf(u"Reimpressão De Produto"_s).toStdString();
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
 }
