@@ -36,12 +36,6 @@ double number(const data::RowValues& row, const char* column)
     const QJsonValue v = row.value(QLatin1String(column));
     return v.isDouble() ? v.toDouble() : shell::ParseFloatText(v.toString());
 }
-double cut(double value, int decimals)
-{
-    const double f = std::pow(10.0, decimals);
-    return std::trunc(value * f + (value >= 0 ? 1e-7 : -1e-7)) / f;
-}
-
 // The line columns the cancelled-items line copies.
 const char* const kCopiedLine[] = {"CODIGO", "CODIGOFORNECEDOR", "SITTRIB", "UNIDADE", "VENDEDOR", "EMPRESA",
                                    "DETALHADA", "DESCRICAO", "PRECOVENDA", "ICMS", "DESCONTO", "VLDESCONTO",
@@ -64,7 +58,7 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     const double price = number(in.line, "PRECOVENDA");
     const double oldTotal = number(in.line, "TOTAL");
     const bool whole = in.quantity >= q;
-    const double cancelledTotal = whole ? oldTotal : cut(price * in.quantity, in.decimals);
+    const double cancelledTotal = whole ? oldTotal : shell::TruncateToDecimals(price * in.quantity);
     const QString recno = text(in.line, "RECNO");
     const QString numero = text(in.line, "NUMERO");
     const QString empresa = text(in.header, "EMPRESA").isEmpty() ? text(in.line, "EMPRESA") : text(in.header, "EMPRESA");
@@ -99,7 +93,7 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     l.previousQtde = q;
     l.qtde = whole ? 0 : q - in.quantity;
     l.previousTotal = oldTotal;
-    l.total = whole ? 0 : cut(price * l.qtde, in.decimals);
+    l.total = whole ? 0 : shell::TruncateToDecimals(price * l.qtde);
     l.countsInTotal = text(in.line, "TIPO") != lineType::Removed;
     l.numero = numero;
     l.empresa = text(in.line, "EMPRESA");
@@ -227,7 +221,7 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
         return fail(u"não foi possível numerar o cancelamento: "_s + QString::fromUtf8(e.what()));
     }
     const QString placa = text(header, "PLACA");
-    const QString value = shell::FormatNumberText(whole ? lineQ.numberOf(u"TOTAL"_s) : cut(lineQ.numberOf(u"PRECOVENDA"_s) * rq.quantity, 2), 2);
+    const QString value = shell::FormatNumberText(whole ? lineQ.numberOf(u"TOTAL"_s) : shell::TruncateToDecimals(lineQ.numberOf(u"PRECOVENDA"_s) * rq.quantity), 2);
     const QString detail = whole ? u"Ítem="_s + descricao + u"  Valor="_s + value + u" "_s + placa
                                  : u"Ítem="_s + descricao + u"\r\nQtde="_s + shell::FormatGeneral(rq.quantity) + u"\r\nValor="_s
                                        + value + u"\r\nMesa:"_s + (db.frontScreen() ? db.frontScreen()->MesaFocada() : placa.mid(5));

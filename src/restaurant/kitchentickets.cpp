@@ -23,7 +23,7 @@ namespace restaurant::internal {
 
 namespace {
 
-const QString SO = QString(QChar(0x0E)), SI = QString(QChar(0x0F)), DC2 = QString(QChar(0x12)), DC4 = QString(QChar(0x14));
+using namespace controlByte;
 QString dashes(int n = 48) { return shell::rawtext::rule(n); }
 QString plain(const QString& t) { return shell::RemoveAccents(t); }
 

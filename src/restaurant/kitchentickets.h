@@ -11,6 +11,15 @@ namespace restaurant::internal {
 
 class TRuzavirDb;
 
+// The control bytes of the raw tickets and bills.
+namespace controlByte {
+inline const QString SO = QString(QChar(0x0E));   // double width for the rest of the line
+inline const QString SI = QString(QChar(0x0F));   // condensed
+inline const QString DC2 = QString(QChar(0x12));  // condensed off
+inline const QString DC4 = QString(QChar(0x14));  // double width off
+inline const QString ESC = QString(QChar(0x1B));
+} // namespace controlByte
+
 // The kitchen note of a line's long text: what follows its first "{" (at
 // most 500 characters), without "}", trimmed; empty without "{".
 QString kitchenNote(const QString& detalhada);

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QFrame;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -93,6 +94,8 @@ public:
     void BtObsCozinhaClick();
     void ObservacaoSigaClick();
     void ObservacaoSaidaClick();
+    // ---------------------------------------------------------- pre-account (salaopreconta.cpp)
+    void PrecontaSigaClick();
     void VendedorClick();
     void VendedorSigaClick();
     void VendedorSaidaClick();
@@ -141,6 +144,7 @@ public:
     QList<QLineEdit*> ValorPagamento;         // slots 1 to 12
     QLabel *LbDefVendedor = nullptr, *LbCancelarDescricao = nullptr;
     QFrame* PnObservacaoCozinha = nullptr;
+    QCheckBox* CkTaxaServico = nullptr;
     QLineEdit* EdObsCozinha = nullptr;
     QListWidget* ListaVendedor = nullptr;
     QTimer *Relogio = nullptr, *TempoRefresh = nullptr;

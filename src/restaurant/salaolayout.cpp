@@ -1,6 +1,7 @@
 // The front screen's controls and their keys: the header, the table views,
 // the button column with the entry strip, the items grid and the panels.
 #include "restaurant/salao.h"
+#include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "platform/ui/form.h"
 #include "platform/ui/querygridmodel.h"
@@ -127,7 +128,8 @@ void TRestaurante::buildScreen()
                        static_cast<QWidget*>(DbOcupantes), static_cast<QWidget*>(EdDescontoPreConta),
                        static_cast<QWidget*>(EdMesaPagamento), static_cast<QWidget*>(Forma1),
                        static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto),
-                       static_cast<QWidget*>(EdCancelamentoQtde), static_cast<QWidget*>(EdObsCozinha)})
+                       static_cast<QWidget*>(EdCancelamentoQtde), static_cast<QWidget*>(EdObsCozinha),
+                       static_cast<QWidget*>(EdDescontoReal)})
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
         e->installEventFilter(this);
@@ -260,14 +262,16 @@ void TRestaurante::buildPanels()
     DbOcupantes = ui::edit(PnPreConta, u"DbOcupantes"_s, 80);
     EdDescontoPreConta = ui::edit(PnPreConta, u"EdDescontoPreConta"_s, 80);
     EdDescontoReal = ui::edit(PnPreConta, u"EdDescontoReal"_s, 80);
+    CkTaxaServico = new QCheckBox(u"&Sem Taxa Serviço"_s, PnPreConta);
+    CkTaxaServico->setObjectName(u"CkTaxaServico"_s);
     QPushButton* preSiga = ui::button(PnPreConta, u"PrecontaSiga"_s, u"Enter"_s);
     QPushButton* preEsc = ui::button(PnPreConta, u"PrecontaSaida"_s, u"Esc"_s);
     Form{ui::label(PnPreConta, u"LbPreConta"_s, u"Pré-Conta"_s), ui::label(PnPreConta, {}), br,
          ui::label(PnPreConta, {}, u"Mesa"_s), EdMesaPreconta, br, ui::label(PnPreConta, {}, u"Ocupantes"_s), DbOcupantes, br,
          ui::label(PnPreConta, {}, u"Desconto %"_s), EdDescontoPreConta, br, ui::label(PnPreConta, {}, u"Desconto R$"_s),
-         EdDescontoReal, br, preSiga, preEsc}
+         EdDescontoReal, br, CkTaxaServico, br, preSiga, preEsc}
         .attachTo(PnPreConta);
-    connect(preSiga, &QPushButton::clicked, this, ui::guarded([this] { standIn(u"Impressão da Pré-Conta"_s); }));
+    connect(preSiga, &QPushButton::clicked, this, ui::guarded([this] { PrecontaSigaClick(); }));
     connect(preEsc, &QPushButton::clicked, this, ui::guarded([this] { PnPreConta->hide(); DbMesa->setFocus(); }));
     connect(EdDescontoReal, &QLineEdit::textEdited, this, [this] { EdDescontoPreConta->setText(u"0,00"_s); });
     // Payment: the table check, the service and the slots; the payment itself is the payment screen's.
@@ -444,6 +448,11 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
                 VendedorSaidaClick();
                 handled = true;
             }
+            return;
+        }
+        if (watched == EdDescontoReal && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            PrecontaSigaClick();
+            handled = true;
             return;
         }
         if (watched == EdObsCozinha) {

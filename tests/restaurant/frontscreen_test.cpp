@@ -11,6 +11,7 @@
 #include "restaurant/salao.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
+#include "restaurant/preaccount.h"
 #include "platform/print/systemprinters.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/printers.h"
@@ -32,6 +33,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QCheckBox>
 #include <QFile>
 
 using restaurant::internal::TRestaurante;
@@ -833,6 +835,116 @@ TEST_F(FrontScreenTest, F12SendsEachPrintersItemsOnItsTicket)
     EXPECT_TRUE(paper("BAR").contains(QChar(0x0E) + u"       REIMPRESSAO\n\r"_s)) << paper("BAR").toStdString();
     EXPECT_EQ(value(u"select converte from vendadet where codigo='777'"_s), u"C"_s);
     EXPECT_TRUE(auditOf(u"Reimpressão De Produto"_s).contains(u"Ítem=CHOPP VN-00000001/01"_s)) << auditOf(u"Reimpressão De Produto"_s).toStdString();
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
+// ------------------------------------------------------------------ pre-account
+
+// The exit stamp replaces an earlier one and keeps the entry; the minutes are
+// real elapsed time across a month's end.
+TEST(PreAccount, ExitStampAndMinutes)
+{
+    using namespace restaurant::internal;
+    const QString entry = u"Entrada:[31/01/2026 23:30:00]"_s;
+    EXPECT_EQ(withExitStamp(entry, u"01/02/2026 00:10:00"_s), entry + u"Saida:[01/02/2026 00:10:00]"_s);
+    EXPECT_EQ(withExitStamp(entry + u"Saida:[01/02/2026 00:10:00]"_s, u"01/02/2026 00:20:00"_s), entry + u"Saida:[01/02/2026 00:20:00]"_s);
+    EXPECT_EQ(minutesSinceEntry(entry, u"01/02/2026 00:10:00"_s), 40);
+    EXPECT_EQ(minutesSinceEntry(u"sem entrada"_s, u"01/02/2026 00:10:00"_s), -1);
+}
+
+// The roll bill against its golden file: a pizza's slices without prices, a
+// removed line named and left out of the sub total, the service and the
+// discount, the people.
+TEST(PreAccount, RollLayout)
+{
+    using namespace restaurant::internal;
+    PreAccountSale s;
+    s.mesa = u"005"_s;
+    s.numero = u"VN-00000001/01"_s;
+    s.operador = u"JOAO"_s;
+    s.vendedor = u"JOÃO"_s;
+    s.date = u"16/12/2026"_s;
+    s.time = u"21:05:"_s;
+    s.empresa = u"RESTAURANTE BOM PRATO"_s;
+    s.endereco1 = u"RUA DAS FLORES, 10"_s;
+    s.endereco2 = u"SÃO PAULO"_s;
+    s.descontoTotal = 10;
+    s.total = 100;
+    s.frete = 4;
+    const std::vector<PreAccountRow> rows = {{u"CHOPP"_s, u"777"_s, {}, u"1"_s, 2, 8, 16},
+                                             {u"PIZZA"_s, u"900"_s, u"Master"_s, {}, 1, 60, 60},
+                                             {u"CALABRESA"_s, u"901"_s, u"12"_s, u"1"_s, 0.5, 0, 0},
+                                             {u"PICANHA"_s, u"888"_s, {}, u"R"_s, 1, 50, 50},
+                                             {u"PICANHA"_s, u"888"_s, {}, u"1"_s, 1, 24, 24},
+                                             {u"TAXA DE SERVIÇOS"_s, u"TXSERVICO"_s, {}, u"G"_s, 1, 10, 10}};
+    QFile golden(testing_support::testSourceDir() + u"/restaurant/golden/preconta_rolo.txt"_s);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromLatin1(golden.readAll()).split(u"\n\r"_s);
+    EXPECT_EQ(preAccountLines(s, rows, u"Genérica"_s, 0), expected.mid(0, expected.size() - 1));
+    EXPECT_EQ(preAccountLines(s, rows, QString(), 0), preAccountLines(s, rows, u"Genérica"_s, 0)) << "an empty kind prints the roll";
+    const QStringList lx = preAccountLines(s, rows, u"lx 300"_s, 0);
+    EXPECT_TRUE(lx.contains(QChar(0x14) + u"2    CHOPP"_s + QString(16, u' ') + u"    8,00         16,00"_s)) << lx.join(u'\n').toStdString();
+    EXPECT_TRUE(lx.contains(QChar(0x14) + u"1    PICANHA"_s + QString(14, u' ') + u"( Cancelado )"_s));
+}
+
+// F6 on items of 85,00: the service line of 8,50, the people, the table
+// asking for the bill and the bill on the pre-account printer; again on that
+// table: the question to make it active, "NAO" keeps it, "SIM" takes the
+// service off. Without the service: a discount of 10 % on the items.
+TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().printers().LoadPrinterNames();
+    local(u"update configgrl set precontapapel='Genérica'"_s);
+    sale("005", "VN-00000001/01", "F", {{"777", 5, 15}, {"COUVERT", 1, 10}, {"888", 1, 10}});
+    net(u"update vendadet set descricao=codigo"_s);
+    TRestaurante* s = open();
+    restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
+    const auto preAccount = [&](const QString& people, const QString& percent, bool noService) {
+        activate(s);
+        s->DbMesa->setFocus();
+        QTest::keyClick(s->DbMesa, Qt::Key_F6);
+        settle();
+        typeAndLeave(s->EdMesaPreconta, u"5"_s);
+        s->DbOcupantes->setText(people);
+        s->EdDescontoPreConta->setText(percent);
+        s->CkTaxaServico->setChecked(noService);
+        s->EdDescontoReal->setFocus();
+        QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
+        settle();
+    };
+    preAccount(u"4"_s, u"0"_s, false);
+    EXPECT_EQ(value(u"select concat(tipo,'|',round(total,2),'|',descricao) from vendadet where codigo='TXSERVICO'"_s), u"G|8.50|TAXA DE SERVIÇOS"_s);
+    EXPECT_EQ(value(u"select concat(round(total,2),'|',frete) from venda"_s), u"103.50|4.0000"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
+    const QString bill = QString::fromLatin1(fileBytes(printed));
+    EXPECT_TRUE(bill.contains(u" Servicos 10 %                      :       8,50\n\r"_s)) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(u"Qtde Pessoas:4  Valor por Pessoa: 25,88\n\r"_s));
+    EXPECT_TRUE(value(u"select observacao from venda"_s).contains(u"Saida:["_s));
+    {
+        BoxAnswers boxes{"NAO"};
+        preAccount(u"4"_s, u"0"_s, false);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja reverter a Pré-Conta [005] e tornar a Mesa Ativa outra vez ?"_s});
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"1"_s);
+    }
+    {
+        BoxAnswers boxes{"SIM"};
+        preAccount(u"4"_s, u"0"_s, false);
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
+    }
+    // A second pre-account keeps one service line; without it, a discount.
+    preAccount(u"2"_s, u"0"_s, false);
+    net(u"update mesas set situacao='F'"_s);
+    preAccount(u"2"_s, u"0"_s, false);
+    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"1"_s);
+    net(u"update mesas set situacao='F'"_s);
+    net(u"delete from vendadet where codigo='TXSERVICO'"_s);
+    preAccount(u"2"_s, u"10"_s, true);
+    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s) << "ticked: no service";
+    EXPECT_EQ(value(u"select concat(serie,'|',round(descontototal,2)) from venda"_s), u"10|9.50"_s);
     print::setLocalPrinters({});
     hub().printers().LoadPrinterNames();
 }
