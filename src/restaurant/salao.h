@@ -13,6 +13,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace db {
+class WriteStatements;
+}
+
 class QComboBox;
 class QFrame;
 class QCheckBox;
@@ -96,6 +100,16 @@ public:
     void ObservacaoSaidaClick();
     // ---------------------------------------------------------- pre-account (salaopreconta.cpp)
     void PrecontaSigaClick();
+    // ---------------------------------------------------------- service and tip (salaopreconta.cpp)
+    void AltS();
+    void CkTaxaServicoClick();
+    void BtServicoClick();
+    void EdRepiqueExit();
+    // The colours of the service box by its state.
+    void paintServiceBox();
+    // The sale's service line replaced by one of `amount` (none when 0), its total recomputed.
+    bool writeServiceLine(const QString& numero, double amount);
+    void serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date);
     void VendedorClick();
     void VendedorSigaClick();
     void VendedorSaidaClick();
@@ -145,6 +159,9 @@ public:
     QLabel *LbDefVendedor = nullptr, *LbCancelarDescricao = nullptr;
     QFrame* PnObservacaoCozinha = nullptr;
     QCheckBox* CkTaxaServico = nullptr;
+    QPushButton* BtServico = nullptr;
+    QLabel* LbTroco = nullptr;
+    double troco_ = 0;  // the change after the tip, kept for the payment
     QLineEdit* EdObsCozinha = nullptr;
     QListWidget* ListaVendedor = nullptr;
     QTimer *Relogio = nullptr, *TempoRefresh = nullptr;

@@ -58,6 +58,11 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
         SairClick();
         return true;
     }
+    if (key == Qt::Key_S && (e->modifiers() & Qt::AltModifier)) {
+        if (CkTaxaServico->isVisible())
+            AltS();
+        return true;
+    }
     if (key == Qt::Key_Insert || (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
         return key == Qt::Key_Insert || (e->modifiers() & Qt::AltModifier);
     const QString typed = e->text();
@@ -503,6 +508,11 @@ void TRestaurante::CorSaida(QWidget* sender)
             refuse(u"Não são permitidos valores negativos !!!"_s, QtdeProdutos, u"OK"_s);
         if (q <= 0)
             refuse(u"quantidade errada !!!"_s, QtdeProdutos, u"OK"_s);
+    }
+    if (sender == EdRepique) {
+        if (PnForma->isVisible())
+            EdRepiqueExit();
+        return;
     }
     if (sender == EdMesaPreconta || sender == DbOcupantes) {
         if (PnPreConta->isVisible())

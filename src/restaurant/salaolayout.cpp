@@ -129,7 +129,7 @@ void TRestaurante::buildScreen()
                        static_cast<QWidget*>(EdMesaPagamento), static_cast<QWidget*>(Forma1),
                        static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto),
                        static_cast<QWidget*>(EdCancelamentoQtde), static_cast<QWidget*>(EdObsCozinha),
-                       static_cast<QWidget*>(EdDescontoReal)})
+                       static_cast<QWidget*>(EdDescontoReal), static_cast<QWidget*>(EdRepique)})
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
         e->installEventFilter(this);
@@ -249,7 +249,12 @@ QWidget* TRestaurante::buildItems()
     PgComplemento->addTab(PnGarcomProduto, u"Garçom Produto"_s);
     PgComplemento->setMaximumHeight(60);
     using namespace ui::layout;
-    Column{Margins{2, 2, 2, 2}, LbProdutos, with(DbgVenda).stretch(1), PgComplemento}.attachTo(box);
+    // The table's service charge: only Alt+S switches it.
+    CkTaxaServico = new QCheckBox(u"&Sem Taxa Serviço"_s, box);
+    CkTaxaServico->setObjectName(u"CkTaxaServico"_s);
+    connect(CkTaxaServico, &QCheckBox::clicked, this, ui::guarded([this](bool) { CkTaxaServicoClick(); }));
+    paintServiceBox();
+    Column{Margins{2, 2, 2, 2}, LbProdutos, with(DbgVenda).stretch(1), CkTaxaServico, PgComplemento}.attachTo(box);
     return box;
 }
 
@@ -262,14 +267,12 @@ void TRestaurante::buildPanels()
     DbOcupantes = ui::edit(PnPreConta, u"DbOcupantes"_s, 80);
     EdDescontoPreConta = ui::edit(PnPreConta, u"EdDescontoPreConta"_s, 80);
     EdDescontoReal = ui::edit(PnPreConta, u"EdDescontoReal"_s, 80);
-    CkTaxaServico = new QCheckBox(u"&Sem Taxa Serviço"_s, PnPreConta);
-    CkTaxaServico->setObjectName(u"CkTaxaServico"_s);
     QPushButton* preSiga = ui::button(PnPreConta, u"PrecontaSiga"_s, u"Enter"_s);
     QPushButton* preEsc = ui::button(PnPreConta, u"PrecontaSaida"_s, u"Esc"_s);
     Form{ui::label(PnPreConta, u"LbPreConta"_s, u"Pré-Conta"_s), ui::label(PnPreConta, {}), br,
          ui::label(PnPreConta, {}, u"Mesa"_s), EdMesaPreconta, br, ui::label(PnPreConta, {}, u"Ocupantes"_s), DbOcupantes, br,
          ui::label(PnPreConta, {}, u"Desconto %"_s), EdDescontoPreConta, br, ui::label(PnPreConta, {}, u"Desconto R$"_s),
-         EdDescontoReal, br, CkTaxaServico, br, preSiga, preEsc}
+         EdDescontoReal, br, preSiga, preEsc}
         .attachTo(PnPreConta);
     connect(preSiga, &QPushButton::clicked, this, ui::guarded([this] { PrecontaSigaClick(); }));
     connect(preEsc, &QPushButton::clicked, this, ui::guarded([this] { PnPreConta->hide(); DbMesa->setFocus(); }));
@@ -281,6 +284,10 @@ void TRestaurante::buildPanels()
     ValorTotal->setReadOnly(true);
     EdServico = ui::edit(PnForma, u"EdServico"_s, 100);
     EdRepique = ui::edit(PnForma, u"EdRepique"_s, 100);
+    BtServico = ui::button(PnForma, u"BtServico"_s, u"&Serviço 10%"_s);
+    BtServico->setToolTip(u"Inclui / Tira 10 % Serviço da Conta"_s);
+    connect(BtServico, &QPushButton::clicked, this, ui::guarded([this] { BtServicoClick(); }));
+    LbTroco = ui::label(PnForma, u"LbTroco"_s);
     Forma1 = ui::edit(PnForma, u"Forma1"_s, 100);
     auto* slotBox = new QWidget(PnForma);
     auto* grid = new QGridLayout(slotBox);
@@ -292,7 +299,7 @@ void TRestaurante::buildPanels()
     }
     QPushButton* formaEsc = ui::button(PnForma, u"SaidaForma"_s, u"Esc"_s);
     Form{ui::label(PnForma, {}, u"Mesa"_s), EdMesaPagamento, br, ui::label(PnForma, {}, u"Total"_s), ValorTotal, br,
-         ui::label(PnForma, {}, u"Serviço"_s), EdServico, br, ui::label(PnForma, {}, u"Repique"_s), EdRepique, br,
+         ui::label(PnForma, {}, u"Serviço"_s), EdServico, BtServico, br, ui::label(PnForma, {}, u"Repique"_s), EdRepique, LbTroco, br,
          ui::label(PnForma, {}, u"Forma 1"_s), Forma1, br, slotBox, br,
          ui::label(PnForma, u"LbPagamentoStandIn"_s, u"F2 - Efetivar Pagamento: servido pela tela de pagamento, ainda não disponível."_s),
          formaEsc}
@@ -426,6 +433,14 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
         if (w && !refocusing_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible())
             QTimer::singleShot(0, this, [this, w] { ui::runGuarded([&] { CorSaida(w); }); });
         return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride && watched == DEntrada) {
+        // Alt+S on the strip switches the service, not the box's caption.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
     }
     if (event->type() == QEvent::ShortcutOverride && PnForma->isVisible()) {
         // Alt+M in the payment panel is the panel's, not the "&Mesa" caption's.

@@ -205,10 +205,6 @@ void TRestaurante::PreContaClick()
     EdMesaPreconta->setText(cfg_.mesaPadrao.isEmpty() ? mesaFocada_ : cfg_.mesaPadrao);
     EdDescontoPreConta->setText(u"0,00"_s);
     EdDescontoReal->setText(u"0,00"_s);
-    // The service charge may be left out where it is optional and the table charges it.
-    CkTaxaServico->setChecked(false);
-    CkTaxaServico->setVisible(!shell::cfg::isOn(hub_, shell::cfg::networkOption::desativarservicoopcional)
-                              && tableRow(tableKey(EdMesaPreconta->text())).value(u"cobrarservicos"_s).trimmed() != u"N"_s);
     showCentred(PnPreConta, EdMesaPreconta);
 }
 

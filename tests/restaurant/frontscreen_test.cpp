@@ -948,3 +948,69 @@ TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
     print::setLocalPrinters({});
     hub().printers().LoadPrinterNames();
 }
+
+// Alt+S switches the table's service off (with the release) and on again,
+// leaving one line of 10 % cut; a click on the box changes nothing. The tip
+// may take the change and no more.
+TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
+{
+    sale("005", "VN-00000001/01", "F", {{"777", 1, 57.35}, {"COUVERT", 1, 20}});
+    TRestaurante* s = open();
+    s->focusTable(u"000"_s);
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    ASSERT_TRUE(s->CkTaxaServico->isVisible());
+    QStringList released;
+    bool allow = false;
+    s->authorize = [&](const QString& caption, const QString& right, const QString&) {
+        released << caption + u"|"_s + right;
+        return allow;
+    };
+    const auto altS = [&] {
+        activate(s);
+        s->DEntrada->setFocus();
+        QTest::keyClick(s->DEntrada, Qt::Key_S, Qt::AltModifier);
+        settle();
+    };
+    altS();
+    EXPECT_EQ(released, QStringList{u"Senha para Tirar Serviço|ruzavirtirarservico"_s});
+    EXPECT_FALSE(s->CkTaxaServico->isChecked()) << "refused: the service stays";
+    allow = true;
+    altS();
+    EXPECT_TRUE(s->CkTaxaServico->isChecked());
+    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
+    altS();
+    altS();
+    altS();
+    EXPECT_FALSE(s->CkTaxaServico->isChecked());
+    EXPECT_EQ(value(u"select group_concat(round(total,2)) from vendadet where codigo='TXSERVICO'"_s), u"5.73"_s) << "one line, cut";
+    EXPECT_EQ(value(u"select round(total,2) from venda"_s), u"83,08"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        QTest::mouseClick(s->CkTaxaServico, Qt::LeftButton, {}, QPoint(8, s->CkTaxaServico->height() / 2));
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Use as teclas combinadas ( ALT + S ) para ativar e desativar a taxa de Serviço !!!"_s});
+        EXPECT_FALSE(s->CkTaxaServico->isChecked());
+    }
+
+    // The tip: paid 100,00 on a total of 87,00.
+    net(u"update vendadet set total=23.92,precovenda=23.92 where codigo='COUVERT'"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).SomaTotal(u"VN-00000001/01"_s);
+    ASSERT_EQ(value(u"select round(total,2) from venda"_s), u"87"_s);
+    local(u"update cfbalcao set pagamento1=100"_s);
+    activate(s);
+    QTest::keyClick(s->DbMesa, Qt::Key_F5);
+    settle();
+    typeAndLeave(s->EdMesaPagamento, u"5"_s);
+    local(u"update cfbalcao set pagamento1=100"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        typeAndLeave(s->EdRepique, u"13,01"_s);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, o valor do Repique não pode ser maior que o troco !!!"_s});
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='REPIQUE'"_s), u"0"_s);
+    }
+    activate(s);
+    typeAndLeave(s->EdRepique, u"13"_s);
+    EXPECT_EQ(value(u"select round(total,2) from vendadet where codigo='REPIQUE'"_s), u"13"_s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 0,00"_s);
+}
