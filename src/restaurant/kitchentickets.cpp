@@ -16,6 +16,8 @@
 #include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
 #include <QRandomGenerator>
+#include <algorithm>
+#include "platform/ui/messagebox.h"
 
 using namespace Qt::StringLiterals;
 
@@ -261,6 +263,144 @@ int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run)
     }
     if (db.VendaDet.isOpen())
         db.Scroll();
+    return printed;
+}
+
+QStringList terminalTicket(const TicketHeader& h, const std::vector<TicketItem>& items, const QString& paper, int topLines,
+                           int footerLines)
+{
+    const QString kind = paper.trimmed().toUpper();
+    const bool procomp = kind == u"PROCOMP"_s || kind == u"PROCOMP DOS"_s, lx = kind == u"LX 300"_s;
+    QStringList out;
+    if (procomp) {
+        out << dashes(40) << u" "_s << u" "_s << u" "_s;
+        if (h.delivery)
+            out << u"Pedido:"_s + h.numero + u" MotoBoy:"_s + plain(h.garcom).left(9);
+        else {
+            if (!h.setor.trimmed().isEmpty())
+                out << u"Setor:"_s + plain(h.setor);
+            out << u"Mesa:"_s + h.mesa + u" Garcom:"_s + plain(h.garcom).left(9) << u"Pedido:"_s + h.numero;
+        }
+        out << u"Data    :"_s + h.date + u"  Hora : "_s + h.time << u"Operador:"_s + plain(h.operador).trimmed().left(33) << dashes(40);
+        for (const TicketItem& i : items) {
+            const QString d = plain(i.descricao);
+            out << u" "_s + i.qtde + u" - "_s + d.left(19);
+            if (d.length() >= 20)
+                out << d.mid(19, 50);
+            notePieces(out, QString(), i.note);
+        }
+        out << dashes(40) << u" "_s << u" "_s << u" "_s << u" "_s;
+        return out;
+    }
+    const QString rule = (lx ? SI : DC4) + dashes(), big = lx ? SI + SO : SO;
+    blankLines(out, topLines);
+    out << rule;
+    if (h.delivery)
+        out << big + u"Pedido:"_s + h.numero + u" MotoBoy:"_s + plain(h.garcom).left(9);
+    else {
+        if (!h.setor.trimmed().isEmpty())
+            out << big + u"Setor:"_s + h.setor;
+        out << big + u"Mesa:"_s + h.mesa + u" Garcom:"_s + plain(h.garcom).left(8) << big + u"Pedido:"_s + h.numero;
+    }
+    out << big + u"Data :"_s + h.date << big + u"Hora :"_s + h.time;
+    out << (lx ? SI : DC4) + u"Operador:"_s + plain(h.operador).trimmed().left(43) << dashes();
+    for (const TicketItem& i : items) {
+        const QString d = plain(i.descricao);
+        out << big + u" "_s + i.qtde + u" - "_s + d.left(19);
+        if (d.length() >= 20)
+            out << big + d.mid(19, 50);
+        out << (i.note.trimmed().isEmpty() ? u" "_s : big + i.note);
+    }
+    out << rule;
+    blankLines(out, footerLines);
+    return out;
+}
+
+int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& empresa, int topLines, int footerLines)
+{
+    shell::HubContext& hub = db.hub();
+    using namespace shell::cfg;
+    const QString company = text(hub.settings, EmpresaPadrao);
+    const auto first = [&](const QString& sql) {
+        db::Query q;
+        return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty() ? q.field(0).asString() : QString();
+    };
+    const QString setor = first(u"select setor from mesas where empresa="_s + db::quote(empresa) + u" and mesa="_s + db::quote(mesa) + u" limit 1"_s);
+    const QString numero = first(u"select numerovenda from mesas where mesa="_s + db::quote(mesa) + u" limit 1"_s).trimmed();
+    if (numero.isEmpty())
+        return 0;
+    QString waiter = first(u"select vendedor from venda where numero="_s + db::quote(numero) + u" limit 1"_s);
+    db::Query lines;
+    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                     u"select codigo,recno,vendedor,descricao,qtde,detalhada from vendadet where numero="_s + db::quote(numero)
+                                         + u" and empresa="_s + db::quote(company) + u" and coalesce(converte,'')='' order by recno"_s,
+                                     false))
+        return 0;
+    struct Row {
+        QString printer, paper, vendedor, recno;
+        TicketItem item;
+    };
+    std::vector<Row> rows;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        db::Query product;
+        hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                    u"select impressoraruzavir,impressoraruzavirpapel from estoque where empresa="_s + db::quote(company)
+                                        + u" and codigo="_s + db::quote(lines.textOf(u"codigo"_s)) + u" limit 1"_s,
+                                    false);
+        if (!product.isOpen() || product.isEmpty())
+            continue;
+        const QString printer = product.field(0).asString().trimmed().toUpper(), paper = product.field(1).asString().trimmed();
+        hub.auditLog().WriteAuditLog(u"Impressão Ruzavir"_s, u"Venda:"_s + numero + u"\r\nCódigo:"_s + lines.textOf(u"codigo"_s)
+                                                                 + u"\r\nDescrição:"_s + lines.textOf(u"descricao"_s) + u"\r\nImpressora:"_s
+                                                                 + printer + u"\r\nPapel:"_s + paper);
+        if (printer.isEmpty())
+            continue;
+        if (!lines.textOf(u"vendedor"_s).trimmed().isEmpty())
+            waiter = lines.textOf(u"vendedor"_s);
+        rows.push_back({printer, paper, waiter, lines.textOf(u"recno"_s),
+                        {QuantidadeFracionada(lines.numberOf(u"qtde"_s)).left(4), lines.textOf(u"descricao"_s),
+                         kitchenNote(lines.textOf(u"detalhada"_s))}});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.vendedor != b.vendedor ? a.vendedor < b.vendedor : a.printer < b.printer;
+    });
+    TicketHeader h;
+    h.mesa = mesa;
+    h.numero = numero;
+    h.setor = setor;
+    h.garcom = waiter;
+    h.date = text(hub.settings, DataDisplay);
+    h.time = text(hub.settings, HoraDisplay);
+    h.operador = text(hub.settings, ApelidoUsuario);
+    h.delivery = db.frontScreen() && db.frontScreen()->onDeliveryPage();
+    int printed = 0;
+    for (size_t at = 0; at < rows.size();) {
+        size_t end = at;
+        while (end < rows.size() && rows[end].printer == rows[at].printer && rows[end].vendedor == rows[at].vendedor)
+            ++end;
+        // A printer missing here leaves its items to the next run.
+        if (!hub.printers().PrinterExists(rows[at].printer, {})) {
+            ui::ShowMessageBox(shell::withNickname(u"a impressora associada ["_s + rows[at].printer + u"] "_s
+                                                   + u"não foi encontrada na lista de impressoras disponiveis não será possível Imprimir !!!"_s),
+                               u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+            at = end;
+            continue;
+        }
+        std::vector<TicketItem> items;
+        QStringList recnos;
+        for (size_t i = at; i < end; ++i) {
+            items.push_back(rows[i].item);
+            recnos << db::quote(rows[i].recno);
+        }
+        if (shell::rawtext::printLinesTo(hub, rows[at].printer, u"Cozinha"_s,
+                                         terminalTicket(h, items, rows[at].paper, topLines, footerLines))) {
+            ++printed;
+            data::run(data::moduleOf(hub), u"Impressão Ruzavir"_s, [&](db::WriteStatements& w) {
+                w.exec(u"update vendadet set converte='C' where recno in ("_s + recnos.join(u',') + u")"_s);
+            });
+        }
+        at = end;
+    }
     return printed;
 }
 

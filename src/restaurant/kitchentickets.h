@@ -63,4 +63,14 @@ struct KitchenRun {
 // left unsent. Answers the tickets printed.
 int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run);
 
+// The terminals' ticket of a waiter's group: "PROCOMP"/"PROCOMP DOS" gives the
+// 40 columns without control bytes, "LX 300" the condensed one, any other
+// the 48 columns (case ignored).
+QStringList terminalTicket(const TicketHeader& h, const std::vector<TicketItem>& items, const QString& paper, int topLines,
+                           int footerLines);
+// The terminals' road: the table's unsent items, one ticket per waiter and
+// printer; a printer not installed is named and its items stay unsent for
+// the next run, the other groups print. Answers the tickets printed.
+int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& empresa, int topLines = 0, int footerLines = 0);
+
 } // namespace restaurant::internal

@@ -1014,3 +1014,36 @@ TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
     EXPECT_EQ(value(u"select round(total,2) from vendadet where codigo='REPIQUE'"_s), u"13"_s);
     EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 0,00"_s);
 }
+
+// The terminals' road with the bar printer missing: named once, the kitchen's
+// ticket prints, the bar's items stay unsent and go at the next run.
+TEST_F(FrontScreenTest, TerminalTicketsLeaveAMissingPrintersItemsForTheNextRun)
+{
+    QTemporaryDir dir;
+    print::setLocalPrinters({{u"COZINHA"_s, dir.filePath(u"COZINHA.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    product("888", "PICANHA", 50, 10);
+    net(u"update estoque set impressoraruzavir='bar' where codigo='777'"_s);
+    net(u"update estoque set impressoraruzavir='COZINHA',impressoraruzavirpapel='Procomp DOS' where codigo='888'"_s);
+    sale("005", "VN-00000001/01", "F", {{"777", 2, 8}, {"888", 0.5, 50}});
+    net(u"update vendadet set descricao=codigo,vendedor='JOAO'"_s);
+    net(u"update vendadet set detalhada='888 { bem passada }' where codigo='888'"_s);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    {
+        BoxAnswers boxes{"OK"};
+        EXPECT_EQ(restaurant::internal::ImprimirProdutoTerminal(db, u"005"_s, u"LOJA"_s), 1);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, a impressora associada [BAR] não foi encontrada na lista de impressoras disponiveis não será possível Imprimir !!!"_s});
+    }
+    const QStringList kitchen = QString::fromLatin1(fileBytes(dir.filePath(u"COZINHA.txt"_s))).split(u"\n\r"_s);
+    EXPECT_TRUE(kitchen.contains(u" 1/2 - 888"_s)) << kitchen.join(u'|').toStdString();
+    EXPECT_TRUE(kitchen.contains(u"bem passada"_s)) << "the 40 columns carry no control bytes";
+    EXPECT_EQ(value(u"select group_concat(codigo) from vendadet where converte='C'"_s), u"888"_s);
+
+    print::setLocalPrinters({{u"COZINHA"_s, dir.filePath(u"COZINHA.txt"_s)}, {u"BAR"_s, dir.filePath(u"BAR.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    EXPECT_EQ(restaurant::internal::ImprimirProdutoTerminal(db, u"005"_s, u"LOJA"_s), 1);
+    EXPECT_TRUE(QString::fromLatin1(fileBytes(dir.filePath(u"BAR.txt"_s))).contains(QChar(0x0E) + u" 2 - 777\n\r"_s));
+    EXPECT_EQ(value(u"select count(*) from vendadet where coalesce(converte,'')=''"_s), u"0"_s);
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
