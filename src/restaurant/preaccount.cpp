@@ -10,6 +10,7 @@
 #include "restaurant/restaurant_api.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
@@ -201,7 +202,10 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
         numero = q.field(0).asString().trimmed();
     if (numero.isEmpty())
         return false;
-    db.SomaTotal(numero);
+    if (db.VendaX.isOpen() && !db.VendaX.isEmpty() && db.VendaX.textOf(u"NUMERO"_s) == numero)
+        db.SomaTotal(numero);
+    else
+        db.SomaTotalTerminal(numero, company);
     const QString where = u" where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(numero);
     db::Query lines;
     if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede, u"select * from vendadet"_s + where + u" order by recno"_s, false)
@@ -291,6 +295,53 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     paper << preAccountLines(s, rows, rq.papel, rq.footerLines);
     shell::rawtext::printLinesTo(hub, printer, u"Pré-Conta"_s, paper);
     return true;
+}
+
+void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,
+                           const QString& papel)
+{
+    shell::HubContext& hub = db.hub();
+    using namespace shell::cfg;
+    const QString table = tableKey(mesa);
+    hub.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Pocket Pré Conta Terminal "_s + table);
+    db::Query q;
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select v.numero,v.data,v.vendedor,v.empresa from mesas m join venda v on v.numero=m.numerovenda "
+                                                        "where m.mesa="_s + db::quote(table) + u" limit 1"_s, false)
+        || q.isEmpty())
+        return;
+    const QString numero = q.field(0).asString(), date = q.textOf(u"data"_s), waiter = q.field(2).asString();
+    const QString company = text(hub.settings, EmpresaPadrao);
+    const bool service = !isOn(hub, networkOption::desativarservicoopcional);
+    db::Query product;
+    hub.sql().OpenQueryRetrying(product, hub.ZivaraRede, u"select icms,tributaria from estoque where codigo="_s + db::quote(specialCode::ServiceCharge) + u" limit 1"_s, false);
+    const bool found = product.isOpen() && !product.isEmpty();
+    const QString sum = u"(select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero) + u" and coalesce(tipo,'')<>"_s
+                        + db::quote(lineType::Removed) + u")"_s;
+    db::Query items;
+    hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, u"select "_s + sum + u"-(select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
+                                                          + u" and codigo="_s + db::quote(specialCode::ServiceCharge) + u")"_s, false);
+    const double amount = shell::TruncateToDecimals((items.isEmpty() ? 0 : items.field(0).asFloat()) * 0.1);
+    data::run(data::moduleOf(hub), u"Pré-Conta"_s, [&](db::WriteStatements& w) {
+        w.exec(u"delete from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s + db::quote(specialCode::ServiceCharge));
+        if (service && amount > 0)
+            w.exec(db::insertSql(u"vendadet"_s, {{u"Empresa"_s, company},
+                                                 {u"Numero"_s, numero},
+                                                 {u"Data"_s, shell::FormatIsoDate(date)},
+                                                 {u"Codigo"_s, specialCode::ServiceCharge},
+                                                 {u"CodigoFornecedor"_s, specialCode::ServiceCharge},
+                                                 {u"Descricao"_s, u"TAXA DE SERVIÇOS"_s},
+                                                 {u"Detalhada"_s, u"TAXA DE SERVIÇOS"_s},
+                                                 {u"SitTrib"_s, found ? product.field(1).asString() : QString()},
+                                                 {u"Icms"_s, found ? product.field(0).asFloat() : 0},
+                                                 {u"PrecoVenda"_s, amount},
+                                                 {u"Total"_s, amount},
+                                                 {u"Qtde"_s, 1},
+                                                 {u"Unidade"_s, u"UND"_s},
+                                                 {u"Tipo"_s, lineType::ServiceCharge},
+                                                 {u"Vendedor"_s, waiter}}));
+        w.exec(u"update venda set total="_s + sum + u" where numero="_s + db::quote(numero));
+    });
+    ImprimirPreContaNova(db, {.mesa = table, .operador = waiter, .pessoas = pessoas, .impressora = impressora, .papel = papel});
 }
 
 } // namespace restaurant::internal

@@ -47,5 +47,11 @@ struct PreAccountRequest {
 // Prints the pre-account of the sale (or of the table's open sale): false
 // when it has no lines.
 bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq);
+// A pre-account asked from a waiter's terminal: the table typed as a number
+// ("7" is "007"), the service charge replaced by 10 % of the sale (none with
+// "desativarservicoopcional"), the bill printed on the terminal's printer
+// with the sale's waiter as operator.
+void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,
+                           const QString& papel);
 
 } // namespace restaurant::internal
