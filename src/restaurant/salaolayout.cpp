@@ -326,7 +326,7 @@ void TRestaurante::buildPanels()
     obsSiga->setToolTip(u"Executar"_s);
     obsEsc->setToolTip(u"Saída"_s);
     obsClear->setToolTip(u"Limpar Observação"_s);
-    Form{ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s), br, EdObsCozinha, br, obsSiga, obsEsc, obsClear}
+    Form{ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s), br, EdObsCozinha, br, obsSiga, obsEsc, br, obsClear}
         .attachTo(PnObservacaoCozinha);
     connect(obsSiga, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSigaClick(); }));
     connect(obsEsc, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
