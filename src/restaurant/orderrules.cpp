@@ -2,6 +2,8 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
@@ -28,6 +30,10 @@ RestaurantSettings readSettings(shell::HubContext& hub)
     s.maiorValorPizza = cfg::isOn(hub, cfg::networkOption::MaiorValorPizza);
     s.caixaCliente = cfg::text(hub.settings, cfg::CaixaCliente);
     s.decimals = shell::MoneyDecimals();
+    // The paper kind of this workstation's pre-account and kitchen printers.
+    db::Query row;
+    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select PreContaPapel from configgrl limit 1"_s, false) && !row.isEmpty())
+        s.precontaPapel = row.field(0).asString().trimmed();
     return s;
 }
 

@@ -33,6 +33,7 @@ struct RestaurantSettings {
     bool imprimeCancelamento = false;
     bool maiorValorPizza = false;
     QString caixaCliente;
+    QString precontaPapel;             // configgrl.PreContaPapel: the layout of tickets and pre-accounts
     int decimals = 2;
 };
 RestaurantSettings readSettings(shell::HubContext& hub);

@@ -263,7 +263,9 @@ void TRuzavirDb::showTotals()
 
 void TRuzavirDb::SomaTotal(const QString& numero)
 {
-    if (VendaX.isOpen() && !VendaX.isEmpty() && !editing(VendaX)) {
+    // Only the header shown is recomputed here: another sale's lines never
+    // set its total.
+    if (VendaX.isOpen() && !VendaX.isEmpty() && !editing(VendaX) && txt(VendaX, u"NUMERO"_s) == numero) {
         db::Query sum(&hub_.ZivaraRede);
         hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
                                      u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)

@@ -3,6 +3,7 @@
 // keys, the clearing of the sale in progress, the closing and the waiter
 // dialog.
 #include "restaurant/salao.h"
+#include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -361,7 +362,7 @@ void TRestaurante::FecharArquivos(const QString& ask)
     db_.Mesasx.events.beforeInsert = {};
     db_.VendaDet.events.beforeInsert = {};
     for (QWidget* p : {static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
-                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnVendedor)})
+                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnVendedor), static_cast<QWidget*>(PnObservacaoCozinha)})
         p->hide();
 }
 
@@ -495,6 +496,14 @@ bool TRestaurante::onListPage() const { return Pagina->currentWidget() == PgLine
 
 void TRestaurante::focusTable(const QString& table)
 {
+    // The service box follows the table: shown where the service is optional
+    // and the table charges it, on again for another table.
+    if (CkTaxaServico && table != mesaFocada_) {
+        CkTaxaServico->setChecked(false);
+        CkTaxaServico->setVisible(!shell::cfg::isOn(hub_, shell::cfg::networkOption::desativarservicoopcional)
+                                  && tableRow(table).value(u"cobrarservicos"_s).trimmed() != u"N"_s);
+        paintServiceBox();
+    }
     mesaFocada_ = table;
     LbMesaFocada->setText(table);
     if (!DbMesa->isReadOnly())

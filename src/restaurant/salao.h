@@ -13,8 +13,13 @@
 #include <QStringList>
 #include <functional>
 
+namespace db {
+class WriteStatements;
+}
+
 class QComboBox;
 class QFrame;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -81,6 +86,30 @@ public:
     void LancarVenda(const QString& numero);
     void postItem();
     void ExcluirClick();
+    // The partial cancellation panel's Enter: the typed quantity of the line.
+    void BtCancelarSigaClick();
+    // Cancels a quantity of a line (all of it: the line goes), its trail and voucher.
+    void cancelLine(const QString& recno, double quantity);
+    // ---------------------------------------------------------- kitchen (salaocozinha.cpp)
+    // F12, "Imprimir" (`fromButton`) and the utilities' kitchen reprint.
+    void ImpClick(bool fromButton, bool reprintKitchen = false);
+    int printKitchen(const QString& tipo, const QString& numero);
+    void ImprimirProduto(const QString& impressora, const QString& impressoraRede) override;
+    void BtObsCozinhaClick();
+    void ObservacaoSigaClick();
+    void ObservacaoSaidaClick();
+    // ---------------------------------------------------------- pre-account (salaopreconta.cpp)
+    void PrecontaSigaClick();
+    // ---------------------------------------------------------- service and tip (salaopreconta.cpp)
+    void AltS();
+    void CkTaxaServicoClick();
+    void BtServicoClick();
+    void EdRepiqueExit();
+    // The colours of the service box by its state.
+    void paintServiceBox();
+    // The sale's service line replaced by one of `amount` (none when 0), its total recomputed.
+    bool writeServiceLine(const QString& numero, double amount);
+    void serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date);
     void VendedorClick();
     void VendedorSigaClick();
     void VendedorSaidaClick();
@@ -128,6 +157,12 @@ public:
     QLineEdit *Forma1 = nullptr, *EdCancelamentoQtde = nullptr;
     QList<QLineEdit*> ValorPagamento;         // slots 1 to 12
     QLabel *LbDefVendedor = nullptr, *LbCancelarDescricao = nullptr;
+    QFrame* PnObservacaoCozinha = nullptr;
+    QCheckBox* CkTaxaServico = nullptr;
+    QPushButton* BtServico = nullptr;
+    QLabel* LbTroco = nullptr;
+    double troco_ = 0;  // the change after the tip, kept for the payment
+    QLineEdit* EdObsCozinha = nullptr;
     QListWidget* ListaVendedor = nullptr;
     QTimer *Relogio = nullptr, *TempoRefresh = nullptr;
     ui::QueryGridModel *mesasModel = nullptr, *vendaModel = nullptr;
@@ -175,6 +210,7 @@ private:
     shell::HubContext& hub_;
     TRuzavirDb& db_;
     FrontSettings cfg_;
+    db::Query setor_;
     QString mesaFocada_ = QStringLiteral("001");
     bool building_ = false;
     bool closing_ = false;

@@ -4,6 +4,8 @@
 // on leaving a field.
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/itemcancel.h"
+#include "restaurant/kitchentickets.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -54,6 +56,11 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
     const int key = e->key();
     if (key == Qt::Key_Escape) {
         SairClick();
+        return true;
+    }
+    if (key == Qt::Key_S && (e->modifiers() & Qt::AltModifier)) {
+        if (CkTaxaServico->isVisible())
+            AltS();
         return true;
     }
     if (key == Qt::Key_Insert || (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
@@ -241,7 +248,11 @@ void TRestaurante::postItem()
     d.fieldByName(u"DATA"_s).assign(db_.VendaX.fieldByName(u"DATA"_s));
     for (const char* f : {"CODIGO", "CODIGOFORNECEDOR", "DESCRICAO", "UNIDADE"})
         d.fieldByName(QString::fromLatin1(f)).setAsString(p.textOf(QString::fromLatin1(f)));
-    d.fieldByName(u"DETALHADA"_s).setAsString(p.textOf(u"DETALHADA"_s));
+    // A note typed for the kitchen goes with the item.
+    const QString note = EdObsCozinha->text().trimmed();
+    d.fieldByName(u"DETALHADA"_s).setAsString(note.isEmpty() || !db_.settings().impressaoAutomatica
+                                                  ? p.textOf(u"DETALHADA"_s)
+                                                  : withKitchenNote(p.textOf(u"DESCRICAO"_s), note));
     d.fieldByName(u"ICMS"_s).setAsFloat(icms);
     d.fieldByName(u"QTDE"_s).setAsFloat(qtde);
     d.fieldByName(u"PRECOVENDA"_s).setAsFloat(preco);
@@ -420,6 +431,7 @@ void TRestaurante::ExcluirClick()
     const double qtde = d.numberOf(u"QTDE"_s);
     if (qtde != 1) {
         LbCancelarDescricao->setText(d.textOf(u"DESCRICAO"_s));
+        LbCancelarDescricao->setToolTip(d.textOf(u"RECNO"_s));
         EdCancelamentoQtde->setText(u"1"_s);
         showCentred(PnCancelar, EdCancelamentoQtde);
         return;
@@ -432,26 +444,13 @@ void TRestaurante::ExcluirClick()
         && !authorize(u"Senha para Excluir Ítem"_s, u"RuzavirExcluirItem"_s,
                       u"Exclusão do Ítem ["_s + d.textOf(u"DESCRICAO"_s) + u"] da Venda ["_s + d.textOf(u"NUMERO"_s) + u"]"_s))
         ui::quietAbort();
-    // The line goes with its stock back and the header's total moved.
-    LineLayout in;
-    in.recno = d.textOf(u"RECNO"_s);
-    in.codigo = d.textOf(u"CODIGO"_s);
-    in.stockCompany = d.textOf(u"EMPRESABAIXA"_s).trimmed().isEmpty() ? d.textOf(u"EMPRESA"_s) : d.textOf(u"EMPRESABAIXA"_s);
-    in.qtde = 0;
-    in.previousQtde = qtde;
-    in.total = 0;
-    in.previousTotal = d.numberOf(u"TOTAL"_s);
-    in.countsInTotal = d.textOf(u"TIPO"_s) != lineType::Removed;
-    in.numero = d.textOf(u"NUMERO"_s);
-    in.empresa = d.textOf(u"EMPRESA"_s);
-    in.decimals = db_.settings().decimals;
-    data::LineRecord line = layOutLine(in);
-    line.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, in.recno}}, .remove = true});
-    if (!data::post(data::moduleOf(hub_), saleKind(), line, nullptr,
-                    {.audit = u"Restaurante"_s, .subject = u"Exclusão do item da venda "_s + in.numero}))
-        refuse(u"não foi possível excluir o Ítem: "_s + data::moduleOf(hub_).lastWriteError, DbMesa);
-    hub_.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Excluiu Ítem ["_s + d.textOf(u"DESCRICAO"_s) + u"] da Venda ["_s + in.numero + u"]"_s);
-    db_.SomaTotal(in.numero);
+    // The line goes with its stock back, the header's total moved and its
+    // cancellation recorded.
+    const QString numero = d.textOf(u"NUMERO"_s);
+    cancelLine(d.textOf(u"RECNO"_s), qtde);
+    const QString descricao = d.textOf(u"DESCRICAO"_s);
+    hub_.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Excluiu Ítem ["_s + descricao + u"] da Venda ["_s + numero + u"]"_s);
+    db_.SomaTotal(numero);
     db_.Scroll();
     if (db_.VendaDet.isEmpty()
         && ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plateOf(mesaFocada_) + u" ] ?"_s), u"Atenção"_s,
@@ -459,6 +458,42 @@ void TRestaurante::ExcluirClick()
                == u"SIM"_s)
         LiberarMesa(mesaFocada_);
     MontaMesa(DbMesa);
+}
+
+void TRestaurante::cancelLine(const QString& recno, double quantity)
+{
+    CancelRequest rq;
+    rq.recno = recno;
+    rq.quantity = quantity;
+    rq.mesaLabel = mesaFocada_ + u" - "_s + NumeroVenda->text();
+    rq.topLines = cfg_.linhasTopo;
+    rq.footerLines = cfg_.linhasRodape;
+    QString error;
+    if (!cancelItem(db_, rq, &error))
+        refuse(error, DbMesa);
+}
+
+void TRestaurante::BtCancelarSigaClick()
+{
+    db::Query& d = db_.VendaDet;
+    const QString recno = LbCancelarDescricao->toolTip();
+    if (recno.isEmpty() || !d.isOpen() || !d.locate(u"RECNO"_s, {recno}))
+        ui::quietAbort();
+    const double q = d.numberOf(u"QTDE"_s);
+    const double c = shell::ParseFloatText(EdCancelamentoQtde->text());
+    if (q < c) {
+        EdCancelamentoQtde->setText(shell::FormatGeneral(q));
+        refuse(u"quantidade não pode ser maior que o lançado na venda !!!"_s, EdCancelamentoQtde, u"OK"_s);
+    }
+    if (c <= 0)
+        refuse(u"quantidade errada !!!"_s, EdCancelamentoQtde, u"OK"_s);
+    const QString numero = d.textOf(u"NUMERO"_s);
+    PnCancelar->hide();
+    cancelLine(recno, c);
+    db_.SomaTotal(numero);
+    db_.Scroll();
+    MontaMesa(DbMesa);
+    DbMesa->setFocus();
 }
 
 // ------------------------------------------------------------------ leaving a field
@@ -473,6 +508,11 @@ void TRestaurante::CorSaida(QWidget* sender)
             refuse(u"Não são permitidos valores negativos !!!"_s, QtdeProdutos, u"OK"_s);
         if (q <= 0)
             refuse(u"quantidade errada !!!"_s, QtdeProdutos, u"OK"_s);
+    }
+    if (sender == EdRepique) {
+        if (PnForma->isVisible())
+            EdRepiqueExit();
+        return;
     }
     if (sender == EdMesaPreconta || sender == DbOcupantes) {
         if (PnPreConta->isVisible())

@@ -1,6 +1,7 @@
 // The front screen's controls and their keys: the header, the table views,
 // the button column with the entry strip, the items grid and the panels.
 #include "restaurant/salao.h"
+#include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "platform/ui/form.h"
 #include "platform/ui/querygridmodel.h"
@@ -126,7 +127,9 @@ void TRestaurante::buildScreen()
                        static_cast<QWidget*>(DbGarcomProduto), static_cast<QWidget*>(EdMesaPreconta),
                        static_cast<QWidget*>(DbOcupantes), static_cast<QWidget*>(EdDescontoPreConta),
                        static_cast<QWidget*>(EdMesaPagamento), static_cast<QWidget*>(Forma1),
-                       static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto)})
+                       static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto),
+                       static_cast<QWidget*>(EdCancelamentoQtde), static_cast<QWidget*>(EdObsCozinha),
+                       static_cast<QWidget*>(EdDescontoReal), static_cast<QWidget*>(EdRepique)})
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
         e->installEventFilter(this);
@@ -209,7 +212,7 @@ QWidget* TRestaurante::buildButtons()
     on("Excluir", [this] { ExcluirClick(); });
     on("PreConta", [this] { PreContaClick(); });
     on("Pagar", [this] { ComoPagarClick(); });
-    on("Imprimir", [this] { standIn(u"F12 Imprimir: tickets de cozinha e bar"_s); });
+    on("Imprimir", [this] { ImpClick(true); });
     on("Util", [this] { standIn(u"F11 Util: retirada, recebimento e movimento de caixa"_s); });
     on("Desconto", [this] { standIn(u"F10 Desconto"_s); });
     on("Pizza", [this] { standIn(u"F9 Pizza"_s); });
@@ -217,7 +220,7 @@ QWidget* TRestaurante::buildButtons()
     on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
     on("Clientes", [this] { standIn(u"F3 Clientes"_s); });
     on("Delivery", [this] { standIn(u"F6 Delivery"_s); });
-    on("ObsCoz", [this] { standIn(u"Observação de Cozinha"_s); });
+    on("ObsCoz", [this] { BtObsCozinhaClick(); });
     on("MenuFiscal", [this] { standIn(u"Menu Fiscal"_s); });
     on("TMesa", [this] { standIn(u"Transferência de Mesa"_s); });
     on("Item", [this] { standIn(u"Transferência de Ítem"_s); });
@@ -246,7 +249,12 @@ QWidget* TRestaurante::buildItems()
     PgComplemento->addTab(PnGarcomProduto, u"Garçom Produto"_s);
     PgComplemento->setMaximumHeight(60);
     using namespace ui::layout;
-    Column{Margins{2, 2, 2, 2}, LbProdutos, with(DbgVenda).stretch(1), PgComplemento}.attachTo(box);
+    // The table's service charge: only Alt+S switches it.
+    CkTaxaServico = new QCheckBox(u"&Sem Taxa Serviço"_s, box);
+    CkTaxaServico->setObjectName(u"CkTaxaServico"_s);
+    connect(CkTaxaServico, &QCheckBox::clicked, this, ui::guarded([this](bool) { CkTaxaServicoClick(); }));
+    paintServiceBox();
+    Column{Margins{2, 2, 2, 2}, LbProdutos, with(DbgVenda).stretch(1), CkTaxaServico, PgComplemento}.attachTo(box);
     return box;
 }
 
@@ -266,7 +274,7 @@ void TRestaurante::buildPanels()
          ui::label(PnPreConta, {}, u"Desconto %"_s), EdDescontoPreConta, br, ui::label(PnPreConta, {}, u"Desconto R$"_s),
          EdDescontoReal, br, preSiga, preEsc}
         .attachTo(PnPreConta);
-    connect(preSiga, &QPushButton::clicked, this, ui::guarded([this] { standIn(u"Impressão da Pré-Conta"_s); }));
+    connect(preSiga, &QPushButton::clicked, this, ui::guarded([this] { PrecontaSigaClick(); }));
     connect(preEsc, &QPushButton::clicked, this, ui::guarded([this] { PnPreConta->hide(); DbMesa->setFocus(); }));
     connect(EdDescontoReal, &QLineEdit::textEdited, this, [this] { EdDescontoPreConta->setText(u"0,00"_s); });
     // Payment: the table check, the service and the slots; the payment itself is the payment screen's.
@@ -276,6 +284,10 @@ void TRestaurante::buildPanels()
     ValorTotal->setReadOnly(true);
     EdServico = ui::edit(PnForma, u"EdServico"_s, 100);
     EdRepique = ui::edit(PnForma, u"EdRepique"_s, 100);
+    BtServico = ui::button(PnForma, u"BtServico"_s, u"&Serviço 10%"_s);
+    BtServico->setToolTip(u"Inclui / Tira 10 % Serviço da Conta"_s);
+    connect(BtServico, &QPushButton::clicked, this, ui::guarded([this] { BtServicoClick(); }));
+    LbTroco = ui::label(PnForma, u"LbTroco"_s);
     Forma1 = ui::edit(PnForma, u"Forma1"_s, 100);
     auto* slotBox = new QWidget(PnForma);
     auto* grid = new QGridLayout(slotBox);
@@ -287,7 +299,7 @@ void TRestaurante::buildPanels()
     }
     QPushButton* formaEsc = ui::button(PnForma, u"SaidaForma"_s, u"Esc"_s);
     Form{ui::label(PnForma, {}, u"Mesa"_s), EdMesaPagamento, br, ui::label(PnForma, {}, u"Total"_s), ValorTotal, br,
-         ui::label(PnForma, {}, u"Serviço"_s), EdServico, br, ui::label(PnForma, {}, u"Repique"_s), EdRepique, br,
+         ui::label(PnForma, {}, u"Serviço"_s), EdServico, BtServico, br, ui::label(PnForma, {}, u"Repique"_s), EdRepique, LbTroco, br,
          ui::label(PnForma, {}, u"Forma 1"_s), Forma1, br, slotBox, br,
          ui::label(PnForma, u"LbPagamentoStandIn"_s, u"F2 - Efetivar Pagamento: servido pela tela de pagamento, ainda não disponível."_s),
          formaEsc}
@@ -297,13 +309,28 @@ void TRestaurante::buildPanels()
     PnCancelar = overlay(this, u"PnCancelar"_s);
     LbCancelarDescricao = ui::label(PnCancelar, u"LbCancelarDescricao"_s);
     EdCancelamentoQtde = ui::edit(PnCancelar, u"EdCancelamentoQtde"_s, 80);
+    QPushButton* cancelSiga = ui::button(PnCancelar, u"BtCancelarSiga"_s, u"Enter"_s);
     QPushButton* cancelEsc = ui::button(PnCancelar, u"CancelarSaida"_s, u"Esc"_s);
     Form{ui::label(PnCancelar, {}, u"Cancelamento de Ítem"_s), LbCancelarDescricao, br, ui::label(PnCancelar, {}, u"Qtde"_s),
-         EdCancelamentoQtde, br,
-         ui::label(PnCancelar, u"LbCancelarStandIn"_s, u"O cancelamento parcial é servido pela tela de cancelamento, ainda não disponível."_s),
-         cancelEsc}
+         EdCancelamentoQtde, br, cancelSiga, cancelEsc}
         .attachTo(PnCancelar);
+    connect(cancelSiga, &QPushButton::clicked, this, ui::guarded([this] { BtCancelarSigaClick(); }));
     connect(cancelEsc, &QPushButton::clicked, this, [this] { PnCancelar->hide(); DbMesa->setFocus(); });
+    // Kitchen note of the item.
+    PnObservacaoCozinha = overlay(this, u"PnObservacaoCozinha"_s);
+    EdObsCozinha = ui::edit(PnObservacaoCozinha, u"EdObsCozinha"_s, 400);
+    EdObsCozinha->setMaxLength(500);
+    QPushButton* obsSiga = ui::button(PnObservacaoCozinha, u"ObservacaoSiga"_s, u"Enter"_s);
+    QPushButton* obsEsc = ui::button(PnObservacaoCozinha, u"ObservacaoSaida"_s, u"Esc"_s);
+    QPushButton* obsClear = ui::button(PnObservacaoCozinha, u"ObservacaoCancelar"_s, u"Cancelar"_s);
+    obsSiga->setToolTip(u"Executar"_s);
+    obsEsc->setToolTip(u"Saída"_s);
+    obsClear->setToolTip(u"Limpar Observação"_s);
+    Form{ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s), br, EdObsCozinha, br, obsSiga, obsEsc, br, obsClear}
+        .attachTo(PnObservacaoCozinha);
+    connect(obsSiga, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSigaClick(); }));
+    connect(obsEsc, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
+    connect(obsClear, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
     // Waiters.
     PnVendedor = overlay(this, u"PnVendedor"_s);
     LbDefVendedor = ui::label(PnVendedor, u"LbDefVendedor"_s);
@@ -407,6 +434,14 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, [this, w] { ui::runGuarded([&] { CorSaida(w); }); });
         return false;
     }
+    if (event->type() == QEvent::ShortcutOverride && watched == DEntrada) {
+        // Alt+S on the strip switches the service, not the box's caption.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride && PnForma->isVisible()) {
         // Alt+M in the payment panel is the panel's, not the "&Mesa" caption's.
         auto* key = static_cast<QKeyEvent*>(event);
@@ -426,6 +461,32 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
                 handled = true;
             } else if (key->key() == Qt::Key_Escape) {
                 VendedorSaidaClick();
+                handled = true;
+            }
+            return;
+        }
+        if (watched == EdDescontoReal && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            PrecontaSigaClick();
+            handled = true;
+            return;
+        }
+        if (watched == EdObsCozinha) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                ObservacaoSigaClick();
+                handled = true;
+            } else if (key->key() == Qt::Key_Escape) {
+                ObservacaoSaidaClick();
+                handled = true;
+            }
+            return;
+        }
+        if (watched == EdCancelamentoQtde) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                BtCancelarSigaClick();
+                handled = true;
+            } else if (key->key() == Qt::Key_Escape) {
+                PnCancelar->hide();
+                DbMesa->setFocus();
                 handled = true;
             }
             return;

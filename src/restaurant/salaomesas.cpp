@@ -2,6 +2,7 @@
 // build with its counters and idle marks, focusing a table, occupying and
 // freeing one, and the table checks of the pre-account and payment panels.
 #include "restaurant/salao.h"
+#include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"

@@ -9,6 +9,14 @@
 #include "platform/db/query.h"
 #include "platform/ui/querygridmodel.h"
 #include "restaurant/salao.h"
+#include "restaurant/itemcancel.h"
+#include "restaurant/kitchentickets.h"
+#include "restaurant/preaccount.h"
+#include "platform/print/systemprinters.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/printers.h"
+#include "platform/db/sqltext.h"
+#include "sourcedir.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -24,6 +32,9 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QCheckBox>
+#include <QFile>
 
 using restaurant::internal::TRestaurante;
 using testing_support::BoxAnswers;
@@ -90,6 +101,22 @@ protected:
     static void net(const QString& sql) { ASSERT_TRUE(hub().ZivaraRede.execute(sql).ok) << sql.toStdString(); }
     static void local(const QString& sql) { ASSERT_TRUE(hub().ZivaraLocal.execute(sql).ok) << sql.toStdString(); }
     static QString value(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).value(0); }
+    static QString auditOf(const QString& operation)
+    {
+        return testing_support::queryRows(hub().ZivaraRede, u"select substring_index(detalhe,'\\r\\n',-4) from "_s
+                                                                + hub().auditLog().auditTableName() + u" where operacao="_s
+                                                                + db::quote(operation))
+            .join(u'|');
+    }
+
+    // The pre-account printer as a file; answers the file's path.
+    static QString voucherPrinter(const QTemporaryDir& dir)
+    {
+        const QString path = dir.filePath(u"precontas.txt"_s);
+        print::setLocalPrinters({{u"PRECONTA"_s, path}});
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"PRECONTA"_s);
+        return path;
+    }
     static void product(const char* code, const char* name, double price, double saldo, const char* kind = "Produto",
                         double minimo = 0)
     {
@@ -405,7 +432,7 @@ TEST_F(FrontScreenTest, F4DeletesTheOnlyLineAndOffersToFreeTheTable)
         settle();
         EXPECT_EQ(boxes.texts, (QStringList{u"JOAO, Deseja Excluir o item [ CHOPP ] ?"_s, u"JOAO, Deseja Liberar Mesa [ Mesa 005 ] ?"_s}));
     }
-    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet where tipo<>'C'"_s), u"0"_s);
     EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"21"_s) << "the stock back";
     EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"L|"_s);
 
@@ -533,3 +560,517 @@ TEST_F(FrontScreenTest, TheFastFoodHeaderKeepsItsDiscountWithinTheTotal)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ item cancellation
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The voucher laid out as the paper reads, against the golden file.
+TEST(CancellationVoucher, LaysOutTheCancelledLine)
+{
+    using restaurant::internal::cancellationVoucher;
+    const restaurant::internal::VoucherLine line{QString::fromUtf8("JOÃO DA SILVA SAUROS"), u"2"_s, u"CHOPP"_s, 12.5, 25};
+    QFile golden(testing_support::testSourceDir() + u"/restaurant/golden/cancelamento.txt"_s);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromLatin1(golden.readAll()).split(u"\n\r"_s, Qt::SkipEmptyParts);
+    EXPECT_EQ(cancellationVoucher(u"005 - VN-00000001/01"_s, line, u"0"_s, u"16/12/2026"_s, u"21:05:07"_s, u"01"_s, 3, 3),
+              expected);
+    // A quantity given: its own total, whatever the line's.
+    const QStringList one = cancellationVoucher(u"005"_s, line, u"1"_s, {}, {}, u"01"_s, -1, -1);
+    EXPECT_EQ(one.value(9), u"CHOPP"_s + QString(13, u' ') + u" 1    "_s + QString(6, u' ') + u"12,50 "_s + QString(7, u' ') + u"12,50"_s);
+    EXPECT_EQ(one.first(), QString(QChar(0x14)) + QString(48, u'-')) << "no top lines";
+    // 25 characters print their first 18.
+    const restaurant::internal::VoucherLine longName{{}, u"1"_s, u"PICANHA NA CHAPA COM ALHO"_s, 50, 50};
+    EXPECT_TRUE(cancellationVoucher(u"5"_s, longName, u"0"_s, {}, {}, {}, -1, -1).value(9).startsWith(u"PICANHA NA CHAPA C 1    "_s));
+}
+
+// F4 on a line of 3 opens the panel: 4 is refused, 1 leaves 2 on the line and
+// a "CV" document of 1 with its cash-book row, stock and voucher; F4 again
+// with the whole quantity takes the line off.
+TEST_F(FrontScreenTest, CancellingPartOfALineLeavesItsTrail)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().ListaConfigRede << u"imprimecancelamento"_s;
+    sale("005", "VN-00000001/01", "F", {{"777", 3, 8}});
+    net(u"update vendadet set descricao='CHOPP',vendedor='JOAO'"_s);
+    net(u"delete from "_s + hub().auditLog().auditTableName());
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F4);
+    settle();
+    ASSERT_TRUE(s->PnCancelar->isVisible());
+    {
+        BoxAnswers boxes{"OK"};
+        s->EdCancelamentoQtde->selectAll();
+        QTest::keyClicks(s->EdCancelamentoQtde, u"4"_s);
+        QTest::keyClick(s->EdCancelamentoQtde, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, quantidade não pode ser maior que o lançado na venda !!!"_s});
+        EXPECT_EQ(s->EdCancelamentoQtde->text(), u"3"_s);
+        EXPECT_EQ(value(u"select count(*) from venda where tipo='C'"_s), u"0"_s);
+    }
+    activate(s);
+    s->EdCancelamentoQtde->setFocus();
+    s->EdCancelamentoQtde->selectAll();
+    QTest::keyClicks(s->EdCancelamentoQtde, u"1"_s);
+    QTest::keyClick(s->EdCancelamentoQtde, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(s->PnCancelar->isVisible());
+    EXPECT_EQ(value(u"select concat(round(qtde,2),'|',round(total,2)) from vendadet where numero='VN-00000001/01'"_s), u"2.00|16.00"_s);
+    EXPECT_EQ(value(u"select round(total,2) from venda where numero='VN-00000001/01'"_s), u"16"_s);
+    EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"21"_s);
+    const QString cv = value(u"select numero from venda where tipo='C'"_s);
+    EXPECT_TRUE(cv.startsWith(u"CV-"_s)) << cv.toStdString();
+    EXPECT_EQ(value(u"select concat(placa,'|',round(total,2)) from venda where tipo='C'"_s), u"Mesa 005|8.00"_s);
+    EXPECT_EQ(value(u"select concat(numero,'|',tipo,'|',codigo,'|',round(qtde,2),'|',round(total,2)) from vendadet where tipo='C'"_s),
+              cv + u"|C|777|1.00|8.00"_s);
+    EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2),'|',numerodocumento,'|',operador) from caixa "
+                    "where documento like 'CV(%'"_s),
+              u"CV(VN-00000001/01)|CHOPP|1.00|005|JOAO"_s);
+    EXPECT_EQ(auditOf(u"Exclusão Ítem"_s), u"Ítem=CHOPP\r\nQtde=1\r\nValor=8,00\r\nMesa:005"_s);
+    const QString paper = QString::fromLatin1(fileBytes(printed));
+    EXPECT_TRUE(paper.contains(QChar(0x0E) + u"Mesa:005 - VN-00000001/01\n\r"_s)) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(u"CHOPP"_s + QString(13, u' ') + u" 1    "_s + QString(7, u' ') + u"8,00 "_s + QString(8, u' ') + u"8,00\n\r"_s));
+
+    // The rest of the line: it goes, its 2 units back, a second document.
+    activate(s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F4);
+    settle();
+    ASSERT_TRUE(s->PnCancelar->isVisible());
+    s->EdCancelamentoQtde->selectAll();
+    QTest::keyClicks(s->EdCancelamentoQtde, u"2"_s);
+    QTest::keyClick(s->EdCancelamentoQtde, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero='VN-00000001/01'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"23"_s);
+    EXPECT_EQ(value(u"select group_concat(round(qtde,2) order by recno) from vendadet where tipo='C'"_s), u"1.00,2.00"_s);
+    EXPECT_EQ(value(u"select count(distinct numero) from venda where tipo='C'"_s), u"2"_s);
+    EXPECT_EQ(value(u"select group_concat(round(valor,2) order by recno) from caixa where documento like 'CV(%'"_s), u"1.00,2.00"_s);
+    print::setLocalPrinters({});
+}
+
+// The lines that leave no trail, the fiscal-coupon edition and the company
+// whose state prints no voucher, through the cancellation itself.
+TEST_F(FrontScreenTest, CancellationByEditionTipAndState)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().ListaConfigRede << u"imprimecancelamento"_s;
+    product("REPIQUE", "REPIQUE", 0, 0);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    db.loadScreenSettings();
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* edition;
+        const char* state;
+        const char* lineAfter;   // tipo|qtde of the line, empty when gone
+        const char* saleTotal;
+        const char* stock;
+        int documents;
+        bool voucher;
+    };
+    const Case cases[] = {
+        {"tip", "REPIQUE", "", "SP", "", "0", "20", 0, false},
+        {"fiscal-coupon edition", "777", "PAF", "SP", "R|2.00", "0", "22", 1, true},
+        {"state without voucher", "777", "", "MINAS GERAIS", "", "0", "22", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"venda", "vendadet", "caixa"})
+            net(u"delete from %1"_s.arg(QLatin1String(t)));
+        net(u"update estoque set saldo=20"_s);
+        QFile::remove(printed);
+        shell::cfg::set(hub().settings, shell::cfg::VersaoEspecial, QString::fromLatin1(c.edition));
+        shell::cfg::set(hub().settings, shell::cfg::EstadoEmpresa, QString::fromLatin1(c.state));
+        sale("005", "VN-00000009/01", "F", {{c.code, 2, 8}});
+        const QString recno = value(u"select recno from vendadet"_s);
+        QString error;
+        ASSERT_TRUE(restaurant::internal::cancelItem(db, {.recno = recno, .quantity = 2, .mesaLabel = u"005"_s}, &error))
+            << error.toStdString();
+        EXPECT_EQ(value(u"select concat(tipo,'|',round(qtde,2)) from vendadet where recno="_s + recno), QString::fromLatin1(c.lineAfter));
+        db.SomaTotal(u"VN-00000009/01"_s);
+        EXPECT_EQ(value(u"select round(total,2) from venda where numero='VN-00000009/01'"_s), QString::fromLatin1(c.saleTotal));
+        EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo="_s + db::quote(QString::fromLatin1(c.code))),
+                  QString::fromLatin1(c.stock));
+        EXPECT_EQ(value(u"select count(*) from venda where tipo='C'"_s).toInt(), c.documents);
+        EXPECT_EQ(value(u"select count(*) from caixa where documento like 'CV(%'"_s).toInt(), c.documents);
+        EXPECT_EQ(QFile::exists(printed), c.voucher);
+    }
+    QString error;
+    const QString recno = value(u"select recno from vendadet"_s);
+    net(u"update vendadet set tipo='1'"_s);
+    EXPECT_FALSE(restaurant::internal::cancelItem(db, {.recno = recno, .quantity = 3}, &error));
+    EXPECT_EQ(error, u"quantidade não pode ser maior que o lançado na venda !!!"_s);
+    shell::cfg::set(hub().settings, shell::cfg::VersaoEspecial, QString());
+    shell::cfg::set(hub().settings, shell::cfg::EstadoEmpresa, u"SP"_s);
+    print::setLocalPrinters({});
+}
+
+// ------------------------------------------------------------------ kitchen and bar tickets
+
+namespace {
+
+QStringList goldenLines(const char* name)
+{
+    QFile f(testing_support::testSourceDir() + u"/restaurant/golden/"_s + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(u"\n\r"_s, Qt::SkipEmptyParts) : QStringList();
+}
+
+} // namespace
+
+// The group ticket and the posted item's ticket as the paper reads, against
+// their golden files: quantities padded or as fractions, a 19-character
+// description on one line and a 20th character on a second, the note in
+// pieces of 24.
+TEST(KitchenTickets, LayOutTheGroupAndTheItem)
+{
+    using namespace restaurant::internal;
+    TicketHeader h;
+    h.mesa = u"005"_s;
+    h.numero = u"VN-00000001/01"_s;
+    h.garcom = u"JOAO"_s;
+    h.date = u"16/12/2026"_s;
+    h.time = u"21:05:"_s;
+    h.operador = u"JOAO"_s;
+    const std::vector<TicketItem> items = {{ticketQuantity(2, true), u"CHOPP"_s, {}},
+                                           {ticketQuantity(1, true), u"PICANHA NA CHAPA GG"_s, u"bem passada"_s},
+                                           {ticketQuantity(0.5, true), u"PICANHA NA CHAPA GGG"_s, {}}};
+    EXPECT_EQ(groupTicket(h, items, false, 3, 3), goldenLines("cozinha_a.txt"));
+    EXPECT_EQ(ticketQuantity(0.5, false), u"0,5 "_s) << "fractions off";
+    h.time = u"21:05"_s;
+    const QString note = u"ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrstuvwx0123456789AB"_s;
+    EXPECT_EQ(itemTicket(h, {u"2"_s, u"CHOPP"_s, note}, u"JOAO"_s, {}, 3, 2), goldenLines("cozinha_item.txt"));
+    // The reprint banner, the delivery header and layout B.
+    h.reprint = true;
+    const QStringList b = groupTicket(h, {items[0]}, true, -1, -1);
+    EXPECT_EQ(b.mid(0, 3), (QStringList{QChar(0x0F) + QString(48, u'-'), QString(QChar(0x0F)) + QChar(0x0E) + u"       REIMPRESSAO"_s,
+                                        QChar(0x0F) + QString(48, u'-')}));
+    EXPECT_EQ(kitchenNote(withKitchenNote(u"X-SALADA"_s, u"sem cebola"_s)), u"sem cebola"_s);
+    EXPECT_EQ(kitchenNote(u"X-SALADA"_s), QString());
+}
+
+// F12 sends CHOPP to the bar and PICANHA to the kitchen, one ticket each,
+// skipping the service, cover and pizza master lines, and marks them sent;
+// KITCHEN1 and KITCHEN2 keep their own tickets. F12 on a sent line asks and
+// prints it again under the banner.
+TEST_F(FrontScreenTest, F12SendsEachPrintersItemsOnItsTicket)
+{
+    QTemporaryDir dir;
+    QList<print::LocalPrinter> printers;
+    for (const char* p : {"BAR", "COZINHA", "KITCHEN1", "KITCHEN2"})
+        printers.push_back({QString::fromLatin1(p), dir.filePath(QString::fromLatin1(p) + u".txt"_s)});
+    print::setLocalPrinters(printers);
+    hub().printers().LoadPrinterNames();
+    const auto paper = [&](const char* p) { return QString::fromLatin1(fileBytes(dir.filePath(QString::fromLatin1(p) + u".txt"_s))); };
+    net(u"insert into configgr (ruzavirqtdelinhastopo,ruzavirqtdelinhasrodape) values (3,3)"_s);
+    product("888", "PICANHA", 50, 10);
+    product("901", "PIZZA MASTER", 30, 10);
+    product("902", "TAXA", 5, 0);
+    product("903", "COUVERT", 5, 0);
+    product("904", "ARROZ", 10, 10);
+    product("905", "FEIJAO", 10, 10);
+    net(u"update estoque set impressoraruzavir='BAR' where codigo='777'"_s);
+    net(u"update estoque set impressoraruzavir='COZINHA' where codigo in ('888','901','902','903')"_s);
+    net(u"update estoque set impressoraruzavir='KITCHEN1' where codigo='904'"_s);
+    net(u"update estoque set impressoraruzavir='KITCHEN2' where codigo='905'"_s);
+    sale("005", "VN-00000001/01", "F", {{"777", 2, 8}, {"888", 1, 50}, {"901", 1, 30}, {"902", 1, 5}, {"903", 1, 5}});
+    net(u"update vendadet set descricao=(select descricao from estoque e where e.codigo=vendadet.codigo),vendedor='JOAO'"_s);
+    net(u"update vendadet set lote='Master' where codigo='901'"_s);
+    net(u"update vendadet set descricao='TAXA DE SERVIÇOS' where codigo='902'"_s);
+    net(u"update vendadet set codigo='COUVERT' where codigo='903'"_s);
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F12);
+    settle();
+    const QStringList bar = paper("BAR").split(u"\n\r"_s);
+    ASSERT_GE(bar.size(), 12) << paper("BAR").toStdString();
+    EXPECT_EQ(bar.mid(0, 4), QStringList(4, u" "_s)) << "three top lines and one";
+    EXPECT_TRUE(bar.contains(QChar(0x0E) + u"Mesa:005 Garcom:JOAO"_s + QChar(0x12) + QChar(0x14)));
+    EXPECT_TRUE(bar.contains(QChar(0x0E) + u" 2    - CHOPP"_s));
+    EXPECT_FALSE(paper("BAR").contains(u"PICANHA"_s));
+    const QString kitchen = paper("COZINHA");
+    EXPECT_TRUE(kitchen.contains(QChar(0x0E) + u" 1    - PICANHA\n\r"_s)) << kitchen.toStdString();
+    for (const char* skipped : {"PIZZA MASTER", "TAXA", "COUVERT"})
+        EXPECT_FALSE(kitchen.contains(QLatin1String(skipped))) << skipped;
+    EXPECT_EQ(value(u"select group_concat(codigo order by codigo) from vendadet where converte='C'"_s), u"777,888"_s);
+
+    // Sent lines do not print again; KITCHEN1 and KITCHEN2 each get theirs.
+    QFile::remove(dir.filePath(u"BAR.txt"_s));
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,vendedor) values "
+        "('VN-00000001/01','LOJA','904','ARROZ',1,10,10,'1',curdate(),'JOAO'),('VN-00000001/01','LOJA','905','FEIJAO',1,10,10,'1',curdate(),'JOAO')"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    ASSERT_TRUE(restaurant::internal::TRuzavirDb::of(hub()).VendaDet.locate(u"CODIGO"_s, {u"904"_s}));
+    activate(s);
+    QTest::keyClick(s->DbMesa, Qt::Key_F12);
+    settle();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"BAR.txt"_s)));
+    EXPECT_TRUE(paper("KITCHEN1").contains(u" - ARROZ"_s));
+    EXPECT_FALSE(paper("KITCHEN1").contains(u"FEIJAO"_s));
+    EXPECT_TRUE(paper("KITCHEN2").contains(u" - FEIJAO"_s));
+
+    // A sent line asked for again.
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    db.Scroll();
+    ASSERT_TRUE(db.VendaDet.locate(u"CODIGO"_s, {u"777"_s}));
+    activate(s);
+    {
+        BoxAnswers boxes{"SIM"};
+        QTest::keyClick(s->DbMesa, Qt::Key_F12);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, [CHOPP] já foi impresso deseja Reiprimir ?"_s});
+    }
+    EXPECT_TRUE(paper("BAR").contains(QChar(0x0E) + u"       REIMPRESSAO\n\r"_s)) << paper("BAR").toStdString();
+    EXPECT_EQ(value(u"select converte from vendadet where codigo='777'"_s), u"C"_s);
+    EXPECT_TRUE(auditOf(u"Reimpressão De Produto"_s).contains(u"Ítem=CHOPP VN-00000001/01"_s)) << auditOf(u"Reimpressão De Produto"_s).toStdString();
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
+// ------------------------------------------------------------------ pre-account
+
+// The exit stamp replaces an earlier one and keeps the entry; the minutes are
+// real elapsed time across a month's end.
+TEST(PreAccount, ExitStampAndMinutes)
+{
+    using namespace restaurant::internal;
+    const QString entry = u"Entrada:[31/01/2026 23:30:00]"_s;
+    EXPECT_EQ(withExitStamp(entry, u"01/02/2026 00:10:00"_s), entry + u"Saida:[01/02/2026 00:10:00]"_s);
+    EXPECT_EQ(withExitStamp(entry + u"Saida:[01/02/2026 00:10:00]"_s, u"01/02/2026 00:20:00"_s), entry + u"Saida:[01/02/2026 00:20:00]"_s);
+    EXPECT_EQ(minutesSinceEntry(entry, u"01/02/2026 00:10:00"_s), 40);
+    EXPECT_EQ(minutesSinceEntry(u"sem entrada"_s, u"01/02/2026 00:10:00"_s), -1);
+}
+
+// The roll bill against its golden file: a pizza's slices without prices, a
+// removed line named and left out of the sub total, the service and the
+// discount, the people.
+TEST(PreAccount, RollLayout)
+{
+    using namespace restaurant::internal;
+    PreAccountSale s;
+    s.mesa = u"005"_s;
+    s.numero = u"VN-00000001/01"_s;
+    s.operador = u"JOAO"_s;
+    s.vendedor = u"JOÃO"_s;
+    s.date = u"16/12/2026"_s;
+    s.time = u"21:05:"_s;
+    s.empresa = u"RESTAURANTE BOM PRATO"_s;
+    s.endereco1 = u"RUA DAS FLORES, 10"_s;
+    s.endereco2 = u"SÃO PAULO"_s;
+    s.descontoTotal = 10;
+    s.total = 100;
+    s.frete = 4;
+    const std::vector<PreAccountRow> rows = {{u"CHOPP"_s, u"777"_s, {}, u"1"_s, 2, 8, 16},
+                                             {u"PIZZA"_s, u"900"_s, u"Master"_s, {}, 1, 60, 60},
+                                             {u"CALABRESA"_s, u"901"_s, u"12"_s, u"1"_s, 0.5, 0, 0},
+                                             {u"PICANHA"_s, u"888"_s, {}, u"R"_s, 1, 50, 50},
+                                             {u"PICANHA"_s, u"888"_s, {}, u"1"_s, 1, 24, 24},
+                                             {u"TAXA DE SERVIÇOS"_s, u"TXSERVICO"_s, {}, u"G"_s, 1, 10, 10}};
+    QFile golden(testing_support::testSourceDir() + u"/restaurant/golden/preconta_rolo.txt"_s);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromLatin1(golden.readAll()).split(u"\n\r"_s);
+    EXPECT_EQ(preAccountLines(s, rows, u"Genérica"_s, 0), expected.mid(0, expected.size() - 1));
+    EXPECT_EQ(preAccountLines(s, rows, QString(), 0), preAccountLines(s, rows, u"Genérica"_s, 0)) << "an empty kind prints the roll";
+    const QStringList lx = preAccountLines(s, rows, u"lx 300"_s, 0);
+    EXPECT_TRUE(lx.contains(QChar(0x14) + u"2    CHOPP"_s + QString(16, u' ') + u"    8,00         16,00"_s)) << lx.join(u'\n').toStdString();
+    EXPECT_TRUE(lx.contains(QChar(0x14) + u"1    PICANHA"_s + QString(14, u' ') + u"( Cancelado )"_s));
+}
+
+// F6 on items of 85,00: the service line of 8,50, the people, the table
+// asking for the bill and the bill on the pre-account printer; again on that
+// table: the question to make it active, "NAO" keeps it, "SIM" takes the
+// service off. Without the service: a discount of 10 % on the items.
+TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().printers().LoadPrinterNames();
+    local(u"update configgrl set precontapapel='Genérica'"_s);
+    sale("005", "VN-00000001/01", "F", {{"777", 5, 15}, {"COUVERT", 1, 10}, {"888", 1, 10}});
+    net(u"update vendadet set descricao=codigo"_s);
+    TRestaurante* s = open();
+    restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
+    const auto preAccount = [&](const QString& people, const QString& percent, bool noService) {
+        activate(s);
+        s->DbMesa->setFocus();
+        QTest::keyClick(s->DbMesa, Qt::Key_F6);
+        settle();
+        typeAndLeave(s->EdMesaPreconta, u"5"_s);
+        s->DbOcupantes->setText(people);
+        s->EdDescontoPreConta->setText(percent);
+        s->CkTaxaServico->setChecked(noService);
+        s->EdDescontoReal->setFocus();
+        QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
+        settle();
+    };
+    preAccount(u"4"_s, u"0"_s, false);
+    EXPECT_EQ(value(u"select concat(tipo,'|',round(total,2),'|',descricao) from vendadet where codigo='TXSERVICO'"_s), u"G|8.50|TAXA DE SERVIÇOS"_s);
+    EXPECT_EQ(value(u"select concat(round(total,2),'|',frete) from venda"_s), u"103.50|4.0000"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
+    const QString bill = QString::fromLatin1(fileBytes(printed));
+    EXPECT_TRUE(bill.contains(u" Servicos 10 %                      :       8,50\n\r"_s)) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(u"Qtde Pessoas:4  Valor por Pessoa: 25,88\n\r"_s));
+    EXPECT_TRUE(value(u"select observacao from venda"_s).contains(u"Saida:["_s));
+    {
+        BoxAnswers boxes{"NAO"};
+        preAccount(u"4"_s, u"0"_s, false);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja reverter a Pré-Conta [005] e tornar a Mesa Ativa outra vez ?"_s});
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"1"_s);
+    }
+    {
+        BoxAnswers boxes{"SIM"};
+        preAccount(u"4"_s, u"0"_s, false);
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
+    }
+    // A second pre-account keeps one service line; without it, a discount.
+    preAccount(u"2"_s, u"0"_s, false);
+    net(u"update mesas set situacao='F'"_s);
+    preAccount(u"2"_s, u"0"_s, false);
+    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"1"_s);
+    net(u"update mesas set situacao='F'"_s);
+    net(u"delete from vendadet where codigo='TXSERVICO'"_s);
+    preAccount(u"2"_s, u"10"_s, true);
+    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s) << "ticked: no service";
+    EXPECT_EQ(value(u"select concat(serie,'|',round(descontototal,2)) from venda"_s), u"10|9.50"_s);
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
+// Alt+S switches the table's service off (with the release) and on again,
+// leaving one line of 10 % cut; a click on the box changes nothing. The tip
+// may take the change and no more.
+TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
+{
+    sale("005", "VN-00000001/01", "F", {{"777", 1, 57.35}, {"COUVERT", 1, 20}});
+    TRestaurante* s = open();
+    s->focusTable(u"000"_s);
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    ASSERT_TRUE(s->CkTaxaServico->isVisible());
+    QStringList released;
+    bool allow = false;
+    s->authorize = [&](const QString& caption, const QString& right, const QString&) {
+        released << caption + u"|"_s + right;
+        return allow;
+    };
+    const auto altS = [&] {
+        activate(s);
+        s->DEntrada->setFocus();
+        QTest::keyClick(s->DEntrada, Qt::Key_S, Qt::AltModifier);
+        settle();
+    };
+    altS();
+    EXPECT_EQ(released, QStringList{u"Senha para Tirar Serviço|ruzavirtirarservico"_s});
+    EXPECT_FALSE(s->CkTaxaServico->isChecked()) << "refused: the service stays";
+    allow = true;
+    altS();
+    EXPECT_TRUE(s->CkTaxaServico->isChecked());
+    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
+    altS();
+    altS();
+    altS();
+    EXPECT_FALSE(s->CkTaxaServico->isChecked());
+    EXPECT_EQ(value(u"select group_concat(round(total,2)) from vendadet where codigo='TXSERVICO'"_s), u"5.73"_s) << "one line, cut";
+    EXPECT_EQ(value(u"select round(total,2) from venda"_s), u"83,08"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        QTest::mouseClick(s->CkTaxaServico, Qt::LeftButton, {}, QPoint(8, s->CkTaxaServico->height() / 2));
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Use as teclas combinadas ( ALT + S ) para ativar e desativar a taxa de Serviço !!!"_s});
+        EXPECT_FALSE(s->CkTaxaServico->isChecked());
+    }
+
+    // The tip: paid 100,00 on a total of 87,00.
+    net(u"update vendadet set total=23.92,precovenda=23.92 where codigo='COUVERT'"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).SomaTotal(u"VN-00000001/01"_s);
+    ASSERT_EQ(value(u"select round(total,2) from venda"_s), u"87"_s);
+    local(u"update cfbalcao set pagamento1=100"_s);
+    activate(s);
+    QTest::keyClick(s->DbMesa, Qt::Key_F5);
+    settle();
+    typeAndLeave(s->EdMesaPagamento, u"5"_s);
+    local(u"update cfbalcao set pagamento1=100"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        typeAndLeave(s->EdRepique, u"13,01"_s);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, o valor do Repique não pode ser maior que o troco !!!"_s});
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='REPIQUE'"_s), u"0"_s);
+    }
+    activate(s);
+    typeAndLeave(s->EdRepique, u"13"_s);
+    EXPECT_EQ(value(u"select round(total,2) from vendadet where codigo='REPIQUE'"_s), u"13"_s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 0,00"_s);
+}
+
+// The terminals' road with the bar printer missing: named once, the kitchen's
+// ticket prints, the bar's items stay unsent and go at the next run.
+TEST_F(FrontScreenTest, TerminalTicketsLeaveAMissingPrintersItemsForTheNextRun)
+{
+    QTemporaryDir dir;
+    print::setLocalPrinters({{u"COZINHA"_s, dir.filePath(u"COZINHA.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    product("888", "PICANHA", 50, 10);
+    net(u"update estoque set impressoraruzavir='bar' where codigo='777'"_s);
+    net(u"update estoque set impressoraruzavir='COZINHA',impressoraruzavirpapel='Procomp DOS' where codigo='888'"_s);
+    sale("005", "VN-00000001/01", "F", {{"777", 2, 8}, {"888", 0.5, 50}});
+    net(u"update vendadet set descricao=codigo,vendedor='JOAO'"_s);
+    net(u"update vendadet set detalhada='888 { bem passada }' where codigo='888'"_s);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    {
+        BoxAnswers boxes{"OK"};
+        EXPECT_EQ(restaurant::internal::ImprimirProdutoTerminal(db, u"005"_s, u"LOJA"_s), 1);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, a impressora associada [BAR] não foi encontrada na lista de impressoras disponiveis não será possível Imprimir !!!"_s});
+    }
+    const QStringList kitchen = QString::fromLatin1(fileBytes(dir.filePath(u"COZINHA.txt"_s))).split(u"\n\r"_s);
+    EXPECT_TRUE(kitchen.contains(u" 1/2 - 888"_s)) << kitchen.join(u'|').toStdString();
+    EXPECT_TRUE(kitchen.contains(u"bem passada"_s)) << "the 40 columns carry no control bytes";
+    EXPECT_EQ(value(u"select group_concat(codigo) from vendadet where converte='C'"_s), u"888"_s);
+
+    print::setLocalPrinters({{u"COZINHA"_s, dir.filePath(u"COZINHA.txt"_s)}, {u"BAR"_s, dir.filePath(u"BAR.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    EXPECT_EQ(restaurant::internal::ImprimirProdutoTerminal(db, u"005"_s, u"LOJA"_s), 1);
+    EXPECT_TRUE(QString::fromLatin1(fileBytes(dir.filePath(u"BAR.txt"_s))).contains(QChar(0x0E) + u" 2 - 777\n\r"_s));
+    EXPECT_EQ(value(u"select count(*) from vendadet where coalesce(converte,'')=''"_s), u"0"_s);
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
+// A terminal asks the bill of table "7": 10 % of its 85,00 added once, the
+// bill printed as table 007 with the sale's waiter as operator, the people
+// and the exit stamp kept by a second request.
+TEST_F(FrontScreenTest, ATerminalPreAccountAddsTheServiceOnce)
+{
+    QTemporaryDir dir;
+    print::setLocalPrinters({{u"TERMINAL"_s, dir.filePath(u"terminal.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    sale("007", "VN-00000007/01", "F", {{"777", 5, 17}});
+    net(u"update venda set vendedor='MARIA',observacao='Entrada:[16/12/2026 20:00:00]'"_s);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
+    restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
+    EXPECT_EQ(value(u"select group_concat(round(total,2)) from vendadet where codigo='TXSERVICO'"_s), u"8.50"_s);
+    EXPECT_EQ(value(u"select round(total,2) from venda"_s), u"93,5"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='007'"_s), u"C"_s);
+    const QString bill = QString::fromLatin1(fileBytes(dir.filePath(u"terminal.txt"_s)));
+    EXPECT_TRUE(bill.contains(QChar(0x0E) + u"Mesa:007"_s)) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(u"Operador:MARIA\n\r"_s));
+    EXPECT_TRUE(bill.contains(u"Qtde Pessoas:4  Valor por Pessoa: 23,38"_s));
+    const QString observacao = value(u"select observacao from venda"_s);
+    EXPECT_TRUE(observacao.startsWith(u"Entrada:[16/12/2026 20:00:00]Saida:["_s)) << observacao.toStdString();
+    EXPECT_EQ(observacao.count(u"Saida"_s), 1);
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}

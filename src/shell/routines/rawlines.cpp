@@ -31,11 +31,17 @@ QString amount(double value) { return shell::FormatNumberText(value, std::max(0,
 
 bool printLines(shell::HubContext& hub, const QString& title, const QStringList& lines)
 {
+    return printLinesTo(hub, QString(), title, lines);
+}
+
+bool printLinesTo(shell::HubContext& hub, const QString& printerName, const QString& title, const QStringList& lines)
+{
     shell::TRAWPrinter* printer = hub.printers().PrintDos;
     if (!printer)
         return false;
     printer->DocumentTitle = title;
-    if (!printer->GetDefaultPrinter() || !printer->BeginDoc()) {
+    printer->PrinterName = printerName.trimmed();
+    if ((printer->PrinterName.isEmpty() && !printer->GetDefaultPrinter()) || !printer->BeginDoc()) {
         printer->AbortDoc();
         hub.auditLog().WriteAuditLog(u"Impressão"_s, title + u" não impresso: a impressora \""_s + printer->PrinterName + u"\" não abriu"_s);
         return false;

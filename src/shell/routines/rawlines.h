@@ -38,6 +38,8 @@ QString amount(double value);
 // printer), each line followed by LF CR. False when it did not reach the
 // printer; the reason is written to the audit log under `title`.
 bool printLines(shell::HubContext& hub, const QString& title, const QStringList& lines);
+// The same on the named printer (empty: the program's current printer).
+bool printLinesTo(shell::HubContext& hub, const QString& printer, const QString& title, const QStringList& lines);
 // The same document on the raw printer, or, where it did not reach one (a
 // machine with no printer), on A4 pages written as a PDF file of the
 // program's "pdf" folder. Answers what the user is to be told: empty when

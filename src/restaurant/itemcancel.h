@@ -1,0 +1,64 @@
+#pragma once
+// Taking an item off a table's order: the stock back, the line deleted (or,
+// in the fiscal-coupon edition, kept as a removed line), the cancelled
+// quantity in a cancelled-items document ("CV") with its cash-book row, and
+// the cancellation voucher printed at the pre-account printer.
+//
+// The layout is one document record of the cancelled-items kind, whose
+// linked sale record carries what the sale moves (its line, its total, the
+// stock and the cash-book row); `data::post` writes both in one transaction.
+// The "CV" number is drawn before; the voucher prints after the commit.
+#include "data/record.h"
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+class HubContext;
+}
+
+namespace restaurant::internal {
+
+class TRuzavirDb;
+
+// A line whose deletion leaves no trail: the tip and the service charge.
+bool leavesNoTrail(const QString& codigo, const QString& descricao);
+
+struct CancellationLayout {
+    data::RowValues line;    // the sale's line as read (upper-case columns)
+    data::RowValues header;  // the sale's header as read (upper-case columns)
+    QString cancelNumber;    // the "CV" number, drawn before
+    double quantity = 0;     // the quantity cancelled
+    bool markRemoved = false;  // the fiscal-coupon edition: the whole line stays as "R"
+    QString date;            // the working date (yyyy-mm-dd)
+    QString moment;          // the workstation's date and time (yyyy-mm-dd hh:mm:ss)
+    QString till, nickname, defaultCompany;
+    int decimals = 2;
+};
+// The cancelled-items document with the sale's changes linked to it. A
+// quantity below the line's reduces the line (its total at the line's
+// price); the whole quantity deletes it or marks it removed.
+data::DocumentRecord layOutCancellation(const CancellationLayout& in);
+
+// The cancellation voucher: `quantidade` "0" prints the line's own quantity
+// and total. `topLines`/`footerLines` below 0 print no blank lines there.
+struct VoucherLine {
+    QString vendedor, qtde, descricao;
+    double precovenda = 0, total = 0;
+};
+QStringList cancellationVoucher(const QString& mesa, const VoucherLine& line, const QString& quantidade,
+                                const QString& date, const QString& time, const QString& till, int topLines,
+                                int footerLines);
+
+// Cancels `quantity` of the sale line `recno` (the whole line when it is the
+// line's quantity): refuses a quantity above the line's (the text in
+// `error`); prints the voucher of `mesaLabel` when the options ask for it.
+// False, with the reason in `error`, when nothing was written.
+struct CancelRequest {
+    QString recno;
+    double quantity = 0;
+    QString mesaLabel;       // printed on the voucher ("005 - VN-00000001/01")
+    int topLines = 0, footerLines = 0;
+};
+bool cancelItem(TRuzavirDb& db, const CancelRequest& request, QString* error);
+
+} // namespace restaurant::internal

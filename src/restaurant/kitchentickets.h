@@ -1,0 +1,76 @@
+#pragma once
+// Kitchen and bar tickets: the items of a sale not yet sent go, grouped by
+// the printer of their preparation place, one raw ticket per printer, and
+// are marked sent ("C" in `converte`) once their ticket printed. Also the
+// ticket of one item as it is posted.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace restaurant::internal {
+
+class TRuzavirDb;
+
+// The control bytes of the raw tickets and bills.
+namespace controlByte {
+inline const QString SO = QString(QChar(0x0E));   // double width for the rest of the line
+inline const QString SI = QString(QChar(0x0F));   // condensed
+inline const QString DC2 = QString(QChar(0x12));  // condensed off
+inline const QString DC4 = QString(QChar(0x14));  // double width off
+inline const QString ESC = QString(QChar(0x1B));
+} // namespace controlByte
+
+// The kitchen note of a line's long text: what follows its first "{" (at
+// most 500 characters), without "}", trimmed; empty without "{".
+QString kitchenNote(const QString& detalhada);
+// A long text carrying a kitchen note: "X-SALADA { sem cebola }".
+QString withKitchenNote(const QString& descricao, const QString& note);
+
+// ------------------------------------------------------------ layouts
+
+struct TicketHeader {
+    bool reprint = false;
+    bool delivery = false;   // the front screen on its delivery page
+    QString mesa, numero, setor, garcom, date, time, operador;
+};
+struct TicketItem {
+    QString qtde;            // the quantity column as printed
+    QString descricao, note;
+};
+// The ticket of a group on the front screen's road: layout A (48 columns,
+// SO/DC2/DC4) or, for `lx300`, layout B (SI before each line).
+QStringList groupTicket(const TicketHeader& h, const std::vector<TicketItem>& items, bool lx300, int topLines,
+                        int footerLines);
+// The quantity column of the front screen's road: the plain number cut and
+// padded to 4; with `fractions`, below 1 the fraction itself ("1/2").
+QString ticketQuantity(double qtde, bool fractions);
+
+// The ticket of one item as it is posted: `paper` chooses the layout
+// ("LX 300", "PROCOMP DOS", else the generic one; case ignored).
+QStringList itemTicket(const TicketHeader& h, const TicketItem& item, const QString& waiter, const QString& paper,
+                       int topLines, int footerLines);
+
+// ------------------------------------------------------------ the roads
+
+struct KitchenRun {
+    QString tipo;            // "Salao", "Delivery", "Fast", "Reimpressao"
+    QString mesa, numero;    // numero empty: the table's open sale
+    bool delivery = false;
+    int topLines = 0, footerLines = 0;
+};
+// The front screen's road: the items not yet sent, a ticket per printer
+// (names compared whole, case ignored); a group whose printer is gone is
+// left unsent. Answers the tickets printed.
+int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run);
+
+// The terminals' ticket of a waiter's group: "PROCOMP"/"PROCOMP DOS" gives the
+// 40 columns without control bytes, "LX 300" the condensed one, any other
+// the 48 columns (case ignored).
+QStringList terminalTicket(const TicketHeader& h, const std::vector<TicketItem>& items, const QString& paper, int topLines,
+                           int footerLines);
+// The terminals' road: the table's unsent items, one ticket per waiter and
+// printer; a printer not installed is named and its items stay unsent for
+// the next run, the other groups print. Answers the tickets printed.
+int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& empresa, int topLines = 0, int footerLines = 0);
+
+} // namespace restaurant::internal

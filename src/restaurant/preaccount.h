@@ -1,0 +1,57 @@
+#pragma once
+// The pre-account: the bill a table checks before paying, printed raw on the
+// pre-account printer in the layout of its paper kind (roll, "LX 300",
+// "Procomp"), with the people, the exit stamp and the minutes spent written
+// to the sale and the table marked as asking for the bill.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace restaurant::internal {
+
+class TRuzavirDb;
+
+// What the bill prints of its sale.
+struct PreAccountSale {
+    QString mesa, destino, numero, operador, vendedor, cliente, date, time;
+    QString empresa, endereco1, endereco2, site;
+    bool pagamento = false;
+    double descontoTotal = 0, total = 0;
+    int frete = 0;                // people at the table
+    qint64 minutos = 0;           // minutes at the table
+    QStringList mensagens;        // the three message lines
+    bool servicoOpcional = false, permanencia = false, maiorValorPizza = false;
+};
+// A staged line: its text, quantity, price, total, pizza link and type.
+struct PreAccountRow {
+    QString detalhada, codigo, lote, tipo;
+    double qtde = 0, precovenda = 0, total = 0;
+};
+// The bill's raw lines after the top lines: "LX 300" (case ignored),
+// "Procomp"/"Procomp DOS", and the roll layout for any other kind.
+QStringList preAccountLines(const PreAccountSale& s, const std::vector<PreAccountRow>& rows, const QString& paper,
+                            int footerLines);
+
+// The exit stamp of a sale's `Observacao`: an earlier "Saida:[...]" replaced,
+// the entry stamp kept; and the whole minutes since the entry ("Entrada:[dd/mm/yyyy
+// hh:mm:ss]"), -1 when the entry cannot be read.
+QString withExitStamp(const QString& observacao, const QString& moment);
+qint64 minutesSinceEntry(const QString& observacao, const QString& moment);
+
+struct PreAccountRequest {
+    QString mesa, numero, operador, pessoas, destino;
+    bool pagamento = false;
+    QString impressora, papel;
+    int topLines = 0, footerLines = 0;
+};
+// Prints the pre-account of the sale (or of the table's open sale): false
+// when it has no lines.
+bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq);
+// A pre-account asked from a waiter's terminal: the table typed as a number
+// ("7" is "007"), the service charge replaced by 10 % of the sale (none with
+// "desativarservicoopcional"), the bill printed on the terminal's printer
+// with the sale's waiter as operator.
+void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,
+                           const QString& papel);
+
+} // namespace restaurant::internal

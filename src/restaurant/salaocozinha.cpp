@@ -1,0 +1,161 @@
+// The front screen's kitchen printing: the print command (F12, "Imprimir",
+// the reprint of one sent item) and the ticket of the item just posted.
+#include "restaurant/salao.h"
+#include "restaurant/kitchentickets.h"
+#include "restaurant/ruzavirdb.h"
+#include "restaurant/orderrules.h"
+#include "shell/hub/sqlhelpers.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/printers.h"
+#include "shell/routines/rawlines.h"
+#include "shell/routines/text.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+void clearSentMark(shell::HubContext& hub, const QString& where)
+{
+    data::run(data::moduleOf(hub), u"Impressão Ruzavir"_s,
+              [&](db::WriteStatements& w) { w.exec(u"update vendadet set converte='' where "_s + where); });
+}
+
+} // namespace
+
+int TRestaurante::printKitchen(const QString& tipo, const QString& numero)
+{
+    return CriaGrupoImpressao(db_, {.tipo = tipo, .mesa = mesaFocada_, .numero = numero, .delivery = onDeliveryPage(),
+                                    .topLines = cfg_.linhasTopo, .footerLines = cfg_.linhasRodape});
+}
+
+void TRestaurante::ImpClick(bool fromButton, bool reprintKitchen)
+{
+    db::Query& d = db_.VendaDet;
+    const bool any = d.isOpen() && !d.isEmpty();
+    if (any && d.textOf(u"CONVERTE"_s) == u"C"_s) {
+        const QString descricao = d.textOf(u"DESCRICAO"_s);
+        if (ui::ShowMessageBox(shell::withNickname(u"["_s + descricao + u"] já foi impresso deseja Reiprimir ?"_s), u"Responda-me"_s,
+                               u"?"_s, 0, ui::clYellow)
+            != u"SIM"_s) {
+            DbgVenda->setFocus();
+            ui::quietAbort();
+        }
+        clearSentMark(hub_, u"recno="_s + db::quote(d.textOf(u"RECNO"_s)));
+        printKitchen(u"Reimpressao"_s, d.textOf(u"NUMERO"_s));
+        hub_.auditLog().WriteAuditLog(u"Reimpressão de Produto"_s, u"Ítem="_s + descricao + u" "_s + NumeroVenda->text());
+        DbgVenda->setFocus();
+        return;
+    }
+    QtdeProdutos->setText(u"1"_s);
+    DEntrada->clear();
+    if (!any) {
+        if (fromButton) {
+            ui::ShowMessageBox(shell::withNickname(u"não existem ítens para Imprimir. Verifique !!!"_s), u"Atenção"_s, u"ERRO"_s,
+                               0, ui::clYellow);
+            refocus(DbMesa);
+        }
+        return;
+    }
+    const QString numero = d.textOf(u"NUMERO"_s);
+    if (onDeliveryPage()) {
+        const QString sale = numero.trimmed().isEmpty() ? NumeroVenda->text() : numero;
+        clearSentMark(hub_, u"numero="_s + db::quote(sale));
+        printKitchen(u"Delivery"_s, numero);
+    } else
+        printKitchen(reprintKitchen ? u"Reimpressao"_s : u"Salao"_s, numero);
+    db_.Scroll();
+    if (PnPreConta->isVisible())
+        EdMesaPreconta->setFocus();
+    else if (fromButton)
+        DbMesa->setFocus();
+}
+
+void TRestaurante::ImprimirProduto(const QString& impressora, const QString& impressoraRede)
+{
+    shell::Printers& printers = hub_.printers();
+    QString printer = impressora;
+    if (!printers.PrinterExists(impressora, {}) && !impressoraRede.isEmpty() && printers.PrinterExists(impressoraRede, {}))
+        printer = impressoraRede;
+    if (!printers.PrinterExists(printer, u"S"_s))
+        return;
+    db::Query& d = db_.VendaDet;
+    db::Query& v = db_.VendaX;
+    using namespace shell::cfg;
+    TicketHeader h;
+    h.delivery = onDeliveryPage();
+    h.mesa = mesaFocada_;
+    h.numero = v.textOf(u"NUMERO"_s);
+    h.garcom = v.textOf(u"VENDEDOR"_s);
+    h.setor = hub_.sql().OpenQueryRetrying(setor_, hub_.ZivaraRede,
+                                           u"select setor from mesas where numerovenda="_s + db::quote(h.numero) + u" limit 1"_s, false)
+                      && !setor_.isEmpty()
+                  ? setor_.field(0).asString()
+                  : QString();
+    h.date = text(hub_.settings, DataDisplay);
+    h.time = HoraNow->text().left(5);
+    h.operador = NomeUsuario->text();
+    const QString waiter = d.textOf(u"VENDEDOR"_s).trimmed().isEmpty() ? h.garcom : d.textOf(u"VENDEDOR"_s);
+    const QString note = EdObsCozinha ? EdObsCozinha->text() : QString();
+    const TicketItem item{d.textOf(u"QTDE"_s), d.textOf(u"DESCRICAO"_s), note};
+    const bool printed = shell::rawtext::printLinesTo(
+        hub_, printer, u"Cozinha"_s, itemTicket(h, item, waiter, db_.settings().precontaPapel, cfg_.linhasTopo, cfg_.linhasRodape));
+    if (EdObsCozinha)
+        EdObsCozinha->clear();
+    if (printed)
+        data::run(data::moduleOf(hub_), u"Impressão Ruzavir"_s, [&](db::WriteStatements& w) {
+            w.exec(u"update vendadet set converte='C' where recno="_s + db::quote(d.textOf(u"RECNO"_s)));
+        });
+}
+
+} // namespace restaurant::internal
+
+namespace restaurant::internal {
+
+void TRestaurante::BtObsCozinhaClick() { showCentred(PnObservacaoCozinha, EdObsCozinha); }
+
+void TRestaurante::ObservacaoSaidaClick()
+{
+    EdObsCozinha->clear();
+    PnObservacaoCozinha->hide();
+    DbMesa->setFocus();
+}
+
+void TRestaurante::ObservacaoSigaClick()
+{
+    PnObservacaoCozinha->hide();
+    db::Query& d = db_.VendaDet;
+    const QString note = EdObsCozinha->text().trimmed();
+    if (d.isOpen() && !d.isEmpty()) {
+        const QString descricao = d.textOf(u"DESCRICAO"_s);
+        data::LineRecord r;
+        r.table = u"vendadet"_s;
+        r.recno = d.textOf(u"RECNO"_s);
+        r.row = {{u"DETALHADA"_s, note.isEmpty() ? descricao : withKitchenNote(descricao, note)}};
+        if (!data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = d.textOf(u"NUMERO"_s)}))
+            refuse(u"não foi possível gravar a Observação: "_s + data::moduleOf(hub_).lastWriteError, DbMesa);
+        db_.Scroll();
+    }
+    if (db_.settings().impressaoAutomatica) {
+        DEntrada->setFocus();
+        return;
+    }
+    EdObsCozinha->clear();
+    if (PnPreConta->isVisible())
+        EdMesaPreconta->setFocus();
+    else
+        DbMesa->setFocus();
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,237 @@
+// The front screen's pre-account: the service charge, the people and the
+// discount written with the table asking for the bill, the bill printed; a
+// table already asking for it made active again.
+#include "restaurant/salao.h"
+#include "restaurant/preaccount.h"
+#include "restaurant/orderrules.h"
+#include "restaurant/ruzavirdb.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "data/rowqueries.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+} // namespace
+
+
+void TRestaurante::PrecontaSigaClick()
+{
+    const QString mesa = tableKey(EdMesaPreconta->text());
+    const QHash<QString, QString> row = tableRow(mesa);
+    const QString numero = row.value(u"numerovenda"_s).trimmed();
+    const QString where = u" where numero="_s + db::quote(numero) + u" and empresa="_s + db::quote(company());
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (row.value(u"situacao"_s) == tableState::Bill) {
+        if (ui::ShowMessageBox(shell::withNickname(u"Deseja reverter a Pré-Conta ["_s + mesa + u"] e tornar a Mesa Ativa outra vez ?"_s),
+                               u"Atenção"_s, u"?"_s, 0, ui::clYellow)
+            == u"SIM"_s) {
+            data::run(dm, u"Pré-Conta"_s, [&](db::WriteStatements& w) {
+                w.exec(u"delete from vendadet"_s + where + u" and codigo="_s + db::quote(specialCode::ServiceCharge));
+                w.exec(u"update mesas set situacao="_s + db::quote(tableState::Busy) + u" where mesa="_s + db::quote(mesa)
+                       + u" and empresa="_s + db::quote(company()));
+                w.exec(u"update venda set serie=null,descontototal=null"_s + where);
+            });
+            db_.SomaTotal(numero);
+            db_.Scroll();
+            MontaMesa(DbMesa);
+        }
+        EdMesaPreconta->setFocus();
+        return;
+    }
+    if (numero.isEmpty() || !data::anyNetworkRow(hub_, u"select recno from vendadet"_s + where + u" limit 1"_s))
+        refuse(u", Não Existem Produtos nesta Mesa para Impressão/Fechamento de Conta !!!"_s.mid(2), EdMesaPreconta);
+
+    // The service charge, the people and the discount, with the table asking for the bill.
+    const bool charge = CkTaxaServico->isVisible() && !CkTaxaServico->isChecked();
+    const double service = charge ? shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1) : 0;
+    db::Query items;
+    hub_.sql().OpenQueryRetrying(items, hub_.ZivaraRede,
+                                 u"select coalesce(sum(total),0) from vendadet"_s + where + u" and coalesce(codigo,'')<>"_s
+                                     + db::quote(specialCode::ServiceCharge) + u" and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed),
+                                 false);
+    const double withoutService = items.isEmpty() ? 0 : items.field(0).asFloat();
+    const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
+    const double money = shell::ParseFloatText(EdDescontoReal->text());
+    QString serie = u"null"_s, desconto = u"null"_s;
+    if (pct != 0) {
+        serie = db::quote(EdDescontoPreConta->text());
+        desconto = db::sqlNumber(shell::TruncateToDecimals(withoutService * pct / 100));
+        EdDescontoReal->setText(u"0,00"_s);
+    } else if (money > 0 && withoutService > 0) {
+        desconto = db::sqlNumber(money);
+        serie = db::quote(shell::FormatNumberText(shell::TruncateToDecimals(money * 100 / withoutService), 2));
+    }
+    const QString date = db_.VendaX.textOf(u"DATA"_s);
+    const bool written = data::run(dm, u"Pré-Conta"_s, [&](db::WriteStatements& w) {
+        if (charge)
+            serviceStatements(w, numero, service, date);
+        w.exec(u"update venda set serie="_s + serie + u",descontototal="_s + desconto + u",frete="_s
+               + QString::number(shell::ParseIntegerText(DbOcupantes->text())) + where);
+        w.exec(u"update mesas set situacao="_s + db::quote(tableState::Bill) + u" where mesa="_s + db::quote(mesa) + u" and empresa="_s
+               + db::quote(company()));
+    });
+    if (!written)
+        refuse(u"não foi possível gravar a Pré-Conta: "_s + dm.lastWriteError, EdMesaPreconta);
+    db_.SomaTotal(numero);
+
+    // The bill on its printer.
+    const QString paper = db_.settings().precontaPapel;
+    const QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
+    if (!paper.isEmpty())
+        ImprimirPreContaNova(db_, {.mesa = mesa, .numero = numero, .operador = shell::currentNickname(), .impressora = printer,
+                                   .papel = paper, .topLines = cfg_.linhasTopo, .footerLines = cfg_.linhasRodape});
+    else
+        ui::ShowMessageBox(shell::currentNickname() + u"  foi solicitada a Pré-Conta porém não foi configurado a impressora onde deve ser impressa !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    db_.Scroll();
+    MontaMesa(DbMesa);
+    EdMesaPreconta->setFocus();
+}
+
+// The sale's service lines replaced by one of `amount` (none when 0).
+void TRestaurante::serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date)
+{
+    w.exec(u"delete from vendadet where codigo="_s + db::quote(specialCode::ServiceCharge) + u" and numero="_s + db::quote(numero));
+    if (amount <= 0)
+        return;
+    db::Query product(&w.connection());
+    product.open(u"select icms,tributaria from estoque where codigo="_s + db::quote(specialCode::ServiceCharge) + u" limit 1"_s);
+    const bool found = product.isOpen() && !product.isEmpty();
+    w.exec(db::insertSql(u"vendadet"_s, {{u"numero"_s, numero},
+                                         {u"data"_s, shell::FormatIsoDate(date)},
+                                         {u"tipo"_s, lineType::ServiceCharge},
+                                         {u"codigo"_s, specialCode::ServiceCharge},
+                                         {u"codigofornecedor"_s, specialCode::ServiceCharge},
+                                         {u"empresa"_s, company()},
+                                         {u"unidade"_s, u"UND"_s},
+                                         {u"descricao"_s, u"TAXA DE SERVIÇOS"_s},
+                                         {u"detalhada"_s, u"TAXA DE SERVIÇOS"_s},
+                                         {u"precovenda"_s, amount},
+                                         {u"total"_s, amount},
+                                         {u"qtde"_s, 1},
+                                         {u"icms"_s, found ? product.field(0).asFloat() : 0},
+                                         {u"sittrib"_s, found ? product.field(1).asString() : QString()},
+                                         {u"vendedor"_s, NomeVendedor->text()}}));
+}
+
+bool TRestaurante::writeServiceLine(const QString& numero, double amount)
+{
+    const QString date = db_.VendaX.textOf(u"DATA"_s);
+    const bool written = data::run(data::moduleOf(hub_), u"Serviço"_s,
+                                   [&](db::WriteStatements& w) { serviceStatements(w, numero, amount, date); });
+    db_.SomaTotal(numero);
+    db_.Scroll();
+    return written;
+}
+
+void TRestaurante::paintServiceBox()
+{
+    // Service on: purple with white; off: black with yellow.
+    CkTaxaServico->setStyleSheet(CkTaxaServico->isChecked() ? u"QCheckBox { background: black; color: yellow; }"_s
+                                                            : u"QCheckBox { background: #800080; color: white; }"_s);
+}
+
+void TRestaurante::AltS()
+{
+    const QString numero = NumeroVenda->text().trimmed();
+    if (CkTaxaServico->isChecked()) {
+        if (!numero.isEmpty())
+            writeServiceLine(numero, shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1));
+        const QSignalBlocker quiet(CkTaxaServico);
+        CkTaxaServico->setChecked(false);
+    } else {
+        if (!authorize(u"Senha para Tirar Serviço"_s, u"ruzavirtirarservico"_s,
+                       u"Liberada alteração de taxa de serviço na Venda "_s + numero + u" "_s + db_.VendaX.textOf(u"PLACA"_s)))
+            ui::quietAbort();
+        if (!numero.isEmpty())
+            writeServiceLine(numero, 0);
+        const QSignalBlocker quiet(CkTaxaServico);
+        CkTaxaServico->setChecked(true);
+    }
+    paintServiceBox();
+    if (PnPreConta->isVisible())
+        EdMesaPreconta->setFocus();
+    else
+        DbMesa->setFocus();
+}
+
+void TRestaurante::CkTaxaServicoClick()
+{
+    {
+        const QSignalBlocker quiet(CkTaxaServico);
+        CkTaxaServico->setChecked(!CkTaxaServico->isChecked());
+    }
+    ui::ShowMessageBox(shell::withNickname(u"Use as teclas combinadas ( ALT + S ) para ativar e desativar a taxa de Serviço !!!"_s),
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    refocus(DbMesa);
+    ui::quietAbort();
+}
+
+void TRestaurante::BtServicoClick()
+{
+    const QString numero = db_.VendaX.textOf(u"NUMERO"_s).trimmed();
+    if (numero.isEmpty())
+        ui::quietAbort();
+    PnForma->hide();
+    const bool has = data::anyNetworkRow(hub_, u"select recno from vendadet where codigo="_s + db::quote(specialCode::ServiceCharge)
+                                                   + u" and numero="_s + db::quote(numero) + u" limit 1"_s);
+    writeServiceLine(numero, has ? 0 : shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1));
+    ComoPagarClick();
+    EdMesaPagamento->setText(mesaFocada_);
+}
+
+void TRestaurante::EdRepiqueExit()
+{
+    const double tip = shell::TruncateToDecimals(shell::ParseFloatText(EdRepique->text()));
+    EdRepique->setText(shell::FormatNumberText(tip, 2));
+    const QString numero = db_.VendaX.textOf(u"NUMERO"_s).trimmed();
+    db::Query c;
+    double paid = 0;
+    if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraLocal, u"select * from cfbalcao limit 1"_s, false) && !c.isEmpty())
+        for (int i = 1; i <= 12; ++i)
+            paid += c.numberOf(u"PAGAMENTO"_s + QString::number(i));
+    const double total = db_.VendaX.numberOf(u"TOTAL"_s);
+    troco_ = shell::TruncateToDecimals(paid - total - tip);
+    LbTroco->setText(u"Troco R$ "_s + shell::FormatNumberText(troco_, 2));
+    if (tip > 0 && tip > shell::TruncateToDecimals(paid - total) + 1e-9)
+        refuse(u"o valor do Repique não pode ser maior que o troco !!!"_s, EdRepique);
+    const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s), date = db_.VendaX.textOf(u"DATA"_s), tipo = db_.VendaX.textOf(u"TIPO"_s);
+    if (!numero.isEmpty())
+        data::run(data::moduleOf(hub_), u"Repique"_s, [&](db::WriteStatements& w) {
+            w.exec(u"delete from vendadet where codigo="_s + db::quote(specialCode::Tip) + u" and numero="_s + db::quote(numero));
+            if (tip > 0)
+                w.exec(db::insertSql(u"vendadet"_s, {{u"empresa"_s, empresa},
+                                                     {u"numero"_s, numero},
+                                                     {u"data"_s, shell::FormatIsoDate(date)},
+                                                     {u"codigo"_s, specialCode::Tip},
+                                                     {u"descricao"_s, specialCode::Tip},
+                                                     {u"detalhada"_s, specialCode::Tip},
+                                                     {u"precovenda"_s, tip},
+                                                     {u"total"_s, tip},
+                                                     {u"qtde"_s, 1},
+                                                     {u"unidade"_s, u"UND"_s},
+                                                     {u"tipo"_s, tipo},
+                                                     {u"vendedor"_s, NomeVendedor->text()}}));
+        });
+    ValorTotal->setText(shell::FormatNumberText(total, 2));
+}
+
+} // namespace restaurant::internal
