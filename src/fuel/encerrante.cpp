@@ -22,6 +22,9 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDateTime>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,6 +65,7 @@ TEncerrante::TEncerrante(shell::HubContext& hub, QWidget* parent) : ui::Screen(p
                                            plainVerb("Alterar", u"Alterar"_s, {}, Standard::Alter),
                                            plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
                                            plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
+                                           plainVerb("Filtro", u"&Filtro"_s, {}, [this] { showFilter(true); }),
                                            plainVerb("Refresh", u"&Refresh"_s, {}, [this] { Montar(); }),
                                            plainVerb("Imprimir", u"&Preview"_s, {}, [this] { ImprimirClick(); }),
                                            plainVerb("Saida", u"Esc"_s, {}, [this] { close(); })},
@@ -137,6 +141,42 @@ TEncerrante::TEncerrante(shell::HubContext& hub, QWidget* parent) : ui::Screen(p
         Status->setText(u"Inclusão"_s);
     };
     Encerra.events.afterScroll = [this](db::Query&) { register_->show(); };
+    order_ = std::make_unique<ListOrder>(DbgEncerra, model, [this] { sortByTitle(); }, u"Data"_s);
+
+    // The filter panel.
+    PnFiltro = ui::panel(this, u"PnFiltro"_s);
+    PnFiltro->setFrameShape(QFrame::Box);
+    auto* filter = new QGridLayout(PnFiltro);
+    int row = 0;
+    for (const auto& [name, caption] : {std::pair{"EdDataInicio", "Data Início"}, std::pair{"EdDataFim", "Data Fim"},
+                                        std::pair{"EdBomba", "Bomba"}, std::pair{"EdFuncionario", "Funcionário"}}) {
+        const QString n = QString::fromLatin1(name);
+        QLineEdit* e = ui::edit(PnFiltro, n, 160);
+        if (n.startsWith(u"EdData"_s)) {
+            e->setInputMask(u"99/99/9999"_s);
+        } else {
+            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                const int at = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(at);
+            });
+        }
+        filterEdits.insert(n, e);
+        filter->addWidget(ui::label(PnFiltro, u"Lb"_s + n, QString::fromUtf8(caption)), row, 0);
+        filter->addWidget(e, row++, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [name, caption, action] :
+         {std::tuple{"FiltroSiga", "&Filtrar", std::function<void()>([this] { FiltroSigaClick(); })},
+          std::tuple{"FiltroCancela", "Cancelar", std::function<void()>([this] { FiltroCancelaClick(); })},
+          std::tuple{"FiltroEsc", "Esc", std::function<void()>([this] { showFilter(false); })}}) {
+        auto* b = ui::button(PnFiltro, QString::fromLatin1(name), QString::fromLatin1(caption));
+        connect(b, &QPushButton::clicked, this, ui::guarded(action));
+        buttons->addWidget(b);
+    }
+    filter->addLayout(buttons, row, 0, 1, 2);
+    PnFiltro->adjustSize();
+    PnFiltro->hide();
     resize(960, 560);
     hub_.panels().TipoVideo(this);
 }
@@ -180,10 +220,69 @@ void TEncerrante::Montar()
     listSql_ = u"select * from encerra where Data>="_s + sqlDate(yesterday) + u" order by Data desc limit 0,50"_s;
     hub_.sql().OpenQueryRetrying(Encerra, hub_.ZivaraRede, listSql_, false);
     model->reload();
-    shell::ColorGridTitles(DbgEncerra, ui::clTeal, ui::clWhite, 1);
+    order_->clause();  // the order's title marked
     Status->clear();
     register_->show();
     DbgEncerra->setFocus();
+}
+
+void TEncerrante::showList(const QString& sql)
+{
+    listSql_ = sql;
+    hub_.sql().OpenQueryRetrying(Encerra, hub_.ZivaraRede, listSql_, false);
+    model->reload();
+    Status->clear();
+    register_->show();
+    DbgEncerra->setFocus();
+}
+
+void TEncerrante::sortByTitle()
+{
+    if (register_->editing())
+        register_->cancel();
+    showList(u"select * from encerra"_s + order_->clause() + u" limit 0,50"_s);
+}
+
+void TEncerrante::showFilter(bool on)
+{
+    if (on && register_->editing() && !register_->save())
+        return;
+    if (on) {
+        // The dates start at today.
+        for (const char* name : {"EdDataInicio", "EdDataFim"})
+            filterEdits.value(QLatin1String(name))->setText(QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+        PnFiltro->raise();
+    }
+    shell::ShowCenteredPanel(PnFiltro, filterEdits.value(u"EdDataInicio"_s), width(), height(), on);
+    if (!on) {
+        PnFiltro->hide();
+        DbgEncerra->setFocus();
+    }
+}
+
+void TEncerrante::FiltroSigaClick()
+{
+    const auto text = [this](const char* name) { return filterEdits.value(QLatin1String(name))->text(); };
+    QStringList conditions;
+    for (const auto& [name, op, label] : {std::tuple{"EdDataInicio", ">=", "a data Inicial"}, std::tuple{"EdDataFim", "<=", "a data Final"}}) {
+        const QString typed = text(name);
+        if (shell::ParseIntegerText(typed.left(2)) == 0)
+            continue;
+        shell::ValidateDateText(typed, QString::fromUtf8(label), filterEdits.value(QLatin1String(name)));
+        conditions << u"Data"_s + QLatin1String(op) + sqlDate(QDate::fromString(typed, u"dd/MM/yyyy"_s));
+    }
+    for (const auto& [name, column] : {std::pair{"EdBomba", "Bomba"}, std::pair{"EdFuncionario", "Funcionario"}})
+        if (!text(name).trimmed().isEmpty())
+            conditions << QLatin1String(column) + u"="_s + db::quote(text(name).trimmed());
+    showList(u"select * from encerra"_s + (conditions.isEmpty() ? QString() : u" where "_s + conditions.join(u" and "_s))
+             + order_->clause());
+    showFilter(false);
+}
+
+void TEncerrante::FiltroCancelaClick()
+{
+    showList(u"select * from encerra"_s + order_->clause());
+    showFilter(false);
 }
 
 // ------------------------------------------------------------------ field rules

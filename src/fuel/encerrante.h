@@ -7,9 +7,13 @@
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QDate>
+#include <QHash>
+#include <memory>
 #include <optional>
 
 class QLabel;
+class QFrame;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 
@@ -23,6 +27,8 @@ struct Refusal;
 }
 
 namespace fuel::internal {
+
+class ListOrder;
 
 class TEncerrante : public ui::Screen {
     Q_OBJECT
@@ -39,6 +45,12 @@ public:
     void setFieldText(const QString& field, const QString& text);
     // The listing of the closings shown.
     void ImprimirClick();
+    // The filter panel: the closings of the dates, nozzle and attendant
+    // typed, or all of them.
+    void FiltroSigaClick();
+    void FiltroCancelaClick();
+    QFrame* PnFiltro = nullptr;
+    QHash<QString, QLineEdit*> filterEdits;
 
     db::Query Encerra;
     ui::QueryGridModel* model = nullptr;
@@ -57,10 +69,15 @@ private:
     void calcular();
     std::optional<shell::Refusal> duplicate();
     void lookUp();
+    void showFilter(bool on);
+    void showList(const QString& sql);
+    // The closings highest in the column clicked.
+    void sortByTitle();
 
     shell::HubContext& hub_;
     shell::RegisterScreen* register_ = nullptr;
     QString listSql_;
+    std::unique_ptr<ListOrder> order_;
 };
 
 } // namespace fuel::internal

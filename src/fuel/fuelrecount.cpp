@@ -6,6 +6,8 @@
 #include "fuel/pistamovimento.h"
 #include "fuel/encerrante.h"
 #include "fuel/tabelaspetrax.h"
+#include "fuel/compracombustivel.h"
+#include "fuel/relatoriopetrax.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/recountlock.h"
@@ -254,6 +256,11 @@ void registerScreens()
                                    [](const shell::ScreenRequest& r) { internal::TEncerrante::Abrir(r.hub, r.parent, false); });
     shell::Screens::registerOpener(fuel::screens::BalcaoEncerrante,
                                    [](const shell::ScreenRequest& r) { internal::TEncerrante::Abrir(r.hub, r.parent, true); });
+    // The fuel purchases; the fuel books and reports.
+    shell::Screens::registerOpener(fuel::screens::CompraCombustivel,
+                                   [](const shell::ScreenRequest& r) { internal::TCompraCombustivel::Abrir(r.hub, r.parent); });
+    shell::Screens::registerOpener(fuel::screens::RelatorioPetrax,
+                                   [](const shell::ScreenRequest& r) { internal::TRelatorioPetrax::DefineForm(r.hub, r.parent); });
 }
 
 } // namespace fuel

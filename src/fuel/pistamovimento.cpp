@@ -1,5 +1,6 @@
 #include "fuel/pistamovimento.h"
 #include "fuel/fuelgrid.h"
+#include "fuel/fuelledger.h"
 #include "fuel/fuellisting.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
@@ -25,6 +26,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <QComboBox>
 #include <QCursor>
 #include <QDate>
 #include <QGridLayout>
@@ -89,6 +91,7 @@ TPistaMovimento::TPistaMovimento(shell::HubContext& hub, QWidget* parent)
     setEnterAsTab(false);
     buildScreen();
     declareRegister();
+    order_ = std::make_unique<ListOrder>(DbgMoviment, model, [this] { MontaPrincipal(); });
     // A new sale is of today, of the company in use.
     Moviment.events.afterInsert = [this](db::Query& q) {
         q.fieldByName(u"Data"_s).setAsDate(QDate::currentDate());
@@ -200,6 +203,21 @@ void TPistaMovimento::buildScreen()
         grid->addWidget(ui::label(pn, u"Lb"_s + QString::fromLatin1(field), QString::fromUtf8(caption)), row, column);
         grid->addWidget(e, row, column + 1);
     }
+    // The attendant and the nature of operation, picked from their lists.
+    for (auto [box, field, caption] : {std::tuple{&CbVendedor, "Funcionario", "Vendedor"}, std::tuple{&CbNatureza, "Natureza", "Natureza"}}) {
+        QComboBox* cb = ui::combo(pn, u"Cb"_s + QString::fromLatin1(caption));
+        *box = cb;
+        connect(cb, &QComboBox::activated, this, [this, cb, f = QString::fromLatin1(field)] {
+            if (!Moviment.isOpen() || !Moviment.currentRow())
+                return;
+            ui::runGuarded([&] { setFieldText(f, cb->currentText()); });
+            showDropDowns();
+        });
+        const int row = slot / 3, column = (slot % 3) * 2;
+        ++slot;
+        grid->addWidget(ui::label(pn, u"Lb"_s + QString::fromLatin1(caption), QString::fromLatin1(caption)), row, column);
+        grid->addWidget(cb, row, column + 1);
+    }
     grid->setColumnStretch(6, 1);
     layout->addWidget(pn);
 
@@ -223,16 +241,7 @@ void TPistaMovimento::buildScreen()
     layout->addWidget(DbgMovDet, 1);
 
     recPagModel = new ui::QueryGridModel(this);
-    recPagModel->bind(RecPag, {{.field = u"Documento"_s, .title = u"Documento"_s},
-                               dateColumn(u"DataVencimento"_s, u"Vencimento"_s, u"dd/MM/yy"_s),
-                               numberColumn(u"ValorPrevisto"_s, u"Valor R$"_s, 2, false),
-                               dateColumn(u"DataPagamento"_s, u"Pagou"_s, u"dd/MM/yy"_s),
-                               numberColumn(u"ValorReal"_s, u"Valor R$"_s, 2, false),
-                               {.field = u"NumeroDocumento"_s, .title = u"Cheque / Banco / Cartão"_s},
-                               {.field = u"FormaPagamento"_s, .title = u"Forma Pagamento"_s},
-                               {.field = u"ClienteConta"_s, .title = u"Conta Corrente"_s},
-                               {.field = u"nf"_s, .title = u"nf"_s}});
-    DbgRecPag = shell::browseGrid(this, u"DbgRecPag"_s, recPagModel, {140, 80, 90, 80, 90, 150, 120, 120, 70}, this);
+    DbgRecPag = ledgerPane(this, recPagModel, RecPag, true);
     layout->addWidget(DbgRecPag, 1);
     Status = ui::label(this, u"Status"_s);
     Status->setFrameShape(QFrame::Panel);
@@ -298,6 +307,7 @@ void TPistaMovimento::showFilter(bool on)
     DbgMoviment->setEnabled(!on);
     for (const char* f : {"iniciolitros", "fimlitros"})
         edits.value(QLatin1String(f))->setEnabled(!on);
+    CbNatureza->setEnabled(!on);
     if (on)
         PnFiltro->raise();
     shell::ShowCenteredPanel(PnFiltro, filterEdits_.value(u"EdDataInicio"_s), width(), height(), on);
@@ -333,7 +343,7 @@ void TPistaMovimento::FiltroSigaClick()
                                        std::pair{"EdFuncionario", "Funcionario"}})
         if (!text(name).isEmpty())
             where += u"and ( "_s + QLatin1String(column) + u" = "_s + db::quote(text(name)) + u")"_s;
-    showList(u"select * from moviment where "_s + where + u" order by Numero desc limit 0,50"_s);
+    showList(u"select * from moviment where "_s + where + order_->clause() + u" limit 0,50"_s);
     showFilter(false);
 }
 
@@ -341,6 +351,7 @@ void TPistaMovimento::FiltroCancelaClick()
 {
     for (QLineEdit* e : std::as_const(filterEdits_))
         e->clear();
+    // Every sale, lowest number first.
     showList(u"select * from moviment where Tipo="_s + kSale + u" order by Numero"_s);
     showFilter(false);
 }
@@ -386,7 +397,10 @@ void TPistaMovimento::declareRegister()
                       return std::nullopt;
                   },
                   .remove = [this] { return remove(); }},
-        .on = {.shown = [this] { EdNumero->setText(Moviment.isOpen() && Moviment.currentRow() ? Moviment.textOf(u"Numero"_s) : QString()); },
+        .on = {.shown = [this] {
+                   EdNumero->setText(Moviment.isOpen() && Moviment.currentRow() ? Moviment.textOf(u"Numero"_s) : QString());
+                   showDropDowns();
+               },
                .editing = [this] { Status->setText(u"Alteração"_s); },
                .saved = [this](bool) {
                    model->refreshCurrent();
@@ -492,15 +506,42 @@ void TPistaMovimento::MontaPrincipal()
             register_->cancel();
     }
     DbgMoviment->setColumnHidden(model->columnOf(u"Empresa"_s), !multiCompany());
-    listSql_ = u"select * from moviment where Tipo="_s + kSale + u" order by Numero desc limit 0,50"_s;
+    fillDropDowns();
+    listSql_ = u"select * from moviment where Tipo="_s + kSale + order_->clause() + u" limit 0,50"_s;
     hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
     model->reload();
-    shell::ColorGridTitles(DbgMoviment, ui::clTeal, ui::clWhite, -1);
     Status->clear();
     register_->activate(kSaleRegister);
     register_->show();
     Scroll();
     DbgMoviment->setFocus();
+}
+
+void TPistaMovimento::fillDropDowns()
+{
+    for (auto [cb, sql] : {std::pair{CbVendedor, "select distinct Nome from vendedor where Nome<>'' order by Nome"},
+                           std::pair{CbNatureza, "select distinct Codigo from natureza where Codigo<>'' order by Codigo"}}) {
+        QStringList names{QString()};
+        db::Query q(&hub_.ZivaraRede);
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, QString::fromLatin1(sql), false))
+            for (q.first(); !q.eof(); q.next())
+                names << q.field(0).asString().trimmed();
+        const QSignalBlocker quiet(cb);
+        cb->clear();
+        cb->addItems(names);
+    }
+}
+
+void TPistaMovimento::showDropDowns()
+{
+    const bool any = Moviment.isOpen() && Moviment.currentRow();
+    for (auto [cb, field] : {std::pair{CbVendedor, "Funcionario"}, std::pair{CbNatureza, "Natureza"}}) {
+        const QSignalBlocker quiet(cb);
+        const QString value = any ? Moviment.textOf(QLatin1String(field)).trimmed() : QString();
+        if (cb->findText(value) < 0)
+            cb->addItem(value);
+        cb->setCurrentIndex(cb->findText(value));
+    }
 }
 
 void TPistaMovimento::Scroll()
@@ -518,19 +559,7 @@ void TPistaMovimento::Scroll()
     FiltrarRecPag();
 }
 
-void TPistaMovimento::FiltrarRecPag()
-{
-    QString sql = u"select * from recpag where cliente='abcdefg'"_s;
-    const QString numero = Moviment.isOpen() && Moviment.currentRow() ? Moviment.textOf(u"Numero"_s).trimmed() : QString();
-    if (!numero.isEmpty()) {
-        const QString nf = Moviment.textOf(u"NF"_s).trimmed();
-        sql = u"select * from recpag where Cliente="_s + db::quote(Moviment.textOf(u"Cliente"_s)) + u" and Empresa="_s
-              + db::quote(Moviment.textOf(u"Empresa"_s)) + u" and (Documento like "_s + db::quote(numero + u"%"_s)
-              + (nf.isEmpty() ? QString() : u" or Documento like "_s + db::quote(nf + u"%"_s)) + u") order by Documento"_s;
-    }
-    hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede, sql, false);
-    recPagModel->reload();
-}
+void TPistaMovimento::FiltrarRecPag() { readLedgerRows(hub_, RecPag, Moviment, recPagModel); }
 
 // ------------------------------------------------------------------ field rules
 
@@ -906,32 +935,7 @@ void TPistaMovimento::ComoPagarClick()
     if (db::editing(Moviment) && !register_->save())
         return;
     FiltrarRecPag();
-    const QString numero = Moviment.textOf(u"Numero"_s);
-    if (!RecPag.isEmpty()) {
-        ui::ShowMessageBox(shell::currentNickname() + u" não é possível gerar pagamento pois já existem pagamentos associados a esta Nota, "_s
-                               u"para tal é necessário excluir todos os pagamentos referentes a ["_s
-                               + numero + u"] no Módulo Financeiro."_s,
-                           kAttention, u"ERRO"_s, 0, ui::clRed);
-        return;
-    }
-    const QString company = Moviment.textOf(u"Empresa"_s);
-    finance::PagamentoChamada c;
-    c.documentSql = u"select * from moviment where Numero="_s + db::quote(numero)
-                    + (company.isEmpty() ? QString() : u" and Empresa="_s + db::quote(company));
-    c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
-    c.empresa = company;
-    const QString nf = Moviment.textOf(u"NF"_s).trimmed();
-    c.numero = nf.isEmpty() ? numero : nf;
-    c.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
-    c.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
-    c.contaCliente = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
-    c.formaPagamento = shell::cfg::text(hub_.settings, shell::cfg::VendaFormaPagamento);
-    c.abas = u"Vista-Pre-Cartao-Conta"_s;
-    c.cliente = Moviment.textOf(u"Cliente"_s);
-    c.vendedor = Moviment.textOf(u"Funcionario"_s);
-    const QDate day = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    c.emissao = day.isValid() ? day : QDate::currentDate();
-    finance::PagamentoMostrar(hub_, c, this);
+    payDocument(hub_, Moviment, RecPag, false, this);
     FiltrarRecPag();
     DbgMoviment->setFocus();
 }

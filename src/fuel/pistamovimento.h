@@ -10,8 +10,10 @@
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
+#include <memory>
 #include <optional>
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -31,6 +33,8 @@ struct Refusal;
 }
 
 namespace fuel::internal {
+
+class ListOrder;
 
 // The invoice number of a sale: the digits of its NF padded to eight and its
 // series letters after them, or the counter's next when it has none; none
@@ -73,6 +77,8 @@ public:
     QHash<QString, QLineEdit*> edits;
     QLabel* Status = nullptr;
     QLabel* EdNumero = nullptr;
+    // The sale's attendant and nature of operation, picked from their registers.
+    QComboBox *CbVendedor = nullptr, *CbNatureza = nullptr;
     QFrame* PnFiltro = nullptr;
     QPushButton *Incluir = nullptr, *Gravar = nullptr, *Alterar = nullptr, *Cancelar = nullptr, *Excluir = nullptr,
                 *Refresh = nullptr, *Pagamento = nullptr, *Boleto = nullptr, *NotaFiscal = nullptr,
@@ -91,6 +97,9 @@ private:
     // After a save: the payment, when the sale has none yet.
     void offerPayment();
     void buildFilter();
+    // The names the drop-downs offer, read again; the current sale's shown.
+    void fillDropDowns();
+    void showDropDowns();
     void showFilter(bool on);
     void showList(const QString& sql);
     std::optional<shell::Refusal> saveLine(bool removing);
@@ -107,6 +116,7 @@ private:
 
     shell::HubContext& hub_;
     shell::RegisterScreen* register_ = nullptr;
+    std::unique_ptr<ListOrder> order_;  // the list's order, by a clicked title
     QString listSql_;  // what the list shows
     bool savingForLine_ = false;
     QHash<QString, QLineEdit*> filterEdits_;  // the sale stored before its line: no payment offered yet

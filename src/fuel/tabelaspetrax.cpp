@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -179,6 +180,14 @@ void TTabelasPetrax::buildGrids()
                                                : t == Afericao ? std::initializer_list<int>{80, 100, 100}
                                                                : std::initializer_list<int>{300, 100, 100},
                                                this);
+        // A click on a title reads the table again ordered by that column.
+        connect(grids[size_t(t)]->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, t](int section) {
+            const QString field = models[size_t(t)]->fieldName(section);
+            if (field.isEmpty() || db::editing(data(Table(t))))
+                return;
+            orderBy_[size_t(t)] = field;
+            ui::runGuarded([&] { reload(Table(t)); });
+        });
     }
     Nivel = new QProgressBar(tanksPage);
     Nivel->setObjectName(u"Nivel"_s);
@@ -352,9 +361,11 @@ void TTabelasPetrax::open(Table table)
 void TTabelasPetrax::reload(Table table)
 {
     db::Query& q = data(table);
-    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, QString::fromLatin1(kTables[table].sql), false);
+    const QString& order = orderBy_[table];
+    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                 QString::fromLatin1(kTables[table].sql) + (order.isEmpty() ? QString() : u" order by "_s + order), false);
     models[table]->reload();
-    shell::ColorGridTitles(grids[table], ui::clTeal, ui::clWhite, -1);
+    shell::ColorGridTitles(grids[table], ui::clTeal, ui::clWhite, order.isEmpty() ? -1 : models[table]->columnOf(order));
     setCaption();
     Status->clear();
     register_->show();

@@ -53,6 +53,8 @@ public:
     db::Query Tanque, Afere, Preco, Fechamento, Historico;
     std::array<ui::QueryGridModel*, 3> models{};
     std::array<QTableView*, 3> grids{};
+    // Each table's order, by a clicked title (none: as stored).
+    std::array<QString, 3> orderBy_{};
     ui::QueryGridModel* fechamentoModel = nullptr;
     ui::QueryGridModel* historicoModel = nullptr;
     QTableView* DbgFechamento = nullptr;

@@ -53,8 +53,6 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     // Screens of areas still to be written: their buttons show the stand-in
     // until then.
     const QSet<QString> notYetWritten = {
-        u"TCompraCombustivel"_s,
-        u"TRelatorioPetrax.DefineForm"_s,
         u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s,
     };
     QSet<QString> targets;

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "fuelkeys.h"
 #include "hubtest.h"
+#include "fuel/fuelgrid.h"
 #include "fuel/pistamovimento.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -12,7 +13,9 @@
 #include "shell/hub/schemaengine.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +32,8 @@ using fuel::internal::TPistaMovimento;
 class ForecourtSales : public testing_support::HubTest {
 protected:
     static inline const QStringList kTables = {u"tanque"_s, u"bomba"_s,  u"moviment"_s, u"movdet"_s, u"estoque"_s,
-                                               u"cliente"_s, u"preco"_s, u"recpag"_s,   u"contador"_s};
+                                               u"cliente"_s, u"preco"_s, u"recpag"_s,   u"contador"_s,
+                                               u"vendedor"_s, u"natureza"_s};
     static void SetUpTestSuite()
     {
         createHub(u"fuelsale"_s);
@@ -386,6 +390,50 @@ TEST_F(ForecourtSales, TheFilterShowsTheSalesOfTheFieldsTypedAndCancelShowsThemA
     s->findChild<QPushButton*>(u"Filtro"_s)->click();
     s->findChild<QPushButton*>(u"FiltroCancela"_s)->click();
     EXPECT_EQ(numbers(), u"VN-1 VN-2 VN-3"_s);
+}
+
+TEST_F(ForecourtSales, ATitleClickOrdersTheListAndTheDropDownsSetAttendantAndNature)
+{
+    exec(u"insert into `%1`.moviment (Tipo,Numero,Empresa,Data,Cliente,Funcionario) values "
+         u"('1','VN-1','LOJA','2026-03-01','ZECA','ANA'),('1','VN-2','LOJA','2026-03-02','ALVO','ANA'),"
+         u"('1','VN-3','LOJA','2026-03-03','MEIO','BIA')"_s);
+    exec(u"insert into `%1`.vendedor (Nome) values ('ANA'),('BIA')"_s);
+    exec(u"insert into `%1`.natureza (Codigo) values ('5102'),('5405')"_s);
+    auto s = screen();
+    const auto first = [&] {
+        s->Moviment.first();
+        return s->Moviment.textOf(u"Numero"_s);
+    };
+    EXPECT_EQ(first(), u"VN-3"_s) << "the highest number first";
+    QHeaderView* titles = s->DbgMoviment->horizontalHeader();
+    const int customer = s->model->columnOf(u"Cliente"_s);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(customer) + 5, titles->height() / 2));
+    EXPECT_EQ(first(), u"VN-1"_s) << "the highest customer first";
+
+    // The drop-downs show the sale's attendant and set the picked one.
+    EXPECT_EQ(s->CbVendedor->currentText(), u"ANA"_s);
+    for (auto [box, name, field] : {std::tuple{s->CbVendedor, u"BIA"_s, u"Funcionario"_s}, std::tuple{s->CbNatureza, u"5405"_s, u"Natureza"_s}}) {
+        box->setCurrentIndex(box->findText(name));
+        emit box->activated(box->currentIndex());
+        EXPECT_EQ(s->Moviment.textOf(field), name);
+    }
+    s->Cancelar->click();
+}
+
+TEST(FuelLedgerColours, EachRuleOverTheOneBefore)
+{
+    const QDate today(2026, 3, 10);
+    struct Case {
+        QDate due;
+        bool paid;
+        const char* type;
+        QColor colour;
+    } const cases[] = {{today.addDays(-1), false, "1", Qt::red},      {today.addDays(1), false, "1", QColor(0, 128, 0)},
+                       {today, false, "1", Qt::black},               {today.addDays(-1), true, "1", Qt::blue},
+                       {today.addDays(1), true, "8", QColor(128, 0, 128)}};
+    for (const Case& c : cases)
+        EXPECT_EQ(fuel::internal::ledgerColour(c.due, c.paid, QString::fromLatin1(c.type), today), c.colour) << c.due.toString().toStdString();
 }
 
 } // namespace

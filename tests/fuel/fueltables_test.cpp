@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -203,6 +204,20 @@ TEST_F(FuelTables, ACalibrationNeedsAnExistingNozzleAndPricesTakeAPoint)
     type(*s, 0, u"Preco"_s, u"5.5"_s);
     s->Gravar->click();
     EXPECT_EQ(value(u"select concat(cliente,' ',preco) from `%1`.preco"_s), u"POSTO DOURO 5.5000"_s);
+}
+
+TEST_F(FuelTables, ATitleClickReadsTheTableAgainInThatColumnsOrder)
+{
+    auto s = screen(TTabelasPetrax::Tanques);
+    const auto first = [&] {
+        s->Tanque.first();
+        return s->Tanque.textOf(u"Nome"_s);
+    };
+    ASSERT_EQ(first(), u"TQ1"_s);
+    QHeaderView* titles = s->grids[TTabelasPetrax::Tanques]->horizontalHeader();
+    const int material = s->models[TTabelasPetrax::Tanques]->columnOf(u"Material"_s);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(material) + 5, titles->height() / 2));
+    EXPECT_EQ(first(), u"TQ3"_s) << "DIESEL before GASOLINA";
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // centre itself (its form, its data module, the run's work tables and the
 // output every report goes through), then one folder per tab, each with its
 // filter, its queries and its forms. Only the area's published header and
-// its implementation stand directly in src/reports, so that a new report
-// goes where its tab's others are, not beside them all.
+// its implementation stand directly in src/reports (and what it publishes
+// to other areas in its api/ folder), so that a new report goes where its
+// tab's others are, not beside them all.
 #include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <iterator>
@@ -26,6 +27,8 @@ TEST(ReportFolders, EveryReportFileLiesInItsTabsFolder)
                 << "(centre, stock, finance, commission, prices, charts, especial)";
             continue;
         }
+        if (first == "api")
+            continue;  // published to the other areas
         seen.insert(first);
         EXPECT_TRUE(tabs.count(first)) << file.name << ": " << first << " is no tab of the report centre";
     }

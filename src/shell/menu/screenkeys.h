@@ -84,6 +84,8 @@ inline constexpr QLatin1String EditarPrecoCliente{"TTabelasPetrax.EditarPrecoCli
 inline constexpr QLatin1String PistaMovimento{"TPistaMovimento"};
 inline constexpr QLatin1String Encerrante{"TEncerrante"};
 inline constexpr QLatin1String BalcaoEncerrante{"TBalcao.BtEncerranteClick"};
+inline constexpr QLatin1String CompraCombustivel{"TCompraCombustivel"};
+inline constexpr QLatin1String RelatorioPetrax{"TRelatorioPetrax.DefineForm"};
 } // namespace fuel::screens
 
 namespace lookup::screens {

@@ -1,0 +1,457 @@
+#include "fuel/fuelbooks.h"
+#include "fuel/fuel_api.h"
+#include "fuel/fuelgrid.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/messagebox.h"
+#include "reports/api/reportlayer.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QDate>
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace fuel::internal {
+
+using namespace Qt::StringLiterals;
+using reports::internal::FormLine;
+using reports::internal::LineForm;
+
+namespace {
+
+// "#,##0.00" of the books' pages, and "0.00" of their lines.
+QString lmcGrouped(double v) { return brazil().toString(v, 'f', 2); }
+QString lmcPlain(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
+// The shortest decimal form of a total.
+QString lmcShortest(double v) { return QString::number(v, 'g', 15).replace(u'.', u','); }
+
+QString lmcDate(const QDate& d) { return db::quote(d.toString(u"yyyy-MM-dd"_s)); }
+
+// A typed date, checked under its label (the check's message stops the
+// book); blank, or a blank first character, is no date.
+QDate lmcTypedDate(const QString& text, const QString& label, bool required)
+{
+    if (!required && (text.isEmpty() || text.at(0).isSpace() || text.trimmed() == u"/  /"_s))
+        return {};
+    shell::ValidateDateText(text, label);
+    return QDate::fromString(text.trimmed(), u"dd/MM/yyyy"_s);
+}
+
+bool lmcRead(shell::HubContext& hub, db::Query& q, const QString& sql) { return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false); }
+
+FormLine lmcLine(std::vector<report::BandField> fields, double height = 4.5)
+{
+    FormLine l;
+    l.height = height;
+    l.fields = std::move(fields);
+    return l;
+}
+
+report::BandField lmcRight(const QString& t, double left, double width, double top = 0, bool bold = false)
+{
+    return LineForm::text(t, left, width, top, bold, report::Align::Right);
+}
+
+struct LmcNozzleLine {
+    QString tank, nozzle;
+    double start = 0, end = 0, calibration = 0, total = 0;
+    bool calibrated = false;
+};
+
+struct LmcPage {
+    QString tank;
+    int sheet = 0;
+    QString opening;
+    double openingTotal = 0;
+    QString received, receivedLitres;
+    double receivedTotal = 0;
+    double dayValue = 0, dayLitres = 0;
+    double available = 0, book = 0, closing = 0, losses = 0, gains = 0;
+    std::vector<LmcNozzleLine> lines;
+};
+
+// The tank's litres at the end of the day before `day`, as the recount
+// counts them: a document's lines, else its header; purchases in, sales out.
+double bookBalanceBefore(shell::HubContext& hub, const QString& tank, const QDate& day)
+{
+    const QString t = db::quote(tank), d = lmcDate(day);
+    db::Query q(&hub.ZivaraRede);
+    lmcRead(hub, q,
+         u"select coalesce(sum(l),0) from (select case d.Tipo when '2' then d.TotalLitros else -d.TotalLitros end l from movdet d "
+         u"where d.Tipo in ('1','2') and d.Tanque="_s
+             + t + u" and d.Data<"_s + d
+             + u" union all select case m.Tipo when '2' then m.TotalLitros else -m.TotalLitros end from moviment m "
+               u"where m.Tipo in ('1','2') and m.Tanque="_s
+             + t + u" and m.Data<"_s + d
+             + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo=m.Tipo)) s"_s);
+    return q.isOpen() && !q.isEmpty() ? q.field(0).asFloat() : 0;
+}
+
+// The litres measured in the tank at the end of a day (the tank's own
+// closing), when one was typed.
+std::optional<double> lmcMeasured(shell::HubContext& hub, const QString& tank, const QDate& day)
+{
+    db::Query q(&hub.ZivaraRede);
+    if (lmcRead(hub, q,
+             u"select TotalLitrosInformado from encerratanque where Tanque="_s + db::quote(tank) + u" and Data="_s + lmcDate(day)
+                 + u" and TotalLitrosInformado is not null order by Recno desc limit 1"_s)
+        && !q.isEmpty())
+        return q.field(0).asFloat();
+    return std::nullopt;
+}
+
+QString lmcCompany(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa); }
+
+void lmcRefuse(const QString& text)
+{
+    ui::ShowMessageBox(text, kAttention, u"ERRO"_s, 0, ui::clRed);
+}
+
+} // namespace
+
+
+// ------------------------------------------------------------------ LMC
+
+std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::internal::RunTables& run, const QString& start,
+                                             const QString& end, const QString& sheetText, const QString& observations)
+{
+    const qint64 sheet = shell::ParseIntegerText(sheetText);
+    if (sheet < 1) {
+        lmcRefuse(shell::currentNickname() + u", a numeração inicial da Folha esta errada Verifique !!!"_s);
+        return nullptr;
+    }
+    const QDate day = lmcTypedDate(start, u"a data de Início do Movimento"_s, true);
+    lmcTypedDate(end, u"a data do Fim do Movimento"_s, true);
+    const QString lmc = run.create(u"lmc"_s), relmov = run.create(u"relmov"_s);
+    if (lmc.isEmpty() || relmov.isEmpty())
+        return nullptr;
+    // The tanks' levels and their book brought up to date.
+    ContagemPetraxNova(hub, u"estoque"_s);
+    hub.panels().closeHubWindow();
+
+    std::vector<LmcPage> pages;
+    db::Query q(&hub.ZivaraRede);
+    if (lmcRead(hub, q, u"select Nome from tanque order by Recno"_s))
+        for (q.first(); !q.eof(); q.next())
+            pages.push_back({.tank = q.field(0).asString().trimmed(), .sheet = int(sheet + qint64(pages.size()))});
+    const auto pageOf = [&pages](const QString& tank) -> LmcPage* {
+        for (LmcPage& p : pages)
+            if (p.tank.compare(tank.trimmed(), Qt::CaseInsensitive) == 0)
+                return &p;
+        return nullptr;
+    };
+    const QString d = lmcDate(day);
+    for (LmcPage& p : pages) {
+        // Opening: the tank measured at the end of the day before, else
+        // what the book left in it.
+        p.openingTotal = lmcMeasured(hub, p.tank, day.addDays(-1)).value_or(bookBalanceBefore(hub, p.tank, day));
+        p.opening = u"( TQ "_s + p.tank + u"="_s + lmcGrouped(p.openingTotal) + u")  "_s;
+    }
+    // Received: purchases counted by their lines, else by their header.
+    const auto receive = [&](const QString& nf, const QDate& date, const QString& tank, double litres) {
+        LmcPage* p = pageOf(tank);
+        if (!p)
+            return;
+        p->received += u"  Nota Fiscal = "_s + nf + u" de "_s + date.toString(u"dd/MM/yyyy"_s) + u"  Tanque="_s + tank.trimmed() + u" \n"_s;
+        p->receivedLitres += lmcPlain(litres) + u" \n"_s;
+        p->receivedTotal += litres;
+    };
+    if (lmcRead(hub, q,
+             u"select m.NF,m.Data,m.Tanque,m.TotalLitros from moviment m where m.Tipo='2' and m.Data="_s + d
+                 + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo='2') "
+                   u"order by m.Tanque"_s))
+        for (q.first(); !q.eof(); q.next())
+            receive(q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat());
+    if (lmcRead(hub, q,
+             u"select m.NF,d.Data,d.Tanque,d.TotalLitros from movdet d join moviment m on m.Empresa=d.Empresa and m.Numero=d.Numero "
+             u"and m.Tipo='2' where d.Tipo='2' and d.Data="_s
+                 + d + u" order by d.Tanque,d.Recno"_s))
+        for (q.first(); !q.eof(); q.next())
+            receive(q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat());
+
+    // A line per nozzle closed on the day: from its lowest closing's start
+    // to its highest real final reading.
+    db::Query nozzles(&hub.ZivaraRede), first(&hub.ZivaraRede), last(&hub.ZivaraRede), calibration(&hub.ZivaraRede);
+    std::sort(pages.begin(), pages.end(), [](const LmcPage& a, const LmcPage& b) { return a.tank < b.tank; });
+    for (LmcPage& p : pages) {
+        if (!lmcRead(hub, nozzles, u"select Nome,Preco from bomba where Tanque="_s + db::quote(p.tank) + u" order by Nome"_s))
+            continue;
+        for (nozzles.first(); !nozzles.eof(); nozzles.next()) {
+            const QString nozzle = nozzles.field(0).asString().trimmed();
+            const QString closings = u"select InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data="_s + d;
+            if (!lmcRead(hub, first, closings + u" order by FimLitrosReal limit 0,1"_s) || first.isEmpty())
+                continue;
+            LmcNozzleLine l{.tank = p.tank, .nozzle = nozzle, .start = first.field(0).asFloat()};
+            if (lmcRead(hub, calibration,
+                     u"select Litros from afere where Bomba="_s + db::quote(nozzle) + u" and date(Data)="_s + d + u" order by Recno limit 1"_s)
+                && !calibration.isEmpty()) {
+                l.calibrated = true;
+                l.calibration = calibration.field(0).asFloat();
+            }
+            if (lmcRead(hub, last, closings + u" order by FimLitrosReal desc limit 0,1"_s) && !last.isEmpty()) {
+                l.end = last.field(1).asFloat();
+                l.total = l.end - l.start;
+                p.dayLitres += l.total;
+                p.dayValue += l.total * nozzles.field(1).asFloat();
+            }
+            p.lines.push_back(l);
+        }
+    }
+    // Book stock, the closing measured (else the book's) and the one
+    // difference: a loss below the book, a gain above it.
+    for (LmcPage& p : pages) {
+        p.available = p.openingTotal + p.receivedTotal;
+        p.book = p.available - p.dayLitres;
+        p.closing = lmcMeasured(hub, p.tank, day).value_or(p.book);
+        if (p.closing < p.book)
+            p.losses = p.book - p.closing;
+        else
+            p.gains = p.closing - p.book;
+    }
+
+    // The work tables, as the book is read from them.
+    for (const LmcPage& p : pages) {
+        hub.sql().ExecNetworkSql(
+            u"insert into "_s + lmc
+            + u" (Produto,Pagina,Data,EstoqueAbertura,TotalAbertura,VolumeRecebido,VolumeRecebidoTotal,TotalRecebido,VolumeDisponivel,"
+              u"ValorVendaDia,ValorLitrosVendaDia,EstoqueEscritural,EstoqueFechamento,Perdas,Sobras,Observacoes,FechamentoFisico) values ("_s
+            + QStringList{db::quote(p.tank), QString::number(p.sheet), d, db::quote(p.opening), db::sqlNumber(p.openingTotal),
+                          db::quote(p.received), db::quote(p.receivedLitres), db::sqlNumber(p.receivedTotal), db::sqlNumber(p.available),
+                          db::sqlNumber(p.dayValue), db::sqlNumber(p.dayLitres), db::sqlNumber(p.book), db::sqlNumber(p.closing),
+                          db::sqlNumber(p.losses), db::sqlNumber(p.gains), db::quote(observations), u"''"_s}
+                  .join(u',')
+            + u")"_s);
+        for (const LmcNozzleLine& l : p.lines)
+            hub.sql().ExecNetworkSql(u"insert into "_s + relmov + u" (Tanque,Bomba,Material,InicioLitros,FimLitros,Afericao,Total) values ("_s
+                                     + QStringList{db::quote(l.tank), db::quote(l.nozzle), db::quote(p.tank), db::sqlNumber(l.start),
+                                                   db::sqlNumber(l.end), l.calibrated ? db::sqlNumber(l.calibration) : u"null"_s,
+                                                   db::sqlNumber(l.total)}
+                                           .join(u',')
+                                     + u")"_s);
+    }
+
+    // A page per tank, in product order.
+    LineForm f;
+    f.title = u"LMC - Livro de Movimentação de Combustivel"_s;
+    f.company = lmcCompany(hub);
+    db::Query rows(&hub.ZivaraRede), nozzleRows(&hub.ZivaraRede);
+    lmcRead(hub, rows, u"select * from "_s + lmc + u" order by Produto"_s);
+    for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
+        const auto n = [&rows](const char* c) { return rows.fieldByName(QLatin1String(c)).asFloat(); };
+        const auto t = [&rows](const char* c) { return rows.textOf(QLatin1String(c)); };
+        f.beginGroup(u"Produto:"_s, t("Produto"), true);
+        f.add(lmcLine({LineForm::text(u"Pagina:"_s, 0, 20, 0, true), LineForm::text(t("Pagina"), 20, 20),
+                    LineForm::text(u"Data:"_s, 60, 15, 0, true), LineForm::text(rows.fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yyyy"_s), 75, 30)}));
+        f.add(lmcLine({LineForm::text(u"Estoque de Abertura ( Medição Fisica no Inicio do Dia )"_s, 0, 120, 0, true),
+                    LineForm::text(u"Estoque de Abertura"_s, 130, 40, 0, true), LineForm::text(t("EstoqueAbertura"), 0, 120, 4.5),
+                    lmcRight(lmcGrouped(n("TotalAbertura")), 130, 40, 4.5)},
+                   9));
+        const QStringList received = t("VolumeRecebido").split(u'\n', Qt::SkipEmptyParts);
+        const QStringList litres = t("VolumeRecebidoTotal").split(u'\n', Qt::SkipEmptyParts);
+        f.add(lmcLine({LineForm::text(u"Volume Recebido no Dia ( em Litros )"_s, 0, 120, 0, true),
+                    LineForm::text(u"Volume Recebido"_s, 130, 40, 0, true)}));
+        for (int i = 0; i < received.size(); ++i)
+            f.add(lmcLine({LineForm::text(received.at(i), 0, 120), lmcRight(litres.value(i).trimmed(), 130, 40)}));
+        f.add(lmcLine({LineForm::text(u"Total Recebido:"_s, 90, 40, 0, true), lmcRight(lmcGrouped(n("TotalRecebido")), 130, 40)}));
+        f.add(lmcLine({LineForm::text(u"Volume Disponivel:"_s, 90, 40, 0, true), lmcRight(lmcGrouped(n("VolumeDisponivel")), 130, 40)}));
+        f.add(lmcLine({LineForm::text(u"Tanque"_s, 0, 20, 0, true), LineForm::text(u"Bico"_s, 22, 15, 0, true),
+                    lmcRight(u"Fechamento"_s, 40, 28, 0, true), lmcRight(u"Abertura"_s, 70, 28, 0, true), lmcRight(u"Aferições"_s, 100, 28, 0, true),
+                    lmcRight(u"Vendas no Bico"_s, 130, 40, 0, true)}));
+        lmcRead(hub, nozzleRows, u"select * from "_s + relmov + u" where Material="_s + db::quote(t("Produto")) + u" order by Bomba"_s);
+        for (nozzleRows.first(); nozzleRows.isOpen() && !nozzleRows.eof(); nozzleRows.next()) {
+            const auto v = [&nozzleRows](const char* c) { return nozzleRows.fieldByName(QLatin1String(c)).asFloat(); };
+            const db::Field cal = nozzleRows.fieldByName(u"Afericao"_s);
+            f.add(lmcLine({LineForm::text(nozzleRows.textOf(u"Tanque"_s), 0, 20), LineForm::text(nozzleRows.textOf(u"Bomba"_s), 22, 15),
+                        lmcRight(lmcPlain(v("FimLitros")), 40, 28), lmcRight(lmcPlain(v("InicioLitros")), 70, 28),
+                        lmcRight(cal.isNull() ? QString() : lmcShortest(cal.asFloat()), 100, 28), lmcRight(lmcPlain(v("Total")), 130, 40)}));
+        }
+        f.add(lmcLine({LineForm::text(u"Valor das Vendas ( R$ )"_s, 0, 60, 0, true), LineForm::text(u"Venda no Dia"_s, 90, 40, 0, true),
+                    lmcRight(lmcGrouped(n("ValorLitrosVendaDia")), 130, 40)}));
+        f.add(lmcLine({LineForm::text(u"Valor das Vendas do Dia:"_s, 0, 45), lmcRight(lmcGrouped(n("ValorVendaDia")), 45, 35),
+                    LineForm::text(u"Estoque Escritural"_s, 90, 40, 0, true), lmcRight(lmcGrouped(n("EstoqueEscritural")), 130, 40)}));
+        f.add(lmcLine({LineForm::text(u"Valor Acumulado do Mês:"_s, 0, 45), LineForm::text(u"Estoque Fechamento"_s, 90, 40, 0, true),
+                    lmcRight(lmcGrouped(n("EstoqueFechamento")), 130, 40)}));
+        f.add(lmcLine({LineForm::text(u"( - ) Perdas"_s, 90, 40, 0, true), lmcRight(lmcGrouped(n("Perdas")), 130, 40)}));
+        f.add(lmcLine({LineForm::text(u"( + ) Sobras"_s, 90, 40, 0, true), lmcRight(lmcGrouped(n("Sobras")), 130, 40)}));
+        f.add(lmcLine({LineForm::text(u"Para Uso do Revendedor"_s, 0, 60, 0, true), LineForm::text(u"DNC"_s, 90, 20, 0, true)}));
+        f.add(lmcLine({LineForm::text(u"Observações"_s, 0, 60, 0, true), LineForm::text(u"Outros Orgãos Fiscais"_s, 90, 60, 0, true)}));
+        for (const QString& o : t("Observacoes").split(u'\n'))
+            if (!o.trimmed().isEmpty())
+                f.add(lmcLine({LineForm::text(o, 0, 85)}));
+    }
+    return f.build();
+}
+
+// ------------------------------------------------------------------ LMP
+
+namespace {
+
+// The movements of a kind in the period given (each bound optional).
+QString lmcPeriod(const QString& kind, const QDate& start, const QDate& end)
+{
+    QString where = u"Tipo="_s + db::quote(kind);
+    if (start.isValid())
+        where += u" and Data>="_s + lmcDate(start);
+    if (end.isValid())
+        where += u" and Data<="_s + lmcDate(end);
+    return where;
+}
+
+// The book's rows from the run's table: number, "SU", date, party, litres.
+std::shared_ptr<report::BandedReport> lmcLmpBook(shell::HubContext& hub, const QString& table, const QString& party, const QString& title,
+                                              std::vector<report::BandField> header, const std::function<std::vector<FormLine>(double)>& footer)
+{
+    LineForm f;
+    f.title = title;
+    f.company = lmcCompany(hub);
+    f.pageHeader = std::move(header);
+    f.add(lmcLine({LineForm::text(u"Nota Fiscal"_s, 0, 25, 0, true), LineForm::text(u"Série"_s, 27, 10, 0, true),
+                LineForm::text(u"Data"_s, 40, 22, 0, true), LineForm::text(party, 64, 90, 0, true), lmcRight(u"Quantidade"_s, 150, 30, 0, true)}));
+    db::Query rows(&hub.ZivaraRede);
+    double sum = 0;
+    if (lmcRead(hub, rows, u"select * from "_s + table + u" order by Data,Recno"_s))
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const double litres = rows.fieldByName(u"Quantidade"_s).asFloat();
+            sum += litres;
+            f.add(lmcLine({LineForm::text(rows.textOf(u"NotaFiscal"_s), 0, 25), LineForm::text(u"SU"_s, 27, 10),
+                        LineForm::text(rows.fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yyyy"_s), 40, 22),
+                        LineForm::text(rows.textOf(party == u"Emitente"_s ? u"Emitente"_s : u"Destinatario"_s), 64, 84),
+                        lmcRight(lmcShortest(litres), 150, 30)}));
+        }
+    for (FormLine& l : footer(sum))
+        f.add(std::move(l));
+    return f.build();
+}
+
+} // namespace
+
+std::shared_ptr<report::BandedReport> RelLmpCompra(shell::HubContext& hub, reports::internal::RunTables& run, const LmpCompraParams& p)
+{
+    const QString table = run.create(u"lmpcompra"_s);
+    const QDate start = lmcTypedDate(p.start, u"a data de Início do Movimento"_s, false);
+    const QDate end = lmcTypedDate(p.end, u"a data do Fim do Movimento"_s, false);
+    if (table.isEmpty())
+        return nullptr;
+    hub.sql().ExecNetworkSql(u"insert into "_s + table + u" (NotaFiscal,Data,Emitente,Quantidade) select NF,Data,Cliente,TotalLitros "
+                                                         u"from moviment where "_s
+                             + lmcPeriod(u"2"_s, start, end) + u" order by Data,Recno"_s);
+    const double opening = shell::ParseFloatText(p.opening), other = shell::ParseFloatText(p.otherEntries);
+    return lmcLmpBook(hub, table, u"Emitente"_s, u"LMP Compra"_s,
+                   {LineForm::text(u"OLEO DIESEL"_s, 0, 40, 0, true), LineForm::text(u"Abertura"_s, 45, 25, 0, true),
+                    LineForm::text(p.opening, 70, 30), LineForm::text(u"Folha"_s, 150, 15, 0, true), LineForm::text(p.sheet, 165, 20)},
+                   [&](double sum) {
+                       return std::vector<FormLine>{
+                           lmcLine({LineForm::text(u"Total Entradas:"_s, 100, 45, 0, true), lmcRight(lmcShortest(sum), 150, 30)}),
+                           lmcLine({LineForm::text(u"Outras Entradas:"_s, 100, 45, 0, true), lmcRight(p.otherEntries, 150, 30)}),
+                           lmcLine({LineForm::text(u"Estoque Disponível:"_s, 100, 45, 0, true), lmcRight(lmcShortest(opening + other + sum), 150, 30)}),
+                           lmcLine({LineForm::text(u"Estoque Físico Médio:"_s, 100, 45, 0, true), lmcRight(p.averageStock, 150, 30)})};
+                   });
+}
+
+std::shared_ptr<report::BandedReport> RelLmpVenda(shell::HubContext& hub, reports::internal::RunTables& run, const LmpVendaParams& p)
+{
+    const QString table = run.create(u"lmpvenda"_s);
+    const QDate start = lmcTypedDate(p.start, u"a data de Início do Movimento"_s, false);
+    const QDate end = lmcTypedDate(p.end, u"a data do Fim do Movimento"_s, false);
+    if (table.isEmpty())
+        return nullptr;
+    hub.sql().ExecNetworkSql(u"insert into "_s + table + u" (NotaFiscal,Data,Destinatario,Quantidade) select NF,Data,Cliente,TotalLitros "
+                                                         u"from moviment where "_s
+                             + lmcPeriod(u"1"_s, start, end) + u" order by Data,Recno"_s);
+    const double other = shell::ParseFloatText(p.otherExits);
+    return lmcLmpBook(hub, table, u"Destinatario"_s, u"LMP Venda"_s,
+                   {LineForm::text(u"OLEO DIESEL"_s, 0, 40, 0, true), LineForm::text(u"Folha"_s, 150, 15, 0, true),
+                    LineForm::text(p.sheet, 165, 20)},
+                   [&](double sum) {
+                       std::vector<FormLine> lines{
+                           lmcLine({LineForm::text(u"Total Saídas:"_s, 100, 45, 0, true), lmcRight(lmcShortest(sum), 150, 30)}),
+                           lmcLine({LineForm::text(u"Outras Saídas:"_s, 100, 45, 0, true), lmcRight(p.otherExits, 150, 30)}),
+                           lmcLine({LineForm::text(u"Total das Saídas:"_s, 100, 45, 0, true), lmcRight(lmcShortest(other + sum), 150, 30)}),
+                           lmcLine({LineForm::text(u"Observações"_s, 0, 60, 0, true)})};
+                       for (const QString& o : p.observations.split(u'\n'))
+                           if (!o.trimmed().isEmpty())
+                               lines.push_back(lmcLine({LineForm::text(o, 0, 180)}));
+                       return lines;
+                   });
+}
+
+// ------------------------------------------------------------------ fuel sales report
+
+std::shared_ptr<report::BandedReport> RelVendaCombustivel(shell::HubContext& hub, reports::internal::RunTables& run,
+                                                          const QString& start, const QString& end)
+{
+    const QDate from = lmcTypedDate(start, u"a data de Início do Movimento"_s, false);
+    const QDate to = lmcTypedDate(end, u"a data do Fim do Movimento"_s, false);
+    const QString relmov = run.create(u"relmov"_s), fpagar = run.create(u"fpagar"_s);
+    if (relmov.isEmpty() || fpagar.isEmpty())
+        return nullptr;
+    QString subtitle;
+    if (from.isValid())
+        subtitle += u" (Data>="_s + start.trimmed() + u")"_s;
+    if (to.isValid())
+        subtitle += u" (Data<="_s + end.trimmed() + u")"_s;
+    // Each nozzle from the lowest start reading to the highest end reading
+    // of its sales in the period.
+    std::map<QString, std::pair<double, double>> nozzles;
+    db::Query q(&hub.ZivaraRede);
+    if (lmcRead(hub, q, u"select Bomba,InicioLitros,FimLitros from moviment where "_s + lmcPeriod(u"1"_s, from, to)))
+        for (q.first(); !q.eof(); q.next()) {
+            const QString nozzle = q.field(0).asString().trimmed();
+            const double a = q.field(1).asFloat(), b = q.field(2).asFloat();
+            auto it = nozzles.find(nozzle);
+            if (it == nozzles.end())
+                nozzles.emplace(nozzle, std::pair{a, b});
+            else
+                it->second = {std::min(it->second.first, a), std::max(it->second.second, b)};
+        }
+    for (const auto& [nozzle, span] : nozzles)
+        hub.sql().ExecNetworkSql(u"insert into "_s + relmov + u" (Bomba,InicioLitros,FimLitros,Total) values ("_s + db::quote(nozzle)
+                                 + u","_s + db::sqlNumber(span.first) + u","_s + db::sqlNumber(span.second) + u","_s
+                                 + db::sqlNumber(span.second - span.first) + u")"_s);
+    // The period's ledger rows of every kind, per payment form.
+    QStringList ledger;
+    if (from.isValid())
+        ledger << u"DataDocumento>="_s + lmcDate(from);
+    if (to.isValid())
+        ledger << u"DataDocumento<="_s + lmcDate(to);
+    hub.sql().ExecNetworkSql(u"insert into "_s + fpagar + u" (FormaPagamento,Entrada) select coalesce(FormaPagamento,''),sum(ValorPrevisto) "
+                                                          u"from recpag"_s
+                             + (ledger.isEmpty() ? QString() : u" where "_s + ledger.join(u" and "_s))
+                             + u" group by coalesce(FormaPagamento,'') order by 1"_s);
+    bool ok = false;
+    int places = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
+    places = ok ? places : 2;
+
+    LineForm f;
+    f.title = u"Relatório de Venda de Combustível"_s;
+    f.subtitle = subtitle;
+    f.company = lmcCompany(hub);
+    f.add(lmcLine({LineForm::text(u"Bomba"_s, 0, 20, 0, true), lmcRight(u"Abertura"_s, 25, 35, 0, true), lmcRight(u"Fechamento"_s, 65, 35, 0, true),
+                lmcRight(u"Total em Litros"_s, 105, 35, 0, true)}));
+    double litres = 0;
+    if (lmcRead(hub, q, u"select * from "_s + relmov + u" order by Bomba"_s))
+        for (q.first(); !q.eof(); q.next()) {
+            const auto v = [&q](const char* c) { return q.fieldByName(QLatin1String(c)).asFloat(); };
+            litres += v("Total");
+            f.add(lmcLine({LineForm::text(q.textOf(u"Bomba"_s), 0, 20), lmcRight(lmcPlain(v("InicioLitros")), 25, 35),
+                        lmcRight(lmcPlain(v("FimLitros")), 65, 35), lmcRight(lmcPlain(v("Total")), 105, 35)}));
+        }
+    f.add(lmcLine({LineForm::text(u"Total Litros:"_s, 65, 35, 0, true), lmcRight(lmcPlain(litres), 105, 35)}));
+    QString box;
+    if (lmcRead(hub, q, u"select FormaPagamento,Entrada from "_s + fpagar + u" order by FormaPagamento"_s))
+        for (q.first(); !q.eof(); q.next())
+            if (!q.field(1).isNull())
+                box += u"( "_s + q.field(0).asString().trimmed() + u": R$ "_s + brazil().toString(q.field(1).asFloat(), 'f', places)
+                       + u" ) "_s;
+    f.add(lmcLine({LineForm::text(u"Formas de Pagamento:"_s, 0, 45, 0, true)}));
+    f.add(lmcLine({LineForm::text(box, 0, 180)}, 9));
+    return f.build();
+}
+
+} // namespace fuel::internal

@@ -1,0 +1,190 @@
+// The fuel books and the fuel sales report: the LMC page of a day of
+// fuelling (its figures agree across the opening, the receipts, the meters
+// and the closing), the sheets, the LMP books and the litres per nozzle.
+#include "fixtures.h"
+#include "fuelkeys.h"
+#include "hubtest.h"
+#include "papercheck.h"
+#include "fuel/fuelbooks.h"
+#include "fuel/relatoriopetrax.h"
+#include "platform/db/query.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/messagebox.h"
+#include "reports/api/reportlayer.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace fuel::internal;
+
+class FuelBooks : public testing_support::HubTest {
+protected:
+    static inline const QStringList kTables = {u"tanque"_s, u"bomba"_s, u"moviment"_s, u"movdet"_s, u"estoque"_s,
+                                               u"encerra"_s, u"encerratanque"_s, u"afere"_s, u"recpag"_s};
+    static void SetUpTestSuite()
+    {
+        createHub(u"fuelbook"_s);
+        for (const QString& t : kTables)
+            hub().schema().RebuildTable(t, false);
+        hub().schema().RebuildTable(u"loc\\movtanque"_s, false);
+    }
+    void SetUp() override
+    {
+        ui::MessageBoxScript::setActive(true);
+        ui::MessageBoxScript::clear();
+        for (const QString& t : kTables)
+            exec(u"delete from `%1`."_s + t);
+        hub().setSetting(u"ApelidoUsuario"_s, u"JOAO"_s);
+        hub().setSetting(u"NomeEmpresa"_s, u"POSTO TESTE"_s);
+    }
+    static bool exec(const QString& sql) { return testing_support::serverExec(sql.arg(base())); }
+    static QString value(const QString& sql) { return testing_support::serverValue(sql.arg(base())); }
+    // Rows of a table, each as its columns joined by "|" (numbers as the
+    // server writes them), in the order given.
+    static QStringList rows(const QString& columns, const QString& table, const QString& order = u"Recno"_s)
+    {
+        const QString all = testing_support::serverValue(u"select group_concat(concat_ws('|',"_s + columns + u") order by "_s + order
+                                                         + u" separator '#') from "_s + table);
+        return all.isEmpty() ? QStringList() : all.split(u'#');
+    }
+};
+
+// The day of the fuelling: 10.000 litres bought into TQ1 the day before,
+// 5.000 more on the day (NF 000123), 20 litres sold off nozzle 01, the
+// nozzle closed at 1021,0 and the tank measured at 14.978.
+TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
+{
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Saldo) values ('500','LOJA',0)"_s);
+    exec(u"insert into `%1`.tanque (Nome,Material,Codigo,Empresa) values ('TQ1','GASOLINA','500','LOJA')"_s);
+    exec(u"insert into `%1`.bomba (Nome,Tanque,MarcaLitros,Preco) values ('01','TQ1',1021,5.899)"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,NF,Cliente,TotalLitros,Total) values "
+         u"('CP-1','LOJA','2','2026-03-09','000100','DISTRIB',10000,40000),('CP-2','LOJA','2','2026-03-10','000123','DISTRIB',5000,20000)"_s);
+    exec(u"insert into `%1`.movdet (Numero,Empresa,Tipo,Data,Tanque,TotalLitros,Total) values "
+         u"('CP-1','LOJA','2','2026-03-09','TQ1',10000,40000),('CP-2','LOJA','2','2026-03-10','TQ1',5000,20000)"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Bomba,Tanque,InicioLitros,FimLitros,TotalLitros,Total) values "
+         u"('VN-1','LOJA','1','2026-03-10','01','TQ1',1000.5,1020.5,20,117.98)"_s);
+    exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitros,FimLitrosReal,TotalValor) values "
+         u"('01','2026-03-10',1000.5,1020.5,1021,117.98)"_s);
+    exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01','2026-03-10 08:00:00',20)"_s);
+    exec(u"insert into `%1`.encerratanque (Tanque,Data,TotalLitrosInformado) values ('TQ1','2026-03-10',14978)"_s);
+
+    reports::internal::RunTables run(hub());
+    const auto report = RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, u"sem ocorrências"_s);
+    ASSERT_TRUE(report) << fuel_testing::lastBox().toStdString();
+    EXPECT_EQ(value(u"select cast(round(Ocupacao,2) as char) from `%1`.tanque"_s), u"14980.00"_s) << "the tanks are recounted first";
+    const auto n = [](const char* c) { return u"cast("_s + QLatin1String(c) + u" as decimal(14,2))"_s; };
+    EXPECT_EQ(rows(u"Produto,Pagina,EstoqueAbertura,"_s + n("TotalAbertura") + u",VolumeRecebido,VolumeRecebidoTotal,"_s
+                       + QStringList{n("TotalRecebido"), n("VolumeDisponivel"), n("ValorLitrosVendaDia"), n("EstoqueEscritural"),
+                                     n("EstoqueFechamento"), n("Perdas"), n("Sobras"), n("ValorVendaDia")}
+                             .join(u','),
+                   run.table(u"lmc"_s)),
+              QStringList{u"TQ1|1|( TQ TQ1=10.000,00)  |10000.00|  Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1 \n|5000,00 \n|"
+                          u"5000.00|15000.00|20.50|14979.50|14978.00|1.50|0.00|120.93"_s});
+    EXPECT_EQ(rows(u"Tanque,Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Afericao as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s)),
+              QStringList{u"TQ1|01|1000.50|1021.00|20.00|20.50"_s});
+    // The page as printed holds the same figures.
+    const QString text = report->text();
+    for (const char* shown : {"Produto: TQ1", "( TQ TQ1=10.000,00)", "Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1", "5000,00",
+                              "15.000,00", "1021,00", "1000,50", "20,50", "14.979,50", "14.978,00", "1,50", "120,93", "sem ocorrências"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    // And so does the paper.
+    const QString pdf = testing_support::screenshotPath(u"lmc.pdf"_s);
+    ASSERT_TRUE(report->exportPdf(pdf));
+    const QString paper = testing_support::pdfPageText(testing_support::pdfWords(pdf));
+    for (const char* printed : {"14.979,50", "14.978,00", "120,93", "1021,00", "15.000,00"})
+        EXPECT_TRUE(paper.contains(QString::fromUtf8(printed))) << printed << "\n" << paper.toStdString();
+
+    // Without a measured closing the closing is the book's, with neither
+    // loss nor gain; without history the opening is the book's balance.
+    exec(u"delete from `%1`.encerratanque"_s);
+    ASSERT_TRUE(RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, {}));
+    EXPECT_EQ(rows(u"cast(EstoqueFechamento as decimal(14,2)),cast(Perdas as decimal(14,2)),cast(Sobras as decimal(14,2))"_s, run.table(u"lmc"_s)),
+              QStringList{u"14979.50|0.00|0.00"_s});
+}
+
+TEST_F(FuelBooks, SheetsFollowTheTanksAsReadAndPrintInProductOrder)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material) values ('T2','DIESEL'),('T1','GASOLINA'),('T3','ETANOL')"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Tanque,TotalLitros) values ('CP-9','LOJA','2','2026-03-01','T1',1)"_s);
+    reports::internal::RunTables run(hub());
+    for (const QString& wrong : {u"0"_s, QString(), u"x"_s}) {
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, wrong, {})) << wrong.toStdString();
+        EXPECT_EQ(fuel_testing::lastBox(), u"JOAO, a numeração inicial da Folha esta errada Verifique !!!"_s);
+    }
+    const auto report = RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"10"_s, {});
+    ASSERT_TRUE(report);
+    EXPECT_EQ(rows(u"Produto,Pagina"_s, run.table(u"lmc"_s), u"Pagina"_s),
+              (QStringList{u"T2|10"_s, u"T1|11"_s, u"T3|12"_s}));
+    const QString text = report->text();
+    EXPECT_LT(text.indexOf(u"Produto: T1"_s), text.indexOf(u"Produto: T2"_s)) << text.toStdString();
+    EXPECT_LT(text.indexOf(u"Produto: T2"_s), text.indexOf(u"Produto: T3"_s));
+}
+
+TEST_F(FuelBooks, TheSalesReportSpansEachNozzleAndSumsTheLedgerPerPaymentForm)
+{
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Bomba,InicioLitros,FimLitros,TotalLitros,NF,Cliente) values "
+         u"('VN-1','LOJA','1','2026-03-10','01',100,150,50,'000001','ANA'),('VN-2','LOJA','1','2026-03-11','01',150,230,80,'000002','BIA'),"
+         u"('VN-3','LOJA','1','2026-03-11','02',10,15,5,'','BIA'),('CP-1','LOJA','2','2026-03-11','',0,0,900,'000777','DISTRIB')"_s);
+    exec(u"insert into `%1`.recpag (Documento,DataDocumento,FormaPagamento,ValorPrevisto) values "
+         u"('VN-1','2026-03-10','DINHEIRO',100),('VN-2','2026-03-11','DINHEIRO',50.5),('X','2026-03-11','CHEQUE',10),"
+         u"('Y','2026-03-11','CHEQUE',-10),('Z','2026-04-01','CARTAO',7)"_s);
+    reports::internal::RunTables run(hub());
+    // Both dates blank: every sale and every ledger row.
+    auto report = RelVendaCombustivel(hub(), run, u"  /  /    "_s, u"  /  /    "_s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(rows(u"Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s), u"Bomba"_s),
+              (QStringList{u"01|100.00|230.00|130.00"_s, u"02|10.00|15.00|5.00"_s}));
+    QString text = report->text();
+    for (const char* shown : {"Total Litros:", "135,00", "( CARTAO: R$ 7,00 )", "( CHEQUE: R$ 0,00 )", "( DINHEIRO: R$ 150,50 )"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    // A period: the sales and ledger rows in it, and the period in the subtitle.
+    report = RelVendaCombustivel(hub(), run, u"11/03/2026"_s, u"31/03/2026"_s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(rows(u"Bomba,cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s), u"Bomba"_s),
+              (QStringList{u"01|80.00"_s, u"02|5.00"_s}));
+    text = report->text();
+    EXPECT_TRUE(text.contains(u" (Data>=11/03/2026) (Data<=31/03/2026)"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"CARTAO"_s));
+
+    // The LMP books list the purchases and the sales of the period.
+    auto compra = RelLmpCompra(hub(), run, {.start = u"  /  /    "_s, .end = {}, .opening = u"1.000,00"_s, .sheet = u"3"_s,
+                                            .otherEntries = u"100"_s, .averageStock = {}});
+    ASSERT_TRUE(compra);
+    EXPECT_EQ(rows(u"NotaFiscal,Emitente,cast(Quantidade as decimal(14,0))"_s, run.table(u"lmpcompra"_s)), QStringList{u"000777|DISTRIB|900"_s});
+    EXPECT_TRUE(compra->text().contains(u"2000"_s)) << "opening + other entries + purchases\n" << compra->text().toStdString();
+    auto venda = RelLmpVenda(hub(), run, {.start = u"11/03/2026"_s, .end = u"11/03/2026"_s, .sheet = u"4"_s, .otherExits = {}, .observations = {}});
+    ASSERT_TRUE(venda);
+    EXPECT_EQ(rows(u"NotaFiscal,Destinatario,cast(Quantidade as decimal(14,0))"_s, run.table(u"lmpvenda"_s), u"Quantidade desc"_s),
+              (QStringList{u"000002|BIA|80"_s, u"|BIA|5"_s}));
+    EXPECT_TRUE(venda->text().contains(u"85"_s));
+}
+
+TEST_F(FuelBooks, TheReportsScreenShowsTheComplementOfTheReportChosen)
+{
+    TRelatorioPetrax s(hub());
+    s.show();
+    EXPECT_EQ(s.LbRelatorio->count(), 4);
+    EXPECT_EQ(s.LbRelatorio->currentItem()->text(), u"LMC - Livro de Movimentação de Combustivel"_s) << "the first of the sorted list";
+    const QString expected[] = {u"Complemento LMC"_s, u"Complemento LMP Compra"_s, u"Complemento LMP Venda"_s, QString()};
+    for (int i = 0; i < 4; ++i) {
+        s.LbRelatorio->setCurrentRow(i);
+        const QWidget* page = s.Complementos->currentWidget();
+        EXPECT_EQ(page->property("title").toString(), expected[i]) << i;
+    }
+    // A wrong sheet stops the LMC before any preview.
+    s.LbRelatorio->setCurrentRow(0);
+    s.EdFolhaInicial->setText(u"0"_s);
+    s.BtSiga->click();
+    EXPECT_EQ(fuel_testing::lastBox(), u"JOAO, a numeração inicial da Folha esta errada Verifique !!!"_s);
+    testing_support::keepPicture(&s, u"relatorio-petrax.png"_s);
+}
+
+} // namespace
