@@ -120,15 +120,6 @@ QString kindNotIn(std::initializer_list<MovementKind> list, QStringView column)
     return inList(column, tiposOf(list), true);
 }
 
-QString kindsMovingStock(int sign, QStringView column)
-{
-    std::vector<MovementKind> moving;
-    for (const DocumentKind& k : kinds)
-        if (k.stock == sign)
-            moving.push_back(k.id);
-    return kindIn(std::span<const MovementKind>(moving), column);
-}
-
 QString numberKindIn(std::initializer_list<MovementKind> list, QStringView column)
 {
     QStringList codes;

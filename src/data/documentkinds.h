@@ -87,6 +87,9 @@ struct DocumentKind {
     QStringView followedBy;  // number kinds it converts into, separated by ','
 
     bool serviceTables() const { return header == u"os"; }
+    // The customer owes its total: a customer's document that may take cash
+    // and brings no goods back counts against the customer's credit limit.
+    bool chargesCustomer() const { return customer && cashBook && stock <= 0; }
     // The header and line tables shown: the archive twins when `history`.
     QString headerTable(bool history) const { return (history ? historyHeader : header).toString(); }
     QString lineTable(bool history) const { return (history ? historyLines : lines).toString(); }
@@ -112,8 +115,6 @@ QString kindIn(std::initializer_list<MovementKind> kinds, QStringView column = u
 QString kindIn(std::span<const MovementKind> kinds, QStringView column = u"tipo");
 // The negation: "tipo<>'3'", "tipo not in ('9','3')".
 QString kindNotIn(std::initializer_list<MovementKind> kinds, QStringView column = u"tipo");
-// The kinds whose stock direction is `sign` (+1 entries, -1 exits).
-QString kindsMovingStock(int sign, QStringView column = u"tipo");
 // A document number column whose first two letters are one of the kinds'
 // codes: "left(Documento,2)='VN'", "left(Documento,2) in ('CP','CC')".
 QString numberKindIn(std::initializer_list<MovementKind> kinds, QStringView column = u"Documento");

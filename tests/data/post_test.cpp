@@ -1,6 +1,7 @@
 // Posting a document: the record kept in its mark before the write, the
 // write in one run, and a mark that cannot be kept posting nothing.
 #include "fixtures.h"
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -155,6 +156,18 @@ TEST_F(Post, ADocumentWritesWhatItsKindAllowsAndNothingOfARefusedOne)
     r.changes.push_back({u"estoque"_s, {{u"Codigo"_s, u"P1"_s}}, {}, {}, {{u"Saldo"_s, 5}}});
     EXPECT_FALSE(data::post(dm(), data::documentKind(K::Venda), r, nullptr, {.audit = u"T"_s}));
     EXPECT_EQ(sales(), QString());
+}
+
+// The customer's credit limit counts the documents the customer owes for
+// (the line's and the header's credit checks ask this): no return, quote,
+// consignment or internal exit.
+TEST(DocumentKinds, TheCreditLimitCountsWhatTheCustomerOwesFor)
+{
+    QStringList charged;
+    for (const data::DocumentKind& k : data::documentKinds())
+        if (k.chargesCustomer())
+            charged << k.code.toString();
+    EXPECT_EQ(charged, (QStringList{data::kind::Sale, data::kind::ServiceOrder, data::kind::CustomerOrder, data::kind::PreOrder}));
 }
 
 // A record's guard finds it posted by an earlier attempt, or refuses a

@@ -455,6 +455,57 @@ TEST_F(DbEditTest, FailedPostKeepsTheRowAndReportsTheError)
     EXPECT_NO_THROW(joined.cancel());
 }
 
+// A row handler that writes the row, settles it and goes on: what follows
+// sees the row as written (browse, its new key), may post the dataset again
+// through the same handler, and the first post neither settles it twice nor
+// loses afterPost.
+TEST_F(DbEditTest, AWriteHandlerSettlesItsRowAndGoesOn)
+{
+    db::Query q(&conn);
+    QStringList seen;
+    int afterPosts = 0;
+    q.events.afterPost = [&](db::Query&) { ++afterPosts; };
+    q.events.writeRow = [&](db::Query& d, const QString& statement) -> std::uint64_t {
+        const db::ExecResult r = conn.execute(statement);
+        if (!r.ok)
+            throw db::Error("write failed");
+        if (d.fieldByName(QStringLiteral("nome")).asString() == QStringLiteral("sem seguimento"))
+            return r.insertId;
+        d.written(r.insertId);
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(d.state() == db::DatasetState::Browse ? "browse" : "editing")
+                    .arg(d.fieldByName(QStringLiteral("recno")).asString(), QString::number(d.recordCount()));
+        d.written(999);  // a second settle of the same write does nothing
+        // The follow-up edits the row it stands on and posts it again.
+        if (d.fieldByName(QStringLiteral("nome")).asString() == QStringLiteral("Duda")) {
+            d.edit();
+            d.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("Duda (seguida)"));
+            d.post();
+        }
+        return r.insertId;
+    };
+    ASSERT_TRUE(q.open(QStringLiteral("select * from ed order by recno")));
+    q.append();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("Duda"));
+    q.post();
+    EXPECT_EQ(seen, (QStringList{"browse 4 4", "browse 4 4"})) << "the nested post settles as its own";
+    EXPECT_EQ(afterPosts, 2);
+    EXPECT_EQ(q.state(), db::DatasetState::Browse);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("recno")).asInteger(), 4);
+    EXPECT_EQ(value(QStringLiteral("select nome from ed where recno = 4")), QStringLiteral("Duda (seguida)"));
+    // A handler that does not settle leaves the post to do it.
+    q.append();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("sem seguimento"));
+    q.post();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("recno")).asInteger(), 5);
+    EXPECT_EQ(afterPosts, 3);
+    // Outside a handler's write, settling does nothing.
+    q.edit();
+    q.written(77);
+    EXPECT_EQ(q.state(), db::DatasetState::Edit);
+    q.cancel();
+}
+
 TEST_F(DbEditTest, FilterLocateAndEvents)
 {
     db::Query q(&conn);

@@ -309,8 +309,6 @@ TEST(Kinds, TheSqlRuleFindsKindsSpeltInsideStatements)
 const std::map<std::pair<std::string, Spelt>, std::string> sqlExceptions = {
     {{"src/printing/designer/forms.cpp", Spelt::Prefix}, "the sample numbers the form designer prints"},
     {{"src/finance/slips/slipdesigner.cpp", Spelt::Prefix}, "the sample number the slip designer prints"},
-    {{"src/stock/rules/stockrecount.cpp", Spelt::Tipo}, "the upgrade's one-time repair of the lines' kinds, as stored by old versions"},
-    {{"src/stock/rules/stockrecount.cpp", Spelt::Prefix}, "the upgrade's one-time repair of the lines' kinds, as stored by old versions"},
     {{"src/reports/stock/generalmovement.cpp", Spelt::FirstLetters}, "groups the cash rows by their number's letters, read back by data::kind"},
 };
 

@@ -931,7 +931,20 @@ void Query::post()
     }
     std::uint64_t insertId = 0;
     if (events.writeRow) {
-        insertId = events.writeRow(*this, statement);
+        const std::uint64_t mine = ++posts_;
+        {
+            struct Writing {
+                std::uint64_t& slot;
+                std::uint64_t outer;
+                ~Writing() { slot = outer; }
+            } writing{writing_, std::exchange(writing_, mine)};
+            insertId = events.writeRow(*this, statement);
+        }
+        // The handler settled the row itself and went on from there.
+        if (settled_ == mine) {
+            fire(events.afterPost);
+            return;
+        }
     } else if (!statement.isEmpty()) {
         const ExecResult r = connection_->execute(statement);
         if (!r.ok) {
@@ -940,15 +953,29 @@ void Query::post()
         }
         insertId = r.insertId;
     }
-    if (inserting) {
+    settle(insertId);
+    fire(events.afterPost);
+}
+
+void Query::written(std::uint64_t insertId)
+{
+    if (!writing_ || settled_ == writing_ || (state_ != DatasetState::Edit && state_ != DatasetState::Insert))
+        return;
+    settled_ = writing_;
+    settle(insertId);
+}
+
+void Query::settle(std::uint64_t insertId)
+{
+    if (state_ == DatasetState::Insert) {
         lastInsertId_ = insertId;
+        Row& row = *const_cast<Row*>(currentRow());
         for (size_t i = 0; i < fields_.size(); ++i)
             if (fields_[i].autoIncrement && insertId)
                 row[i] = Value{QByteArray::number(qulonglong(insertId)), false};
     }
     enterState(DatasetState::Browse);
     original_.clear();
-    fire(events.afterPost);
 }
 
 void Query::cancel()

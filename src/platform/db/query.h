@@ -108,6 +108,9 @@ struct QueryEvents {
     // it together with whatever belongs in the same transaction and answers
     // the new row's auto-increment value (0 when none). A handler that
     // throws leaves the row in its edit state, as a failed statement does.
+    // A handler that goes on after its write (what follows a written row)
+    // first settles the row with Query::written: the dataset then stands as
+    // written while the rest of the handler runs.
     std::function<std::uint64_t(Query&, const QString& statement)> writeRow;
     // The same for a delete: the handler writes the row's delete statement
     // with what belongs with it; one that throws leaves the row in place.
@@ -187,6 +190,12 @@ public:
     void append();   // a new row at the end
     void insert();   // a new row before the current one
     void post();
+    // Inside a writeRow handler, once its write is committed: the row takes
+    // its new auto-increment value (0 when none) and the dataset returns to
+    // browse, so that what the handler does next sees the row as written.
+    // The post that called the handler then settles nothing again; it only
+    // fires afterPost. Outside a handler's write it does nothing.
+    void written(std::uint64_t insertId);
     void cancel();
     void remove();   // deletes the current row from the table
     // Row search; `fields` separated by ";", one value each.
@@ -212,6 +221,8 @@ private:
     void setError(int number, const QString& text);
     void fire(const std::function<void(Query&)>& handler) { if (handler) handler(*this); }
     void enterState(DatasetState state);
+    // The row posted back to browse with its auto-increment value.
+    void settle(std::uint64_t insertId);
     void rebuildView(int keepRow);
     Row* editableRow();
     void moveInView(int position);
@@ -245,6 +256,11 @@ private:
     bool bof_ = true;
     std::uint64_t rowsAffected_ = 0;
     std::uint64_t lastInsertId_ = 0;
+    // The post whose writeRow handler runs (0: none), and the last one its
+    // handler settled: a post nested in a handler's follow-ups is its own.
+    std::uint64_t posts_ = 0;
+    std::uint64_t writing_ = 0;
+    std::uint64_t settled_ = 0;
     int lastErrorNumber_ = 0;
     QString lastErrorText_;
 };

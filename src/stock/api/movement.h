@@ -34,6 +34,7 @@ namespace stock {
 
 namespace internal {
 struct CopyLayout;
+struct DocumentUnit;
 struct RecostInput;
 }
 
@@ -446,14 +447,15 @@ public:
     // against its product read for update and posted with its stock,
     // batch, serial, product and cost rows and the header's new totals, in
     // one transaction; a failure rolls them all back, is audited and
-    // shown, and leaves the line in edit. Answers the new line's recno.
+    // shown, and leaves the line in edit. Once written, the row stands as
+    // written in the dataset and the line's follow-ups run (followLine).
+    // Answers the new line's recno.
     std::uint64_t writeLine(db::Query& d, const QString& statement);
     // What follows the line just written, as values the screen shows.
     LineFollowUps lineFollowUps(db::Query& d);
-    // AfterPost of the item datasets: the warnings, the next line's
-    // defaults, the document's totals shown, then the follow-ups handed to
-    // the screen.
-    void DetalheAfterPost(db::Query& d);
+    // After the line's write: the warnings, the next line's defaults, the
+    // document's totals shown, then the follow-ups handed to the screen.
+    void followLine(db::Query& d);
 
 private:
     struct Private;
@@ -480,6 +482,9 @@ private:
     void forgetDocumentReads();
     void keepReadsOf(const QString& party);
     bool batchesKept();
+    // The line's unit by its description, read once a document; none when
+    // it is not registered (asked again next time).
+    std::optional<internal::DocumentUnit> documentUnit(const QString& unit);
     // The customer's credit check; `fresh` reads the customer again,
     // otherwise the document's earlier read of it serves (the open
     // receivables are read each time).

@@ -5,6 +5,7 @@
 #include "stock/movement/internal.h"
 #include "platform/db/crashpoint.h"
 #include "data/genericodb.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -245,9 +246,8 @@ void TEstoqueArq::VendaBeforePost(db::Query& d)
         remembered.EmpresaAnterior.clear();
     }
     // 16. The customer's credit when the total changed.
-    const QString stored = txt(d, u"TIPO"_s);
-    if ((stored == u"0"_s || stored == u"6"_s || stored == u"1"_s || stored == u"D"_s)
-        && shell::ParseFloatText(txt(d, u"TOTAL"_s)) != remembered.TotalAnterior)
+    const data::DocumentKind* stored = data::documentKindOfTipo(txt(d, u"TIPO"_s));
+    if (stored && stored->chargesCustomer() && shell::ParseFloatText(txt(d, u"TOTAL"_s)) != remembered.TotalAnterior)
         DividaPendente(party, lineSums(hub_, state.TabelaDetalhe, txt(d, u"NUMERO"_s), company, {u"total"_s})[0]);
 }
 

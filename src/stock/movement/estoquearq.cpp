@@ -333,7 +333,6 @@ TEstoqueArq::TEstoqueArq(shell::HubContext& hub, MovementScreen& screen)
                                                {&E::beforeEdit, &T::VendaDetBeforeEdit},
                                                {&E::afterEdit, &T::VendaAfterEdit},
                                                {&E::beforePost, &T::VendaDetBeforePost},
-                                               {&E::afterPost, &T::DetalheAfterPost},
                                                {&E::beforeDelete, &T::VendaDetBeforeDelete},
                                                {&E::afterDelete, &T::VendaDetAfterDelete},
                                                {&E::afterCancel, &T::Cancel}});

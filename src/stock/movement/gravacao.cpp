@@ -592,7 +592,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
                  + shell::FormatGeneral(returned) + u"] !!!"_s);
     }
     // 11. The customer's credit with the whole document.
-    if (oneOf(kind, {Kind::OS, Kind::Pedido, Kind::Venda, Kind::PrePedido}))
+    if (data::documentKind(kind).chargesCustomer())
         creditCheck(txt(venda, u"CLIENTE"_s), otherTotal + num(d, u"TOTAL"_s), false);
     // 12. The salesperson is one of the staff.
     const QString seller = txt(d, u"VENDEDOR"_s);
@@ -601,15 +601,16 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
         stop(u"Funcionário não Cadastrado !!!"_s);
     // 13. The unit and its relation to the product's.
     const QString unit = txt(d, u"UNIDADE"_s), productUnit = txt(product, u"UNIDADE"_s);
-    db::Query unitRow(&hub_.ZivaraRede);
-    if (!firstRow(hub_, unitRow, u"select unidade,relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s))
+    const std::optional<internal::DocumentUnit> registered = documentUnit(unit);
+    if (!registered)
         stop(u"Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
+    const internal::DocumentUnit& unitRow = *registered;
     const bool otherUnit = unit != productUnit;
-    if (otherUnit && txt(unitRow, u"unidade"_s) != productUnit)
-        stop(u"A Unidade Relacionada na Tabela de Unidades é ["_s + txt(unitRow, u"unidade"_s) + u"] e "_s
+    if (otherUnit && unitRow.unidade != productUnit)
+        stop(u"A Unidade Relacionada na Tabela de Unidades é ["_s + unitRow.unidade + u"] e "_s
              + u"está diferente da Unidade Padrão do Arquivo de Estoque que é ["_s + productUnit + u"] "_s
              + u"Corrija este Conflito !!!"_s);
-    const double relacao = otherUnit ? num(unitRow, u"relacao"_s) : 1.0;
+    const double relacao = otherUnit ? unitRow.relacao : 1.0;
     // 20. Not below the product's minimum price, at the total the line takes.
     double total = num(d, u"TOTAL"_s);
     if (!purchaseKindOf(kind)) {
@@ -618,7 +619,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
         total = shell::TruncateToDecimals(qtde * net);
     }
     const double minimum = num(product, u"PRECOMINIMO"_s);
-    if (minimum > 0 && QStringList{u"0"_s, u"1"_s, u"3"_s, u"6"_s, u"A"_s, u"D"_s}.contains(code)
+    if (minimum > 0 && oneOf(kind, {Kind::OS, Kind::Venda, Kind::Orcamento, Kind::Pedido, Kind::VendaConsignada, Kind::PrePedido})
         && minimum > shell::TruncateToDecimals(total / qtde))
         stop(u"O Valor unitário do Produto ["_s + shell::FormatNumberText(total / qtde, 4)
                  + u"] está menor que o mínimo definido no Cadastro de Estoque que é ["_s
@@ -665,6 +666,18 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
                             .isEmpty();
     }
     p_->itemWhat = txt(venda, u"NUMERO"_s) + u" "_s + itemCode + u" "_s + txt(d, u"DESCRICAO"_s);
+}
+
+std::optional<internal::DocumentUnit> TEstoqueArq::documentUnit(const QString& unit)
+{
+    keepReadsOf(txt(Venda(), u"CLIENTE"_s));
+    const auto known = p_->reads.units.constFind(unit);
+    if (known != p_->reads.units.cend())
+        return *known;
+    db::Query row(&hub_.ZivaraRede);
+    if (!firstRow(hub_, row, u"select unidade,relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s))
+        return std::nullopt;
+    return p_->reads.units[unit] = {.unidade = txt(row, u"unidade"_s), .relacao = num(row, u"relacao"_s)};
 }
 
 bool TEstoqueArq::batchesKept()
@@ -763,7 +776,11 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     remembered.SomaIpi = sums.ipi;
     p_->writtenTotals = totals ? totals : std::optional<data::RowValues>(data::RowValues());
     db::crashPoint("movimento.committed");
-    return laid.recno.isEmpty() ? result.lineRecno : 0;
+    // The row stands as written; what follows the line runs from its write.
+    const std::uint64_t recno = laid.recno.isEmpty() ? result.lineRecno : 0;
+    d.written(recno);
+    followLine(d);
+    return recno;
 }
 
 void TEstoqueArq::itemWriteFailed()
@@ -810,7 +827,7 @@ LineFollowUps TEstoqueArq::lineFollowUps(db::Query& d)
     return f;
 }
 
-void TEstoqueArq::DetalheAfterPost(db::Query& d)
+void TEstoqueArq::followLine(db::Query& d)
 {
     const LineFollowUps f = lineFollowUps(d);
     for (const QString& w : f.warnings)

@@ -54,10 +54,17 @@ struct LineFacts {
     bool serialHeld = false;     // ... and `serie` holds it already
 };
 
+// A unit of the unit table: the unit it relates to and the relation.
+struct DocumentUnit {
+    QString unidade;
+    double relacao = 1;
+};
+
 // What the line posts of one document read once rather than a line each:
-// whether the batch table keeps rows, and the party's row (its price list
-// and credit limit). The header's post reads the party afresh; a line of
-// another document, kind or party reads all again.
+// whether the batch table keeps rows, the party's row (its price list and
+// credit limit) and the units. The header's post reads the party afresh; a
+// line of another document, kind or party reads all again.
+
 struct DocumentReads {
     QString document;                  // kind, header table, number and party
     std::optional<bool> batchesKept;
@@ -67,6 +74,9 @@ struct DocumentReads {
         double limite = 0;
     };
     std::optional<Party> party;
+    // The units found by their description: a unit not found is asked
+    // again, so one registered meanwhile is taken.
+    QHash<QString, DocumentUnit> units;
 };
 
 // Everything a line's layout reads: the kind, the line as the dataset holds

@@ -359,18 +359,27 @@ bool StockRecount::ContagemEstoque() const
     dm.DefinindoNumeracao();
     AjustandoDurediv();
 
-    // Document kinds from the headers and the number prefixes; lines of kind
-    // "R" keep theirs.
-    for (const char* sql :
-         {"update vendadet inner join venda on vendadet.numero=venda.numero and vendadet.empresa=venda.empresa "
-          "set vendadet.tipo=venda.tipo where vendadet.tipo<>'R' and vendadet.tipo<>'X'",
-          "update os set Tipo='0' where numero like 'OS%'", "update osdet set Tipo='0' where numero like 'OS%'",
-          "update vendadet set Tipo='1' where tipo<>'7' and tipo<>'X' and numero like 'VN%' and vendadet.tipo<>'R'",
-          "update vendadet set Tipo='2' where numero like 'CP%' and vendadet.tipo<>'R'",
-          "update vendadet set Tipo='4' where numero like 'EI%' and vendadet.tipo<>'R'",
-          "update vendadet set Tipo='5' where numero like 'SI%' and vendadet.tipo<>'R'"}) {
+    // Document kinds from the headers and the number prefixes; lines marked
+    // "R" or "X" keep theirs, a customer's return its own.
+    using K = data::MovementKind;
+    const auto kindByNumber = [](const QString& table, K kind, const QString& besides) {
+        return QStringLiteral("update ") + table + QStringLiteral(" set Tipo=") + data::quotedTipo(kind) + QStringLiteral(" where ")
+            + data::numberKindIn({kind}, u"numero") + besides;
+    };
+    const QString marked = QStringLiteral(" and vendadet.tipo<>'R'");
+    QStringList repairs = {QStringLiteral("update vendadet inner join venda on vendadet.numero=venda.numero and "
+                                          "vendadet.empresa=venda.empresa set vendadet.tipo=venda.tipo where "
+                                          "vendadet.tipo<>'R' and vendadet.tipo<>'X'"),
+                           kindByNumber(QStringLiteral("os"), K::OS, QString()),
+                           kindByNumber(QStringLiteral("osdet"), K::OS, QString()),
+                           kindByNumber(QStringLiteral("vendadet"), K::Venda,
+                                        QStringLiteral(" and ") + data::kindNotIn({K::DevolucaoCliente})
+                                            + QStringLiteral(" and tipo<>'X'") + marked)};
+    for (K kind : {K::Compra, K::EntradaInterno, K::SaidaInterno})
+        repairs << kindByNumber(QStringLiteral("vendadet"), kind, marked);
+    for (const QString& sql : repairs) {
         showStep(hub, QStringLiteral("Ajustando Tipo de Movimento"));
-        hub.sql().ExecNetworkSql(QLatin1String(sql));
+        hub.sql().ExecNetworkSql(sql);
     }
 
     // The lookup tables get every value in use.

@@ -359,6 +359,7 @@ TEST_F(ItemPost, ALineReadsTheDocumentsCustomerOnceAndItsOpenReceivablesEachTime
                                             "débitos ou aumentar o Limite !!!"));
     EXPECT_EQ(log.containing(QStringLiteral("from cliente")), QStringList());
     EXPECT_EQ(log.containing(QStringLiteral("from validade")), QStringList());
+    EXPECT_EQ(log.containing(QStringLiteral("from unidade")), QStringList()) << "the unit is read once a document";
     EXPECT_EQ(log.containing(QStringLiteral("from recpag")).size(), 2);
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='VN1'")), QStringLiteral("2"));
 
@@ -373,6 +374,17 @@ TEST_F(ItemPost, ALineReadsTheDocumentsCustomerOnceAndItsOpenReceivablesEachTime
     fill(QStringLiteral("Q"), 1, 1, QStringLiteral("UN"), {QStringLiteral("DESCRICAO=PRODUTO Z")});
     EXPECT_FALSE(post());
     EXPECT_EQ(lastMessage(), QStringLiteral("Descrição de Produto não Existe !!!"));
+
+    // A unit not registered is asked again: one registered meanwhile on
+    // another workstation is taken with its relation.
+    items().cancel();
+    items().append();
+    fill(QStringLiteral("Q"), 1, 1, QStringLiteral("FD"));
+    EXPECT_FALSE(post());
+    EXPECT_EQ(lastMessage(), QStringLiteral("Unidade não Cadastrada !!!"));
+    other.execute(QStringLiteral("insert into unidade (descricao,unidade,relacao) values ('FD','UN',6)"));
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("Q")), QStringLiteral("41"));
 }
 
 TEST_F(ItemPost, AnotherWorkstationsSaleInTheMeantimeIsKept)
