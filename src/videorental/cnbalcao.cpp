@@ -411,9 +411,17 @@ void TCnBalcao::buildPanels()
         Forma4 = ui::combo(fields, u"Forma4"_s);
         LbObservacao = ui::label(fields, u"LbObservacao"_s, u"Observação:"_s);
         ObservacaoCupom = ui::edit(fields, u"ObservacaoCupom"_s);
-        Grid{ui::label(fields, u"LbValor0"_s, u"Ticket Eletrônico"_s), Valor0, br,
-             ui::label(fields, u"LbValor1"_s, u"DINHEIRO"_s), Valor1, br, Forma2, Valor2, br, Forma3, Valor3, br,
-             Forma4, Valor4, br, LbObservacao, ObservacaoCupom}
+        auto small = [fields](const char* name, int width) { return ui::edit(fields, QString::fromLatin1(name), width); };
+        Contagem2 = small("Contagem2", 90);
+        Contagem3 = small("Contagem3", 90);
+        Contagem4 = small("Contagem4", 90);
+        Parcelas2 = small("Parcelas2", 40);
+        Parcelas3 = small("Parcelas3", 40);
+        Parcelas4 = small("Parcelas4", 40);
+        Grid{ui::label(fields, u"LbValor0"_s, u"Ticket Eletrônico"_s), Valor0, ui::label(fields, u"LbContagem"_s, u"Data Inicial"_s),
+             ui::label(fields, u"LbParcelas"_s, u"Parcelas"_s), br,
+             ui::label(fields, u"LbValor1"_s, u"DINHEIRO"_s), Valor1, br, Forma2, Valor2, Contagem2, Parcelas2, br, Forma3,
+             Valor3, Contagem3, Parcelas3, br, Forma4, Valor4, Contagem4, Parcelas4, br, LbObservacao, ObservacaoCupom}
             .attachTo(fields);
         PnForma->layout()->addWidget(fields);
         auto* buttons = new QWidget(PnForma);
@@ -426,8 +434,8 @@ void TCnBalcao::buildPanels()
         buttons->setFixedHeight(32);
         PnForma->layout()->addWidget(buttons);
         PnForma->layout()->addWidget(escButton(PnForma, "SaidaForma"));
-        for (QPushButton* b : {BtEmitirOrcamento, ExecutarPagamentoNormal})
-            connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { standIn(b->text()); }));
+        connect(BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { standIn(BtEmitirOrcamento->text()); }));
+        connect(ExecutarPagamentoNormal, &QPushButton::clicked, this, ui::guarded([this] { ExecutarPagamentoClick(); }));
     }
     PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
     {
@@ -444,8 +452,11 @@ void TCnBalcao::buildPanels()
         PnPrevia->layout()->addWidget(fields);
         PnPrevia->layout()->addWidget(escButton(PnPrevia, "PreviaSaida"));
     }
-    for (QLineEdit* e : {Valor0, Valor1, Valor2, Valor3, Valor4, PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4})
+    for (QLineEdit* e : {Valor0, Valor1, Valor2, Valor3, Valor4, PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4,
+                         Contagem2, Contagem3, Contagem4, Parcelas2, Parcelas3, Parcelas4, ObservacaoCupom})
         e->installEventFilter(this);
+    for (QComboBox* c : {Forma2, Forma3, Forma4})
+        c->installEventFilter(this);
 
     // The fiscal functions (F12).
     PnCupom = popUp(u"PnCupom"_s, u"Funções Fiscais e Relatórios"_s);
@@ -841,7 +852,10 @@ void TCnBalcao::FormShow()
             return;
         }
     }
-    // 5. A coupon left open on the printer.
+    // 5. A sale whose coupon was being closed when the program stopped is
+    // posted (or its coupon taken as left open); then a coupon left open on
+    // the printer.
+    ui::runGuarded([this] { finishPendingRental(true); });
     if (hasFiscalPrinter() && QFile::exists(pos::openCouponMarkerPath(hub_)))
         ui::runGuarded([this] { cancelOpenCoupon(); });
 }

@@ -32,9 +32,14 @@ class QueryGridModel;
 struct GridColumn;
 }
 
+namespace data {
+struct DocumentRecord;
+}
+
 namespace videorental::internal {
 
 class RentalCounterPort;
+struct RentalSale;
 
 class TCnBalcao : public ui::Screen {
     Q_OBJECT
@@ -82,6 +87,11 @@ public:
     // F3 and F4 of the fiscal functions panel.
     void CancelaFiscalClick();
     void CancelaCupomAbertoClick();
+    // F2 of the payment panel: the sale paid, its coupon closed and the sale
+    // posted once. A sale left by a stop between the close and the commit is
+    // finished first (`atStart`: at the opening); true when there was one.
+    void ExecutarPagamentoClick();
+    bool finishPendingRental(bool atStart);
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -170,6 +180,8 @@ private:
     qint64 pendingSerialRow_ = 0;
     QString observacao_;
     void closeScreen();
+    bool closeCoupon(const RentalSale& sale);
+    bool postRental(const data::DocumentRecord& record, double troco);
 
     shell::HubContext& hub_;
     std::unique_ptr<TCnDb> cnDb_;
@@ -204,6 +216,7 @@ public:
     QLineEdit* EdNomeClienteViuFilme;
     // The payment panel and the preview.
     QLineEdit *Valor0, *Valor1, *Valor2, *Valor3, *Valor4, *PreviaValor1, *PreviaValor2, *PreviaValor3, *PreviaValor4;
+    QLineEdit *Parcelas2, *Parcelas3, *Parcelas4, *Contagem2, *Contagem3, *Contagem4;
     QComboBox *Forma2, *Forma3, *Forma4, *FormaInicial, *FormaRetirada, *FormaReceber;
     QPushButton *BtEmitirOrcamento, *ExecutarPagamentoNormal;
     QLabel *LbObservacao, *LbObsBalcao;

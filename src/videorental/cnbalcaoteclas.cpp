@@ -87,6 +87,14 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // F2 in the payment panel pays.
+    if (key->key() == Qt::Key_F2 && PnForma->isVisible() && PnForma->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("paymentField").isValid())
+            ui::runGuarded([this, field] { CorSaida(field); });
+        if (ExecutarPagamentoNormal->isEnabled())
+            ExecutarPagamentoNormal->click();
+        return true;
+    }
     // Tab or Enter out of a payment slot: what is still to pay spreads at
     // once (the focus leaving it does the same).
     if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("paymentField").isValid()
@@ -332,10 +340,17 @@ void TCnBalcao::showPayment()
 {
     SomePanel();
     refreshPaymentFields();
-    if (windowTitle().contains(u"Balcão"_s))
+    if (windowTitle().contains(u"Balcão"_s)) {
         showPopUp(PnPrevia, PreviaValor1);
-    else
-        showPopUp(PnForma, Valor0);
+        return;
+    }
+    const QString today = workingDate().toString(u"dd/MM/yyyy"_s);
+    for (QLineEdit* e : {Contagem2, Contagem3, Contagem4})
+        e->setText(today);
+    for (QLineEdit* e : {Parcelas2, Parcelas3, Parcelas4})
+        e->setText(u"1"_s);
+    ExecutarPagamentoNormal->setEnabled(true);
+    showPopUp(PnForma, Valor0);
 }
 
 double TCnBalcao::paymentAmount(const QString& column) const

@@ -3,6 +3,10 @@
 // fields, questions answered in order; and the rules of its data module.
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
+#include "platform/db/crashpoint.h"
+#include "data/posting.h"
+#include "spawnself.h"
+#include <csignal>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/engine.h"
@@ -16,6 +20,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnpagamento.h"
 #include "videorental/videorental_api.h"
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -956,6 +961,285 @@ TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
     EXPECT_TRUE(rows.contains(u"Cancelamento de Cupom Fiscal [000001] Referente a Venda [OS-00000005/01]."_s)) << qPrintable(rows);
     EXPECT_TRUE(rows.contains(u"Sucesso no Cancelamento de Cupom Fiscal"_s)) << qPrintable(rows);
     EXPECT_TRUE(c->LastBuy->text().trimmed().isEmpty());
+}
+
+
+// ------------------------------------------------------------ payment
+
+TEST(RentalPaymentPlan, CashInstalmentsFeesAndTheChange)
+{
+    using videorental::internal::PaymentComposition;
+    using videorental::internal::PlanRow;
+    const QDate today(2025, 3, 10);
+    auto plan = [&](double devido, double cash, double slot2, int parcelas, double taxa, int dias, QDate start) {
+        PaymentComposition c;
+        c.hoje = today;
+        c.devido = devido;
+        c.dinheiro = cash;
+        c.contaVendas = u"CAIXA"_s;
+        c.outras[0] = {u"CARTAO"_s, slot2, parcelas, start, dias, taxa, QString()};
+        QStringList rows;
+        for (const PlanRow& r : videorental::internal::paymentPlan(c))
+            rows << QStringList{r.sufixo, r.vencimento.toString(u"dd/MM/yyyy"_s), QString::number(r.previsto, 'f', 2),
+                                r.pagamento.isValid() ? QString::number(r.real, 'f', 2) : u"-"_s, r.forma}
+                        .join(u' ');
+        return rows;
+    };
+    const QDate may(2025, 5, 10);
+    // Cash exactly, then more than is due (one row of what is due, "-F0").
+    EXPECT_EQ(plan(5, 5, 0, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 5.00 5.00 DINHEIRO"_s});
+    EXPECT_EQ(plan(100, 120, 0, 1, 0, 0, today), QStringList{u"-F0 10/03/2025 100.00 100.00 DINHEIRO"_s});
+    EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {120, 0, 0, 0}), 20);
+    EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {50, 60, 0, 0}), 10);
+    EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {100, 0, 0, 0}), 0);
+    // Three instalments after cash: the last takes the remainder, with or
+    // without the form's fee.
+    EXPECT_EQ(plan(150, 50, 100, 3, 0, 30, may),
+              (QStringList{u"-F01 10/03/2025 50.00 50.00 DINHEIRO"_s, u"-F02 09/06/2025 33.33 - CARTAO"_s,
+                           u"-F03 09/07/2025 33.33 - CARTAO"_s, u"-F04 08/08/2025 33.34 - CARTAO"_s}));
+    EXPECT_EQ(plan(100, 0, 100, 3, 5, 30, may),
+              (QStringList{u"-F01 09/06/2025 31.66 - CARTAO"_s, u"-F02 09/07/2025 31.66 - CARTAO"_s,
+                           u"-F03 08/08/2025 31.68 - CARTAO"_s}));
+    // One instalment: received today on a form of no days, else due later.
+    EXPECT_EQ(plan(60, 0, 60, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 60.00 60.00 CARTAO"_s});
+    EXPECT_EQ(plan(60, 0, 60, 1, 0, 30, today), QStringList{u"-F01 09/04/2025 60.00 - CARTAO"_s});
+    EXPECT_EQ(plan(60, 0, 60, 1, 0, 30, may), QStringList{u"-F01 10/05/2025 60.00 - CARTAO"_s});
+}
+
+class RentalPayment : public RentalSale {
+protected:
+    static void SetUpTestSuite()
+    {
+        RentalSale::SetUpTestSuite();
+        for (const char* t : {"creditos"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        RentalSale::SetUp();
+        // The month's audit table of the working date is there, as it is
+        // once the program has run in that month.
+        ensure(h().auditLog().auditTableName(), false);
+        h().setSetting(u"LimiteCredito"_s, QString());
+        QFile::remove(videorental::internal::rentalPendingMarkPath(h()));
+        QFile::remove(videorental::internal::rentalPendingMarkPath(h()) + u".b"_s);
+        for (const char* t : {"recpag", "creditos", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        local(u"delete from formapag"_s);
+        local(u"insert into formapag (Descricao,Dias,Administracao) values ('DINHEIRO',0,0),('CARTAO',30,0),('DEBITO',0,0)"_s);
+        exec(u"update configcn set NumeroCaixa='01',LancarAutomatico='T',EnviarPagamentosAvista='T'"_s);
+        product(u"100"_s, 1, 1, u"Locação"_s, u"UN"_s, u"LANCAMENTO"_s);
+        exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('LANCAMENTO','TODOS',5,0,0)"_s);
+    }
+    static QStringList rows(const QString& sql) { return testing_support::queryRows(h().ZivaraRede, sql); }
+    // Amounts typed slot by slot as a cashier types them, F2 on the last.
+    static void typeSlots(TCnBalcao* c, const QStringList& amounts)
+    {
+        QLineEdit* fields[] = {c->Valor1, c->Valor2, c->Valor3, c->Valor4};
+        for (int i = 0; i < 4; ++i) {
+            fields[i]->setFocus();
+            fields[i]->setText(amounts.value(i, u"0"_s));
+            key(fields[i], i < 3 ? Qt::Key_Tab : Qt::Key_F2);
+        }
+    }
+    static void printer(const QString& model = u"Bematech - MP2100 TH FI"_s)
+    {
+        ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
+        ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+        exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2"_s.arg(db::quote(model)));
+    }
+    // F5, cash and the card typed into their slots, F2.
+    static void pay(TCnBalcao* c, const QString& cash, const QString& card = {})
+    {
+        key(c->DEntrada, Qt::Key_F5);
+        ASSERT_TRUE(c->PnForma->isVisible());
+        if (!card.isEmpty())
+            c->Forma2->setCurrentText(u"CARTAO"_s);
+        typeSlots(c, {cash, card});
+    }
+};
+
+TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
+{
+    printer();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ASSERT_EQ(lines(), QStringList{u"100|1.000|5.00"_s}) << qPrintable(texts().join(u'|'));
+    const int coo = ecf::simulator().state().doc.coo;
+    ASSERT_GT(coo, 0);
+    const QString cp = QString::number(coo).rightJustified(6, u'0');
+    ui::MessageBoxScript::clear();
+    pay(c, u"5,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
+    EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 500);
+    ASSERT_EQ(ecf::simulator().state().lastCouponPayments.size(), 1u);
+    EXPECT_EQ(ecf::simulator().state().lastCouponPayments[0].amount, 500);
+    const QString number = u"OS-00000001/01"_s;
+    EXPECT_EQ(rows(u"select Numero,Tipo,Total,CupomFiscal,Placa from os"_s),
+              QStringList{number + u"|0|5|"_s + cp + u"|"_s + number});
+    EXPECT_EQ(rows(u"select Numero,Codigo,InicioServico,Lote from osdet"_s),
+              QStringList{number + u"|100|11/03/25 23:50:00|LANCAMENTO"_s});
+    EXPECT_EQ(rows(u"select Saldo from estoque where Codigo='100'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select Documento,Tipo,Conciliado,Historico,ValorReal from recpag"_s),
+              QStringList{number + u"-F01|4|SIM|Pg a Vista Ref.:"_s + number + u" CP="_s + cp + u"|5"_s});
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%'"_s),
+              QStringList{number + u"-F1|5|DINHEIRO"_s});
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Gerou Ordem de Serviço [OS-00000001/01]'"_s),
+              u"1"_s);
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    EXPECT_FALSE(QFile::exists(pos::openCouponMarkerPath(h())));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(c->LastBuy->text(), number);
+    EXPECT_FALSE(c->PnForma->isVisible());
+}
+
+TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
+{
+    product(u"200"_s, 100, 10);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    typeSlots(c, {u"99,99"_s});
+    EXPECT_EQ(texts().value(0), u"ANA, A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, "
+                                u"por favor verifique !!!"_s);
+    h().setSetting(u"LimiteCredito"_s, u"50"_s);
+    c->Forma2->setEditable(true);
+    struct Case {
+        const char* form;
+        const char* refusal;
+    } cases[] = {
+        {"CARTAO", "ANA, o Pagamento [50,01] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"},
+        {"", "ANA, Informe qual a forma de pagamento 2."},
+        {"DEBITO", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.form);
+        ui::MessageBoxScript::clear();
+        c->Forma2->setCurrentText(QString::fromLatin1(k.form));
+        typeSlots(c, {u"49,99"_s, u"50,01"_s});
+        EXPECT_EQ(value(u"select count(*) from os"_s), k.refusal ? u"0"_s : u"1"_s) << qPrintable(texts().join(u'|'));
+        if (k.refusal) {
+            EXPECT_EQ(texts().value(0), QString::fromUtf8(k.refusal));
+        }
+    }
+}
+
+TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
+{
+    product(u"200"_s, 100, 10);
+    product(u"TE-50"_s, 50, 0, u"Serviço"_s);
+    exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',0)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    c->Forma2->setEditable(true);
+    pay(c, u"50,00"_s, u"60,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"Troco = 10,00"_s});
+    const QString number = u"OS-00000001/01"_s;
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
+              (QStringList{number + u"-F1|50|DINHEIRO"_s, number + u"-F2|60|CARTAO"_s, number + u"-T0|-10|( - ) Troco"_s}));
+    EXPECT_EQ(rows(u"select Documento,Tipo from recpag order by Documento"_s),
+              (QStringList{number + u"-F01|4"_s, number + u"-F02|2"_s}));
+
+    // An electronic ticket sold: the customer's credit grows by its value.
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"TE-50"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"50,00"_s);
+    EXPECT_EQ(rows(u"select Valor,Motivo from creditos"_s), QStringList{u"50|Compra de Ticket Eletrônico (TE-50)"_s})
+        << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"50"_s});
+}
+
+// A posting stopped after the coupon closed (the connection lost in the
+// middle of the write) leaves the sale in its mark: the next opening posts
+// it once, with its number and coupon, and cancels nothing.
+TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
+{
+    printer();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    const int coo = ecf::simulator().state().doc.coo;
+    db::setStepHook([](const char* step) {
+        if (QByteArray(step) == "locacao.lines")
+            ui::quietAbort();
+    });
+    pay(c, u"5,00"_s);
+    db::setStepHook({});
+    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    closeCounter();
+    ui::MessageBoxScript::clear();
+    c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_EQ(rows(u"select Numero,CupomFiscal from os"_s),
+              QStringList{u"OS-00000001/01|"_s + QString::number(coo).rightJustified(6, u'0')});
+    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"OS-00000001/01-F1|5"_s});
+    EXPECT_EQ(rows(u"select Saldo from estoque where Codigo='100'"_s), QStringList{u"0"_s});
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    closeCounter();
+    c = openSale();
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
+    EXPECT_EQ(value(u"select os from contador"_s), u"1"_s);
+}
+
+// A second run of this binary sells the first rental and is killed at the
+// step its parent names.
+TEST_F(RentalPayment, DISABLED_KilledPaymentChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_LOCACAO_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by RentalPayment.AKilledPaymentPostsTheSaleOnceOrNotAtAll";
+    {
+        QFile f(out + u"/base"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(value(u"select database()"_s).toUtf8());
+    }
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr);
+    type(c, u"100"_s);
+    const QByteArray wanted = qgetenv("ZIVARA_LOCACAO_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    pay(c, u"5,00"_s);
+    db::setStepHook({});
+    ::raise(SIGKILL);
+}
+
+// Killed at any step of the posting, the sale is there once with all its
+// rows or not at all; a new opening posts a sale killed after its close
+// and before its commit, without cancelling its coupon.
+TEST_F(RentalPayment, AKilledPaymentPostsTheSaleOnceOrNotAtAll)
+{
+    const std::vector<const char*> kills = {"locacao.header", "locacao.lines", "locacao.ledger",
+                                            "locacao.cashbook", "locacao.stock", "locacao.commit", ""};
+    const std::vector<QStringList> children =
+        testing_support::killedChildren(u"RentalPayment.DISABLED_KilledPaymentChild"_s, u"ZIVARA_LOCACAO"_s, kills);
+    for (size_t i = 0; i < kills.size(); ++i) {
+        SCOPED_TRACE(kills[i]);
+        ASSERT_EQ(children[i].size(), 1) << "the child did not end by the kill";
+        const QString in = u" from `"_s + children[i][0] + u"`."_s;
+        const bool committed = QByteArray(kills[i]).isEmpty();
+        EXPECT_EQ(value(u"select concat_ws('|',(select count(*)"_s + in + u"os),(select count(*)"_s + in
+                        + u"osdet),(select count(*)"_s + in + u"recpag),(select count(*)"_s + in
+                        + u"caixa where Documento like 'OS-%'),(select cast(Saldo as signed)"_s + in
+                        + u"estoque where Codigo='100'),(select os"_s + in + u"contador))"_s),
+                  committed ? u"1|1|1|1|0|1"_s : u"0|0|0|0|1|1"_s);
+        exec(u"drop database `"_s + children[i][0] + u"`"_s);
+        exec(u"drop database if exists `"_s + children[i][0] + u"tmp`"_s);
+    }
 }
 
 } // namespace
