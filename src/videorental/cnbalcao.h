@@ -92,6 +92,10 @@ public:
     // finished first (`atStart`: at the opening); true when there was one.
     void ExecutarPagamentoClick();
     bool finishPendingRental(bool atStart);
+    // The rental receipt of an "OS-" number: its lines, and printed on the
+    // roll printer.
+    QStringList rentalReceipt(const QString& numero);
+    void ImprimirLocacao(const QString& numero);
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -181,7 +185,7 @@ private:
     QString observacao_;
     void closeScreen();
     bool closeCoupon(const RentalSale& sale);
-    bool postRental(const data::DocumentRecord& record, double troco);
+    bool postRental(const data::DocumentRecord& record, double troco, bool rentalReceipt);
 
     shell::HubContext& hub_;
     std::unique_ptr<TCnDb> cnDb_;

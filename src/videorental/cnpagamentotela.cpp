@@ -36,9 +36,9 @@ namespace videorental::internal {
 namespace {
 
 // The mark: the document laid out, the coupon it closes and the change.
-QJsonObject markRecord(const data::DocumentRecord& record, const QString& cupom, double troco)
+QJsonObject markRecord(const data::DocumentRecord& record, const QString& cupom, double troco, bool rentals)
 {
-    return QJsonObject{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, cupom}, {u"troco"_s, troco}};
+    return QJsonObject{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, cupom}, {u"troco"_s, troco}, {u"locacao"_s, rentals}};
 }
 
 enum class CouponEnd { Closed, Open, Unknown };
@@ -98,11 +98,11 @@ bool TCnBalcao::finishPendingRental(bool atStart)
         QFile::remove(pos::openCouponMarkerPath(hub_));
         mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
     }
-    postRental(record, kept[u"troco"_s].toDouble());
+    postRental(record, kept[u"troco"_s].toDouble(), kept[u"locacao"_s].toBool());
     return true;
 }
 
-bool TCnBalcao::postRental(const data::DocumentRecord& record, double troco)
+bool TCnBalcao::postRental(const data::DocumentRecord& record, double troco, bool rentalReceipt)
 {
     data::PostOptions options;
     options.audit = u"ORDEM DE SERVIÇO"_s;
@@ -123,6 +123,9 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, double troco)
     settings_.UltimaVenda = record.numero;
     LastBuy->setText(record.numero);
     data::PendingMark(rentalPendingMarkPath(hub_)).remove();
+    // After the commit: the rental receipt of a sale with titles.
+    if (rentalReceipt)
+        ImprimirLocacao(record.numero);
     if (troco > 0)
         ui::ShowMessageBox(u"Troco = "_s + shell::FormatNumberText(troco, 2), u"Troco"_s);
     LimparDados();
@@ -271,7 +274,10 @@ void TCnBalcao::ExecutarPagamentoClick()
     // Kept before the close: whatever stops now, the next F2 or opening
     // posts this record, or cancels the coupon that did not close.
     const data::PendingMark mark(rentalPendingMarkPath(hub_));
-    const QJsonObject kept = markRecord(record, sale.cupom, troco);
+    bool rentals = false;
+    for (const data::RowValues& item : sale.itens)
+        rentals = rentals || item.value(u"TIPOPRODUTO"_s).toString() == u"L"_s;
+    const QJsonObject kept = markRecord(record, sale.cupom, troco, rentals);
     if (!mark.write(kept, u"closing"_s)) {
         ui::ShowMessageBox(nick(u", não foi possível gravar a marca da Venda em andamento, Verifique !!!"_s), u"Atenção"_s,
                            u"ERRO"_s);
@@ -286,7 +292,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     QFile::remove(pos::openCouponMarkerPath(hub_));
     CupomFiscalAberto = false;
     mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    postRental(record, troco);
+    postRental(record, troco, rentals);
 }
 
 bool TCnBalcao::closeCoupon(const RentalSale& sale)

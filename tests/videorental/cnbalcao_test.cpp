@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/crashpoint.h"
+#include "platform/print/systemprinters.h"
 #include "data/posting.h"
 #include "spawnself.h"
 #include <csignal>
@@ -1062,6 +1063,17 @@ protected:
 TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
 {
     printer();
+    // The roll printer is a file.
+    const QString roll = hub->folder().file(u"rolo.txt"_s);
+    QFile::remove(roll);
+    {
+        QFile ini(hub->folder().file(u"Impressoras.ini"_s));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("ROLO=" + QFile::encodeName(roll) + "\n");
+        ini.close();
+        ASSERT_TRUE(print::loadLocalPrinters(ini.fileName(), hub->folder().path()));
+        print::setCurrentPrinter(u"ROLO"_s);
+    }
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     type(c, u"100"_s);
@@ -1094,6 +1106,15 @@ TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(c->LastBuy->text(), number);
     EXPECT_FALSE(c->PnForma->isVisible());
+    // The rental receipt: the title due on the 11th, paid in advance.
+    const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
+    const qsizetype title = receipt.indexOf(QRegularExpression(u"^ITEM 100\\.+ 11/03$"_s));
+    ASSERT_GE(title, 0) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.value(title + 1), u"100"_s + QString(19, u' ') + u"LANCAMENTO"_s + QString(8, u' ') + u"    5,00"_s);
+    EXPECT_TRUE(receipt.contains(u"Total Locacao........: R$      5,00"_s));
+    const qsizetype paid = receipt.indexOf(u"      ***     Pagamento Antecipado    ****      "_s);
+    ASSERT_GE(paid, 0);
+    EXPECT_EQ(receipt.value(paid + 2), u"DINHEIRO............:  R$      5,00"_s);
 }
 
 TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
