@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -446,10 +447,26 @@ void TCnBalcao::buildPanels()
         PreviaValor4 = money(fields, "PreviaValor4");
         LbObsBalcao = ui::label(fields, u"LbObsBalcao"_s, u"Observação:"_s);
         EdObsBalcao = ui::edit(fields, u"EdObsBalcao"_s);
-        Grid{ui::label(fields, u"LbPreviaValor1"_s, u"DINHEIRO"_s), PreviaValor1, br, PreviaValor2, br, PreviaValor3, br,
-             PreviaValor4, br, LbObsBalcao, EdObsBalcao}
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 2);
+            PreviaForma[i] = ui::combo(fields, u"PreviaForma"_s + n);
+            PreviaData[i] = ui::edit(fields, u"PreviaData"_s + n, 90);
+            PreviaQ[i] = ui::edit(fields, u"PreviaQ"_s + n, 40);
+        }
+        SigaPrevia = ui::button(fields, u"SigaPrevia"_s, u"&Fazer Prévia"_s);
+        PreviaPagamento = new QPlainTextEdit(fields);
+        PreviaPagamento->setObjectName(u"PreviaPagamento"_s);
+        PreviaPagamento->setReadOnly(true);
+        PreviaPagamento->setMinimumSize(380, 100);
+        Grid{ui::label(fields, u"LbPreviaValor1"_s, u"DINHEIRO"_s), PreviaValor1,
+             ui::label(fields, u"LbPreviaData"_s, u"Data Inicial"_s), ui::label(fields, u"LbPreviaQ"_s, u"Parcelas"_s), br,
+             PreviaForma[0], PreviaValor2, PreviaData[0], PreviaQ[0], br, PreviaForma[1], PreviaValor3, PreviaData[1],
+             PreviaQ[1], br, PreviaForma[2], PreviaValor4, PreviaData[2], PreviaQ[2], br, LbObsBalcao, EdObsBalcao, br,
+             SigaPrevia}
             .attachTo(fields);
         PnPrevia->layout()->addWidget(fields);
+        PnPrevia->layout()->addWidget(PreviaPagamento);
+        connect(SigaPrevia, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaClick(); }));
         PnPrevia->layout()->addWidget(escButton(PnPrevia, "PreviaSaida"));
     }
     for (QLineEdit* e : {Valor0, Valor1, Valor2, Valor3, Valor4, PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4,
@@ -518,7 +535,7 @@ void TCnBalcao::fillCombos()
     const QString others = forms + u" where Descricao<>'DINHEIRO' and Descricao<>'TICKET ELETRONICO' order by Descricao"_s;
     for (QComboBox* c : {FormaRetirada, FormaReceber, FormaInicial})
         fill(c, hub_.ZivaraLocal, forms + u" order by Descricao"_s, false);
-    for (QComboBox* c : {Forma2, Forma3, Forma4})
+    for (QComboBox* c : {Forma2, Forma3, Forma4, PreviaForma[0], PreviaForma[1], PreviaForma[2]})
         fill(c, hub_.ZivaraLocal, others, false);
     FormaRetirada->setCurrentIndex(0);
     FormaReceber->setCurrentIndex(0);

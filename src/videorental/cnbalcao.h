@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -40,6 +41,7 @@ namespace videorental::internal {
 
 class RentalCounterPort;
 struct RentalSale;
+struct PaymentComposition;
 
 class TCnBalcao : public ui::Screen {
     Q_OBJECT
@@ -91,6 +93,9 @@ public:
     // posted once. A sale left by a stop between the close and the commit is
     // finished first (`atStart`: at the opening); true when there was one.
     void ExecutarPagamentoClick();
+    // "&Fazer Prévia" of the preview: the composition checked and the plan
+    // shown, one line per instalment.
+    void SigaPreviaClick();
     bool finishPendingRental(bool atStart);
     // The rental receipt of an "OS-" number: its lines, and printed on the
     // roll printer.
@@ -185,6 +190,9 @@ private:
     QString observacao_;
     void closeScreen();
     bool closeCoupon(const RentalSale& sale);
+    // The slots of the payment panel (or of the preview when it is the one
+    // shown) checked, their refusals shown, and composed into a plan.
+    PaymentComposition composePayment();
     bool postRental(const data::DocumentRecord& record, double troco, bool rentalReceipt);
 
     shell::HubContext& hub_;
@@ -221,6 +229,10 @@ public:
     // The payment panel and the preview.
     QLineEdit *Valor0, *Valor1, *Valor2, *Valor3, *Valor4, *PreviaValor1, *PreviaValor2, *PreviaValor3, *PreviaValor4;
     QLineEdit *Parcelas2, *Parcelas3, *Parcelas4, *Contagem2, *Contagem3, *Contagem4;
+    QComboBox* PreviaForma[3];
+    QLineEdit *PreviaQ[3], *PreviaData[3];
+    QPlainTextEdit* PreviaPagamento;
+    QPushButton* SigaPrevia;
     QComboBox *Forma2, *Forma3, *Forma4, *FormaInicial, *FormaRetirada, *FormaReceber;
     QPushButton *BtEmitirOrcamento, *ExecutarPagamentoNormal;
     QLabel *LbObservacao, *LbObsBalcao;

@@ -340,11 +340,16 @@ void TCnBalcao::showPayment()
 {
     SomePanel();
     refreshPaymentFields();
+    const QString today = workingDate().toString(u"dd/MM/yyyy"_s);
     if (windowTitle().contains(u"Balcão"_s)) {
+        for (int i = 0; i < 3; ++i) {
+            PreviaData[i]->setText(today);
+            PreviaQ[i]->setText(u"1"_s);
+        }
+        PreviaPagamento->clear();
         showPopUp(PnPrevia, PreviaValor1);
         return;
     }
-    const QString today = workingDate().toString(u"dd/MM/yyyy"_s);
     for (QLineEdit* e : {Contagem2, Contagem3, Contagem4})
         e->setText(today);
     for (QLineEdit* e : {Parcelas2, Parcelas3, Parcelas4})

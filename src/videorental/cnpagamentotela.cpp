@@ -26,8 +26,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -134,25 +136,23 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, double troco, boo
     return true;
 }
 
-void TCnBalcao::ExecutarPagamentoClick()
+PaymentComposition TCnBalcao::composePayment()
 {
-    // A sale whose coupon closed and whose posting did not end is written
-    // first, with its own number and coupon.
-    if (finishPendingRental(false))
-        return;
-    if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
-        cnDb_->ItBalcao.post();
-    SomaTotal();
-    const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     auto refuse = [&](const QString& text, QWidget* focus) {
         ui::ShowMessageBox(nick(text), u"Atenção"_s);
         if (focus && focus->isVisible())
             focus->setFocus();
         ui::quietAbort();
     };
+    const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
     QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
     QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
     QComboBox* formas[] = {Forma2, Forma3, Forma4};
+    if (preview) {
+        std::copy(std::begin(PreviaQ), std::end(PreviaQ), parcelas);
+        std::copy(std::begin(PreviaData), std::end(PreviaData), contagem);
+        std::copy(std::begin(PreviaForma), std::end(PreviaForma), formas);
+    }
     const QDate today = workingDate();
     std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
                                 paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)};
@@ -169,7 +169,7 @@ void TCnBalcao::ExecutarPagamentoClick()
         && shell::TruncateToDecimals(TotalProdutos + TotalLocacao) > shell::TruncateToDecimals(ticket + pagos[0] + pagos[1] + pagos[2] + pagos[3] + desconto))
         refuse(u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor "_s
                    + u"da Conta, por favor verifique !!!"_s,
-               Valor0->isVisible() ? Valor0 : Valor1);
+               preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1);
 
     // The forms of outras 2 to 4: named, and within the customer's credit.
     PaymentComposition plan;
@@ -206,8 +206,16 @@ void TCnBalcao::ExecutarPagamentoClick()
             slot.taxa = f.field(1).asFloat();
             slot.conta = f.field(2).asString().trimmed();
         }
+        // A card form under a TEF manager is charged through it; this counter
+        // does not run the card dialogue yet, so such a slot posts nothing
+        // rather than a sale whose card was never charged.
+        if (!preview && !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty()
+            && !hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, forma, u"TefRedeCartao"_s)
+                    .trimmed()
+                    .isEmpty())
+            refuse(u", não foi concluída a Transação, Verifique !!!"_s, formas[i]);
         // A term form may not take more than the customer's remaining credit.
-        if (limite > 0 && slot.dias > 0 && amount > limite) {
+        if (!preview && limite > 0 && slot.dias > 0 && amount > limite) {
             ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(amount, 2)
                                     + u"] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"_s),
                                u"Atenção"_s, u"ERRO"_s);
@@ -215,13 +223,51 @@ void TCnBalcao::ExecutarPagamentoClick()
             ui::quietAbort();
         }
     }
-    RentalSale sale;
-    sale.plano = paymentPlan(plan);
-    for (const PlanRow& row : sale.plano)
+    for (const PlanRow& row : paymentPlan(plan))
         if (const auto refusal = cnDb_->instalmentRefusal(row.forma, row.vencimento, today)) {
             ui::ShowMessageBox(nick(refusal->text), u"Atenção"_s, refusal->kind);
             ui::quietAbort();
         }
+    return plan;
+}
+
+void TCnBalcao::SigaPreviaClick()
+{
+    if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
+        cnDb_->ItBalcao.post();
+    SomaTotal();
+    const QString moeda = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
+    QStringList memo;
+    for (const PlanRow& row : paymentPlan(composePayment()))
+        memo << moeda + u" "_s + shell::FormatNumberText(row.previsto, 2) + u" -  "_s
+                    + row.vencimento.toString(u"dd/MM/yyyy"_s) + u" - "_s + row.sufixo.mid(1) + u" - "_s + row.forma;
+    PreviaPagamento->setPlainText(memo.join(u'\n'));
+}
+
+void TCnBalcao::ExecutarPagamentoClick()
+{
+    // A sale whose coupon closed and whose posting did not end is written
+    // first, with its own number and coupon.
+    if (finishPendingRental(false))
+        return;
+    if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
+        cnDb_->ItBalcao.post();
+    SomaTotal();
+    const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
+    auto refuse = [&](const QString& text, QWidget* focus) {
+        ui::ShowMessageBox(nick(text), u"Atenção"_s);
+        if (focus && focus->isVisible())
+            focus->setFocus();
+        ui::quietAbort();
+    };
+    const PaymentComposition plan = composePayment();
+    const QDate today = plan.hoje;
+    std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
+                                paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)};
+    const double ticket = paymentAmount(u"TOTAL"_s), desconto = paymentAmount(u"DESCONTO"_s);
+    QComboBox* formas[] = {Forma2, Forma3, Forma4};
+    RentalSale sale;
+    sale.plano = paymentPlan(plan);
 
     // The sale as it is paid.
     db::Query lines(&hub_.ZivaraLocal);

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -1177,6 +1178,43 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     EXPECT_EQ(rows(u"select Valor,Motivo from creditos"_s), QStringList{u"50|Compra de Ticket Eletrônico (TE-50)"_s})
         << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"50"_s});
+}
+
+// The counter's preview lays out the plan the payment would post.
+TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
+{
+    product(u"200"_s, 145, 10);
+    for (const auto& [k, v] : {std::pair{"Parcela1", "30"}, {"Parcela2", "60"}, {"Parcela3", "90"}})
+        h().setSetting(QLatin1String(k), QLatin1String(v));
+    exec(u"update configcn set BalcaoVendedor='ZE',BalcaoCliente='BALCAO'"_s);
+    TCnBalcao* c = open(u" Balcão -  Versão: 1.0"_s, u"BALCAO"_s);
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->relogioLocal = [] { return QDateTime(QDate(2025, 3, 10), QTime(15, 0)); };
+    type(c, u"100"_s);
+    type(c, u"200"_s);
+    ASSERT_EQ(lines().size(), 2) << qPrintable(texts().join(u'|'));
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnPrevia->isVisible());
+    EXPECT_EQ(c->PreviaQ[0]->text(), u"1"_s);
+    EXPECT_EQ(c->PreviaData[0]->text(), u"10/03/2025"_s);
+    c->PreviaValor1->setText(u"50,00"_s);
+    key(c->PreviaValor1, Qt::Key_Tab);
+    EXPECT_EQ(c->PreviaValor2->text(), u"100,00"_s);
+    c->PreviaForma[0]->setCurrentText(u"CARTAO"_s);
+    c->PreviaData[0]->setText(u"10/05/2025"_s);
+    c->PreviaQ[0]->setText(u"3"_s);
+    ui::MessageBoxScript::clear();
+    c->SigaPrevia->click();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->PreviaPagamento->toPlainText().split(u'\n'),
+              (QStringList{u"R$ 50,00 -  10/03/2025 - F01 - DINHEIRO"_s, u"R$ 33,33 -  09/06/2025 - F02 - CARTAO"_s,
+                           u"R$ 33,33 -  09/07/2025 - F03 - CARTAO"_s, u"R$ 33,34 -  08/08/2025 - F04 - CARTAO"_s}));
+    // A start date before today is refused.
+    c->PreviaData[0]->setText(u"09/03/2025"_s);
+    ui::MessageBoxScript::clear();
+    c->SigaPrevia->click();
+    EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
 }
 
 // A posting stopped after the coupon closed (the connection lost in the
