@@ -320,7 +320,10 @@ void TCnBalcao::buildPanels()
                                  std::pair{"ReimprimirDevolucao", u"&2 - Reimprimir Nota de Devolução"_s},
                                  std::pair{"Reimprimir", u"&3 - Imprimir Venda Novamente"_s}}) {
         QPushButton* b = pageButton(PgImpressao, name, caption);
-        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
+        if (QLatin1String(name) == QLatin1String("ReimprimirLocacao"))
+            connect(b, &QPushButton::clicked, this, ui::guarded([this] { ReimprimirLocacaoClick(); }));
+        else
+            connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
     }
     BtExcluirVenda = pageButton(PgAdministrativa, "BtExcluirVenda", u"2 - Excluir Operação"_s);
     Retirada = pageButton(PgAdministrativa, "Retirada", u"3 - Retirada de Caixa"_s);
@@ -368,7 +371,24 @@ void TCnBalcao::buildPanels()
     PnReceber->layout()->addWidget(FormaReceber);
     PnReceber->layout()->addWidget(escButton(PnReceber, "ReceberSaida"));
     PnExcluirVenda = leastForm("PnExcluirVenda", u"Excluir Operação"_s, "ExcluirSaida");
-    PnEstornar = leastForm("PnEstornar", u"Estornar Produtos"_s, "EstornarSaida");
+    // The number panel: a reprint by number (or the products' reversal).
+    PnEstornar = popUp(u"PnEstornar"_s, u"Estornar Produtos"_s);
+    {
+        auto* fields = new QWidget(PnEstornar);
+        NumVendaEstornar = ui::edit(fields, u"NumVendaEstornar"_s, 120);
+        NumVendaEstornar->installEventFilter(this);
+        SigaEstornarVenda = ui::button(fields, u"SigaEstornarVenda"_s, u"Enter"_s);
+        Grid{ui::label(fields, u"LbNumVendaEstornar"_s, u"Número"_s), NumVendaEstornar, SigaEstornarVenda}.attachTo(fields);
+        PnEstornar->layout()->addWidget(fields);
+        PnEstornar->layout()->addWidget(escButton(PnEstornar, "EstornarSaida"));
+        connect(SigaEstornarVenda, &QPushButton::clicked, this, ui::guarded([this] {
+                    const QString title = PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->text();
+                    if (title == u"Reimprimir Locação"_s)
+                        SigaReImprimirClick();
+                    else
+                        standIn(title);
+                }));
+    }
     PnExcluir = leastForm("PnExcluir", u"Liberação"_s, "SaidaExcluir");
     PnTroca = leastForm("PnTroca", u"Troca de Mercadoria"_s, "DevolucaoSaida");
     PnDesconto = leastForm("PnDesconto", u"Desconto"_s, "DescontoSaida");
@@ -377,7 +397,11 @@ void TCnBalcao::buildPanels()
     connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnRetirada, FormaRetirada); }));
     connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnReceber, FormaReceber); }));
     connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnExcluirVenda, nullptr); }));
-    connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnEstornar, nullptr); }));
+    connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] {
+                PnUtil->hide();
+                PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Estornar Produtos"_s);
+                showPopUp(PnEstornar, NumVendaEstornar);
+            }));
     connect(Troca, &QPushButton::clicked, this, ui::guarded([this] { showPopUp(PnTroca, nullptr); }));
     for (QPushButton* b : {EdicaoCaixa, CapturarOrcamento, CapturarBalcao})
         connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));

@@ -101,6 +101,9 @@ public:
     // roll printer.
     QStringList rentalReceipt(const QString& numero);
     void ImprimirLocacao(const QString& numero);
+    // The reprint of a rental receipt by number (utilities panel, key 1).
+    void ReimprimirLocacaoClick();
+    void SigaReImprimirClick();
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -232,6 +235,8 @@ public:
     QComboBox* PreviaForma[3];
     QLineEdit *PreviaQ[3], *PreviaData[3];
     QPlainTextEdit* PreviaPagamento;
+    QLineEdit* NumVendaEstornar;
+    QPushButton* SigaEstornarVenda;
     QPushButton* SigaPrevia;
     QComboBox *Forma2, *Forma3, *Forma4, *FormaInicial, *FormaRetirada, *FormaReceber;
     QPushButton *BtEmitirOrcamento, *ExecutarPagamentoNormal;

@@ -117,6 +117,10 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this, c] { LocacaoEscolhidaKeyPress(c); });
         return true;
     }
+    if (watched == NumVendaEstornar && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        SigaEstornarVenda->click();
+        return true;
+    }
     if (watched == EdCodigoFabrica && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
         ui::runGuarded([this] { SigaCodigoFabricaClick(); });
         return true;

@@ -1,13 +1,18 @@
 // The rental receipt: the titles rented with their planned return day, the
 // total and how the rental was paid, 48 columns on the roll printer.
+#include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/rawreceipt.h"
 #include "shell/cfg.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +107,44 @@ void TCnBalcao::ImprimirLocacao(const QString& numero)
     pos::RawReceiptPrinter printer(hub_);
     printer.takeDefaultPrinter();
     printer.print(lines);
+}
+
+void TCnBalcao::ReimprimirLocacaoClick()
+{
+    PnUtil->hide();
+    PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Reimprimir Locação"_s);
+    NumVendaEstornar->setText(LastBuy->text().trimmed().mid(3, 11));
+    showPopUp(PnEstornar, NumVendaEstornar);
+}
+
+void TCnBalcao::SigaReImprimirClick()
+{
+    PnEstornar->hide();
+    const QString n = NumVendaEstornar->text().trimmed();
+    const QString prefix = data::documentKind(data::MovementKind::OS).prefix.toString();
+    const QString numero = prefix + n;
+    db::Query row(&hub_.ZivaraRede);
+    if (!row.open(u"select Numero,Cliente from os where Empresa="_s
+                  + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)) + u" and Numero="_s
+                  + db::quote(numero) + u" limit 1"_s)
+        || row.isEmpty()) {
+        ui::ShowMessageBox(u"A Locação de Número "_s + numero + u" não foi Encontrada "_s
+                               + u"no Movimento de Estoque + Locação, Portanto não vai ser Re-Impressa."_s,
+                           u"Atenção"_s);
+        return;
+    }
+    if (ui::ShowMessageBox(u"Deseja realmente Re-Imprimir a Locação de Número "_s + row.field(0).asString() + u", "_s
+                               + u"Cliente [ "_s + row.field(1).asString() + u" ]"_s,
+                           u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        SomePanel();
+        return;
+    }
+    LastBuy->setText(numero);
+    ImprimirLocacao(numero);
+    hub_.auditLog().WriteAuditLog(u"Reimpressão"_s, u"Reimprimir Locação ["_s + n + u"]"_s);
+    SomePanel();
+    DEntrada->setFocus();
 }
 
 } // namespace videorental::internal

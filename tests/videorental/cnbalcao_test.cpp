@@ -1044,6 +1044,19 @@ protected:
             key(fields[i], i < 3 ? Qt::Key_Tab : Qt::Key_F2);
         }
     }
+    // The roll printer is a file, empty.
+    static QString rollPrinter()
+    {
+        const QString roll = hub->folder().file(u"rolo.txt"_s);
+        QFile::remove(roll);
+        QFile ini(hub->folder().file(u"Impressoras.ini"_s));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("ROLO=" + QFile::encodeName(roll) + "\n");
+        ini.close();
+        EXPECT_TRUE(print::loadLocalPrinters(ini.fileName(), hub->folder().path()));
+        print::setCurrentPrinter(u"ROLO"_s);
+        return roll;
+    }
     static void printer(const QString& model = u"Bematech - MP2100 TH FI"_s)
     {
         ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
@@ -1064,17 +1077,7 @@ protected:
 TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
 {
     printer();
-    // The roll printer is a file.
-    const QString roll = hub->folder().file(u"rolo.txt"_s);
-    QFile::remove(roll);
-    {
-        QFile ini(hub->folder().file(u"Impressoras.ini"_s));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("ROLO=" + QFile::encodeName(roll) + "\n");
-        ini.close();
-        ASSERT_TRUE(print::loadLocalPrinters(ini.fileName(), hub->folder().path()));
-        print::setCurrentPrinter(u"ROLO"_s);
-    }
+    const QString roll = rollPrinter();
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     type(c, u"100"_s);
@@ -1178,6 +1181,42 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     EXPECT_EQ(rows(u"select Valor,Motivo from creditos"_s), QStringList{u"50|Compra de Ticket Eletrônico (TE-50)"_s})
         << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"50"_s});
+}
+
+// Key 1 of the utilities' printing page reprints a rental receipt by its
+// number, the last one offered; an unknown number prints nothing.
+TEST_F(RentalPayment, ARentalReceiptIsReprintedByItsNumber)
+{
+    const QString roll = rollPrinter();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    pay(c, u"5,00"_s);
+    ASSERT_EQ(c->LastBuy->text(), u"OS-00000001/01"_s) << qPrintable(texts().join(u'|'));
+    QFile::remove(roll);
+    c->UtilClick();
+    c->PgFerramenta->setCurrentIndex(0);
+    key(c->EdUtil, Qt::Key_1);
+    ASSERT_TRUE(c->PnEstornar->isVisible());
+    EXPECT_EQ(c->NumVendaEstornar->text(), u"00000001/01"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"Deseja realmente Re-Imprimir a Locação de Número OS-00000001/01, Cliente [ BALCAO ]"_s});
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Numero :OS-00000001/01"_s));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Reimprimir Locação [00000001/01]'"_s),
+              u"1"_s);
+
+    QFile::remove(roll);
+    c->UtilClick();
+    key(c->EdUtil, Qt::Key_1);
+    c->NumVendaEstornar->setText(u"00000009/01"_s);
+    ui::MessageBoxScript::clear();
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"A Locação de Número OS-00000009/01 não foi Encontrada no Movimento de Estoque + "
+                                   u"Locação, Portanto não vai ser Re-Impressa."_s});
+    EXPECT_FALSE(QFile::exists(roll));
 }
 
 // The counter's preview lays out the plan the payment would post.
