@@ -19,6 +19,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnpagamento.h"
 #include "videorental/counterport.h"
 #include <QApplication>
 #include <algorithm>
@@ -496,6 +497,10 @@ void TCnBalcao::releaseSerials()
 // The coupon open on the printer is cancelled and its marker goes.
 void TCnBalcao::cancelOpenCoupon()
 {
+    // A sale whose coupon is being closed or was closed is in the pending
+    // mark: its coupon is paid and never cancelled here.
+    if (data::PendingMark(rentalPendingMarkPath(hub_)).held())
+        return;
     if (fiscal::CancelaCupomNaImpressora(hub_, true))
         QFile::remove(pos::openCouponMarkerPath(hub_));
 }

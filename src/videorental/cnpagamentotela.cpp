@@ -90,11 +90,11 @@ bool TCnBalcao::finishPendingRental(bool atStart)
         if (end == CouponEnd::Open) {
             // The coupon never closed: nothing was paid; it is cancelled as
             // a coupon left open, and the sale is not posted.
+            mark.remove();
             if (!atStart)
                 cancelOpenCoupon();
             hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + cupom + u"] aberto da Venda ["_s
                                                            + record.numero + u"], não fechado."_s);
-            mark.remove();
             return true;
         }
         QFile::remove(pos::openCouponMarkerPath(hub_));

@@ -1261,34 +1261,49 @@ TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
 // it once, with its number and coupon, and cancels nothing.
 TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
 {
-    printer();
-    TCnBalcao* c = openSale();
-    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-    type(c, u"100"_s);
-    const int coo = ecf::simulator().state().doc.coo;
-    db::setStepHook([](const char* step) {
-        if (QByteArray(step) == "locacao.lines")
-            ui::quietAbort();
-    });
-    pay(c, u"5,00"_s);
-    db::setStepHook({});
-    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
-    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
-    EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
-    closeCounter();
-    ui::MessageBoxScript::clear();
-    c = openSale();
-    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
-    EXPECT_EQ(rows(u"select Numero,CupomFiscal from os"_s),
-              QStringList{u"OS-00000001/01|"_s + QString::number(coo).rightJustified(6, u'0')});
-    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"OS-00000001/01-F1|5"_s});
-    EXPECT_EQ(rows(u"select Saldo from estoque where Codigo='100'"_s), QStringList{u"0"_s});
-    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
-    closeCounter();
-    c = openSale();
-    EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
-    EXPECT_EQ(value(u"select os from contador"_s), u"1"_s);
+    // The next opening finishes it; F4 (cancel the open coupon) pressed
+    // meanwhile posts it instead of cancelling the paid coupon.
+    for (const bool byF4 : {false, true}) {
+        SCOPED_TRACE(byF4 ? "F4" : "opening");
+        for (const char* t : {"os", "osdet", "recpag", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from caixa where Documento like 'OS-%'"_s);
+        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+        printer();
+        TCnBalcao* c = openSale();
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        type(c, u"100"_s);
+        const int coo = ecf::simulator().state().doc.coo;
+        db::setStepHook([](const char* step) {
+            if (QByteArray(step) == "locacao.lines")
+                ui::quietAbort();
+        });
+        pay(c, u"5,00"_s);
+        db::setStepHook({});
+        EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+        EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+        ui::MessageBoxScript::clear();
+        if (byF4) {
+            ui::runGuarded([&] { c->CancelaCupomAbertoClick(); });
+        } else {
+            closeCounter();
+            c = openSale();
+            ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        }
+        EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+        EXPECT_EQ(rows(u"select Numero,CupomFiscal from os"_s),
+                  QStringList{u"OS-00000001/01|"_s + QString::number(coo).rightJustified(6, u'0')});
+        EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s),
+                  QStringList{u"OS-00000001/01-F1|5"_s});
+        EXPECT_EQ(rows(u"select Saldo from estoque where Codigo='100'"_s), QStringList{u"0"_s});
+        EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+        closeCounter();
+        c = openSale();
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
+        EXPECT_EQ(value(u"select os from contador"_s), u"1"_s);
+        closeCounter();
+    }
 }
 
 // A second run of this binary sells the first rental and is killed at the
