@@ -268,6 +268,26 @@ void TCnBalcao::ExecutarPagamentoClick()
     QComboBox* formas[] = {Forma2, Forma3, Forma4};
     RentalSale sale;
     sale.plano = paymentPlan(plan);
+    // What the fiscal printer is paid under: the printer's code of each used
+    // form, or its name; a model that needs the code refuses a form without one.
+    const bool needsCode =
+        fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).needsPaymentFormCode;
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (shell::TruncateToDecimals(pagos[size_t(slot - 1)]) <= 0.001)
+            continue;
+        const QString form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
+        const QString code = hub_.sql()
+                                 .LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, form,
+                                                   u"CodigoFormaPagamento"_s)
+                                 .trimmed();
+        if (needsCode && code.isEmpty())
+            refuse(u", a forma de [Pagamento "_s + QString::number(slot) + u"] está sem [Código da forma de "_s
+                       + (slot == 1 ? u"pagamanto"_s : u"pagamento"_s)
+                       + u" na Imp Fiscal] Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "_s
+                       + u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s,
+                   slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
+        sale.rotulosFiscais[size_t(slot - 1)] = code.isEmpty() ? form : code;
+    }
 
     // The sale as it is paid.
     db::Query lines(&hub_.ZivaraLocal);
@@ -351,7 +371,7 @@ bool TCnBalcao::closeCoupon(const RentalSale& sale)
     fiscal::CouponClose close;
     close.customer = sale.cliente.trimmed();
     close.seller = sale.vendedor.trimmed();
-    close.forms = {u"DINHEIRO"_s, sale.formas[0], sale.formas[1], sale.formas[2]};
+    close.forms = {sale.rotulosFiscais[0], sale.rotulosFiscais[1], sale.rotulosFiscais[2], sale.rotulosFiscais[3]};
     close.discountValue = sale.desconto;
     close.saleGrid = DbgVenda;
     close.saleNumber = sale.numero;

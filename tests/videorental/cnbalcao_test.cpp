@@ -1057,6 +1057,7 @@ protected:
         print::setCurrentPrinter(u"ROLO"_s);
         return roll;
     }
+    static void cancelOpenCouponForNextTest(TCnBalcao* c) { ui::runGuarded([&] { c->CancelaCupomAbertoClick(); }); }
     static void printer(const QString& model = u"Bematech - MP2100 TH FI"_s)
     {
         ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
@@ -1181,6 +1182,26 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     EXPECT_EQ(rows(u"select Valor,Motivo from creditos"_s), QStringList{u"50|Compra de Ticket Eletrônico (TE-50)"_s})
         << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"50"_s});
+}
+
+// A printer that is paid under its own codes of the forms refuses a form
+// without one before anything is closed or posted.
+TEST_F(RentalPayment, APrinterPaidByFormCodesRefusesAFormWithoutOne)
+{
+    printer(u"Yanco 8000"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ASSERT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    pay(c, u"5,00"_s);
+    EXPECT_EQ(texts().value(0), u"ANA, a forma de [Pagamento 1] está sem [Código da forma de pagamanto na Imp Fiscal] "
+                                u"Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], [3-Coloque o Código "
+                                u"Imp Fiscal], Verifique !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    cancelOpenCouponForNextTest(c);
 }
 
 // Key 1 of the utilities' printing page reprints a rental receipt by its
