@@ -96,6 +96,9 @@ public:
     // "&Fazer Prévia" of the preview: the composition checked and the plan
     // shown, one line per instalment.
     void SigaPreviaClick();
+    // A form the sale's price lists (or its lines' own forms) do not allow
+    // is refused (message, quiet abort).
+    void PermiteForma(const QString& forma);
     bool finishPendingRental(bool atStart);
     // The rental receipt of an "OS-" number: its lines, and printed on the
     // roll printer.

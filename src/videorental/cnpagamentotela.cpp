@@ -11,6 +11,7 @@
 #include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/pos_api.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <iterator>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -171,7 +173,9 @@ PaymentComposition TCnBalcao::composePayment()
                    + u"da Conta, por favor verifique !!!"_s,
                preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1);
 
-    // The forms of outras 2 to 4: named, and within the customer's credit.
+    if (shell::TruncateToDecimals(pagos[0]) > 0.001)
+        PermiteForma(u"DINHEIRO"_s);
+    // The forms of slots 2 to 4: named, and within the customer's credit.
     PaymentComposition plan;
     plan.hoje = today;
     plan.devido = TotalProdutos + TotalLocacao - desconto - TotalDevolvido - ticket;
@@ -190,6 +194,7 @@ PaymentComposition TCnBalcao::composePayment()
         if (amount <= 0.001)
             continue;
         const QString forma = formas[i]->currentText().trimmed();
+        PermiteForma(forma);
         if (forma.isEmpty())
             refuse(u", Informe qual a forma de pagamento "_s + QString::number(i + 2) + u"."_s, formas[i]);
         db::Query f(&hub_.ZivaraLocal);
@@ -215,10 +220,10 @@ PaymentComposition TCnBalcao::composePayment()
                     .isEmpty())
             refuse(u", não foi concluída a Transação, Verifique !!!"_s, formas[i]);
         // A term form may not take more than the customer's remaining credit.
-        if (!preview && limite > 0 && slot.dias > 0 && amount > limite) {
+        if (!preview && limite != 0 && slot.dias > 0 && limite - amount < 0) {
             ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(amount, 2)
                                     + u"] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"_s),
-                               u"Atenção"_s, u"ERRO"_s);
+                               u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
             formas[i]->setFocus();
             ui::quietAbort();
         }
@@ -229,6 +234,46 @@ PaymentComposition TCnBalcao::composePayment()
             ui::quietAbort();
         }
     return plan;
+}
+
+void TCnBalcao::PermiteForma(const QString& forma)
+{
+    db::Query f(&hub_.ZivaraLocal);
+    if (!f.open(u"select Avista,Promocao,Revenda,PromocaoRevenda from formapag where Descricao="_s + db::quote(forma)
+                + u" limit 1"_s)
+        || f.isEmpty())
+        return;
+    auto refuse = [this](const QString& text) {
+        ui::ShowMessageBox(nick(text), u"Operação Incorreta"_s, u"OK"_s);
+        ui::quietAbort();
+    };
+    auto anyLine = [this](const QString& where) {
+        db::Query q(&hub_.ZivaraLocal);
+        return q.open(u"select Descricao,FormaPagamento from itbalcao where "_s + where + u" limit 1"_s) && !q.isEmpty()
+                   ? std::optional<std::pair<QString, QString>>({q.field(0).asString(), q.field(1).asString()})
+                   : std::nullopt;
+    };
+    if (restricaoFormaPreco_) {
+        const struct {
+            int column;
+            const char* where;
+            shell::cfg::TextSetting name;
+        } lists[] = {{0, "(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)", shell::cfg::NomePrecoVenda},
+                     {1, "TipoPreco='P'", shell::cfg::NomePrecoPromocao},
+                     {2, "TipoPreco='R'", shell::cfg::NomePrecoRevenda},
+                     {3, "TipoPreco='M'", shell::cfg::NomePrecoPromocaoRevenda}};
+        for (const auto& l : lists)
+            if (f.field(l.column).asString().trimmed() == u"N"_s && anyLine(QString::fromLatin1(l.where)))
+                refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
+                       + shell::cfg::text(hub_.settings, l.name) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
+    }
+    if (settings_.PagamentoPrecoPercentual) {
+        if (!anyLine(u"FormaPagamento="_s + db::quote(forma)))
+            refuse(u", a Forma de Pagamento ["_s + forma + u"] não foi encontrada em Nenhum dos Produtos da Venda !!!"_s);
+        if (const auto other = anyLine(u"coalesce(FormaPagamento,'')<>"_s + db::quote(forma)))
+            refuse(u", Forma de Pagamento ["_s + other->second + u"] foi encontrada no Produto ["_s + other->first
+                   + u"] só é possível uma única Forma de Pagamento nos Produtos !!!"_s);
+    }
 }
 
 void TCnBalcao::SigaPreviaClick()

@@ -1125,6 +1125,9 @@ TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
 TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
 {
     product(u"200"_s, 100, 10);
+    // A form not allowed for the normal price list.
+    local(u"insert into formapag (Descricao,Dias,Administracao,Avista) values ('PRAZO',0,0,'N')"_s);
+    h().setSetting(u"NomePrecoVenda"_s, u"Normal"_s);
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     type(c, u"200"_s);
@@ -1141,6 +1144,8 @@ TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBefore
     } cases[] = {
         {"CARTAO", "ANA, o Pagamento [50,01] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"},
         {"", "ANA, Informe qual a forma de pagamento 2."},
+        {"PRAZO", "ANA, a Forma de Pagamento [PRAZO] não esta liberada para Preços de [Normal] e existem produto(s) na "
+                  "venda com este tipo de Preço !!!"},
         {"DEBITO", nullptr},
     };
     for (const Case& k : cases) {
