@@ -322,6 +322,8 @@ void TCnBalcao::buildPanels()
         QPushButton* b = pageButton(PgImpressao, name, caption);
         if (QLatin1String(name) == QLatin1String("ReimprimirLocacao"))
             connect(b, &QPushButton::clicked, this, ui::guarded([this] { ReimprimirLocacaoClick(); }));
+        else if (QLatin1String(name) == QLatin1String("Reimprimir"))
+            connect(b, &QPushButton::clicked, this, ui::guarded([this] { ReimprimirVendaClick(); }));
         else
             connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
     }
@@ -383,7 +385,7 @@ void TCnBalcao::buildPanels()
         PnEstornar->layout()->addWidget(escButton(PnEstornar, "EstornarSaida"));
         connect(SigaEstornarVenda, &QPushButton::clicked, this, ui::guarded([this] {
                     const QString title = PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->text();
-                    if (title == u"Reimprimir Locação"_s)
+                    if (title == u"Reimprimir Locação"_s || title == u"Reimprimir Venda"_s)
                         SigaReImprimirClick();
                     else
                         standIn(title);

@@ -9,7 +9,9 @@
 #include "videorental/cnsettings.h"
 #include <QDateTime>
 #include <QString>
+#include <QJsonObject>
 #include <QVariant>
+#include <array>
 #include <vector>
 #include <functional>
 #include <memory>
@@ -42,6 +44,12 @@ namespace videorental::internal {
 class RentalCounterPort;
 struct RentalSale;
 struct PaymentComposition;
+
+// What a sale receipt lists as paid: cash and the forms of slots 2 to 4.
+struct SalePayments {
+    std::array<double, 4> valores{};
+    std::array<QString, 3> formas;
+};
 
 class TCnBalcao : public ui::Screen {
     Q_OBJECT
@@ -104,8 +112,16 @@ public:
     // roll printer.
     QStringList rentalReceipt(const QString& numero);
     void ImprimirLocacao(const QString& numero);
+    // The sale receipt of the document `LastBuy` in the paper type: the
+    // layouts the paper type names, each on its own. `paid` is the payment
+    // block the receipt lists (empty on a reprint).
+    void NotaVenda(const QString& paperType, const QString& title, const SalePayments& paid = {});
+    // The port receipt ("BOBINA DIRETO NA IMPRESSORA") of a document.
+    QStringList directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid);
     // The reprint of a rental receipt by number (utilities panel, key 1).
     void ReimprimirLocacaoClick();
+    // Key 3: the last sale's receipt printed again, asked by number.
+    void ReimprimirVendaClick();
     void SigaReImprimirClick();
     // F8, F3, F2.
     void VendedorClick();
@@ -199,7 +215,7 @@ private:
     // The slots of the payment panel (or of the preview when it is the one
     // shown) checked, their refusals shown, and composed into a plan.
     PaymentComposition composePayment();
-    bool postRental(const data::DocumentRecord& record, double troco, bool rentalReceipt);
+    bool postRental(const data::DocumentRecord& record, const QJsonObject& kept);
 
     shell::HubContext& hub_;
     std::unique_ptr<TCnDb> cnDb_;

@@ -24,6 +24,7 @@
 #include "videorental/cnpagamento.h"
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,9 +41,23 @@ namespace videorental::internal {
 namespace {
 
 // The mark: the document laid out, the coupon it closes and the change.
-QJsonObject markRecord(const data::DocumentRecord& record, const QString& cupom, double troco, bool rentals)
+// The record and what is done after its commit: the change shown, the
+// receipts of a sale with goods or titles and the slots they list.
+QJsonObject markRecord(const data::DocumentRecord& record, const QString& cupom, double troco, bool rentals, bool goods,
+                       const std::array<double, 4>& pagos, const std::array<QString, 3>& formas)
 {
-    return QJsonObject{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, cupom}, {u"troco"_s, troco}, {u"locacao"_s, rentals}};
+    QJsonArray valores, nomes;
+    for (const double v : pagos)
+        valores.append(v);
+    for (const QString& f : formas)
+        nomes.append(f);
+    return QJsonObject{{u"documento"_s, data::toJson(record)},
+                       {u"cupom"_s, cupom},
+                       {u"troco"_s, troco},
+                       {u"locacao"_s, rentals},
+                       {u"mercadorias"_s, goods},
+                       {u"pagamentos"_s, valores},
+                       {u"formas"_s, nomes}};
 }
 
 enum class CouponEnd { Closed, Open, Unknown };
@@ -102,12 +117,13 @@ bool TCnBalcao::finishPendingRental(bool atStart)
         QFile::remove(pos::openCouponMarkerPath(hub_));
         mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
     }
-    postRental(record, kept[u"troco"_s].toDouble(), kept[u"locacao"_s].toBool());
+    postRental(record, kept);
     return true;
 }
 
-bool TCnBalcao::postRental(const data::DocumentRecord& record, double troco, bool rentalReceipt)
+bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject& kept)
 {
+    const double troco = kept[u"troco"_s].toDouble();
     data::PostOptions options;
     options.audit = u"ORDEM DE SERVIÇO"_s;
     options.subject = record.numero;
@@ -127,8 +143,24 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, double troco, boo
     settings_.UltimaVenda = record.numero;
     LastBuy->setText(record.numero);
     data::PendingMark(rentalPendingMarkPath(hub_)).remove();
-    // After the commit: the rental receipt of a sale with titles.
-    if (rentalReceipt)
+    // After the commit: the sale receipt of a sale with goods or services
+    // (asked first when the shop wants it so; else only without a fiscal
+    // printer), then the rental receipt of a sale with titles.
+    if (kept[u"mercadorias"_s].toBool() && settings_.ImprimeNota) {
+        SalePayments paid;
+        const QJsonArray valores = kept[u"pagamentos"_s].toArray(), formas = kept[u"formas"_s].toArray();
+        for (int i = 0; i < 4; ++i)
+            paid.valores[size_t(i)] = valores.at(i).toDouble();
+        for (int i = 0; i < 3; ++i)
+            paid.formas[size_t(i)] = formas.at(i).toString();
+        if (settings_.PerguntaImprimeSimples
+                ? ui::ShowMessageBox(nick(u", Deseja Imprimir "_s + settings_.CaixaPapel + u" ?"_s), u"Responda-me"_s,
+                                     u"?"_s)
+                      == u"SIM"_s
+                : shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty())
+            NotaVenda(settings_.CaixaPapel, settings_.TituloCaixa, paid);
+    }
+    if (kept[u"locacao"_s].toBool())
         ImprimirLocacao(record.numero);
     if (troco > 0)
         ui::ShowMessageBox(u"Troco = "_s + shell::FormatNumberText(troco, 2), u"Troco"_s);
@@ -385,10 +417,16 @@ void TCnBalcao::ExecutarPagamentoClick()
     // Kept before the close: whatever stops now, the next F2 or opening
     // posts this record, or cancels the coupon that did not close.
     const data::PendingMark mark(rentalPendingMarkPath(hub_));
-    bool rentals = false;
-    for (const data::RowValues& item : sale.itens)
-        rentals = rentals || item.value(u"TIPOPRODUTO"_s).toString() == u"L"_s;
-    const QJsonObject kept = markRecord(record, sale.cupom, troco, rentals);
+    bool rentals = false, goods = false;
+    for (const data::RowValues& item : sale.itens) {
+        const QString tipo = item.value(u"TIPOPRODUTO"_s).toString();
+        rentals = rentals || tipo == u"L"_s;
+        goods = goods || tipo == u"P"_s || tipo == u"M"_s || tipo == u"S"_s;
+    }
+    std::array<QString, 3> formNames;
+    for (int i = 0; i < 3; ++i)
+        formNames[size_t(i)] = formas[i]->currentText();
+    const QJsonObject kept = markRecord(record, sale.cupom, troco, rentals, goods, pagos, formNames);
     if (!mark.write(kept, u"closing"_s)) {
         ui::ShowMessageBox(nick(u", não foi possível gravar a marca da Venda em andamento, Verifique !!!"_s), u"Atenção"_s,
                            u"ERRO"_s);
@@ -403,7 +441,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     QFile::remove(pos::openCouponMarkerPath(hub_));
     CupomFiscalAberto = false;
     mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    postRental(record, troco, rentals);
+    postRental(record, kept);
 }
 
 bool TCnBalcao::closeCoupon(const RentalSale& sale)

@@ -8,11 +8,13 @@
 #include "platform/ui/messagebox.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -109,10 +111,131 @@ void TCnBalcao::ImprimirLocacao(const QString& numero)
     printer.print(lines);
 }
 
+// The layouts a paper type names for a sale receipt, each test on its own.
+// Only the port receipt is written here; the roll layouts of the other
+// paper types print nothing on this screen yet.
+enum class SaleLayout { BematechNaoFiscal, CounterMI, Direct, Roll15Budget, Thermal, Roll15, CashierMI };
+
+std::vector<SaleLayout> saleReceiptLayouts(const QString& paperType, const QString& counterPaper, bool cashierWindow,
+                                           const QString& title)
+{
+    const QString paper = paperType.trimmed();
+    const bool budget = title == u"Orçamento"_s;
+    const struct {
+        bool holds;
+        SaleLayout layout;
+    } table[] = {
+        {paperType == u"BEMATECH - NAO FISCAL"_s, SaleLayout::BematechNaoFiscal},
+        {counterPaper == u"BEMATECH - NAO FISCAL"_s, SaleLayout::CounterMI},
+        {paper == u"BOBINA DIRETO NA IMPRESSORA"_s, SaleLayout::Direct},
+        {paper == u"BOBINA 15 cm"_s && budget, SaleLayout::Roll15Budget},
+        {cashierWindow && paper == u"BEMATECH - TERMICA"_s, SaleLayout::Thermal},
+        {cashierWindow && paper == u"BOBINA 15 cm"_s && !budget, SaleLayout::Roll15},
+        {cashierWindow && (paper == u"BEMATECH - MP20CI"_s || paper == u"BEMATECH - MP20MI"_s), SaleLayout::CashierMI},
+    };
+    std::vector<SaleLayout> layouts;
+    for (const auto& row : table)
+        if (row.holds)
+            layouts.push_back(row.layout);
+    return layouts;
+}
+
+QStringList TCnBalcao::directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid)
+{
+    namespace r = pos::receipt;
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(numero);
+    db::Query header(&hub_.ZivaraRede), lines(&hub_.ZivaraRede), customer(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, u"select * from os"_s + where, false);
+    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede, u"select * from osdet"_s + where + u" order by Recno"_s, false);
+    const auto headerField = [&](const QString& name) {
+        return header.isOpen() && !header.isEmpty() ? header.fieldByName(name).asString() : QString();
+    };
+    const auto headerAmount = [&](const QString& name) {
+        return header.isOpen() && !header.isEmpty() ? header.fieldByName(name).asFloat() : 0.0;
+    };
+    hub_.sql().OpenQueryRetrying(customer, hub_.ZivaraRede,
+                                 u"select * from cliente where Fantasia="_s + db::quote(headerField(u"Cliente"_s)), false);
+    const auto customerField = [&](const QString& name) {
+        return customer.isOpen() && !customer.isEmpty() ? customer.fieldByName(name).asString() : QString();
+    };
+    const bool hasLines = lines.isOpen() && !lines.isEmpty();
+    const QString moeda = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
+    const QString m = r::blanks(15);
+    const QString ruleLine = m + r::rule(46);
+    QStringList out{u" "_s, u" "_s, u" "_s,
+                    m + r::CU(shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa), 46),
+                    m + r::CU(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1), 46),
+                    m + r::CU(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2), 46), u" "_s,
+                    m + r::CU(title, 46), u" "_s, u" "_s, ruleLine,
+                    m + u"Data   : "_s + shell::cfg::text(hub_.settings, shell::cfg::DataDisplay) + u"       Hora     : "_s
+                        + HoraNow->text(),
+                    m + u"Numero : "_s + (hasLines ? lines.fieldByName(u"Numero"_s).asString() : QString())
+                        + u"    Vendedor :"_s + NomeVendedor->text(),
+                    ruleLine, m + u"Qtde|Codigo|     Descricao      |Und| Valor "_s + moeda, ruleLine};
+    if (hasLines)
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const QString unidade = lines.fieldByName(u"Unidade"_s).asString();
+            out << m + r::L(r::Q(lines.fieldByName(u"Qtde"_s).asFloat()), 4) + u"|"_s
+                       + r::L(lines.fieldByName(u"Codigo"_s).asString(), 6) + u"|"_s
+                       + r::L(lines.fieldByName(u"Descricao"_s).asString(), 20) + u"|"_s + unidade
+                       + r::blanks(3 - int(unidade.size())) + u"|"_s
+                       + r::R(r::N(lines.fieldByName(u"PrecoVenda"_s).asFloat()), 8);
+        }
+    out << ruleLine;
+    const QString total = r::N(headerAmount(u"Total"_s));
+    if (headerAmount(u"DescontoTotal"_s) > 0)
+        out << r::blanks(18) + u"Desconto: "_s + r::N(headerAmount(u"DescontoTotal"_s)) + u"        Total a Pagar: "_s + total;
+    else
+        out << r::blanks(42) + u"Total a Pagar: "_s + total;
+    out << m + u"Cli:"_s + NomeCliente->text() << m + u"End:"_s + customerField(u"Endereco"_s)
+        << m + u"Ref:"_s + customerField(u"Referencia"_s)
+        << m + u"Bai:"_s + customerField(u"Bairro"_s) + u"   Tel:"_s + customerField(u"FoneResidencial"_s)
+        << m + u"Cid:"_s + customerField(u"Cidade"_s) + u"   UF:"_s + customerField(u"UF"_s)
+        << m + u"CEP:"_s + customerField(u"CEP"_s) << QString();
+    // The slots paid, an amount cut to the money decimals counting only
+    // above a thousandth.
+    for (int slot = 0; slot < 4; ++slot) {
+        const double v = paid.valores[size_t(slot)];
+        if (shell::TruncateToDecimals(v) <= 0.001)
+            continue;
+        out << (slot == 0 ? m + u"Em Dinheiro  "_s + moeda + u":"_s
+                          : m + u"Em "_s + paid.formas[size_t(slot - 1)] + u" "_s + moeda + u": "_s)
+                   + r::N(v);
+    }
+    out << QString() << r::blanks(20) + u"Este Cupom nao tem validade Fiscal"_s << QString() << m + r::rule(46, u'*');
+    for (int i = 0; i < 11; ++i)
+        out << QString();
+    return out;
+}
+
+void TCnBalcao::NotaVenda(const QString& paperType, const QString& title, const SalePayments& paid)
+{
+    setCursor(Qt::WaitCursor);
+    const QString numero = LastBuy->text().trimmed();
+    for (const SaleLayout layout :
+         saleReceiptLayouts(paperType, settings_.BalcaoPapel, windowTitle().contains(u"Caixa"_s), title))
+        if (layout == SaleLayout::Direct) {
+            pos::RawReceiptPrinter printer(hub_);
+            printer.printOn(u"LPT1"_s, directRollReceipt(numero, title, paid), pos::RawReceiptPrinter::LineEnd::CrLf);
+        }
+    unsetCursor();
+    if (DEntrada->isVisible() && DEntrada->isEnabled())
+        DEntrada->setFocus();
+}
+
 void TCnBalcao::ReimprimirLocacaoClick()
 {
     PnUtil->hide();
     PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Reimprimir Locação"_s);
+    NumVendaEstornar->setText(LastBuy->text().trimmed().mid(3, 11));
+    showPopUp(PnEstornar, NumVendaEstornar);
+}
+
+void TCnBalcao::ReimprimirVendaClick()
+{
+    PnUtil->hide();
+    PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Reimprimir Venda"_s);
     NumVendaEstornar->setText(LastBuy->text().trimmed().mid(3, 11));
     showPopUp(PnEstornar, NumVendaEstornar);
 }
@@ -141,8 +264,12 @@ void TCnBalcao::SigaReImprimirClick()
         return;
     }
     LastBuy->setText(numero);
-    ImprimirLocacao(numero);
-    hub_.auditLog().WriteAuditLog(u"Reimpressão"_s, u"Reimprimir Locação ["_s + n + u"]"_s);
+    const QString title = PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->text();
+    if (title == u"Reimprimir Venda"_s)
+        NotaVenda(settings_.CaixaPapel, settings_.TituloCaixa);
+    else
+        ImprimirLocacao(numero);
+    hub_.auditLog().WriteAuditLog(u"Reimpressão"_s, title + u" ["_s + n + u"]"_s);
     SomePanel();
     DEntrada->setFocus();
 }

@@ -1052,11 +1052,16 @@ protected:
         QFile ini(hub->folder().file(u"Impressoras.ini"_s));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("ROLO=" + QFile::encodeName(roll) + "\n");
+        QFile::remove(portPrinter());
+        ini.write("LPT1=" + QFile::encodeName(portPrinter()) + "\n");
         ini.close();
         EXPECT_TRUE(print::loadLocalPrinters(ini.fileName(), hub->folder().path()));
         print::setCurrentPrinter(u"ROLO"_s);
         return roll;
     }
+    // The local printer LPT1 (a file, set up by rollPrinter).
+    static QString portPrinter() { return hub->folder().file(u"lpt1.txt"_s); }
+    static QStringList portReceipt() { return QString::fromLatin1(testing_support::readFileBytes(portPrinter())).split(u"\r\n"_s); }
     static void cancelOpenCouponForNextTest(TCnBalcao* c) { ui::runGuarded([&] { c->CancelaCupomAbertoClick(); }); }
     static void printer(const QString& model = u"Bematech - MP2100 TH FI"_s)
     {
@@ -1243,6 +1248,73 @@ TEST_F(RentalPayment, ARentalReceiptIsReprintedByItsNumber)
     EXPECT_EQ(texts(), QStringList{u"A Locação de Número OS-00000009/01 não foi Encontrada no Movimento de Estoque + "
                                    u"Locação, Portanto não vai ser Re-Impressa."_s});
     EXPECT_FALSE(QFile::exists(roll));
+}
+
+// A sale with goods prints its receipt on the port printer when its paper
+// type says so (a trailing blank does not matter), after the commit and
+// beside the rental receipt; the question, when the shop wants it, comes
+// first and "NAO" prints nothing. Key 3 prints the sale again.
+TEST_F(RentalPayment, ASaleWithGoodsPrintsItsPortReceiptAndKeyThreePrintsItAgain)
+{
+    product(u"200"_s, 100, 10);
+    exec(u"insert into cliente (Fantasia,Endereco,Cidade,UF) values ('JOAO','RUA A, 1','SAO PAULO','SP')"_s);
+    exec(u"update configcn set CaixaPapel='BOBINA DIRETO NA IMPRESSORA ',TituloCaixa='CUPOM DE VENDA'"_s);
+    const QString roll = rollPrinter();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    h().setSetting(u"NomeEmpresa"_s, u"LOJA DO ZE"_s);
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"200"_s);
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"120,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"Troco = 15,00"_s});
+    const QString m(15, u' ');
+    const QStringList receipt = portReceipt();
+    ASSERT_GT(receipt.size(), 30) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.mid(0, 4), (QStringList{u" "_s, u" "_s, u" "_s, m + QString(18, u' ') + u"LOJA DO ZE"_s}));
+    EXPECT_EQ(receipt.value(7), m + QString(16, u' ') + u"CUPOM DE VENDA"_s);
+    EXPECT_TRUE(receipt.contains(m + u"Numero : OS-00000001/01    Vendedor :"_s + c->NomeVendedor->text()))
+        << qPrintable(receipt.join(u'\n'));
+    const qsizetype first = receipt.indexOf(m + u"1   |200   |ITEM 200            |UN |  100,00"_s);
+    ASSERT_GE(first, 0) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.value(first + 1), m + u"1   |100   |ITEM 100            |UN |    5,00"_s);
+    EXPECT_EQ(receipt.value(first + 3), QString(42, u' ') + u"Total a Pagar: 105,00"_s);
+    EXPECT_EQ(receipt.value(first + 4), m + u"Cli:JOAO"_s);
+    EXPECT_EQ(receipt.value(first + 8), m + u"Cid:SAO PAULO   UF:SP"_s);
+    EXPECT_EQ(receipt.value(first + 11), m + u"Em Dinheiro  R$:120,00"_s);
+    EXPECT_TRUE(receipt.contains(QString(20, u' ') + u"Este Cupom nao tem validade Fiscal"_s));
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"      ***     Pagamento Antecipado    ****      "_s));
+
+    // Printed again from the utilities: the number offered is the last sale's.
+    QFile::remove(portPrinter());
+    c->UtilClick();
+    c->PgFerramenta->setCurrentIndex(0);
+    key(c->EdUtil, Qt::Key_3);
+    ASSERT_TRUE(c->PnEstornar->isVisible());
+    EXPECT_EQ(c->NumVendaEstornar->text(), u"00000001/01"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"Deseja realmente Re-Imprimir a Locação de Número OS-00000001/01, Cliente [ JOAO ]"_s});
+    EXPECT_TRUE(portReceipt().contains(m + u"1   |200   |ITEM 200            |UN |  100,00"_s));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Reimprimir Venda [00000001/01]'"_s),
+              u"1"_s);
+
+    // Asked first: "NAO" prints no sale receipt.
+    closeCounter();
+    exec(u"update configcn set PerguntaImprimeSimples='T'"_s);
+    QFile::remove(portPrinter());
+    c = openSale();
+    ASSERT_NE(c, nullptr);
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    pay(c, u"100,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Imprimir BOBINA DIRETO NA IMPRESSORA  ?"_s});
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"2"_s);
+    EXPECT_FALSE(QFile::exists(portPrinter()));
 }
 
 // The counter's preview lays out the plan the payment would post.
