@@ -325,7 +325,7 @@ void TCnBalcao::buildPanels()
         else if (QLatin1String(name) == QLatin1String("Reimprimir"))
             connect(b, &QPushButton::clicked, this, ui::guarded([this] { ReimprimirVendaClick(); }));
         else
-            connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
+            connect(b, &QPushButton::clicked, this, ui::guarded([this] { ReimprimirDevolucaoClick(); }));
     }
     BtExcluirVenda = pageButton(PgAdministrativa, "BtExcluirVenda", u"2 - Excluir Operação"_s);
     Retirada = pageButton(PgAdministrativa, "Retirada", u"3 - Retirada de Caixa"_s);
@@ -385,7 +385,8 @@ void TCnBalcao::buildPanels()
         PnEstornar->layout()->addWidget(escButton(PnEstornar, "EstornarSaida"));
         connect(SigaEstornarVenda, &QPushButton::clicked, this, ui::guarded([this] {
                     const QString title = PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->text();
-                    if (title == u"Reimprimir Locação"_s || title == u"Reimprimir Venda"_s)
+                    if (title == u"Reimprimir Locação"_s || title == u"Reimprimir Venda"_s
+                        || title == u"Reimprimir Devolução"_s)
                         SigaReImprimirClick();
                     else
                         standIn(title);

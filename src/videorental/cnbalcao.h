@@ -112,6 +112,10 @@ public:
     // roll printer.
     QStringList rentalReceipt(const QString& numero);
     void ImprimirLocacao(const QString& numero);
+    // The return receipt of a "DV-" number: the titles returned with their
+    // planned and actual return days.
+    QStringList returnReceipt(const QString& numero);
+    void ImprimirDevolucao(const QString& numero);
     // The sale receipt of the document `LastBuy` in the paper type: the
     // layouts the paper type names, each on its own. `paid` is the payment
     // block the receipt lists (empty on a reprint).
@@ -122,6 +126,8 @@ public:
     void ReimprimirLocacaoClick();
     // Key 3: the last sale's receipt printed again, asked by number.
     void ReimprimirVendaClick();
+    // Key 2: a return receipt printed again.
+    void ReimprimirDevolucaoClick();
     void SigaReImprimirClick();
     // F8, F3, F2.
     void VendedorClick();
@@ -212,6 +218,8 @@ private:
     QString observacao_;
     void closeScreen();
     bool closeCoupon(const RentalSale& sale);
+    QStringList receiptHead(const QString& date, const QString& numero, const QString& cliente) const;
+    QStringList messageLines() const;
     // The slots of the payment panel (or of the preview when it is the one
     // shown) checked, their refusals shown, and composed into a plan.
     PaymentComposition composePayment();

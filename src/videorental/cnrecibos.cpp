@@ -26,7 +26,39 @@ namespace {
 QString amount8(double v) { return pos::receipt::R(pos::receipt::N(v), 8); }
 QString dashes() { return pos::receipt::rule(48); }
 
+// A 48-column receipt on the program's printer; nothing when it has no lines.
+void printOnRoll(shell::HubContext& hub, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    pos::RawReceiptPrinter printer(hub);
+    printer.takeDefaultPrinter();
+    printer.print(lines);
+}
+
 } // namespace
+
+// The first lines of the rental and return receipts: the shop, the date
+// and time, the number and operator, the customer.
+QStringList TCnBalcao::receiptHead(const QString& date, const QString& numero, const QString& cliente) const
+{
+    namespace r = pos::receipt;
+    return {u" "_s, u" "_s, QString(QChar(r::DC4)) + r::C(shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa), 48),
+            r::C(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1), 48),
+            r::C(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2), 48), dashes(),
+            date + u"  Hora: "_s + HoraNow->text(), u"Numero :"_s + numero + u"  Operador:"_s + NomeUsuario->text(),
+            dashes(), u"Cliente :"_s + cliente, dashes()};
+}
+
+// The workstation's coupon message lines that hold something.
+QStringList TCnBalcao::messageLines() const
+{
+    QStringList out;
+    for (const auto line : {shell::cfg::Fiscal01, shell::cfg::Fiscal02, shell::cfg::Fiscal03})
+        if (const QString text = shell::cfg::text(hub_.settings, line); !text.trimmed().isEmpty())
+            out << pos::receipt::plain(text);
+    return out;
+}
 
 QStringList TCnBalcao::rentalReceipt(const QString& numero)
 {
@@ -40,12 +72,7 @@ QStringList TCnBalcao::rentalReceipt(const QString& numero)
         || !lines.open(u"select * from osdet"_s + where + u" order by Recno"_s))
         return {};
     const QString cliente = header.fieldByName(u"Cliente"_s).asString();
-    QStringList out{u" "_s, u" "_s, QString(QChar(r::DC4)) + r::C(shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa), 48),
-                    r::C(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1), 48),
-                    r::C(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2), 48), dashes(),
-                    shell::cfg::text(hub_.settings, shell::cfg::DataDisplay) + u"  Hora: "_s + HoraNow->text(),
-                    u"Numero :"_s + numero + u"  Operador:"_s + NomeUsuario->text(), dashes(), u"Cliente :"_s + cliente,
-                    dashes()};
+    QStringList out = receiptHead(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), numero, cliente);
     double total = 0, promotional = 0;
     int count = 0;
     for (lines.first(); !lines.eof(); lines.next()) {
@@ -90,10 +117,7 @@ QStringList TCnBalcao::rentalReceipt(const QString& numero)
                 out << form + r::rule(20 - form.size(), u'.') + u":  R$  "_s + amount8(paid->field(1).asFloat());
             }
     }
-    out << dashes();
-    for (const auto line : {shell::cfg::Fiscal01, shell::cfg::Fiscal02, shell::cfg::Fiscal03})
-        if (const QString text = shell::cfg::text(hub_.settings, line); !text.trimmed().isEmpty())
-            out << r::plain(text);
+    out << dashes() << messageLines();
     out << QString() << QString() << QString() << u"  ............................................  "_s
         << r::C(cliente, 48) << QString() << QString() << QString() << dashes() << r::C(u"Zivara - Locadora"_s, 48);
     for (int i = 0; i < 11; ++i)
@@ -103,12 +127,65 @@ QStringList TCnBalcao::rentalReceipt(const QString& numero)
 
 void TCnBalcao::ImprimirLocacao(const QString& numero)
 {
-    const QStringList lines = rentalReceipt(numero);
-    if (lines.isEmpty())
-        return;
-    pos::RawReceiptPrinter printer(hub_);
-    printer.takeDefaultPrinter();
-    printer.print(lines);
+    printOnRoll(hub_, rentalReceipt(numero));
+}
+
+QStringList TCnBalcao::returnReceipt(const QString& numero)
+{
+    namespace r = pos::receipt;
+    const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    db::Query header(&hub_.ZivaraRede), lines(&hub_.ZivaraRede), ledger(&hub_.ZivaraRede);
+    if (!header.open(u"select * from venda where "_s + (multi ? u"empresa="_s + db::quote(company) + u" and "_s : QString())
+                     + u"Numero="_s + db::quote(numero))
+        || header.isEmpty())
+        return {};
+    const QString where = u" where "_s
+                          + (multi ? u"empresa="_s + db::quote(header.fieldByName(u"Empresa"_s).asString()) + u" and "_s
+                                   : QString())
+                          + u"Numero="_s + db::quote(numero);
+    if (!lines.open(u"select * from vendadet"_s + where + u" order by Recno"_s))
+        return {};
+    const QString cliente = header.fieldByName(u"Cliente"_s).asString();
+    const QDate day = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    QStringList out = receiptHead(shell::FormatDateWithWeekday(day), numero, cliente);
+    // The day the titles came back, day and month of the return.
+    const QString entrada = header.fieldByName(u"Data"_s).asDateTime().date().toString(u"dd/MM"_s);
+    double total = 0, promotional = 0;
+    int count = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString description = lines.fieldByName(u"Descricao"_s).asString().left(41);
+        const QString code = lines.fieldByName(u"Codigo"_s).asString().trimmed();
+        out << r::plain(description) + r::rule(42 - description.trimmed().size(), u'.');
+        out << code + r::blanks(11 - code.size()) + u"  Prv="_s + lines.fieldByName(u"Lote"_s).asString() + u" Ent="_s
+                   + entrada + u" "_s + amount8(lines.fieldByName(u"PrecoVenda"_s).asFloat());
+        total += lines.fieldByName(u"Total"_s).asFloat() + lines.fieldByName(u"VlDesconto"_s).asFloat();
+        promotional += lines.fieldByName(u"VlDesconto"_s).asFloat();
+        ++count;
+    }
+    out << dashes() << u"Itens Devolvidos.....:"_s + QString::number(count)
+        << u"Locacao..............: R$  "_s + amount8(total);
+    if (promotional > 0)
+        out << u"Desconto Promocional.: R$  "_s + amount8(promotional);
+    out << dashes();
+    // Paid at the return when the return has ledger rows; the receipt reads
+    // that and writes nothing.
+    ledger.open(u"select count(*) from recpag where Documento like "_s + db::quote(db::likeText(numero) + u"%"_s)
+                + u" and Cliente="_s + db::quote(cliente));
+    if (ledger.isOpen() && !ledger.isEmpty() && ledger.field(0).asInteger() > 0)
+        out << u"Pagar na Devolucao...: R$  "_s + amount8(header.fieldByName(u"Total"_s).asFloat());
+    else
+        out << u"        ***     Pagamento Antecipado    ****    "_s << dashes();
+    out << dashes() << messageLines() << QString() << QString() << QString() << dashes()
+        << r::C(u"Zivara - Locadora"_s, 48);
+    for (int i = 0; i < 13; ++i)
+        out << QString();
+    return out;
+}
+
+void TCnBalcao::ImprimirDevolucao(const QString& numero)
+{
+    printOnRoll(hub_, returnReceipt(numero));
 }
 
 // The layouts a paper type names for a sale receipt, each test on its own.
@@ -240,14 +317,25 @@ void TCnBalcao::ReimprimirVendaClick()
     showPopUp(PnEstornar, NumVendaEstornar);
 }
 
+void TCnBalcao::ReimprimirDevolucaoClick()
+{
+    PnUtil->hide();
+    PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Reimprimir Devolução"_s);
+    NumVendaEstornar->setText(LastBuy->text().trimmed().mid(3, 11));
+    showPopUp(PnEstornar, NumVendaEstornar);
+}
+
 void TCnBalcao::SigaReImprimirClick()
 {
     PnEstornar->hide();
     const QString n = NumVendaEstornar->text().trimmed();
-    const QString prefix = data::documentKind(data::MovementKind::OS).prefix.toString();
-    const QString numero = prefix + n;
+    const QString title = PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->text();
+    const bool returned = title == u"Reimprimir Devolução"_s;
+    const data::DocumentKind& kind =
+        data::documentKind(returned ? data::MovementKind::DevolucaoCliente : data::MovementKind::OS);
+    const QString numero = kind.prefix.toString() + n;
     db::Query row(&hub_.ZivaraRede);
-    if (!row.open(u"select Numero,Cliente from os where Empresa="_s
+    if (!row.open(u"select Numero,Cliente from "_s + (returned ? u"venda"_s : u"os"_s) + u" where Empresa="_s
                   + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)) + u" and Numero="_s
                   + db::quote(numero) + u" limit 1"_s)
         || row.isEmpty()) {
@@ -263,10 +351,12 @@ void TCnBalcao::SigaReImprimirClick()
         SomePanel();
         return;
     }
-    LastBuy->setText(numero);
-    const QString title = PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->text();
+    // The next reprint offers this number.
+    LastBuy->setText(data::documentKind(data::MovementKind::OS).prefix.toString() + n);
     if (title == u"Reimprimir Venda"_s)
         NotaVenda(settings_.CaixaPapel, settings_.TituloCaixa);
+    else if (returned)
+        ImprimirDevolucao(numero);
     else
         ImprimirLocacao(numero);
     hub_.auditLog().WriteAuditLog(u"Reimpressão"_s, title + u" ["_s + n + u"]"_s);

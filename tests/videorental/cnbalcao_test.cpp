@@ -1317,6 +1317,51 @@ TEST_F(RentalPayment, ASaleWithGoodsPrintsItsPortReceiptAndKeyThreePrintsItAgain
     EXPECT_FALSE(QFile::exists(portPrinter()));
 }
 
+// Key 2 reprints a return receipt by its number: each title with its
+// planned and actual return day; paid in advance when the return has no
+// ledger row. A rental's number is not a return's.
+TEST_F(RentalPayment, AReturnReceiptIsReprintedByItsNumber)
+{
+    const QString roll = rollPrinter();
+    exec(u"insert into venda (Empresa,Numero,Cliente,Data,Total) values ('LOJA','DV-00000003/01','JOAO','2025-03-12',8)"_s);
+    exec(u"insert into vendadet (Empresa,Numero,Codigo,Descricao,Lote,PrecoVenda,Total,VlDesconto) values "
+         u"('LOJA','DV-00000003/01','801','O FILME',  '11/03',3.5,3.5,0),"
+         u"('LOJA','DV-00000003/01','802','OUTRO',    '11/03',4.5,0,4.5)"_s);
+    exec(u"insert into os (Empresa,Numero,Cliente,Total) values ('LOJA','OS-00000004/01','JOAO',1)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->UtilClick();
+    c->PgFerramenta->setCurrentIndex(0);
+    key(c->EdUtil, Qt::Key_2);
+    ASSERT_TRUE(c->PnEstornar->isVisible());
+    c->NumVendaEstornar->setText(u"00000003/01"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"Deseja realmente Re-Imprimir a Locação de Número DV-00000003/01, Cliente [ JOAO ]"_s});
+    const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
+    const qsizetype first = receipt.indexOf(u"O FILME"_s + QString(35, u'.'));
+    ASSERT_GE(first, 0) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.value(first + 1), u"801"_s + QString(8, u' ') + u"  Prv=11/03 Ent=12/03     3,50"_s);
+    EXPECT_EQ(receipt.mid(first + 4, 6),
+              (QStringList{QString(48, u'-'), u"Itens Devolvidos.....:2"_s, u"Locacao..............: R$      8,00"_s,
+                           u"Desconto Promocional.: R$      4,50"_s, QString(48, u'-'),
+                           u"        ***     Pagamento Antecipado    ****    "_s}));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Reimprimir Devolução [00000003/01]'"_s),
+              u"1"_s);
+
+    QFile::remove(roll);
+    c->UtilClick();
+    key(c->EdUtil, Qt::Key_2);
+    c->NumVendaEstornar->setText(u"00000004/01"_s);
+    ui::MessageBoxScript::clear();
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"A Locação de Número DV-00000004/01 não foi Encontrada no Movimento de Estoque + "
+                                   u"Locação, Portanto não vai ser Re-Impressa."_s});
+    EXPECT_FALSE(QFile::exists(roll));
+}
+
 // The counter's preview lays out the plan the payment would post.
 TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
 {
