@@ -220,6 +220,7 @@ private:
     bool closeCoupon(const RentalSale& sale);
     QStringList receiptHead(const QString& date, const QString& numero, const QString& cliente) const;
     QStringList messageLines() const;
+    void openReprint(const QString& title);
     // The slots of the payment panel (or of the preview when it is the one
     // shown) checked, their refusals shown, and composed into a plan.
     PaymentComposition composePayment();

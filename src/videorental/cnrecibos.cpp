@@ -26,6 +26,33 @@ namespace {
 QString amount8(double v) { return pos::receipt::R(pos::receipt::N(v), 8); }
 QString dashes() { return pos::receipt::rule(48); }
 
+// A title's description cut to 41 and dotted to 42 columns.
+QString dottedDescription(const QString& text)
+{
+    const QString description = text.left(41);
+    return pos::receipt::plain(description) + pos::receipt::rule(42 - int(description.trimmed().size()), u'.');
+}
+
+// What the lines of a rental or return add up to: their count, their total
+// before promotional discounts and those discounts.
+struct TitleTotals {
+    int count = 0;
+    double total = 0, promotional = 0;
+    void add(const db::Query& line)
+    {
+        total += line.fieldByName(u"Total"_s).asFloat() + line.fieldByName(u"VlDesconto"_s).asFloat();
+        promotional += line.fieldByName(u"VlDesconto"_s).asFloat();
+        ++count;
+    }
+    QStringList lines(const QString& countLabel, const QString& totalLabel) const
+    {
+        QStringList out{dashes(), countLabel + QString::number(count), totalLabel + amount8(total)};
+        if (promotional > 0)
+            out << u"Desconto Promocional.: R$  "_s + amount8(promotional);
+        return out << dashes();
+    }
+};
+
 // A 48-column receipt on the program's printer; nothing when it has no lines.
 void printOnRoll(shell::HubContext& hub, const QStringList& lines)
 {
@@ -73,26 +100,18 @@ QStringList TCnBalcao::rentalReceipt(const QString& numero)
         return {};
     const QString cliente = header.fieldByName(u"Cliente"_s).asString();
     QStringList out = receiptHead(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), numero, cliente);
-    double total = 0, promotional = 0;
-    int count = 0;
+    TitleTotals totals;
     for (lines.first(); !lines.eof(); lines.next()) {
-        const QString description = lines.fieldByName(u"Descricao"_s).asString().left(41);
         const QDateTime due = lines.fieldByName(u"InicioServico"_s).asDateTime();
         const QString code = lines.fieldByName(u"Codigo"_s).asString().trimmed();
-        out << r::plain(description) + r::rule(42 - description.trimmed().size(), u'.') + u" "_s
+        out << dottedDescription(lines.fieldByName(u"Descricao"_s).asString()) + u" "_s
                    + (due.isValid() ? due.toString(u"dd/MM"_s) : QString());
         out << code + r::blanks(11 - code.size()) + r::blanks(11)
                    + r::L(lines.fieldByName(u"Lote"_s).asString(), 10) + r::blanks(8)
                    + amount8(lines.fieldByName(u"PrecoVenda"_s).asFloat());
-        total += lines.fieldByName(u"Total"_s).asFloat() + lines.fieldByName(u"VlDesconto"_s).asFloat();
-        promotional += lines.fieldByName(u"VlDesconto"_s).asFloat();
-        ++count;
+        totals.add(lines);
     }
-    out << dashes() << u"Itens Locados........:"_s + QString::number(count)
-        << u"Total Locacao........: R$  "_s + amount8(total);
-    if (promotional > 0)
-        out << u"Desconto Promocional.: R$  "_s + amount8(promotional);
-    out << dashes();
+    out << totals.lines(u"Itens Locados........:"_s, u"Total Locacao........: R$  "_s);
     // How it was paid. The receipt reads the payment state, it writes none:
     // a rental is payable on return only when the payment on return posted
     // it so and no ledger row paid it.
@@ -151,23 +170,15 @@ QStringList TCnBalcao::returnReceipt(const QString& numero)
     QStringList out = receiptHead(shell::FormatDateWithWeekday(day), numero, cliente);
     // The day the titles came back, day and month of the return.
     const QString entrada = header.fieldByName(u"Data"_s).asDateTime().date().toString(u"dd/MM"_s);
-    double total = 0, promotional = 0;
-    int count = 0;
+    TitleTotals totals;
     for (lines.first(); !lines.eof(); lines.next()) {
-        const QString description = lines.fieldByName(u"Descricao"_s).asString().left(41);
         const QString code = lines.fieldByName(u"Codigo"_s).asString().trimmed();
-        out << r::plain(description) + r::rule(42 - description.trimmed().size(), u'.');
+        out << dottedDescription(lines.fieldByName(u"Descricao"_s).asString());
         out << code + r::blanks(11 - code.size()) + u"  Prv="_s + lines.fieldByName(u"Lote"_s).asString() + u" Ent="_s
                    + entrada + u" "_s + amount8(lines.fieldByName(u"PrecoVenda"_s).asFloat());
-        total += lines.fieldByName(u"Total"_s).asFloat() + lines.fieldByName(u"VlDesconto"_s).asFloat();
-        promotional += lines.fieldByName(u"VlDesconto"_s).asFloat();
-        ++count;
+        totals.add(lines);
     }
-    out << dashes() << u"Itens Devolvidos.....:"_s + QString::number(count)
-        << u"Locacao..............: R$  "_s + amount8(total);
-    if (promotional > 0)
-        out << u"Desconto Promocional.: R$  "_s + amount8(promotional);
-    out << dashes();
+    out << totals.lines(u"Itens Devolvidos.....:"_s, u"Locacao..............: R$  "_s);
     // Paid at the return when the return has ledger rows; the receipt reads
     // that and writes nothing.
     ledger.open(u"select count(*) from recpag where Documento like "_s + db::quote(db::likeText(numero) + u"%"_s)
@@ -301,29 +312,21 @@ void TCnBalcao::NotaVenda(const QString& paperType, const QString& title, const 
         DEntrada->setFocus();
 }
 
-void TCnBalcao::ReimprimirLocacaoClick()
+// The number panel set for a reprint, offering the last document's number
+// without its prefix.
+void TCnBalcao::openReprint(const QString& title)
 {
     PnUtil->hide();
-    PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Reimprimir Locação"_s);
+    PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(title);
     NumVendaEstornar->setText(LastBuy->text().trimmed().mid(3, 11));
     showPopUp(PnEstornar, NumVendaEstornar);
 }
 
-void TCnBalcao::ReimprimirVendaClick()
-{
-    PnUtil->hide();
-    PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Reimprimir Venda"_s);
-    NumVendaEstornar->setText(LastBuy->text().trimmed().mid(3, 11));
-    showPopUp(PnEstornar, NumVendaEstornar);
-}
+void TCnBalcao::ReimprimirLocacaoClick() { openReprint(u"Reimprimir Locação"_s); }
 
-void TCnBalcao::ReimprimirDevolucaoClick()
-{
-    PnUtil->hide();
-    PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Reimprimir Devolução"_s);
-    NumVendaEstornar->setText(LastBuy->text().trimmed().mid(3, 11));
-    showPopUp(PnEstornar, NumVendaEstornar);
-}
+void TCnBalcao::ReimprimirVendaClick() { openReprint(u"Reimprimir Venda"_s); }
+
+void TCnBalcao::ReimprimirDevolucaoClick() { openReprint(u"Reimprimir Devolução"_s); }
 
 void TCnBalcao::SigaReImprimirClick()
 {
