@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -319,7 +320,12 @@ void TCnBalcao::buildPanels()
                                  std::pair{"ReimprimirDevolucao", u"&2 - Reimprimir Nota de Devolução"_s},
                                  std::pair{"Reimprimir", u"&3 - Imprimir Venda Novamente"_s}}) {
         QPushButton* b = pageButton(PgImpressao, name, caption);
-        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
+        if (QLatin1String(name) == QLatin1String("ReimprimirLocacao"))
+            connect(b, &QPushButton::clicked, this, ui::guarded([this] { ReimprimirLocacaoClick(); }));
+        else if (QLatin1String(name) == QLatin1String("Reimprimir"))
+            connect(b, &QPushButton::clicked, this, ui::guarded([this] { ReimprimirVendaClick(); }));
+        else
+            connect(b, &QPushButton::clicked, this, ui::guarded([this] { ReimprimirDevolucaoClick(); }));
     }
     BtExcluirVenda = pageButton(PgAdministrativa, "BtExcluirVenda", u"2 - Excluir Operação"_s);
     Retirada = pageButton(PgAdministrativa, "Retirada", u"3 - Retirada de Caixa"_s);
@@ -367,7 +373,25 @@ void TCnBalcao::buildPanels()
     PnReceber->layout()->addWidget(FormaReceber);
     PnReceber->layout()->addWidget(escButton(PnReceber, "ReceberSaida"));
     PnExcluirVenda = leastForm("PnExcluirVenda", u"Excluir Operação"_s, "ExcluirSaida");
-    PnEstornar = leastForm("PnEstornar", u"Estornar Produtos"_s, "EstornarSaida");
+    // The number panel: a reprint by number (or the products' reversal).
+    PnEstornar = popUp(u"PnEstornar"_s, u"Estornar Produtos"_s);
+    {
+        auto* fields = new QWidget(PnEstornar);
+        NumVendaEstornar = ui::edit(fields, u"NumVendaEstornar"_s, 120);
+        NumVendaEstornar->installEventFilter(this);
+        SigaEstornarVenda = ui::button(fields, u"SigaEstornarVenda"_s, u"Enter"_s);
+        Grid{ui::label(fields, u"LbNumVendaEstornar"_s, u"Número"_s), NumVendaEstornar, SigaEstornarVenda}.attachTo(fields);
+        PnEstornar->layout()->addWidget(fields);
+        PnEstornar->layout()->addWidget(escButton(PnEstornar, "EstornarSaida"));
+        connect(SigaEstornarVenda, &QPushButton::clicked, this, ui::guarded([this] {
+                    const QString title = PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->text();
+                    if (title == u"Reimprimir Locação"_s || title == u"Reimprimir Venda"_s
+                        || title == u"Reimprimir Devolução"_s)
+                        SigaReImprimirClick();
+                    else
+                        standIn(title);
+                }));
+    }
     PnExcluir = leastForm("PnExcluir", u"Liberação"_s, "SaidaExcluir");
     PnTroca = leastForm("PnTroca", u"Troca de Mercadoria"_s, "DevolucaoSaida");
     PnDesconto = leastForm("PnDesconto", u"Desconto"_s, "DescontoSaida");
@@ -376,7 +400,11 @@ void TCnBalcao::buildPanels()
     connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnRetirada, FormaRetirada); }));
     connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnReceber, FormaReceber); }));
     connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnExcluirVenda, nullptr); }));
-    connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnEstornar, nullptr); }));
+    connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] {
+                PnUtil->hide();
+                PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Estornar Produtos"_s);
+                showPopUp(PnEstornar, NumVendaEstornar);
+            }));
     connect(Troca, &QPushButton::clicked, this, ui::guarded([this] { showPopUp(PnTroca, nullptr); }));
     for (QPushButton* b : {EdicaoCaixa, CapturarOrcamento, CapturarBalcao})
         connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
@@ -411,9 +439,17 @@ void TCnBalcao::buildPanels()
         Forma4 = ui::combo(fields, u"Forma4"_s);
         LbObservacao = ui::label(fields, u"LbObservacao"_s, u"Observação:"_s);
         ObservacaoCupom = ui::edit(fields, u"ObservacaoCupom"_s);
-        Grid{ui::label(fields, u"LbValor0"_s, u"Ticket Eletrônico"_s), Valor0, br,
-             ui::label(fields, u"LbValor1"_s, u"DINHEIRO"_s), Valor1, br, Forma2, Valor2, br, Forma3, Valor3, br,
-             Forma4, Valor4, br, LbObservacao, ObservacaoCupom}
+        auto small = [fields](const char* name, int width) { return ui::edit(fields, QString::fromLatin1(name), width); };
+        Contagem2 = small("Contagem2", 90);
+        Contagem3 = small("Contagem3", 90);
+        Contagem4 = small("Contagem4", 90);
+        Parcelas2 = small("Parcelas2", 40);
+        Parcelas3 = small("Parcelas3", 40);
+        Parcelas4 = small("Parcelas4", 40);
+        Grid{ui::label(fields, u"LbValor0"_s, u"Ticket Eletrônico"_s), Valor0, ui::label(fields, u"LbContagem"_s, u"Data Inicial"_s),
+             ui::label(fields, u"LbParcelas"_s, u"Parcelas"_s), br,
+             ui::label(fields, u"LbValor1"_s, u"DINHEIRO"_s), Valor1, br, Forma2, Valor2, Contagem2, Parcelas2, br, Forma3,
+             Valor3, Contagem3, Parcelas3, br, Forma4, Valor4, Contagem4, Parcelas4, br, LbObservacao, ObservacaoCupom}
             .attachTo(fields);
         PnForma->layout()->addWidget(fields);
         auto* buttons = new QWidget(PnForma);
@@ -426,8 +462,8 @@ void TCnBalcao::buildPanels()
         buttons->setFixedHeight(32);
         PnForma->layout()->addWidget(buttons);
         PnForma->layout()->addWidget(escButton(PnForma, "SaidaForma"));
-        for (QPushButton* b : {BtEmitirOrcamento, ExecutarPagamentoNormal})
-            connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { standIn(b->text()); }));
+        connect(BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { standIn(BtEmitirOrcamento->text()); }));
+        connect(ExecutarPagamentoNormal, &QPushButton::clicked, this, ui::guarded([this] { ExecutarPagamentoClick(); }));
     }
     PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
     {
@@ -438,14 +474,33 @@ void TCnBalcao::buildPanels()
         PreviaValor4 = money(fields, "PreviaValor4");
         LbObsBalcao = ui::label(fields, u"LbObsBalcao"_s, u"Observação:"_s);
         EdObsBalcao = ui::edit(fields, u"EdObsBalcao"_s);
-        Grid{ui::label(fields, u"LbPreviaValor1"_s, u"DINHEIRO"_s), PreviaValor1, br, PreviaValor2, br, PreviaValor3, br,
-             PreviaValor4, br, LbObsBalcao, EdObsBalcao}
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 2);
+            PreviaForma[i] = ui::combo(fields, u"PreviaForma"_s + n);
+            PreviaData[i] = ui::edit(fields, u"PreviaData"_s + n, 90);
+            PreviaQ[i] = ui::edit(fields, u"PreviaQ"_s + n, 40);
+        }
+        SigaPrevia = ui::button(fields, u"SigaPrevia"_s, u"&Fazer Prévia"_s);
+        PreviaPagamento = new QPlainTextEdit(fields);
+        PreviaPagamento->setObjectName(u"PreviaPagamento"_s);
+        PreviaPagamento->setReadOnly(true);
+        PreviaPagamento->setMinimumSize(380, 100);
+        Grid{ui::label(fields, u"LbPreviaValor1"_s, u"DINHEIRO"_s), PreviaValor1,
+             ui::label(fields, u"LbPreviaData"_s, u"Data Inicial"_s), ui::label(fields, u"LbPreviaQ"_s, u"Parcelas"_s), br,
+             PreviaForma[0], PreviaValor2, PreviaData[0], PreviaQ[0], br, PreviaForma[1], PreviaValor3, PreviaData[1],
+             PreviaQ[1], br, PreviaForma[2], PreviaValor4, PreviaData[2], PreviaQ[2], br, LbObsBalcao, EdObsBalcao, br,
+             SigaPrevia}
             .attachTo(fields);
         PnPrevia->layout()->addWidget(fields);
+        PnPrevia->layout()->addWidget(PreviaPagamento);
+        connect(SigaPrevia, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaClick(); }));
         PnPrevia->layout()->addWidget(escButton(PnPrevia, "PreviaSaida"));
     }
-    for (QLineEdit* e : {Valor0, Valor1, Valor2, Valor3, Valor4, PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4})
+    for (QLineEdit* e : {Valor0, Valor1, Valor2, Valor3, Valor4, PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4,
+                         Contagem2, Contagem3, Contagem4, Parcelas2, Parcelas3, Parcelas4, ObservacaoCupom})
         e->installEventFilter(this);
+    for (QComboBox* c : {Forma2, Forma3, Forma4})
+        c->installEventFilter(this);
 
     // The fiscal functions (F12).
     PnCupom = popUp(u"PnCupom"_s, u"Funções Fiscais e Relatórios"_s);
@@ -507,7 +562,7 @@ void TCnBalcao::fillCombos()
     const QString others = forms + u" where Descricao<>'DINHEIRO' and Descricao<>'TICKET ELETRONICO' order by Descricao"_s;
     for (QComboBox* c : {FormaRetirada, FormaReceber, FormaInicial})
         fill(c, hub_.ZivaraLocal, forms + u" order by Descricao"_s, false);
-    for (QComboBox* c : {Forma2, Forma3, Forma4})
+    for (QComboBox* c : {Forma2, Forma3, Forma4, PreviaForma[0], PreviaForma[1], PreviaForma[2]})
         fill(c, hub_.ZivaraLocal, others, false);
     FormaRetirada->setCurrentIndex(0);
     FormaReceber->setCurrentIndex(0);
@@ -841,7 +896,10 @@ void TCnBalcao::FormShow()
             return;
         }
     }
-    // 5. A coupon left open on the printer.
+    // 5. A sale whose coupon was being closed when the program stopped is
+    // posted (or its coupon taken as left open); then a coupon left open on
+    // the printer.
+    ui::runGuarded([this] { finishPendingRental(true); });
     if (hasFiscalPrinter() && QFile::exists(pos::openCouponMarkerPath(hub_)))
         ui::runGuarded([this] { cancelOpenCoupon(); });
 }

@@ -9,7 +9,9 @@
 #include "videorental/cnsettings.h"
 #include <QDateTime>
 #include <QString>
+#include <QJsonObject>
 #include <QVariant>
+#include <array>
 #include <vector>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -32,9 +35,21 @@ class QueryGridModel;
 struct GridColumn;
 }
 
+namespace data {
+struct DocumentRecord;
+}
+
 namespace videorental::internal {
 
 class RentalCounterPort;
+struct RentalSale;
+struct PaymentComposition;
+
+// What a sale receipt lists as paid: cash and the forms of slots 2 to 4.
+struct SalePayments {
+    std::array<double, 4> valores{};
+    std::array<QString, 3> formas;
+};
 
 class TCnBalcao : public ui::Screen {
     Q_OBJECT
@@ -82,6 +97,38 @@ public:
     // F3 and F4 of the fiscal functions panel.
     void CancelaFiscalClick();
     void CancelaCupomAbertoClick();
+    // F2 of the payment panel: the sale paid, its coupon closed and the sale
+    // posted once. A sale left by a stop between the close and the commit is
+    // finished first (`atStart`: at the opening); true when there was one.
+    void ExecutarPagamentoClick();
+    // "&Fazer Prévia" of the preview: the composition checked and the plan
+    // shown, one line per instalment.
+    void SigaPreviaClick();
+    // A form the sale's price lists (or its lines' own forms) do not allow
+    // is refused (message, quiet abort).
+    void PermiteForma(const QString& forma);
+    bool finishPendingRental(bool atStart);
+    // The rental receipt of an "OS-" number: its lines, and printed on the
+    // roll printer.
+    QStringList rentalReceipt(const QString& numero);
+    void ImprimirLocacao(const QString& numero);
+    // The return receipt of a "DV-" number: the titles returned with their
+    // planned and actual return days.
+    QStringList returnReceipt(const QString& numero);
+    void ImprimirDevolucao(const QString& numero);
+    // The sale receipt of the document `LastBuy` in the paper type: the
+    // layouts the paper type names, each on its own. `paid` is the payment
+    // block the receipt lists (empty on a reprint).
+    void NotaVenda(const QString& paperType, const QString& title, const SalePayments& paid = {});
+    // The port receipt ("BOBINA DIRETO NA IMPRESSORA") of a document.
+    QStringList directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid);
+    // The reprint of a rental receipt by number (utilities panel, key 1).
+    void ReimprimirLocacaoClick();
+    // Key 3: the last sale's receipt printed again, asked by number.
+    void ReimprimirVendaClick();
+    // Key 2: a return receipt printed again.
+    void ReimprimirDevolucaoClick();
+    void SigaReImprimirClick();
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -170,6 +217,14 @@ private:
     qint64 pendingSerialRow_ = 0;
     QString observacao_;
     void closeScreen();
+    bool closeCoupon(const RentalSale& sale);
+    QStringList receiptHead(const QString& date, const QString& numero, const QString& cliente) const;
+    QStringList messageLines() const;
+    void openReprint(const QString& title);
+    // The slots of the payment panel (or of the preview when it is the one
+    // shown) checked, their refusals shown, and composed into a plan.
+    PaymentComposition composePayment();
+    bool postRental(const data::DocumentRecord& record, const QJsonObject& kept);
 
     shell::HubContext& hub_;
     std::unique_ptr<TCnDb> cnDb_;
@@ -204,6 +259,13 @@ public:
     QLineEdit* EdNomeClienteViuFilme;
     // The payment panel and the preview.
     QLineEdit *Valor0, *Valor1, *Valor2, *Valor3, *Valor4, *PreviaValor1, *PreviaValor2, *PreviaValor3, *PreviaValor4;
+    QLineEdit *Parcelas2, *Parcelas3, *Parcelas4, *Contagem2, *Contagem3, *Contagem4;
+    QComboBox* PreviaForma[3];
+    QLineEdit *PreviaQ[3], *PreviaData[3];
+    QPlainTextEdit* PreviaPagamento;
+    QLineEdit* NumVendaEstornar;
+    QPushButton* SigaEstornarVenda;
+    QPushButton* SigaPrevia;
     QComboBox *Forma2, *Forma3, *Forma4, *FormaInicial, *FormaRetirada, *FormaReceber;
     QPushButton *BtEmitirOrcamento, *ExecutarPagamentoNormal;
     QLabel *LbObservacao, *LbObsBalcao;

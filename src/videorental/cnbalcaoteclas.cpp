@@ -19,6 +19,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnpagamento.h"
 #include "videorental/counterport.h"
 #include <QApplication>
 #include <algorithm>
@@ -87,6 +88,14 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // F2 in the payment panel pays.
+    if (key->key() == Qt::Key_F2 && PnForma->isVisible() && PnForma->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("paymentField").isValid())
+            ui::runGuarded([this, field] { CorSaida(field); });
+        if (ExecutarPagamentoNormal->isEnabled())
+            ExecutarPagamentoNormal->click();
+        return true;
+    }
     // Tab or Enter out of a payment slot: what is still to pay spreads at
     // once (the focus leaving it does the same).
     if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("paymentField").isValid()
@@ -107,6 +116,10 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         const QChar c = key->key() == Qt::Key_Escape ? QChar(27) : key->text().isEmpty() ? QChar() : key->text().at(0);
         if (!c.isNull())
             ui::runGuarded([this, c] { LocacaoEscolhidaKeyPress(c); });
+        return true;
+    }
+    if (watched == NumVendaEstornar && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        SigaEstornarVenda->click();
         return true;
     }
     if (watched == EdCodigoFabrica && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
@@ -332,10 +345,22 @@ void TCnBalcao::showPayment()
 {
     SomePanel();
     refreshPaymentFields();
-    if (windowTitle().contains(u"Balcão"_s))
+    const QString today = workingDate().toString(u"dd/MM/yyyy"_s);
+    if (windowTitle().contains(u"Balcão"_s)) {
+        for (int i = 0; i < 3; ++i) {
+            PreviaData[i]->setText(today);
+            PreviaQ[i]->setText(u"1"_s);
+        }
+        PreviaPagamento->clear();
         showPopUp(PnPrevia, PreviaValor1);
-    else
-        showPopUp(PnForma, Valor0);
+        return;
+    }
+    for (QLineEdit* e : {Contagem2, Contagem3, Contagem4})
+        e->setText(today);
+    for (QLineEdit* e : {Parcelas2, Parcelas3, Parcelas4})
+        e->setText(u"1"_s);
+    ExecutarPagamentoNormal->setEnabled(true);
+    showPopUp(PnForma, Valor0);
 }
 
 double TCnBalcao::paymentAmount(const QString& column) const
@@ -472,6 +497,10 @@ void TCnBalcao::releaseSerials()
 // The coupon open on the printer is cancelled and its marker goes.
 void TCnBalcao::cancelOpenCoupon()
 {
+    // A sale whose coupon is being closed or was closed is in the pending
+    // mark: its coupon is paid and never cancelled here.
+    if (data::PendingMark(rentalPendingMarkPath(hub_)).held())
+        return;
     if (fiscal::CancelaCupomNaImpressora(hub_, true))
         QFile::remove(pos::openCouponMarkerPath(hub_));
 }

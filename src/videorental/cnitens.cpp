@@ -1211,6 +1211,9 @@ void TCnBalcao::CancelaFiscalClick()
 void TCnBalcao::CancelaCupomAbertoClick()
 {
     PnCupom->hide();
+    // A paid sale waiting for its posting is posted, not cancelled.
+    if (finishPendingRental(false))
+        return;
     cancelOpenCoupon();
     LimparDados();
     SomePanel();

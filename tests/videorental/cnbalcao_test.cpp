@@ -3,6 +3,11 @@
 // fields, questions answered in order; and the rules of its data module.
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
+#include "platform/db/crashpoint.h"
+#include "platform/print/systemprinters.h"
+#include "data/posting.h"
+#include "spawnself.h"
+#include <csignal>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/engine.h"
@@ -16,6 +21,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnpagamento.h"
 #include "videorental/videorental_api.h"
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -27,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -956,6 +963,539 @@ TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
     EXPECT_TRUE(rows.contains(u"Cancelamento de Cupom Fiscal [000001] Referente a Venda [OS-00000005/01]."_s)) << qPrintable(rows);
     EXPECT_TRUE(rows.contains(u"Sucesso no Cancelamento de Cupom Fiscal"_s)) << qPrintable(rows);
     EXPECT_TRUE(c->LastBuy->text().trimmed().isEmpty());
+}
+
+
+// ------------------------------------------------------------ payment
+
+TEST(RentalPaymentPlan, CashInstalmentsFeesAndTheChange)
+{
+    using videorental::internal::PaymentComposition;
+    using videorental::internal::PlanRow;
+    const QDate today(2025, 3, 10);
+    auto plan = [&](double devido, double cash, double slot2, int parcelas, double taxa, int dias, QDate start) {
+        PaymentComposition c;
+        c.hoje = today;
+        c.devido = devido;
+        c.dinheiro = cash;
+        c.contaVendas = u"CAIXA"_s;
+        c.outras[0] = {u"CARTAO"_s, slot2, parcelas, start, dias, taxa, QString()};
+        QStringList rows;
+        for (const PlanRow& r : videorental::internal::paymentPlan(c))
+            rows << QStringList{r.sufixo, r.vencimento.toString(u"dd/MM/yyyy"_s), QString::number(r.previsto, 'f', 2),
+                                r.pagamento.isValid() ? QString::number(r.real, 'f', 2) : u"-"_s, r.forma}
+                        .join(u' ');
+        return rows;
+    };
+    const QDate may(2025, 5, 10);
+    // Cash exactly, then more than is due (one row of what is due, "-F0").
+    EXPECT_EQ(plan(5, 5, 0, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 5.00 5.00 DINHEIRO"_s});
+    EXPECT_EQ(plan(100, 120, 0, 1, 0, 0, today), QStringList{u"-F0 10/03/2025 100.00 100.00 DINHEIRO"_s});
+    EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {120, 0, 0, 0}), 20);
+    EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {50, 60, 0, 0}), 10);
+    EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {100, 0, 0, 0}), 0);
+    // Three instalments after cash: the last takes the remainder, with or
+    // without the form's fee.
+    EXPECT_EQ(plan(150, 50, 100, 3, 0, 30, may),
+              (QStringList{u"-F01 10/03/2025 50.00 50.00 DINHEIRO"_s, u"-F02 09/06/2025 33.33 - CARTAO"_s,
+                           u"-F03 09/07/2025 33.33 - CARTAO"_s, u"-F04 08/08/2025 33.34 - CARTAO"_s}));
+    EXPECT_EQ(plan(100, 0, 100, 3, 5, 30, may),
+              (QStringList{u"-F01 09/06/2025 31.66 - CARTAO"_s, u"-F02 09/07/2025 31.66 - CARTAO"_s,
+                           u"-F03 08/08/2025 31.68 - CARTAO"_s}));
+    // One instalment: received today on a form of no days, else due later.
+    EXPECT_EQ(plan(60, 0, 60, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 60.00 60.00 CARTAO"_s});
+    EXPECT_EQ(plan(60, 0, 60, 1, 0, 30, today), QStringList{u"-F01 09/04/2025 60.00 - CARTAO"_s});
+    EXPECT_EQ(plan(60, 0, 60, 1, 0, 30, may), QStringList{u"-F01 10/05/2025 60.00 - CARTAO"_s});
+}
+
+class RentalPayment : public RentalSale {
+protected:
+    static void SetUpTestSuite()
+    {
+        RentalSale::SetUpTestSuite();
+        for (const char* t : {"creditos"})
+            ensure(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        RentalSale::SetUp();
+        // The month's audit table of the working date is there, as it is
+        // once the program has run in that month.
+        ensure(h().auditLog().auditTableName(), false);
+        h().setSetting(u"LimiteCredito"_s, QString());
+        QFile::remove(videorental::internal::rentalPendingMarkPath(h()));
+        QFile::remove(videorental::internal::rentalPendingMarkPath(h()) + u".b"_s);
+        for (const char* t : {"recpag", "creditos", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        local(u"delete from formapag"_s);
+        local(u"insert into formapag (Descricao,Dias,Administracao) values ('DINHEIRO',0,0),('CARTAO',30,0),('DEBITO',0,0)"_s);
+        exec(u"update configcn set NumeroCaixa='01',LancarAutomatico='T',EnviarPagamentosAvista='T'"_s);
+        product(u"100"_s, 1, 1, u"Locação"_s, u"UN"_s, u"LANCAMENTO"_s);
+        exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('LANCAMENTO','TODOS',5,0,0)"_s);
+    }
+    static QStringList rows(const QString& sql) { return testing_support::queryRows(h().ZivaraRede, sql); }
+    // Amounts typed slot by slot as a cashier types them, F2 on the last.
+    static void typeSlots(TCnBalcao* c, const QStringList& amounts)
+    {
+        QLineEdit* fields[] = {c->Valor1, c->Valor2, c->Valor3, c->Valor4};
+        for (int i = 0; i < 4; ++i) {
+            fields[i]->setFocus();
+            fields[i]->setText(amounts.value(i, u"0"_s));
+            key(fields[i], i < 3 ? Qt::Key_Tab : Qt::Key_F2);
+        }
+    }
+    // The roll printer is a file, empty.
+    static QString rollPrinter()
+    {
+        const QString roll = hub->folder().file(u"rolo.txt"_s);
+        QFile::remove(roll);
+        QFile ini(hub->folder().file(u"Impressoras.ini"_s));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("ROLO=" + QFile::encodeName(roll) + "\n");
+        QFile::remove(portPrinter());
+        ini.write("LPT1=" + QFile::encodeName(portPrinter()) + "\n");
+        ini.close();
+        EXPECT_TRUE(print::loadLocalPrinters(ini.fileName(), hub->folder().path()));
+        print::setCurrentPrinter(u"ROLO"_s);
+        return roll;
+    }
+    // The local printer LPT1 (a file, set up by rollPrinter).
+    static QString portPrinter() { return hub->folder().file(u"lpt1.txt"_s); }
+    static QStringList portReceipt() { return QString::fromLatin1(testing_support::readFileBytes(portPrinter())).split(u"\r\n"_s); }
+    static void cancelOpenCouponForNextTest(TCnBalcao* c) { ui::runGuarded([&] { c->CancelaCupomAbertoClick(); }); }
+    static void printer(const QString& model = u"Bematech - MP2100 TH FI"_s)
+    {
+        ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
+        ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+        exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2"_s.arg(db::quote(model)));
+    }
+    // F5, cash and the card typed into their slots, F2.
+    static void pay(TCnBalcao* c, const QString& cash, const QString& card = {})
+    {
+        key(c->DEntrada, Qt::Key_F5);
+        ASSERT_TRUE(c->PnForma->isVisible());
+        if (!card.isEmpty())
+            c->Forma2->setCurrentText(u"CARTAO"_s);
+        typeSlots(c, {cash, card});
+    }
+};
+
+TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
+{
+    printer();
+    const QString roll = rollPrinter();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ASSERT_EQ(lines(), QStringList{u"100|1.000|5.00"_s}) << qPrintable(texts().join(u'|'));
+    const int coo = ecf::simulator().state().doc.coo;
+    ASSERT_GT(coo, 0);
+    const QString cp = QString::number(coo).rightJustified(6, u'0');
+    ui::MessageBoxScript::clear();
+    pay(c, u"5,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
+    EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 500);
+    ASSERT_EQ(ecf::simulator().state().lastCouponPayments.size(), 1u);
+    EXPECT_EQ(ecf::simulator().state().lastCouponPayments[0].amount, 500);
+    const QString number = u"OS-00000001/01"_s;
+    EXPECT_EQ(rows(u"select Numero,Tipo,Total,CupomFiscal,Placa from os"_s),
+              QStringList{number + u"|0|5|"_s + cp + u"|"_s + number});
+    EXPECT_EQ(rows(u"select Numero,Codigo,InicioServico,Lote from osdet"_s),
+              QStringList{number + u"|100|11/03/25 23:50:00|LANCAMENTO"_s});
+    EXPECT_EQ(rows(u"select Saldo from estoque where Codigo='100'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select Documento,Tipo,Conciliado,Historico,ValorReal from recpag"_s),
+              QStringList{number + u"-F01|4|SIM|Pg a Vista Ref.:"_s + number + u" CP="_s + cp + u"|5"_s});
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%'"_s),
+              QStringList{number + u"-F1|5|DINHEIRO"_s});
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Gerou Ordem de Serviço [OS-00000001/01]'"_s),
+              u"1"_s);
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    EXPECT_FALSE(QFile::exists(pos::openCouponMarkerPath(h())));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(c->LastBuy->text(), number);
+    EXPECT_FALSE(c->PnForma->isVisible());
+    // The rental receipt: the title due on the 11th, paid in advance.
+    const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
+    const qsizetype title = receipt.indexOf(QRegularExpression(u"^ITEM 100\\.+ 11/03$"_s));
+    ASSERT_GE(title, 0) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.value(title + 1), u"100"_s + QString(19, u' ') + u"LANCAMENTO"_s + QString(8, u' ') + u"    5,00"_s);
+    EXPECT_TRUE(receipt.contains(u"Total Locacao........: R$      5,00"_s));
+    const qsizetype paid = receipt.indexOf(u"      ***     Pagamento Antecipado    ****      "_s);
+    ASSERT_GE(paid, 0);
+    EXPECT_EQ(receipt.value(paid + 2), u"DINHEIRO............:  R$      5,00"_s);
+}
+
+TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
+{
+    product(u"200"_s, 100, 10);
+    // A form not allowed for the normal price list.
+    local(u"insert into formapag (Descricao,Dias,Administracao,Avista) values ('PRAZO',0,0,'N')"_s);
+    h().setSetting(u"NomePrecoVenda"_s, u"Normal"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    typeSlots(c, {u"99,99"_s});
+    EXPECT_EQ(texts().value(0), u"ANA, A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, "
+                                u"por favor verifique !!!"_s);
+    h().setSetting(u"LimiteCredito"_s, u"50"_s);
+    c->Forma2->setEditable(true);
+    struct Case {
+        const char* form;
+        const char* refusal;
+    } cases[] = {
+        {"CARTAO", "ANA, o Pagamento [50,01] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"},
+        {"", "ANA, Informe qual a forma de pagamento 2."},
+        {"PRAZO", "ANA, a Forma de Pagamento [PRAZO] não esta liberada para Preços de [Normal] e existem produto(s) na "
+                  "venda com este tipo de Preço !!!"},
+        {"DEBITO", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.form);
+        ui::MessageBoxScript::clear();
+        c->Forma2->setCurrentText(QString::fromLatin1(k.form));
+        typeSlots(c, {u"49,99"_s, u"50,01"_s});
+        EXPECT_EQ(value(u"select count(*) from os"_s), k.refusal ? u"0"_s : u"1"_s) << qPrintable(texts().join(u'|'));
+        if (k.refusal) {
+            EXPECT_EQ(texts().value(0), QString::fromUtf8(k.refusal));
+        }
+    }
+}
+
+TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
+{
+    product(u"200"_s, 100, 10);
+    product(u"TE-50"_s, 50, 0, u"Serviço"_s);
+    exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',0)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    c->Forma2->setEditable(true);
+    pay(c, u"50,00"_s, u"60,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"Troco = 10,00"_s});
+    const QString number = u"OS-00000001/01"_s;
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
+              (QStringList{number + u"-F1|50|DINHEIRO"_s, number + u"-F2|60|CARTAO"_s, number + u"-T0|-10|( - ) Troco"_s}));
+    EXPECT_EQ(rows(u"select Documento,Tipo from recpag order by Documento"_s),
+              (QStringList{number + u"-F01|4"_s, number + u"-F02|2"_s}));
+
+    // An electronic ticket sold: the customer's credit grows by its value.
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"TE-50"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"50,00"_s);
+    EXPECT_EQ(rows(u"select Valor,Motivo from creditos"_s), QStringList{u"50|Compra de Ticket Eletrônico (TE-50)"_s})
+        << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"50"_s});
+}
+
+// A printer that is paid under its own codes of the forms refuses a form
+// without one before anything is closed or posted.
+TEST_F(RentalPayment, APrinterPaidByFormCodesRefusesAFormWithoutOne)
+{
+    printer(u"Yanco 8000"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ASSERT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    pay(c, u"5,00"_s);
+    EXPECT_EQ(texts().value(0), u"ANA, a forma de [Pagamento 1] está sem [Código da forma de pagamanto na Imp Fiscal] "
+                                u"Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], [3-Coloque o Código "
+                                u"Imp Fiscal], Verifique !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    cancelOpenCouponForNextTest(c);
+}
+
+// Key 1 of the utilities' printing page reprints a rental receipt by its
+// number, the last one offered; an unknown number prints nothing.
+TEST_F(RentalPayment, ARentalReceiptIsReprintedByItsNumber)
+{
+    const QString roll = rollPrinter();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    pay(c, u"5,00"_s);
+    ASSERT_EQ(c->LastBuy->text(), u"OS-00000001/01"_s) << qPrintable(texts().join(u'|'));
+    QFile::remove(roll);
+    c->UtilClick();
+    c->PgFerramenta->setCurrentIndex(0);
+    key(c->EdUtil, Qt::Key_1);
+    ASSERT_TRUE(c->PnEstornar->isVisible());
+    EXPECT_EQ(c->NumVendaEstornar->text(), u"00000001/01"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"Deseja realmente Re-Imprimir a Locação de Número OS-00000001/01, Cliente [ BALCAO ]"_s});
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Numero :OS-00000001/01"_s));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Reimprimir Locação [00000001/01]'"_s),
+              u"1"_s);
+
+    QFile::remove(roll);
+    c->UtilClick();
+    key(c->EdUtil, Qt::Key_1);
+    c->NumVendaEstornar->setText(u"00000009/01"_s);
+    ui::MessageBoxScript::clear();
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"A Locação de Número OS-00000009/01 não foi Encontrada no Movimento de Estoque + "
+                                   u"Locação, Portanto não vai ser Re-Impressa."_s});
+    EXPECT_FALSE(QFile::exists(roll));
+}
+
+// A sale with goods prints its receipt on the port printer when its paper
+// type says so (a trailing blank does not matter), after the commit and
+// beside the rental receipt; the question, when the shop wants it, comes
+// first and "NAO" prints nothing. Key 3 prints the sale again.
+TEST_F(RentalPayment, ASaleWithGoodsPrintsItsPortReceiptAndKeyThreePrintsItAgain)
+{
+    product(u"200"_s, 100, 10);
+    exec(u"insert into cliente (Fantasia,Endereco,Cidade,UF) values ('JOAO','RUA A, 1','SAO PAULO','SP')"_s);
+    exec(u"update configcn set CaixaPapel='BOBINA DIRETO NA IMPRESSORA ',TituloCaixa='CUPOM DE VENDA'"_s);
+    const QString roll = rollPrinter();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    h().setSetting(u"NomeEmpresa"_s, u"LOJA DO ZE"_s);
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"200"_s);
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"120,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"Troco = 15,00"_s});
+    const QString m(15, u' ');
+    const QStringList receipt = portReceipt();
+    ASSERT_GT(receipt.size(), 30) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.mid(0, 4), (QStringList{u" "_s, u" "_s, u" "_s, m + QString(18, u' ') + u"LOJA DO ZE"_s}));
+    EXPECT_EQ(receipt.value(7), m + QString(16, u' ') + u"CUPOM DE VENDA"_s);
+    EXPECT_TRUE(receipt.contains(m + u"Numero : OS-00000001/01    Vendedor :"_s + c->NomeVendedor->text()))
+        << qPrintable(receipt.join(u'\n'));
+    const qsizetype first = receipt.indexOf(m + u"1   |200   |ITEM 200            |UN |  100,00"_s);
+    ASSERT_GE(first, 0) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.value(first + 1), m + u"1   |100   |ITEM 100            |UN |    5,00"_s);
+    EXPECT_EQ(receipt.value(first + 3), QString(42, u' ') + u"Total a Pagar: 105,00"_s);
+    EXPECT_EQ(receipt.value(first + 4), m + u"Cli:JOAO"_s);
+    EXPECT_EQ(receipt.value(first + 8), m + u"Cid:SAO PAULO   UF:SP"_s);
+    EXPECT_EQ(receipt.value(first + 11), m + u"Em Dinheiro  R$:120,00"_s);
+    EXPECT_TRUE(receipt.contains(QString(20, u' ') + u"Este Cupom nao tem validade Fiscal"_s));
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"      ***     Pagamento Antecipado    ****      "_s));
+
+    // Printed again from the utilities: the number offered is the last sale's.
+    QFile::remove(portPrinter());
+    c->UtilClick();
+    c->PgFerramenta->setCurrentIndex(0);
+    key(c->EdUtil, Qt::Key_3);
+    ASSERT_TRUE(c->PnEstornar->isVisible());
+    EXPECT_EQ(c->NumVendaEstornar->text(), u"00000001/01"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"Deseja realmente Re-Imprimir a Locação de Número OS-00000001/01, Cliente [ JOAO ]"_s});
+    EXPECT_TRUE(portReceipt().contains(m + u"1   |200   |ITEM 200            |UN |  100,00"_s));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Reimprimir Venda [00000001/01]'"_s),
+              u"1"_s);
+
+    // Asked first: "NAO" prints no sale receipt.
+    closeCounter();
+    exec(u"update configcn set PerguntaImprimeSimples='T'"_s);
+    QFile::remove(portPrinter());
+    c = openSale();
+    ASSERT_NE(c, nullptr);
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    pay(c, u"100,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Imprimir BOBINA DIRETO NA IMPRESSORA  ?"_s});
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"2"_s);
+    EXPECT_FALSE(QFile::exists(portPrinter()));
+}
+
+// Key 2 reprints a return receipt by its number: each title with its
+// planned and actual return day; paid in advance when the return has no
+// ledger row. A rental's number is not a return's.
+TEST_F(RentalPayment, AReturnReceiptIsReprintedByItsNumber)
+{
+    const QString roll = rollPrinter();
+    exec(u"insert into venda (Empresa,Numero,Cliente,Data,Total) values ('LOJA','DV-00000003/01','JOAO','2025-03-12',8)"_s);
+    exec(u"insert into vendadet (Empresa,Numero,Codigo,Descricao,Lote,PrecoVenda,Total,VlDesconto) values "
+         u"('LOJA','DV-00000003/01','801','O FILME',  '11/03',3.5,3.5,0),"
+         u"('LOJA','DV-00000003/01','802','OUTRO',    '11/03',4.5,0,4.5)"_s);
+    exec(u"insert into os (Empresa,Numero,Cliente,Total) values ('LOJA','OS-00000004/01','JOAO',1)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->UtilClick();
+    c->PgFerramenta->setCurrentIndex(0);
+    key(c->EdUtil, Qt::Key_2);
+    ASSERT_TRUE(c->PnEstornar->isVisible());
+    c->NumVendaEstornar->setText(u"00000003/01"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"Deseja realmente Re-Imprimir a Locação de Número DV-00000003/01, Cliente [ JOAO ]"_s});
+    const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
+    const qsizetype first = receipt.indexOf(u"O FILME"_s + QString(35, u'.'));
+    ASSERT_GE(first, 0) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.value(first + 1), u"801"_s + QString(8, u' ') + u"  Prv=11/03 Ent=12/03     3,50"_s);
+    EXPECT_EQ(receipt.mid(first + 4, 6),
+              (QStringList{QString(48, u'-'), u"Itens Devolvidos.....:2"_s, u"Locacao..............: R$      8,00"_s,
+                           u"Desconto Promocional.: R$      4,50"_s, QString(48, u'-'),
+                           u"        ***     Pagamento Antecipado    ****    "_s}));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Reimprimir Devolução [00000003/01]'"_s),
+              u"1"_s);
+
+    QFile::remove(roll);
+    c->UtilClick();
+    key(c->EdUtil, Qt::Key_2);
+    c->NumVendaEstornar->setText(u"00000004/01"_s);
+    ui::MessageBoxScript::clear();
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"A Locação de Número DV-00000004/01 não foi Encontrada no Movimento de Estoque + "
+                                   u"Locação, Portanto não vai ser Re-Impressa."_s});
+    EXPECT_FALSE(QFile::exists(roll));
+}
+
+// The counter's preview lays out the plan the payment would post.
+TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
+{
+    product(u"200"_s, 145, 10);
+    for (const auto& [k, v] : {std::pair{"Parcela1", "30"}, {"Parcela2", "60"}, {"Parcela3", "90"}})
+        h().setSetting(QLatin1String(k), QLatin1String(v));
+    exec(u"update configcn set BalcaoVendedor='ZE',BalcaoCliente='BALCAO'"_s);
+    TCnBalcao* c = open(u" Balcão -  Versão: 1.0"_s, u"BALCAO"_s);
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->relogioLocal = [] { return QDateTime(QDate(2025, 3, 10), QTime(15, 0)); };
+    type(c, u"100"_s);
+    type(c, u"200"_s);
+    ASSERT_EQ(lines().size(), 2) << qPrintable(texts().join(u'|'));
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnPrevia->isVisible());
+    EXPECT_EQ(c->PreviaQ[0]->text(), u"1"_s);
+    EXPECT_EQ(c->PreviaData[0]->text(), u"10/03/2025"_s);
+    c->PreviaValor1->setText(u"50,00"_s);
+    key(c->PreviaValor1, Qt::Key_Tab);
+    EXPECT_EQ(c->PreviaValor2->text(), u"100,00"_s);
+    c->PreviaForma[0]->setCurrentText(u"CARTAO"_s);
+    c->PreviaData[0]->setText(u"10/05/2025"_s);
+    c->PreviaQ[0]->setText(u"3"_s);
+    ui::MessageBoxScript::clear();
+    c->SigaPrevia->click();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->PreviaPagamento->toPlainText().split(u'\n'),
+              (QStringList{u"R$ 50,00 -  10/03/2025 - F01 - DINHEIRO"_s, u"R$ 33,33 -  09/06/2025 - F02 - CARTAO"_s,
+                           u"R$ 33,33 -  09/07/2025 - F03 - CARTAO"_s, u"R$ 33,34 -  08/08/2025 - F04 - CARTAO"_s}));
+    // A start date before today is refused.
+    c->PreviaData[0]->setText(u"09/03/2025"_s);
+    ui::MessageBoxScript::clear();
+    c->SigaPrevia->click();
+    EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+}
+
+// A posting stopped after the coupon closed (the connection lost in the
+// middle of the write) leaves the sale in its mark: the next opening posts
+// it once, with its number and coupon, and cancels nothing.
+TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
+{
+    // The next opening finishes it; F4 (cancel the open coupon) pressed
+    // meanwhile posts it instead of cancelling the paid coupon.
+    for (const bool byF4 : {false, true}) {
+        SCOPED_TRACE(byF4 ? "F4" : "opening");
+        for (const char* t : {"os", "osdet", "recpag", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from caixa where Documento like 'OS-%'"_s);
+        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+        printer();
+        TCnBalcao* c = openSale();
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        type(c, u"100"_s);
+        const int coo = ecf::simulator().state().doc.coo;
+        db::setStepHook([](const char* step) {
+            if (QByteArray(step) == "locacao.lines")
+                ui::quietAbort();
+        });
+        pay(c, u"5,00"_s);
+        db::setStepHook({});
+        EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+        EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+        ui::MessageBoxScript::clear();
+        if (byF4) {
+            ui::runGuarded([&] { c->CancelaCupomAbertoClick(); });
+        } else {
+            closeCounter();
+            c = openSale();
+            ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        }
+        EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+        EXPECT_EQ(rows(u"select Numero,CupomFiscal from os"_s),
+                  QStringList{u"OS-00000001/01|"_s + QString::number(coo).rightJustified(6, u'0')});
+        EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s),
+                  QStringList{u"OS-00000001/01-F1|5"_s});
+        EXPECT_EQ(rows(u"select Saldo from estoque where Codigo='100'"_s), QStringList{u"0"_s});
+        EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+        closeCounter();
+        c = openSale();
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
+        EXPECT_EQ(value(u"select os from contador"_s), u"1"_s);
+        closeCounter();
+    }
+}
+
+// A second run of this binary sells the first rental and is killed at the
+// step its parent names.
+TEST_F(RentalPayment, DISABLED_KilledPaymentChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_LOCACAO_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by RentalPayment.AKilledPaymentPostsTheSaleOnceOrNotAtAll";
+    {
+        QFile f(out + u"/base"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(value(u"select database()"_s).toUtf8());
+    }
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr);
+    type(c, u"100"_s);
+    const QByteArray wanted = qgetenv("ZIVARA_LOCACAO_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    pay(c, u"5,00"_s);
+    db::setStepHook({});
+    ::raise(SIGKILL);
+}
+
+// Killed at any step of the posting, the sale is there once with all its
+// rows or not at all; a new opening posts a sale killed after its close
+// and before its commit, without cancelling its coupon.
+TEST_F(RentalPayment, AKilledPaymentPostsTheSaleOnceOrNotAtAll)
+{
+    const std::vector<const char*> kills = {"locacao.header", "locacao.lines", "locacao.ledger",
+                                            "locacao.cashbook", "locacao.stock", "locacao.commit", ""};
+    const std::vector<QStringList> children =
+        testing_support::killedChildren(u"RentalPayment.DISABLED_KilledPaymentChild"_s, u"ZIVARA_LOCACAO"_s, kills);
+    for (size_t i = 0; i < kills.size(); ++i) {
+        SCOPED_TRACE(kills[i]);
+        ASSERT_EQ(children[i].size(), 1) << "the child did not end by the kill";
+        const QString in = u" from `"_s + children[i][0] + u"`."_s;
+        const bool committed = QByteArray(kills[i]).isEmpty();
+        EXPECT_EQ(value(u"select concat_ws('|',(select count(*)"_s + in + u"os),(select count(*)"_s + in
+                        + u"osdet),(select count(*)"_s + in + u"recpag),(select count(*)"_s + in
+                        + u"caixa where Documento like 'OS-%'),(select cast(Saldo as signed)"_s + in
+                        + u"estoque where Codigo='100'),(select os"_s + in + u"contador))"_s),
+                  committed ? u"1|1|1|1|0|1"_s : u"0|0|0|0|1|1"_s);
+        exec(u"drop database `"_s + children[i][0] + u"`"_s);
+        exec(u"drop database if exists `"_s + children[i][0] + u"tmp`"_s);
+    }
 }
 
 } // namespace

@@ -1,0 +1,309 @@
+// The payment of a rental sale: its plan, its document and its pending mark
+// (the road that runs them is TCnBalcao::ExecutarPagamentoClick, in
+// cnpagamentotela.cpp).
+#include "videorental/cnpagamento.h"
+#include "data/documentkinds.h"
+#include "data/ledger.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include <cmath>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+double cut(double v) { return shell::TruncateToDecimals(v); }
+QString day(const QDate& d) { return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString(); }
+QJsonValue dayOrNull(const QDate& d) { return d.isValid() ? QJsonValue(day(d)) : QJsonValue(QJsonValue::Null); }
+
+} // namespace
+
+double changeOf(double devido, const std::array<double, 4>& pagamentos)
+{
+    const double paid = std::accumulate(pagamentos.begin(), pagamentos.end(), 0.0);
+    return devido < cut(paid) ? cut(paid - devido + 1e-9) : 0;
+}
+
+std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
+{
+    std::vector<PlanRow> rows;
+    int n = 0;
+    auto suffix = [](int i) { return u"-F"_s + QString::number(i).rightJustified(2, u'0'); };
+    const double cash = cut(c.dinheiro);
+    if (cash > 0.001) {
+        PlanRow r;
+        r.vencimento = r.pagamento = c.hoje;
+        r.forma = u"DINHEIRO"_s;
+        r.conta = c.contaDinheiro.isEmpty() ? c.contaVendas : c.contaDinheiro;
+        r.historico = u"Pg a Vista Ref.:"_s;
+        if (c.devido >= cash) {
+            r.previsto = r.real = cash;
+            r.sufixo = suffix(++n);
+        } else {
+            r.previsto = r.real = cut(c.devido);
+            r.sufixo = u"-F0"_s;
+        }
+        rows.push_back(r);
+    }
+    for (size_t i = 0; i < c.outras.size(); ++i) {
+        const PaymentSlot& s = c.outras[i];
+        const double amount = cut(s.valor);
+        if (amount <= 0.001 || s.forma.trimmed().isEmpty())
+            continue;
+        const int count = std::max(1, s.parcelas);
+        const double net = s.taxa > 0 ? amount * (1 - s.taxa / 100) : amount;
+        const double share = cut(net / count);
+        auto row = [&](const QDate& due, double previsto) {
+            PlanRow r;
+            r.vencimento = due;
+            r.previsto = previsto;
+            r.forma = s.forma;
+            r.sufixo = suffix(++n);
+            r.conta = s.conta.isEmpty() ? c.contaVendas : s.conta;
+            r.historico = u"Pag. Ref.:"_s;
+            return r;
+        };
+        if (count < 2) {
+            // Slot 2 records the amount net of the fee; the others the whole
+            // amount unless received at once.
+            const double due = i == 0 ? share : amount;
+            if (s.inicio != c.hoje)
+                rows.push_back(row(s.inicio, due));
+            else if (s.dias < 1) {
+                PlanRow r = row(c.hoje, due);
+                r.pagamento = c.hoje;
+                r.real = amount;
+                rows.push_back(r);
+            } else
+                rows.push_back(row(s.inicio.addDays(s.dias), share));
+            continue;
+        }
+        // The last instalment takes what the cut shares leave.
+        for (int k = 1; k <= count; ++k) {
+            const int offset = k <= 6 ? c.offsets[size_t(k - 1)] : 30 * k;
+            const double value = k < count ? share : cut(net - share * (count - 1) + 1e-9);
+            rows.push_back(row(s.inicio.addDays(offset), value));
+        }
+    }
+    return rows;
+}
+
+data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale& s)
+{
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::OS);
+    data::DocumentRecord r;
+    r.kind = kind.code.toString();
+    r.numero = s.numero;
+    r.empresa = s.empresa;
+    const double descontoTotal = std::min(s.totalProdutos, s.desconto + s.totalDevolvido);
+    const double total = std::max(0.0, s.totalLocacao + s.totalProdutos - descontoTotal);
+    data::RowValues h;
+    h[u"Numero"_s] = s.numero;
+    h[u"operador"_s] = s.operador;
+    h[u"Empresa"_s] = s.empresa;
+    h[u"Cliente"_s] = s.cliente.trimmed();
+    h[u"Data"_s] = day(s.data);
+    h[u"Tipo"_s] = kind.tipo.toString();
+    h[u"Serie"_s] = u"  "_s;
+    h[u"Vendedor"_s] = s.vendedor.trimmed();
+    h[u"DescontoTotal"_s] = descontoTotal;
+    h[u"Total"_s] = total;
+    h[u"Placa"_s] = s.numero;
+    if (!s.observacao.trimmed().isEmpty())
+        h[u"Observacao"_s] = u"("_s + s.observacao + u")"_s;
+    bool whole = false;
+    if (s.cupom.trimmed().toLongLong(&whole) > 0 && whole)
+        h[u"CupomFiscal"_s] = s.cupom.trimmed();
+    if (s.totalDevolvido > 0)
+        h[u"Observacao"_s] = u"Houve Troca de "_s + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s
+                             + shell::FormatNumberText(s.totalDevolvido, 2) + u" (Comissão Sobre Saldo)."_s;
+    if (!s.comissaoProduto) {
+        QString sql = u"select Percentual from vendedor where Nome="_s + db::quote(s.vendedor.trimmed());
+        if (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s)
+            sql += u" and Empresa="_s + db::quote(s.empresa);
+        db::Query q(&hub.ZivaraRede);
+        if (!q.open(sql))
+            throw db::Error(q.lastErrorText().toStdString());
+        if (!q.isEmpty() && q.field(0).asFloat() > 0) {
+            h[u"Comissao"_s] = q.field(0).asFloat();
+            h[u"VlComissao"_s] = cut(total * q.field(0).asFloat() / 100);
+        }
+    }
+    r.header = h;
+
+    for (const data::RowValues& item : s.itens) {
+        const QString codigo = item.value(u"CODIGO"_s).toString();
+        const QString empresaBaixa = item.value(u"EMPRESABAIXA"_s).toString().trimmed();
+        const QString stockCompany = empresaBaixa.isEmpty() ? s.empresa : empresaBaixa;
+        const double qtde = item.value(u"QTDE"_s).toDouble();
+        db::Query p(&hub.ZivaraRede);
+        if (!p.open(u"select TipoProduto,Unidade from estoque where Codigo="_s + db::quote(codigo) + u" and Empresa="_s
+                    + db::quote(stockCompany) + u" limit 1"_s))
+            throw db::Error(p.lastErrorText().toStdString());
+        if (!p.isEmpty()) {
+            const QString unidade = item.value(u"UNIDADE"_s).toString();
+            if (p.field(0).asString() != u"Serviço"_s) {
+                double moved = 0;
+                bool moves = true;
+                if (unidade == p.field(1).asString())
+                    moved = qtde;
+                else {
+                    db::Query u(&hub.ZivaraRede);
+                    if (!u.open(u"select Relacao from unidade where Descricao="_s + db::quote(unidade) + u" limit 1"_s))
+                        throw db::Error(u.lastErrorText().toStdString());
+                    moves = !u.isEmpty();
+                    moved = moves ? u.field(0).asFloat() * qtde : 0;
+                }
+                if (moves)
+                    r.estoque.append(QJsonObject{{u"codigo"_s, codigo}, {u"empresa"_s, stockCompany}, {u"qtde"_s, moved}});
+            } else if (codigo.startsWith(u"TE-"_s)) {
+                // An electronic ticket: the customer's credit grows by its value.
+                const double valor = shell::ParseFloatText(codigo.mid(3, 5));
+                r.inserts.push_back({u"creditos"_s,
+                                     {data::RowValues{{u"Fantasia"_s, s.cliente.trimmed()},
+                                                      {u"Data"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                                                      {u"Valor"_s, valor},
+                                                      {u"Motivo"_s, u"Compra de Ticket Eletrônico ("_s + codigo + u")"_s}}},
+                                     {}});
+                data::RowChange credit;
+                credit.table = u"cliente"_s;
+                credit.key = {{u"Fantasia"_s, s.cliente.trimmed()}};
+                credit.add = {{u"Credito"_s, valor}};
+                r.changes.push_back(credit);
+            }
+        }
+        data::RowValues l;
+        l[u"Data"_s] = day(s.data);
+        l[u"Numero"_s] = s.numero;
+        for (const char* c : {"Codigo", "Descricao", "PrecoVenda", "CodigoFornecedor", "ICMS", "Qtde", "Desconto",
+                              "Acrescimo", "Total", "SitTrib", "Unidade", "VlDesconto", "VlAcrescimo"}) {
+            const QString column = QString::fromLatin1(c);
+            if (item.contains(column.toUpper()))
+                l[column] = item.value(column.toUpper());
+        }
+        l[u"Detalhada"_s] = item.value(u"DESCRICAO"_s);
+        l[u"Empresa"_s] = s.empresa;
+        l[u"Lote"_s] = item.value(u"TANQUE"_s);
+        if (!item.value(u"FIMSERVICO"_s).toString().isEmpty())
+            l[u"InicioServico"_s] = item.value(u"FIMSERVICO"_s);
+        if (!empresaBaixa.isEmpty() && empresaBaixa != s.empresa)
+            l[u"EmpresaBaixa"_s] = empresaBaixa;
+        l[u"Tipo"_s] = kind.tipo.toString();
+        if (s.totalDevolvido == 0 && s.comissaoProduto) {
+            l[u"Vendedor"_s] = s.vendedor.trimmed();
+            l[u"Comissao"_s] = item.value(u"COMISSAO"_s);
+            l[u"VlComissao"_s] = item.value(u"VLCOMISSAO"_s);
+        }
+        r.lines.push_back(l);
+    }
+
+    // What the customer's electronic-ticket credit paid leaves that credit.
+    if (s.ticket > 0.001) {
+        r.inserts.push_back({u"creditos"_s,
+                             {data::RowValues{{u"Fantasia"_s, s.cliente.trimmed()},
+                                              {u"Data"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                                              {u"Valor"_s, -cut(s.ticket)},
+                                              {u"Motivo"_s, u"Pagamento com Ticket Eletrônico ("_s + s.numero + u")"_s}}},
+                             {}});
+        data::RowChange credit;
+        credit.table = u"cliente"_s;
+        credit.key = {{u"Fantasia"_s, s.cliente.trimmed()}};
+        credit.add = {{u"Credito"_s, -cut(s.ticket)}};
+        r.changes.push_back(credit);
+    }
+
+    // The ledger: the plan's rows (those received at once only when the
+    // counter sends them), the coupon named in their history.
+    if (s.lancarRecPag && s.totalProdutos + s.totalLocacao - s.totalDevolvido > 0) {
+        const QString till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed();
+        const QString operador = s.operador + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
+        const QString cp = s.cupom.trimmed().isEmpty() ? QString() : u" CP="_s + s.cupom.trimmed();
+        for (const PlanRow& p : s.plano) {
+            const bool paid = p.real > 0;
+            if (!s.enviarAvista && paid)
+                continue;
+            data::RowValues row{
+                {u"Documento"_s, s.numero + p.sufixo},
+                {u"Empresa"_s, s.empresa},
+                {u"DataDocumento"_s, day(s.data)},
+                {u"Cliente"_s, s.cliente.trimmed()},
+                {u"Tipo"_s, paid ? data::ledger::Received : data::ledger::Receivable},
+                {u"CustoPrincipal"_s, s.custoPrincipal},
+                {u"CustoSecundario"_s, s.custoSecundario},
+                {u"Historico"_s, p.historico + s.numero + cp},
+                {u"FormaPagamento"_s, p.forma},
+                {u"DataVencimento"_s, day(p.vencimento)},
+                {u"TipoLancamento"_s, data::ledger::Normal},
+                {u"Conciliado"_s, p.forma == u"DINHEIRO"_s ? data::ledger::Yes : data::ledger::No},
+                {u"ClienteConta"_s, p.conta},
+                {u"ValorPrevisto"_s, p.previsto},
+                {u"Operador"_s, operador},
+                {u"DataHoraAtualizado"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+            };
+            if (paid) {
+                row[u"DataPagamento"_s] = dayOrNull(p.pagamento);
+                row[u"ValorReal"_s] = p.real;
+            }
+            r.recpag.push_back(row);
+        }
+    }
+
+    // The cash book: one row per used slot, and the change given back when a
+    // form other than cash was used.
+    const double basis = s.totalProdutos + s.totalLocacao;
+    if (basis - s.totalDevolvido != 0) {
+        auto cashRow = [&](const QString& suffix, double valor, const QString& forma, const QString& vendedor) {
+            return data::RowValues{{u"NumeroCaixa"_s, s.caixa},
+                                   {u"NumeroDocumento"_s, u"PRODUTO"_s},
+                                   {u"DataEmissao"_s, day(s.data)},
+                                   {u"Empresa"_s, s.empresa},
+                                   {u"Cliente"_s, s.cliente.trimmed()},
+                                   {u"Documento"_s, s.numero + suffix},
+                                   {u"Valor"_s, valor},
+                                   {u"Operador"_s, s.operador},
+                                   {u"DataHoraEmissao"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                                   {u"FormaPagamento"_s, forma},
+                                   {u"Vendedor"_s, vendedor},
+                                   {u"Desconto"_s, s.desconto}};
+        };
+        const double cash = cut(s.pagamentos[0]);
+        if (cash > 0.001 || s.pagamentos[0] < 0) {
+            if (basis - s.desconto >= cash)
+                r.caixa.push_back(cashRow(u"-F1"_s, cash, basis > 0 ? u"DINHEIRO"_s : QString(),
+                                          basis > 0 ? s.vendedor.trimmed() : QString()));
+            else {
+                const bool named = basis - s.totalDevolvido > 0;
+                r.caixa.push_back(cashRow(u"-F1"_s, cut(basis - s.desconto - s.totalDevolvido),
+                                          named ? u"DINHEIRO"_s : QString(), named ? s.vendedor.trimmed() : QString()));
+            }
+        }
+        for (int slot = 2; slot <= 4; ++slot)
+            if (const double v = cut(s.pagamentos[size_t(slot - 1)]); v > 0.001)
+                r.caixa.push_back(cashRow(u"-F"_s + QString::number(slot), v, s.formas[size_t(slot - 2)],
+                                          s.vendedor.trimmed()));
+        const double others = s.pagamentos[1] + s.pagamentos[2] + s.pagamentos[3];
+        const double troco = changeOf(basis - s.desconto - s.totalDevolvido - s.ticket, s.pagamentos);
+        if (others > 0 && troco > 0) {
+            data::RowValues change = cashRow(u"-T0"_s, -troco, u"( - ) Troco"_s, u"DINHEIRO"_s);
+            change[u"Cliente"_s] = u"Quorex"_s;
+            change.remove(u"NumeroDocumento"_s);
+            change.remove(u"Desconto"_s);
+            r.caixa.push_back(change);
+        }
+    }
+    // Posted once: a sale of this number already there was written by an
+    // attempt whose commit was not seen.
+    r.guards.push_back({u"os"_s, {{u"Numero"_s, s.numero}, {u"Empresa"_s, s.empresa}}, {}, true, {}, false});
+    return r;
+}
+
+QString rentalPendingMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/locacaopendente.txt"_s); }
+
+} // namespace videorental::internal

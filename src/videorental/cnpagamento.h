@@ -1,0 +1,93 @@
+#pragma once
+// The payment of a rental sale: the plan of what is received now and later
+// (cash, the forms of outras 2 to 4 and their instalments), the sale laid
+// out as one service-order document (header, lines, stock, ticket credits,
+// ledger and cash-book rows), and the pending mark that carries it across
+// the close of the fiscal coupon, so that a sale is posted once or not at
+// all whatever stops the program.
+#include "data/record.h"
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace shell {
+class HubContext;
+}
+
+namespace videorental::internal {
+
+// One row of the payment plan.
+struct PlanRow {
+    QDate vencimento;
+    double previsto = 0;
+    QDate pagamento;      // null: still to be received
+    double real = 0;
+    QString forma;
+    QString sufixo;       // "-F01", "-F0" ...
+    QString conta;
+    QString historico;    // "Pg a Vista Ref.:" or "Pag. Ref.:"
+};
+
+// A slot of a payment form (2 to 4) as the panel holds it, with what its
+// form row says.
+struct PaymentSlot {
+    QString forma;
+    double valor = 0;
+    int parcelas = 1;
+    QDate inicio;
+    int dias = 0;
+    double taxa = 0;      // administration fee, percent
+    QString conta;        // the form's account; empty: the sales account
+};
+
+struct PaymentComposition {
+    QDate hoje;
+    double devido = 0;    // goods + rentals - discount - returned
+    double dinheiro = 0;
+    QString contaVendas;  // the sales account
+    QString contaDinheiro;
+    std::array<PaymentSlot, 3> outras;
+    std::array<int, 6> offsets{30, 60, 90, 120, 150, 180};
+};
+
+// The plan of the payment: the cash row ("-F01", or "-F0" for the amount
+// due when more is handed over), then each used slot's rows. The instalments
+// of a slot share its amount (net of the form's fee); the last one takes
+// what the cut shares leave.
+std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
+
+// The change of a payment: what is handed over above the amount due (0 when
+// none).
+double changeOf(double devido, const std::array<double, 4>& pagamentos);
+
+// What the payment key read of the counter: the sale as it is paid.
+struct RentalSale {
+    QString numero, empresa, operador, caixa, cliente, vendedor, cupom, observacao;
+    QDate data;
+    QDateTime momento;
+    double totalProdutos = 0, totalDevolvido = 0, totalLocacao = 0, desconto = 0;
+    std::array<double, 4> pagamentos{};
+    double ticket = 0;                   // paid with the customer's electronic-ticket credit
+    std::array<QString, 3> formas;
+    std::array<QString, 4> rotulosFiscais;  // what the printer is paid under, slot by slot
+    std::vector<data::RowValues> itens;   // the lines sold and rented (not deleted from the coupon)
+    std::vector<PlanRow> plano;
+    bool lancarRecPag = false;           // the ledger rows are written
+    bool enviarAvista = false;           // ... including those received at once
+    bool comissaoProduto = false;
+    QString custoPrincipal, custoSecundario;
+};
+
+// The sale as the document the one post writes: `os` of the rental kind,
+// `osdet`, stock out (titles and goods; services move none), the customer's
+// electronic-ticket credit, the ledger rows of the plan and the cash-book
+// rows of the outras with the change. Reads the products and units now;
+// throws db::Error when it cannot.
+data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale& sale);
+
+// Where the rental counter keeps the sale whose coupon is being closed.
+QString rentalPendingMarkPath(const shell::HubContext& hub);
+
+} // namespace videorental::internal

@@ -1,0 +1,470 @@
+// The pay key of the rental counter (F2 of the payment panel): the checks,
+// the coupon closed on the printer, the sale posted once through the one
+// post, the change shown and the counter cleared. The sale is laid out and
+// kept in the workstation's pending mark before the coupon closes; the next
+// F2 or the next opening finishes a mark left by a stop.
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "data/rowvalues.h"
+#include "fiscal/api/session.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/pos_api.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "videorental/cnbalcao.h"
+#include "videorental/cnpagamento.h"
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <iterator>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+// The mark: the document laid out, the coupon it closes and the change.
+// The record and what is done after its commit: the change shown, the
+// receipts of a sale with goods or titles and the slots they list.
+QJsonObject markRecord(const data::DocumentRecord& record, const QString& cupom, double troco, bool rentals, bool goods,
+                       const std::array<double, 4>& pagos, const std::array<QString, 3>& formas)
+{
+    QJsonArray valores, nomes;
+    for (const double v : pagos)
+        valores.append(v);
+    for (const QString& f : formas)
+        nomes.append(f);
+    return QJsonObject{{u"documento"_s, data::toJson(record)},
+                       {u"cupom"_s, cupom},
+                       {u"troco"_s, troco},
+                       {u"locacao"_s, rentals},
+                       {u"mercadorias"_s, goods},
+                       {u"pagamentos"_s, valores},
+                       {u"formas"_s, nomes}};
+}
+
+enum class CouponEnd { Closed, Open, Unknown };
+
+// Whether the coupon whose close was asked did close: the printer's status,
+// else its coupon number (a later one means it closed), else the cashier.
+CouponEnd couponEnd(shell::HubContext& hub, const QString& cupom)
+{
+    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
+        return CouponEnd::Closed;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (!driver)
+        return CouponEnd::Unknown;
+    int open = -1;
+    ui::runGuarded([&] { open = driver->couponOpen(); });
+    if (open >= 0)
+        return open ? CouponEnd::Open : CouponEnd::Closed;
+    const qlonglong coupon = cupom.trimmed().toLongLong();
+    if (coupon > 0 && ui::runGuarded([&] { driver->readCouponNumber(); })
+        && session->state.NumeroCupom.trimmed().toLongLong() > coupon)
+        return CouponEnd::Closed;
+    return CouponEnd::Unknown;
+}
+
+} // namespace
+
+bool TCnBalcao::finishPendingRental(bool atStart)
+{
+    const data::PendingMark mark(rentalPendingMarkPath(hub_));
+    QJsonObject kept;
+    QString phase;
+    if (!mark.read(kept, phase))
+        return false;
+    const data::DocumentRecord record = data::documentRecordFromJson(kept[u"documento"_s].toObject());
+    const QString cupom = kept[u"cupom"_s].toString();
+    if (phase == u"closing"_s) {
+        CouponEnd end = couponEnd(hub_, cupom);
+        if (end == CouponEnd::Unknown)
+            end = ui::ShowMessageBox(nick(u", a Impressora Fiscal não informou se o Cupom Fiscal ["_s + cupom
+                                          + u"] da Venda ["_s + record.numero
+                                          + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
+                                     u"Responda-me"_s, u"?"_s)
+                          == u"SIM"_s
+                      ? CouponEnd::Closed
+                      : CouponEnd::Open;
+        if (end == CouponEnd::Open) {
+            // The coupon never closed: nothing was paid; it is cancelled as
+            // a coupon left open, and the sale is not posted.
+            mark.remove();
+            if (!atStart)
+                cancelOpenCoupon();
+            hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + cupom + u"] aberto da Venda ["_s
+                                                           + record.numero + u"], não fechado."_s);
+            return true;
+        }
+        QFile::remove(pos::openCouponMarkerPath(hub_));
+        mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    }
+    postRental(record, kept);
+    return true;
+}
+
+bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject& kept)
+{
+    const double troco = kept[u"troco"_s].toDouble();
+    data::PostOptions options;
+    options.audit = u"ORDEM DE SERVIÇO"_s;
+    options.subject = record.numero;
+    options.steps = "locacao";
+    options.doneAudit = u"ORDEM DE SERVIÇO"_s;
+    options.doneDetail = u"Gerou Ordem de Serviço ["_s + record.numero + u"]"_s;
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (!data::post(dm, data::documentKind(data::MovementKind::OS), record, nullptr, options)) {
+        ui::ShowMessageBox(nick(u", não foi possível gravar a Venda ["_s + record.numero + u"]: "_s + dm.lastWriteError
+                                + u". O Cupom Fiscal está fechado; pressione F2 para gravar a Venda novamente."_s),
+                           u"Atenção"_s, u"ERRO"_s);
+        return false;
+    }
+    // Committed: the workstation's last sale, the mark gone, the counter
+    // cleared for the next customer.
+    hub_.sql().ExecLocalSql(u"update configcn set UltimaVenda="_s + db::quote(record.numero));
+    settings_.UltimaVenda = record.numero;
+    LastBuy->setText(record.numero);
+    data::PendingMark(rentalPendingMarkPath(hub_)).remove();
+    // After the commit: the sale receipt of a sale with goods or services
+    // (asked first when the shop wants it so; else only without a fiscal
+    // printer), then the rental receipt of a sale with titles.
+    if (kept[u"mercadorias"_s].toBool() && settings_.ImprimeNota) {
+        SalePayments paid;
+        const QJsonArray valores = kept[u"pagamentos"_s].toArray(), formas = kept[u"formas"_s].toArray();
+        for (int i = 0; i < 4; ++i)
+            paid.valores[size_t(i)] = valores.at(i).toDouble();
+        for (int i = 0; i < 3; ++i)
+            paid.formas[size_t(i)] = formas.at(i).toString();
+        if (settings_.PerguntaImprimeSimples
+                ? ui::ShowMessageBox(nick(u", Deseja Imprimir "_s + settings_.CaixaPapel + u" ?"_s), u"Responda-me"_s,
+                                     u"?"_s)
+                      == u"SIM"_s
+                : shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty())
+            NotaVenda(settings_.CaixaPapel, settings_.TituloCaixa, paid);
+    }
+    if (kept[u"locacao"_s].toBool())
+        ImprimirLocacao(record.numero);
+    if (troco > 0)
+        ui::ShowMessageBox(u"Troco = "_s + shell::FormatNumberText(troco, 2), u"Troco"_s);
+    LimparDados();
+    SomePanel();
+    DEntrada->setFocus();
+    return true;
+}
+
+PaymentComposition TCnBalcao::composePayment()
+{
+    auto refuse = [&](const QString& text, QWidget* focus) {
+        ui::ShowMessageBox(nick(text), u"Atenção"_s);
+        if (focus && focus->isVisible())
+            focus->setFocus();
+        ui::quietAbort();
+    };
+    const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
+    QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
+    QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
+    QComboBox* formas[] = {Forma2, Forma3, Forma4};
+    if (preview) {
+        std::copy(std::begin(PreviaQ), std::end(PreviaQ), parcelas);
+        std::copy(std::begin(PreviaData), std::end(PreviaData), contagem);
+        std::copy(std::begin(PreviaForma), std::end(PreviaForma), formas);
+    }
+    const QDate today = workingDate();
+    std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
+                                paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)};
+    const double ticket = paymentAmount(u"TOTAL"_s), desconto = paymentAmount(u"DESCONTO"_s);
+    for (int i = 0; i < 3; ++i) {
+        const QDate d = shell::ParseDateText(contagem[i]->text());
+        if (pagos[size_t(i + 1)] > 0 && d.isValid() && d < today)
+            refuse(u", A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s, contagem[i]);
+    }
+    for (QLineEdit* p : parcelas)
+        if (p->text().trimmed().toInt() == 0)
+            refuse(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, p);
+    if (TotalDevolvido == 0
+        && shell::TruncateToDecimals(TotalProdutos + TotalLocacao) > shell::TruncateToDecimals(ticket + pagos[0] + pagos[1] + pagos[2] + pagos[3] + desconto))
+        refuse(u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor "_s
+                   + u"da Conta, por favor verifique !!!"_s,
+               preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1);
+
+    if (shell::TruncateToDecimals(pagos[0]) > 0.001)
+        PermiteForma(u"DINHEIRO"_s);
+    // The forms of slots 2 to 4: named, and within the customer's credit.
+    PaymentComposition plan;
+    plan.hoje = today;
+    plan.devido = TotalProdutos + TotalLocacao - desconto - TotalDevolvido - ticket;
+    plan.dinheiro = pagos[0];
+    plan.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
+    plan.contaDinheiro = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
+                                                     u"ClienteConta"_s);
+    const shell::cfg::TextSetting offsets[] = {shell::cfg::Parcela1, shell::cfg::Parcela2, shell::cfg::Parcela3,
+                                               shell::cfg::Parcela4, shell::cfg::Parcela5, shell::cfg::Parcela6};
+    for (size_t k = 0; k < 6; ++k)
+        if (const int offset = shell::cfg::text(hub_.settings, offsets[k]).trimmed().toInt(); offset > 0)
+            plan.offsets[k] = offset;
+    const double limite = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::LimiteCredito));
+    for (int i = 0; i < 3; ++i) {
+        const double amount = shell::TruncateToDecimals(pagos[size_t(i + 1)]);
+        if (amount <= 0.001)
+            continue;
+        const QString forma = formas[i]->currentText().trimmed();
+        PermiteForma(forma);
+        if (forma.isEmpty())
+            refuse(u", Informe qual a forma de pagamento "_s + QString::number(i + 2) + u"."_s, formas[i]);
+        db::Query f(&hub_.ZivaraLocal);
+        PaymentSlot& slot = plan.outras[size_t(i)];
+        slot.forma = forma;
+        slot.valor = amount;
+        slot.parcelas = parcelas[i]->text().trimmed().toInt();
+        slot.inicio = shell::ParseDateText(contagem[i]->text());
+        if (!slot.inicio.isValid())
+            slot.inicio = today;
+        if (f.open(u"select Dias,Administracao,ClienteConta from formapag where Descricao="_s + db::quote(forma) + u" limit 1"_s)
+            && !f.isEmpty()) {
+            slot.dias = int(f.field(0).asInteger());
+            slot.taxa = f.field(1).asFloat();
+            slot.conta = f.field(2).asString().trimmed();
+        }
+        // A card form under a TEF manager is charged through it; this counter
+        // does not run the card dialogue yet, so such a slot posts nothing
+        // rather than a sale whose card was never charged.
+        if (!preview && !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty()
+            && !hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, forma, u"TefRedeCartao"_s)
+                    .trimmed()
+                    .isEmpty())
+            refuse(u", não foi concluída a Transação, Verifique !!!"_s, formas[i]);
+        // A term form may not take more than the customer's remaining credit.
+        if (!preview && limite != 0 && slot.dias > 0 && limite - amount < 0) {
+            ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(amount, 2)
+                                    + u"] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"_s),
+                               u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
+            formas[i]->setFocus();
+            ui::quietAbort();
+        }
+    }
+    for (const PlanRow& row : paymentPlan(plan))
+        if (const auto refusal = cnDb_->instalmentRefusal(row.forma, row.vencimento, today)) {
+            ui::ShowMessageBox(nick(refusal->text), u"Atenção"_s, refusal->kind);
+            ui::quietAbort();
+        }
+    return plan;
+}
+
+void TCnBalcao::PermiteForma(const QString& forma)
+{
+    db::Query f(&hub_.ZivaraLocal);
+    if (!f.open(u"select Avista,Promocao,Revenda,PromocaoRevenda from formapag where Descricao="_s + db::quote(forma)
+                + u" limit 1"_s)
+        || f.isEmpty())
+        return;
+    auto refuse = [this](const QString& text) {
+        ui::ShowMessageBox(nick(text), u"Operação Incorreta"_s, u"OK"_s);
+        ui::quietAbort();
+    };
+    auto anyLine = [this](const QString& where) {
+        db::Query q(&hub_.ZivaraLocal);
+        return q.open(u"select Descricao,FormaPagamento from itbalcao where "_s + where + u" limit 1"_s) && !q.isEmpty()
+                   ? std::optional<std::pair<QString, QString>>({q.field(0).asString(), q.field(1).asString()})
+                   : std::nullopt;
+    };
+    if (restricaoFormaPreco_) {
+        const struct {
+            int column;
+            const char* where;
+            shell::cfg::TextSetting name;
+        } lists[] = {{0, "(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)", shell::cfg::NomePrecoVenda},
+                     {1, "TipoPreco='P'", shell::cfg::NomePrecoPromocao},
+                     {2, "TipoPreco='R'", shell::cfg::NomePrecoRevenda},
+                     {3, "TipoPreco='M'", shell::cfg::NomePrecoPromocaoRevenda}};
+        for (const auto& l : lists)
+            if (f.field(l.column).asString().trimmed() == u"N"_s && anyLine(QString::fromLatin1(l.where)))
+                refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
+                       + shell::cfg::text(hub_.settings, l.name) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
+    }
+    if (settings_.PagamentoPrecoPercentual) {
+        if (!anyLine(u"FormaPagamento="_s + db::quote(forma)))
+            refuse(u", a Forma de Pagamento ["_s + forma + u"] não foi encontrada em Nenhum dos Produtos da Venda !!!"_s);
+        if (const auto other = anyLine(u"coalesce(FormaPagamento,'')<>"_s + db::quote(forma)))
+            refuse(u", Forma de Pagamento ["_s + other->second + u"] foi encontrada no Produto ["_s + other->first
+                   + u"] só é possível uma única Forma de Pagamento nos Produtos !!!"_s);
+    }
+}
+
+void TCnBalcao::SigaPreviaClick()
+{
+    if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
+        cnDb_->ItBalcao.post();
+    SomaTotal();
+    const QString moeda = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
+    QStringList memo;
+    for (const PlanRow& row : paymentPlan(composePayment()))
+        memo << moeda + u" "_s + shell::FormatNumberText(row.previsto, 2) + u" -  "_s
+                    + row.vencimento.toString(u"dd/MM/yyyy"_s) + u" - "_s + row.sufixo.mid(1) + u" - "_s + row.forma;
+    PreviaPagamento->setPlainText(memo.join(u'\n'));
+}
+
+void TCnBalcao::ExecutarPagamentoClick()
+{
+    // A sale whose coupon closed and whose posting did not end is written
+    // first, with its own number and coupon.
+    if (finishPendingRental(false))
+        return;
+    if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
+        cnDb_->ItBalcao.post();
+    SomaTotal();
+    const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
+    auto refuse = [&](const QString& text, QWidget* focus) {
+        ui::ShowMessageBox(nick(text), u"Atenção"_s);
+        if (focus && focus->isVisible())
+            focus->setFocus();
+        ui::quietAbort();
+    };
+    const PaymentComposition plan = composePayment();
+    const QDate today = plan.hoje;
+    std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
+                                paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)};
+    const double ticket = paymentAmount(u"TOTAL"_s), desconto = paymentAmount(u"DESCONTO"_s);
+    QComboBox* formas[] = {Forma2, Forma3, Forma4};
+    RentalSale sale;
+    sale.plano = paymentPlan(plan);
+    // What the fiscal printer is paid under: the printer's code of each used
+    // form, or its name; a model that needs the code refuses a form without one.
+    const bool needsCode =
+        fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).needsPaymentFormCode;
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (shell::TruncateToDecimals(pagos[size_t(slot - 1)]) <= 0.001)
+            continue;
+        const QString form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
+        const QString code = hub_.sql()
+                                 .LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, form,
+                                                   u"CodigoFormaPagamento"_s)
+                                 .trimmed();
+        if (needsCode && code.isEmpty())
+            refuse(u", a forma de [Pagamento "_s + QString::number(slot) + u"] está sem [Código da forma de "_s
+                       + (slot == 1 ? u"pagamanto"_s : u"pagamento"_s)
+                       + u" na Imp Fiscal] Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "_s
+                       + u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s,
+                   slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
+        sale.rotulosFiscais[size_t(slot - 1)] = code.isEmpty() ? form : code;
+    }
+
+    // The sale as it is paid.
+    db::Query lines(&hub_.ZivaraLocal);
+    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
+                                      u"select * from itbalcao where (Tipo='C' or Tipo='L') and coalesce(Imprimiu,'')<>'E' "
+                                      u"order by Recno"_s,
+                                      false))
+        ui::quietAbort();
+    for (lines.first(); !lines.eof(); lines.next())
+        sale.itens.push_back(data::rowValues(lines));
+    if (sale.itens.empty())
+        refuse(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
+    sale.empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    sale.operador = nickName;
+    sale.caixa = NumCaixa->text().trimmed();
+    sale.cliente = NomeCliente->text();
+    sale.vendedor = NomeVendedor->text();
+    sale.observacao = ObservacaoCupom->text().trimmed();
+    sale.data = today;
+    sale.momento = QDateTime::currentDateTime();
+    sale.totalProdutos = TotalProdutos;
+    sale.totalDevolvido = TotalDevolvido;
+    sale.totalLocacao = TotalLocacao;
+    sale.desconto = desconto;
+    sale.pagamentos = pagos;
+    sale.ticket = ticket;
+    for (int i = 0; i < 3; ++i)
+        sale.formas[size_t(i)] = formas[i]->currentText().trimmed();
+    bool excecao = false;
+    for (int i = 0; i < 3; ++i)
+        if (!settings_.PagamentoExcessao.isEmpty() && formas[i]->currentText() == settings_.PagamentoExcessao
+            && pagos[size_t(i + 1)] > 0.001)
+            excecao = true;
+    sale.lancarRecPag = settings_.LancarAutomatico || excecao;
+    sale.enviarAvista = settings_.EnviarPagamentosAvista;
+    sale.comissaoProduto = settings_.ComissaoProduto;
+    sale.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
+    sale.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
+
+    // The number, in its own statement; the coupon the sale closes.
+    sale.numero = data::moduleOf(hub_).GeraNumero(sale.empresa, data::kind::ServiceOrder, u"os"_s, settings_.NumeroCaixa);
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    const bool couponOpen = CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_));
+    if (couponOpen && session && session->driver() && session->state.NumeroCupom.trimmed().isEmpty())
+        ui::runGuarded([&] { session->driver()->readCouponNumber(); });
+    sale.cupom = couponOpen && session ? session->state.NumeroCupom.trimmed() : QString();
+    const data::DocumentRecord record = rentalSaleDocument(hub_, sale);
+    const double troco = changeOf(plan.devido, pagos);
+
+    // Kept before the close: whatever stops now, the next F2 or opening
+    // posts this record, or cancels the coupon that did not close.
+    const data::PendingMark mark(rentalPendingMarkPath(hub_));
+    bool rentals = false, goods = false;
+    for (const data::RowValues& item : sale.itens) {
+        const QString tipo = item.value(u"TIPOPRODUTO"_s).toString();
+        rentals = rentals || tipo == u"L"_s;
+        goods = goods || tipo == u"P"_s || tipo == u"M"_s || tipo == u"S"_s;
+    }
+    std::array<QString, 3> formNames;
+    for (int i = 0; i < 3; ++i)
+        formNames[size_t(i)] = formas[i]->currentText();
+    const QJsonObject kept = markRecord(record, sale.cupom, troco, rentals, goods, pagos, formNames);
+    if (!mark.write(kept, u"closing"_s)) {
+        ui::ShowMessageBox(nick(u", não foi possível gravar a marca da Venda em andamento, Verifique !!!"_s), u"Atenção"_s,
+                           u"ERRO"_s);
+        ui::quietAbort();
+    }
+    if (couponOpen && !closeCoupon(sale)) {
+        // The printer refused the close: nothing is posted, the coupon stays
+        // open for another try.
+        mark.remove();
+        ui::quietAbort();
+    }
+    QFile::remove(pos::openCouponMarkerPath(hub_));
+    CupomFiscalAberto = false;
+    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    postRental(record, kept);
+}
+
+bool TCnBalcao::closeCoupon(const RentalSale& sale)
+{
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal);
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (!driver || fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::None)
+        return true;
+    fiscal::CouponClose close;
+    close.customer = sale.cliente.trimmed();
+    close.seller = sale.vendedor.trimmed();
+    close.forms = {sale.rotulosFiscais[0], sale.rotulosFiscais[1], sale.rotulosFiscais[2], sale.rotulosFiscais[3]};
+    close.discountValue = sale.desconto;
+    close.saleGrid = DbgVenda;
+    close.saleNumber = sale.numero;
+    return ui::runGuarded([&] {
+        if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
+            fiscal::AbrePortaFiscal(hub_, {});
+        driver->closeCoupon(close);
+        if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
+            fiscal::FechaPortaFiscal(hub_);
+    });
+}
+
+} // namespace videorental::internal
