@@ -579,12 +579,12 @@ TEST_F(TelaOficina, ThePriceChoiceTakesOnlyAShownPrice)
 } // namespace testing_support
 
 // Every button of the toolbar does something: the screens still to be
-// written open the stand-in that names them, F5 and F9 as their buttons.
+// written open the stand-in that names them; F9 opens the print panel.
 TEST_F(TelaOficina, TheButtonsOfScreensStillToBeWrittenOpenTheirStandIns)
 {
     TelaComLiberacao& t = abrir();
     const std::pair<QPushButton*, QString> casos[] = {
-        {t.BtHistorico, u"TOficinaServico.BtHistoricoClick"_s},   {t.ImprimirNota, u"TOficinaServico.ImprimirNotaClick"_s},
+        {t.BtHistorico, u"TOficinaServico.BtHistoricoClick"_s},
         {t.BtIntervencao, u"TTabelasAdmin.EditarIntervencao"_s}};
     for (const auto& [botao, chave] : casos) {
         shell::Screens::standInsShown().clear();
@@ -593,7 +593,65 @@ TEST_F(TelaOficina, TheButtonsOfScreensStillToBeWrittenOpenTheirStandIns)
         EXPECT_EQ(shell::Screens::standInsShown(), QStringList{chave}) << botao->objectName().toStdString();
     }
     shell::Screens::standInsShown().clear();
+    t.ImprimirNota->setEnabled(true);
     QTest::keyClick(t.OsNumero, Qt::Key_F9);
-    EXPECT_EQ(shell::Screens::standInsShown(), QStringList{u"TOficinaServico.ImprimirNotaClick"_s});
+    EXPECT_TRUE(t.PnImpressao->isVisible());
+    EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+    t.SaidaImpressao->click();
+    EXPECT_TRUE(t.PnImpressao->isHidden());
+}
+
+// The print panel runs the document chosen in each list, the page one first,
+// only for the records it prints; pending item edits are written before.
+TEST_F(TelaOficina, ThePrintPanelRunsTheChosenDocumentsForTheirKinds)
+{
+    TelaComLiberacao& t = abrir();
+    struct Caso {
+        bool orcamento;
+        QString pagina, bobina;
+        QStringList abertos;
+    };
+    const Caso casos[] = {
+        {false, u"Serviço Aberto"_s, {}, {u"TNotaA5LetterAberto.ColocaDadosOsAberta"_s}},
+        {false, u"Nota de Serviço Zivara"_s, {}, {u"TVxNotaServico"_s}},
+        // A note of field service prints orders only; the raw materials' note any record.
+        {true, u"Nota de Serviço Zivara"_s, {}, {}},
+        {true, u"Nota Simples com Matéria Prima"_s, {}, {u"TA5MateriaPrima.ColocaDadosMateriaPrima"_s}},
+        {false, u"Carta Rápido"_s, u"Recibo de Chamado Técnico ( Bobina )"_s,
+         {u"TOficinaServico.CartaRapido"_s, u"TOficinaServico.ChamadoBobina"_s}},
+        {true, {}, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.OrdemBobina"_s}},
+        {false, u"Ordem de Serviço / Orçamento via Email"_s, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.EnviarEmail"_s}},
+    };
+    for (const Caso& c : casos) {
+        novo(c.orcamento);
+        const auto escolher = [](QListWidget* lista, const QString& texto) {
+            lista->clearSelection();
+            const auto achados = lista->findItems(texto, Qt::MatchExactly);
+            if (!achados.isEmpty()) {
+                lista->setCurrentItem(achados.first());
+                achados.first()->setSelected(true);
+            }
+        };
+        escolher(t.TipoImpressao, c.pagina);
+        escolher(t.TipoImpressaoBobina, c.bobina);
+        t.ImprimirNotaClick();
+        shell::Screens::standInsShown().clear();
+        t.Preview->click();
+        EXPECT_EQ(shell::Screens::standInsShown(), c.abertos) << c.pagina.toStdString() << " / " << c.bobina.toStdString();
+        EXPECT_TRUE(t.PnImpressao->isHidden());
+    }
     shell::Screens::standInsShown().clear();
+
+    // An item row begun without a product is dropped, an edited one written.
+    novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"1"_s));
+    ASSERT_TRUE(ok([&] {
+        t.db().OsDetalhe.edit();
+        t.db().digitar(t.db().OsDetalhe, u"QTDE"_s, u"3"_s);
+    }));
+    t.TipoImpressao->clearSelection();
+    t.TipoImpressaoBobina->clearSelection();
+    t.Imprimir->click();
+    EXPECT_FALSE(db::editing(t.db().OsDetalhe));
+    EXPECT_EQ(value(u"select qtde from osdet"_s).toDouble(), 3.0);
 }
