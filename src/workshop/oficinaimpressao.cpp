@@ -133,7 +133,10 @@ void TOficinaServico::PreviewClick(bool preview)
     const auto roda = [&](const TipoImpresso& t) {
         if (!passa(t.guarda, tipo))
             return;
-        shell::Screens::open(hub_, QString::fromLatin1(t.chave), {preview ? u"V"_s : u"P"_s}, this);
+        if (QString::fromLatin1(t.chave) == u"TOficinaServico.CartaRapido"_s)
+            CartaRapido();
+        else
+            shell::Screens::open(hub_, QString::fromLatin1(t.chave), {preview ? u"V"_s : u"P"_s}, this);
         for (const char* r : kRecarregam)
             if (pagina == QString::fromUtf8(r))
                 ui::runGuarded([this] { db_->MontaDetalhe(colunaOrdem_, ordem_); });

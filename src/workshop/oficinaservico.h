@@ -110,6 +110,9 @@ public:
     void ImprimirNotaClick();
     void PreviewClick(bool preview);
     void SaidaImpressaoClick();
+    // "Carta Rápido": the record as 80-column plain text on the raw printer.
+    void CartaRapido();
+    QStringList linhasCartaRapido();
     // Stamps kept from a coupon closed by a run that ended before they were
     // written are written now.
     void retomarCarimbos();

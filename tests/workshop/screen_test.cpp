@@ -14,6 +14,9 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/dialogs/f3sql.h"
+#include "platform/print/systemprinters.h"
+#include "shell/hub/printers.h"
+#include <QTemporaryDir>
 #include "workshop/listaveiculos.h"
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
@@ -617,8 +620,8 @@ TEST_F(TelaOficina, ThePrintPanelRunsTheChosenDocumentsForTheirKinds)
         // A note of field service prints orders only; the raw materials' note any record.
         {true, u"Nota de Serviço Zivara"_s, {}, {}},
         {true, u"Nota Simples com Matéria Prima"_s, {}, {u"TA5MateriaPrima.ColocaDadosMateriaPrima"_s}},
-        {false, u"Carta Rápido"_s, u"Recibo de Chamado Técnico ( Bobina )"_s,
-         {u"TOficinaServico.CartaRapido"_s, u"TOficinaServico.ChamadoBobina"_s}},
+        {false, u"Certificado de Garantia"_s, u"Recibo de Chamado Técnico ( Bobina )"_s,
+         {u"TPrintGarantia.ColocaDadosGarantia"_s, u"TOficinaServico.ChamadoBobina"_s}},
         {true, {}, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.OrdemBobina"_s}},
         {false, u"Ordem de Serviço / Orçamento via Email"_s, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.EnviarEmail"_s}},
     };
@@ -654,4 +657,58 @@ TEST_F(TelaOficina, ThePrintPanelRunsTheChosenDocumentsForTheirKinds)
     t.Imprimir->click();
     EXPECT_FALSE(db::editing(t.db().OsDetalhe));
     EXPECT_EQ(value(u"select qtde from osdet"_s).toDouble(), 3.0);
+}
+
+// "Carta Rápido" writes the record as 80-column plain text on the raw printer.
+TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"matricial.prn"_s);
+    print::overrideSystemPrinters(true, {}, {});
+    print::setLocalPrinters({{u"Matricial"_s, arquivo}});
+    hub().printers().CheckInstalledPrinters();
+    hub().printers().LoadPrinterNames();
+    hub().setSetting(u"NomeImpressoraPadrao"_s, u"Matricial"_s);
+    hub().setSetting(u"NomeEmpresa"_s, u"OFICINA DO ZÉ"_s);
+    hub().setSetting(u"GlobalMoeda"_s, u"R$"_s);
+    run(u"update configgr set ServicoTitulo='ORDEM DE SERVIÇO', OrcamentoTitulo='ORÇAMENTO'"_s);
+    run(u"update estoque set descricao='  ÓLEO DE MOTOR SINTÉTICO 5W30 GALÃO DE 4 LITROS'"_s);
+    TelaComLiberacao& t = abrir();
+    const auto imprimir = [&] {
+        QFile::remove(arquivo);
+        t.TipoImpressaoBobina->clearSelection();
+        t.TipoImpressao->setCurrentItem(t.TipoImpressao->findItems(u"Carta Rápido"_s, Qt::MatchExactly).value(0));
+        t.ImprimirNotaClick();
+        t.Imprimir->click();
+        return QString::fromLatin1(testing_support::readFileBytes(arquivo)).split(u"\n\r"_s);
+    };
+
+    const QString numero = novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"2"_s));
+    QStringList l = imprimir();
+    ASSERT_GT(l.size(), 20) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l[0], u"\x0F "_s);
+    EXPECT_EQ(l[2], QString(33, u' ') + u"OFICINA DO ZE"_s) << "centred by the accented length, accents made plain";
+    EXPECT_EQ(l[6], QString(32, u' ') + u"ORDEM DE SERVICO"_s);
+    EXPECT_TRUE(l[8].contains(u"Numero:"_s + numero)) << l[8].toStdString();
+    const qsizetype cabecalho = l.indexOf(u"|  Codigo   | Qtde |            Descricao              |Und|Preco R$| Total R$ |"_s);
+    ASSERT_GT(cabecalho, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l[cabecalho].size(), 80);
+    // The description cut at 35 and left-trimmed keeps the row 80 wide.
+    const QString item = l[cabecalho + 2];
+    EXPECT_TRUE(item.startsWith(u"|P1         |2     |OLEO DE MOTOR SINTETICO 5W30 GALA"_s)) << item.toStdString();
+    EXPECT_TRUE(item.endsWith(u"|UN |   10,00|     20,00|"_s)) << item.toStdString();
+    const QString totais = l[cabecalho + 4];
+    EXPECT_EQ(totais, QString(80 - 20, u' ') + u"Total a Pagar: 20,00"_s);
+    // No plate: no object block; no ledger rows: no payment lines.
+    EXPECT_FALSE(l.join(u'\n').contains(u"Placa:"_s));
+    EXPECT_EQ(l[cabecalho + 5], QString(80, u'-'));
+    EXPECT_EQ(l[cabecalho + 6], QString());
+
+    novo(true);
+    l = imprimir();
+    ASSERT_GT(l.size(), 6);
+    EXPECT_EQ(l[6], QString(35, u' ') + u"ORCAMENTO"_s);
+    print::overrideSystemPrinters(false);
+    print::setLocalPrinters({});
 }
