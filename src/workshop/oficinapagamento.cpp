@@ -385,43 +385,10 @@ void TOficinaServico::BtBoletoClick()
         say(nick() + u", Não existe Pagamentos Associados Impossível emitir Boleto."_s, u"Atenção"_s, u"ERRO"_s);
         ui::quietAbort();
     }
-    // The ledger rows the user marked in the customer account, by record number.
-    QSet<QString> marcados;
-    db::Query marcas(&hub_.Tmp);
-    if (hub_.sql().OpenQueryRetrying(marcas, hub_.Tmp, u"select * from marca"_s, false))
-        for (marcas.first(); !marcas.eof(); marcas.next())
-            marcados.insert(marcas.fieldByName(u"marca"_s).asString().trimmed());
-    QStringList linhas;
-    for (ledger.first(); !ledger.eof(); ledger.next()) {
-        if (!marcados.isEmpty() && !marcados.contains(ledger.textOf(u"RECNO"_s).trimmed()))
-            continue;
-        db::Query cliente(&hub_.ZivaraRede);
-        if (!hub_.sql().OpenQueryRetrying(cliente, hub_.ZivaraRede,
-                                          u"select cgc,nome,fantasia,cpf,enderecocob,bairrocob,cidadecob,cepcob,ufcob,endereco,bairro,"
-                                          "cidade,uf,cep from cliente where fantasia="_s
-                                              + db::quote(ledger.textOf(u"CLIENTE"_s)) + u" limit 1"_s,
-                                          false)
-            || cliente.isEmpty())
-            continue;
-        const auto data = [&](const QString& campo) {
-            const QDate d = ledger.fieldByName(campo).asDate();
-            return d.isValid() ? db::sqlDate(d) : u"null"_s;
-        };
-        linhas << u"("_s
-                      + QStringList{data(u"DATADOCUMENTO"_s), data(u"DATAVENCIMENTO"_s), db::sqlNumber(ledger.numberOf(u"VALORPREVISTO"_s)),
-                                    db::quote(ledger.textOf(u"NF"_s)), db::quote(ledger.textOf(u"DOCUMENTO"_s)),
-                                    db::quote(ledger.textOf(u"CLIENTE"_s)), db::quote(ledger.textOf(u"CLIENTECONTA"_s)),
-                                    db::quote(finance::slipPayerBlock(cliente))}
-                            .join(u',')
-                      + u')';
-    }
-    ledger.first();
-    // Emptied at every click: slips of another document never mix in.
-    hub_.sql().ClearWorkTable(u"boleto"_s, u"Tmp"_s);
-    if (!linhas.isEmpty())
-        hub_.sql().ExecTmpSql(u"insert into boleto (DataDocumento,DataVencimento,ValorPrevisto,nf,Documento,Cliente,ClienteConta,"
-                              "Complemento) values "_s
-                              + linhas.join(u','));
+    // Emptied at every click: slips of another document never mix in. Only the
+    // rows the user marked in the customer account, when any is marked.
+    finance::fillSlipTable(hub_, ledger, finance::markedRecnos(hub_), finance::SlipPayerForm::Ledger,
+                           finance::UnknownPayer::NoSlip);
     shell::Screens::open(hub_, finance::screens::BoletoMostrar, {}, this, u"Emitir Boleto Bancário"_s);
     DbgRecPag->setFocus();
 }

@@ -256,12 +256,12 @@ void TOficinaServico::buildToolbar(QWidget* area)
     connect(ComoPagar, &QPushButton::clicked, this, [this] { guard([this] { ComoPagarClick(); }); });
     connect(ImpFiscal, &QPushButton::clicked, this, [this] { guard([this] { ImpFiscalClick(); }); });
     connect(BtBoleto, &QPushButton::clicked, this, [this] { guard([this] { BtBoletoClick(); }); });
-    // The intervention table is the lookup window's; printing and the
-    // object's history are screens still to be written: until then their
-    // buttons open the stand-in that names them.
+    connect(ImprimirNota, &QPushButton::clicked, this, [this] { guard([this] { ImprimirNotaClick(); }); });
+    // The intervention table is the lookup window's; the object's history is
+    // a screen still to be written: until then its button opens the stand-in
+    // that names it.
     const std::pair<QPushButton*, const char*> others[] = {
-        {BtIntervencao, "TTabelasAdmin.EditarIntervencao"}, {BtHistorico, "TOficinaServico.BtHistoricoClick"},
-        {ImprimirNota, "TOficinaServico.ImprimirNotaClick"}};
+        {BtIntervencao, "TTabelasAdmin.EditarIntervencao"}, {BtHistorico, "TOficinaServico.BtHistoricoClick"}};
     for (const auto& [button, key] : others)
         connect(button, &QPushButton::clicked, this,
                 [this, key] { guard([this, key] { shell::Screens::open(hub_, QString::fromLatin1(key), {}, this); }); });
@@ -311,8 +311,9 @@ void TOficinaServico::buildPrintPanel()
     TipoImpressaoBobina = new QListWidget(PnImpressao);
     TipoImpressaoBobina->setObjectName(u"TipoImpressaoBobina"_s);
     LbBobina = ui::label(PnImpressao, u"LbBobina"_s, u"Bobina"_s);
+    buildPrintButtons();
     using namespace ui::layout;
-    Column{TipoImpressao, LbBobina, TipoImpressaoBobina}.attachTo(PnImpressao);
+    Column{TipoImpressao, LbBobina, TipoImpressaoBobina, Row{Preview, Imprimir, DefineImpressora, SaidaImpressao}}.attachTo(PnImpressao);
     PnImpressao->hide();
     QStringList pagina, bobina;
     for (const char* t : kImpressaoPagina)

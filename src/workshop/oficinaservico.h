@@ -105,6 +105,14 @@ public:
     void ImprimirFiscalClick();
     // "Boleto": one slip per ledger row (the marked ones when any are).
     void BtBoletoClick();
+    // "F9 Imprimir": the print panel; its "&Preview" and "&Imprimir" run the
+    // document chosen in either list for the order on screen; "Esc" closes it.
+    void ImprimirNotaClick();
+    void PreviewClick(bool preview);
+    void SaidaImpressaoClick();
+    // "Carta Rápido": the record as 80-column plain text on the raw printer.
+    void CartaRapido();
+    QStringList linhasCartaRapido();
     // Stamps kept from a coupon closed by a run that ended before they were
     // written are written now.
     void retomarCarimbos();
@@ -173,6 +181,7 @@ private:
     void buildToolbar(QWidget* area);
     void buildItems(QWidget* area);
     void buildPrintPanel();
+    void buildPrintButtons();
     void buildPricePanel();
     void buildCouponPanel();
     void listasImpressao(const QString& tipos);
@@ -213,6 +222,7 @@ public:
     QFrame *PnImpressao, *PnEscolherPreco, *PnCupom;
     QListWidget* ImpressaoFiscal;
     QPushButton *ImprimirCupom, *SaidaCupom;
+    QPushButton *Preview, *Imprimir, *DefineImpressora, *SaidaImpressao;
     QLabel* LinhasPreco[4];
     QLineEdit* PrecoEscolhido;
     QListWidget *TipoImpressao, *TipoImpressaoBobina;

@@ -159,8 +159,8 @@ TEST_F(TelaPagamento, APaidOrderPrintsOneCouponByItsLedgerRowsAndIsStamped)
     EXPECT_FALSE(QFile::exists(hub().inProgramFolder(u"txt/cupom.txt"_s)));
     EXPECT_FALSE(data::PendingMark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s)).held());
     // After the payment the print panel is offered.
-    EXPECT_EQ(shell::Screens::standInsShown().value(0), u"TOficinaServico.ImprimirNotaClick"_s);
-    shell::Screens::standInsShown().clear();
+    EXPECT_TRUE(tela->PnImpressao->isVisible());
+    tela->SaidaImpressao->click();
 
     ui::MessageBoxScript::clear();
     QTest::keyClick(tela->OsNumero, Qt::Key_F5);

@@ -14,6 +14,9 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/dialogs/f3sql.h"
+#include "platform/print/systemprinters.h"
+#include "shell/hub/printers.h"
+#include <QTemporaryDir>
 #include "workshop/listaveiculos.h"
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
@@ -579,12 +582,12 @@ TEST_F(TelaOficina, ThePriceChoiceTakesOnlyAShownPrice)
 } // namespace testing_support
 
 // Every button of the toolbar does something: the screens still to be
-// written open the stand-in that names them, F5 and F9 as their buttons.
+// written open the stand-in that names them; F9 opens the print panel.
 TEST_F(TelaOficina, TheButtonsOfScreensStillToBeWrittenOpenTheirStandIns)
 {
     TelaComLiberacao& t = abrir();
     const std::pair<QPushButton*, QString> casos[] = {
-        {t.BtHistorico, u"TOficinaServico.BtHistoricoClick"_s},   {t.ImprimirNota, u"TOficinaServico.ImprimirNotaClick"_s},
+        {t.BtHistorico, u"TOficinaServico.BtHistoricoClick"_s},
         {t.BtIntervencao, u"TTabelasAdmin.EditarIntervencao"_s}};
     for (const auto& [botao, chave] : casos) {
         shell::Screens::standInsShown().clear();
@@ -593,7 +596,119 @@ TEST_F(TelaOficina, TheButtonsOfScreensStillToBeWrittenOpenTheirStandIns)
         EXPECT_EQ(shell::Screens::standInsShown(), QStringList{chave}) << botao->objectName().toStdString();
     }
     shell::Screens::standInsShown().clear();
+    t.ImprimirNota->setEnabled(true);
     QTest::keyClick(t.OsNumero, Qt::Key_F9);
-    EXPECT_EQ(shell::Screens::standInsShown(), QStringList{u"TOficinaServico.ImprimirNotaClick"_s});
+    EXPECT_TRUE(t.PnImpressao->isVisible());
+    EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+    t.SaidaImpressao->click();
+    EXPECT_TRUE(t.PnImpressao->isHidden());
+}
+
+// The print panel runs the document chosen in each list, the page one first,
+// only for the records it prints; pending item edits are written before.
+TEST_F(TelaOficina, ThePrintPanelRunsTheChosenDocumentsForTheirKinds)
+{
+    TelaComLiberacao& t = abrir();
+    struct Caso {
+        bool orcamento;
+        QString pagina, bobina;
+        QStringList abertos;
+    };
+    const Caso casos[] = {
+        {false, u"Serviço Aberto"_s, {}, {u"TNotaA5LetterAberto.ColocaDadosOsAberta"_s}},
+        {false, u"Nota de Serviço Zivara"_s, {}, {u"TVxNotaServico"_s}},
+        // A note of field service prints orders only; the raw materials' note any record.
+        {true, u"Nota de Serviço Zivara"_s, {}, {}},
+        {true, u"Nota Simples com Matéria Prima"_s, {}, {u"TA5MateriaPrima.ColocaDadosMateriaPrima"_s}},
+        {false, u"Certificado de Garantia"_s, u"Recibo de Chamado Técnico ( Bobina )"_s,
+         {u"TPrintGarantia.ColocaDadosGarantia"_s, u"TOficinaServico.ChamadoBobina"_s}},
+        {true, {}, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.OrdemBobina"_s}},
+        {false, u"Ordem de Serviço / Orçamento via Email"_s, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.EnviarEmail"_s}},
+    };
+    for (const Caso& c : casos) {
+        novo(c.orcamento);
+        const auto escolher = [](QListWidget* lista, const QString& texto) {
+            lista->clearSelection();
+            const auto achados = lista->findItems(texto, Qt::MatchExactly);
+            if (!achados.isEmpty()) {
+                lista->setCurrentItem(achados.first());
+                achados.first()->setSelected(true);
+            }
+        };
+        escolher(t.TipoImpressao, c.pagina);
+        escolher(t.TipoImpressaoBobina, c.bobina);
+        t.ImprimirNotaClick();
+        shell::Screens::standInsShown().clear();
+        t.Preview->click();
+        EXPECT_EQ(shell::Screens::standInsShown(), c.abertos) << c.pagina.toStdString() << " / " << c.bobina.toStdString();
+        EXPECT_TRUE(t.PnImpressao->isHidden());
+    }
     shell::Screens::standInsShown().clear();
+
+    // An item row begun without a product is dropped, an edited one written.
+    novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"1"_s));
+    ASSERT_TRUE(ok([&] {
+        t.db().OsDetalhe.edit();
+        t.db().digitar(t.db().OsDetalhe, u"QTDE"_s, u"3"_s);
+    }));
+    t.TipoImpressao->clearSelection();
+    t.TipoImpressaoBobina->clearSelection();
+    t.Imprimir->click();
+    EXPECT_FALSE(db::editing(t.db().OsDetalhe));
+    EXPECT_EQ(value(u"select qtde from osdet"_s).toDouble(), 3.0);
+}
+
+// "Carta Rápido" writes the record as 80-column plain text on the raw printer.
+TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"matricial.prn"_s);
+    print::overrideSystemPrinters(true, {}, {});
+    print::setLocalPrinters({{u"Matricial"_s, arquivo}});
+    hub().printers().CheckInstalledPrinters();
+    hub().printers().LoadPrinterNames();
+    hub().setSetting(u"NomeImpressoraPadrao"_s, u"Matricial"_s);
+    hub().setSetting(u"NomeEmpresa"_s, u"OFICINA DO ZÉ"_s);
+    hub().setSetting(u"GlobalMoeda"_s, u"R$"_s);
+    run(u"update configgr set ServicoTitulo='ORDEM DE SERVIÇO', OrcamentoTitulo='ORÇAMENTO'"_s);
+    run(u"update estoque set descricao='  ÓLEO DE MOTOR SINTÉTICO 5W30 GALÃO DE 4 LITROS'"_s);
+    TelaComLiberacao& t = abrir();
+    const auto imprimir = [&] {
+        QFile::remove(arquivo);
+        t.TipoImpressaoBobina->clearSelection();
+        t.TipoImpressao->setCurrentItem(t.TipoImpressao->findItems(u"Carta Rápido"_s, Qt::MatchExactly).value(0));
+        t.ImprimirNotaClick();
+        t.Imprimir->click();
+        return QString::fromLatin1(testing_support::readFileBytes(arquivo)).split(u"\n\r"_s);
+    };
+
+    const QString numero = novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"2"_s));
+    QStringList l = imprimir();
+    ASSERT_GT(l.size(), 20) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l[0], u"\x0F "_s);
+    EXPECT_EQ(l[2], QString(33, u' ') + u"OFICINA DO ZE"_s) << "centred by the accented length, accents made plain";
+    EXPECT_EQ(l[6], QString(32, u' ') + u"ORDEM DE SERVICO"_s);
+    EXPECT_TRUE(l[8].contains(u"Numero:"_s + numero)) << l[8].toStdString();
+    const qsizetype cabecalho = l.indexOf(u"|  Codigo   | Qtde |            Descricao              |Und|Preco R$| Total R$ |"_s);
+    ASSERT_GT(cabecalho, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l[cabecalho].size(), 80);
+    // The description cut at 35 and left-trimmed keeps the row 80 wide.
+    const QString item = l[cabecalho + 2];
+    EXPECT_TRUE(item.startsWith(u"|P1         |2     |OLEO DE MOTOR SINTETICO 5W30 GALA"_s)) << item.toStdString();
+    EXPECT_TRUE(item.endsWith(u"|UN |   10,00|     20,00|"_s)) << item.toStdString();
+    const QString totais = l[cabecalho + 4];
+    EXPECT_EQ(totais, QString(80 - 20, u' ') + u"Total a Pagar: 20,00"_s);
+    // No plate: no object block; no ledger rows: no payment lines.
+    EXPECT_FALSE(l.join(u'\n').contains(u"Placa:"_s));
+    EXPECT_EQ(l[cabecalho + 5], QString(80, u'-'));
+    EXPECT_EQ(l[cabecalho + 6], QString());
+
+    novo(true);
+    l = imprimir();
+    ASSERT_GT(l.size(), 6);
+    EXPECT_EQ(l[6], QString(35, u' ') + u"ORCAMENTO"_s);
+    print::overrideSystemPrinters(false);
+    print::setLocalPrinters({});
 }

@@ -507,10 +507,9 @@ QString finance::slipPayerBlock(const db::Query& c, SlipPayerForm form)
     return first + u"\r\n"_s + second;
 }
 
-namespace finance::internal {
-
-QStringList markedRecnos(shell::HubContext& hub)
+QStringList finance::markedRecnos(shell::HubContext& hub)
 {
+    using namespace Qt::StringLiterals;
     QStringList marked;
     db::Query marks(&hub.Tmp);
     if (hub.sql().OpenQueryRetrying(marks, hub.Tmp, u"select marca from marca"_s, false))
@@ -519,8 +518,10 @@ QStringList markedRecnos(shell::HubContext& hub)
     return marked;
 }
 
-int fillSlipTable(shell::HubContext& hub, db::Query& ledger, const QStringList& marked)
+int finance::fillSlipTable(shell::HubContext& hub, db::Query& ledger, const QStringList& marked, SlipPayerForm form,
+                           UnknownPayer unknown)
 {
+    using namespace Qt::StringLiterals;
     hub.sql().ClearWorkTable(u"boleto"_s, u"Tmp"_s);
     QStringList rows;
     for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
@@ -531,6 +532,9 @@ int fillSlipTable(shell::HubContext& hub, db::Query& ledger, const QStringList& 
                                     u"select * from cliente where fantasia="_s + db::quote(ledger.textOf(u"CLIENTE"_s))
                                         + u" limit 1"_s,
                                     false);
+        const bool known = customer.isOpen() && !customer.isEmpty();
+        if (!known && unknown == UnknownPayer::NoSlip)
+            continue;
         const auto date = [&](const QString& name) {
             const QDate d = ledger.fieldByName(name).asDate();
             return d.isValid() ? db::sqlDate(d) : u"null"_s;
@@ -540,7 +544,7 @@ int fillSlipTable(shell::HubContext& hub, db::Query& ledger, const QStringList& 
                                   date(u"DATAVENCIMENTO"_s), db::quote(ledger.textOf(u"NF"_s)),
                                   db::sqlNumber(ledger.numberOf(u"VALORPREVISTO"_s)), db::quote(ledger.textOf(u"DOCUMENTO"_s)),
                                   db::quote(ledger.textOf(u"CLIENTE"_s)), db::quote(ledger.textOf(u"CLIENTECONTA"_s)),
-                                  db::quote(customer.isOpen() && !customer.isEmpty() ? slipPayerBlock(customer) : QString())}
+                                  db::quote(known ? slipPayerBlock(customer, form) : QString())}
                           .join(u',')
                     + u')';
     }
@@ -552,4 +556,4 @@ int fillSlipTable(shell::HubContext& hub, db::Query& ledger, const QStringList& 
     return int(rows.size());
 }
 
-} // namespace finance::internal
+

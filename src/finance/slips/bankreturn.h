@@ -130,12 +130,4 @@ private:
     shell::HubContext& hub_;
 };
 
-// Fills `boleto` with one row per ledger row of `ledger` (their columns
-// DATADOCUMENTO, NUMERODOCUMENTO, DATAVENCIMENTO, NF, VALORPREVISTO,
-// DOCUMENTO, CLIENTE, CLIENTECONTA, RECNO), only the marked ones when
-// `marked` is not empty; answers the number of rows written.
-int fillSlipTable(shell::HubContext& hub, db::Query& ledger, const QStringList& marked);
-// The record numbers in `marca` (empty when none is marked).
-QStringList markedRecnos(shell::HubContext& hub);
-
 } // namespace finance::internal

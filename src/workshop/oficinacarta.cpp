@@ -1,0 +1,124 @@
+// "Carta Rápido": the order or budget on screen as plain text 80 columns
+// wide, straight to the raw printer (the fast print of a dot-matrix
+// printer); no preview, no page layout.
+#include "workshop/oficinaservico.h"
+#include "workshop/oficinadb.h"
+#include "workshop/oficinainterno.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/cfg.h"
+#include "shell/components/rawprinter.h"
+#include "shell/hub/context.h"
+#include "shell/hub/printers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QLabel>
+#include <algorithm>
+
+namespace workshop::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kLargura = 80;
+
+QString brancos(int n) { return n > 0 ? QString(n, u' ') : QString(); }
+QString tracos() { return QString(kLargura, u'-'); }
+QString centrado(const QString& texto) { return brancos((kLargura - int(texto.size())) / 2) + shell::RemoveAccents(texto); }
+
+} // namespace
+
+QStringList TOficinaServico::linhasCartaRapido()
+{
+    db::Query& os = db_->Os;
+    db::Query& itens = db_->OsDetalhe;
+    db::Query& ledger = db_->RecPag;
+    const QString moeda = cfg::get(hub_.settings, cfg::GlobalMoeda);
+    const auto n = [](double v) { return shell::FormatNumberText(v, 2); };
+    const auto tx = [](const db::Query& q, const QString& campo) { return q.isOpen() && !q.isEmpty() ? q.textOf(campo) : QString(); };
+
+    QStringList l;
+    l << QString(QChar(0x0F)) + u' ' << u" "_s;
+    l << centrado(cfg::get(hub_.settings, cfg::NomeEmpresa)) << centrado(cfg::get(hub_.settings, cfg::EnderecoEmpresa1))
+      << centrado(cfg::get(hub_.settings, cfg::EnderecoEmpresa2)) << u" "_s;
+    l << centrado(os.textOf(u"TIPO"_s).trimmed() == u"3"_s ? config_.orcamentoTitulo : config_.servicoTitulo) << tracos();
+    const QString dataHora = cfg::get(hub_.settings, cfg::DataHoraDisplay);
+    const qsizetype branco = dataHora.indexOf(u' ');
+    const QString hora = branco >= 0 ? dataHora.mid(branco, 6) : QString();
+    l << u" Data: "_s + cfg::get(hub_.settings, cfg::DataDisplay) + u" Hora:"_s + hora + u"  Numero:"_s + tx(itens, u"NUMERO"_s)
+             + u" Operador:"_s + os.textOf(u"VENDEDOR"_s);
+    l << u" Cliente :"_s + shell::RemoveAccents(os.textOf(u"CLIENTE"_s)).trimmed();
+    db::Query cliente(&hub_.ZivaraRede);
+    cliente.open(u"select fonecomercial,foneresidencial from cliente where fantasia="_s + db::quote(os.textOf(u"CLIENTE"_s))
+                 + u" limit 1"_s);
+    l << u" Fone Com:"_s + tx(cliente, u"FONECOMERCIAL"_s) + u" Fone Res:"_s + tx(cliente, u"FONERESIDENCIAL"_s);
+    l << u"---------------------------- Defeito Reclamado----------------------------------"_s;
+    l << shell::RemoveAccents(os.textOf(u"DEFEITORECLAMADO"_s).left(kLargura)).trimmed();
+    if (const QString previsao = os.textOf(u"PREVISAOSERVICO"_s); !previsao.isEmpty())
+        l << u"Previsao:"_s + previsao;
+    l << tracos();
+
+    const QString placa = os.textOf(u"PLACA"_s);
+    if (!placa.isEmpty()) {
+        // The plate's caption decides for the whole block.
+        if (!LbPlaca->text().isEmpty()) {
+            db::Query v(&hub_.ZivaraRede);
+            v.open(u"select * from veiculos where placa="_s + db::quote(placa) + u" limit 1"_s);
+            const std::pair<QLabel*, const char*> pares[] = {{LbPlaca, "PLACA"}, {LbMarca, "MARCA"}, {LbModelo, "MODELO"}, {LbAno, "ANO"},
+                                                             {LbCor, "COR"},     {LbChassi, "CHASSI"}, {LbDescricao, "DESCRICAO"}};
+            for (const auto& [rotulo, campo] : pares)
+                l << shell::RemoveAccents(rotulo->text() + u":  "_s + tx(v, QString::fromLatin1(campo)));
+        }
+        l << tracos();
+    }
+
+    l << u"|  Codigo   | Qtde |            Descricao              |Und|Preco "_s + moeda + u"| Total "_s + moeda + u" |"_s << tracos();
+    if (itens.isOpen())
+        for (itens.first(); !itens.eof(); itens.next()) {
+            const QString codigo = itens.textOf(u"CODIGO"_s), qtde = itens.textOf(u"QTDE"_s), descricao = itens.textOf(u"DESCRICAO"_s),
+                          unidade = itens.textOf(u"UNIDADE"_s);
+            const QString preco = n(itens.numberOf(u"PRECOVENDA"_s) - itens.numberOf(u"VLDESCONTO"_s));
+            const QString total = n(itens.numberOf(u"TOTAL"_s));
+            l << u"|"_s + codigo + brancos(11 - int(codigo.size())) + u'|' + qtde.left(6) + brancos(6 - int(qtde.size())) + u'|'
+                     + shell::RemoveAccents(descricao.left(35) + brancos(35 - int(descricao.size()))) + u'|' + unidade
+                     + brancos(3 - int(unidade.size())) + u'|' + brancos(8 - int(preco.size())) + preco + u'|'
+                     + brancos(10 - int(total.size())) + total + u'|';
+        }
+    l << tracos();
+    const double desconto = shell::ParseFloatText(os.textOf(u"DESCONTOTOTAL"_s));
+    const QString totais = desconto > 0 ? u"Desconto: "_s + n(desconto) + u" Total a  Pagar: "_s + n(os.numberOf(u"TOTAL"_s))
+                                        : u"Total a Pagar: "_s + n(os.numberOf(u"TOTAL"_s));
+    l << brancos(kLargura - int(totais.size())) + totais << tracos();
+    bool pagamentos = false;
+    if (ledger.isOpen()) {
+        const int decimais = std::max(0, int(cfg::get(hub_.settings, cfg::Decimais)));
+        for (ledger.first(); !ledger.eof(); ledger.next()) {
+            l << u"  Em "_s + shell::RemoveAccents(ledger.textOf(u"FORMAPAGAMENTO"_s)) + u' ' + moeda + u':'
+                     + shell::FormatNumberText(ledger.numberOf(u"VALORPREVISTO"_s), decimais);
+            pagamentos = true;
+        }
+        ledger.first();
+    }
+    if (pagamentos)
+        l << tracos();
+    l << QString() << os.textOf(u"OBSERVACAO"_s);
+    for (int i = 0; i < 5; ++i)
+        l << QString();
+    return l;
+}
+
+void TOficinaServico::CartaRapido()
+{
+    // No result of the raw printer is looked at: a printer that cannot be
+    // opened gives no paper and no message.
+    const QStringList linhas = linhasCartaRapido();
+    shell::TRAWPrinter& p = *hub_.printers().PrintDos;
+    p.GetDefaultPrinter();
+    p.BeginDoc();
+    for (const QString& linha : linhas)
+        p.WriteLn(linha);
+    p.EndDoc();
+}
+
+} // namespace workshop::internal
