@@ -1,8 +1,10 @@
 // The time a cashier waits for one item: the code typed into the entry
 // line and Enter, through the product's checks, the posting, the printing
 // on the simulated fiscal printer (agilizaimpressaoecf on, fixed waits at
-// zero), the totals and the grid.
+// zero), the totals and the grid; and the process's resident memory with
+// the counter open, beside the hub's alone.
 //   build/bench/bench_balcao
+#include "benchfixture.h"
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -114,6 +116,9 @@ int main(int argc, char** argv)
                                         "'PRODUTO %1','UN',%2,100000,'Produto','S','00','')")
                                  .arg(i, 5, 10, QLatin1Char('0'))
                                  .arg(1.5 + i));
+        // The floor of the memory: the program's hub, its tables read and
+        // the fixture written, no screen open.
+        const double residentBefore = bench::residentMegabytes();
         ok = ok && shell::Screens::openIfPublished(h, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal"));
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));
         shell::Screens::open(h, QStringLiteral("TBalcao.FormaAtende"),
@@ -123,6 +128,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the cashier did not open\n");
             result = 1;
         } else {
+            const double residentOpen = bench::residentMegabytes();
             std::vector<double> ms, cpu;
             QElapsedTimer t;
             // The statements of the items (the coupon's cancel and clearing
@@ -178,6 +184,9 @@ int main(int argc, char** argv)
             const auto [c50, c95] = percentiles(cpu);
             std::printf("  of which the program's own CPU           median %7.2f ms   p95 %7.2f ms\n", c50, c95);
             std::printf("statements per item                        %7.1f\n", double(itemStatements) / double(items));
+            std::printf("resident memory, the counter open          %7.1f MB  after the coupons %7.1f MB\n", residentOpen,
+                        bench::residentMegabytes());
+            std::printf("floor: the hub alone, no screen open       %7.1f MB\n", residentBefore);
             // The floors: the first coupon's statements sent again, raw, on
             // the sessions they went to, item by item (each write commits on
             // its own, as the counter's does), ten times over; then the

@@ -20,6 +20,21 @@
 
 namespace bench {
 
+// The resident memory of this process in MB (VmRSS), 0 where it cannot be read.
+inline double residentMegabytes()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
 // Runs `fill` the first time this call is reached (each lambda is a type of
 // its own, so each call site fills once); the later measures of the run
 // find its rows in place.

@@ -3,7 +3,8 @@
 // on the report options to the report laid out for the preview, beside
 // the floor of the same run: reading the month's cash-book rows, sales and
 // lines with three set-based statements and nothing done with them; the
-// report's statement count.
+// report's statement count. ZIVARA_BENCH_PDF=<file> also prints the report
+// to that PDF file.
 //   build/bench/bench_caixafim
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
@@ -180,6 +181,9 @@ int main(int argc, char** argv)
             const int pages = report->pageCount();
             const double total = double(t.nsecsElapsed()) / 1e9;
             const qsizetype statements = log.statements.size();
+            // The paper itself, to compare two builds' reports page by page.
+            if (const QByteArray pdf = qgetenv("ZIVARA_BENCH_PDF"); !pdf.isEmpty() && !report->exportPdf(QString::fromLocal8Bit(pdf)))
+                std::fprintf(stderr, "the report was not written to %s\n", pdf.constData());
             std::printf("movement report of a month to the preview    %7.2f s   (work table %5.2f s, %d pages, %d rows)\n",
                         total, built, pages, report->rowCount());
             std::printf("floor: the same rows read, 3 statements      %7.2f s   (%lld rows)\n", floor, read);

@@ -535,4 +535,32 @@ TEST_F(DbEditTest, FilterLocateAndEvents)
     EXPECT_EQ(q.recordCount(), 3);
 }
 
+// A row's values are read from the server's result the first time it is
+// asked for: rows added and removed around rows not read yet keep every row
+// in its place, and a value holding a zero byte keeps its length.
+TEST_F(DbEditTest, RowsReadInAnyOrderKeepTheirPlacesAroundAddedAndRemovedOnes)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("insert into ed (nome, obs) values (null, 'a\\0b')")).ok);
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select * from ed order by recno")));
+    const auto nameAt = [&](int position) { return q.fieldAt(position, QStringLiteral("nome")).asString(); };
+    EXPECT_EQ(q.fieldAt(3, QStringLiteral("obs")).asBytes(), QByteArray("a\0b", 3));
+    EXPECT_TRUE(q.fieldAt(3, QStringLiteral("nome")).isNull());
+    q.moveTo(2);
+    q.insert();  // before Bia, whose row was never read
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("Nova"));
+    q.post();
+    EXPECT_EQ((QStringList{nameAt(0), nameAt(1), nameAt(2), nameAt(3)}),
+              (QStringList{QStringLiteral("Ana"), QStringLiteral("Nova"), QStringLiteral("Bia"), QStringLiteral("Caio")}));
+    q.first();
+    q.remove();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_EQ(nameAt(1), QStringLiteral("Bia"));
+    q.append();
+    q.cancel();
+    EXPECT_TRUE(q.locate(QStringLiteral("nome"), {QStringLiteral("caio")}));
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_EQ(value(QStringLiteral("select group_concat(nome order by recno) from ed")), QStringLiteral("Bia,Caio,Nova"));
+}
+
 } // namespace

@@ -274,6 +274,36 @@ TEST_F(TillReports, TheMovementReportCountsEachRowInItsBlocks)
         << qPrintable(previewed);
 }
 
+// The sellers are listed as the database orders texts: without case, with
+// the accents of their letters (the seller written last closes the block,
+// after the others).
+TEST_F(TillReports, TheSellersAreListedAsTheDatabaseOrdersTheirNames)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    const QStringList sellers{QStringLiteral("Zé"),    QStringLiteral("Ângela"), QStringLiteral("bruno"), QStringLiteral("ÉDSON"),
+                              QStringLiteral("Carla"), QStringLiteral("André"),  QStringLiteral("ÚRSULA"), QStringLiteral("Ültimo")};
+    int n = 0;
+    for (const QString& seller : sellers)
+        cash(QStringLiteral("DINHEIRO"), 10, seller, QStringLiteral("JOSE"),
+             QStringLiteral("VN-%1/01-F01").arg(++n, 8, 10, QLatin1Char('0')));
+    openPanel(b);
+    ASSERT_TRUE(w<QFrame>(b, "PnSangria")->isVisible());
+    closePreviewKeepingItsText();
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
+    QApplication::processEvents();
+    QStringList listed;
+    for (const QString& line : previewed.split(u'\n'))
+        if (sellers.contains(line.section(u' ', 0, 0)))
+            listed << line.section(u' ', 0, 0);
+    QStringList expected;
+    for (const QString& seller : rows(QStringLiteral("select Vendedor from caixa order by Vendedor")))
+        if (sellers.contains(seller) && seller != sellers.last())
+            expected << seller;
+    EXPECT_EQ(listed, expected + QStringList{sellers.last()});
+}
+
 // A day of the till as a new shop works it: the opening, sales in cash, by
 // card and on credit, a withdrawal and an entry. Each form's line holds its
 // own rows, the drawer holds the cash alone, and the sales and their items

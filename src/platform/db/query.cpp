@@ -440,7 +440,7 @@ void Field::assign(const Field& other) const
 
 Query::Query(Connection* connection) : connection_(connection) {}
 
-Query::~Query() = default;
+Query::~Query() { freeResult(); }
 
 void Query::enterState(DatasetState state)
 {
@@ -471,6 +471,8 @@ void Query::close()
     fields_.clear();
     fieldByName_.clear();
     rows_.clear();
+    unread_.clear();
+    freeResult();
     view_.clear();
     current_ = 0;
     open_ = false;
@@ -536,36 +538,14 @@ bool Query::open()
             fieldByName_.insert(key, int(fields_.size()));
         fields_.push_back(std::move(fd));
     }
-    rows_.reserve(size_t(mysql_num_rows(res)));
-    // A row's values share one buffer, each a slice of it ending in a zero:
-    // a grid of thousands of rows costs an allocation per row, not one per
-    // value. A value written or kept apart is a byte array like any other
-    // (written, it takes a copy of its own).
-    while (MYSQL_ROW r = mysql_fetch_row(res)) {
-        const unsigned long* lengths = mysql_fetch_lengths(res);
-        qsizetype total = 0;
-        for (unsigned i = 0; i < n; ++i)
-            if (r[i])
-                total += qsizetype(lengths[i]) + 1;
-        QByteArray buffer(total, Qt::Uninitialized);
-        char* at = buffer.data();
-        Row row(n);
-        for (unsigned i = 0; i < n; ++i) {
-            if (!r[i])
-                continue;
-            const qsizetype length = qsizetype(lengths[i]);
-            std::memcpy(at, r[i], size_t(length));
-            at[length] = '\0';
-            QByteArray::DataPointer slice = buffer.data_ptr();
-            slice.ptr = at;
-            slice.size = length;
-            row[i].bytes = QByteArray(std::move(slice));
-            row[i].null = false;
-            at += length + 1;
-        }
-        rows_.push_back(std::move(row));
-    }
-    mysql_free_result(res);
+    // Only each row's place is taken now; its values are read when a reader
+    // first asks for the row (rowOf).
+    const size_t count = size_t(mysql_num_rows(res));
+    rows_.resize(count);
+    unread_.reserve(count);
+    for (MYSQL_ROW_OFFSET at = mysql_row_tell(res); mysql_fetch_row(res); at = mysql_row_tell(res))
+        unread_.push_back(at);
+    result_ = res;
     while (mysql_next_result(h) == 0) {
         if (MYSQL_RES* r = mysql_store_result(h))
             mysql_free_result(r);
@@ -575,6 +555,25 @@ bool Query::open()
     rebuildView(-1);
     fire(events.afterOpen);
     return true;
+}
+
+void Query::openRows(std::vector<FieldDef> fields, std::vector<Row> rows)
+{
+    close();
+    setError(0, {});
+    fire(events.beforeOpen);
+    fields_ = std::move(fields);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (const QString key = fields_[i].name.toLower(); !fieldByName_.contains(key))
+            fieldByName_.insert(key, int(i));
+    rows_ = std::move(rows);
+    for (Row& row : rows_)
+        row.resize(fields_.size());
+    unread_.assign(rows_.size(), nullptr);
+    open_ = true;
+    enterState(DatasetState::Browse);
+    rebuildView(-1);
+    fire(events.afterOpen);
 }
 
 bool Query::exec(const QString& text)
@@ -646,7 +645,52 @@ const Row* Query::currentRow() const
 {
     if (view_.empty() || current_ < 0 || size_t(current_) >= view_.size())
         return nullptr;
-    return &rows_[size_t(view_[size_t(current_)])];
+    return &rowOf(size_t(view_[size_t(current_)]));
+}
+
+const Row& Query::rowOf(size_t index) const
+{
+    Row& row = rows_[index];
+    void* at = unread_[index];
+    if (!at)
+        return row;
+    unread_[index] = nullptr;
+    auto* res = static_cast<MYSQL_RES*>(result_);
+    mysql_row_seek(res, static_cast<MYSQL_ROW_OFFSET>(at));
+    const MYSQL_ROW r = mysql_fetch_row(res);
+    const unsigned long* lengths = mysql_fetch_lengths(res);
+    const unsigned n = mysql_num_fields(res);
+    // A row's values share one buffer, each a slice of it ending in a zero:
+    // an allocation per row, not one per value. A value written or kept
+    // apart is a byte array like any other (written, it takes a copy).
+    qsizetype total = 0;
+    for (unsigned i = 0; i < n; ++i)
+        if (r[i])
+            total += qsizetype(lengths[i]) + 1;
+    QByteArray buffer(total, Qt::Uninitialized);
+    char* to = buffer.data();
+    row.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        if (!r[i])
+            continue;
+        const qsizetype length = qsizetype(lengths[i]);
+        std::memcpy(to, r[i], size_t(length));
+        to[length] = '\0';
+        QByteArray::DataPointer slice = buffer.data_ptr();
+        slice.ptr = to;
+        slice.size = length;
+        row[i].bytes = QByteArray(std::move(slice));
+        row[i].null = false;
+        to += length + 1;
+    }
+    return row;
+}
+
+void Query::freeResult()
+{
+    if (result_)
+        mysql_free_result(static_cast<MYSQL_RES*>(result_));
+    result_ = nullptr;
 }
 
 Row* Query::editableRow()
@@ -751,7 +795,7 @@ const Row* Query::rowAt(int position) const
 {
     if (position < 0 || size_t(position) >= view_.size())
         return nullptr;
-    return &rows_[size_t(view_[size_t(position)])];
+    return &rowOf(size_t(view_[size_t(position)]));
 }
 
 QStringList Query::changedFields() const
@@ -861,6 +905,7 @@ void Query::append()
     beginInsert();
     beforeInsert_ = view_.empty() ? -1 : view_[size_t(current_)];
     rows_.push_back(Row(fields_.size()));
+    unread_.push_back(nullptr);
     view_.push_back(int(rows_.size()) - 1);
     current_ = int(view_.size()) - 1;
     enterNewRow();
@@ -891,6 +936,7 @@ void Query::insert()
     const int at = view_.empty() ? int(rows_.size()) : view_[size_t(current_)];
     beforeInsert_ = view_.empty() ? -1 : at + 1;
     rows_.insert(rows_.begin() + at, Row(fields_.size()));
+    unread_.insert(unread_.begin() + at, nullptr);
     for (int& v : view_)
         if (v >= at)
             ++v;
@@ -986,6 +1032,7 @@ void Query::cancel()
     if (state_ == DatasetState::Insert) {
         const int row = view_[size_t(current_)];
         rows_.erase(rows_.begin() + row);
+        unread_.erase(unread_.begin() + row);
         view_.erase(view_.begin() + current_);
         for (int& v : view_)
             if (v > row)
@@ -1030,6 +1077,7 @@ void Query::remove()
     }
     const int index = view_[size_t(current_)];
     rows_.erase(rows_.begin() + index);
+    unread_.erase(unread_.begin() + index);
     view_.erase(view_.begin() + current_);
     for (int& v : view_)
         if (v > index)
@@ -1052,7 +1100,7 @@ bool Query::locate(const QString& fields, const QStringList& values, bool caseIn
     }
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (size_t p = 0; p < view_.size(); ++p) {
-        const Row& row = rows_[size_t(view_[p])];
+        const Row& row = rowOf(size_t(view_[p]));
         bool match = true;
         for (size_t k = 0; k < columns.size() && match; ++k) {
             const QString have = renderFieldText(fields_[size_t(columns[k])].kind, row[size_t(columns[k])]);

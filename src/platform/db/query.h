@@ -136,6 +136,11 @@ public:
     QString sql;
 
     bool open();                         // opens `sql`
+    // Opens over rows given here, not read by a statement: read, navigated,
+    // located and filtered as rows read are; there is no table to write
+    // them to. Values as the server sends them: texts in UTF-8, numbers
+    // with a point, dates "yyyy-mm-dd".
+    void openRows(std::vector<FieldDef> fields, std::vector<Row> rows);
     bool open(const QString& text);      // sets `sql` and opens it
     void close();
     bool exec();                         // runs `sql` as a statement
@@ -243,7 +248,16 @@ private:
     // screens look fields up by name thousands of times over hundreds of
     // columns.
     QHash<QString, int> fieldByName_;
-    std::vector<Row> rows_;
+    // The rows of the select, each read out of the client library's stored
+    // result the first time it is asked for (rowOf): a grid over thousands of
+    // rows converts those it shows, not every one. `unread_` runs beside
+    // `rows_`: the place of a row not read yet in `result_`, null once read
+    // and for a row added here. The result is kept until the query closes.
+    mutable std::vector<Row> rows_;
+    mutable std::vector<void*> unread_;
+    void* result_ = nullptr;
+    const Row& rowOf(size_t index) const;
+    void freeResult();
     std::vector<int> view_;        // the rows shown, as indexes into rows_
     int current_ = 0;              // position in view_
     DatasetState state_ = DatasetState::Inactive;

@@ -1,11 +1,11 @@
 // The till movement report ("Fechamento de Caixa"): what went through the
 // till in a period, per payment form and cash movement, per seller, every
 // document and optionally every line, with nine figures at the end. Its
-// lines are written to the scratch table `fimdia` and printed from there.
+// lines are built in memory, ordered as the report prints them, and laid
+// out from there.
 #include "platform/db/query.h"
 #include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
-#include "platform/db/transaction.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/color.h"
 #include "platform/ui/quietabort.h"
@@ -16,6 +16,8 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <QHash>
 #include <QImage>
 #include <QPushButton>
@@ -26,6 +28,11 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
+struct MovementLines {
+    std::vector<db::FieldDef> fields;
+    std::vector<db::Row> rows;
+};
+
 namespace {
 
 constexpr double kPx = 25.4 / 96.0;  // millimetres to a pixel of the form
@@ -33,14 +40,79 @@ constexpr double kPx = 25.4 / 96.0;  // millimetres to a pixel of the form
 // The form of the money in the drawer.
 const QString kCashForm = QStringLiteral("DINHEIRO");
 
-// A line of the work table as it is built.
+// A line of the report as it is built.
 struct WorkLine {
     QString tipo;
-    QString forma;
+    QString forma;                   // null on the document and item lines
     bool hasValue = true;
     double valor = 0;
-    QHash<QString, QString> texts;    // other text and date columns, as SQL literals
+    QHash<QString, QString> texts;   // the other text columns; "Data" as yyyy-mm-dd
+    QHash<QString, double> numbers;  // the other number columns
 };
+
+// The columns of a line as the report reads them: each text kept to its
+// width, each number to four decimals.
+struct LineColumn {
+    const char* name;
+    db::FieldKind kind;
+    int size;
+};
+constexpr LineColumn kLineColumns[] = {
+    {"Recno", db::FieldKind::Integer, 11},     {"Tipo", db::FieldKind::String, 1},
+    {"Forma", db::FieldKind::String, 40},      {"Valor", db::FieldKind::Float, 16},
+    {"Numero", db::FieldKind::String, 15},     {"Cliente", db::FieldKind::String, 60},
+    {"Vendedor", db::FieldKind::String, 40},   {"Data", db::FieldKind::Date, 10},
+    {"DescontoTotal", db::FieldKind::Float, 16}, {"Total", db::FieldKind::Float, 16},
+    {"CupomFiscal", db::FieldKind::String, 8}, {"Codigo", db::FieldKind::String, 11},
+    {"Descricao", db::FieldKind::String, 80},  {"PrecoVenda", db::FieldKind::Float, 16},
+    {"Qtde", db::FieldKind::Float, 16},        {"VlDesconto", db::FieldKind::Float, 16},
+    {"VlAcrescimo", db::FieldKind::Float, 16}, {"TotalProdutos", db::FieldKind::Float, 16},
+    {"CodigoFornecedor", db::FieldKind::String, 22}};
+
+// The order of the shop's texts: without case, trailing blanks or the
+// accents of Portuguese (as the database orders them: Ü with Y, Ä, Å, Æ,
+// Ö and Ø after Z).
+QString orderKey(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    QString key = text.left(n).toUpper();
+    for (QChar& ch : key) {
+        switch (ch.unicode()) {
+        case 0xC0: case 0xC1: case 0xC2: case 0xC3: ch = u'A'; break;
+        case 0xC7: ch = u'C'; break;
+        case 0xC8: case 0xC9: case 0xCA: case 0xCB: ch = u'E'; break;
+        case 0xCC: case 0xCD: case 0xCE: case 0xCF: ch = u'I'; break;
+        case 0xD0: ch = u'D'; break;
+        case 0xD1: ch = u'N'; break;
+        case 0xD2: case 0xD3: case 0xD4: case 0xD5: ch = u'O'; break;
+        case 0xD9: case 0xDA: case 0xDB: ch = u'U'; break;
+        case 0xDC: case 0xDD: ch = u'Y'; break;
+        case 0xC4: case 0xC6: ch = u'['; break;
+        case 0xC5: ch = u']'; break;
+        case 0xD6: case 0xD8: ch = u'\\'; break;
+        default: break;
+        }
+    }
+    return key;
+}
+
+// The bytes of a column's value as the report reads them.
+db::Value lineValue(const LineColumn& c, const QString* text, const double* number)
+{
+    db::Value v;
+    if (c.kind == db::FieldKind::Float) {
+        if (number) {
+            v.bytes = QByteArray::number(std::isfinite(*number) ? *number : 0.0, 'f', 4);
+            v.null = false;
+        }
+    } else if (text) {
+        v.bytes = (c.kind == db::FieldKind::String ? text->left(c.size) : *text).toUtf8();
+        v.null = false;
+    }
+    return v;
+}
 
 class WorkTable {
 public:
@@ -51,7 +123,7 @@ public:
         auto it = index_.find(key);
         if (it == index_.end()) {
             it = index_.insert(key, int(lines_.size()));
-            lines_.push_back({tipo, forma, true, 0, {}});
+            lines_.push_back({tipo, forma, true, 0, {}, {}});
         }
         lines_[size_t(*it)].valor += value;
         last_ = *it;
@@ -66,42 +138,70 @@ public:
     void retypeLast(const QString& tipo)
     {
         if (last_ < 0) {
-            append({tipo, {}, false, 0, {}});
+            append({tipo, {}, false, 0, {}, {}});
             return;
         }
         WorkLine& l = lines_[size_t(last_)];
         index_.remove(l.tipo + u'\x1f' + l.forma);
         l.tipo = tipo;
     }
-    // Writes every row, in the order written, in a few statements of one
-    // transaction: the scratch table costs one flush to disk, not one per
-    // statement.
-    void store(db::Connection& tmp) const
+    // The lines as the report prints them: by kind, then by text (lines
+    // without one first), then in the order they were written.
+    std::shared_ptr<const MovementLines> lines() const
     {
-        db::WriteTransaction transaction(tmp);
-        static const QStringList columns{u"Numero"_s,   u"Cliente"_s,    u"Vendedor"_s,  u"Data"_s,
-                                         u"DescontoTotal"_s, u"Total"_s, u"CupomFiscal"_s, u"Codigo"_s,
-                                         u"Descricao"_s, u"PrecoVenda"_s, u"Qtde"_s,     u"VlDesconto"_s,
-                                         u"VlAcrescimo"_s, u"TotalProdutos"_s, u"CodigoFornecedor"_s};
-        const QString head = u"insert into fimdia (Recno,Tipo,Forma,Valor,"_s + columns.join(u',') + u") values "_s;
-        QStringList values;
-        auto flush = [&] {
-            if (!values.isEmpty())
-                transaction.statements().exec(head + values.join(u','));
-            values.clear();
+        struct Keyed {
+            QString tipo;
+            bool hasForma;
+            QString forma;
+            size_t index;
         };
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            const WorkLine& l = lines_[i];
-            QStringList v{QString::number(i + 1), db::quote(l.tipo), l.forma.isNull() ? u"null"_s : db::quote(l.forma),
-                          l.hasValue ? db::sqlNumber(l.valor) : u"null"_s};
-            for (const QString& c : columns)
-                v << l.texts.value(c, u"null"_s);
-            values << u"("_s + v.join(u',') + u")"_s;
-            if (values.size() >= 400)
-                flush();
+        std::vector<Keyed> order;
+        order.reserve(lines_.size());
+        for (size_t i = 0; i < lines_.size(); ++i)
+            order.push_back({lines_[i].tipo.toUpper(), !lines_[i].forma.isNull(), orderKey(lines_[i].forma), i});
+        std::stable_sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
+            if (a.tipo != b.tipo)
+                return a.tipo < b.tipo;
+            if (a.hasForma != b.hasForma)
+                return !a.hasForma;
+            return a.forma < b.forma;
+        });
+        auto out = std::make_shared<MovementLines>();
+        for (const LineColumn& c : kLineColumns) {
+            db::FieldDef f;
+            f.name = QString::fromLatin1(c.name);
+            f.kind = c.kind;
+            f.size = c.size;
+            f.decimals = c.kind == db::FieldKind::Float ? 4 : 0;
+            out->fields.push_back(std::move(f));
         }
-        flush();
-        transaction.commit();
+        out->rows.reserve(order.size());
+        for (const Keyed& k : order) {
+            const WorkLine& l = lines_[k.index];
+            db::Row row;
+            row.reserve(std::size(kLineColumns));
+            const QString recno = QString::number(k.index + 1);
+            const double valor = l.valor;
+            for (const LineColumn& c : kLineColumns) {
+                const QString name = QLatin1String(c.name);
+                if (name == u"Recno"_s)
+                    row.push_back(lineValue(c, &recno, nullptr));
+                else if (name == u"Tipo"_s)
+                    row.push_back(lineValue(c, &l.tipo, nullptr));
+                else if (name == u"Forma"_s)
+                    row.push_back(lineValue(c, l.forma.isNull() ? nullptr : &l.forma, nullptr));
+                else if (name == u"Valor"_s)
+                    row.push_back(lineValue(c, nullptr, l.hasValue ? &valor : nullptr));
+                else {
+                    const auto text = l.texts.constFind(name);
+                    const auto number = l.numbers.constFind(name);
+                    row.push_back(lineValue(c, text == l.texts.cend() ? nullptr : &*text,
+                                            number == l.numbers.cend() ? nullptr : &*number));
+                }
+            }
+            out->rows.push_back(std::move(row));
+        }
+        return out;
     }
 
 private:
@@ -200,7 +300,6 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             reportStep(c, -1, n);
     };
 
-    hub.sql().ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
     db::Query cash;
     hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
                                 u"select * from caixa where DataEmissao>="_s + start + u" and DataEmissao<="_s + end
@@ -295,12 +394,13 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         auto header = [&](const db::Query& d) {
             if (!listed)
                 return;
-            WorkLine g{u"G"_s, {}, true, 0, {}};
+            WorkLine g{u"G"_s, {}, true, 0, {}, {}};
             for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
-                g.texts.insert(QString::fromLatin1(name), db::quote(movementText(d, QString::fromLatin1(name))));
-            g.texts.insert(u"Data"_s, shell::FormatSqlDate(movementText(d, u"Data"_s)));
-            g.texts.insert(u"DescontoTotal"_s, db::sqlNumber(movementNumber(d, u"DescontoTotal"_s)));
-            g.texts.insert(u"Total"_s, db::sqlNumber(movementNumber(d, u"Total"_s)));
+                g.texts.insert(QString::fromLatin1(name), movementText(d, QString::fromLatin1(name)));
+            if (const QString day = shell::FormatIsoDate(movementText(d, u"Data"_s)); !day.isEmpty())
+                g.texts.insert(u"Data"_s, day);
+            g.numbers.insert(u"DescontoTotal"_s, movementNumber(d, u"DescontoTotal"_s));
+            g.numbers.insert(u"Total"_s, movementNumber(d, u"Total"_s));
             table.append(g);
         };
         // Every line of the period's documents in one read, grouped by
@@ -340,11 +440,11 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                                        || (o.dispatch && lineTipo == u"E"_s);
                     if (!taken)
                         continue;
-                    WorkLine i{u"I"_s, {}, true, 0, {}};
-                    i.texts.insert(u"Numero"_s, db::quote(numero));
-                    i.texts.insert(u"Codigo"_s, db::quote(line.codigo));
-                    i.texts.insert(u"Descricao"_s, db::quote(line.descricao));
-                    i.texts.insert(u"PrecoVenda"_s, db::sqlNumber(line.precoVenda));
+                    WorkLine i{u"I"_s, {}, true, 0, {}, {}};
+                    i.texts.insert(u"Numero"_s, numero);
+                    i.texts.insert(u"Codigo"_s, line.codigo);
+                    i.texts.insert(u"Descricao"_s, line.descricao);
+                    i.numbers.insert(u"PrecoVenda"_s, line.precoVenda);
                     if (cashier && companyOk(line.empresa) && saleOrReturn) {
                         const double qty = line.qtde;
                         (tipo == u"1"_s ? f.itensVenda : f.itensDevolucao) += qty;
@@ -352,11 +452,11 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                             f.servicos += line.precoVenda;
                         f.desc += line.vlDesconto;
                         if (o.products && listed) {
-                            i.texts.insert(u"Qtde"_s, db::sqlNumber(qty));
-                            i.texts.insert(u"VlDesconto"_s, db::sqlNumber(line.vlDesconto));
-                            i.texts.insert(u"VlAcrescimo"_s, db::sqlNumber(line.vlAcrescimo));
-                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(line.total));
-                            i.texts.insert(u"CodigoFornecedor"_s, db::quote(line.codigoFornecedor));
+                            i.numbers.insert(u"Qtde"_s, qty);
+                            i.numbers.insert(u"VlDesconto"_s, line.vlDesconto);
+                            i.numbers.insert(u"VlAcrescimo"_s, line.vlAcrescimo);
+                            i.numbers.insert(u"TotalProdutos"_s, line.total);
+                            i.texts.insert(u"CodigoFornecedor"_s, line.codigoFornecedor);
                             items.push_back(i);
                         }
                     }
@@ -365,12 +465,12 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                         const double kept = line.qtde - delivered;
                         f.itensVenda += delivered;
                         f.itensDevolucao += kept;
-                        i.texts.insert(u"Qtde"_s, db::sqlNumber(delivered));
-                        i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(kept));
-                        i.texts.insert(u"VlDesconto"_s, u"0"_s);
-                        i.texts.insert(u"VlAcrescimo"_s, u"0"_s);
-                        i.texts.insert(u"CodigoFornecedor"_s, db::quote(movementText(docs, u"Placa"_s)));
-                        i.texts.insert(u"Vendedor"_s, db::quote(movementText(docs, u"Vendedor"_s)));
+                        i.numbers.insert(u"Qtde"_s, delivered);
+                        i.numbers.insert(u"TotalProdutos"_s, kept);
+                        i.numbers.insert(u"VlDesconto"_s, 0);
+                        i.numbers.insert(u"VlAcrescimo"_s, 0);
+                        i.texts.insert(u"CodigoFornecedor"_s, movementText(docs, u"Placa"_s));
+                        i.texts.insert(u"Vendedor"_s, movementText(docs, u"Vendedor"_s));
                         items.push_back(i);
                     }
                 }
@@ -411,13 +511,13 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                                                 false);
                     if (lines.isOpen())
                         for (lines.first(); !lines.eof(); lines.next()) {
-                            WorkLine i{u"I"_s, {}, true, 0, {}};
-                            i.texts.insert(u"Numero"_s, db::quote(numero));
+                            WorkLine i{u"I"_s, {}, true, 0, {}, {}};
+                            i.texts.insert(u"Numero"_s, numero);
                             for (const char* name : {"Codigo", "Descricao", "CodigoFornecedor"})
-                                i.texts.insert(QString::fromLatin1(name), db::quote(movementText(lines, QString::fromLatin1(name))));
+                                i.texts.insert(QString::fromLatin1(name), movementText(lines, QString::fromLatin1(name)));
                             for (const char* name : {"PrecoVenda", "Qtde", "VlDesconto", "VlAcrescimo"})
-                                i.texts.insert(QString::fromLatin1(name), db::sqlNumber(movementNumber(lines, QString::fromLatin1(name))));
-                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(movementNumber(lines, u"Total"_s)));
+                                i.numbers.insert(QString::fromLatin1(name), movementNumber(lines, QString::fromLatin1(name)));
+                            i.numbers.insert(u"TotalProdutos"_s, movementNumber(lines, u"Total"_s));
                             f.desc += movementNumber(lines, u"VlDesconto"_s);
                             if (isService(movementText(lines, u"Codigo"_s), company))
                                 f.servicos += movementNumber(lines, u"PrecoVenda"_s);
@@ -428,7 +528,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         for (WorkLine& i : items)
             table.append(std::move(i));
     }
-    table.store(hub.Tmp);
+    f.lines = table.lines();
     reportStep(c, 4);
     return f;
 }
@@ -681,7 +781,8 @@ std::shared_ptr<report::BandedReport> movementReport(CounterContext& context, co
     }
 
     db::Query rows;
-    hub.sql().OpenQueryRetrying(rows, hub.Tmp, u"select * from fimdia order by Tipo,Forma,Recno"_s, false);
+    if (f.lines)
+        rows.openRows(f.lines->fields, f.lines->rows);
     r->load(rows);
     return r;
 }

@@ -60,16 +60,19 @@ TillReportOptions reportOptions(CounterContext& counter);
 
 // ------------------------------------------------------------ the movement report
 
-// The nine figures of the movement report's summary.
+// The report's lines, in the order it prints them.
+struct MovementLines;
+
+// The nine figures of the movement report's summary, and its lines.
 struct TillFigures {
     double emCaixa = 0, servicos = 0, vendedor = 0, itensVenda = 0, itensDevolucao = 0, vendas = 0, desc = 0,
            saidas = 0, entradas = 0;
+    std::shared_ptr<const MovementLines> lines;
 };
 
-// Writes the movement report's lines into the scratch table `fimdia` and
-// sums its figures.
+// Builds the movement report's lines and sums its figures.
 TillFigures buildMovement(CounterContext& counter, const TillReportOptions& options);
-// The report over `fimdia` as it stands.
+// The report over the lines built.
 std::shared_ptr<report::BandedReport> movementReport(CounterContext& counter, const TillReportOptions& options,
                                                      const TillFigures& figures);
 // The report of the options panel's Enter (sender `Sangria`): the release
