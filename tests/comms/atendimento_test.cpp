@@ -746,6 +746,47 @@ TEST_F(AtividadeTrabalho, TheCreatorTypesTheActivitysBoxes)
               u"ACME|URGENTE|Maria|150.5000|Troca de toner preto"_s);
 }
 
+// The system is one of the company's, the version, subject and deadline are
+// typed, and all of it is what the save writes; the automation account's
+// activities keep their creator.
+TEST_F(AtividadeTrabalho, SystemVersionSubjectDeadlineAndCreatorAreSaved)
+{
+    for (const char* q : {"create database if not exists Empresa", "create table if not exists Empresa.versao (NomeResumido varchar(20))",
+                          "delete from Empresa.versao", "insert into Empresa.versao values ('ZIV')"})
+        ASSERT_TRUE(serverExec(QLatin1String(q))) << q;
+    hub().setSetting(u"FuncionarioVirtual"_s, u"ROBO"_s);
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    const auto type = [s](const char* column, const QString& text) {
+        auto* box = child<QLineEdit>(s, u"Db"_s + QLatin1String(column));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        return box->text();
+    };
+    EXPECT_EQ(type("Sistema", u"XYZ"_s), QString());
+    EXPECT_EQ(lastMessage(), u"Código do Sistema não Encontrado !!!"_s);
+    EXPECT_EQ(type("Sistema", u"ZIV"_s), u"ZIV"_s);
+    EXPECT_EQ(type("Versao", u"1.02.003-004"_s), u"1.02.003-004"_s);
+    EXPECT_EQ(type("Assunto", u"IMPRESSORA"_s), u"IMPRESSORA"_s);
+    // The deadline asks for its right, then for a date.
+    EXPECT_EQ(type("PrazoConclusao", u"20/06/2024 17:30"_s), u"12/06/24 18:00"_s);
+    EXPECT_EQ(lastMessage(), u"ANA, você não tem direito a alterar este campo !!!"_s);
+    hub().ListaDireitos << u"duredivalterarprazo"_s;
+    EXPECT_EQ(type("PrazoConclusao", u"31/02/2024"_s), u"12/06/24 18:00"_s);
+    EXPECT_EQ(lastMessage(), u"Data Invalida !!!"_s);
+    EXPECT_EQ(type("PrazoConclusao", u"20/06/2024 17:30"_s), u"20/06/24 17:30"_s);
+    EXPECT_FALSE(child<QLineEdit>(s, u"DbAtendente"_s)->isReadOnly());
+    EXPECT_EQ(type("Atendente", u"ROBO"_s), u"ROBO"_s);
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select concat_ws('|',sistema,versao,assunto,prazoconclusao,atendente,cliente,privado) from `db`.atendcli"_s),
+              u"ZIV|1.02.003-004|IMPRESSORA|2024-06-20 17:30:00|ROBO|ACME|F"_s);
+    // Read again: the automation account's creator box is closed.
+    EXPECT_TRUE(child<QLineEdit>(s, u"DbAtendente"_s)->isReadOnly());
+}
+
 TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
 {
     exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);

@@ -826,13 +826,11 @@ void TAtendimento::SoCriador(const QString& column, const QString& text)
     if (!current_.loaded())
         return;
     QLineEdit* box = fields_.value(column);
-    const ActivityRow& a = pending_ ? *pending_ : current_;
-    const QString shown = column == QLatin1String("cliente")          ? a.cliente
-                          : column == QLatin1String("contato")        ? a.contato
-                          : column == QLatin1String("prioridade")     ? a.prioridade
-                          : column == QLatin1String("empresa")        ? a.empresa
-                          : column == QLatin1String("resumoproblema") ? a.resumoproblema
-                                                                      : shell::FormatNumberText(a.total, 2);
+    ActivityRow a = pending_ ? *pending_ : current_;
+    const bool deadline = column == QLatin1String("prazoconclusao");
+    const QString shown = column == QLatin1String("total") ? shell::FormatNumberText(a.total, 2)
+                          : deadline                       ? (a.prazo.isValid() ? a.prazo.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString())
+                                                           : *a.text(column);
     if (text == shown)
         return;
     if (const auto r = work_.typingRefusal(column, a, concluded_)) {
@@ -850,6 +848,16 @@ void TAtendimento::SoCriador(const QString& column, const QString& text)
         box->setText(shell::FormatNumberText(pending_->total, 2));
         return;
     }
+    if (deadline) {
+        const TypedReturn typed = typedReturn(text);
+        if (!typed.valid) {
+            box->setText(shown);
+            refuse(QStringLiteral("Data Invalida !!!"), box, QStringLiteral("Ok"), false);
+        }
+        pending_->prazo = typed.moment;
+        box->setText(typed.moment.isValid() ? typed.moment.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString());
+        return;
+    }
     if (column == QLatin1String("resumoproblema")) {
         if (const auto r = work_.renameRefusal()) {
             box->setText(shown);
@@ -862,21 +870,17 @@ void TAtendimento::SoCriador(const QString& column, const QString& text)
         else
             MemoPerfil->setPlainText(profile);
     }
-    if (column == QLatin1String("prioridade") && !text.trimmed().isEmpty() && !work_.priorityExists(text)) {
-        pending_->prioridade.clear();
+    const bool typed = !text.trimmed().isEmpty();
+    const bool unknownPriority = typed && column == QLatin1String("prioridade") && !work_.priorityExists(text);
+    const bool unknownSystem = typed && column == QLatin1String("sistema") && !work_.systemExists(text);
+    if (unknownPriority || unknownSystem) {
+        pending_->text(column)->clear();
         box->clear();
+        if (unknownSystem)
+            refuse(QStringLiteral("Código do Sistema não Encontrado !!!"), box, QStringLiteral("Ok"), false);
         refuse(QStringLiteral("Tipo de Prioridade não Cadastrado !!!"), box, QStringLiteral("ERRO"), false);
     }
-    if (column == QLatin1String("cliente"))
-        pending_->cliente = text;
-    else if (column == QLatin1String("contato"))
-        pending_->contato = text;
-    else if (column == QLatin1String("prioridade"))
-        pending_->prioridade = text;
-    else if (column == QLatin1String("empresa"))
-        pending_->empresa = text;
-    else
-        pending_->resumoproblema = text;
+    *pending_->text(column) = text;
 }
 
 void TAtendimento::AtendCliRETORNOCLIENTESetText(const QString& text)
