@@ -835,10 +835,24 @@ TEST_F(AtividadeTrabalho, RapidezCountsThePeriodAndDropsItsTablesOnClose)
     const QStringList tables = comms::internal::SpeedStats::remembered();
     ASSERT_FALSE(tables.isEmpty());
     keepPicture(w, u"atividades_rapidez.png"_s);
+    // A double click on the activity brings the register to it, in the mode of its state.
+    const QRect cell = w->TotalResponsavel->visualItemRect(w->TotalResponsavel->item(0, 0));
+    QTest::mouseClick(w->TotalResponsavel->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w->TotalResponsavel->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(s->filter().condition.contains(u"AT-00000001/24"_s)) << qPrintable(s->filter().condition);
+    EXPECT_FALSE(s->concludedMode());
     QPointer<QWidget> alive(w);
     QTest::mouseClick(w->findChild<QPushButton*>(u"Saida"_s), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_name in ('"_s + tables.join(u"','"_s) + u"')"_s), u"0"_s);
+    // Esc in a grid closes the window as well.
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Rapidez"_s), Qt::LeftButton);
+    alive = s->findChild<QDialog*>(u"TVxVelocidade"_s);
+    ASSERT_FALSE(alive.isNull());
+    auto* ranking = static_cast<comms::TVxVelocidade*>(alive.data())->Ranking;
+    ranking->setFocus();
+    QTest::keyClick(ranking, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
 }
 
 } // namespace

@@ -237,6 +237,7 @@ void TAtendimento::buildToolbar()
          plainVerb("Rapidez", QStringLiteral("Rapidez"), QStringLiteral("Velocidade de Atendimento da  Empresa"),
                    [this] {
                        auto* w = new TVxVelocidade(hub_, this);
+                       w->onActivity = [this](const QString& number, bool open) { showNumber(number, !open); };
                        w->setWindowFlag(Qt::Window);
                        w->showMaximized();
                    }),
@@ -827,6 +828,14 @@ void TAtendimento::switchMode(bool concluded)
     register_->bar()->setOffered(QStringLiteral("Atendimento"), concluded);
     Exibir50->setChecked(concluded);
     BtFiltroSigaClick();
+}
+
+void TAtendimento::showNumber(const QString& number, bool concluded)
+{
+    filterEdits_.value(u"FtNumero"_s)->setText(number);
+    if (concluded != concluded_)
+        switchMode(concluded);
+    MostraTela();
 }
 
 // ------------------------------------------------------------------ the tree
