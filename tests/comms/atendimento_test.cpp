@@ -4,6 +4,11 @@
 // customer's checks.
 #include "fixtures.h"
 #include "boxanswers.h"
+#include "papercheck.h"
+#include "platform/print/pages.h"
+#include "platform/print/previewparts.h"
+#include "platform/print/systemprinters.h"
+#include "printing/api/preview.h"
 #include "comms/activities/atendimento.h"
 #include "comms/activities/speedview.h"
 #include "comms/comms_api.h"
@@ -16,6 +21,8 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/office.h"
 #include <QApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -785,6 +792,39 @@ TEST_F(AtividadeTrabalho, SystemVersionSubjectDeadlineAndCreatorAreSaved)
               u"ZIV|1.02.003-004|IMPRESSORA|2024-06-20 17:30:00|ROBO|ACME|F"_s);
     // Read again: the automation account's creator box is closed.
     EXPECT_TRUE(child<QLineEdit>(s, u"DbAtendente"_s)->isReadOnly());
+}
+
+// The summary listing, printed from its preview on a file printer and read
+// back: the activity's row and its description are on the paper.
+TEST_F(AtividadeTrabalho, TheSummaryListingPrintsWhatThePreviewShows)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"listagem.pdf"_s);
+    print::overrideSystemPrinters(true, {}, {});
+    print::setLocalPrinters({{u"ARQUIVO"_s, pdf}});
+    const QString before = print::currentPrinter();
+    print::setCurrentPrinter(u"ARQUIVO"_s);
+    const auto restore = qScopeGuard([&] {
+        print::setCurrentPrinter(before);
+        print::setLocalPrinters({});
+        print::overrideSystemPrinters(false);
+    });
+    TAtendimento* s = openActivity();
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Preview"_s), Qt::LeftButton);
+    auto* list = child<QListWidget>(s, u"ListaImprimir"_s);
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentRow(1);
+    QTest::mouseClick(child<QPushButton>(s, u"SigaImprimir"_s), Qt::LeftButton);
+    auto* preview = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(printing::openPreviews().size() - 1));
+    ASSERT_NE(preview, nullptr) << "no preview was shown";
+    QTest::mouseClick(preview->ImprimirPreImpressao, Qt::LeftButton);
+    ASSERT_TRUE(preview->EscolherImpressora->isVisible());
+    preview->EscolherImpressora->NomeImpressora->setCurrentText(u"ARQUIVO"_s);
+    QTest::keyClick(preview->EscolherImpressora->SigaImpressao, Qt::Key_Return);
+    const QString page = pdfPageText(pdfWords(pdf));
+    preview->close();
+    for (const QString& text : {u"Registro de Atividades Sintético"_s, u"AT-00000001/24"_s, u"ACME"_s, u"BETO"_s, u"SUPORTE"_s, u"Toner"_s})
+        EXPECT_TRUE(page.contains(text)) << qPrintable(text) << "\n" << qPrintable(page);
 }
 
 TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
