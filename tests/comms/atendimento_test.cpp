@@ -827,6 +827,30 @@ TEST_F(AtividadeTrabalho, TheSummaryListingPrintsWhatThePreviewShows)
         EXPECT_TRUE(page.contains(text)) << qPrintable(text) << "\n" << qPrintable(page);
 }
 
+// "Boleto" writes one slip row per ledger row of the activity, with the
+// payer's block and the value with its decimals, then opens the slip screen.
+TEST_F(AtividadeTrabalho, TheSlipButtonWritesTheSlipsOfTheActivitysLedgerRows)
+{
+    (*hub_)->schema().RebuildTable(u"recpag"_s, false);
+    exec(u"delete from `db`.recpag"_s);
+    exec(u"insert into `db`.recpag (tipo,documento,cliente,empresa,valorprevisto,datavencimento,datadocumento) values "
+         "('R','AT-00000001/24-1','ACME','LOJA',150.5,'2024-07-10','2024-06-10'),('R','AT-00000001/24-2','ACME','LOJA',99.99,'2024-08-10','2024-06-10'),"
+         "('R','AT-00000002/24-1','ACME','LOJA',7,'2024-07-10','2024-06-10')"_s);
+    exec(u"insert into `db`.cliente (fantasia,nome,cgc,endereco,bairro,cidade,uf,cep,enderecocob) values "
+         "('ACME','ACME COMERCIO LTDA','99999999/9999-99','RUA A 1','CENTRO','RECIFE','PE','50000-000','')"_s);
+    shell::Screens::standInsShown().clear();
+    const bool modal = std::exchange(shell::Screens::modalStandIns(), false);
+    const auto restore = qScopeGuard([modal] { shell::Screens::modalStandIns() = modal; });
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    QTest::mouseClick(child<QPushButton>(s, u"BtBoleto"_s), Qt::LeftButton);
+    EXPECT_EQ(queryRows(hub().Tmp, u"select concat_ws('|',documento,datavencimento,valorprevisto,left(complemento,51)) as x "
+                                    "from boleto order by documento"_s),
+              (QStringList{u"AT-00000001/24-1|2024-07-10|150.5000|ACME COMERCIO LTDA (ACME)   CNPJ:99.999.999/9999-99"_s,
+                           u"AT-00000001/24-2|2024-08-10|99.9900|ACME COMERCIO LTDA (ACME)   CNPJ:99.999.999/9999-99"_s}));
+    EXPECT_EQ(shell::Screens::standInsShown(), QStringList{QString(finance::screens::BoletoMostrar)});
+}
+
 TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
 {
     exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);

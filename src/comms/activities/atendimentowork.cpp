@@ -246,12 +246,13 @@ void TAtendimento::buildStepPages()
     debitModel_ = new ui::QueryGridModel(this);
     const auto money = [](const db::Field& f) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f.asFloat(), 'f', 2); };
     debitModel_->bind(Debito, {{.field = QStringLiteral("documento"), .title = QStringLiteral("Documento")},
-                               {.field = QStringLiteral("vencimento"), .title = QStringLiteral("Vencimento"),
+                               {.field = QStringLiteral("datavencimento"), .title = QStringLiteral("Vencimento"),
                                 .text = [](const db::Field& f) { return f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd/MM/yy")); }},
                                {.field = QStringLiteral("valorprevisto"), .title = QStringLiteral("Valor R$"), .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = money},
-                               {.field = QStringLiteral("pagamento"), .title = QStringLiteral("Pagou")},
-                               {.field = QStringLiteral("valorpago"), .title = QStringLiteral("Valor R$"), .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = money},
-                               {.field = QStringLiteral("cheque"), .title = QStringLiteral("Cheque / Banco / Cartão ")}});
+                               {.field = QStringLiteral("datapagamento"), .title = QStringLiteral("Pagou"),
+                                .text = [](const db::Field& f) { return f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd/MM/yy")); }},
+                               {.field = QStringLiteral("valorreal"), .title = QStringLiteral("Valor R$"), .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = money},
+                               {.field = QStringLiteral("formapagamento"), .title = QStringLiteral("Cheque / Banco / Cartão ")}});
     debitModel_->setCellRule([](int row, int, int role) -> QVariant {
         if (row >= 0)
             return {};
@@ -1038,7 +1039,7 @@ void TAtendimento::Debitos()
     if (current_.loaded())
         hub_.sql().OpenQueryRetrying(Debito, hub_.ZivaraRede,
                                      QStringLiteral("select * from ") + work_.ledgerTable(current_) + work_.ledgerCondition(current_)
-                                         + QStringLiteral(" order by vencimento,recno"),
+                                         + QStringLiteral(" order by datavencimento,recno"),
                                      false);
     debitModel_->reload();
 }
@@ -1085,7 +1086,7 @@ void TAtendimento::BtBoletoClick()
         };
         hub_.sql().ExecTmpSql(QStringLiteral("insert into boleto (DATADOCUMENTO,numerodocumento,DATAVENCIMENTO,nf,VALORPREVISTO,DOCUMENTO,"
                                                "cliente,clienteconta,COMPLEMENTO) values (")
-                                + QStringList{date("datadocumento"), text("numerodocumento"), date("vencimento"), text("nf"),
+                                + QStringList{date("datadocumento"), text("numerodocumento"), date("datavencimento"), text("nf"),
                                               db::quote(shell::FormatSqlFloat(Debito.numberOf(QStringLiteral("valorprevisto")))),
                                               text("documento"), text("cliente"), text("clienteconta"), db::quote(payer)}
                                       .join(QLatin1Char(','))
