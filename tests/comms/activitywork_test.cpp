@@ -311,6 +311,8 @@ TEST_F(WorkingAnActivity, WhoMayTypeIntoWhichBox)
         {"CAIO", "NORMAL", "", "resumoproblema", false, special},
         {"CAIO", "NORMAL", "duredivalteraratividade", "resumoproblema", true, {}},
         {"ANA", "NORMAL", "", "prazoconclusao", false, u", você não tem direito a alterar este campo !!!"_s},
+        {"BETO", "NORMAL", "", "versao", false, others},
+        {"CAIO", "NORMAL", "", "sistema", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.column);

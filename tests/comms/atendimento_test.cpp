@@ -4,6 +4,11 @@
 // customer's checks.
 #include "fixtures.h"
 #include "boxanswers.h"
+#include "papercheck.h"
+#include "platform/print/pages.h"
+#include "platform/print/previewparts.h"
+#include "platform/print/systemprinters.h"
+#include "printing/api/preview.h"
 #include "comms/activities/atendimento.h"
 #include "comms/activities/speedview.h"
 #include "comms/comms_api.h"
@@ -16,6 +21,8 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/office.h"
 #include <QApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -746,6 +753,104 @@ TEST_F(AtividadeTrabalho, TheCreatorTypesTheActivitysBoxes)
               u"ACME|URGENTE|Maria|150.5000|Troca de toner preto"_s);
 }
 
+// The system is one of the company's, the version, subject and deadline are
+// typed, and all of it is what the save writes; the automation account's
+// activities keep their creator.
+TEST_F(AtividadeTrabalho, SystemVersionSubjectDeadlineAndCreatorAreSaved)
+{
+    for (const char* q : {"create database if not exists Empresa", "create table if not exists Empresa.versao (NomeResumido varchar(20))",
+                          "delete from Empresa.versao", "insert into Empresa.versao values ('ZIV')"})
+        ASSERT_TRUE(serverExec(QLatin1String(q))) << q;
+    hub().setSetting(u"FuncionarioVirtual"_s, u"ROBO"_s);
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    const auto type = [s](const char* column, const QString& text) {
+        auto* box = child<QLineEdit>(s, u"Db"_s + QLatin1String(column));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        return box->text();
+    };
+    EXPECT_EQ(type("Sistema", u"XYZ"_s), QString());
+    EXPECT_EQ(lastMessage(), u"Código do Sistema não Encontrado !!!"_s);
+    EXPECT_EQ(type("Sistema", u"ZIV"_s), u"ZIV"_s);
+    EXPECT_EQ(type("Versao", u"1.02.003-004"_s), u"1.02.003-004"_s);
+    EXPECT_EQ(type("Assunto", u"IMPRESSORA"_s), u"IMPRESSORA"_s);
+    // The deadline asks for its right, then for a date.
+    EXPECT_EQ(type("PrazoConclusao", u"20/06/2024 17:30"_s), u"12/06/24 18:00"_s);
+    EXPECT_EQ(lastMessage(), u"ANA, você não tem direito a alterar este campo !!!"_s);
+    hub().ListaDireitos << u"duredivalterarprazo"_s;
+    EXPECT_EQ(type("PrazoConclusao", u"31/02/2024"_s), u"12/06/24 18:00"_s);
+    EXPECT_EQ(lastMessage(), u"Data Invalida !!!"_s);
+    EXPECT_EQ(type("PrazoConclusao", u"20/06/2024 17:30"_s), u"20/06/24 17:30"_s);
+    EXPECT_FALSE(child<QLineEdit>(s, u"DbAtendente"_s)->isReadOnly());
+    EXPECT_EQ(type("Atendente", u"ROBO"_s), u"ROBO"_s);
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select concat_ws('|',sistema,versao,assunto,prazoconclusao,atendente,cliente,privado) from `db`.atendcli"_s),
+              u"ZIV|1.02.003-004|IMPRESSORA|2024-06-20 17:30:00|ROBO|ACME|F"_s);
+    // Read again: the automation account's creator box is closed.
+    EXPECT_TRUE(child<QLineEdit>(s, u"DbAtendente"_s)->isReadOnly());
+}
+
+// The summary listing, printed from its preview on a file printer and read
+// back: the activity's row and its description are on the paper.
+TEST_F(AtividadeTrabalho, TheSummaryListingPrintsWhatThePreviewShows)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"listagem.pdf"_s);
+    print::overrideSystemPrinters(true, {}, {});
+    print::setLocalPrinters({{u"ARQUIVO"_s, pdf}});
+    const QString before = print::currentPrinter();
+    print::setCurrentPrinter(u"ARQUIVO"_s);
+    const auto restore = qScopeGuard([&] {
+        print::setCurrentPrinter(before);
+        print::setLocalPrinters({});
+        print::overrideSystemPrinters(false);
+    });
+    TAtendimento* s = openActivity();
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Preview"_s), Qt::LeftButton);
+    auto* list = child<QListWidget>(s, u"ListaImprimir"_s);
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentRow(1);
+    QTest::mouseClick(child<QPushButton>(s, u"SigaImprimir"_s), Qt::LeftButton);
+    auto* preview = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(printing::openPreviews().size() - 1));
+    ASSERT_NE(preview, nullptr) << "no preview was shown";
+    QTest::mouseClick(preview->ImprimirPreImpressao, Qt::LeftButton);
+    ASSERT_TRUE(preview->EscolherImpressora->isVisible());
+    preview->EscolherImpressora->NomeImpressora->setCurrentText(u"ARQUIVO"_s);
+    QTest::keyClick(preview->EscolherImpressora->SigaImpressao, Qt::Key_Return);
+    const QString page = pdfPageText(pdfWords(pdf));
+    preview->close();
+    for (const QString& text : {u"Registro de Atividades Sintético"_s, u"AT-00000001/24"_s, u"ACME"_s, u"BETO"_s, u"SUPORTE"_s, u"Toner"_s})
+        EXPECT_TRUE(page.contains(text)) << qPrintable(text) << "\n" << qPrintable(page);
+}
+
+// "Boleto" writes one slip row per ledger row of the activity, with the
+// payer's block and the value with its decimals, then opens the slip screen.
+TEST_F(AtividadeTrabalho, TheSlipButtonWritesTheSlipsOfTheActivitysLedgerRows)
+{
+    (*hub_)->schema().RebuildTable(u"recpag"_s, false);
+    exec(u"delete from `db`.recpag"_s);
+    exec(u"insert into `db`.recpag (tipo,documento,cliente,empresa,valorprevisto,datavencimento,datadocumento) values "
+         "('R','AT-00000001/24-1','ACME','LOJA',150.5,'2024-07-10','2024-06-10'),('R','AT-00000001/24-2','ACME','LOJA',99.99,'2024-08-10','2024-06-10'),"
+         "('R','AT-00000002/24-1','ACME','LOJA',7,'2024-07-10','2024-06-10')"_s);
+    exec(u"insert into `db`.cliente (fantasia,nome,cgc,endereco,bairro,cidade,uf,cep,enderecocob) values "
+         "('ACME','ACME COMERCIO LTDA','99999999/9999-99','RUA A 1','CENTRO','RECIFE','PE','50000-000','')"_s);
+    shell::Screens::standInsShown().clear();
+    const bool modal = std::exchange(shell::Screens::modalStandIns(), false);
+    const auto restore = qScopeGuard([modal] { shell::Screens::modalStandIns() = modal; });
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    QTest::mouseClick(child<QPushButton>(s, u"BtBoleto"_s), Qt::LeftButton);
+    EXPECT_EQ(queryRows(hub().Tmp, u"select concat_ws('|',documento,datavencimento,valorprevisto,left(complemento,51)) as x "
+                                    "from boleto order by documento"_s),
+              (QStringList{u"AT-00000001/24-1|2024-07-10|150.5000|ACME COMERCIO LTDA (ACME)   CNPJ:99.999.999/9999-99"_s,
+                           u"AT-00000001/24-2|2024-08-10|99.9900|ACME COMERCIO LTDA (ACME)   CNPJ:99.999.999/9999-99"_s}));
+    EXPECT_EQ(shell::Screens::standInsShown(), QStringList{QString(finance::screens::BoletoMostrar)});
+}
+
 TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
 {
     exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);
@@ -794,10 +899,24 @@ TEST_F(AtividadeTrabalho, RapidezCountsThePeriodAndDropsItsTablesOnClose)
     const QStringList tables = comms::internal::SpeedStats::remembered();
     ASSERT_FALSE(tables.isEmpty());
     keepPicture(w, u"atividades_rapidez.png"_s);
+    // A double click on the activity brings the register to it, in the mode of its state.
+    const QRect cell = w->TotalResponsavel->visualItemRect(w->TotalResponsavel->item(0, 0));
+    QTest::mouseClick(w->TotalResponsavel->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w->TotalResponsavel->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(s->filter().condition.contains(u"AT-00000001/24"_s)) << qPrintable(s->filter().condition);
+    EXPECT_FALSE(s->concludedMode());
     QPointer<QWidget> alive(w);
     QTest::mouseClick(w->findChild<QPushButton*>(u"Saida"_s), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_name in ('"_s + tables.join(u"','"_s) + u"')"_s), u"0"_s);
+    // Esc in a grid closes the window as well.
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Rapidez"_s), Qt::LeftButton);
+    alive = s->findChild<QDialog*>(u"TVxVelocidade"_s);
+    ASSERT_FALSE(alive.isNull());
+    auto* ranking = static_cast<comms::TVxVelocidade*>(alive.data())->Ranking;
+    ranking->setFocus();
+    QTest::keyClick(ranking, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
 }
 
 } // namespace

@@ -237,6 +237,7 @@ void TAtendimento::buildToolbar()
          plainVerb("Rapidez", QStringLiteral("Rapidez"), QStringLiteral("Velocidade de Atendimento da  Empresa"),
                    [this] {
                        auto* w = new TVxVelocidade(hub_, this);
+                       w->onActivity = [this](const QString& number, bool open) { showNumber(number, !open); };
                        w->setWindowFlag(Qt::Window);
                        w->showMaximized();
                    }),
@@ -356,8 +357,10 @@ void TAtendimento::buildPages()
     }
     fields_.value(u"retornocliente"_s)->setStyleSheet(QString());
     // The boxes the creator (a supervisor, or for the name the responsible
-    // and the renaming right) may type into.
-    for (const QString& column : {u"cliente"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"empresa"_s, u"resumoproblema"_s}) {
+    // and the renaming right) may type into; the deadline with its right;
+    // the system, its version, the subject and the creator himself.
+    for (const QString& column : {u"cliente"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"empresa"_s, u"resumoproblema"_s,
+                                  u"sistema"_s, u"versao"_s, u"assunto"_s, u"atendente"_s, u"prazoconclusao"_s}) {
         QLineEdit* box = fields_.value(column);
         box->setReadOnly(false);
         box->setStyleSheet(QString());
@@ -827,6 +830,14 @@ void TAtendimento::switchMode(bool concluded)
     BtFiltroSigaClick();
 }
 
+void TAtendimento::showNumber(const QString& number, bool concluded)
+{
+    filterEdits_.value(u"FtNumero"_s)->setText(number);
+    if (concluded != concluded_)
+        switchMode(concluded);
+    MostraTela();
+}
+
 // ------------------------------------------------------------------ the tree
 
 void TAtendimento::MontaTree()
@@ -1033,6 +1044,10 @@ void TAtendimento::showActivity(const QString& number)
             outer->setSizes({350, 650});
     }
     current_ = work_.activity(number);
+    // The automation account's activities keep their creator.
+    QLineEdit* creator = fields_.value(u"atendente"_s);
+    creator->setReadOnly(current_.criador.trimmed().compare(cfg::get(hub_.settings, cfg::FuncionarioVirtual).trimmed(), Qt::CaseInsensitive) == 0);
+    creator->setStyleSheet(creator->isReadOnly() ? QString::fromLatin1(kReadOnlyColour) : QString());
     MontaAndamento();
     Debitos();
     if (PaginasBaixo->tabText(PaginasBaixo->currentIndex()) == QLatin1String("Acompanhamento Completo"))

@@ -57,6 +57,9 @@ public:
     void AtualizaSugestao(const QString& subject);
     // "Concluído" / "Atendimento".
     void switchMode(bool concluded);
+    // The register on one activity by its number, in the open or the
+    // concluded mode.
+    void showNumber(const QString& number, bool concluded);
     bool concludedMode() const { return concluded_; }
 
     // ---- working the current activity

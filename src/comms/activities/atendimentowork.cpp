@@ -246,12 +246,13 @@ void TAtendimento::buildStepPages()
     debitModel_ = new ui::QueryGridModel(this);
     const auto money = [](const db::Field& f) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(f.asFloat(), 'f', 2); };
     debitModel_->bind(Debito, {{.field = QStringLiteral("documento"), .title = QStringLiteral("Documento")},
-                               {.field = QStringLiteral("vencimento"), .title = QStringLiteral("Vencimento"),
+                               {.field = QStringLiteral("datavencimento"), .title = QStringLiteral("Vencimento"),
                                 .text = [](const db::Field& f) { return f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd/MM/yy")); }},
                                {.field = QStringLiteral("valorprevisto"), .title = QStringLiteral("Valor R$"), .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = money},
-                               {.field = QStringLiteral("pagamento"), .title = QStringLiteral("Pagou")},
-                               {.field = QStringLiteral("valorpago"), .title = QStringLiteral("Valor R$"), .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = money},
-                               {.field = QStringLiteral("cheque"), .title = QStringLiteral("Cheque / Banco / Cartão ")}});
+                               {.field = QStringLiteral("datapagamento"), .title = QStringLiteral("Pagou"),
+                                .text = [](const db::Field& f) { return f.isNull() ? QString() : f.asDate().toString(QStringLiteral("dd/MM/yy")); }},
+                               {.field = QStringLiteral("valorreal"), .title = QStringLiteral("Valor R$"), .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = money},
+                               {.field = QStringLiteral("formapagamento"), .title = QStringLiteral("Cheque / Banco / Cartão ")}});
     debitModel_->setCellRule([](int row, int, int role) -> QVariant {
         if (row >= 0)
             return {};
@@ -826,13 +827,11 @@ void TAtendimento::SoCriador(const QString& column, const QString& text)
     if (!current_.loaded())
         return;
     QLineEdit* box = fields_.value(column);
-    const ActivityRow& a = pending_ ? *pending_ : current_;
-    const QString shown = column == QLatin1String("cliente")          ? a.cliente
-                          : column == QLatin1String("contato")        ? a.contato
-                          : column == QLatin1String("prioridade")     ? a.prioridade
-                          : column == QLatin1String("empresa")        ? a.empresa
-                          : column == QLatin1String("resumoproblema") ? a.resumoproblema
-                                                                      : shell::FormatNumberText(a.total, 2);
+    ActivityRow a = pending_ ? *pending_ : current_;
+    const bool deadline = column == QLatin1String("prazoconclusao");
+    const QString shown = column == QLatin1String("total") ? shell::FormatNumberText(a.total, 2)
+                          : deadline                       ? (a.prazo.isValid() ? a.prazo.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString())
+                                                           : *a.text(column);
     if (text == shown)
         return;
     if (const auto r = work_.typingRefusal(column, a, concluded_)) {
@@ -850,6 +849,16 @@ void TAtendimento::SoCriador(const QString& column, const QString& text)
         box->setText(shell::FormatNumberText(pending_->total, 2));
         return;
     }
+    if (deadline) {
+        const TypedReturn typed = typedReturn(text);
+        if (!typed.valid) {
+            box->setText(shown);
+            refuse(QStringLiteral("Data Invalida !!!"), box, QStringLiteral("Ok"), false);
+        }
+        pending_->prazo = typed.moment;
+        box->setText(typed.moment.isValid() ? typed.moment.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString());
+        return;
+    }
     if (column == QLatin1String("resumoproblema")) {
         if (const auto r = work_.renameRefusal()) {
             box->setText(shown);
@@ -862,21 +871,17 @@ void TAtendimento::SoCriador(const QString& column, const QString& text)
         else
             MemoPerfil->setPlainText(profile);
     }
-    if (column == QLatin1String("prioridade") && !text.trimmed().isEmpty() && !work_.priorityExists(text)) {
-        pending_->prioridade.clear();
+    const bool typed = !text.trimmed().isEmpty();
+    const bool unknownPriority = typed && column == QLatin1String("prioridade") && !work_.priorityExists(text);
+    const bool unknownSystem = typed && column == QLatin1String("sistema") && !work_.systemExists(text);
+    if (unknownPriority || unknownSystem) {
+        pending_->text(column)->clear();
         box->clear();
+        if (unknownSystem)
+            refuse(QStringLiteral("Código do Sistema não Encontrado !!!"), box, QStringLiteral("Ok"), false);
         refuse(QStringLiteral("Tipo de Prioridade não Cadastrado !!!"), box, QStringLiteral("ERRO"), false);
     }
-    if (column == QLatin1String("cliente"))
-        pending_->cliente = text;
-    else if (column == QLatin1String("contato"))
-        pending_->contato = text;
-    else if (column == QLatin1String("prioridade"))
-        pending_->prioridade = text;
-    else if (column == QLatin1String("empresa"))
-        pending_->empresa = text;
-    else
-        pending_->resumoproblema = text;
+    *pending_->text(column) = text;
 }
 
 void TAtendimento::AtendCliRETORNOCLIENTESetText(const QString& text)
@@ -1034,7 +1039,7 @@ void TAtendimento::Debitos()
     if (current_.loaded())
         hub_.sql().OpenQueryRetrying(Debito, hub_.ZivaraRede,
                                      QStringLiteral("select * from ") + work_.ledgerTable(current_) + work_.ledgerCondition(current_)
-                                         + QStringLiteral(" order by vencimento,recno"),
+                                         + QStringLiteral(" order by datavencimento,recno"),
                                      false);
     debitModel_->reload();
 }
@@ -1081,7 +1086,7 @@ void TAtendimento::BtBoletoClick()
         };
         hub_.sql().ExecTmpSql(QStringLiteral("insert into boleto (DATADOCUMENTO,numerodocumento,DATAVENCIMENTO,nf,VALORPREVISTO,DOCUMENTO,"
                                                "cliente,clienteconta,COMPLEMENTO) values (")
-                                + QStringList{date("datadocumento"), text("numerodocumento"), date("vencimento"), text("nf"),
+                                + QStringList{date("datadocumento"), text("numerodocumento"), date("datavencimento"), text("nf"),
                                               db::quote(shell::FormatSqlFloat(Debito.numberOf(QStringLiteral("valorprevisto")))),
                                               text("documento"), text("cliente"), text("clienteconta"), db::quote(payer)}
                                       .join(QLatin1Char(','))

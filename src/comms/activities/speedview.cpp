@@ -2,6 +2,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -158,7 +160,41 @@ TVxVelocidade::TVxVelocidade(shell::HubContext& hub, QWidget* parent) : QDialog(
     connect(siga, &QPushButton::clicked, this, [this] { SigaGraficoClick(); });
     connect(esc, &QPushButton::clicked, this, &QDialog::close);
     connect(MediaAtendimento, &QTableWidget::currentCellChanged, this, [this](int row) { showResponsible(row); });
+    connect(TotalResponsavel, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        const QTableWidgetItem* number = TotalResponsavel->item(row, 0);
+        const QTableWidgetItem* open = TotalResponsavel->item(row, 2);
+        if (number && onActivity)
+            onActivity(number->text(), open && open->text().trimmed() == QLatin1String("1"));
+    });
+    // Keys and the mouse over the grids, panels and charts keep the
+    // workstation awake; Esc in a grid closes the window.
+    for (QWidget* w : std::initializer_list<QWidget*>{this, Paginas, MediaEmpresa, MediaAtendimento, TotalResponsavel, Ranking})
+        watch(w);
     setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+void TVxVelocidade::watch(QWidget* w)
+{
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+    if (auto* scrolled = qobject_cast<QAbstractScrollArea*>(w)) {
+        scrolled->viewport()->setMouseTracking(true);
+        scrolled->viewport()->installEventFilter(this);
+    }
+}
+
+bool TVxVelocidade::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove)
+        hub_.clock().restartIdleTimer();
+    if (event->type() == QEvent::KeyPress) {
+        hub_.clock().restartIdleTimer();
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && qobject_cast<QTableWidget*>(watched)) {
+            close();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 TVxVelocidade::~TVxVelocidade() { stats_.dropAll(); }
@@ -175,6 +211,7 @@ void TVxVelocidade::SigaGraficoClick()
     QGuiApplication::restoreOverrideCursor();
     const auto add = [this](int page, QWidget* w) {
         charts_.push_back(w);
+        watch(w);
         pageLayouts_[page]->addWidget(w, 1);
     };
     internal::Counted companies{{}, 0, result_.averageTitle}, responsibles{{}, 0, QStringLiteral("Responsável")};
@@ -217,6 +254,7 @@ void TVxVelocidade::SigaGraficoClick()
     fill(Ranking, rows, own);
     auto* rank = bars(result_.rankingTitle, names, values, QStringLiteral("GraficoRanking"));
     charts_.push_back(rank);
+    watch(rank);
     pageLayouts_[3]->insertWidget(0, rank, 1);
     if (MediaAtendimento->rowCount() > 0)
         showResponsible(0);

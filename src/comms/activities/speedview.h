@@ -3,6 +3,7 @@
 // grids of what the period's computation counted.
 #include "comms/activities/speedstats.h"
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QTabWidget;
@@ -27,9 +28,16 @@ public:
     QLabel* CaptionEmpresa = nullptr;
     void SigaGraficoClick();
     const internal::SpeedResult& result() const { return result_; }
+    // A double click on an activity of "Total por Responsável": its number
+    // and whether it is still open.
+    std::function<void(const QString& number, bool open)> onActivity;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showResponsible(int row);
+    void watch(QWidget* w);
     shell::HubContext& hub_;
     internal::SpeedStats stats_;
     internal::SpeedResult result_;

@@ -101,6 +101,18 @@ TypedReturn typedReturn(const QString& text)
     return {.valid = true, .moment = QDateTime(d, QTime(0, 0))};
 }
 
+QString* ActivityRow::text(const QString& column)
+{
+    const std::pair<const char*, QString*> boxes[] = {{"cliente", &cliente},     {"contato", &contato},   {"prioridade", &prioridade},
+                                                      {"empresa", &empresa},     {"resumoproblema", &resumoproblema},
+                                                      {"sistema", &sistema},     {"versao", &versao},     {"assunto", &assunto},
+                                                      {"atendente", &criador},   {"objeto", &objeto}};
+    for (const auto& [name, member] : boxes)
+        if (column == QLatin1String(name))
+            return member;
+    return nullptr;
+}
+
 QString momentText(const QDateTime& m) { return m.isValid() ? m.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(); }
 
 QString slipCnpj(const QString& cgc)
@@ -145,6 +157,11 @@ ActivityRow StepRules::activity(const QString& number) const
     a.contato = q.textOf(QStringLiteral("contato"));
     a.prioridade = q.textOf(QStringLiteral("prioridade"));
     a.resumoproblema = q.textOf(QStringLiteral("resumoproblema"));
+    a.sistema = q.textOf(QStringLiteral("sistema"));
+    a.versao = q.textOf(QStringLiteral("versao"));
+    a.assunto = q.textOf(QStringLiteral("assunto"));
+    a.privado = q.textOf(QStringLiteral("privado"));
+    a.previsao = stamp(q, QStringLiteral("previsaoconclusao"));
     a.total = q.numberOf(QStringLiteral("total"));
     a.inicio = stamp(q, QStringLiteral("inicio"));
     a.fim = stamp(q, QStringLiteral("fim"));
@@ -497,6 +514,10 @@ std::optional<QString> StepRules::typingRefusal(const QString& column, const Act
         return hub_.rights().UserHasRight(QStringLiteral("duredivalterarprazo"))
                    ? std::nullopt
                    : std::optional<QString>(QStringLiteral(", você não tem direito a alterar este campo !!!"));
+    // The system (checked against the company's systems), the subject and
+    // the creator ask for nobody in particular.
+    if (column == QLatin1String("sistema") || column == QLatin1String("assunto") || column == QLatin1String("atendente"))
+        return std::nullopt;
     const bool supervisor = cfg::get(hub_.settings, cfg::TipoUsuario).trimmed().toUpper() == QLatin1String("SUPERVISOR");
     if (!same(u, a.criador) && !supervisor)
         return QStringLiteral(", esse campo só pode ser alterado por [") + a.criador + QStringLiteral("] ou por um Supervisor !!!");
@@ -514,6 +535,16 @@ QString StepRules::profile(const QString& customer) const
 {
     return hub_.sql().SelectTextNetwork(QStringLiteral("select perfil from perfil where cliente=") + db::quote(customer)
                                         + QStringLiteral(" and perfil is not null and perfil<>'' limit 0,1"));
+}
+
+bool StepRules::systemExists(const QString& code) const
+{
+    db::Query q;
+    return hub_.sql().OpenQueryRetrying(q, hub_.PastaEmpresa,
+                                        QStringLiteral("select NomeResumido from versao where NomeResumido=") + db::quote(code.trimmed())
+                                            + QStringLiteral(" limit 0,1"),
+                                        false)
+           && !q.isEmpty();
 }
 
 bool StepRules::priorityExists(const QString& priority) const
@@ -550,6 +581,10 @@ bool StepRules::save(const ActivityRow& a) const
                       QStringLiteral("objeto=") + db::quote(a.objeto), QStringLiteral("solucao=") + db::quote(a.solucao.trimmed()),
                       QStringLiteral("contato=") + db::quote(a.contato), QStringLiteral("prioridade=") + db::quote(a.prioridade),
                       QStringLiteral("resumoproblema=") + db::quote(a.resumoproblema),
+                      QStringLiteral("atendente=") + db::quote(a.criador), QStringLiteral("sistema=") + db::quote(a.sistema),
+                      QStringLiteral("versao=") + db::quote(a.versao), QStringLiteral("assunto=") + db::quote(a.assunto),
+                      QStringLiteral("privado=") + db::quote(a.privado),
+                      QStringLiteral("previsaoconclusao=") + sqlMoment(a.previsao),
                       QStringLiteral("problema=") + db::quote(a.problema.trimmed()),
                       QStringLiteral("total=") + db::quote(shell::FormatSqlFloat(a.total)), QStringLiteral("fim=") + sqlMoment(a.fim),
                       QStringLiteral("retornocliente=") + sqlMoment(a.retorno),

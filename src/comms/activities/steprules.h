@@ -28,10 +28,13 @@ struct Step {
 // The current activity as the rules read it.
 struct ActivityRow {
     QString recno, numero, criador, responsavel, cliente, empresa, setor, objeto, problema, solucao;
-    QString contato, prioridade, resumoproblema;
+    QString contato, prioridade, resumoproblema, sistema, versao, assunto, privado;
     double total = 0;
-    QDateTime inicio, fim, retorno, prazo, alerta;
+    QDateTime inicio, fim, retorno, prazo, alerta, previsao;
     bool loaded() const { return !numero.isEmpty(); }
+    // The text a box of the activity holds, by its column in lower case
+    // (null for the value and the moments).
+    QString* text(const QString& column);
 };
 
 // The rescheduling choices of the alert panel, in list order, with the
@@ -143,6 +146,9 @@ public:
     std::optional<QString> typingRefusal(const QString& column, const ActivityRow& a, bool concludedMode) const;
     // A new name needs the renaming right, whoever types it.
     std::optional<QString> renameRefusal() const;
+    // Whether a system code is one of the company's systems (their short
+    // names in the company folder).
+    bool systemExists(const QString& code) const;
     // The customer's profile (empty: none) and whether a priority exists.
     QString profile(const QString& customer) const;
     bool priorityExists(const QString& priority) const;
