@@ -992,6 +992,37 @@ TEST_F(FrontScreenTest, ThePreAccountGoesToTheFiscalPrinterAsAManagementReport)
     hub().printers().LoadPrinterNames();
 }
 
+// The kitchen notice of a cancelled item goes to the product's printer, or
+// its network name when that printer is missing; a missing printer with no
+// network name, or an unknown product, prints nothing.
+TEST_F(FrontScreenTest, TheKitchenNoticeOfACancelledItemGoesToTheProductsPrinter)
+{
+    QTemporaryDir dir;
+    const QString kitchen = dir.filePath(u"cozinha.txt"_s), bar = dir.filePath(u"bar.txt"_s);
+    print::setLocalPrinters({{u"COZINHA"_s, kitchen}, {u"BAR"_s, bar}});
+    hub().printers().LoadPrinterNames();
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    struct {
+        const char *local, *network, *file;
+    } cases[] = {{"COZINHA", "BAR", "cozinha.txt"}, {"SUMIU", "BAR", "bar.txt"}, {"SUMIU", "", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.local + std::string("/") + c.network);
+        QFile::remove(kitchen);
+        QFile::remove(bar);
+        net(u"update estoque set impressoraruzavir='%1',impressoraruzavirrede='%2' where codigo='777'"_s.arg(QLatin1String(c.local), QLatin1String(c.network)));
+        EXPECT_EQ(restaurant::internal::CancelarProdutoCozinhaTerminal(db, u"005"_s, u"777"_s), c.file != nullptr);
+        if (c.file) {
+            const QString paper = QString::fromLatin1(fileBytes(dir.filePath(QLatin1String(c.file))));
+            EXPECT_TRUE(paper.contains(u"\x0e  Cancelamento Item \n\r"_s)) << paper.toStdString();
+            EXPECT_TRUE(paper.contains(u"\x0eMesa:005\n\r\x0eProduto:CHOPP\n\r"_s + QString(48, u'-')));
+        } else
+            EXPECT_FALSE(QFile::exists(kitchen) || QFile::exists(bar));
+    }
+    EXPECT_FALSE(restaurant::internal::CancelarProdutoCozinhaTerminal(db, u"005"_s, u"999"_s));
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
 // The printer that keeps an account per table: a line deleted whole leaves
 // the table's account, and the pre-account is its conference, printed there.
 TEST_F(FrontScreenTest, ThePrinterKeepingTheTablesFollowsACancelledLineAndPrintsTheConference)
