@@ -1023,6 +1023,35 @@ TEST_F(FrontScreenTest, TheKitchenNoticeOfACancelledItemGoesToTheProductsPrinter
     hub().printers().LoadPrinterNames();
 }
 
+// Alt+D on the strip shows the current line's kitchen note in the note
+// panel; a table without lines is refused.
+TEST_F(FrontScreenTest, AltDShowsTheCurrentLinesKitchenNote)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 1, 8}});
+    net(u"update vendadet set descricao='CHOPP',detalhada='CHOPP { sem gelo }'"_s);
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    db.loadScreenSettings();
+    db.Scroll();
+    s->EdObsCozinha->setText(u"antiga"_s);
+    s->DEntrada->setFocus();
+    QTest::keyClick(s->DEntrada, Qt::Key_D, Qt::AltModifier);
+    settle();
+    EXPECT_TRUE(s->PnObservacaoCozinha->isVisible());
+    EXPECT_EQ(s->EdObsCozinha->text(), u"sem gelo"_s);
+    s->ObservacaoSaidaClick();
+
+    net(u"delete from vendadet"_s);
+    db.Scroll();
+    BoxAnswers boxes{"OK"};
+    s->DEntrada->setFocus();
+    QTest::keyClick(s->DEntrada, Qt::Key_D, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Não existem ítens Lançados. Verifique !!!"_s});
+    EXPECT_FALSE(s->PnObservacaoCozinha->isVisible());
+}
+
 // The printer that keeps an account per table: a line deleted whole leaves
 // the table's account, and the pre-account is its conference, printed there.
 TEST_F(FrontScreenTest, ThePrinterKeepingTheTablesFollowsACancelledLineAndPrintsTheConference)
