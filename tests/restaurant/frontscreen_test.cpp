@@ -5,7 +5,6 @@
 // the checks on leaving a field.
 #include "boxanswers.h"
 #include "fiscal/api/session.h"
-#include "fiscal/grfiscal.h"
 #include "platform/devices/ecf/engine.h"
 #include "shell/menu/screens.h"
 #include "hubtest.h"
@@ -102,6 +101,16 @@ protected:
             }
     }
 
+    // The fiscal front made by a test's activation, gone again.
+    static void endFiscalFront()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->inherits("fiscal::internal::TGrRotinaFiscal")) {
+                delete w;
+                return;
+            }
+        ADD_FAILURE() << "no fiscal front to end";
+    }
     static void net(const QString& sql) { ASSERT_TRUE(hub().ZivaraRede.execute(sql).ok) << sql.toStdString(); }
     static void local(const QString& sql) { ASSERT_TRUE(hub().ZivaraLocal.execute(sql).ok) << sql.toStdString(); }
     static QString value(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).value(0); }
@@ -985,7 +994,7 @@ TEST_F(FrontScreenTest, ThePreAccountGoesToTheFiscalPrinterAsAManagementReport)
             EXPECT_TRUE(paper.contains(line)) << line.toStdString() << "\n" << paper.toStdString();
         EXPECT_FALSE(QFile::exists(printed)) << "nothing on the pre-account printer";
         EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
-        delete fiscal::internal::TGrRotinaFiscal::instance();
+        endFiscalFront();
     }
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
     print::setLocalPrinters({});
@@ -1090,7 +1099,7 @@ TEST_F(FrontScreenTest, ThePrinterKeepingTheTablesFollowsACancelledLineAndPrints
     settle();
     EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
     EXPECT_TRUE(calls().contains(u"Bematech_FIR_ConferenciaMesa"_s)) << calls().toStdString();
-    delete fiscal::internal::TGrRotinaFiscal::instance();
+    endFiscalFront();
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
 }
 
