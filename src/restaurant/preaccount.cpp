@@ -53,6 +53,19 @@ bool isSlice(const PreAccountRow& r) { return shell::ParseIntegerText(r.lote) !=
 
 QDateTime moment(const QString& text) { return QDateTime::fromString(text.trimmed(), u"dd/MM/yyyy hh:mm:ss"_s); }
 
+// The 48-column block of the sub total, the service and the discount, each
+// line after `prefix`; `gap` is the text of the line after the service.
+QStringList totalsBlock(const PreAccountSale& s, double subTotal, double service, const QString& prefix, const QString& gap)
+{
+    QStringList out{prefix + shell::rawtext::rule(48), prefix + u" Sub Total                          :  "_s + m9(subTotal)};
+    if (service > 0)
+        out << prefix + (s.servicoOpcional ? u" Servicos 10 % Opcional             :  "_s : u" Servicos 10 %                      :  "_s) + m9(service);
+    out << prefix + gap;
+    if (s.descontoTotal > 0)
+        out << prefix + u" Desconto                           :  "_s + m9(s.descontoTotal);
+    return out;
+}
+
 } // namespace
 
 QString withExitStamp(const QString& observacao, const QString& at)
@@ -154,12 +167,7 @@ QStringList preAccountLines(const PreAccountSale& s, const std::vector<PreAccoun
             if (s.descontoTotal > 0)
                 out << u" Desconto:                    "_s + m9(s.descontoTotal);
         } else {
-            out << DC4 + d << DC4 + u" Sub Total                          :  "_s + m9(subTotal);
-            if (service > 0)
-                out << DC4 + (s.servicoOpcional ? u" Servicos 10 % Opcional             :  "_s : u" Servicos 10 %                      :  "_s) + m9(service);
-            out << DC4;
-            if (s.descontoTotal > 0)
-                out << DC4 + u" Desconto                           :  "_s + m9(s.descontoTotal);
+            out << totalsBlock(s, subTotal, service, DC4, QString());
         }
     }
     if (procomp)
@@ -216,14 +224,8 @@ QStringList preAccountFiscalLines(const PreAccountSale& s, const std::vector<Pre
             subTotal += r.total;
         }
     }
-    if (service > 0 || s.descontoTotal > 0) {
-        out << d << u" Sub Total                          :  "_s + m9(subTotal);
-        if (service > 0)
-            out << (s.servicoOpcional ? u" Servicos 10 % Opcional             :  "_s : u" Servicos 10 %                      :  "_s) + m9(service);
-        out << u" "_s;
-        if (s.descontoTotal > 0)
-            out << u" Desconto                           :  "_s + m9(s.descontoTotal);
-    }
+    if (service > 0 || s.descontoTotal > 0)
+        out << totalsBlock(s, subTotal, service, QString(), u" "_s);
     out << u" Total da Conta                     :"_s + m9(s.total) << QString();
     if (s.frete > 0)
         out << u"Qtde Pessoas:"_s + QString::number(s.frete).left(2) + u"  Valor por Pessoa: "_s + shell::FormatNumberText(s.total / s.frete, 2);
