@@ -4,6 +4,8 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/rowvalues.h"
+#include "fiscal/api/restaurant.h"
+#include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "restaurant/orderrules.h"
@@ -229,6 +231,12 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
                     {.audit = u"Restaurante"_s, .subject = u"Cancelamento do item da venda "_s + numero,
                      .doneAudit = u"Exclusão Ítem"_s, .doneDetail = detail}))
         return fail(u"não foi possível cancelar o Ítem: "_s + dm.lastWriteError);
+    // A line gone whole leaves the table's account on the printer that keeps one.
+    if (whole && fiscal::printerTraits(st.impressoraFiscal).family == fiscal::PrinterFamily::Restaurant && db.frontScreen()
+        && !db.frontScreen()->onDeliveryPage())
+        fiscal::BemaRestCancelTableItem(hub, db.frontScreen()->MesaFocada(),
+                                        {lineQ.textOf(u"CODIGO"_s), descricao, lineQ.textOf(u"SITTRIB"_s), q, lineQ.numberOf(u"PRECOVENDA"_s),
+                                         lineQ.numberOf(u"VLACRESCIMO"_s), lineQ.numberOf(u"VLDESCONTO"_s)});
 
     // The voucher after the commit, of the line as it was.
     if (st.imprimeCancelamento && text(hub.settings, EstadoEmpresa).trimmed().compare(u"MINAS GERAIS"_s, Qt::CaseInsensitive) != 0) {

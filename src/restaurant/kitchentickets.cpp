@@ -404,4 +404,37 @@ int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& 
     return printed;
 }
 
+QStringList kitchenCancelNotice(const QString& mesa, const QString& descricao, int topLines, int footerLines)
+{
+    QStringList out;
+    blankLines(out, topLines);
+    out << DC4 + shell::rawtext::rule(48) << SO + u"  Cancelamento Item "_s << DC4 + QString(47, u'-') << SO + u"Mesa:"_s + mesa
+        << SO + u"Produto:"_s + descricao << shell::rawtext::rule(48);
+    blankLines(out, footerLines);
+    return out;
+}
+
+bool CancelarProdutoCozinhaTerminal(TRuzavirDb& db, const QString& mesa, const QString& codigo, int topLines, int footerLines)
+{
+    shell::HubContext& hub = db.hub();
+    db::Query product;
+    if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                     u"select descricao,impressoraruzavir,impressoraruzavirrede from estoque where codigo="_s + db::quote(codigo)
+                                         + u" and empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao))
+                                         + u" limit 1"_s,
+                                     false)
+        || product.isEmpty())
+        return false;
+    const QString local = product.field(1).asString().trimmed(), net = product.field(2).asString().trimmed();
+    QString printer = local;
+    if (!local.isEmpty() && !hub.printers().PrinterExists(local, {})) {
+        if (net.isEmpty())
+            return false;
+        printer = net;
+    }
+    shell::rawtext::printLinesTo(hub, printer, u"Cancelamento Item"_s,
+                                 kitchenCancelNotice(mesa, product.field(0).asString(), topLines, footerLines));
+    return true;
+}
+
 } // namespace restaurant::internal

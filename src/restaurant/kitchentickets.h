@@ -73,4 +73,14 @@ QStringList terminalTicket(const TicketHeader& h, const std::vector<TicketItem>&
 // the next run, the other groups print. Answers the tickets printed.
 int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& empresa, int topLines = 0, int footerLines = 0);
 
+// The notice that stops the preparation of a cancelled item: the table and
+// the product, no quantity nor waiter.
+QStringList kitchenCancelNotice(const QString& mesa, const QString& descricao, int topLines, int footerLines);
+// Sends the notice to the product's printer: its local printer when
+// installed, else its network name as it stands, and the default printer
+// when the product names none. False (nothing printed) for a product not
+// found, or one whose local printer is missing with no network name.
+bool CancelarProdutoCozinhaTerminal(TRuzavirDb& db, const QString& mesa, const QString& codigo, int topLines = 0,
+                                    int footerLines = 0);
+
 } // namespace restaurant::internal

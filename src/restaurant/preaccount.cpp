@@ -2,6 +2,8 @@
 #include "restaurant/preaccount.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "fiscal/api/session.h"
+#include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -50,6 +52,19 @@ QString m9(double v) { return shell::rawtext::right(shell::rawtext::amount(v), 9
 bool isSlice(const PreAccountRow& r) { return shell::ParseIntegerText(r.lote) != 0; }
 
 QDateTime moment(const QString& text) { return QDateTime::fromString(text.trimmed(), u"dd/MM/yyyy hh:mm:ss"_s); }
+
+// The 48-column block of the sub total, the service and the discount, each
+// line after `prefix`; `gap` is the text of the line after the service.
+QStringList totalsBlock(const PreAccountSale& s, double subTotal, double service, const QString& prefix, const QString& gap)
+{
+    QStringList out{prefix + shell::rawtext::rule(48), prefix + u" Sub Total                          :  "_s + m9(subTotal)};
+    if (service > 0)
+        out << prefix + (s.servicoOpcional ? u" Servicos 10 % Opcional             :  "_s : u" Servicos 10 %                      :  "_s) + m9(service);
+    out << prefix + gap;
+    if (s.descontoTotal > 0)
+        out << prefix + u" Desconto                           :  "_s + m9(s.descontoTotal);
+    return out;
+}
 
 } // namespace
 
@@ -152,12 +167,7 @@ QStringList preAccountLines(const PreAccountSale& s, const std::vector<PreAccoun
             if (s.descontoTotal > 0)
                 out << u" Desconto:                    "_s + m9(s.descontoTotal);
         } else {
-            out << DC4 + d << DC4 + u" Sub Total                          :  "_s + m9(subTotal);
-            if (service > 0)
-                out << DC4 + (s.servicoOpcional ? u" Servicos 10 % Opcional             :  "_s : u" Servicos 10 %                      :  "_s) + m9(service);
-            out << DC4;
-            if (s.descontoTotal > 0)
-                out << DC4 + u" Desconto                           :  "_s + m9(s.descontoTotal);
+            out << totalsBlock(s, subTotal, service, DC4, QString());
         }
     }
     if (procomp)
@@ -188,6 +198,90 @@ QStringList preAccountLines(const PreAccountSale& s, const std::vector<PreAccoun
         for (int i = 0; i <= footerLines && footerLines >= 0; ++i)
             out << u" "_s;
     return out;
+}
+
+QStringList preAccountFiscalLines(const PreAccountSale& s, const std::vector<PreAccountRow>& rows)
+{
+    const QString d = shell::rawtext::rule(48);
+    const QString customer = u"Cliente :"_s + accentless(s.cliente).trimmed().left(43);
+    QStringList out{centred(s.empresa, 48), centred(s.endereco1, 48), centred(s.endereco2, 48)};
+    out << d << u"             Conferencia de Mesa                "_s << d;
+    out << u"Mesa:"_s + s.mesa + u"        Garcom:"_s + accentless(s.vendedor).left(18);
+    out << u"Data    :"_s + s.date + u"  Hora : "_s + s.time;
+    out << u"Operador:"_s + accentless(s.operador).trimmed().left(43);
+    out << u"Numero  :"_s + s.numero;
+    if (s.pagamento)
+        out << QString() << d << customer;
+    out << d << u"QTDE DESCRICAO              P.UNIT      R$ TOTAL"_s << d;
+    double service = 0, subTotal = 0;
+    for (const PreAccountRow& r : rows) {
+        if (r.tipo == lineType::Removed)
+            out << q4(r.qtde) + u" "_s + dn(r.detalhada, 20) + u" ( Cancelado )"_s;
+        else if (r.detalhada == kServiceLine)
+            service += r.total;
+        else if (!isSlice(r)) {
+            out << q4(r.qtde) + u" "_s + dn(r.detalhada, 20) + u" "_s + money2(r.precovenda, 8) + u"  "_s + money2(r.total, 12);
+            subTotal += r.total;
+        }
+    }
+    if (service > 0 || s.descontoTotal > 0)
+        out << totalsBlock(s, subTotal, service, QString(), u" "_s);
+    out << u" Total da Conta                     :"_s + m9(s.total) << QString();
+    if (s.frete > 0)
+        out << u"Qtde Pessoas:"_s + QString::number(s.frete).left(2) + u"  Valor por Pessoa: "_s + shell::FormatNumberText(s.total / s.frete, 2);
+    if (s.permanencia && s.minutos > 0)
+        out << u"Permanencia: "_s + QString::number(s.minutos) + u" (min)"_s << d;
+    if (s.maiorValorPizza)
+        out << d << u"  Pizza varios sabores Prevalece Valor da Maior"_s << d;
+    for (int i = 0; i < 3; ++i)
+        out << accentless(s.mensagens.value(i));
+    out << d << (u"-> Sistema Morvek Ruzavir - "_s + s.site + u"  <-"_s).left(48);
+    if (s.pagamento)
+        out << d << QString() << u"Assinatura:_____________________________________"_s << customer;
+    out << d << u"       AGUARDE A EMISSAO DO CUPOM FISCAL        "_s;
+    for (int i = 0; i < 5; ++i)
+        out << u" "_s;
+    return out;
+}
+
+bool PreContaFiscal(shell::HubContext& hub, const QStringList& lines, bool reportErrors)
+{
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (!driver)
+        return false;
+    const auto portOpen = [&] {
+        if (fiscal::AbrePortaFiscal(hub, u"Tef"_s))
+            return true;
+        if (reportErrors)
+            ui::ShowMessageBox(shell::currentNickname() + u", Erro ao Inicializar Porta da Impressora !!!"_s, u"Atenção"_s, u"ERRO"_s, 0,
+                               ui::clRed);
+        return false;
+    };
+    switch (fiscal::printerTraits(model).family) {
+    case fiscal::PrinterFamily::Daruma:
+        return driver->printReportLines(lines) > 0;
+    case fiscal::PrinterFamily::Yanco:
+        // The thermal Bematech models: the report of the card slips, line by line.
+        if (!portOpen())
+            return false;
+        for (const QString& line : lines)
+            driver->printManagementReportLine(line);
+        driver->closeManagementReport();
+        return true;
+    case fiscal::PrinterFamily::UranoFit:
+    case fiscal::PrinterFamily::ElginFit:
+        if (!portOpen())
+            return false;
+        driver->openManagementReport();
+        for (const QString& line : lines)
+            driver->printManagementReportLine(line);
+        driver->closeManagementReport();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
@@ -284,6 +378,11 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     s.permanencia = isOn(hub, networkOption::imprimepermanencia);
     s.maiorValorPizza = isOn(hub, networkOption::MaiorValorPizza);
 
+    // On the fiscal printer, where this workstation asks for it and has one.
+    if (db.settings().precontaFiscal && !text(hub.settings, ImpressoraFiscal).trimmed().isEmpty()) {
+        PreContaFiscal(hub, preAccountFiscalLines(s, rows), !rq.numero.isEmpty());
+        return true;
+    }
     // The printer asked for, else this workstation's pre-account printer, else the default one.
     shell::Printers& printers = hub.printers();
     QString printer = rq.impressora.trimmed().isEmpty() ? text(hub.settings, ImpressoraPadraoPreConta).trimmed() : rq.impressora.trimmed();

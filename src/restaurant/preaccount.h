@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <vector>
 
+namespace shell {
+class HubContext;
+}
+
 namespace restaurant::internal {
 
 class TRuzavirDb;
@@ -37,6 +41,13 @@ QStringList preAccountLines(const PreAccountSale& s, const std::vector<PreAccoun
 // hh:mm:ss]"), -1 when the entry cannot be read.
 QString withExitStamp(const QString& observacao, const QString& moment);
 qint64 minutesSinceEntry(const QString& observacao, const QString& moment);
+
+// The bill as the fiscal printer's management report: 48 plain columns.
+QStringList preAccountFiscalLines(const PreAccountSale& s, const std::vector<PreAccountRow>& rows);
+// Prints the text on the workstation's fiscal printer as a management
+// report, by its model; false when nothing was printed (a model that prints
+// no report, or a port that would not open: named when `reportErrors`).
+bool PreContaFiscal(shell::HubContext& hub, const QStringList& lines, bool reportErrors);
 
 struct PreAccountRequest {
     QString mesa, numero, operador, pessoas, destino;

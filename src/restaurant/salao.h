@@ -96,6 +96,8 @@ public:
     int printKitchen(const QString& tipo, const QString& numero);
     void ImprimirProduto(const QString& impressora, const QString& impressoraRede) override;
     void BtObsCozinhaClick();
+    // Alt+D: the kitchen note of the current line in the note panel.
+    void AltD();
     void ObservacaoSigaClick();
     void ObservacaoSaidaClick();
     // ---------------------------------------------------------- pre-account (salaopreconta.cpp)

@@ -125,6 +125,18 @@ namespace restaurant::internal {
 
 void TRestaurante::BtObsCozinhaClick() { showCentred(PnObservacaoCozinha, EdObsCozinha); }
 
+void TRestaurante::AltD()
+{
+    EdObsCozinha->clear();
+    if (!db_.settings().impressaoAutomatica) {
+        const db::Query& d = db_.VendaDet;
+        if (!d.isOpen() || d.isEmpty())
+            refuse(u"Não existem ítens Lançados. Verifique !!!"_s, DbMesa);
+        EdObsCozinha->setText(kitchenNote(d.textOf(u"DETALHADA"_s)));
+    }
+    showCentred(PnObservacaoCozinha, EdObsCozinha);
+}
+
 void TRestaurante::ObservacaoSaidaClick()
 {
     EdObsCozinha->clear();

@@ -435,9 +435,9 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride && watched == DEntrada) {
-        // Alt+S on the strip switches the service, not the box's caption.
+        // Alt+S (the service) and Alt+D (the kitchen note) on the strip are the strip's, not a caption's.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_S && (key->modifiers() & Qt::AltModifier)) {
+        if ((key->key() == Qt::Key_S || key->key() == Qt::Key_D) && (key->modifiers() & Qt::AltModifier)) {
             event->accept();
             return true;
         }

@@ -7,6 +7,8 @@
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "fiscal/api/restaurant.h"
+#include "fiscal/api/traits.h"
 #include "data/rowqueries.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -71,11 +73,14 @@ void TRestaurante::PrecontaSigaClick()
     const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
     const double money = shell::ParseFloatText(EdDescontoReal->text());
     QString serie = u"null"_s, desconto = u"null"_s;
+    double descontoTotal = 0;
     if (pct != 0) {
         serie = db::quote(EdDescontoPreConta->text());
-        desconto = db::sqlNumber(shell::TruncateToDecimals(withoutService * pct / 100));
+        descontoTotal = shell::TruncateToDecimals(withoutService * pct / 100);
+        desconto = db::sqlNumber(descontoTotal);
         EdDescontoReal->setText(u"0,00"_s);
     } else if (money > 0 && withoutService > 0) {
+        descontoTotal = money;
         desconto = db::sqlNumber(money);
         serie = db::quote(shell::FormatNumberText(shell::TruncateToDecimals(money * 100 / withoutService), 2));
     }
@@ -95,7 +100,10 @@ void TRestaurante::PrecontaSigaClick()
     // The bill on its printer.
     const QString paper = db_.settings().precontaPapel;
     const QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
-    if (!paper.isEmpty())
+    if (fiscal::printerTraits(db_.settings().impressoraFiscal).family == fiscal::PrinterFamily::Restaurant) {
+        // The printer keeps the table's account: it prints the conference itself.
+        fiscal::BemaRestPrintTableCheck(hub_, mesa, descontoTotal);
+    } else if (!paper.isEmpty() || db_.settings().precontaFiscal)
         ImprimirPreContaNova(db_, {.mesa = mesa, .numero = numero, .operador = shell::currentNickname(), .impressora = printer,
                                    .papel = paper, .topLines = cfg_.linhasTopo, .footerLines = cfg_.linhasRodape});
     else

@@ -4,6 +4,9 @@
 // a free table, the product look-up, a pre-account made active again, F4 and
 // the checks on leaving a field.
 #include "boxanswers.h"
+#include "fiscal/api/session.h"
+#include "platform/devices/ecf/engine.h"
+#include "shell/menu/screens.h"
 #include "hubtest.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -98,6 +101,16 @@ protected:
             }
     }
 
+    // The fiscal front made by a test's activation, gone again.
+    static void endFiscalFront()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->inherits("fiscal::internal::TGrRotinaFiscal")) {
+                delete w;
+                return;
+            }
+        ADD_FAILURE() << "no fiscal front to end";
+    }
     static void net(const QString& sql) { ASSERT_TRUE(hub().ZivaraRede.execute(sql).ok) << sql.toStdString(); }
     static void local(const QString& sql) { ASSERT_TRUE(hub().ZivaraLocal.execute(sql).ok) << sql.toStdString(); }
     static QString value(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).value(0); }
@@ -947,6 +960,147 @@ TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
     EXPECT_EQ(value(u"select concat(serie,'|',round(descontototal,2)) from venda"_s), u"10|9.50"_s);
     print::setLocalPrinters({});
     hub().printers().LoadPrinterNames();
+}
+
+// With "precontafiscal" ticked the bill goes to the fiscal printer as a
+// management report of 48 plain columns, on each family's road, and nothing
+// to the pre-account printer; a model without reports prints nothing.
+TEST_F(FrontScreenTest, ThePreAccountGoesToTheFiscalPrinterAsAManagementReport)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().printers().LoadPrinterNames();
+    fiscal::registerScreens();
+    local(u"update configgrl set precontapapel='',configuracaolocal='[T] Imprima a Pré Conta na Fiscal {precontafiscal}'"_s);
+    sale("005", "VN-00000001/01", "F", {{"777", 2, 15.5}, {"888", 1, 10}});
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+        "('VN-00000001/01','LOJA','TXSERVICO','TAXA DE SERVIÇOS',1,4.1,4.1,'G',curdate())"_s);
+    net(u"update venda set vendedor='JOSÉ',total=45.10"_s);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    for (const char* model : {"Bematech - MP2100 TH FI", "Daruma FS345"}) {
+        SCOPED_TRACE(model);
+        ecf::simulator().reset(u"BE0123456789012345"_s, QLatin1String(model));
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QLatin1String(model));
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+        db.loadScreenSettings();
+        ASSERT_TRUE(db.settings().precontaFiscal);
+        ASSERT_TRUE(restaurant::internal::ImprimirPreContaNova(db, {.mesa = u"005"_s, .numero = u"VN-00000001/01"_s, .operador = u"JOAO"_s}));
+        QFile journal(ecf::simulator().journalPath());
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        const QString paper = QString::fromUtf8(journal.readAll());
+        for (const QString& line : {u"Mesa:005        Garcom:JOSE"_s, u"2    777                     15,50         31,00"_s,
+                                    u" Sub Total                          :      41,00"_s, u" Servicos 10 %                      :       4,10"_s,
+                                    u" Total da Conta                     :    45,10"_s, u"       AGUARDE A EMISSAO DO CUPOM FISCAL"_s})
+            EXPECT_TRUE(paper.contains(line)) << line.toStdString() << "\n" << paper.toStdString();
+        EXPECT_FALSE(QFile::exists(printed)) << "nothing on the pre-account printer";
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
+        endFiscalFront();
+    }
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
+// The kitchen notice of a cancelled item goes to the product's printer, or
+// its network name when that printer is missing; a missing printer with no
+// network name, or an unknown product, prints nothing.
+TEST_F(FrontScreenTest, TheKitchenNoticeOfACancelledItemGoesToTheProductsPrinter)
+{
+    QTemporaryDir dir;
+    const QString kitchen = dir.filePath(u"cozinha.txt"_s), bar = dir.filePath(u"bar.txt"_s);
+    print::setLocalPrinters({{u"COZINHA"_s, kitchen}, {u"BAR"_s, bar}});
+    hub().printers().LoadPrinterNames();
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    struct {
+        const char *local, *network, *file;
+    } cases[] = {{"COZINHA", "BAR", "cozinha.txt"}, {"SUMIU", "BAR", "bar.txt"}, {"SUMIU", "", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.local + std::string("/") + c.network);
+        QFile::remove(kitchen);
+        QFile::remove(bar);
+        net(u"update estoque set impressoraruzavir='%1',impressoraruzavirrede='%2' where codigo='777'"_s.arg(QLatin1String(c.local), QLatin1String(c.network)));
+        EXPECT_EQ(restaurant::internal::CancelarProdutoCozinhaTerminal(db, u"005"_s, u"777"_s), c.file != nullptr);
+        if (c.file) {
+            const QString paper = QString::fromLatin1(fileBytes(dir.filePath(QLatin1String(c.file))));
+            EXPECT_TRUE(paper.contains(u"\x0e  Cancelamento Item \n\r"_s)) << paper.toStdString();
+            EXPECT_TRUE(paper.contains(u"\x0eMesa:005\n\r\x0eProduto:CHOPP\n\r"_s + QString(48, u'-')));
+        } else
+            EXPECT_FALSE(QFile::exists(kitchen) || QFile::exists(bar));
+    }
+    EXPECT_FALSE(restaurant::internal::CancelarProdutoCozinhaTerminal(db, u"005"_s, u"999"_s));
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
+// Alt+D on the strip shows the current line's kitchen note in the note
+// panel; a table without lines is refused.
+TEST_F(FrontScreenTest, AltDShowsTheCurrentLinesKitchenNote)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 1, 8}});
+    net(u"update vendadet set descricao='CHOPP',detalhada='CHOPP { sem gelo }'"_s);
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    db.loadScreenSettings();
+    db.Scroll();
+    s->EdObsCozinha->setText(u"antiga"_s);
+    s->DEntrada->setFocus();
+    QTest::keyClick(s->DEntrada, Qt::Key_D, Qt::AltModifier);
+    settle();
+    EXPECT_TRUE(s->PnObservacaoCozinha->isVisible());
+    EXPECT_EQ(s->EdObsCozinha->text(), u"sem gelo"_s);
+    s->ObservacaoSaidaClick();
+
+    net(u"delete from vendadet"_s);
+    db.Scroll();
+    BoxAnswers boxes{"OK"};
+    s->DEntrada->setFocus();
+    QTest::keyClick(s->DEntrada, Qt::Key_D, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Não existem ítens Lançados. Verifique !!!"_s});
+    EXPECT_FALSE(s->PnObservacaoCozinha->isVisible());
+}
+
+// The printer that keeps an account per table: a line deleted whole leaves
+// the table's account, and the pre-account is its conference, printed there.
+TEST_F(FrontScreenTest, ThePrinterKeepingTheTablesFollowsACancelledLineAndPrintsTheConference)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 1, 8}, {"888", 1, 5}});
+    net(u"update vendadet set descricao=codigo"_s);
+    TRestaurante* s = open();
+    fiscal::registerScreens();
+    const QString model = u"Bematech - MP20-FI 2 R"_s;
+    ecf::simulator().reset(u"BE0123456789012345"_s, model);
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    db.loadScreenSettings();
+    s->focusTable(u"005"_s);
+    db.Scroll();
+    const auto calls = [] {
+        QFile f(ecf::simulator().callsPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        BoxAnswers boxes{"SIM"};
+        QTest::keyClick(s->DbMesa, Qt::Key_F4);
+        settle();
+    }
+    EXPECT_EQ(value(u"select count(*) from vendadet where tipo<>'C'"_s), u"1"_s);
+    EXPECT_TRUE(calls().contains(u"Bematech_FIR_CancelaVenda"_s)) << calls().toStdString();
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F6);
+    settle();
+    typeAndLeave(s->EdMesaPreconta, u"5"_s);
+    s->DbOcupantes->setText(u"1"_s);
+    s->EdDescontoReal->setFocus();
+    QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
+    EXPECT_TRUE(calls().contains(u"Bematech_FIR_ConferenciaMesa"_s)) << calls().toStdString();
+    endFiscalFront();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
 }
 
 // Alt+S switches the table's service off (with the release) and on again,
