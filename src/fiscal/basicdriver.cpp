@@ -92,4 +92,23 @@ bool BasicDriver::storeSerialNumber(const QString& serial)
     return true;
 }
 
+LedgerFormTotals ledgerFormTotals(shell::HubContext& hub, db::Query& rows)
+{
+    LedgerFormTotals totals;
+    for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
+        const QString code = rows.fieldByName(u"formapagamento"_s).asString();
+        QString form = hub.sql().LookupFieldValue(u"formapag"_s, hub.ZivaraRede, u"CodigoFormaPagamento"_s, code,
+                                                  u"Descricao"_s);
+        if (form.isEmpty())
+            form = code;
+        qsizetype at = totals.forms.indexOf(form);
+        if (at < 0 && totals.forms.size() < 4) {
+            totals.forms << form;
+            at = totals.forms.size() - 1;
+        }
+        totals.amounts[size_t(at < 0 ? 3 : at)] += rows.fieldByName(u"valorprevisto"_s).asFloat();
+    }
+    return totals;
+}
+
 } // namespace fiscal::internal

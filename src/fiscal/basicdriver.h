@@ -5,7 +5,13 @@
 #include "fiscal/fiscal_api.h"
 #include "shell/routines/conversions.h"
 #include <QByteArray>
+#include <QStringList>
+#include <array>
 #include "shell/settingkeys.h"
+
+namespace db {
+class Query;
+}
 
 namespace fiscal::internal {
 
@@ -108,5 +114,15 @@ protected:
     FiscalState& state_;
     FiscalFront& front_;
 };
+
+// A stored document's close paid by its ledger rows, for the drivers that
+// pay by the form's name: each row's form (its description in the shop's
+// forms, its own text when it has none) and amount, the amounts of one form
+// summed; a fifth form is paid with the fourth.
+struct LedgerFormTotals {
+    QStringList forms;
+    std::array<double, 4> amounts{};
+};
+LedgerFormTotals ledgerFormTotals(shell::HubContext& hub, db::Query& rows);
 
 } // namespace fiscal::internal

@@ -1,5 +1,6 @@
 #include "fiscal/daruma.h"
 #include "fiscal/basicdriver.h"
+#include <algorithm>
 #include "fiscal/drivertext.h"
 #include "fiscal/identity.h"
 #include "platform/db/query.h"
@@ -520,8 +521,17 @@ bool TDarumaImp::DeleteCupom()
 
 void TDarumaImp::closeCoupon(const CouponClose& close)
 {
-    FecharCupom(close.customer, close.seller, close.forms, close.saleNumber, close.discountValue, close.saleGrid,
-                state_.FormaPagamentoTroca);
+    const bool formGiven = std::any_of(close.forms.begin(), close.forms.end(), [](const QString& f) { return !f.isEmpty(); });
+    if (formGiven || !close.ledgerRows || state_.TotalItensTroca > 0) {
+        FecharCupom(close.customer, close.seller, close.forms, close.saleNumber, close.discountValue, close.saleGrid,
+                    state_.FormaPagamentoTroca);
+        return;
+    }
+    // A stored document is paid by its ledger rows: a close with no payment
+    // is refused by the printer.
+    const LedgerFormTotals paid = ledgerFormTotals(hub_, *close.ledgerRows);
+    FecharCupom(close.customer, close.seller, paid.forms, close.saleNumber, close.discountValue, close.saleGrid,
+                state_.FormaPagamentoTroca, &paid.amounts);
 }
 
 bool TDarumaImp::pay(const QString& form, double value)
@@ -539,12 +549,17 @@ bool TDarumaImp::pay(const QString& form, double value)
 
 void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, const QStringList& forms,
                              const QString& saleNumber, double discount, QWidget* saleGrid,
-                             const QString& exchangeForm)
+                             const QString& exchangeForm, const std::array<double, 4>* amounts)
 {
     const QString form1 = forms.value(0), form2 = forms.value(1), form3 = forms.value(2), form4 = forms.value(3);
     const auto& slot = state_.ValoresPagamento;
-    if (!(form1.isEmpty() && form2.isEmpty() && form3.isEmpty() && form4.isEmpty()))
+    if (amounts) {
+        state_.ValoresPagamento.fill(0);
+        for (size_t i = 0; i < 4; ++i)
+            state_.ValoresPagamento[i] = (*amounts)[i];
+    } else if (!(form1.isEmpty() && form2.isEmpty() && form3.isEmpty() && form4.isEmpty())) {
         front_.PegaPagamentos();
+    }
 
     state_.RetornoFiscal = lib_.Daruma_FI_VerificaImpressoraLigada();
     if (!RetornoDaruma(state_.RetornoFiscal))

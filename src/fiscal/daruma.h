@@ -4,6 +4,7 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/devices/ecf/daruma32.h"
 #include "shell/settingkeys.h"
+#include <array>
 
 namespace fiscal::internal {
 
@@ -27,7 +28,8 @@ public:
     bool CancelaItem(const QString& number);
     bool DeleteCupom();
     void FecharCupom(const QString& customer, const QString& seller, const QStringList& forms,
-                     const QString& saleNumber, double discount, QWidget* saleGrid, const QString& exchangeForm);
+                     const QString& saleNumber, double discount, QWidget* saleGrid, const QString& exchangeForm,
+                     const std::array<double, 4>* amounts = nullptr);
     int LeituraX();
     int ReducaoZ(const QString& date, const QString& time);
     int MemoriaFiscalData(const QString& first, const QString& last);

@@ -128,26 +128,8 @@ void TElginImp::closeCoupon(const CouponClose& c)
         CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.saleGrid);
         return;
     }
-    // A stored document paid by its ledger rows: each row's form (its
-    // description in the shop's forms) and amount, the amounts of one form
-    // summed; a fifth form is paid with the fourth.
-    QStringList forms;
-    std::array<double, 4> amounts{};
-    db::Query& rows = *c.ledgerRows;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const QString code = rows.fieldByName(u"formapagamento"_s).asString();
-        QString form = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraRede, u"CodigoFormaPagamento"_s, code,
-                                                   u"Descricao"_s);
-        if (form.isEmpty())
-            form = code;
-        qsizetype at = forms.indexOf(form);
-        if (at < 0 && forms.size() < 4) {
-            forms << form;
-            at = forms.size() - 1;
-        }
-        amounts[size_t(at < 0 ? 3 : at)] += rows.fieldByName(u"valorprevisto"_s).asFloat();
-    }
-    CloseCoupon(c.customer, c.seller, forms, c.discountValue, c.saleGrid, &amounts);
+    const LedgerFormTotals paid = ledgerFormTotals(hub_, *c.ledgerRows);
+    CloseCoupon(c.customer, c.seller, paid.forms, c.discountValue, c.saleGrid, &paid.amounts);
 }
 
 void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& forms, double discountValue,
