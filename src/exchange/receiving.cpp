@@ -426,7 +426,8 @@ private:
     }
 
     // A staged ledger row is taken unless its match here (document,
-    // document date, customer, company) is already settled: paid, for a
+    // document date, customer, company, empty ones meeting empty ones) is
+    // already settled: paid, for a
     // branch's package; with an amount, for the capture. The unsettled
     // matches it replaces are deleted. The capture takes the rows of the
     // period by their document date; a package, by either date.
@@ -438,8 +439,10 @@ private:
         }
         startRow(u"Financeiro"_s, u"Incorporando Financeiro"_s);
         const QString take = admin::quoteName(package_.database()) + u".tomar"_s;
-        const QString match = u"n.Documento=trim(s.Documento) and n.DataDocumento=s.DataDocumento and n.Cliente=s.Cliente"
-                              u" and n.Empresa=s.Empresa"_s;
+        // Null-safe: a row with no document date (taken by its payment
+        // date) still meets its earlier copy instead of being added again.
+        const QString match = u"n.Documento<=>trim(s.Documento) and n.DataDocumento<=>s.DataDocumento and n.Cliente<=>s.Cliente"
+                              u" and n.Empresa<=>s.Empresa"_s;
         const QString period = capture_ ? inPeriod(u"s.DataDocumento"_s, start_, end_)
                                         : inPeriod(u"s.DataDocumento"_s, start_, end_) + u" or "_s
                 + inPeriod(u"s.DataPagamento"_s, start_, end_);

@@ -340,6 +340,8 @@ protected:
         exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico) values "
              "('D1','2006-05-02','1','LOJA2','BRANCH'),('D2','2006-05-02','1','LOJA2','BRANCH'),"
              "('D3','2006-05-03','1','LOJA2','BRANCH'),('D4','2006-05-03','1','LOJA9','BRANCH')"_s);
+        // Paid in the period, with no document date.
+        exec(u"insert into `%1`.recpag (Documento,Cliente,Empresa,Historico,DataPagamento) values ('D5','1','LOJA2','BRANCH','2006-05-04')"_s);
         exec(u"update `%1`.cliente set Fantasia=Nome"_s);
         exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome) values ('6','LOJA2','SEM NOME')"_s);
         exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','11','2','2006-05-11')"_s);
@@ -393,14 +395,15 @@ protected:
 // without a display name not taken), the received documents with their
 // items (another of the period stays), the closing with its details. The
 // stock moves by the received items less the replaced ones, so a second
-// receive of the same package leaves every balance as the first did.
+// receive of the same package leaves every balance as the first did, and
+// a ledger row without a document date is not taken twice.
 TEST_F(HeadOffice, TakesInABranchsPackageStepByStep)
 {
     QTemporaryDir dir;
     const QString zip = dir.path() + u"/loja2.zip"_s;
     branchPackage(zip);
     ASSERT_EQ(state(), kBefore);
-    const QString after = u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
+    const QString after = u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2,D5:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
                           u"10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
@@ -508,7 +511,7 @@ TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
 
     receive({u"LOJA2"_s});
     EXPECT_TRUE(lastBox().startsWith(u"Captura Internet concluída com Sucesso Duracao = "_s)) << lastBox().toStdString();
-    EXPECT_EQ(state(), u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
+    EXPECT_EQ(state(), u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2,D5:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
                        u"10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s);
     EXPECT_EQ(QDir(receiveFolder(hub())).entryList(QDir::Files), QStringList{u"loja3.zip"_s});
     EXPECT_EQ(testing_support::serverValue(u"select count(*) from `"_s + hub().ZivaraLocal.database + u"`.empresaftp"_s), u"0"_s);
