@@ -281,7 +281,7 @@ TYancoImp& FrontRoutines::bematech()
         return *driver;
     if (!library_) {
         ecf::simulator().setConfiguredModel(model());
-        if (model() == u"Bematech - MP20-FI 2"_s)
+        if (model() == u"Bematech - MP20-FI 2"_s || model() == u"Bematech - MP20-FI 2 R"_s)
             library_ = std::make_unique<TBema2Imp>(hub_, state(), *this);
         else
             library_ = std::make_unique<TYancoImp>(hub_, state(), *this);

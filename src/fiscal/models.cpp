@@ -122,10 +122,11 @@ const std::vector<ModelRow> kTable{
     {"MP25-FI 2", "Bematech - MP25-FI 2", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::One, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
      traits(F::Yanco, V::Mp25, kBemaThermal | Restarts | TillText | TillPrint | TableOpening)},
-    // The restaurant's own routines serve it; the front refuses the serial
-    // capture and gives the defaults.
+    // The restaurant's own routines serve it; the front gives the defaults
+    // but for the serial, read through the maker's library as the MP20-FI 2
+    // does (the restaurant's screen needs it to open).
     {"MP20-FI 2 R", "Bematech - MP20-FI 2 R", "", "", "", "",
-     {B::None, B::Refuse, B::None, B::None, B::None, B::None, B::One, B::None, B::None, B::None, B::None},
+     {B::None, B::Bema2, B::None, B::None, B::None, B::None, B::One, B::None, B::None, B::None, B::None},
      traits(F::Restaurant, V::None, 0)},
     {"MP2000", "Bematech - MP2000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},

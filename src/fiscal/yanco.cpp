@@ -131,7 +131,7 @@ void TYancoImp::PegaNumeroSerie(QString& serial)
     int code = 0;
     QByteArray buffer;
     if (isModel({"Bematech - MP2000 TH FI", "Bematech - MP3000 TH FI", "Bematech - MP2100 TH FI",
-                 "Bematech - MP6000 TH FI", "Bematech - MP25-FI 2"})) {
+                 "Bematech - MP6000 TH FI", "Bematech - MP25-FI 2", "Bematech - MP20-FI 2 R"})) {
         buffer = QByteArray(20, ' ');
         code = lib_.Bematech_FI_NumeroSerieMFD(buffer.data());
     } else if (isModel({"Bematech - MP20-FI", "Bematech - MP20-FI 2", "Yanco 8000"})) {

@@ -112,7 +112,7 @@ TEST(FiscalModels, NamesMeetBranchesByEqualityThenByListPiece)
         {Op::Coupon, "Bematech - MP4000 TH FI", Branch::Yanco},
         {Op::Check, "Sweda IFS-7000 I", Branch::Sweda},
         {Op::Close, "Mecaf", Branch::ElginIf500},
-        {Op::CaptureSerial, "Bematech - MP20-FI 2 R", Branch::Refuse},
+        {Op::CaptureSerial, "Bematech - MP20-FI 2 R", Branch::Bema2},
         {Op::Status, "Urano 1EFC", Branch::One},
         // A name no row holds meets a branch whose list holds it as a piece.
         {Op::Check, "Sweda IF ST1", Branch::Sweda},
@@ -288,7 +288,7 @@ TEST_F(Front, ASerialThatCannotBeStoredIsReportedAsAFailure)
         {"Bematech - MP2100 TH FI", true, false},
         {"Bematech - MP4000 TH FI", false, true},   // as the MP2000
         {"Bematech - MP20-FI 2", false, true},
-        {"Bematech - MP20-FI 2 R", false, false},   // the restaurant's routines hold no serial here
+        {"Bematech - MP20-FI 2 R", false, true},    // read as the MP20-FI 2's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);

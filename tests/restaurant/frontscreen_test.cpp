@@ -1228,3 +1228,22 @@ TEST_F(FrontScreenTest, ATerminalPreAccountAddsTheServiceOnce)
     print::setLocalPrinters({});
     hub().printers().LoadPrinterNames();
 }
+
+// The printer that keeps the tables' accounts: with no serial stored, the
+// front screen reads it from the printer at its opening and stays open.
+TEST_F(FrontScreenTest, TheTablesPrinterGivesItsSerialAndTheScreenStaysOpen)
+{
+    fiscal::registerScreens();
+    const QString model = u"Bematech - MP20-FI 2 R"_s;
+    ecf::simulator().reset(u"BE0123456789012345"_s, model);
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
+    shell::cfg::setText(hub().settings, shell::cfg::identificacaofiscal, QString());
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    const QPointer<TRestaurante> s = open();
+    settle();
+    EXPECT_FALSE(s.isNull()) << "the screen closed itself";
+    EXPECT_EQ(shell::cfg::text(hub().settings, shell::cfg::identificacaofiscal), u"BE0123456789012345"_s);
+    endFiscalFront();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+    shell::cfg::setText(hub().settings, shell::cfg::identificacaofiscal, QString());
+}
