@@ -1,5 +1,5 @@
 #include "fuel/compracombustivel.h"
-#include "fuel/fuelgrid.h"
+#include "fuel/fueldocument.h"
 #include "fuel/fuelledger.h"
 #include "fuel/fuellisting.h"
 #include "fuel/pistamovimento.h"
@@ -173,64 +173,20 @@ void TCompraCombustivel::buildScreen()
 
 void TCompraCombustivel::buildFilter()
 {
-    PnFiltro = ui::panel(this, u"PnFiltro"_s);
-    PnFiltro->setFrameShape(QFrame::Box);
-    auto* grid = new QGridLayout(PnFiltro);
-    const std::pair<const char*, const char*> fields[] = {
+    static constexpr FilterField kFields[] = {
         {"EdEmpresa", "Empresa"},      {"EdDataInicio", "Data Início"}, {"EdDataFim", "Data Fim"}, {"EdNFInicio", "Nota Fiscal"},
         {"EdNFFim", "até"},            {"EdSerie", "Série"},            {"EdNumero", "Número"},    {"EdBico", "Bico"},
         {"EdCliente", "Fornecedor"}, {"EdFuncionario", "Funcionário"}};
-    int row = 0;
-    for (const auto& [name, caption] : fields) {
-        const QString n = QString::fromLatin1(name);
-        QLineEdit* e = ui::edit(PnFiltro, n, 160);
-        if (n.startsWith(u"EdData"_s)) {
-            e->setInputMask(u"99/99/9999"_s);
-        } else {
-            if (n.startsWith(u"EdNF"_s))
-                e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), e));
-            else
-                connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-                    const int at = e->cursorPosition();
-                    e->setText(t.toUpper());
-                    e->setCursorPosition(at);
-                });
-            connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-        }
-        filterEdits.insert(n, e);
-        grid->addWidget(ui::label(PnFiltro, u"Lb"_s + n, QString::fromUtf8(caption)), row, 0);
-        grid->addWidget(e, row++, 1);
-    }
-    auto* siga = ui::button(PnFiltro, u"FiltroSiga"_s, u"&Filtrar"_s);
-    auto* cancela = ui::button(PnFiltro, u"FiltroCancela"_s, u"Cancelar"_s);
-    auto* esc = ui::button(PnFiltro, u"FiltroEsc"_s, u"Esc"_s);
-    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { FiltroSigaClick(); }));
-    connect(cancela, &QPushButton::clicked, this, ui::guarded([this] { FiltroCancelaClick(); }));
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { showFilter(false); }));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(siga);
-    buttons->addWidget(cancela);
-    buttons->addWidget(esc);
-    grid->addLayout(buttons, row, 0, 1, 2);
-    PnFiltro->adjustSize();
-    PnFiltro->hide();
+    PnFiltro = filterPanel(this, kFields, filterEdits, {},
+                           {.go = [this] { FiltroSigaClick(); }, .clear = [this] { FiltroCancelaClick(); },
+                            .close = [this] { showFilter(false); }, .next = [this] { focusNextChild(); }});
 }
 
 void TCompraCombustivel::showFilter(bool on)
 {
     // While the panel is up only it, Alterar and Nota Fiscal are at hand.
-    for (const QString& verb : {u"Incluir"_s, u"Gravar"_s, u"Cancelar"_s, u"Excluir"_s, u"Refresh"_s, u"Pagamento"_s, u"Imprimir"_s,
-                                u"Saida"_s})
-        register_->bar()->setEnabled(verb, !on);
-    DbgMoviment->setEnabled(!on);
-    if (on)
-        PnFiltro->raise();
-    shell::ShowCenteredPanel(PnFiltro, filterEdits.value(u"EdEmpresa"_s), width(), height(), on);
-    if (!on) {
-        PnFiltro->hide();
-        register_->activate(kPurchaseRegister);
-        DbgMoviment->setFocus();
-    }
+    showFilterPanel(this, PnFiltro, filterEdits.value(u"EdEmpresa"_s), register_, kPurchaseRegister, DbgMoviment,
+                    {u"Incluir"_s, u"Gravar"_s, u"Cancelar"_s, u"Excluir"_s, u"Refresh"_s, u"Pagamento"_s, u"Imprimir"_s, u"Saida"_s}, on);
 }
 
 void TCompraCombustivel::FiltroClick()
@@ -242,22 +198,9 @@ void TCompraCombustivel::FiltroClick()
 
 void TCompraCombustivel::FiltroSigaClick()
 {
-    const auto text = [this](const char* name) { return filterEdits.value(QLatin1String(name))->text().trimmed(); };
-    QString where = u"( Tipo = 2 ) "_s;
-    for (const auto& [name, op] : {std::pair{"EdDataInicio", ">="}, std::pair{"EdDataFim", "<="}}) {
-        const QDate d = shell::TypedDate(text(name));
-        if (d.isValid())
-            where += u" and ( Data "_s + QLatin1String(op) + u" "_s + db::quote(d.toString(u"yyyy-MM-dd"_s)) + u")"_s;
-    }
-    if (!text("EdNFInicio").isEmpty() && !text("EdNFFim").isEmpty())
-        where += u"and (( NF >= "_s + QString::number(shell::ParseIntegerText(text("EdNFInicio"))) + u") and ( NF <= "_s
-                 + QString::number(shell::ParseIntegerText(text("EdNFFim"))) + u")) "_s;
-    if (!text("EdSerie").isEmpty())
-        where += u"and (( Serie >= "_s + db::quote(text("EdSerie")) + u")) "_s;
-    for (const auto& [name, column] : {std::pair{"EdNumero", "Numero"}, std::pair{"EdBico", "Bomba"}, std::pair{"EdEmpresa", "Empresa"},
-                                       std::pair{"EdCliente", "Cliente"}, std::pair{"EdFuncionario", "Funcionario"}})
-        if (!text(name).isEmpty())
-            where += u"and ( "_s + QLatin1String(column) + u" = "_s + db::quote(text(name)) + u")"_s;
+    const QString where = filterWhere(u"2"_s, filterEdits,
+                                      {{"EdNumero", "Numero"}, {"EdBico", "Bomba"}, {"EdEmpresa", "Empresa"}, {"EdCliente", "Cliente"},
+                                       {"EdFuncionario", "Funcionario"}});
     showList(u"select * from moviment where "_s + where + order_->clause() + u" limit 0,50"_s);
     showFilter(false);
 }
@@ -273,10 +216,7 @@ void TCompraCombustivel::FiltroCancelaClick()
 void TCompraCombustivel::showList(const QString& sql)
 {
     listSql_ = sql;
-    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
-    model->reload();
-    Status->clear();
-    register_->show();
+    readList(hub_, Moviment, listSql_, model, Status, register_);
     Scroll();
 }
 
@@ -290,21 +230,7 @@ void TCompraCombustivel::declareRegister()
         .rights = rights,
         .ask = {.remove = shell::Ask::Always},
         .rules = {.validate = [this] { return validate(); }, .save = [this] { return save(); },
-                  .mayRemove = [this]() -> std::optional<Refusal> {
-                      if (Moviment.isEmpty())
-                          return Refusal{};
-                      db::Query lines(&hub_.ZivaraRede);
-                      if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                                       u"select 1 from movdet where Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s))
-                                                           + u" and Numero="_s + db::quote(Moviment.textOf(u"Numero"_s))
-                                                           + u" and Tipo="_s + kPurchase + u" limit 1"_s,
-                                                       false)
-                          && !lines.isEmpty())
-                          return Refusal{.text = shell::currentNickname()
-                                                 + u", Não é possível excluir a compra pois ainda existem Lançamentos associados abaixo."_s,
-                                         .kind = u"ERRO"_s};
-                      return std::nullopt;
-                  },
+                  .mayRemove = [this] { return refuseWhileLines(hub_, Moviment, kPurchase, u"compra"_s); },
                   .remove = [this] { return remove(); }},
         .on = {.editing = [this] { Status->setText(u"Alteração"_s); },
                .saved = [this](bool) {
@@ -328,15 +254,8 @@ void TCompraCombustivel::declareRegister()
         .ask = {.remove = shell::Ask::Always},
         .rules = {.mayInsert = [this]() -> std::optional<Refusal> {
                       // A new purchase has its number before its first line.
-                      if (db::editing(Moviment)) {
-                          register_->activate(kPurchaseRegister);
-                          savingForLine_ = true;
-                          const bool saved = register_->save();
-                          savingForLine_ = false;
-                          register_->activate(kPurchaseLineRegister);
-                          if (!saved)
-                              return Refusal{};
-                      }
+                      if (!saveHeaderFirst(register_, Moviment, kPurchaseRegister, kPurchaseLineRegister, &savingForLine_))
+                          return Refusal{};
                       if (!Moviment.isOpen() || !Moviment.currentRow() || Moviment.textOf(u"Numero"_s).trimmed().isEmpty())
                           return Refusal{};
                       return std::nullopt;
@@ -351,14 +270,7 @@ void TCompraCombustivel::declareRegister()
                   .remove = [this] { return saveLine(true); }},
         .on = {.editing = [this] { Status->setText(u"Alteração"_s); },
                .beforeSave = [this] {
-                   if (!db::editing(Moviment))
-                       return true;
-                   register_->activate(kPurchaseRegister);
-                   savingForLine_ = true;
-                   const bool saved = register_->save();
-                   savingForLine_ = false;
-                   register_->activate(kPurchaseLineRegister);
-                   return saved;
+                   return saveHeaderFirst(register_, Moviment, kPurchaseRegister, kPurchaseLineRegister, &savingForLine_);
                },
                .saved = [this](bool) {
                    Status->setText(u"Gravado"_s);
@@ -389,21 +301,7 @@ bool TCompraCombustivel::exists(const QString& table, const QString& column, con
 
 TCompraCombustivel* TCompraCombustivel::Abrir(shell::HubContext& hub, QWidget* parent)
 {
-    bool created = false;
-    auto* screen = shell::Screens::openSingle<TCompraCombustivel>(
-        [&] {
-            auto* s = new TCompraCombustivel(hub, parent);
-            s->setAttribute(Qt::WA_DeleteOnClose);
-            return s;
-        },
-        &created);
-    if (created) {
-        screen->MontaPrincipal();
-        screen->show();
-    }
-    screen->raise();
-    screen->activateWindow();
-    return screen;
+    return openDocumentScreen<TCompraCombustivel>(hub, parent);
 }
 
 void TCompraCombustivel::MontaPrincipal()
@@ -422,16 +320,7 @@ void TCompraCombustivel::MontaPrincipal()
 
 void TCompraCombustivel::Scroll()
 {
-    if (!db::editing(MovDet)) {
-        const bool any = Moviment.isOpen() && Moviment.currentRow() && !Moviment.textOf(u"Numero"_s).trimmed().isEmpty();
-        hub_.sql().OpenQueryRetrying(MovDet, hub_.ZivaraRede,
-                                     any ? u"select * from movdet where Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s))
-                                               + u" and Numero="_s + db::quote(Moviment.textOf(u"Numero"_s)) + u" and Tipo="_s
-                                               + kPurchase + u" order by Recno"_s
-                                         : u"select * from movdet where 1=0"_s,
-                                     false);
-        detModel->reload();
-    }
+    readLines(hub_, Moviment, MovDet, detModel, kPurchase);
     FiltrarRecPag();
 }
 
@@ -801,26 +690,10 @@ bool TCompraCombustivel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == DbgMoviment || watched == DbgMovDet))
         register_->activate(watched == DbgMovDet ? kPurchaseLineRegister : kPurchaseRegister);
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        bool taken = true;
-        ui::runGuarded([&] {
-            auto* grid = qobject_cast<QTableView*>(watched);
-            const bool isGrid = grid == DbgMoviment || grid == DbgMovDet;
-            if (isGrid)
-                register_->activate(grid == DbgMovDet ? kPurchaseLineRegister : kPurchaseRegister);
-            if (isGrid && key->key() == Qt::Key_Insert && Incluir->isEnabled())
-                register_->insert();
-            else if (isGrid && key->key() == Qt::Key_F3)
-                lookUp(grid);
-            else if (isGrid && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                // On to the next column; the last one saves.
-                if (!shell::toNextColumn(grid))
-                    saveOnceTaken(this, register_);
-            } else
-                taken = false;
-        });
-        if (taken)
+    auto* grid = qobject_cast<QTableView*>(watched);
+    if (event->type() == QEvent::KeyPress && (grid == DbgMoviment || grid == DbgMovDet)) {
+        register_->activate(grid == DbgMovDet ? kPurchaseLineRegister : kPurchaseRegister);
+        if (gridKey(this, static_cast<QKeyEvent*>(event), grid, register_, Incluir, [this, grid] { lookUp(grid); }))
             return true;
     }
     return ui::Screen::eventFilter(watched, event);

@@ -1,5 +1,5 @@
 #include "fuel/pistamovimento.h"
-#include "fuel/fuelgrid.h"
+#include "fuel/fueldocument.h"
 #include "fuel/fuelledger.h"
 #include "fuel/fuellisting.h"
 #include "data/documentkinds.h"
@@ -252,70 +252,26 @@ void TPistaMovimento::buildScreen()
 
 void TPistaMovimento::buildFilter()
 {
-    PnFiltro = ui::panel(this, u"PnFiltro"_s);
-    PnFiltro->setFrameShape(QFrame::Box);
-    auto* grid = new QGridLayout(PnFiltro);
-    const std::pair<const char*, const char*> fields[] = {
+    static constexpr FilterField kFields[] = {
         {"EdDataInicio", "Data Início"}, {"EdDataFim", "Data Fim"}, {"EdNFInicio", "Nota Fiscal"}, {"EdNFFim", "até"},
         {"EdSerie", "Série"},           {"EdEmpresa", "Empresa"},   {"EdBico", "Bico"},            {"EdCliente", "Cliente"},
         {"EdFuncionario", "Funcionário"}};
-    int row = 0;
-    for (const auto& [name, caption] : fields) {
-        QLineEdit* e = ui::edit(PnFiltro, QString::fromLatin1(name), 160);
-        const QString n = QString::fromLatin1(name);
-        if (n.startsWith(u"EdData"_s)) {
-            e->setInputMask(u"99/99/9999"_s);
-        } else if (n.startsWith(u"EdNF"_s)) {
-            // Numbers only; padded to six digits when left.
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), e));
-            connect(e, &QLineEdit::editingFinished, e, [e] {
-                e->setText(shell::FormatZeroPadded(shell::ParseIntegerText(e->text().right(6)), 6));
-            });
-        } else {
-            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-                const int at = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(at);
-            });
-        }
-        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-        filterEdits_.insert(n, e);
-        grid->addWidget(ui::label(PnFiltro, u"Lb"_s + n, QString::fromUtf8(caption)), row, 0);
-        grid->addWidget(e, row++, 1);
-    }
-    auto* siga = ui::button(PnFiltro, u"FiltroSiga"_s, u"&Filtrar"_s);
-    auto* cancela = ui::button(PnFiltro, u"FiltroCancela"_s, u"Cancelar"_s);
-    auto* esc = ui::button(PnFiltro, u"FiltroEsc"_s, u"Esc"_s);
-    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { FiltroSigaClick(); }));
-    connect(cancela, &QPushButton::clicked, this, ui::guarded([this] { FiltroCancelaClick(); }));
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { showFilter(false); }));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(siga);
-    buttons->addWidget(cancela);
-    buttons->addWidget(esc);
-    grid->addLayout(buttons, row, 0, 1, 2);
-    PnFiltro->adjustSize();
-    PnFiltro->hide();
+    // NF numbers are padded to six digits when left.
+    PnFiltro = filterPanel(this, kFields, filterEdits_, {.padNF = true, .enterOnDates = true},
+                           {.go = [this] { FiltroSigaClick(); }, .clear = [this] { FiltroCancelaClick(); },
+                            .close = [this] { showFilter(false); }, .next = [this] { focusNextChild(); }});
 }
 
 void TPistaMovimento::showFilter(bool on)
 {
     // While the panel is up only it, Alterar and Boleto are at hand.
-    for (const QString& verb : {u"Incluir"_s, u"Gravar"_s, u"Cancelar"_s, u"Excluir"_s, u"Refresh"_s, u"Pagamento"_s, u"NotaFiscal"_s,
-                                u"Imprimir"_s, u"Saida"_s})
-        register_->bar()->setEnabled(verb, !on);
-    DbgMoviment->setEnabled(!on);
     for (const char* f : {"iniciolitros", "fimlitros"})
         edits.value(QLatin1String(f))->setEnabled(!on);
     CbNatureza->setEnabled(!on);
-    if (on)
-        PnFiltro->raise();
-    shell::ShowCenteredPanel(PnFiltro, filterEdits_.value(u"EdDataInicio"_s), width(), height(), on);
-    if (!on) {
-        PnFiltro->hide();
-        register_->activate(kSaleRegister);
-        DbgMoviment->setFocus();
-    }
+    showFilterPanel(this, PnFiltro, filterEdits_.value(u"EdDataInicio"_s), register_, kSaleRegister, DbgMoviment,
+                    {u"Incluir"_s, u"Gravar"_s, u"Cancelar"_s, u"Excluir"_s, u"Refresh"_s, u"Pagamento"_s, u"NotaFiscal"_s, u"Imprimir"_s,
+                     u"Saida"_s},
+                    on);
 }
 
 void TPistaMovimento::FiltroClick()
@@ -327,22 +283,8 @@ void TPistaMovimento::FiltroClick()
 
 void TPistaMovimento::FiltroSigaClick()
 {
-    const auto text = [this](const char* name) { return filterEdits_.value(QLatin1String(name))->text().trimmed(); };
-    QString where = u"( Tipo = 1 ) "_s;
-    for (const auto& [name, op] : {std::pair{"EdDataInicio", ">="}, std::pair{"EdDataFim", "<="}}) {
-        const QDate d = shell::TypedDate(text(name));
-        if (d.isValid())
-            where += u" and ( Data "_s + QLatin1String(op) + u" "_s + db::quote(d.toString(u"yyyy-MM-dd"_s)) + u")"_s;
-    }
-    if (!text("EdNFInicio").isEmpty() && !text("EdNFFim").isEmpty())
-        where += u"and (( NF >= "_s + QString::number(shell::ParseIntegerText(text("EdNFInicio"))) + u") and ( NF <= "_s
-                 + QString::number(shell::ParseIntegerText(text("EdNFFim"))) + u")) "_s;
-    if (!text("EdSerie").isEmpty())
-        where += u"and (( Serie >= "_s + db::quote(text("EdSerie")) + u")) "_s;
-    for (const auto& [name, column] : {std::pair{"EdBico", "Bomba"}, std::pair{"EdEmpresa", "Empresa"}, std::pair{"EdCliente", "Cliente"},
-                                       std::pair{"EdFuncionario", "Funcionario"}})
-        if (!text(name).isEmpty())
-            where += u"and ( "_s + QLatin1String(column) + u" = "_s + db::quote(text(name)) + u")"_s;
+    const QString where = filterWhere(u"1"_s, filterEdits_,
+                                      {{"EdBico", "Bomba"}, {"EdEmpresa", "Empresa"}, {"EdCliente", "Cliente"}, {"EdFuncionario", "Funcionario"}});
     showList(u"select * from moviment where "_s + where + order_->clause() + u" limit 0,50"_s);
     showFilter(false);
 }
@@ -359,10 +301,7 @@ void TPistaMovimento::FiltroCancelaClick()
 void TPistaMovimento::showList(const QString& sql)
 {
     listSql_ = sql;
-    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
-    model->reload();
-    Status->clear();
-    register_->show();
+    readList(hub_, Moviment, listSql_, model, Status, register_);
     Scroll();
 }
 
@@ -381,21 +320,7 @@ void TPistaMovimento::declareRegister()
         .rights = {.insert = {u"vendasincluir"_s}, .alter = {u"vendasalterar"_s}, .remove = {u"vendasexcluir"_s}},
         .ask = {.remove = shell::Ask::Always},
         .rules = {.validate = [this] { return validate(); }, .save = [this] { return save(); },
-                  .mayRemove = [this]() -> std::optional<Refusal> {
-                      if (Moviment.isEmpty())
-                          return Refusal{};
-                      db::Query lines(&hub_.ZivaraRede);
-                      if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                                       u"select 1 from movdet where Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s))
-                                                           + u" and Numero="_s + db::quote(Moviment.textOf(u"Numero"_s))
-                                                           + u" and Tipo="_s + kSale + u" limit 1"_s,
-                                                       false)
-                          && !lines.isEmpty())
-                          return Refusal{.text = shell::currentNickname()
-                                                 + u", Não é possível excluir a venda pois ainda existem Lançamentos associados abaixo."_s,
-                                         .kind = u"ERRO"_s};
-                      return std::nullopt;
-                  },
+                  .mayRemove = [this] { return refuseWhileLines(hub_, Moviment, kSale, u"venda"_s); },
                   .remove = [this] { return remove(); }},
         .on = {.shown = [this] {
                    EdNumero->setText(Moviment.isOpen() && Moviment.currentRow() ? Moviment.textOf(u"Numero"_s) : QString());
@@ -428,13 +353,8 @@ void TPistaMovimento::declareRegister()
         .ask = {.remove = shell::Ask::Always},
         .rules = {.mayInsert = [this]() -> std::optional<Refusal> {
                       // A line belongs to a stored sale: the one being typed is saved first.
-                      if (db::editing(Moviment)) {
-                          register_->activate(kSaleRegister);
-                          const bool saved = register_->save();
-                          register_->activate(kLineRegister);
-                          if (!saved)
-                              return Refusal{};
-                      }
+                      if (!saveHeaderFirst(register_, Moviment, kSaleRegister, kLineRegister, nullptr))
+                          return Refusal{};
                       if (!Moviment.isOpen() || !Moviment.currentRow() || Moviment.textOf(u"Numero"_s).trimmed().isEmpty())
                           return Refusal{};
                       return std::nullopt;
@@ -450,14 +370,7 @@ void TPistaMovimento::declareRegister()
         .on = {.editing = [this] { Status->setText(u"Alteração"_s); },
                .beforeSave = [this] {
                    // The sale being typed is stored first.
-                   if (!db::editing(Moviment))
-                       return true;
-                   register_->activate(kSaleRegister);
-                   savingForLine_ = true;
-                   const bool saved = register_->save();
-                   savingForLine_ = false;
-                   register_->activate(kLineRegister);
-                   return saved;
+                   return saveHeaderFirst(register_, Moviment, kSaleRegister, kLineRegister, &savingForLine_);
                },
                .saved = [this](bool) {
                    Status->setText(u"Gravado"_s);
@@ -481,21 +394,7 @@ double TPistaMovimento::number(const char* field) const { return Moviment.fieldB
 
 TPistaMovimento* TPistaMovimento::Abrir(shell::HubContext& hub, QWidget* parent)
 {
-    bool created = false;
-    auto* screen = shell::Screens::openSingle<TPistaMovimento>(
-        [&] {
-            auto* s = new TPistaMovimento(hub, parent);
-            s->setAttribute(Qt::WA_DeleteOnClose);
-            return s;
-        },
-        &created);
-    if (created) {
-        screen->MontaPrincipal();
-        screen->show();
-    }
-    screen->raise();
-    screen->activateWindow();
-    return screen;
+    return openDocumentScreen<TPistaMovimento>(hub, parent);
 }
 
 void TPistaMovimento::MontaPrincipal()
@@ -546,16 +445,7 @@ void TPistaMovimento::showDropDowns()
 
 void TPistaMovimento::Scroll()
 {
-    if (!db::editing(MovDet)) {
-        const bool any = Moviment.isOpen() && Moviment.currentRow() && !Moviment.textOf(u"Numero"_s).trimmed().isEmpty();
-        hub_.sql().OpenQueryRetrying(MovDet, hub_.ZivaraRede,
-                                     any ? u"select * from movdet where Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s))
-                                               + u" and Numero="_s + db::quote(Moviment.textOf(u"Numero"_s)) + u" and Tipo="_s + kSale
-                                               + u" order by Recno"_s
-                                         : u"select * from movdet where 1=0"_s,
-                                     false);
-        detModel->reload();
-    }
+    readLines(hub_, Moviment, MovDet, detModel, kSale);
     FiltrarRecPag();
 }
 
@@ -1115,39 +1005,29 @@ bool TPistaMovimento::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn && (watched == DbgMoviment || watched == DbgMovDet))
         // The grid entered is the table the verbs act on.
         register_->activate(watched == DbgMovDet ? kLineRegister : kSaleRegister);
-    if (event->type() == QEvent::KeyPress) {
+    auto* grid = qobject_cast<QTableView*>(watched);
+    if (event->type() == QEvent::KeyPress && (grid == DbgMoviment || grid == DbgMovDet)) {
+        register_->activate(grid == DbgMovDet ? kLineRegister : kSaleRegister);
         auto* key = static_cast<QKeyEvent*>(event);
-        bool taken = true;
-        ui::runGuarded([&] {
-            auto* grid = qobject_cast<QTableView*>(watched);
-            const bool isGrid = grid == DbgMoviment || grid == DbgMovDet;
-            if (isGrid)
-                register_->activate(grid == DbgMovDet ? kLineRegister : kSaleRegister);
-            if (isGrid && key->key() == Qt::Key_Insert && Incluir->isEnabled())
-                register_->insert();
-            else if (isGrid && key->key() == Qt::Key_F3)
-                lookUp(grid);
-            else if (grid == DbgMoviment && key->key() == Qt::Key_F4
-                     && model->fieldName(DbgMoviment->currentIndex().column()).compare(u"Cliente"_s, Qt::CaseInsensitive) == 0) {
-                // The customers of the price table.
-                if (!register_->editOrAbort(false))
-                    return;
-                shell::OpenF3Lookup(hub_, u"preco"_s, u"zivararede"_s, u"Cliente"_s, u"Desconto"_s, u"Preco"_s, u"Preço de Cliente"_s, 250,
-                                    80, 80, 250, shell::FieldTarget{&Moviment, u"Cliente"_s}, u"Cliente"_s, {}, nullptr, {}, true);
-                setFieldText(u"Cliente"_s, Moviment.textOf(u"Cliente"_s));
-                shell::toNextColumn(DbgMoviment);
-            } else if (isGrid && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                // On to the next column; "R$ Total" saves.
-                ui::QueryGridModel* m = grid == DbgMovDet ? detModel : model;
-                if (m->fieldName(grid->currentIndex().column()).compare(u"Total"_s, Qt::CaseInsensitive) == 0
-                    || !shell::toNextColumn(grid)) {
-                    // Once the cell typed there is taken.
-                    saveOnceTaken(this, register_);
-                }
-            } else
-                taken = false;
-        });
-        if (taken)
+        const auto customerPrices = [this, grid, key] {
+            if (grid != DbgMoviment || key->key() != Qt::Key_F4
+                || model->fieldName(DbgMoviment->currentIndex().column()).compare(u"Cliente"_s, Qt::CaseInsensitive) != 0)
+                return false;
+            // The customers of the price table.
+            if (!register_->editOrAbort(false))
+                return true;
+            shell::OpenF3Lookup(hub_, u"preco"_s, u"zivararede"_s, u"Cliente"_s, u"Desconto"_s, u"Preco"_s, u"Preço de Cliente"_s, 250, 80,
+                                80, 250, shell::FieldTarget{&Moviment, u"Cliente"_s}, u"Cliente"_s, {}, nullptr, {}, true);
+            setFieldText(u"Cliente"_s, Moviment.textOf(u"Cliente"_s));
+            shell::toNextColumn(DbgMoviment);
+            return true;
+        };
+        // "R$ Total" saves as the last column does.
+        const auto atTotal = [this, grid] {
+            ui::QueryGridModel* m = grid == DbgMovDet ? detModel : model;
+            return m->fieldName(grid->currentIndex().column()).compare(u"Total"_s, Qt::CaseInsensitive) == 0;
+        };
+        if (gridKey(this, key, grid, register_, Incluir, [this, grid] { lookUp(grid); }, customerPrices, atTotal))
             return true;
     }
     return ui::Screen::eventFilter(watched, event);

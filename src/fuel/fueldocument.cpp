@@ -1,0 +1,176 @@
+#include "fuel/fueldocument.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/text.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace fuel::internal {
+
+using namespace Qt::StringLiterals;
+using shell::Refusal;
+
+QFrame* filterPanel(QWidget* owner, std::span<const FilterField> fields, QHash<QString, QLineEdit*>& edits, FilterStyle style,
+                    const FilterActions& actions)
+{
+    auto* panel = ui::panel(owner, u"PnFiltro"_s);
+    panel->setFrameShape(QFrame::Box);
+    auto* grid = new QGridLayout(panel);
+    int row = 0;
+    for (const auto& [name, caption] : fields) {
+        const QString n = QString::fromLatin1(name);
+        QLineEdit* e = ui::edit(panel, n, 160);
+        const bool date = n.startsWith(u"EdData"_s);
+        if (date) {
+            e->setInputMask(u"99/99/9999"_s);
+        } else if (n.startsWith(u"EdNF"_s)) {
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), e));
+            if (style.padNF)
+                QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
+                    e->setText(shell::FormatZeroPadded(shell::ParseIntegerText(e->text().right(6)), 6));
+                });
+        } else {
+            QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                const int at = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(at);
+            });
+        }
+        if (!date || style.enterOnDates)
+            QObject::connect(e, &QLineEdit::returnPressed, owner, actions.next);
+        edits.insert(n, e);
+        grid->addWidget(ui::label(panel, u"Lb"_s + n, QString::fromUtf8(caption)), row, 0);
+        grid->addWidget(e, row++, 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [name, caption, action] : {std::tuple{"FiltroSiga", "&Filtrar", actions.go},
+                                                std::tuple{"FiltroCancela", "Cancelar", actions.clear},
+                                                std::tuple{"FiltroEsc", "Esc", actions.close}}) {
+        auto* b = ui::button(panel, QString::fromLatin1(name), QString::fromLatin1(caption));
+        QObject::connect(b, &QPushButton::clicked, owner, ui::guarded(action));
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, row, 0, 1, 2);
+    panel->adjustSize();
+    panel->hide();
+    return panel;
+}
+
+void showFilterPanel(QWidget* screen, QFrame* panel, QLineEdit* first, shell::RegisterScreen* frame, int listRegister,
+                     QTableView* list, std::initializer_list<QString> verbs, bool on)
+{
+    for (const QString& verb : verbs)
+        frame->bar()->setEnabled(verb, !on);
+    list->setEnabled(!on);
+    if (on)
+        panel->raise();
+    shell::ShowCenteredPanel(panel, first, screen->width(), screen->height(), on);
+    if (!on) {
+        panel->hide();
+        frame->activate(listRegister);
+        list->setFocus();
+    }
+}
+
+QString filterWhere(const QString& tipo, const QHash<QString, QLineEdit*>& edits,
+                    std::initializer_list<std::pair<const char*, const char*>> equal)
+{
+    const auto text = [&edits](const char* name) { return edits.value(QLatin1String(name))->text().trimmed(); };
+    QString where = u"( Tipo = "_s + tipo + u" ) "_s;
+    for (const auto& [name, op] : {std::pair{"EdDataInicio", ">="}, std::pair{"EdDataFim", "<="}}) {
+        const QDate d = shell::TypedDate(text(name));
+        if (d.isValid())
+            where += u" and ( Data "_s + QLatin1String(op) + u" "_s + db::quote(d.toString(u"yyyy-MM-dd"_s)) + u")"_s;
+    }
+    if (!text("EdNFInicio").isEmpty() && !text("EdNFFim").isEmpty())
+        where += u"and (( NF >= "_s + QString::number(shell::ParseIntegerText(text("EdNFInicio"))) + u") and ( NF <= "_s
+                 + QString::number(shell::ParseIntegerText(text("EdNFFim"))) + u")) "_s;
+    if (!text("EdSerie").isEmpty())
+        where += u"and (( Serie >= "_s + db::quote(text("EdSerie")) + u")) "_s;
+    for (const auto& [name, column] : equal)
+        if (!text(name).isEmpty())
+            where += u"and ( "_s + QLatin1String(column) + u" = "_s + db::quote(text(name)) + u")"_s;
+    return where;
+}
+
+void readList(shell::HubContext& hub, db::Query& list, const QString& sql, ui::QueryGridModel* model, QLabel* status,
+              shell::RegisterScreen* frame)
+{
+    hub.sql().OpenQueryRetrying(list, hub.ZivaraRede, sql, false);
+    model->reload();
+    status->clear();
+    frame->show();
+}
+
+void readLines(shell::HubContext& hub, db::Query& header, db::Query& lines, ui::QueryGridModel* model, const QString& tipo)
+{
+    if (db::editing(lines))
+        return;
+    const bool any = header.isOpen() && header.currentRow() && !header.textOf(u"Numero"_s).trimmed().isEmpty();
+    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                any ? u"select * from movdet where Empresa="_s + db::quote(header.textOf(u"Empresa"_s)) + u" and Numero="_s
+                                          + db::quote(header.textOf(u"Numero"_s)) + u" and Tipo="_s + tipo + u" order by Recno"_s
+                                    : u"select * from movdet where 1=0"_s,
+                                false);
+    model->reload();
+}
+
+std::optional<Refusal> refuseWhileLines(shell::HubContext& hub, db::Query& header, const QString& tipo, const QString& noun)
+{
+    if (header.isEmpty())
+        return Refusal{};
+    db::Query lines(&hub.ZivaraRede);
+    if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                    u"select 1 from movdet where Empresa="_s + db::quote(header.textOf(u"Empresa"_s)) + u" and Numero="_s
+                                        + db::quote(header.textOf(u"Numero"_s)) + u" and Tipo="_s + tipo + u" limit 1"_s,
+                                    false)
+        && !lines.isEmpty())
+        return Refusal{.text = shell::currentNickname() + u", Não é possível excluir a "_s + noun
+                               + u" pois ainda existem Lançamentos associados abaixo."_s,
+                       .kind = u"ERRO"_s};
+    return std::nullopt;
+}
+
+bool saveHeaderFirst(shell::RegisterScreen* frame, db::Query& header, int headerRegister, int lineRegister, bool* saving)
+{
+    if (!db::editing(header))
+        return true;
+    frame->activate(headerRegister);
+    if (saving)
+        *saving = true;
+    const bool saved = frame->save();
+    if (saving)
+        *saving = false;
+    frame->activate(lineRegister);
+    return saved;
+}
+
+bool gridKey(QObject* screen, QKeyEvent* key, QTableView* grid, shell::RegisterScreen* frame, QPushButton* insert,
+             const std::function<void()>& lookUp, const std::function<bool()>& extra, const std::function<bool()>& savesHere)
+{
+    bool taken = true;
+    ui::runGuarded([&] {
+        if (extra && extra())
+            return;
+        if (key->key() == Qt::Key_Insert && insert->isEnabled())
+            frame->insert();
+        else if (key->key() == Qt::Key_F3)
+            lookUp();
+        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // On to the next column; the last one saves, once the cell typed there is taken.
+            if ((savesHere && savesHere()) || !shell::toNextColumn(grid))
+                saveOnceTaken(screen, frame);
+        } else
+            taken = false;
+    });
+    return taken;
+}
+
+} // namespace fuel::internal

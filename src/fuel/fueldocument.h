@@ -1,0 +1,101 @@
+#pragma once
+// What the fuel document screens (the forecourt sales and the fuel
+// purchases, each a `moviment` row with its `movdet` lines and ledger
+// rows) share: their filter panel, the list and lines they read, the
+// header stored before its line, the keys of their grids and their opening.
+#include "fuel/fuelgrid.h"
+#include "shell/components/refusal.h"
+#include "shell/menu/screens.h"
+#include <QHash>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <utility>
+
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+class HubContext;
+}
+
+namespace fuel::internal {
+
+// One edit of a filter panel: its name and its caption.
+struct FilterField {
+    const char* name;
+    const char* caption;
+};
+
+struct FilterStyle {
+    bool padNF = false;         // the NF edits padded to six digits when left
+    bool enterOnDates = false;  // Enter on a date edit moves on as on the others
+};
+
+struct FilterActions {
+    std::function<void()> go, clear, close, next;
+};
+
+// The hidden filter panel of `owner`: an edit a field (dates masked, NF
+// edits digits only, the others upper case), filed in `edits` by name, and
+// Filtrar, Cancelar and Esc.
+QFrame* filterPanel(QWidget* owner, std::span<const FilterField> fields, QHash<QString, QLineEdit*>& edits, FilterStyle style,
+                    const FilterActions& actions);
+
+// Shows or hides the filter panel; while it is up `list` and `verbs` are out
+// of reach. Hidden: the list's register is the current one again.
+void showFilterPanel(QWidget* screen, QFrame* panel, QLineEdit* first, shell::RegisterScreen* frame, int listRegister,
+                     QTableView* list, std::initializer_list<QString> verbs, bool on);
+
+// The conditions of the filter typed for the documents of `tipo`: the dates,
+// the NF range, the series from, and each of `equal` (edit, column) typed.
+QString filterWhere(const QString& tipo, const QHash<QString, QLineEdit*>& edits,
+                    std::initializer_list<std::pair<const char*, const char*>> equal);
+
+// The list read again from `sql`, shown with no status.
+void readList(shell::HubContext& hub, db::Query& list, const QString& sql, ui::QueryGridModel* model, QLabel* status,
+              shell::RegisterScreen* frame);
+
+// The lines of the current header of `tipo` (none while a line is typed).
+void readLines(shell::HubContext& hub, db::Query& header, db::Query& lines, ui::QueryGridModel* model, const QString& tipo);
+
+// The refusal to remove a header of `tipo` that still has lines (or none to remove).
+std::optional<shell::Refusal> refuseWhileLines(shell::HubContext& hub, db::Query& header, const QString& tipo, const QString& noun);
+
+// The header being typed stored before its line; `saving` is set meanwhile
+// when given. False when the save was refused.
+bool saveHeaderFirst(shell::RegisterScreen* frame, db::Query& header, int headerRegister, int lineRegister, bool* saving);
+
+// The keys of a register's grid: `extra` first, then Insert adds a row, F3
+// looks up, Enter moves on a column and the last one (or where `savesHere`)
+// saves. True when the key was taken.
+bool gridKey(QObject* screen, QKeyEvent* key, QTableView* grid, shell::RegisterScreen* frame, QPushButton* insert,
+             const std::function<void()>& lookUp, const std::function<bool()>& extra = {},
+             const std::function<bool()>& savesHere = {});
+
+// Opens a document screen once (or brings the open one forward).
+template <class S>
+S* openDocumentScreen(shell::HubContext& hub, QWidget* parent)
+{
+    bool created = false;
+    auto* screen = shell::Screens::openSingle<S>(
+        [&] {
+            auto* s = new S(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        &created);
+    if (created) {
+        screen->MontaPrincipal();
+        screen->show();
+    }
+    screen->raise();
+    screen->activateWindow();
+    return screen;
+}
+
+} // namespace fuel::internal
