@@ -72,25 +72,11 @@ TCompraCombustivel::TCompraCombustivel(shell::HubContext& hub, QWidget* parent)
     buildScreen();
     declareRegister();
     order_ = std::make_unique<ListOrder>(DbgMoviment, model, [this] { MontaPrincipal(); });
-    Moviment.events.afterInsert = [this](db::Query& q) {
-        q.fieldByName(u"Data"_s).setAsDate(QDate::currentDate());
-        q.fieldByName(u"Tipo"_s).setAsString(u"2"_s);
-        q.fieldByName(u"Empresa"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
-        Status->setText(u"Inclusão"_s);
-    };
-    Moviment.events.afterScroll = [this](db::Query&) {
+    documentEvents(hub_, Moviment, MovDet, RecPag, u"2"_s, [this] { Status->setText(u"Inclusão"_s); }, [this] {
         Status->clear();
         register_->show();
         Scroll();
-    };
-    MovDet.events.afterInsert = [this](db::Query& q) {
-        q.fieldByName(u"Tipo"_s).setAsString(u"2"_s);
-        q.fieldByName(u"Data"_s).setAsDate(Moviment.fieldByName(u"Data"_s).asDate());
-        q.fieldByName(u"Numero"_s).setAsString(Moviment.textOf(u"Numero"_s));
-        q.fieldByName(u"Empresa"_s).setAsString(Moviment.textOf(u"Empresa"_s));
-        Status->setText(u"Inclusão"_s);
-    };
-    RecPag.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
+    });
     resize(1000, 620);
     hub_.panels().TipoVideo(this);
 }

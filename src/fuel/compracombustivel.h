@@ -4,29 +4,7 @@
 // itself moves nothing; each line adds its litres to its tank and to the
 // tank's fuel in stock, and the purchase's litres and amount are the sums
 // of its lines. It is paid as payables of the supplier.
-#include "platform/db/query.h"
-#include "platform/ui/screen.h"
-#include <QHash>
-#include <memory>
-#include <optional>
-
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-
-namespace ui {
-class QueryGridModel;
-}
-namespace db {
-class WriteStatements;
-}
-namespace shell {
-class HubContext;
-class RegisterScreen;
-struct Refusal;
-}
+#include "fuel/fuelscreen.h"
 
 namespace fuel::internal {
 

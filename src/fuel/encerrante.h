@@ -4,27 +4,8 @@
 // against what that attendant's forecourt sales on the nozzle add up to.
 // The save works the closing out from the sales and the day's calibration;
 // one nozzle, attendant and day is closed once.
-#include "platform/db/query.h"
-#include "platform/ui/screen.h"
+#include "fuel/fuelscreen.h"
 #include <QDate>
-#include <QHash>
-#include <memory>
-#include <optional>
-
-class QLabel;
-class QFrame;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-
-namespace ui {
-class QueryGridModel;
-}
-namespace shell {
-class HubContext;
-class RegisterScreen;
-struct Refusal;
-}
 
 namespace fuel::internal {
 

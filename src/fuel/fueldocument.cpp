@@ -1,6 +1,7 @@
 #include "fuel/fueldocument.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
+#include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"
@@ -16,6 +17,26 @@ namespace fuel::internal {
 
 using namespace Qt::StringLiterals;
 using shell::Refusal;
+
+void documentEvents(shell::HubContext& hub, db::Query& header, db::Query& lines, db::Query& ledger, const QString& tipo,
+                    std::function<void()> inserted, std::function<void()> scrolled)
+{
+    header.events.afterInsert = [&hub, tipo, inserted](db::Query& q) {
+        q.fieldByName(u"Data"_s).setAsDate(QDate::currentDate());
+        q.fieldByName(u"Tipo"_s).setAsString(tipo);
+        q.fieldByName(u"Empresa"_s).setAsString(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
+        inserted();
+    };
+    header.events.afterScroll = [scrolled](db::Query&) { scrolled(); };
+    lines.events.afterInsert = [&header, tipo, inserted](db::Query& q) {
+        q.fieldByName(u"Tipo"_s).setAsString(tipo);
+        q.fieldByName(u"Data"_s).setAsDate(header.fieldByName(u"Data"_s).asDate());
+        q.fieldByName(u"Numero"_s).setAsString(header.textOf(u"Numero"_s));
+        q.fieldByName(u"Empresa"_s).setAsString(header.textOf(u"Empresa"_s));
+        inserted();
+    };
+    ledger.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
+}
 
 QFrame* filterPanel(QWidget* owner, std::span<const FilterField> fields, QHash<QString, QLineEdit*>& edits, FilterStyle style,
                     const FilterActions& actions)

@@ -40,6 +40,13 @@ struct FilterActions {
     std::function<void()> go, clear, close, next;
 };
 
+// A new header is of today and the company in use, a new line of its
+// header's day, number and company, both of `tipo`; `inserted` runs after
+// either, `scrolled` after the header moves. The ledger rows are not edited
+// in place.
+void documentEvents(shell::HubContext& hub, db::Query& header, db::Query& lines, db::Query& ledger, const QString& tipo,
+                    std::function<void()> inserted, std::function<void()> scrolled);
+
 // The hidden filter panel of `owner`: an edit a field (dates masked, NF
 // edits digits only, the others upper case), filed in `edits` by name, and
 // Filtrar, Cancelar and Esc.

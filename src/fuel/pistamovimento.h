@@ -7,30 +7,7 @@
 // rows the pane below shows. A sale may be broken down into lines per
 // nozzle and tank (`movdet`): then its lines, not its header, move the
 // tanks and the stock, and its totals are the sums of its lines.
-#include "platform/db/query.h"
-#include "platform/ui/screen.h"
-#include <QHash>
-#include <memory>
-#include <optional>
-
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-
-namespace ui {
-class QueryGridModel;
-}
-namespace db {
-class WriteStatements;
-}
-namespace shell {
-class HubContext;
-class RegisterScreen;
-struct Refusal;
-}
+#include "fuel/fuelscreen.h"
 
 namespace fuel::internal {
 
