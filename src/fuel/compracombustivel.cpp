@@ -233,43 +233,14 @@ void TCompraCombustivel::declareRegister()
                .reread = [this](const QString&) { MontaPrincipal(); },
                .cancelled = [this] { Status->clear(); }},
     });
-    register_->add({
-        .data = &MovDet, .grid = DbgMovDet, .model = detModel,
-        .takesTyping = false,
-        .rights = rights,
-        .ask = {.remove = shell::Ask::Always},
-        .rules = {.mayInsert = [this]() -> std::optional<Refusal> {
-                      // A new purchase has its number before its first line.
-                      if (!saveHeaderFirst(register_, Moviment, kPurchaseRegister, kPurchaseLineRegister, &savingForLine_))
-                          return Refusal{};
-                      if (!Moviment.isOpen() || !Moviment.currentRow() || Moviment.textOf(u"Numero"_s).trimmed().isEmpty())
-                          return Refusal{};
-                      return std::nullopt;
-                  },
-                  .validate = [this]() -> std::optional<Refusal> {
-                      if (MovDet.textOf(u"Tanque"_s).trimmed().isEmpty())
-                          return Refusal{.text = shell::currentNickname() + u", Tanque não Pode Ficar em Branco. Verifique !!!"_s,
-                                         .kind = u"ERRO"_s, .field = u"Tanque"_s};
-                      return std::nullopt;
-                  },
-                  .save = [this] { return saveLine(false); },
-                  .remove = [this] { return saveLine(true); }},
-        .on = {.editing = [this] { Status->setText(u"Alteração"_s); },
-               .beforeSave = [this] {
-                   return saveHeaderFirst(register_, Moviment, kPurchaseRegister, kPurchaseLineRegister, &savingForLine_);
-               },
-               .saved = [this](bool) {
-                   Status->setText(u"Gravado"_s);
-                   offerPayment();
-               },
-               .reread = [this](const QString&) { Scroll(); },
-               .cancelled = [this] { Status->clear(); }},
-    });
-    register_->activate(kPurchaseRegister);
-    register_->followGrid(kPurchaseRegister);
-    register_->followGrid(kPurchaseLineRegister);
-    DbgMoviment->installEventFilter(this);
-    DbgMovDet->installEventFilter(this);
+    register_->add(lineRegister({.frame = register_, .header = Moviment, .lines = MovDet, .grid = DbgMovDet, .model = detModel,
+                                 .status = Status, .rights = rights, .headerRegister = kPurchaseRegister,
+                                 .lineRegister = kPurchaseLineRegister, .saving = &savingForLine_,
+                                 // A new purchase has its number before its first line.
+                                 .savingOnInsert = &savingForLine_, .tankRefusalField = u"Tanque"_s,
+                                 .save = [this](bool removing) { return saveLine(removing); },
+                                 .saved = [this] { offerPayment(); }, .reread = [this] { Scroll(); }}));
+    followRegisters(this, register_, kPurchaseRegister, kPurchaseLineRegister, DbgMoviment, DbgMovDet);
 }
 
 bool TCompraCombustivel::multiCompany() const { return shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa); }

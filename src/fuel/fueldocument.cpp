@@ -173,6 +173,49 @@ bool saveHeaderFirst(shell::RegisterScreen* frame, db::Query& header, int header
     return saved;
 }
 
+shell::Register lineRegister(const LineRegister& r)
+{
+    return {
+        .data = &r.lines, .grid = r.grid, .model = r.model,
+        .takesTyping = false,
+        .rights = r.rights,
+        .ask = {.remove = shell::Ask::Always},
+        .rules = {.mayInsert = [r]() -> std::optional<Refusal> {
+                      if (!saveHeaderFirst(r.frame, r.header, r.headerRegister, r.lineRegister, r.savingOnInsert))
+                          return Refusal{};
+                      if (!r.header.isOpen() || !r.header.currentRow() || r.header.textOf(u"Numero"_s).trimmed().isEmpty())
+                          return Refusal{};
+                      return std::nullopt;
+                  },
+                  .validate = [r]() -> std::optional<Refusal> {
+                      if (r.lines.textOf(u"Tanque"_s).trimmed().isEmpty())
+                          return Refusal{.text = shell::currentNickname() + u", Tanque não Pode Ficar em Branco. Verifique !!!"_s,
+                                         .kind = u"ERRO"_s, .field = r.tankRefusalField};
+                      return std::nullopt;
+                  },
+                  .save = [r] { return r.save(false); },
+                  .remove = [r] { return r.save(true); }},
+        .on = {.editing = [r] { r.status->setText(u"Alteração"_s); },
+               .beforeSave = [r] { return saveHeaderFirst(r.frame, r.header, r.headerRegister, r.lineRegister, r.saving); },
+               .saved = [r](bool) {
+                   r.status->setText(u"Gravado"_s);
+                   r.saved();
+               },
+               .reread = [r](const QString&) { r.reread(); },
+               .cancelled = [r] { r.status->clear(); }},
+    };
+}
+
+void followRegisters(QObject* screen, shell::RegisterScreen* frame, int headerRegister, int lineRegister, QTableView* headers,
+                     QTableView* lines)
+{
+    frame->activate(headerRegister);
+    frame->followGrid(headerRegister);
+    frame->followGrid(lineRegister);
+    headers->installEventFilter(screen);
+    lines->installEventFilter(screen);
+}
+
 bool gridKey(QObject* screen, QKeyEvent* key, QTableView* grid, shell::RegisterScreen* frame, QPushButton* insert,
              const std::function<void()>& lookUp, const std::function<bool()>& extra, const std::function<bool()>& savesHere)
 {

@@ -77,6 +77,31 @@ std::optional<shell::Refusal> refuseWhileLines(shell::HubContext& hub, db::Query
 // when given. False when the save was refused.
 bool saveHeaderFirst(shell::RegisterScreen* frame, db::Query& header, int headerRegister, int lineRegister, bool* saving);
 
+// The register of a document's lines.
+struct LineRegister {
+    shell::RegisterScreen* frame;
+    db::Query& header;
+    db::Query& lines;
+    QTableView* grid;
+    ui::QueryGridModel* model;
+    QLabel* status;
+    shell::RegisterRights rights;
+    int headerRegister, lineRegister;
+    bool* saving;             // set while the header is saved for a line being stored
+    bool* savingOnInsert;     // set while the header is saved for a line being added (or none)
+    QString tankRefusalField; // the column shown when a line has no tank
+    std::function<std::optional<shell::Refusal>(bool removing)> save;
+    std::function<void()> saved, reread;
+};
+
+// A line is for a stored header (the one being typed saved first) and has
+// its tank; it is stored and removed by `save`.
+shell::Register lineRegister(const LineRegister& r);
+
+// The header's register current, both grids followed and their keys taken by `screen`.
+void followRegisters(QObject* screen, shell::RegisterScreen* frame, int headerRegister, int lineRegister, QTableView* headers,
+                     QTableView* lines);
+
 // The keys of a register's grid: `extra` first, then Insert adds a row, F3
 // looks up, Enter moves on a column and the last one (or where `savesHere`)
 // saves. True when the key was taken.

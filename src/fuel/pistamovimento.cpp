@@ -330,44 +330,15 @@ void TPistaMovimento::declareRegister()
                .reread = [this](const QString&) { MontaPrincipal(); },
                .cancelled = [this] { Status->clear(); }},
     });
-    register_->add({
-        .data = &MovDet, .grid = DbgMovDet, .model = detModel,
-        .takesTyping = false,
-        .rights = {.insert = {u"vendasincluir"_s}, .alter = {u"vendasalterar"_s}, .remove = {u"vendasexcluir"_s}},
-        .ask = {.remove = shell::Ask::Always},
-        .rules = {.mayInsert = [this]() -> std::optional<Refusal> {
-                      // A line belongs to a stored sale: the one being typed is saved first.
-                      if (!saveHeaderFirst(register_, Moviment, kSaleRegister, kLineRegister, nullptr))
-                          return Refusal{};
-                      if (!Moviment.isOpen() || !Moviment.currentRow() || Moviment.textOf(u"Numero"_s).trimmed().isEmpty())
-                          return Refusal{};
-                      return std::nullopt;
-                  },
-                  .validate = [this]() -> std::optional<Refusal> {
-                      if (MovDet.textOf(u"Tanque"_s).trimmed().isEmpty())
-                          return Refusal{.text = shell::currentNickname() + u", Tanque não Pode Ficar em Branco. Verifique !!!"_s,
-                                         .kind = u"ERRO"_s, .field = u"Bomba"_s};
-                      return std::nullopt;
-                  },
-                  .save = [this] { return saveLine(false); },
-                  .remove = [this] { return saveLine(true); }},
-        .on = {.editing = [this] { Status->setText(u"Alteração"_s); },
-               .beforeSave = [this] {
-                   // The sale being typed is stored first.
-                   return saveHeaderFirst(register_, Moviment, kSaleRegister, kLineRegister, &savingForLine_);
-               },
-               .saved = [this](bool) {
-                   Status->setText(u"Gravado"_s);
-                   offerPayment();
-               },
-               .reread = [this](const QString&) { Scroll(); },
-               .cancelled = [this] { Status->clear(); }},
-    });
-    register_->activate(kSaleRegister);
-    register_->followGrid(kSaleRegister);
-    register_->followGrid(kLineRegister);
-    DbgMoviment->installEventFilter(this);
-    DbgMovDet->installEventFilter(this);
+    // A line belongs to a stored sale: the one being typed is saved first.
+    register_->add(lineRegister({.frame = register_, .header = Moviment, .lines = MovDet, .grid = DbgMovDet, .model = detModel,
+                                 .status = Status,
+                                 .rights = {.insert = {u"vendasincluir"_s}, .alter = {u"vendasalterar"_s}, .remove = {u"vendasexcluir"_s}},
+                                 .headerRegister = kSaleRegister, .lineRegister = kLineRegister, .saving = &savingForLine_,
+                                 .savingOnInsert = nullptr, .tankRefusalField = u"Bomba"_s,
+                                 .save = [this](bool removing) { return saveLine(removing); },
+                                 .saved = [this] { offerPayment(); }, .reread = [this] { Scroll(); }}));
+    followRegisters(this, register_, kSaleRegister, kLineRegister, DbgMoviment, DbgMovDet);
 }
 
 bool TPistaMovimento::multiCompany() const { return shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa); }
