@@ -87,20 +87,10 @@ void TCompraCombustivel::buildScreen()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    using shell::plainVerb;
-    using shell::Standard;
     register_ = new shell::RegisterScreen(hub_, this, u"PnBotoes"_s,
-                                          {plainVerb("Incluir", u"Ins"_s, {}, Standard::Insert),
-                                           plainVerb("Gravar", u"&Salvar"_s, {}, Standard::Save),
-                                           plainVerb("Alterar", u"Alterar"_s, {}, Standard::Alter),
-                                           plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
-                                           plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
-                                           plainVerb("Filtro", u"&Filtro"_s, {}, [this] { FiltroClick(); }),
-                                           plainVerb("Refresh", u"&Refresh"_s, {}, [this] { MontaPrincipal(); }),
-                                           plainVerb("Pagamento", u"Pa&Gamento"_s, u"Forma de Pagamento"_s, [this] { ComoPagarClick(); }),
-                                           plainVerb("NotaFiscal", u"Nota F&iscal"_s, u"Emitir Nota Fiscal"_s, [this] { NotaFiscalClick(); }),
-                                           plainVerb("Imprimir", u"&Preview"_s, {}, [this] { ImprimirClick(); }),
-                                           plainVerb("Saida", u"Esc"_s, {}, [this] { close(); })},
+                                          documentVerbs(this, [this] { FiltroClick(); }, [this] { MontaPrincipal(); },
+                                                        [this] { ComoPagarClick(); }, {},
+                                                        [this] { NotaFiscalClick(); }, [this] { ImprimirClick(); }),
                                           {.push = true, .columns = 6, .focus = false});
     register_->bar()->bind({{&Incluir, "Incluir"}, {&Gravar, "Gravar"}, {&Alterar, "Alterar"}, {&Cancelar, "Cancelar"},
                             {&Excluir, "Excluir"}, {&Refresh, "Refresh"}, {&Pagamento, "Pagamento"}, {&NotaFiscal, "NotaFiscal"},
@@ -150,9 +140,7 @@ void TCompraCombustivel::buildScreen()
     recPagModel = new ui::QueryGridModel(this);
     DbgRecPag = ledgerPane(this, recPagModel, RecPag, false);
     layout->addWidget(DbgRecPag, 1);
-    Status = ui::label(this, u"Status"_s);
-    Status->setFrameShape(QFrame::Panel);
-    Status->setFrameShadow(QFrame::Sunken);
+    Status = statusLine(this);
     layout->addWidget(Status);
     buildFilter();
 }
@@ -441,28 +429,7 @@ std::optional<Refusal> TCompraCombustivel::save()
 
 std::optional<Refusal> TCompraCombustivel::remove()
 {
-    if (db::editing(Moviment))
-        Moviment.cancel();
-    FiltrarRecPag();
-    QStringList ledger;
-    for (RecPag.first(); !RecPag.eof(); RecPag.next())
-        ledger << QString::number(RecPag.fieldByName(u"Recno"_s).asInteger());
-    const bool written = data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
-        if (!ledger.isEmpty() && !w.exec(u"delete from recpag where Recno in ("_s + ledger.join(u',') + u")"_s))
-            return;
-        try {
-            Moviment.remove();
-        } catch (const db::Error& e) {
-            w.fail(QString::fromUtf8(e.what()));
-        }
-    });
-    if (!written) {
-        MontaPrincipal();
-        return Refusal{.text = shell::currentNickname() + u", não foi possível excluir a compra: "_s + data::moduleOf(hub_).lastWriteError,
-                       .kind = u"ERRO"_s};
-    }
-    FiltrarRecPag();
-    return std::nullopt;
+    return removeDocument(hub_, Moviment, RecPag, [this] { FiltrarRecPag(); }, {}, u"compra"_s, [this] { MontaPrincipal(); });
 }
 
 std::optional<Refusal> TCompraCombustivel::saveLine(bool removing)

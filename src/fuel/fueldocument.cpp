@@ -1,5 +1,8 @@
 #include "fuel/fueldocument.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/form.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -17,6 +20,67 @@ namespace fuel::internal {
 
 using namespace Qt::StringLiterals;
 using shell::Refusal;
+
+std::vector<shell::Verb> documentVerbs(QWidget* screen, std::function<void()> filter, std::function<void()> refresh,
+                                       std::function<void()> pay, std::vector<shell::Verb> between, std::function<void()> invoice,
+                                       std::function<void()> print)
+{
+    using shell::plainVerb;
+    using shell::Standard;
+    std::vector<shell::Verb> verbs{plainVerb("Incluir", u"Ins"_s, {}, Standard::Insert),
+                                   plainVerb("Gravar", u"&Salvar"_s, {}, Standard::Save),
+                                   plainVerb("Alterar", u"Alterar"_s, {}, Standard::Alter),
+                                   plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
+                                   plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
+                                   plainVerb("Filtro", u"&Filtro"_s, {}, std::move(filter)),
+                                   plainVerb("Refresh", u"&Refresh"_s, {}, std::move(refresh)),
+                                   plainVerb("Pagamento", u"Pa&Gamento"_s, u"Forma de Pagamento"_s, std::move(pay))};
+    for (shell::Verb& v : between)
+        verbs.push_back(std::move(v));
+    verbs.push_back(plainVerb("NotaFiscal", u"Nota F&iscal"_s, u"Emitir Nota Fiscal"_s, std::move(invoice)));
+    verbs.push_back(plainVerb("Imprimir", u"&Preview"_s, {}, std::move(print)));
+    verbs.push_back(plainVerb("Saida", u"Esc"_s, {}, [screen] { screen->close(); }));
+    return verbs;
+}
+
+QLabel* statusLine(QWidget* screen)
+{
+    QLabel* status = ui::label(screen, u"Status"_s);
+    status->setFrameShape(QFrame::Panel);
+    status->setFrameShadow(QFrame::Sunken);
+    return status;
+}
+
+std::optional<Refusal> removeDocument(shell::HubContext& hub, db::Query& header, db::Query& ledger,
+                                      const std::function<void()>& ledgerRows, const std::function<void(db::WriteStatements&)>& also,
+                                      const QString& noun, const std::function<void()>& reread)
+{
+    if (db::editing(header))
+        header.cancel();
+    ledgerRows();
+    QStringList rows;
+    for (ledger.first(); !ledger.eof(); ledger.next())
+        rows << QString::number(ledger.fieldByName(u"Recno"_s).asInteger());
+    const bool written = data::run(data::moduleOf(hub), u"Petrax"_s, [&](db::WriteStatements& w) {
+        if (!rows.isEmpty() && !w.exec(u"delete from recpag where Recno in ("_s + rows.join(u',') + u")"_s))
+            return;
+        if (also)
+            also(w);
+        try {
+            header.remove();
+        } catch (const db::Error& e) {
+            w.fail(QString::fromUtf8(e.what()));
+        }
+    });
+    if (!written) {
+        reread();
+        return Refusal{.text = shell::currentNickname() + u", não foi possível excluir a "_s + noun + u": "_s
+                               + data::moduleOf(hub).lastWriteError,
+                       .kind = u"ERRO"_s};
+    }
+    ledgerRows();
+    return std::nullopt;
+}
 
 void documentEvents(shell::HubContext& hub, db::Query& header, db::Query& lines, db::Query& ledger, const QString& tipo,
                     std::function<void()> inserted, std::function<void()> scrolled)

@@ -40,6 +40,23 @@ struct FilterActions {
     std::function<void()> go, clear, close, next;
 };
 
+// The verbs of a document screen's bar: the register's own, Filtro,
+// Refresh, Pagamento, those `between`, Nota Fiscal, Preview and Esc.
+std::vector<shell::Verb> documentVerbs(QWidget* screen, std::function<void()> filter, std::function<void()> refresh,
+                                       std::function<void()> pay, std::vector<shell::Verb> between, std::function<void()> invoice,
+                                       std::function<void()> print);
+
+// The sunken status line under a screen's grids.
+QLabel* statusLine(QWidget* screen);
+
+// The current header removed with its ledger rows (`also` writes what
+// else goes with it first), whole or not at all; `ledgerRows` reads them.
+// Refused with what failed, after `reread`.
+std::optional<shell::Refusal> removeDocument(shell::HubContext& hub, db::Query& header, db::Query& ledger,
+                                             const std::function<void()>& ledgerRows,
+                                             const std::function<void(db::WriteStatements&)>& also, const QString& noun,
+                                             const std::function<void()>& reread);
+
 // A new header is of today and the company in use, a new line of its
 // header's day, number and company, both of `tipo`; `inserted` runs after
 // either, `scrolled` after the header moves. The ledger rows are not edited

@@ -113,20 +113,10 @@ void TPistaMovimento::buildScreen()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     using shell::plainVerb;
-    using shell::Standard;
     register_ = new shell::RegisterScreen(hub_, this, u"PnBotoes"_s,
-                                          {plainVerb("Incluir", u"Ins"_s, {}, Standard::Insert),
-                                           plainVerb("Gravar", u"&Salvar"_s, {}, Standard::Save),
-                                           plainVerb("Alterar", u"Alterar"_s, {}, Standard::Alter),
-                                           plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
-                                           plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
-                                           plainVerb("Filtro", u"&Filtro"_s, {}, [this] { FiltroClick(); }),
-                                           plainVerb("Refresh", u"&Refresh"_s, {}, [this] { MontaPrincipal(); }),
-                                           plainVerb("Pagamento", u"Pa&Gamento"_s, u"Forma de Pagamento"_s, [this] { ComoPagarClick(); }),
-                                           plainVerb("Boleto", u"Boleto"_s, u"Emitir Boleto Bancário"_s, [this] { BtBoletoClick(); }),
-                                           plainVerb("NotaFiscal", u"Nota F&iscal"_s, u"Emitir Nota Fiscal"_s, [this] { NotaFiscalClick(); }),
-                                           plainVerb("Imprimir", u"&Preview"_s, {}, [this] { ImprimirClick(); }),
-                                           plainVerb("Saida", u"Esc"_s, {}, [this] { close(); })},
+                                          documentVerbs(this, [this] { FiltroClick(); }, [this] { MontaPrincipal(); },
+                                                        [this] { ComoPagarClick(); }, {plainVerb("Boleto", u"Boleto"_s, u"Emitir Boleto Bancário"_s, [this] { BtBoletoClick(); })},
+                                                        [this] { NotaFiscalClick(); }, [this] { ImprimirClick(); }),
                                           {.push = true, .columns = 7, .focus = false});
     register_->bar()->bind({{&Incluir, "Incluir"}, {&Gravar, "Gravar"}, {&Alterar, "Alterar"}, {&Cancelar, "Cancelar"},
                             {&Excluir, "Excluir"}, {&Refresh, "Refresh"}, {&Pagamento, "Pagamento"}, {&Boleto, "Boleto"},
@@ -227,9 +217,7 @@ void TPistaMovimento::buildScreen()
     recPagModel = new ui::QueryGridModel(this);
     DbgRecPag = ledgerPane(this, recPagModel, RecPag, true);
     layout->addWidget(DbgRecPag, 1);
-    Status = ui::label(this, u"Status"_s);
-    Status->setFrameShape(QFrame::Panel);
-    Status->setFrameShadow(QFrame::Sunken);
+    Status = statusLine(this);
     layout->addWidget(Status);
     buildFilter();
 }
@@ -625,30 +613,10 @@ std::optional<Refusal> TPistaMovimento::save()
 std::optional<Refusal> TPistaMovimento::remove()
 {
     const QString recno = QString::number(Moviment.fieldByName(u"Recno"_s).asInteger());
-    if (db::editing(Moviment))
-        Moviment.cancel();
-    FiltrarRecPag();
-    QStringList ledger;
-    for (RecPag.first(); !RecPag.eof(); RecPag.next())
-        ledger << QString::number(RecPag.fieldByName(u"Recno"_s).asInteger());
     // Its ledger rows, its litres back into the tank and the stock, the sale.
-    const bool written = data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
-        if (!ledger.isEmpty() && !w.exec(u"delete from recpag where Recno in ("_s + ledger.join(u',') + u")"_s))
-            return;
-        moveTanks(w, u"m.Recno="_s + recno, u"+"_s);
-        try {
-            Moviment.remove();
-        } catch (const db::Error& e) {
-            w.fail(QString::fromUtf8(e.what()));
-        }
-    });
-    if (!written) {
-        MontaPrincipal();
-        return Refusal{.text = shell::currentNickname() + u", não foi possível excluir a venda: "_s + data::moduleOf(hub_).lastWriteError,
-                       .kind = u"ERRO"_s};
-    }
-    FiltrarRecPag();
-    return std::nullopt;
+    return removeDocument(
+        hub_, Moviment, RecPag, [this] { FiltrarRecPag(); }, [&recno](db::WriteStatements& w) { moveTanks(w, u"m.Recno="_s + recno, u"+"_s); },
+        u"venda"_s, [this] { MontaPrincipal(); });
 }
 
 // ------------------------------------------------------------------ lines
