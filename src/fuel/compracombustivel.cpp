@@ -251,11 +251,7 @@ TCompraCombustivel* TCompraCombustivel::Abrir(shell::HubContext& hub, QWidget* p
 
 void TCompraCombustivel::MontaPrincipal()
 {
-    for (const int r : {kPurchaseLineRegister, kPurchaseRegister}) {
-        register_->activate(r);
-        if (register_->editing())
-            register_->cancel();
-    }
+    cancelTyping(register_, {kPurchaseLineRegister, kPurchaseRegister});
     DbgMoviment->setColumnHidden(model->columnOf(u"Empresa"_s), !multiCompany());
     showList(u"select * from moviment where Tipo="_s + kPurchase + order_->clause() + u" limit 0,50"_s);
     register_->activate(kPurchaseRegister);
@@ -489,14 +485,7 @@ void TCompraCombustivel::offerPayment()
 
 void TCompraCombustivel::ComoPagarClick()
 {
-    if (!Moviment.isOpen() || !Moviment.currentRow() || Moviment.textOf(u"Numero"_s).trimmed().isEmpty())
-        return;
-    if (db::editing(Moviment) && !register_->save())
-        return;
-    FiltrarRecPag();
-    payDocument(hub_, Moviment, RecPag, true, this);
-    FiltrarRecPag();
-    DbgMoviment->setFocus();
+    payCurrent(hub_, register_, Moviment, RecPag, [this] { FiltrarRecPag(); }, true, this, DbgMoviment);
 }
 
 void TCompraCombustivel::NotaFiscalClick()
@@ -550,10 +539,7 @@ void TCompraCombustivel::NotaFiscalClick()
                          {*invoice, Moviment.textOf(u"Empresa"_s), u"PetraxCompra"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s,
                           QString(), numero},
                          this, u"Nota Fiscal"_s);
-    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
-    Moviment.locate(u"Numero"_s, {numero});
-    model->reload();
-    register_->show();
+    rereadOn(hub_, Moviment, listSql_, numero, model, register_);
     Scroll();
     DbgMoviment->setFocus();
 }

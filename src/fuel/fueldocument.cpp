@@ -1,4 +1,5 @@
 #include "fuel/fueldocument.h"
+#include "fuel/fuelledger.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
@@ -278,6 +279,37 @@ void followRegisters(QObject* screen, shell::RegisterScreen* frame, int headerRe
     frame->followGrid(lineRegister);
     headers->installEventFilter(screen);
     lines->installEventFilter(screen);
+}
+
+void payCurrent(shell::HubContext& hub, shell::RegisterScreen* frame, db::Query& header, db::Query& ledger,
+                const std::function<void()>& ledgerRows, bool payables, QWidget* screen, QTableView* list)
+{
+    if (!header.isOpen() || !header.currentRow() || header.textOf(u"Numero"_s).trimmed().isEmpty())
+        return;
+    if (db::editing(header) && !frame->save())
+        return;
+    ledgerRows();
+    payDocument(hub, header, ledger, payables, screen);
+    ledgerRows();
+    list->setFocus();
+}
+
+void cancelTyping(shell::RegisterScreen* frame, std::initializer_list<int> registers)
+{
+    for (const int r : registers) {
+        frame->activate(r);
+        if (frame->editing())
+            frame->cancel();
+    }
+}
+
+void rereadOn(shell::HubContext& hub, db::Query& list, const QString& sql, const QString& numero, ui::QueryGridModel* model,
+              shell::RegisterScreen* frame)
+{
+    hub.sql().OpenQueryRetrying(list, hub.ZivaraRede, sql, false);
+    list.locate(u"Numero"_s, {numero});
+    model->reload();
+    frame->show();
 }
 
 bool gridKey(QObject* screen, QKeyEvent* key, QTableView* grid, shell::RegisterScreen* frame, QPushButton* insert,

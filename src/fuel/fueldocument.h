@@ -119,6 +119,18 @@ shell::Register lineRegister(const LineRegister& r);
 void followRegisters(QObject* screen, shell::RegisterScreen* frame, int headerRegister, int lineRegister, QTableView* headers,
                      QTableView* lines);
 
+// The payment of the current header, stored first when typed: its ledger
+// rows read around it (`ledgerRows`), `payables` for a supplier's.
+void payCurrent(shell::HubContext& hub, shell::RegisterScreen* frame, db::Query& header, db::Query& ledger,
+                const std::function<void()>& ledgerRows, bool payables, QWidget* screen, QTableView* list);
+
+// Every register's typing given up, in the order given.
+void cancelTyping(shell::RegisterScreen* frame, std::initializer_list<int> registers);
+
+// The list read again from `sql`, on the header numbered `numero`.
+void rereadOn(shell::HubContext& hub, db::Query& list, const QString& sql, const QString& numero, ui::QueryGridModel* model,
+              shell::RegisterScreen* frame);
+
 // The keys of a register's grid: `extra` first, then Insert adds a row, F3
 // looks up, Enter moves on a column and the last one (or where `savesHere`)
 // saves. True when the key was taken.

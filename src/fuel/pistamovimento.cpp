@@ -342,11 +342,7 @@ TPistaMovimento* TPistaMovimento::Abrir(shell::HubContext& hub, QWidget* parent)
 
 void TPistaMovimento::MontaPrincipal()
 {
-    for (const int r : {kLineRegister, kSaleRegister}) {
-        register_->activate(r);
-        if (register_->editing())
-            register_->cancel();
-    }
+    cancelTyping(register_, {kLineRegister, kSaleRegister});
     DbgMoviment->setColumnHidden(model->columnOf(u"Empresa"_s), !multiCompany());
     fillDropDowns();
     listSql_ = u"select * from moviment where Tipo="_s + kSale + order_->clause() + u" limit 0,50"_s;
@@ -743,14 +739,7 @@ void TPistaMovimento::ImprimirClick()
 
 void TPistaMovimento::ComoPagarClick()
 {
-    if (!Moviment.isOpen() || !Moviment.currentRow() || Moviment.textOf(u"Numero"_s).trimmed().isEmpty())
-        return;
-    if (db::editing(Moviment) && !register_->save())
-        return;
-    FiltrarRecPag();
-    payDocument(hub_, Moviment, RecPag, false, this);
-    FiltrarRecPag();
-    DbgMoviment->setFocus();
+    payCurrent(hub_, register_, Moviment, RecPag, [this] { FiltrarRecPag(); }, false, this, DbgMoviment);
 }
 
 // ------------------------------------------------------------------ slips and invoice
@@ -861,10 +850,7 @@ void TPistaMovimento::NotaFiscalClick()
                           QString(), numero},
                          this, u"Nota Fiscal"_s);
     // The list again, on the sale.
-    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
-    Moviment.locate(u"Numero"_s, {numero});
-    model->reload();
-    register_->show();
+    rereadOn(hub_, Moviment, listSql_, numero, model, register_);
     Scroll();
     shell::cfg::set(hub_.settings, shell::cfg::NomeCliente, QString());
     DbgMoviment->setFocus();
