@@ -64,7 +64,7 @@ void moveLine(db::WriteStatements& w, const QString& recno, const QString& sign)
 } // namespace
 
 TCompraCombustivel::TCompraCombustivel(shell::HubContext& hub, QWidget* parent)
-    : ui::Screen(parent), Moviment(&hub.ZivaraRede), MovDet(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), hub_(hub)
+    : ui::Screen(parent), DocumentParts(&hub.ZivaraRede), hub_(hub)
 {
     setObjectName(u"CompraCombustivel"_s);
     setWindowTitle(u"Compra de Combustíveis"_s);

@@ -10,7 +10,7 @@ namespace fuel::internal {
 
 class ListOrder;
 
-class TCompraCombustivel : public ui::Screen {
+class TCompraCombustivel : public ui::Screen, public DocumentParts {
     Q_OBJECT
 public:
     explicit TCompraCombustivel(shell::HubContext& hub, QWidget* parent = nullptr);
@@ -29,18 +29,7 @@ public:
     void FiltroSigaClick();
     void FiltroCancelaClick();
 
-    db::Query Moviment, MovDet, RecPag;
-    ui::QueryGridModel* model = nullptr;
-    ui::QueryGridModel* detModel = nullptr;
-    ui::QueryGridModel* recPagModel = nullptr;
-    QTableView* DbgMoviment = nullptr;
-    QTableView* DbgMovDet = nullptr;
-    QTableView* DbgRecPag = nullptr;
-    QLabel* Status = nullptr;
-    QFrame* PnFiltro = nullptr;
     QHash<QString, QLineEdit*> filterEdits;
-    QPushButton *Incluir = nullptr, *Gravar = nullptr, *Alterar = nullptr, *Cancelar = nullptr, *Excluir = nullptr,
-                *Refresh = nullptr, *Pagamento = nullptr, *NotaFiscal = nullptr, *Imprimir = nullptr, *Saida = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,3 +25,25 @@ class HubContext;
 class RegisterScreen;
 struct Refusal;
 }
+
+namespace fuel::internal {
+
+// What a fuel document screen (a `moviment` header, its `movdet` lines and
+// its ledger rows) holds: the datasets, their grids and the common verbs.
+struct DocumentParts {
+    explicit DocumentParts(db::Connection* connection) : Moviment(connection), MovDet(connection), RecPag(connection) {}
+
+    db::Query Moviment, MovDet, RecPag;
+    ui::QueryGridModel* model = nullptr;
+    ui::QueryGridModel* detModel = nullptr;
+    ui::QueryGridModel* recPagModel = nullptr;
+    QTableView* DbgMoviment = nullptr;
+    QTableView* DbgMovDet = nullptr;
+    QTableView* DbgRecPag = nullptr;
+    QLabel* Status = nullptr;
+    QFrame* PnFiltro = nullptr;
+    QPushButton *Incluir = nullptr, *Gravar = nullptr, *Alterar = nullptr, *Cancelar = nullptr, *Excluir = nullptr,
+                *Refresh = nullptr, *Pagamento = nullptr, *NotaFiscal = nullptr, *Imprimir = nullptr, *Saida = nullptr;
+};
+
+} // namespace fuel::internal

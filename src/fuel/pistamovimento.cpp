@@ -84,7 +84,7 @@ const int kLineRegister = 1;
 } // namespace
 
 TPistaMovimento::TPistaMovimento(shell::HubContext& hub, QWidget* parent)
-    : ui::Screen(parent), Moviment(&hub.ZivaraRede), MovDet(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), hub_(hub)
+    : ui::Screen(parent), DocumentParts(&hub.ZivaraRede), hub_(hub)
 {
     setObjectName(u"PistaMovimento"_s);
     setWindowTitle(u"Venda de Combustíveis"_s);

@@ -18,7 +18,7 @@ class ListOrder;
 // when the NF holds no number.
 std::optional<QString> invoiceNumber(const QString& nf, qint64 counter);
 
-class TPistaMovimento : public ui::Screen {
+class TPistaMovimento : public ui::Screen, public DocumentParts {
     Q_OBJECT
 public:
     explicit TPistaMovimento(shell::HubContext& hub, QWidget* parent = nullptr);
@@ -44,22 +44,11 @@ public:
     void BtBoletoClick();
     void NotaFiscalClick();
 
-    db::Query Moviment, MovDet, RecPag;
-    ui::QueryGridModel* model = nullptr;
-    ui::QueryGridModel* detModel = nullptr;
-    ui::QueryGridModel* recPagModel = nullptr;
-    QTableView* DbgMoviment = nullptr;
-    QTableView* DbgMovDet = nullptr;
-    QTableView* DbgRecPag = nullptr;
     QHash<QString, QLineEdit*> edits;
-    QLabel* Status = nullptr;
     QLabel* EdNumero = nullptr;
     // The sale's attendant and nature of operation, picked from their registers.
     QComboBox *CbVendedor = nullptr, *CbNatureza = nullptr;
-    QFrame* PnFiltro = nullptr;
-    QPushButton *Incluir = nullptr, *Gravar = nullptr, *Alterar = nullptr, *Cancelar = nullptr, *Excluir = nullptr,
-                *Refresh = nullptr, *Pagamento = nullptr, *Boleto = nullptr, *NotaFiscal = nullptr,
-                *Imprimir = nullptr, *Saida = nullptr;
+    QPushButton* Boleto = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
