@@ -72,11 +72,7 @@ TCompraCombustivel::TCompraCombustivel(shell::HubContext& hub, QWidget* parent)
     buildScreen();
     declareRegister();
     order_ = std::make_unique<ListOrder>(DbgMoviment, model, [this] { MontaPrincipal(); });
-    documentEvents(hub_, Moviment, MovDet, RecPag, u"2"_s, [this] { Status->setText(u"Inclusão"_s); }, [this] {
-        Status->clear();
-        register_->show();
-        Scroll();
-    });
+    documentEvents(hub_, *this, register_, u"2"_s, [this] { Scroll(); });
     resize(1000, 620);
     hub_.panels().TipoVideo(this);
 }

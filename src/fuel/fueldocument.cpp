@@ -83,24 +83,30 @@ std::optional<Refusal> removeDocument(shell::HubContext& hub, db::Query& header,
     return std::nullopt;
 }
 
-void documentEvents(shell::HubContext& hub, db::Query& header, db::Query& lines, db::Query& ledger, const QString& tipo,
-                    std::function<void()> inserted, std::function<void()> scrolled)
+void documentEvents(shell::HubContext& hub, DocumentParts& parts, shell::RegisterScreen* frame, const QString& tipo,
+                    std::function<void()> scroll)
 {
+    db::Query& header = parts.Moviment;
+    const auto inserted = [&parts] { parts.Status->setText(u"Inclusão"_s); };
     header.events.afterInsert = [&hub, tipo, inserted](db::Query& q) {
         q.fieldByName(u"Data"_s).setAsDate(QDate::currentDate());
         q.fieldByName(u"Tipo"_s).setAsString(tipo);
         q.fieldByName(u"Empresa"_s).setAsString(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
         inserted();
     };
-    header.events.afterScroll = [scrolled](db::Query&) { scrolled(); };
-    lines.events.afterInsert = [&header, tipo, inserted](db::Query& q) {
+    header.events.afterScroll = [&parts, frame, scroll](db::Query&) {
+        parts.Status->clear();
+        frame->show();
+        scroll();
+    };
+    parts.MovDet.events.afterInsert = [&header, tipo, inserted](db::Query& q) {
         q.fieldByName(u"Tipo"_s).setAsString(tipo);
         q.fieldByName(u"Data"_s).setAsDate(header.fieldByName(u"Data"_s).asDate());
         q.fieldByName(u"Numero"_s).setAsString(header.textOf(u"Numero"_s));
         q.fieldByName(u"Empresa"_s).setAsString(header.textOf(u"Empresa"_s));
         inserted();
     };
-    ledger.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
+    parts.RecPag.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
 }
 
 QFrame* filterPanel(QWidget* owner, std::span<const FilterField> fields, QHash<QString, QLineEdit*>& edits, FilterStyle style,

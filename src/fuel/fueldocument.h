@@ -4,6 +4,7 @@
 // rows) share: their filter panel, the list and lines they read, the
 // header stored before its line, the keys of their grids and their opening.
 #include "fuel/fuelgrid.h"
+#include "fuel/fuelscreen.h"
 #include "shell/components/refusal.h"
 #include "shell/menu/screens.h"
 #include <QHash>
@@ -58,11 +59,11 @@ std::optional<shell::Refusal> removeDocument(shell::HubContext& hub, db::Query& 
                                              const std::function<void()>& reread);
 
 // A new header is of today and the company in use, a new line of its
-// header's day, number and company, both of `tipo`; `inserted` runs after
-// either, `scrolled` after the header moves. The ledger rows are not edited
-// in place.
-void documentEvents(shell::HubContext& hub, db::Query& header, db::Query& lines, db::Query& ledger, const QString& tipo,
-                    std::function<void()> inserted, std::function<void()> scrolled);
+// header's day, number and company, both of `tipo` and shown as an
+// inclusion; a header moved to is shown with its lines (`scroll`). The
+// ledger rows are not edited in place.
+void documentEvents(shell::HubContext& hub, DocumentParts& parts, shell::RegisterScreen* frame, const QString& tipo,
+                    std::function<void()> scroll);
 
 // The hidden filter panel of `owner`: an edit a field (dates masked, NF
 // edits digits only, the others upper case), filed in `edits` by name, and

@@ -92,11 +92,7 @@ TPistaMovimento::TPistaMovimento(shell::HubContext& hub, QWidget* parent)
     buildScreen();
     declareRegister();
     order_ = std::make_unique<ListOrder>(DbgMoviment, model, [this] { MontaPrincipal(); });
-    documentEvents(hub_, Moviment, MovDet, RecPag, u"1"_s, [this] { Status->setText(u"Inclusão"_s); }, [this] {
-        Status->clear();
-        register_->show();
-        Scroll();
-    });
+    documentEvents(hub_, *this, register_, u"1"_s, [this] { Scroll(); });
     resize(1000, 640);
     hub_.panels().TipoVideo(this);
 }
