@@ -455,19 +455,7 @@ std::optional<Refusal> TCompraCombustivel::saveLine(bool removing)
         w.exec(u"update moviment set PrecoLitro=case when TotalLitros>0 then Total/TotalLitros else PrecoLitro end where Empresa="_s
                + db::quote(company) + u" and Numero="_s + db::quote(numero) + u" and Tipo="_s + kPurchase);
     });
-    const int lineRecno = written && !removing ? MovDet.fieldByName(u"Recno"_s).asInteger() : 0;
-    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
-    Moviment.locate(u"Recno"_s, {QString::number(purchaseRecno)});
-    model->reload();
-    register_->show();
-    Scroll();
-    if (lineRecno)
-        MovDet.locate(u"Recno"_s, {QString::number(lineRecno)});
-    if (!written)
-        return Refusal{.text = shell::currentNickname() + u", não foi possível gravar o lançamento, nada foi alterado: "_s
-                               + data::moduleOf(hub_).lastWriteError,
-                       .kind = u"ERRO"_s};
-    return std::nullopt;
+    return showLineWritten(hub_, *this, register_, listSql_, purchaseRecno, written, removing, [this] { Scroll(); });
 }
 
 void TCompraCombustivel::offerPayment()

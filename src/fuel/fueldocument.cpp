@@ -318,6 +318,25 @@ void rereadOn(shell::HubContext& hub, db::Query& list, const QString& sql, const
     frame->show();
 }
 
+std::optional<Refusal> showLineWritten(shell::HubContext& hub, DocumentParts& parts, shell::RegisterScreen* frame,
+                                       const QString& listSql, int headerRecno, bool written, bool removing,
+                                       const std::function<void()>& scroll)
+{
+    const int lineRecno = written && !removing ? parts.MovDet.fieldByName(u"Recno"_s).asInteger() : 0;
+    hub.sql().OpenQueryRetrying(parts.Moviment, hub.ZivaraRede, listSql, false);
+    parts.Moviment.locate(u"Recno"_s, {QString::number(headerRecno)});
+    parts.model->reload();
+    frame->show();
+    scroll();
+    if (lineRecno)
+        parts.MovDet.locate(u"Recno"_s, {QString::number(lineRecno)});
+    if (!written)
+        return Refusal{.text = shell::currentNickname() + u", não foi possível gravar o lançamento, nada foi alterado: "_s
+                               + data::moduleOf(hub).lastWriteError,
+                       .kind = u"ERRO"_s};
+    return std::nullopt;
+}
+
 bool gridKey(QObject* screen, QKeyEvent* key, QTableView* grid, shell::RegisterScreen* frame, QPushButton* insert,
              const std::function<void()>& lookUp, const std::function<bool()>& extra, const std::function<bool()>& savesHere)
 {

@@ -132,6 +132,12 @@ void cancelTyping(shell::RegisterScreen* frame, std::initializer_list<int> regis
 void rereadOn(shell::HubContext& hub, db::Query& list, const QString& sql, const QString& numero, ui::QueryGridModel* model,
               shell::RegisterScreen* frame);
 
+// After a line is written (or fails to be): the list read again on the
+// header `headerRecno` and the line stored, or the refusal of what failed.
+std::optional<shell::Refusal> showLineWritten(shell::HubContext& hub, DocumentParts& parts, shell::RegisterScreen* frame,
+                                              const QString& listSql, int headerRecno, bool written, bool removing,
+                                              const std::function<void()>& scroll);
+
 // The keys of a register's grid: `extra` first, then Insert adds a row, F3
 // looks up, Enter moves on a column and the last one (or where `savesHere`)
 // saves. True when the key was taken.

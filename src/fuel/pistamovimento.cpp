@@ -688,20 +688,8 @@ std::optional<Refusal> TPistaMovimento::saveLine(bool removing)
         moveTanks(w, header, u"-"_s);
         moveLines(w, company, numero, u"-"_s);
     });
-    const int lineRecno = written && !removing ? MovDet.fieldByName(u"Recno"_s).asInteger() : 0;
     // The sale's new totals shown, on the same sale and line.
-    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
-    Moviment.locate(u"Recno"_s, {QString::number(saleRecno)});
-    model->reload();
-    register_->show();
-    Scroll();
-    if (lineRecno)
-        MovDet.locate(u"Recno"_s, {QString::number(lineRecno)});
-    if (!written)
-        return Refusal{.text = shell::currentNickname() + u", não foi possível gravar o lançamento, nada foi alterado: "_s
-                               + data::moduleOf(hub_).lastWriteError,
-                       .kind = u"ERRO"_s};
-    return std::nullopt;
+    return showLineWritten(hub_, *this, register_, listSql_, saleRecno, written, removing, [this] { Scroll(); });
 }
 
 void TPistaMovimento::offerPayment()
