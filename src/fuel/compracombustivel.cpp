@@ -302,13 +302,7 @@ void TCompraCombustivel::setFieldText(const QString& fieldName, const QString& t
         else
             f.setAsString(QString::number(shell::ParseIntegerText(typed)).rightJustified(6, u'0'));
     } else if (key == u"DATA"_s) {
-        const QDate d = shell::TypedDate(typed);
-        if (d.isValid()) {
-            f.setAsDate(d);
-        } else {
-            f.setNull();
-            ui::ShowMessageBox(u"Data Invalida !!!"_s, kAttention, u"OK"_s, 0, ui::clRed);
-        }
+        typeDate(f, typed);
     } else {
         f.setAsString(shell::UpperCaseNoQuotes(typed).trimmed());
     }
@@ -332,17 +326,9 @@ void TCompraCombustivel::setLineText(const QString& fieldName, const QString& ty
             ui::quietAbort();
         }
     } else if (key == u"DATA"_s) {
-        const QDate d = shell::TypedDate(typed);
-        if (d.isValid()) {
-            f.setAsDate(d);
-        } else {
-            f.setNull();
-            ui::ShowMessageBox(u"Data Invalida !!!"_s, kAttention, u"OK"_s, 0, ui::clRed);
-        }
-    } else if (typed.trimmed().isEmpty()) {
-        f.setNull();
+        typeDate(f, typed);
     } else {
-        f.setAsFloat(typedNumber(typed));
+        typeNumber(f, typed);
     }
     detModel->refreshCurrent();
 }

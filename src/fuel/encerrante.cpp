@@ -325,13 +325,7 @@ void TEncerrante::setFieldText(const QString& fieldName, const QString& typed)
     } else if (key == u"FUNCIONARIO"_s) {
         f.setAsString(shell::UpperCaseNoQuotes(typed).trimmed());
     } else if (key == u"DATA"_s) {
-        const QDate d = shell::TypedDate(typed);
-        if (d.isValid()) {
-            f.setAsDate(d);
-        } else {
-            f.setNull();
-            ui::ShowMessageBox(u"Data Invalida !!!"_s, kAttention, u"OK"_s, 0, ui::clRed);
-        }
+        typeDate(f, typed);
     } else if (key == u"FIMLITROSREAL"_s) {
         const QString nozzle = Encerra.textOf(u"Bomba"_s).trimmed();
         if (nozzle.isEmpty())
@@ -343,10 +337,8 @@ void TEncerrante::setFieldText(const QString& fieldName, const QString& typed)
             data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
                 w.exec(u"update bomba set MarcaLitros="_s + shell::FormatSqlFloat(value) + u" where Nome="_s + db::quote(nozzle));
             });
-    } else if (typed.trimmed().isEmpty()) {
-        f.setNull();
     } else {
-        f.setAsFloat(typedNumber(typed));
+        typeNumber(f, typed);
     }
     model->refreshCurrent();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the fuel screens' grids share: numbers and dates as a Brazilian
 // user reads and types them.
+#include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/registerscreen.h"
@@ -44,6 +45,27 @@ inline double typedNumber(QString text)
     if (!text.contains(u','))
         text.replace(u'.', u',');
     return shell::ParseFloatText(text);
+}
+
+// A typed date into `f`; none, and said so, when it is no date.
+inline void typeDate(const db::Field& f, const QString& typed)
+{
+    const QDate d = shell::TypedDate(typed);
+    if (d.isValid()) {
+        f.setAsDate(d);
+    } else {
+        f.setNull();
+        ui::ShowMessageBox(QStringLiteral("Data Invalida !!!"), kAttention, QStringLiteral("OK"), 0, ui::clRed);
+    }
+}
+
+// A typed number into `f`; none when nothing is typed.
+inline void typeNumber(const db::Field& f, const QString& typed)
+{
+    if (typed.trimmed().isEmpty())
+        f.setNull();
+    else
+        f.setAsFloat(typedNumber(typed));
 }
 
 // Enter on a grid's last column saves the row being typed, once the cell

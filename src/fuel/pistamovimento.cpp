@@ -637,17 +637,9 @@ void TPistaMovimento::setLineText(const QString& fieldName, const QString& typed
             }
         }
     } else if (key == u"DATA"_s) {
-        const QDate d = shell::TypedDate(typed);
-        if (d.isValid()) {
-            f.setAsDate(d);
-        } else {
-            f.setNull();
-            ui::ShowMessageBox(u"Data Invalida !!!"_s, kAttention, u"OK"_s, 0, ui::clRed);
-        }
-    } else if (typed.trimmed().isEmpty()) {
-        f.setNull();
+        typeDate(f, typed);
     } else {
-        f.setAsFloat(typedNumber(typed));
+        typeNumber(f, typed);
     }
     detModel->refreshCurrent();
 }
