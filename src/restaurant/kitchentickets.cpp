@@ -332,7 +332,10 @@ int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& 
     QString waiter = first(u"select vendedor from venda where numero="_s + db::quote(numero) + u" limit 1"_s);
     db::Query lines;
     if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                     u"select codigo,recno,vendedor,descricao,qtde,detalhada from vendadet where numero="_s + db::quote(numero)
+                                     u"select codigo,recno,vendedor,descricao,qtde,detalhada,"
+                                     "(select concat(coalesce(impressoraruzavir,''),char(1),coalesce(impressoraruzavirpapel,'')) from estoque e"
+                                     " where e.empresa=d.empresa and e.codigo=d.codigo limit 1) as impressao"
+                                     " from vendadet d where numero="_s + db::quote(numero)
                                          + u" and empresa="_s + db::quote(company) + u" and coalesce(converte,'')='' order by recno"_s,
                                      false))
         return 0;
@@ -342,14 +345,13 @@ int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& 
     };
     std::vector<Row> rows;
     for (lines.first(); !lines.eof(); lines.next()) {
-        db::Query product;
-        hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
-                                    u"select impressoraruzavir,impressoraruzavirpapel from estoque where empresa="_s + db::quote(company)
-                                        + u" and codigo="_s + db::quote(lines.textOf(u"codigo"_s)) + u" limit 1"_s,
-                                    false);
-        if (!product.isOpen() || product.isEmpty())
+        // The product's printer and paper, read with the lines; none when
+        // the product is not registered.
+        const db::Field impressao = lines.fieldByName(u"impressao"_s);
+        if (impressao.isNull())
             continue;
-        const QString printer = product.field(0).asString().trimmed().toUpper(), paper = product.field(1).asString().trimmed();
+        const QStringList product = impressao.asString().split(QChar(1));
+        const QString printer = product.value(0).trimmed().toUpper(), paper = product.value(1).trimmed();
         hub.auditLog().WriteAuditLog(u"Impressão Ruzavir"_s, u"Venda:"_s + numero + u"\r\nCódigo:"_s + lines.textOf(u"codigo"_s)
                                                                  + u"\r\nDescrição:"_s + lines.textOf(u"descricao"_s) + u"\r\nImpressora:"_s
                                                                  + printer + u"\r\nPapel:"_s + paper);
