@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mysql.h>
 #include <vector>
@@ -41,12 +42,21 @@ namespace {
 
 const QString kCompany = QStringLiteral("LOJA");
 
+// The CPU time this thread has used, in ms.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 QString code(int i) { return QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')); }
 
 using bench_support::PurchaseScreen;
 
 struct Figures {
     double ms = 0;
+    double cpuMs = 0;  // of ms, this thread's own CPU
     double statements = 0;
     double productUpdates = 0;
     double commits = 0;
@@ -74,11 +84,19 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     int line = -1;
     // The statements of the third line, of the first purchase and of the first
     // sale document, printed when asked.
+    // A sale document's statements are all shown, each with the ms from it
+    // to the next one (its round trip and the client's work after it).
     static bool shownBy[2] = {!qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS"), !qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS")};
     bool& shown = shownBy[kind == Kind::Compra ? 0 : 1];
+    const bool traced = !shown && kind != Kind::Compra;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::pair<qint64, QString>> trace;
     db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
         ++statements;
-        if (!shown && line == 2)
+        if (traced)
+            trace.emplace_back(clock.nsecsElapsed(), QString::number(line) + QStringLiteral("  ") + sql.left(150));
+        else if (!shown && line == 2)
             std::printf("  %s\n", qPrintable(sql.left(200)));
         if (sql.startsWith(QLatin1String("update estoque"), Qt::CaseInsensitive))
             ++productUpdates;
@@ -87,12 +105,14 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     });
     QElapsedTimer t;
     t.start();
+    const double cpuAtHeader = threadCpuMs();
     if (!runs([&] { venda.post(); })) {
         db::Connection::setStatementObserver({});
         std::fprintf(stderr, "header refused: %s\n", qPrintable(lastMessage()));
         return false;
     }
     const double headerMs = double(t.nsecsElapsed()) / 1e6;
+    const double headerCpu = threadCpuMs() - cpuAtHeader;
     // A purchase's figures are of its lines alone, a sale document's of the
     // whole posting.
     if (kind == Kind::Compra)
@@ -104,6 +124,7 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     m.state.TabelaAtiva = &items;
 
     t.start();
+    const double cpuAtLines = threadCpuMs();
     bool ok = true;
     for (int i = 0; i < lines && ok; ++i) {
         items.append();
@@ -116,9 +137,15 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
         line = i;
         ok = runs([&] { items.post(); });
     }
+    if (traced) {
+        trace.emplace_back(clock.nsecsElapsed(), QStringLiteral("end"));
+        for (size_t i = 0; i + 1 < trace.size(); ++i)
+            std::printf("  %7.3f  %s\n", double(trace[i + 1].first - trace[i].first) / 1e6, qPrintable(trace[i].second));
+    }
     if (lines > 2)
         shown = true;
     out.ms = double(t.nsecsElapsed()) / 1e6 + (kind == Kind::Compra ? 0 : headerMs);
+    out.cpuMs = threadCpuMs() - cpuAtLines + (kind == Kind::Compra ? 0 : headerCpu);
     db::Connection::setStatementObserver({});
     if (!ok)
         std::fprintf(stderr, "line refused: %s\n", qPrintable(lastMessage()));
@@ -360,6 +387,7 @@ int saleDocument(stock::TEstoqueArq& module, PurchaseScreen& screen, MYSQL* raw,
                 p.ms, p.statements, p.commits, p.productUpdates, f.ms, f.statements, p.ms / f.ms);
     std::printf("  floor as the screen commits (the header, then a transaction a line): %7.3f ms  %2.0f statements   ratio %.1f\n",
                 l.ms, l.statements, p.ms / l.ms);
+    std::printf("  of the post, this program's own CPU: %7.2f ms\n", p.cpuMs);
     return 0;
 }
 

@@ -160,12 +160,30 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     hub.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
     // The statements of the sales, the number's drawing included.
     long long statements = 0;
-    db::Connection::setStatementObserver([&](const db::Connection&, const QString&) { ++statements; });
+    // With ZIVARA_BENCH_STATEMENTS, the statements of one sale (the middle
+    // one of the first till) with the ms from each to the next, on stderr.
+    const bool traced = qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS") && till == QLatin1String("01");
+    int sale = -1;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::pair<qint64, QString>> trace;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+        ++statements;
+        if (traced && sale == sales / 2)
+            trace.emplace_back(clock.nsecsElapsed(), sql.left(150));
+    });
     // Of the time, the pending marks' (on the till's own disk).
     long long marks = 0;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < sales; ++i) {
+        if (sale == sales / 2 && !trace.empty()) {
+            trace.emplace_back(clock.nsecsElapsed(), QStringLiteral("end"));
+            for (size_t k = 0; k + 1 < trace.size(); ++k)
+                std::fprintf(stderr, "  %7.3f  %s\n", double(trace[k + 1].first - trace[k].first) / 1e6, qPrintable(trace[k].second));
+            trace.clear();
+        }
+        sale = i;
         const QString numero = dm.GeraNumero(kCompany, data::kind::Sale, QStringLiteral("Venda"), till);
         const SalePosting s = saleRecord(numero, till);
         if (mode == QLatin1String("floor")) {

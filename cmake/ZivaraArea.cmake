@@ -92,6 +92,16 @@ function(zivara_area name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+  # A .cpp that a smaller library of its own compiles (its ZIVARA_LIBRARY
+  # property names it) is left to that library; the area links it.
+  set(kept)
+  foreach(source IN LISTS sources)
+    get_source_file_property(library ${source} ZIVARA_LIBRARY)
+    if(NOT library)
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(sources ${kept})
   set(target zivara_${name})
   add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)

@@ -233,7 +233,8 @@ std::vector<ProductMoves> productMoves(const QJsonArray& moves, int sign)
 QString balanceOf(const ProductMoves& p)
 {
     const QString sum = u"coalesce(saldo,0)"_s + p.change;
-    return p.casas >= 0 ? u"truncate(round("_s + sum + u",9),"_s + QString::number(p.casas) + u")"_s : sum;
+    // Cut as a decimal: a double such as 9.7 is 9.6999... and its cut lost a cent.
+    return p.casas >= 0 ? u"truncate(cast(round("_s + sum + u",9) as decimal(30,9)),"_s + QString::number(p.casas) + u")"_s : sum;
 }
 
 QString productWhere(const QString& codigo, const QString& empresa)

@@ -126,6 +126,12 @@ bool BemaRestPrintTableCheck(shell::HubContext& hub, const QString& table, doubl
     return ShowBemaRestError(hub, code) && BemaRestCheckPrinterReturn();
 }
 
+bool BemaRestTransferTable(shell::HubContext& hub, const QString& from, const QString& to)
+{
+    const QByteArray f = libraryText(from), t = libraryText(to);
+    return ShowBemaRestError(hub, ecf::bemafi32Restaurant().Bematech_FIR_TransferenciaMesa(f.constData(), t.constData()));
+}
+
 void BemaRestReadCouponNumber(shell::HubContext& hub)
 {
     FiscalState* state = frontState();
@@ -190,6 +196,26 @@ bool BemaRestCloseTableCouponSplit(shell::HubContext& hub, const QString& table,
     return ShowBemaRestError(hub, ecf::bemafi32Restaurant().Bematech_FIR_FechaCupomContaDividida(
                                       count.constData(), "D", "%", "0,00", nameList.constData(),
                                       amountList.constData(), amountList.constData(), nullptr));
+}
+
+// ------------------------------------------------------------ the table payment
+// The lists are compared as the restaurant always compared them: the
+// configured name found inside the list's text (an empty name in none).
+
+bool RestaurantPrintsCoupon(const QString& model)
+{
+    static const QString list = QStringLiteral(
+        "Bematech - MP20-FI,Bematech - MP20-FI 2,Bematech - MP25-FI 2,Bematech - MP20-FI 2 R,Bematech - MP2000 TH FI,"
+        "Bematech - MP2100 TH FI,Bematech - MP3000 TH FI,Bematech - MP6000 TH FI,Daruma FS345,Daruma FS600,"
+        "Elgin ECF IF 500 1E,Elgin FIT,Urano FIT,Schalter 5SFI 1E,Sweda IFS-7000 I,Sweda IF ST200,Sweda IF ST100,"
+        "Sweda IF ST120,Sweda IF ST1000,Yanco 8000");
+    return !model.isEmpty() && list.contains(model);
+}
+
+bool RestaurantNeedsFormCode(const QString& model)
+{
+    static const QString list = QStringLiteral("Elgin,Schalter 5SFI 1E,Yanco 8000,Daruma FS600,Daruma FS345");
+    return !model.isEmpty() && list.contains(model);
 }
 
 } // namespace fiscal

@@ -15,6 +15,12 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
+#include "platform/print/pages.h"
+#include "platform/print/systemprinters.h"
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
 #include "platform/ui/messagebox.h"
@@ -68,16 +74,26 @@ QString ticketQuantity(double qtde, bool fractions)
     return q + shell::rawtext::blanks(4 - q.length());
 }
 
-QStringList groupTicket(const TicketHeader& h, const std::vector<TicketItem>& items, bool lx300, int topLines,
+TicketLayout ticketLayoutOf(const QString& paper)
+{
+    const QString kind = paper.trimmed().toUpper();
+    return kind == u"PROCOMP"_s ? TicketLayout::Page : kind == u"LX 300"_s ? TicketLayout::Lx300 : TicketLayout::Raw;
+}
+
+QStringList groupTicket(const TicketHeader& h, const std::vector<TicketItem>& items, TicketLayout layout, int topLines,
                         int footerLines)
 {
-    // Layout B puts SI in front of the lines and drops the trailing DC2 DC4.
-    const QString rule = lx300 ? SI + dashes() : DC4 + dashes();
-    const QString big = lx300 ? SI + SO : SO;
-    const QString end = lx300 ? QString() : DC2 + DC4;
+    // Lx300 puts SI in front of the lines and drops the trailing DC2 DC4; a
+    // page printer takes no control byte at all.
+    const bool lx300 = layout == TicketLayout::Lx300, page = layout == TicketLayout::Page;
+    const QString rule = page ? dashes() : lx300 ? SI + dashes() : DC4 + dashes();
+    const QString big = page ? QString() : lx300 ? SI + SO : SO;
+    const QString so = page ? QString() : SO;
+    const QString end = page || lx300 ? QString() : DC2 + DC4;
     const QString w9 = plain(h.garcom).left(9);
     QStringList out;
-    blankLines(out, topLines);
+    if (!page)
+        blankLines(out, topLines);
     if (h.reprint)
         out << rule << big + u"       REIMPRESSAO"_s;
     out << rule;
@@ -86,7 +102,7 @@ QStringList groupTicket(const TicketHeader& h, const std::vector<TicketItem>& it
     } else {
         if (!h.setor.trimmed().isEmpty())
             out << big + u"Setor:"_s + h.setor;
-        out << big + u"Mesa:"_s + h.mesa + u" Garcom:"_s + w9 + end << SO + u"Pedido:"_s + h.numero;
+        out << big + u"Mesa:"_s + h.mesa + u" Garcom:"_s + w9 + end << so + u"Pedido:"_s + h.numero;
     }
     out << big + u"Data :"_s + h.date << big + u"Hora :"_s + h.time;
     out << u"Operador:"_s + plain(h.operador).trimmed().left(43) << dashes();
@@ -99,8 +115,55 @@ QStringList groupTicket(const TicketHeader& h, const std::vector<TicketItem>& it
     }
     // The closing separator always prints.
     out << rule;
-    blankLines(out, std::min(footerLines, 20));
+    if (page)
+        out << QStringList(6, u" "_s);
+    else
+        blankLines(out, std::min(footerLines, 20));
     return out;
+}
+
+namespace {
+
+class PageTicket : public print::PageReport {
+public:
+    PageTicket(const QString& printer, QStringList lines) : lines_(std::move(lines))
+    {
+        pageSize = print::paperSize(printer);
+    }
+    int pageCount() const override { return 2; }
+    void paintPage(int page, QPainter& painter, const QRectF&) override
+    {
+        if (page == 0)
+            return;
+        constexpr double dot = 25.4 / 150;  // millimetres
+        painter.save();
+        const double unit = (painter.device() ? painter.device()->logicalDpiY() : 96.0) / 25.4;
+        painter.scale(1 / unit, 1 / unit);
+        QFont font(u"Courier New"_s);
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPointSizeF(6);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const double ascent = QFontMetricsF(font, painter.device()).ascent();
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            // The blank feed at the end is drawn at the left edge.
+            const double x = lines_.at(i).trimmed().isEmpty() && i + 6 >= lines_.size() ? 0 : 10 * dot;
+            painter.drawText(QPointF(x * unit, i * 15 * dot * unit + ascent), lines_.at(i));
+        }
+        painter.restore();
+    }
+
+private:
+    QStringList lines_;
+};
+
+} // namespace
+
+bool printPageTicket(const QString& printer, const QStringList& lines)
+{
+    PageTicket ticket(printer.trimmed(), lines);
+    return print::printReport(ticket, printer.trimmed());
 }
 
 QStringList itemTicket(const TicketHeader& h, const TicketItem& item, const QString& waiter, const QString& paper,
@@ -233,7 +296,7 @@ int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run)
     h.date = text(hub.settings, DataDisplay);
     h.time = dateTime.mid(dateTime.indexOf(u' ') + 1, 6);
     h.operador = text(hub.settings, ApelidoUsuario);
-    const bool lx300 = db.settings().precontaPapel.trimmed().toUpper() == u"LX 300"_s;
+    const TicketLayout layout = ticketLayoutOf(db.settings().precontaPapel);
     int printed = 0;
     for (size_t at = 0; at < rows.size();) {
         // A group is the rows of one printer, its name compared whole.
@@ -250,8 +313,9 @@ int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run)
                     recnos << db::quote(rows[i].recno);
             }
             h.garcom = rows[at].vendedor;
-            if (shell::rawtext::printLinesTo(hub, rows[at].printer, u"Cozinha"_s,
-                                             groupTicket(h, items, lx300, run.topLines, run.footerLines))) {
+            const QStringList ticket = groupTicket(h, items, layout, run.topLines, run.footerLines);
+            if (layout == TicketLayout::Page ? printPageTicket(rows[at].printer, ticket)
+                                             : shell::rawtext::printLinesTo(hub, rows[at].printer, u"Cozinha"_s, ticket)) {
                 ++printed;
                 if (!recnos.isEmpty())
                     data::run(data::moduleOf(hub), u"Impressão Ruzavir"_s, [&](db::WriteStatements& w) {

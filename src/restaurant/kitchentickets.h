@@ -37,10 +37,22 @@ struct TicketItem {
     QString qtde;            // the quantity column as printed
     QString descricao, note;
 };
-// The ticket of a group on the front screen's road: layout A (48 columns,
-// SO/DC2/DC4) or, for `lx300`, layout B (SI before each line).
-QStringList groupTicket(const TicketHeader& h, const std::vector<TicketItem>& items, bool lx300, int topLines,
+// The layouts of the front screen's road, chosen by the paper kind of the
+// workstation (`PreContaPapel`, case ignored): "PROCOMP" the page printer,
+// "LX 300" the condensed raw one, any other the 48-column raw one.
+enum class TicketLayout { Raw, Lx300, Page };
+TicketLayout ticketLayoutOf(const QString& paper);
+// The ticket of a group on the front screen's road: Raw (48 columns,
+// SO/DC2/DC4), Lx300 (SI before each line), or Page: the plain lines drawn
+// on a page printer (no control bytes, no top lines, the footer six blank
+// lines).
+QStringList groupTicket(const TicketHeader& h, const std::vector<TicketItem>& items, TicketLayout layout, int topLines,
                         int footerLines);
+// Prints a Page ticket on a page printer: Courier 6 points bold, a line every
+// 15 printer dots (150 to the inch) from the top, 10 dots in from the left;
+// the document's first page stays empty and the ticket is on its second, as
+// the shops' page printers feed. False when nothing was printed.
+bool printPageTicket(const QString& printer, const QStringList& lines);
 // The quantity column of the front screen's road: the plain number cut and
 // padded to 4; with `fractions`, below 1 the fraction itself ("1/2").
 QString ticketQuantity(double qtde, bool fractions);

@@ -12,15 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
 
-bool optionLineOn(const QString& lines, const QString& key)
-{
-    const QString braced = u"{"_s + key + u"}"_s;
-    for (const QString& line : lines.split(u'\n'))
-        if (line.contains(u"[T]"_s) && line.contains(braced, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 RestaurantSettings readSettings(shell::HubContext& hub)
 {
     namespace cfg = shell::cfg;
@@ -41,11 +32,9 @@ RestaurantSettings readSettings(shell::HubContext& hub)
     s.decimals = shell::MoneyDecimals();
     // The paper kind of this workstation's pre-account and kitchen printers.
     db::Query row;
-    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select PreContaPapel,configuracaolocal from configgrl limit 1"_s, false)
-        && !row.isEmpty()) {
-        s.precontaPapel = row.field(0).asString().trimmed();
-        s.precontaFiscal = optionLineOn(row.field(1).asString(), u"precontafiscal"_s);
-    }
+    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select PreContaPapel from configgrl limit 1"_s, false) && !row.isEmpty())
+        s.precontaPapel = QString(cfg::read(row, cfg::workstation::PreContaPapel)).trimmed();
+    s.precontaFiscal = cfg::isOn(hub, cfg::localOption::precontafiscal);
     return s;
 }
 

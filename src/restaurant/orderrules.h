@@ -38,9 +38,6 @@ struct RestaurantSettings {
     int decimals = 2;
 };
 RestaurantSettings readSettings(shell::HubContext& hub);
-// Whether the option `key` is ticked ("[T]" ... "{key}") in the option lines
-// of a workstation's configuration text.
-bool optionLineOn(const QString& lines, const QString& key);
 
 // The line's total: price by quantity cut to the decimals, less the
 // discount per unit, plus the surcharge of the line.

@@ -247,9 +247,15 @@ void TRestaurante::AtendimentoMesas()
         const QString marker = hub_.inProgramFolder(u"txt/cupom.txt"_s);
         // Not the coupon of a counter's sale still held for posting.
         const bool held = data::PendingMark(hub_.inProgramFolder(u"txt/vendapendente.txt"_s)).held();
-        if (QFile::exists(marker) && !held)
-            if (fiscal::FiscalSession* s = fiscal::currentSession(); s && s->driver() && s->driver()->cancelCoupon())
-                QFile::remove(marker);
+        // A payment left in the mark is posted or its coupon cancelled; a
+        // bare marker is a coupon left open.
+        if (QFile::exists(marker) && !held) {
+            if (!data::PendingMark(marker).held())
+                data::PendingMark(marker).remove();  // a payment's mark already cleared: no coupon open
+            else if (!finishPendingPayment(true))
+                if (fiscal::FiscalSession* s = fiscal::currentSession(); s && s->driver() && s->driver()->cancelCoupon())
+                    QFile::remove(marker);
+        }
         if (shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed().isEmpty() && !fiscal::CapturaSerial(hub_)) {
             QTimer::singleShot(0, this, &QWidget::close);
             return;

@@ -7,6 +7,7 @@
 // then their keys open a panel that says so.
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
+#include "restaurant/tablepayment.h"
 #include "restaurant/restaurant_api.h"
 #include <QHash>
 #include <QIcon>
@@ -20,6 +21,7 @@ class WriteStatements;
 class QComboBox;
 class QFrame;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -98,6 +100,8 @@ public:
     void BtObsCozinhaClick();
     // Alt+D: the kitchen note of the current line in the note panel.
     void AltD();
+    // A click on a line of the items grid: the line becomes current and its kitchen note, if any, opens.
+    void DbgVendaCellClick(int row);
     void ObservacaoSigaClick();
     void ObservacaoSaidaClick();
     // ---------------------------------------------------------- pre-account (salaopreconta.cpp)
@@ -112,6 +116,31 @@ public:
     // The sale's service line replaced by one of `amount` (none when 0), its total recomputed.
     bool writeServiceLine(const QString& numero, double amount);
     void serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date);
+    // ---------------------------------------------------------- transfers (salaotransfer.cpp)
+    // "&T Mesa": the table transfer panel; its Enter moves or joins the tables.
+    void BtTransferenciaClick();
+    void BtTransfereSigaClick();
+    // "&Item": the item transfer panel; its Enter moves a quantity of the line.
+    void BtTransferenciaItemClick();
+    void BtTransfereItemSigaClick();
+    // Enter and Esc in the boxes of the small panels; true when the key was theirs.
+    // `handled` is set as soon as the key is known to be theirs (a refusal ends the event quietly).
+    bool TransferePress(QObject* watched, QKeyEvent* key, bool& handled);
+    // Closes every panel; the table field takes the focus.
+    void SaidaClick();
+    // ---------------------------------------------------------- line discount (salaodesconto.cpp)
+    // F10: the discount and surcharge panel of the current line.
+    void DescontoClick();
+    void DescontoSaidaClick();
+    // Enter, Esc and the decimal point in the panel's fields; true when the key was theirs.
+    bool DescontoPKeyPress(QObject* watched, QKeyEvent* key, bool& handled);
+    // The rule of a field of the panel left; false for any other field.
+    bool DescontoExit(QWidget* sender);
+    // ---------------------------------------------------------- utilities (salaoutil.cpp)
+    // F11: the utilities panel.
+    void UtilClick();
+    // The branch data exchange, when its program is in the program folder.
+    void BtRivunaClick();
     void VendedorClick();
     void VendedorSigaClick();
     void VendedorSaidaClick();
@@ -134,6 +163,24 @@ public:
     void MontaVenda() override;
     void MudaTituloProdutos() override;
     void showLineWaiter(const QString& text) override;
+
+    // ---------------------------------------------------------- payment (paymentscreen.cpp)
+    // F2 of the payment panel: the checks, the change, the card, the coupon and the one posting.
+    void ExecutarPagamentoClick();
+    // The payment a run left in the open-coupon mark: posted, or its coupon
+    // cancelled; false when there is no mark to end.
+    bool finishPendingPayment(bool atStart);
+    void TrocoOkClick();
+    // The panel as a new payment finds it: no change shown, the slots empty, the start dates today.
+    void resetPaymentPanel();
+    QWidget* buildPaymentControls(QWidget* panel);
+    QList<QLineEdit*> Formas;                 // the form boxes of slots 2 to 12
+    QList<QLineEdit*> Contagem;               // the start dates of slots 2 to 4
+    QLineEdit *EdContraVale = nullptr, *Doc = nullptr, *Banco = nullptr, *Agencia = nullptr, *NumeroCartao = nullptr;
+    QCheckBox *CkPagamentoDetalhado = nullptr, *CkContaDividida = nullptr;
+    QFrame* PnTroco = nullptr;
+    QLabel* PnLbTroco = nullptr;
+    QPushButton* TrocoOk = nullptr;
 
     const FrontSettings& frontSettings() const { return cfg_; }
     // The legend counters of the map's last build.
@@ -166,6 +213,15 @@ public:
     double troco_ = 0;  // the change after the tip, kept for the payment
     QLineEdit* EdObsCozinha = nullptr;
     QListWidget* ListaVendedor = nullptr;
+    QFrame *PnTransferencia = nullptr, *PnTransferirItem = nullptr;
+    QLineEdit *TransfereOrigem = nullptr, *TransfereDestino = nullptr, *TransfereItemDestino = nullptr,
+              *TransferenciaItemQtde = nullptr;
+    QLabel* EdItemTransferir = nullptr;
+    QFrame* PnUtil = nullptr;
+    QFrame* PnDesconto = nullptr;
+    QLabel *LbDescontoDescricao = nullptr, *LbDescontoTotal = nullptr, *LbDescontoQtde = nullptr;
+    QLineEdit *DescontoP = nullptr, *DescontoR = nullptr, *AcrescimoP = nullptr, *AcrescimoR = nullptr;
+    QPushButton *BtRetirada = nullptr, *BtRecebimento = nullptr, *BtRelato = nullptr, *BtEdicaoCaixa = nullptr;
     QTimer *Relogio = nullptr, *TempoRefresh = nullptr;
     ui::QueryGridModel *mesasModel = nullptr, *vendaModel = nullptr;
 
@@ -192,6 +248,9 @@ private:
     QWidget* buildButtons();
     QWidget* buildItems();
     void buildPanels();
+    void buildTransferPanels();
+    void buildUtilPanel();
+    void buildDiscountPanel();
     void FormShow();
     void PaginaChange(int index);
     void RelogioTimer();
@@ -205,15 +264,21 @@ private:
     QString company() const;
     void showCentred(QWidget* panel, QWidget* focus);
     void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"));
+    // A discount box back to "0,00" after its alert; a quiet stop.
+    [[noreturn]] void discountAlert(QLineEdit* box, const QString& text);
     void writeTable(const QString& sql);
     void refocus(QWidget* field);
     void proposeSlot(int k);
+    TablePayment readPayment();
+    bool postPayment(const QJsonObject& kept);
+    QString textoTroco_;
 
     shell::HubContext& hub_;
     TRuzavirDb& db_;
     FrontSettings cfg_;
     db::Query setor_;
     QString mesaFocada_ = QStringLiteral("001");
+    QString discountRecno_;  // the line the discount panel was opened on
     bool building_ = false;
     bool closing_ = false;
     bool refocusing_ = false;

@@ -137,6 +137,19 @@ void TRestaurante::AltD()
     showCentred(PnObservacaoCozinha, EdObsCozinha);
 }
 
+void TRestaurante::DbgVendaCellClick(int row)
+{
+    db::Query& d = db_.VendaDet;
+    if (!d.isOpen() || !d.moveTo(row + 1))
+        return;
+    const QString detalhada = d.textOf(u"DETALHADA"_s);
+    if (!detalhada.contains(u'{'))
+        return;
+    EdObsCozinha->setText(kitchenNote(detalhada));
+    if (!EdObsCozinha->text().trimmed().isEmpty())
+        showCentred(PnObservacaoCozinha, EdObsCozinha);
+}
+
 void TRestaurante::ObservacaoSaidaClick()
 {
     EdObsCozinha->clear();

@@ -20,6 +20,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QJsonValue>
@@ -504,7 +505,7 @@ void TRestaurante::BtCancelarSigaClick()
 
 void TRestaurante::CorSaida(QWidget* sender)
 {
-    if (!sender)
+    if (!sender || DescontoExit(sender))
         return;
     if (sender == QtdeProdutos) {
         const double q = shell::ParseFloatText(QtdeProdutos->text());
@@ -548,7 +549,10 @@ void TRestaurante::CorSaida(QWidget* sender)
     }
     if (sender == Forma1 && PnForma->isVisible())
         proposeSlot(1);
-    const int slot = int(ValorPagamento.indexOf(static_cast<QLineEdit*>(sender)));
+    // Any field of the screen leaves through here: only a payment slot's
+    // value box is a slot.
+    auto* valueBox = qobject_cast<QLineEdit*>(sender);
+    const int slot = valueBox ? int(ValorPagamento.indexOf(valueBox)) : -1;
     if (slot == 0 && PnForma->isVisible())
         Forma1->setFocus();
     else if (slot >= 1 && slot <= 10 && PnForma->isVisible() && shell::ParseFloatText(ValorPagamento[slot]->text()) > 0)
@@ -571,15 +575,10 @@ void TRestaurante::CorSaida(QWidget* sender)
     }
     if (sender == EdDescontoPreConta && PnPreConta->isVisible()) {
         const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
-        const auto reset = [this](const QString& text) {
-            EdDescontoPreConta->setText(u"0,00"_s);
-            ui::ShowMessageBox(shell::withNickname(text), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
-            ui::quietAbort();
-        };
         if (pct < 0)
-            reset(u"não são permitidos valores negativos !!!"_s);
+            discountAlert(EdDescontoPreConta, u"não são permitidos valores negativos !!!"_s);
         if (pct > 100)
-            reset(u"não são permitidos desconto maior que 100% !!!"_s);
+            discountAlert(EdDescontoPreConta, u"não são permitidos desconto maior que 100% !!!"_s);
         if (cfg_.discountLimit > 0 && pct > cfg_.discountLimit) {
             const QString text = u"Desconto no Total Ruzavir superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
                 + u" Desconto de "_s + EdDescontoPreConta->text() + u"% sobre Total Venda:"_s

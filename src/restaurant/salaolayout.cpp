@@ -213,8 +213,6 @@ QWidget* TRestaurante::buildButtons()
     on("PreConta", [this] { PreContaClick(); });
     on("Pagar", [this] { ComoPagarClick(); });
     on("Imprimir", [this] { ImpClick(true); });
-    on("Util", [this] { standIn(u"F11 Util: retirada, recebimento e movimento de caixa"_s); });
-    on("Desconto", [this] { standIn(u"F10 Desconto"_s); });
     on("Pizza", [this] { standIn(u"F9 Pizza"_s); });
     on("Calcular", [this] { standIn(u"F7 Cálculo"_s); });
     on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
@@ -222,8 +220,6 @@ QWidget* TRestaurante::buildButtons()
     on("Delivery", [this] { standIn(u"F6 Delivery"_s); });
     on("ObsCoz", [this] { BtObsCozinhaClick(); });
     on("MenuFiscal", [this] { standIn(u"Menu Fiscal"_s); });
-    on("TMesa", [this] { standIn(u"Transferência de Mesa"_s); });
-    on("Item", [this] { standIn(u"Transferência de Ítem"_s); });
     return col;
 }
 
@@ -294,14 +290,19 @@ void TRestaurante::buildPanels()
     for (int i = 1; i <= 12; ++i) {
         QLineEdit* e = ui::edit(slotBox, u"ValorPagamento"_s + QString::number(i), 90);
         ValorPagamento << e;
-        grid->addWidget(new QLabel(u"Pagamento "_s + QString::number(i), slotBox), (i - 1) / 3, ((i - 1) % 3) * 2);
-        grid->addWidget(e, (i - 1) / 3, ((i - 1) % 3) * 2 + 1);
+        grid->addWidget(new QLabel(u"Pagamento "_s + QString::number(i), slotBox), (i - 1) / 3, ((i - 1) % 3) * 3);
+        if (i > 1) {
+            Formas << ui::edit(slotBox, u"Forma"_s + QString::number(i), 100);
+            grid->addWidget(Formas.last(), (i - 1) / 3, ((i - 1) % 3) * 3 + 1);
+        }
+        grid->addWidget(e, (i - 1) / 3, ((i - 1) % 3) * 3 + 2);
     }
     QPushButton* formaEsc = ui::button(PnForma, u"SaidaForma"_s, u"Esc"_s);
     Form{ui::label(PnForma, {}, u"Mesa"_s), EdMesaPagamento, br, ui::label(PnForma, {}, u"Total"_s), ValorTotal, br,
-         ui::label(PnForma, {}, u"Serviço"_s), EdServico, BtServico, br, ui::label(PnForma, {}, u"Repique"_s), EdRepique, LbTroco, br,
+         ui::label(PnForma, {}, u"Serviço"_s), Row{EdServico, BtServico, Stretch{}}, br, ui::label(PnForma, {}, u"Repique"_s),
+         Row{EdRepique, LbTroco, Stretch{}}, br,
          ui::label(PnForma, {}, u"Forma 1"_s), Forma1, br, slotBox, br,
-         ui::label(PnForma, u"LbPagamentoStandIn"_s, u"F2 - Efetivar Pagamento: servido pela tela de pagamento, ainda não disponível."_s),
+         buildPaymentControls(PnForma), br,
          formaEsc}
         .attachTo(PnForma);
     connect(formaEsc, &QPushButton::clicked, this, ui::guarded([this] { mesaPagamentoMarker = 0; PnForma->hide(); DbMesa->setFocus(); }));
@@ -352,6 +353,9 @@ void TRestaurante::buildPanels()
     DbFastDesconto->hide();
     Column{Margins{8, 8, 8, 8}, LbStandIn, sEsc}.attachTo(PnStandIn);
     connect(sEsc, &QPushButton::clicked, this, [this] { PnStandIn->hide(); DbMesa->setFocus(); });
+    buildTransferPanels();
+    buildUtilPanel();
+    buildDiscountPanel();
 }
 
 // ------------------------------------------------------------------ keys
@@ -376,6 +380,10 @@ bool TRestaurante::FormKeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_F1:
         return true;
     case Qt::Key_F2:
+        if (PnForma->isVisible()) {
+            ExecutarPagamentoClick();
+            return true;
+        }
         if (available("Estoque"))
             buttons.value(u"Estoque"_s)->click();
         return true;
@@ -457,33 +465,30 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
     ui::runGuarded([&] {
         if (watched == ListaVendedor) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                handled = true;
                 VendedorSigaClick();
-                handled = true;
             } else if (key->key() == Qt::Key_Escape) {
-                VendedorSaidaClick();
                 handled = true;
+                VendedorSaidaClick();
             }
             return;
         }
-        if (watched == EdDescontoReal && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            PrecontaSigaClick();
-            handled = true;
+        if (TransferePress(watched, key, handled))
             return;
-        }
         if (watched == EdObsCozinha) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                handled = true;
                 ObservacaoSigaClick();
-                handled = true;
             } else if (key->key() == Qt::Key_Escape) {
-                ObservacaoSaidaClick();
                 handled = true;
+                ObservacaoSaidaClick();
             }
             return;
         }
         if (watched == EdCancelamentoQtde) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                BtCancelarSigaClick();
                 handled = true;
+                BtCancelarSigaClick();
             } else if (key->key() == Qt::Key_Escape) {
                 PnCancelar->hide();
                 DbMesa->setFocus();

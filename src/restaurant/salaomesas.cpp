@@ -231,6 +231,7 @@ void TRestaurante::ComoPagarClick()
 {
     EdMesaPagamento->setText(cfg_.mesaPadrao.isEmpty() ? mesaFocada_ : cfg_.mesaPadrao);
     mesaPagamentoMarker = 0;
+    resetPaymentPanel();
     showCentred(PnForma, EdMesaPagamento);
 }
 

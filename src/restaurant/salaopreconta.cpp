@@ -217,9 +217,9 @@ void TRestaurante::EdRepiqueExit()
         for (int i = 1; i <= 12; ++i)
             paid += c.numberOf(u"PAGAMENTO"_s + QString::number(i));
     const double total = db_.VendaX.numberOf(u"TOTAL"_s);
-    troco_ = shell::TruncateToDecimals(paid - total - tip);
+    troco_ = shell::TruncateToDecimals(paid - total - tip + 1e-9);  // 100 - 92,40 is 7,5999...
     LbTroco->setText(u"Troco R$ "_s + shell::FormatNumberText(troco_, 2));
-    if (tip > 0 && tip > shell::TruncateToDecimals(paid - total) + 1e-9)
+    if (tip > 0 && tip > shell::TruncateToDecimals(paid - total + 1e-9) + 1e-9)
         refuse(u"o valor do Repique não pode ser maior que o troco !!!"_s, EdRepique);
     const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s), date = db_.VendaX.textOf(u"DATA"_s), tipo = db_.VendaX.textOf(u"TIPO"_s);
     if (!numero.isEmpty())

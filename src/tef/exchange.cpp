@@ -12,6 +12,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
@@ -173,6 +174,11 @@ QString TefRoutines::drawIdentification()
     return sessao.IdentificacaoTef;
 }
 
+namespace {
+// How long a request may wait for the manager to take the one before it.
+constexpr qint64 kRequestTakenWithinMs = 10000;
+} // namespace
+
 // A request is written under a temporary name in the destination folder
 // and renamed, so a manager never takes half a file. With `replace` false
 // an existing request is left and the new one is not delivered.
@@ -185,6 +191,15 @@ bool TefRoutines::writeRequest(const QString& destination, const QStringList& li
         return false;
     if (!QDir().exists(QFileInfo(target).path()))
         return false;  // a manager folder missing: the copy fails quietly
+    // A request never takes the place of one the manager has not taken yet
+    // (two cards confirmed one after the other: the first would stay
+    // unconfirmed and be undone while the sale counts it paid). The manager
+    // takes a request by removing it; one that takes nothing for a while is
+    // not waited for longer.
+    QElapsedTimer waited;
+    waited.start();
+    while (QFile::exists(target) && waited.elapsed() < kRequestTakenWithinMs)
+        ui::waitBetweenLooks(5);
     const QString temporary = target + u".tmp"_s;
     QFile::remove(temporary);
     if (!QFile::copy(local, temporary))

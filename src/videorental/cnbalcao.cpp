@@ -397,8 +397,8 @@ void TCnBalcao::buildPanels()
     PnDesconto = leastForm("PnDesconto", u"Desconto"_s, "DescontoSaida");
     buildItemPanels();
     PnSangria = leastForm("PnSangria", u"Relatório de Caixa"_s, "SangriaSaida");
-    connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnRetirada, FormaRetirada); }));
-    connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnReceber, FormaReceber); }));
+    connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { BtRetiradaClick(); }));
+    connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { BtRecebimentoClick(); }));
     connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnExcluirVenda, nullptr); }));
     connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] {
                 PnUtil->hide();
@@ -533,10 +533,12 @@ void TCnBalcao::buildPanels()
         // dialogue's work, still to come: the cancellation runs directly.
         connect(CancelaFiscal, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiscalClick(); }));
         connect(CancelaCupomAberto, &QPushButton::clicked, this, ui::guarded([this] { CancelaCupomAbertoClick(); }));
-        for (QPushButton* b : {BotaoLeituraX, LeituraZ, SangriaImp, AutenticaDocumento,
-                               ImprimeMemoriaFiscal, AbrirDiaFiscal, AbrirGaveta, AdminCancTEF})
+        for (QPushButton* b : {SangriaImp})
             connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnCupom->hide(); standIn(b->text()); }));
+        connect(AdminCancTEF, &QPushButton::clicked, this, ui::guarded([this] { AdminCancTEFClick(); }));
     }
+    installTillFunctions();
+    buildPaymentExtras();
 }
 
 void TCnBalcao::standIn(const QString& what)
@@ -566,6 +568,7 @@ void TCnBalcao::fillCombos()
         fill(c, hub_.ZivaraLocal, others, false);
     FormaRetirada->setCurrentIndex(0);
     FormaReceber->setCurrentIndex(0);
+    fillSearchLists();
 }
 
 bool TCnBalcao::FormaAtende(const QString& modo)
@@ -945,21 +948,6 @@ void TCnBalcao::FormActivate()
         ui::quietAbort();
     }
     SigaSaldoInicialClick();
-}
-
-void TCnBalcao::SigaSaldoInicialClick()
-{
-    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    const double value = PnSaldo->isVisible() ? shell::ParseFloatText(ValorSaldoInicial->text()) : 0;
-    const QString form = FormaInicial->currentText().isEmpty() ? u"DINHEIRO"_s : FormaInicial->currentText();
-    const QString sql = u"insert into caixa (Empresa,Operador,DataEmissao,FormaPagamento,Valor,Cliente,Vendedor,NumeroCaixa) values ("_s
-                        + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)) + u","_s
-                        + db::quote(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)) + u","_s
-                        + db::sqlDate(today.isValid() ? today : QDate::currentDate()) + u",' CAIXA INICIAL',"_s
-                        + db::sqlNumber(value) + u",'Quorex',"_s + db::quote(form) + u","_s + db::quote(NumCaixa->text()) + u")"_s;
-    data::run(data::moduleOf(hub_), u"Caixa"_s, [&](db::WriteStatements& w) { w.exec(sql); });
-    PnSaldo->hide();
-    DEntrada->setFocus();
 }
 
 void TCnBalcao::RelogioTimer()

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -37,6 +38,10 @@ struct GridColumn;
 
 namespace data {
 struct DocumentRecord;
+}
+namespace pos {
+struct TillDay;
+struct TillAnswer;
 }
 
 namespace videorental::internal {
@@ -122,6 +127,9 @@ public:
     void NotaVenda(const QString& paperType, const QString& title, const SalePayments& paid = {});
     // The port receipt ("BOBINA DIRETO NA IMPRESSORA") of a document.
     QStringList directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid);
+    // The roll receipts of the Windows roll printers ("BOBINA 15 cm",
+    // "BalcaoBOBINA 15 cm", "CaixaTermica", "CaixaMI") of a document.
+    void printRoll(const QString& marker, const QString& numero, const QString& title, const SalePayments& paid);
     // The reprint of a rental receipt by number (utilities panel, key 1).
     void ReimprimirLocacaoClick();
     // Key 3: the last sale's receipt printed again, asked by number.
@@ -155,6 +163,20 @@ public:
     void SigaSaldoInicialClick();
     // Leaving a payment slot spreads what is still to pay over the next.
     void CorSaida(QWidget* field);
+    // The withdrawal and the entry of the utilities panel: their panels
+    // opened, and their Enter.
+    void BtRetiradaClick();
+    void BtRecebimentoClick();
+    void RetiradaSigaClick();
+    void ReceberSigaClick();
+    // The searches of the utilities panel: F3 in the customer field, the
+    // customer's rentals, the title page shown, the titles of some traits.
+    void EdNomeClienteViuFilmeKeyDown();
+    void BtProcurarViuFilmeClick();
+    void PgSubPesquisaChange();
+    void BtBuscaFilmeClick();
+    // The search lists (directors, genres, themes, groups, categories).
+    void fillSearchLists();
 
     const RentalSettings& settings() const { return settings_; }
     TCnDb* CnDb() const { return cnDb_.get(); }
@@ -192,6 +214,15 @@ private:
     void releaseSerials();
     void cancelOpenCoupon();
     void standIn(const QString& what);
+    // The till's money panels and the fiscal functions' buttons and keys.
+    void installTillFunctions();
+    pos::TillDay tillDay() const;
+    void tillAnswered(const pos::TillAnswer& answer, QLineEdit* value, QWidget* form, QLineEdit* purpose);
+    void installSearchPages();
+    void showTitleTraits(int row);
+    db::Query viuFilme_, buscaFilme_;
+    ui::QueryGridModel *viuModel_ = nullptr, *buscaModel_ = nullptr;
+    std::vector<std::pair<QString, QLabel*>> traitLabels_;
     void runFunctionKey(int key);
     // Item entry.
     void buildItemPanels();
@@ -218,6 +249,26 @@ private:
     QString observacao_;
     void closeScreen();
     bool closeCoupon(const RentalSale& sale);
+    // The card slots charged through the TEF manager; a refusal shows its
+    // message and ends the press (quiet abort) with nothing charged.
+    void chargeCards(const RentalSale& sale);
+    // The payment panel's further pieces: "Pagamento Detalhado", the change
+    // panel and the preview's instalment days of the days form.
+    void buildPaymentExtras();
+public:
+    // The TEF manager's administrative operations (F12 of the fiscal
+    // functions).
+    void AdminCancTEFClick();
+private:
+    void resetPaymentExtras();
+    void showDaysFields(bool shown);
+    void PreviaForma2Exit();
+    // The positive P1 ... P10 in order when they are shown (P1 required);
+    // empty when hidden.
+    std::vector<int> daysOfSlot2();
+    void showChange(double troco);
+    // The split dialog on the posted document, shown until it sends.
+    void detailedPayment(const QString& numero, const QString& cliente, const QString& vendedor);
     QStringList receiptHead(const QString& date, const QString& numero, const QString& cliente) const;
     QStringList messageLines() const;
     void openReprint(const QString& title);
@@ -225,6 +276,9 @@ private:
     // shown) checked, their refusals shown, and composed into a plan.
     PaymentComposition composePayment();
     bool postRental(const data::DocumentRecord& record, const QJsonObject& kept);
+    // After the commit: the detailed payment, the vouchers, the receipts, the
+    // counter cleared and the change shown.
+    void afterRentalCommit(const data::DocumentRecord& record, const QJsonObject& kept);
 
     shell::HubContext& hub_;
     std::unique_ptr<TCnDb> cnDb_;
@@ -257,6 +311,13 @@ public:
     QPushButton *EdicaoCaixa, *BtRivuna, *Estorno, *BtExcluirVenda, *Retirada, *Entrada, *CapturarOrcamento,
         *CapturarBalcao;
     QLineEdit* EdNomeClienteViuFilme;
+    // The searches' fields and grids.
+    QLineEdit *EdCodigoViuFilme = nullptr, *BuscaTitulo = nullptr, *BuscaAtor = nullptr, *BuscaMidia = nullptr,
+              *BuscaIdioma = nullptr;
+    QComboBox *BuscaDiretor = nullptr, *BuscaGenero = nullptr, *BuscaTematica = nullptr, *BuscaCategoria = nullptr,
+              *BuscaGrupo = nullptr;
+    QPushButton *BtProcurarViuFilme = nullptr, *BtBuscaFilme = nullptr;
+    QTableView *DbgViuFilme = nullptr, *DbgBuscaFilme = nullptr;
     // The payment panel and the preview.
     QLineEdit *Valor0, *Valor1, *Valor2, *Valor3, *Valor4, *PreviaValor1, *PreviaValor2, *PreviaValor3, *PreviaValor4;
     QLineEdit *Parcelas2, *Parcelas3, *Parcelas4, *Contagem2, *Contagem3, *Contagem4;
@@ -267,6 +328,10 @@ public:
     QPushButton* SigaEstornarVenda;
     QPushButton* SigaPrevia;
     QComboBox *Forma2, *Forma3, *Forma4, *FormaInicial, *FormaRetirada, *FormaReceber;
+    // The withdrawal's and the entry's fields, the opening's printer box.
+    QLineEdit *ValorRetirada = nullptr, *FinalidadeRetirada = nullptr, *ValorReceber = nullptr, *FinalidadeReceber = nullptr;
+    QPushButton *RetiradaSiga = nullptr, *ReceberSiga = nullptr;
+    QCheckBox* CkImprimeCaixaInicial = nullptr;
     QPushButton *BtEmitirOrcamento, *ExecutarPagamentoNormal;
     QLabel *LbObservacao, *LbObsBalcao;
     QLineEdit *ObservacaoCupom, *EdObsBalcao, *ValorSaldoInicial;
@@ -281,6 +346,12 @@ public:
     QPushButton *CancelaFiscal, *CancelaCupomAberto, *SangriaImp, *AutenticaDocumento, *ImprimeMemoriaFiscal,
         *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;
     QTimer* Relogio;
+    // The detailed payment, the change panel, the days of the days form.
+    QPushButton *CkPagamentoDetalhado, *TrocoOk;
+    QFrame* PnTroco;
+    QLabel* LbTroco;
+    QLineEdit* Pb[10];
+    QLabel* LbPb[10];
 };
 
 // The counter of the run, or null.

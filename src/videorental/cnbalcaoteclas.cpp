@@ -344,6 +344,7 @@ void TCnBalcao::BtRivunaClick()
 void TCnBalcao::showPayment()
 {
     SomePanel();
+    resetPaymentExtras();
     refreshPaymentFields();
     const QString today = workingDate().toString(u"dd/MM/yyyy"_s);
     if (windowTitle().contains(u"Balcão"_s)) {

@@ -70,6 +70,16 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             r.historico = u"Pag. Ref.:"_s;
             return r;
         };
+        if (i == 0 && !c.diasSlot2.empty()) {
+            // The days form: one instalment on each day given, the last
+            // taking what the cut shares leave.
+            const int days = int(c.diasSlot2.size());
+            const double part = cut(net / days);
+            for (int k = 0; k < days; ++k)
+                rows.push_back(row(c.hoje.addDays(c.diasSlot2[size_t(k)]),
+                                   k + 1 < days ? part : cut(net - part * (days - 1) + 1e-9)));
+            continue;
+        }
         if (count < 2) {
             // Slot 2 records the amount net of the fee; the others the whole
             // amount unless received at once.
@@ -258,7 +268,7 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     // The cash book: one row per used slot, and the change given back when a
     // form other than cash was used.
     const double basis = s.totalProdutos + s.totalLocacao;
-    if (basis - s.totalDevolvido != 0) {
+    if (basis - s.totalDevolvido != 0 && !s.detalhado) {
         auto cashRow = [&](const QString& suffix, double valor, const QString& forma, const QString& vendedor) {
             return data::RowValues{{u"NumeroCaixa"_s, s.caixa},
                                    {u"NumeroDocumento"_s, u"PRODUTO"_s},

@@ -50,6 +50,9 @@ struct PaymentComposition {
     QString contaDinheiro;
     std::array<PaymentSlot, 3> outras;
     std::array<int, 6> offsets{30, 60, 90, 120, 150, 180};
+    // The days form in slot 2: the day of each instalment from today (the
+    // positive P1 ... P10, in order); empty for any other form.
+    std::vector<int> diasSlot2;
 };
 
 // The plan of the payment: the cash row ("-F01", or "-F0" for the amount
@@ -75,6 +78,7 @@ struct RentalSale {
     std::vector<data::RowValues> itens;   // the lines sold and rented (not deleted from the coupon)
     std::vector<PlanRow> plano;
     bool lancarRecPag = false;           // the ledger rows are written
+    bool detalhado = false;              // the split dialog writes the ledger and cash rows after the commit
     bool enviarAvista = false;           // ... including those received at once
     bool comissaoProduto = false;
     QString custoPrincipal, custoSecundario;

@@ -14,6 +14,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/cardpayment.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -94,6 +95,12 @@ bool TCnBalcao::finishPendingRental(bool atStart)
         return false;
     const data::DocumentRecord record = data::documentRecordFromJson(kept[u"documento"_s].toObject());
     const QString cupom = kept[u"cupom"_s].toString();
+    if (phase == u"payment"_s) {
+        // Posted; the split dialog had not sent its rows.
+        LastBuy->setText(record.numero);
+        afterRentalCommit(record, kept);
+        return true;
+    }
     if (phase == u"closing"_s) {
         CouponEnd end = couponEnd(hub_, cupom);
         if (end == CouponEnd::Unknown)
@@ -123,7 +130,6 @@ bool TCnBalcao::finishPendingRental(bool atStart)
 
 bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject& kept)
 {
-    const double troco = kept[u"troco"_s].toDouble();
     data::PostOptions options;
     options.audit = u"ORDEM DE SERVIÇO"_s;
     options.subject = record.numero;
@@ -137,12 +143,36 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject
                            u"Atenção"_s, u"ERRO"_s);
         return false;
     }
-    // Committed: the workstation's last sale, the mark gone, the counter
-    // cleared for the next customer.
+    // Committed: the workstation's last sale.
     hub_.sql().ExecLocalSql(u"update configcn set UltimaVenda="_s + db::quote(record.numero));
     settings_.UltimaVenda = record.numero;
     LastBuy->setText(record.numero);
-    data::PendingMark(rentalPendingMarkPath(hub_)).remove();
+    afterRentalCommit(record, kept);
+    return true;
+}
+
+void TCnBalcao::afterRentalCommit(const data::DocumentRecord& record, const QJsonObject& kept)
+{
+    const double troco = kept[u"troco"_s].toDouble();
+    const data::PendingMark mark(rentalPendingMarkPath(hub_));
+    // The detailed payment: the mark says so until the split dialog has
+    // sent the rows, so that a stop meanwhile shows the dialog again.
+    if (kept.contains(u"detalhado"_s)) {
+        mark.write(kept, u"payment"_s, data::PendingMark::Durability::Kept);
+        const QJsonArray who = kept[u"detalhado"_s].toArray();
+        detailedPayment(record.numero, who.at(0).toString(), who.at(1).toString());
+    }
+    mark.remove();
+    // The vouchers of the cards approved for this sale, each confirming its
+    // transaction (a sale finished after a stop has none in hand: the
+    // opening's recovery settled them).
+    if (pos::cardsAwaitingVoucher()) {
+        std::array<QString, 4> labels;
+        const QJsonArray kl = kept[u"rotulos"_s].toArray();
+        for (int i = 0; i < 4; ++i)
+            labels[size_t(i)] = kl.at(i).toString();
+        pos::printCardVouchers(hub_, labels);
+    }
     // After the commit: the sale receipt of a sale with goods or services
     // (asked first when the shop wants it so; else only without a fiscal
     // printer), then the rental receipt of a sale with titles.
@@ -162,12 +192,11 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject
     }
     if (kept[u"locacao"_s].toBool())
         ImprimirLocacao(record.numero);
-    if (troco > 0)
-        ui::ShowMessageBox(u"Troco = "_s + shell::FormatNumberText(troco, 2), u"Troco"_s);
     LimparDados();
     SomePanel();
     DEntrada->setFocus();
-    return true;
+    if (troco > 0)
+        showChange(troco);
 }
 
 PaymentComposition TCnBalcao::composePayment()
@@ -191,6 +220,8 @@ PaymentComposition TCnBalcao::composePayment()
     std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
                                 paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)};
     const double ticket = paymentAmount(u"TOTAL"_s), desconto = paymentAmount(u"DESCONTO"_s);
+    // The days form's instalment days (the preview only).
+    const std::vector<int> diasSlot2 = preview ? daysOfSlot2() : std::vector<int>();
     for (int i = 0; i < 3; ++i) {
         const QDate d = shell::ParseDateText(contagem[i]->text());
         if (pagos[size_t(i + 1)] > 0 && d.isValid() && d < today)
@@ -210,6 +241,7 @@ PaymentComposition TCnBalcao::composePayment()
     // The forms of slots 2 to 4: named, and within the customer's credit.
     PaymentComposition plan;
     plan.hoje = today;
+    plan.diasSlot2 = diasSlot2;
     plan.devido = TotalProdutos + TotalLocacao - desconto - TotalDevolvido - ticket;
     plan.dinheiro = pagos[0];
     plan.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
@@ -243,14 +275,6 @@ PaymentComposition TCnBalcao::composePayment()
             slot.taxa = f.field(1).asFloat();
             slot.conta = f.field(2).asString().trimmed();
         }
-        // A card form under a TEF manager is charged through it; this counter
-        // does not run the card dialogue yet, so such a slot posts nothing
-        // rather than a sale whose card was never charged.
-        if (!preview && !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty()
-            && !hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, forma, u"TefRedeCartao"_s)
-                    .trimmed()
-                    .isEmpty())
-            refuse(u", não foi concluída a Transação, Verifique !!!"_s, formas[i]);
         // A term form may not take more than the customer's remaining credit.
         if (!preview && limite != 0 && slot.dias > 0 && limite - amount < 0) {
             ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(amount, 2)
@@ -398,11 +422,18 @@ void TCnBalcao::ExecutarPagamentoClick()
         if (!settings_.PagamentoExcessao.isEmpty() && formas[i]->currentText() == settings_.PagamentoExcessao
             && pagos[size_t(i + 1)] > 0.001)
             excecao = true;
-    sale.lancarRecPag = settings_.LancarAutomatico || excecao;
+    // The detailed payment: the split dialog writes the ledger and cash rows
+    // once the document is posted.
+    sale.detalhado = CkPagamentoDetalhado->isChecked();
+    sale.lancarRecPag = !sale.detalhado && (settings_.LancarAutomatico || excecao);
     sale.enviarAvista = settings_.EnviarPagamentosAvista;
     sale.comissaoProduto = settings_.ComissaoProduto;
     sale.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
     sale.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
+
+    // The cards of slots 2 to 4, every one before the number and the close:
+    // a refused card leaves nothing to post and the cards before it undone.
+    chargeCards(sale);
 
     // The number, in its own statement; the coupon the sale closes.
     sale.numero = data::moduleOf(hub_).GeraNumero(sale.empresa, data::kind::ServiceOrder, u"os"_s, settings_.NumeroCaixa);
@@ -426,22 +457,54 @@ void TCnBalcao::ExecutarPagamentoClick()
     std::array<QString, 3> formNames;
     for (int i = 0; i < 3; ++i)
         formNames[size_t(i)] = formas[i]->currentText();
-    const QJsonObject kept = markRecord(record, sale.cupom, troco, rentals, goods, pagos, formNames);
+    QJsonObject kept = markRecord(record, sale.cupom, troco, rentals, goods, pagos, formNames);
+    QJsonArray labels;
+    for (const QString& l : sale.rotulosFiscais)
+        labels.append(l);
+    kept.insert(u"rotulos"_s, labels);
+    if (sale.detalhado)
+        kept.insert(u"detalhado"_s, QJsonArray{sale.cliente, sale.vendedor});
     if (!mark.write(kept, u"closing"_s)) {
+        pos::undoCards(hub_, true);
         ui::ShowMessageBox(nick(u", não foi possível gravar a marca da Venda em andamento, Verifique !!!"_s), u"Atenção"_s,
                            u"ERRO"_s);
         ui::quietAbort();
     }
     if (couponOpen && !closeCoupon(sale)) {
-        // The printer refused the close: nothing is posted, the coupon stays
-        // open for another try.
+        // The printer refused the close: nothing is posted, the cards are
+        // undone and the coupon stays open for another try.
         mark.remove();
+        pos::undoCards(hub_, true);
         ui::quietAbort();
     }
     QFile::remove(pos::openCouponMarkerPath(hub_));
     CupomFiscalAberto = false;
     mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
     postRental(record, kept);
+}
+
+void TCnBalcao::chargeCards(const RentalSale& sale)
+{
+    QComboBox* formas[] = {Forma2, Forma3, Forma4};
+    pos::CardCharge charge;
+    for (int i = 0; i < 3; ++i) {
+        const double amount = shell::TruncateToDecimals(sale.pagamentos[size_t(i + 1)]);
+        charge.bySlot[size_t(i)] = {sale.formas[size_t(i)], amount > 0.001 ? amount : 0.0, formas[i]};
+    }
+    charge.entryEnabled = [this] { return DEntrada->isEnabled(); };
+    charge.setEntryEnabled = [this](bool on) { DEntrada->setEnabled(on); };
+    charge.refused = [this](int slot, const QString& reason) {
+        // The slot refused is named when an earlier one was approved: the
+        // cashier sees which card to change.
+        QString text = slot == 2 ? nick(u", não foi concluída a Transação, Verifique !!!"_s)
+                                 : nick(u", não foi concluída a Transação do Pagamento "_s + QString::number(slot)
+                                        + u", Verifique !!!"_s);
+        if (!reason.isEmpty())
+            text += u"\n"_s + reason;
+        ui::ShowMessageBox(text, u"Atenção"_s);
+    };
+    if (!pos::chargeCards(hub_, charge))
+        ui::quietAbort();
 }
 
 bool TCnBalcao::closeCoupon(const RentalSale& sale)

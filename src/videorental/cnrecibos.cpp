@@ -200,8 +200,8 @@ void TCnBalcao::ImprimirDevolucao(const QString& numero)
 }
 
 // The layouts a paper type names for a sale receipt, each test on its own.
-// Only the port receipt is written here; the roll layouts of the other
-// paper types print nothing on this screen yet.
+// The port receipt is written here, the Windows rolls by the shop's
+// layouts; the non-fiscal Bematech paper prints nothing yet.
 enum class SaleLayout { BematechNaoFiscal, CounterMI, Direct, Roll15Budget, Thermal, Roll15, CashierMI };
 
 std::vector<SaleLayout> saleReceiptLayouts(const QString& paperType, const QString& counterPaper, bool cashierWindow,
@@ -306,6 +306,10 @@ void TCnBalcao::NotaVenda(const QString& paperType, const QString& title, const 
         if (layout == SaleLayout::Direct) {
             pos::RawReceiptPrinter printer(hub_);
             printer.printOn(u"LPT1"_s, directRollReceipt(numero, title, paid), pos::RawReceiptPrinter::LineEnd::CrLf);
+        } else if (layout == SaleLayout::Roll15 || layout == SaleLayout::Roll15Budget) {
+            printRoll(layout == SaleLayout::Roll15 ? u"BOBINA 15 cm"_s : u"BalcaoBOBINA 15 cm"_s, numero, title, paid);
+        } else if (layout == SaleLayout::Thermal || layout == SaleLayout::CashierMI) {
+            printRoll(layout == SaleLayout::Thermal ? u"CaixaTermica"_s : u"CaixaMI"_s, numero, title, paid);
         }
     unsetCursor();
     if (DEntrada->isVisible() && DEntrada->isEnabled())

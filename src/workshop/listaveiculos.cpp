@@ -20,7 +20,15 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
+#include "printing/printing_api.h"
+#include <QImage>
+#include <iterator>
+#include <utility>
+#include <QCheckBox>
 #include <QDate>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -49,8 +57,7 @@ TListaVeiculos::TListaVeiculos(shell::HubContext& hub, const QString& direitos, 
                                            plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
                                            plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
                                            plainVerb("Filtro", u"&Filtro"_s, u"Filtrar"_s, [this] { filtro_->open(); }),
-                                           // The listing is not offered yet.
-                                           plainVerb("Imprimir", u"&Preview"_s, u"Preview de Impressão"_s, [] {}, true),
+                                           plainVerb("Imprimir", u"&Preview"_s, u"Preview de Impressão"_s, [this] { ImprimirClick(); }),
                                            plainVerb("Saida", u"Esc"_s, {}, [this] { close(); })},
                                           {.push = true, .focus = false});
     register_->bar()->bind({{&Incluir, "Incluir"}, {&Alterar, "Alterar"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"},
@@ -166,7 +173,12 @@ TListaVeiculos::TListaVeiculos(shell::HubContext& hub, const QString& direitos, 
     auto* v = new QVBoxLayout(this);
     v->addWidget(register_->bar());
     v->addWidget(DbgVeiculo, 1);
-    v->addWidget(LbItens);
+    ImprimeCliente = new QCheckBox(u"Impressão com nome do Cliente"_s, this);
+    ImprimeCliente->setObjectName(u"ImprimeCliente"_s);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(LbItens, 1);
+    rodape->addWidget(ImprimeCliente);
+    v->addLayout(rodape);
     resize(900, 520);
     cfg::set(hub_.settings, cfg::Placa, QString());
     abrir();
@@ -289,6 +301,49 @@ std::optional<shell::Refusal> TListaVeiculos::remover()
 
 // Each field typed filters the beginning of its column; the texts are bound
 // as patterns with their wildcards escaped.
+void TListaVeiculos::ImprimirClick()
+{
+    namespace cfg = shell::cfg;
+    Imprimir->setEnabled(false);
+    struct Reabilita {
+        QPushButton* botao;
+        ~Reabilita() { botao->setEnabled(true); }
+    } reabilita{Imprimir};
+    printing::TGenerico01 listagem(hub_);
+    listagem.TituloPrincipal = u"Listagem com "_s + windowTitle();
+    listagem.TituloSecundario = cfg::text(hub_.settings, cfg::NomeEmpresa);
+    listagem.TituloTerciario = descricaoFiltro;
+    const QString logo = cfg::text(hub_.settings, cfg::LogoEmpresa);
+    listagem.Imagem = logo.isEmpty() ? QImage() : QImage(logo);
+    struct Coluna {
+        const char* campo;
+        double largura;  // pixels of the listing
+    };
+    constexpr Coluna colunas[] = {{"data", 70}, {"placa", 100}, {"marca", 110}, {"modelo", 110},
+                                  {"ano", 110}, {"cor", 110},   {"chassi", 140}};
+    for (size_t i = 0; i < std::size(colunas); ++i) {
+        const QString campo = QString::fromLatin1(colunas[i].campo);
+        const int naGrade = model_->columnOf(campo);
+        listagem.Lb[i].caption = i == 0 ? u"Data"_s : model_->headerData(naGrade, Qt::Horizontal, Qt::DisplayRole).toString();
+        listagem.Lb[i].width = colunas[i].largura * report::kPixel;
+        listagem.Db[i].field = listagem.Db[i].hint = campo;
+        listagem.Db[i].fontSize = 8;
+        if (i == 0)
+            listagem.Db[i].align = report::Align::Center;
+    }
+    // Ticked, each row shows its customer under it.
+    if (ImprimeCliente->isChecked())
+        listagem.MbDetalhada = u"cliente"_s;
+    // The rows are read without moving the register's row or its screen.
+    const int em = Veiculo.recNo();
+    auto rolou = std::exchange(Veiculo.events.afterScroll, {});
+    ultimaListagem = listagem.PrGenerico(Veiculo);
+    if (em > 0)
+        Veiculo.moveTo(em);
+    Veiculo.events.afterScroll = std::move(rolou);
+    printing::PreVisualizaNovo(this, ultimaListagem, u"V"_s, {}, u"N"_s);
+}
+
 void TListaVeiculos::SigaFiltroClick()
 {
     QStringList onde;

@@ -7,8 +7,10 @@
 #include "platform/ui/screen.h"
 #include "shell/components/refusal.h"
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -20,6 +22,10 @@ class FilterPanel;
 }
 namespace ui {
 class QueryGridModel;
+}
+
+namespace report {
+class BandedReport;
 }
 
 namespace workshop::internal {
@@ -41,6 +47,9 @@ public:
     void abrir(const QString& condicao = {});
     // The filter panel's "Siga".
     void SigaFiltroClick();
+    // "&Preview": the rows shown, listed in the preview.
+    void ImprimirClick();
+    std::shared_ptr<report::BandedReport> ultimaListagem;
     // A double click: the row's plate handed back to the caller.
     void escolher();
 
@@ -53,6 +62,7 @@ public:
     ui::QueryGridModel* model_ = nullptr;
     QTableView* DbgVeiculo = nullptr;
     QLabel* LbItens = nullptr;
+    QCheckBox* ImprimeCliente = nullptr;  // "Impressão com nome do Cliente": the listing shows each row's customer
     QPushButton *Incluir = nullptr, *Alterar = nullptr, *Gravar = nullptr, *Cancelar = nullptr, *Excluir = nullptr,
                 *Filtro = nullptr, *Imprimir = nullptr, *Saida = nullptr;
     QString descricaoFiltro;

@@ -1,12 +1,13 @@
 // The print panel of the workshop screen ("F9 Imprimir", also run at the end
 // of a payment): the user picks a page document or a roll document and
 // presses "&Preview" or "&Imprimir"; pending edits are written, then the
-// chosen document runs. A document whose layout is still to be written opens
-// the stand-in that names its layout and filler.
+// chosen document runs: a page note, an invoice, the raw text. A document
+// whose layout is still to be written opens the stand-in that names it.
 #include "workshop/oficinaservico.h"
 #include "workshop/oficinadb.h"
 #include "workshop/oficinainterno.h"
 #include "platform/db/query.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
@@ -14,6 +15,8 @@
 #include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 namespace workshop::internal {
 
@@ -64,6 +67,10 @@ constexpr TipoImpresso kBobinas[] = {
 constexpr const char* kRecarregam[] = {"Certificado de Garantia", "Serviço Aberto com via pro Cliente com Produtos",
                                         "Serviço Concluído", "Nota serviço concluído sem valores",
                                         "Nota serviço concluído só com valor total"};
+
+// The invoices, whose number is proposed before anything is written.
+constexpr const char* kNotasFiscais[] = {"Nota Fiscal de Serviços", "Nota Fiscal de Serviços e Produtos",
+                                         "Nota Fiscal de Produtos e Serviços"};
 
 bool passa(Guarda g, const QString& tipo)
 {
@@ -116,6 +123,11 @@ void TOficinaServico::SaidaImpressaoClick()
 void TOficinaServico::PreviewClick(bool preview)
 {
     const QString pagina = escolhido(TipoImpressao), bobina = escolhido(TipoImpressaoBobina);
+    // An invoice's number first: one that cannot be built stops here.
+    QString numeroNota;
+    for (const char* nf : kNotasFiscais)
+        if (pagina == QString::fromUtf8(nf))
+            numeroNota = numeroNotaFiscal(pagina);
     PnImpressao->hide();
     db::Query& os = db_->Os;
     db::Query& itens = db_->OsDetalhe;
@@ -125,6 +137,8 @@ void TOficinaServico::PreviewClick(bool preview)
     for (db::Query* d : {&itens, &os})
         if (d->isOpen() && db::editing(*d))
             d->post();
+    // The hourglass while the documents are made; the arrow again however the run ends.
+    const ui::WaitCursor espera;
     if (pagina == u"Ordem de Serviço / Orçamento via Email"_s) {
         shell::Screens::open(hub_, u"TOficinaServico.EnviarEmail"_s, {}, this);
         ui::quietAbort();
@@ -133,9 +147,14 @@ void TOficinaServico::PreviewClick(bool preview)
     const auto roda = [&](const TipoImpresso& t) {
         if (!passa(t.guarda, tipo))
             return;
+        const QString texto = QString::fromUtf8(t.texto);
         if (QString::fromLatin1(t.chave) == u"TOficinaServico.CartaRapido"_s)
             CartaRapido();
-        else
+        else if (std::any_of(std::begin(kNotasFiscais), std::end(kNotasFiscais),
+                             [&](const char* nf) { return texto == QString::fromUtf8(nf); }))
+            prepararNotaFiscal(texto, numeroNota);
+        else if (imprimirNota(texto, preview ? u"V"_s : u"P"_s)) {
+        } else
             shell::Screens::open(hub_, QString::fromLatin1(t.chave), {preview ? u"V"_s : u"P"_s}, this);
         for (const char* r : kRecarregam)
             if (pagina == QString::fromUtf8(r))

@@ -1,6 +1,7 @@
 // The pending-orders search of the workshop screen.
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
+#include "workshop/listagensoficina.h"
 #include "data/documentkinds.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -108,6 +109,11 @@ TOficinaPendente::TOficinaPendente(shell::HubContext& hub, TOficinaServico& tela
     strip->addWidget(VeiculoSaida, 3, 5);
     connect(SigaBusca, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { escolher(); }); });
     connect(VeiculoSaida, &QPushButton::clicked, this, [this] { close(); });
+    // The listings of the rows found.
+    const OficinaConfig& c = tela.config();
+    strip->addWidget(criaPainelListagens(hub_, *this, {tela.legendaPlaca().isEmpty() ? u"Placa"_s : tela.legendaPlaca(), c.labelModelo,
+                                                       c.labelChassi, c.labelMarca, c.labelAno, c.labelCor}),
+                     3, 6);
 
     model_ = new ui::QueryGridModel(this);
     model_->bind(Os, {{.field = u"NUMERO"_s, .title = u"Número"_s},

@@ -10,6 +10,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/calculadora.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/context.h"
@@ -18,6 +19,7 @@
 #include "shell/routines/conversions.h"
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -291,6 +293,9 @@ void TOficinaServico::buildItems(QWidget* area)
     });
     DbgVenda = ui::gridView(area, u"DbgVenda"_s, itens_);
     DbgVenda->installEventFilter(this);
+    // A click on a title lists the items in that column's order.
+    connect(DbgVenda->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { guard([this, coluna] { OrdenarItens(coluna); }); });
     pagamentos_ = new ui::QueryGridModel(this);
     pagamentos_->bind(db_->RecPag, {{.field = u"DOCUMENTO"_s, .title = u"Documento"_s},
                                     {.field = u"DATAVENCIMENTO"_s, .title = u"Vencimento"_s},
@@ -433,6 +438,8 @@ void TOficinaServico::AssimilaConfiguracao()
     config_.clientePadrao = col(u"ClientePadrao"_s);
     config_.servicoTitulo = col(u"ServicoTitulo"_s);
     config_.orcamentoTitulo = col(u"OrcamentoTitulo"_s);
+    config_.textoServico = cfg::text(hub_.settings, cfg::ServicoMemo);
+    config_.textoOrcamento = cfg::text(hub_.settings, cfg::OrcamentoMemo);
     OSNovo->setText(config_.servicoTitulo.isEmpty() ? u"Ordem de Serviço Nova"_s : config_.servicoTitulo);
     ORNovo->setText(config_.orcamentoTitulo.isEmpty() ? u"Orçamento Novo"_s : config_.orcamentoTitulo);
     Converter->setToolTip(u"Converter "_s + config_.orcamentoTitulo + u" em "_s + config_.servicoTitulo);
@@ -440,11 +447,35 @@ void TOficinaServico::AssimilaConfiguracao()
     setWindowTitle(u"Automação de Oficina / Assistência Técnica - Ordem de Serviço"_s);
 
     hub_.lists().FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
+    // The situations the shop keeps are offered as the situation is typed.
+    db::Query situacoes(&hub_.ZivaraRede);
+    QStringList lista;
+    if (situacoes.open(u"select distinct descricao from tiposer order by descricao"_s))
+        for (situacoes.first(); !situacoes.eof(); situacoes.next())
+            lista << situacoes.textOf(u"DESCRICAO"_s);
+    if (QLineEdit* situacao = campos_.value(u"TIPOSERVICO"_s)) {
+        auto* c = new QCompleter(lista, situacao);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        delete situacao->completer();
+        situacao->setCompleter(c);
+    }
     const int i = CbEmpresa->findText(cfg::get(hub_.settings, cfg::EmpresaPadrao));
     if (i >= 0)
         CbEmpresa->setCurrentIndex(i);
     else if (CbEmpresa->count() == 0)
         CbEmpresa->addItem(cfg::get(hub_.settings, cfg::EmpresaPadrao));
+}
+
+void TOficinaServico::OrdenarItens(int coluna)
+{
+    const QString campo = itens_->fieldName(coluna);
+    if (campo.isEmpty() || db::editing(db_->OsDetalhe) || !db_->Os.isOpen() || db_->Os.isEmpty())
+        return;
+    colunaOrdem_ = coluna;
+    ordem_ = campo;
+    db_->MontaDetalhe(colunaOrdem_, ordem_);
+    itens_->reload();
+    shell::ColorGridTitles(DbgVenda, ui::clTeal, ui::clWhite, coluna);
 }
 
 void TOficinaServico::DefineDireitos()

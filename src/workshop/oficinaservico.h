@@ -31,7 +31,13 @@ namespace ui {
 class QueryGridModel;
 }
 
+namespace report {
+class BandedReport;
+}
+
 namespace workshop::internal {
+
+class NotaOficina;
 
 // The rights the screen caches when it opens, beyond those the data module reads.
 struct OficinaTelaDireitos {
@@ -47,6 +53,8 @@ struct OficinaConfig {
          permiteDuasAbertas = false, servicoImprimeCodFab = false,
          orcamentoImprimeCodFab = false;
     QString clientePadrao, servicoTitulo, orcamentoTitulo, tipoOficina;
+    // The texts printed on orders and on budgets.
+    QString textoServico, textoOrcamento;
     QString labelPlaca, labelMarca, labelModelo, labelAno, labelCor, labelChassi, labelDescricao;
 };
 
@@ -79,6 +87,8 @@ public:
     void IncluirClick();
     void ExcluirClick();
     void DbgVendaEnter();
+    // A click on the item grid's title: the items in that column's order.
+    void OrdenarItens(int coluna);
     // "F3 Clientes": the customer account screen; the customer chosen there
     // goes into the header (asked when the plate's owner is another).
     void VerClienteClick();
@@ -113,6 +123,26 @@ public:
     // "Carta Rápido": the record as 80-column plain text on the raw printer.
     void CartaRapido();
     QStringList linhasCartaRapido();
+    // The page notes: each filler writes the order on screen into its note.
+    void ColocaDadosOsAberta(NotaOficina& nota);
+    void ColocaDadosReciboEntrega(NotaOficina& nota);
+    void ColocaDadosOsAbertaDupla(NotaOficina& nota);
+    void ColocaDadosOsAbertaDuplaSemLinha(NotaOficina& nota);
+    void ColocaDadosOsAbertaDuplaProduto(NotaOficina& nota);
+    void ColocaDadosOsAbertaDupla2(NotaOficina& nota);
+    void ColocaDadosOsFechada(NotaOficina& nota);
+    void ColocaDadosMateriaPrima(NotaOficina& nota);
+    void ColocaDadosGarantia(NotaOficina& nota);
+    void ColocaDadosCce(NotaOficina& nota);
+    // The note of a page print type made, filled and printed ("V" preview,
+    // "P" print); false when the text names no note.
+    bool imprimirNota(const QString& tipo, const QString& modo);
+    // The last note made (for the tests that read its paper).
+    std::shared_ptr<report::BandedReport> ultimaNota;
+    // The invoices of the order: the number proposed for them (a number that
+    // cannot be built stops quietly), and the lines staged for the dialog.
+    QString numeroNotaFiscal(const QString& tipo);
+    void prepararNotaFiscal(const QString& tipo, const QString& numero);
     // Stamps kept from a coupon closed by a run that ended before they were
     // written are written now.
     void retomarCarimbos();

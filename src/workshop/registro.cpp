@@ -4,6 +4,7 @@
 #include "shell/menu/screens.h"
 #include "workshop/listaveiculos.h"
 #include "workshop/oficinaservico.h"
+#include "workshop/relatoriosoficina.h"
 #include "shell/cfg.h"
 
 namespace workshop {
@@ -50,6 +51,10 @@ void registerScreens()
             lista->setAttribute(Qt::WA_DeleteOnClose);
         lista->show();
         lista->raise();
+    });
+    // The report menu: the open one brought forward.
+    shell::Screens::registerOpener(screens::RelatoriosOficina, [](const shell::ScreenRequest& r) {
+        internal::TRelatoriosOficina::DefineForm(r.hub, r.parent);
     });
 }
 

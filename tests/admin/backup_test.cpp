@@ -91,6 +91,9 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(QStringLiteral("bkp"));
+        // A company folder of its own: the server's shared one gets tables
+        // from other suites running beside this one.
+        hub().PastaEmpresa.database = base() + QStringLiteral("empresa");
         admin::registerScreens();
         // The audit log of the working month and the workstation's row.
         serverExec(QStringLiteral("create table if not exists `%1`.lg032024 (recno int auto_increment primary key, Sistema varchar(20), "
@@ -141,10 +144,15 @@ TEST(BackupCatalogue, LinesLocationsAndMonthlyLogs)
     EXPECT_EQ(l.table, QStringLiteral("confignf"));
     EXPECT_EQ(l.location, QLatin1Char('L'));
 
-    // 31-day steps: early March goes on to January.
-    const QStringList logs = admin::internal::monthlyLogTables(QDate(2024, 3, 2));
+    // A month at a time: early March goes on to February, the 31st of a
+    // month to the shorter month before it, thirty months back.
+    QStringList logs = admin::internal::monthlyLogTables(QDate(2024, 3, 2));
     EXPECT_EQ(logs.size(), 31);
-    EXPECT_EQ(logs.mid(0, 2), (QStringList{"lg032024", "lg012024"}));
+    EXPECT_EQ(logs.mid(0, 3), (QStringList{"lg032024", "lg022024", "lg012024"}));
+    EXPECT_EQ(logs.last(), QStringLiteral("lg092021"));
+    logs = admin::internal::monthlyLogTables(QDate(2026, 12, 31));
+    EXPECT_EQ(logs.mid(0, 7), (QStringList{"lg122026", "lg112026", "lg102026", "lg092026", "lg082026", "lg072026", "lg062026"}));
+    EXPECT_EQ(logs.removeDuplicates(), 0);
     EXPECT_EQ(admin::internal::dayFolderName(QDate(2024, 3, 5)), QStringLiteral("20240305"));
 }
 

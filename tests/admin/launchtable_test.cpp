@@ -53,7 +53,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     // Screens of areas still to be written: their buttons show the stand-in
     // until then.
     const QSet<QString> notYetWritten = {
-        u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s,
+        u"TRestaurante.AtendimentoFastFood"_s,
     };
     QSet<QString> targets;
     for (const shell::LaunchEntry& e : shell::launchTable()) {

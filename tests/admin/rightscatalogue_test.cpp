@@ -120,6 +120,8 @@ const QStringList kForwarders = {
     QStringLiteral("finance/account/vidacliente.cpp: r.key"),
     QStringLiteral("pos/counter/abertura.cpp: QString::fromLatin1(key)"),
     QStringLiteral("videorental/cnbalcao.cpp: QString::fromLatin1(key)"),
+    // the fiscal panel's release, forwarded by the rental counter's port
+    QStringLiteral("videorental/cncaixa.cpp: key"),
     QStringLiteral("shell/menu/menuprincipal.cpp: QLatin1String(e.right)"),
     QStringLiteral("shell/menu/menuprincipal.cpp: prefix + QLatin1String(action)"),
     QStringLiteral("shell/dialogs/calendario.cpp: QLatin1String(entry->right)"),

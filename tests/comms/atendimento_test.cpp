@@ -14,6 +14,7 @@
 #include "comms/comms_api.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
@@ -23,6 +24,12 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QCalendarWidget>
+#include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,6 +40,7 @@
 #include <QAction>
 #include <QBrush>
 #include <QLabel>
+#include <QDialog>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -511,6 +519,33 @@ TEST_F(Atividades, ListsLeaveOutVacationsAndLookupsAskTheirRight)
     EXPECT_EQ(child<QComboBox>(s, u"IncluirProblema"_s)->findText(u"OCULTA"_s), -1);
 }
 
+// In the in-house mode the systems offered are the company folder's, or
+// "teste" when it has none.
+TEST_F(Atividades, TheInHouseSystemsComeFromTheCompanyFolder)
+{
+    for (const char* q : {"create database if not exists Empresa", "create table if not exists Empresa.versao (NomeResumido varchar(20))",
+                          "delete from Empresa.versao", "insert into Empresa.versao values ('ZIV'),('ABC')"})
+        ASSERT_TRUE(serverExec(QLatin1String(q))) << q;
+    exec(u"create table if not exists `db`.versao (NomeResumido varchar(20))"_s);
+    exec(u"delete from `db`.versao"_s);
+    exec(u"insert into `db`.versao values ('REDE')"_s);
+    hub().setSetting(u"NomeModulo"_s, u"morvekhaus"_s);
+    const auto offered = [](TAtendimento* s) {
+        QStringList out;
+        auto* box = child<QComboBox>(s, u"IncluirSistema"_s);
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    TAtendimento* s = open();
+    EXPECT_EQ(offered(s), (QStringList{u"ZIV"_s, u"ABC"_s}));
+    delete s;
+    ASSERT_TRUE(serverExec(u"delete from Empresa.versao"_s));
+    s = open();
+    EXPECT_EQ(offered(s), QStringList{u"teste"_s});
+    exec(u"drop table `db`.versao"_s);
+}
+
 TEST_F(Atividades, TheSubjectsTableNeedsItsRight)
 {
     QStringList opened;
@@ -671,6 +706,24 @@ TEST_F(AtividadeTrabalho, TheResponsibleConcludesAndReturnsAndTheActivityIsArchi
     EXPECT_EQ(value(u"select concat(solucao,'|',retornocliente,'|',prazoconclusao) from `db`.concluid"_s),
               u"Toner trocado|2024-06-10 10:30:00|2024-06-12"_s);
     EXPECT_EQ(value(u"select count(*) from `db`.andamhs"_s), u"3"_s);
+}
+
+// With "duredivsolucaodataretorno" the conclusion returns to the customer in
+// the same step, so the concluded activity is archived at once.
+TEST_F(AtividadeTrabalho, TheConclusionReturnsToTheCustomerWhenTheOptionIsOn)
+{
+    exec(u"update `db`.andamat set fim='2024-06-09 10:00:00' where atendente='CAIO'"_s);
+    exec(u"update `db`.andamat set lido='2024-06-09 10:00:00',ciente='2024-06-09 10:00:00' where atendente='BETO'"_s);
+    hub().ListaConfigRede << u"duredivsolucaodataretorno"_s;
+    login(u"BETO"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    doubleClick(s, u"BETO"_s, 4);
+    ASSERT_TRUE(child<QWidget>(s, u"PnConclusao"_s)->isVisible());
+    QTest::keyClicks(child<QPlainTextEdit>(s, u"ConclusaoTexto"_s), u"Toner trocado"_s);
+    QTest::mouseClick(child<QPushButton>(s, u"SigaConclusao"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select concat(fim,'|',ifnull(retornocliente,'')) from `db`.atendcli union all "
+                    "select concat(fim,'|',retornocliente) from `db`.concluid"_s),
+              u"2024-06-10 10:00:00|2024-06-10 10:00:00"_s);
 }
 
 TEST_F(AtividadeTrabalho, TypingTheReturnAndEmptyingTheConclusion)
@@ -851,6 +904,68 @@ TEST_F(AtividadeTrabalho, TheSlipButtonWritesTheSlipsOfTheActivitysLedgerRows)
     EXPECT_EQ(shell::Screens::standInsShown(), QStringList{QString(finance::screens::BoletoMostrar)});
 }
 
+// "Pagamento" through the payment dialog as the user works it: three
+// pre-dated instalments of the activity's value go to the ledger, the
+// description notes the first, and a second payment is refused.
+TEST_F(AtividadeTrabalho, ThePaymentDialogWritesTheInstalmentsAndNotesTheFirst)
+{
+    for (const char* t : {"recpag", "formapag", "caixa"})
+        (*hub_)->schema().RebuildTable(QLatin1String(t), false);
+    exec(u"delete from `db`.recpag"_s);
+    exec(u"delete from `db`.formapag"_s);
+    exec(u"insert into `db`.formapag (descricao,administracao,dias) values ('BOLETO',0,0)"_s);
+    exec(u"update `db`.atendcli set total=3703.5"_s);
+    exec(u"insert into `db`.cliente (fantasia,nome,limitecredito) values ('ACME','ACME COMERCIO LTDA',0)"_s);
+    hub().setSetting(u"VendaContaCliente"_s, u"CAIXA"_s);
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    QString failed;
+    whenShown([&failed] {
+        QDialog* d = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"PagamentoVenda"_s && top->isVisible())
+                d = qobject_cast<QDialog*>(top);
+        if (!d) {
+            failed = u"no payment dialog"_s;
+            return;
+        }
+        const auto type = [d](const char* name, const QString& text) {
+            auto* box = d->findChild<QLineEdit*>(QLatin1String(name));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
+        if (d->findChild<QTabWidget*>(u"TSForma"_s)->currentWidget()->objectName() != u"PgPreDatado"_s) {
+            failed = u"F3 is not the pre-dated page"_s;
+            d->reject();
+            return;
+        }
+        type("CbPrincipal", u"SERVICOS"_s);
+        type("CbSecundario", u"ATENDIMENTO"_s);
+        type("DataContagem", u"10/06/2024"_s);
+        type("QtdeParcelas", u"3"_s);
+        type("Frequencia", u"30"_s);
+        type("CbPreDatado", u"BOLETO"_s);
+        QTest::keyClick(d->focusWidget(), Qt::Key_F7);
+        QTest::keyClick(d->focusWidget(), Qt::Key_F8);
+        if (d->isVisible()) {
+            failed = u"the dialog stayed open:"_s;
+            for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+                failed += u"\n"_s + b.text;
+            d->reject();
+        }
+    });
+    QTest::mouseClick(child<QPushButton>(s, u"BtPagamento"_s), Qt::LeftButton);
+    ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
+    EXPECT_EQ(rows(u"select concat_ws('|',documento,valorprevisto+0) as x from `db`.recpag order by documento"_s),
+              (QStringList{u"AT-00000001/24-F01|1234.5000"_s, u"AT-00000001/24-F02|1234.5000"_s, u"AT-00000001/24-F03|1234.5000"_s}));
+    EXPECT_TRUE(value(u"select problema from `db`.atendcli"_s).endsWith(u"\r\nPagamento AT-00000001/24-F01 R$ 1.234,50  Usuário:ANA"_s))
+        << qPrintable(value(u"select problema from `db`.atendcli"_s));
+    QTest::mouseClick(child<QPushButton>(s, u"BtPagamento"_s), Qt::LeftButton);
+    EXPECT_TRUE(lastMessage().contains(u"[AT-00000001/24]"_s)) << qPrintable(lastMessage());
+}
+
 TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
 {
     exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);
@@ -863,9 +978,20 @@ TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
     EXPECT_EQ(lastMessage(), u"BETO, defina o Responsável !!!"_s);
     pick(child<QComboBox>(s, u"NovoResponsavel"_s), u"DANI"_s);
     QTest::keyClicks(child<QPlainTextEdit>(s, u"NovoTexto"_s), u"Visite o cliente"_s);
+    // The new deadline by its calendar picture.
+    whenShown([] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<shell::TCalendario*>(top); c && c->isVisible()) {
+                c->CalendarioData->setSelectedDate(QDate(2024, 6, 14));
+                QTest::mouseClick(c->BtOk, Qt::LeftButton);
+            }
+    });
+    QTest::mouseClick(child<QToolButton>(s, u"ImPrazoAndamento"_s), Qt::LeftButton);
+    EXPECT_TRUE(child<QLineEdit>(s, u"NovoPrazo"_s)->text().startsWith(u"14/06/2024 "_s)) << qPrintable(child<QLineEdit>(s, u"NovoPrazo"_s)->text());
     keepPicture(s, u"atividades_encaminhar.png"_s);
     QTest::mouseClick(child<QPushButton>(s, u"SigaNovoAndamento"_s), Qt::LeftButton);
     EXPECT_FALSE(child<QWidget>(s, u"PnEncaminhar"_s)->isVisible()) << qPrintable(lastMessage());
+    EXPECT_EQ(value(u"select left(prazo,10) from `db`.andamat where atendente='DANI'"_s), u"2024-06-14"_s);
     EXPECT_EQ(value(u"select concat(responsavel,'|',setor) from `db`.atendcli"_s), u"DANI|CAMPO"_s);
     EXPECT_EQ(value(u"select andamento from `db`.andamat where atendente='DANI'"_s),
               u"<- Origem -> BETO - 10/06/2024 10:00)\r\n<- Responsável Atenção -> \r\nVisite o cliente"_s);
@@ -883,9 +1009,38 @@ TEST_F(AtividadeTrabalho, RapidezCountsThePeriodAndDropsItsTablesOnClose)
     auto* w = static_cast<comms::TVxVelocidade*>(s->findChild<QDialog*>(u"TVxVelocidade"_s));
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->GraficoInicio->text(), u"01/06/2024 00:00:01"_s) << "the workstation's month";
     EXPECT_EQ(w->GraficoFim->text(), u"10/06/2024 10:00:00"_s);
-    w->GraficoInicio->setText(u"01/06/2024 00:00:01"_s);
+    // The calendar picks the day; the box keeps its time.
+    w->GraficoInicio->setText(u"05/05/2024 00:00:01"_s);
+    whenShown([] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<shell::TCalendario*>(top); c && c->isVisible()) {
+                c->CalendarioData->setSelectedDate(QDate(2024, 6, 1));
+                QTest::mouseClick(c->BtOk, Qt::LeftButton);
+            }
+    });
+    w->GraficoInicio->findChild<QAction*>(u"Image2"_s)->trigger();
+    EXPECT_EQ(w->GraficoInicio->text(), u"01/06/2024 00:00:01"_s);
     QTest::mouseClick(w->findChild<QPushButton*>(u"SigaGrafico"_s), Qt::LeftButton);
+    // The open and unseen charts a third of the width each, above the
+    // concluded and created ones at half of it.
+    w->Paginas->setCurrentIndex(2);
+    auto* pending = w->findChild<QWidget*>(u"GraficoPendente"_s);
+    auto* concluded = w->findChild<QWidget*>(u"GraficoConcluido"_s);
+    ASSERT_TRUE(pending && concluded);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending->isVisible() && concluded->width() > 0; }));
+    EXPECT_LT(pending->geometry().bottom(), concluded->geometry().top());
+    EXPECT_NEAR(pending->width() * 3, concluded->width() * 2, 40) << pending->width() << " " << concluded->width();
+    // A pie's legend gives each slice's share, its marks the counts.
+    QStringList legend, marks;
+    QChart* unseen = w->findChild<QChartView*>(u"GraficoNaoVisto"_s)->chart();
+    for (QLegendMarker* m : unseen->legend()->markers())
+        legend << m->label();
+    for (QPieSlice* slice : static_cast<QPieSeries*>(unseen->series().first())->slices())
+        marks << slice->label();
+    EXPECT_EQ(legend, (QStringList{u"BETO 50,0%"_s, u"CAIO 50,0%"_s}));
+    EXPECT_EQ(marks, (QStringList{u"1"_s, u"1"_s}));
     // Four points over nine days; BETO, only pending, is not ranked. The
     // logged user's row is orange.
     ASSERT_EQ(w->Ranking->rowCount(), 1);

@@ -63,6 +63,7 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
     {{"src/admin/figuras.cpp", "DV"}, "the letters of a picture"},
     {{"src/shell/hub/paradoxreader.cpp", "CP"}, "the start of a code page's name"},
     {{"src/pos/posting/livrocaixa.cpp", "CC"}, "the denomination of a caixapaf row"},
+    {{"src/restaurant/tablepayment.cpp", "CC"}, "the denomination of a caixapaf row"},
 };
 
 struct Literal {

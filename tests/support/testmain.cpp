@@ -73,6 +73,12 @@ int main(int argc, char** argv)
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
+    // A listing starts no database server. GoogleTest takes its own flags
+    // out of argv, so the listing is seen before it does.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strstr(argv[i], "gtest_list_tests"))
+            listing = true;
     ::testing::InitGoogleTest(&argc, argv);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
@@ -80,10 +86,6 @@ int main(int argc, char** argv)
     // checked by the password tests.
     shell::SetPasswordWorkFactor(1000);
 
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strstr(argv[i], "gtest_list_tests"))
-            listing = true;
     // The machine's print system is not asked: every suite starts with no
     // CUPS printer (as on a machine without any), whatever the machine has,
     // and a suite that wants some sets its own. A hub then starts no thread

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <QTest>
 #include <csignal>
@@ -251,6 +252,31 @@ TEST_F(Transaction, PaperOutAtTheThirdLine)
         }
         TearDown();
     }
+}
+
+// Two cards confirmed one after the other: the second confirmation waits
+// for the manager to take the first instead of taking its place.
+TEST_F(Transaction, AConfirmationWaitsForTheManagerToTakeThePreviousOne)
+{
+    const QString request = tefPath(tef::internal::kDialReq);
+    const QStringList first = {u("000-000 = CNF"), u("001-000 = 41"), u("027-000 = PRIMEIRO"), u("999-999 = 0")};
+    os::writeLines(request, first);
+    QStringList takenFirst;
+    // The manager takes the first request once the program waits on it.
+    QTimer::singleShot(0, [&] {
+        QFile f(request);
+        if (f.open(QIODevice::ReadOnly))
+            takenFirst = QString::fromLatin1(f.readAll()).split(u("\r\n"), Qt::SkipEmptyParts);
+        f.close();
+        QFile::remove(request);
+    });
+    campos().EdNomeRede = u("REDECARD");
+    sessao().Campo027 = u("SEGUNDO");
+    routines().ConfirmaTEF();
+    EXPECT_TRUE(takenFirst.contains(u("027-000 = PRIMEIRO"))) << takenFirst.join(u(" ")).toStdString();
+    QFile second(request);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(second.readAll()).contains(u("027-000 = SEGUNDO")));
 }
 
 TEST_F(Transaction, CounterStartUndoesADialAnswerLeftBehind)

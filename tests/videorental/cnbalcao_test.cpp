@@ -7,6 +7,7 @@
 #include "platform/print/systemprinters.h"
 #include "data/posting.h"
 #include "spawnself.h"
+#include "tefmanager.h"
 #include <csignal>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -34,6 +35,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -1177,7 +1180,13 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     ui::MessageBoxScript::clear();
     c->Forma2->setEditable(true);
     pay(c, u"50,00"_s, u"60,00"_s);
-    EXPECT_EQ(texts(), QStringList{u"Troco = 10,00"_s});
+    // The change is the caption of the change panel, its OK focused.
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    ASSERT_TRUE(c->PnTroco->isVisible());
+    EXPECT_EQ(c->LbTroco->text(), u"Troco = 10,00"_s);
+    EXPECT_TRUE(c->TrocoOk->hasFocus());
+    key(c->TrocoOk, Qt::Key_Space);
+    EXPECT_FALSE(c->PnTroco->isVisible());
     const QString number = u"OS-00000001/01"_s;
     EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
               (QStringList{number + u"-F1|50|DINHEIRO"_s, number + u"-F2|60|CARTAO"_s, number + u"-T0|-10|( - ) Troco"_s}));
@@ -1192,6 +1201,140 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     EXPECT_EQ(rows(u"select Valor,Motivo from creditos"_s), QStringList{u"50|Compra de Ticket Eletrônico (TE-50)"_s})
         << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"50"_s});
+}
+
+// Cards through the TEF manager: every card is charged before the coupon
+// closes and confirmed by its voucher after the commit; a refused card posts
+// nothing, leaves the coupon open and undoes the cards approved before it,
+// and the next F2 charges and posts once.
+TEST_F(RentalPayment, CardsAreChargedBeforeTheCloseAndARefusalPostsNothing)
+{
+    testing_support::TefManagerStandIn manager;
+    using M = testing_support::TefManagerStandIn;
+    ASSERT_TRUE(manager.start({M::card("decline", 1), M::card("approve", 1), M::card("decline", 1), M::card("approve")}));
+    exec(u"update configcn set TipoTef='Discado'"_s);
+    h().setSetting(u"ViaTef"_s, u"1"_s);
+    local(u"update formapag set TefRedeCartao='REDECARD' where Descricao='CARTAO'"_s);
+    local(u"insert into formapag (Descricao,Dias,Administracao,TefRedeCartao) values ('VISA',30,0,'REDECARD')"_s);
+    product(u"200"_s, 100, 10);
+    printer();
+    ASSERT_TRUE(ecf::simulator().programForm(u"VISA"_s, true));
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    ASSERT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(texts().join(u'|'));
+    const int coo = ecf::simulator().state().doc.coo;
+    c->Forma2->setEditable(true);
+    c->Forma3->setEditable(true);
+
+    // Slot 2 refused: its message, nothing posted, the coupon still open.
+    ui::MessageBoxScript::clear();
+    pay(c, u"40,00"_s, u"60,00"_s);
+    EXPECT_EQ(texts().value(0), u"ANA, não foi concluída a Transação, Verifique !!!"_s) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    EXPECT_EQ(manager.taken(1).value(0).section(u'|', 0, 0), u"CRT"_s);
+
+    // Slot 2 approved, slot 3 refused: slot 2 is undone, never confirmed, and
+    // the message names slot 3.
+    ui::MessageBoxScript::clear();
+    c->Forma2->setCurrentText(u"CARTAO"_s);
+    c->Forma3->setCurrentText(u"VISA"_s);
+    typeSlots(c, {u"40,00"_s, u"30,00"_s, u"30,00"_s});
+    EXPECT_EQ(texts().value(0), u"ANA, não foi concluída a Transação do Pagamento 3, Verifique !!!"_s)
+        << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+    QStringList requests = manager.taken(4);
+    ASSERT_GE(requests.size(), 4) << qPrintable(requests.join(u' '));
+    EXPECT_EQ(requests[1].section(u'|', 0, 0), u"CRT"_s);
+    EXPECT_EQ(requests[2].section(u'|', 0, 0), u"CRT"_s);
+    EXPECT_TRUE(requests.contains(u"NCN|"_s + requests[1].section(u'|', 1))) << qPrintable(requests.join(u' '));
+    EXPECT_FALSE(requests.join(u' ').contains(u"CNF"_s));
+
+    // F2 again: both cards approved, the coupon closed, the sale posted once
+    // and each card confirmed by its voucher.
+    ui::MessageBoxScript::clear();
+    key(c->Valor4, Qt::Key_F2);
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
+              (QStringList{u"OS-00000001/01-F1|40|DINHEIRO"_s, u"OS-00000001/01-F2|30|CARTAO"_s,
+                           u"OS-00000001/01-F3|30|VISA"_s}));
+    requests = manager.taken(8);
+    EXPECT_EQ(requests.filter(u"CNF|"_s).size(), 2) << qPrintable(requests.join(u' '));
+    EXPECT_EQ(requests.filter(u"CRT|"_s).size(), 5) << qPrintable(requests.join(u' '));
+    // One linked voucher per card.
+    EXPECT_EQ(QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath()))
+                  .count(u"COMPROVANTE CRÉDITO OU DÉBITO"_s),
+              2);
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+// "Pagamento Detalhado": the sale is posted without ledger or cash rows and
+// the split dialog opens on its document; left without sending, the cashier
+// is told and the dialog comes again, until it sends its rows.
+TEST_F(RentalPayment, ADetailedPaymentIsAskedAgainUntilTheSplitDialogSendsIt)
+{
+    product(u"200"_s, 100, 10);
+    exec(u"insert into cliente (Fantasia) values ('BALCAO')"_s);
+    h().setSetting(u"VendaCustoPrincipal"_s, u"VENDAS"_s);
+    h().setSetting(u"VendaCustoSecundario"_s, u"VENDA DE PRODUTOS"_s);
+    h().setSetting(u"VendaContaCliente"_s, u"CAIXA"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    c->CkPagamentoDetalhado->click();
+    // Each time the split dialog shows, the next of these answers it.
+    std::vector<std::function<void(QWidget*)>> answers{
+        [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); },
+        [](QWidget* d) {
+            d->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            auto* forma = d->findChild<QLineEdit*>(u"CbForma"_s);
+            forma->setFocus();
+            forma->selectAll();
+            QTest::keyClicks(forma, u"DINHEIRO"_s);
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F7);
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
+        }};
+    size_t shown = 0;
+    // Each dialog is answered from inside its own loop once it is up.
+    QTimer poll;
+    QPointer<QWidget> answered;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* d : QApplication::topLevelWidgets()) {
+            if (d->objectName() != QLatin1String("PagamentoVenda") || !d->isVisible()
+                || (d == answered && shown < answers.size()))
+                continue;
+            answered = d;
+            ui::runGuarded([&] {
+                if (shown < answers.size()) {
+                    answers[shown++](d);
+                    return;
+                }
+                // Not sent when it should have been: the loop is let go.
+                ADD_FAILURE() << "the split dialog did not send: " << qPrintable(texts().join(u'|'));
+                h().setSetting(u"PagamentoLancado"_s, u"S"_s);
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+        }
+    });
+    poll.start(10);
+    ui::MessageBoxScript::clear();
+    typeSlots(c, {u"100,00"_s});
+    EXPECT_EQ(shown, 2u);
+    EXPECT_EQ(texts(), QStringList{u"ANA, você não lançou o Pagamento Detalhado portanto o Sistema não poderá liberar a "
+                                   u"Venda enquanto você não completar a Operação !!!"_s});
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
+    // The rows are the dialog's, once.
+    EXPECT_EQ(rows(u"select Documento,Tipo from recpag"_s), QStringList{u"OS-00000001/01-F01|4"_s});
+    EXPECT_EQ(rows(u"select Documento from caixa where Documento like 'OS-%'"_s), QStringList{u"OS-00000001/01-F01"_s});
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    EXPECT_TRUE(lines().isEmpty());
 }
 
 // A printer that is paid under its own codes of the forms refuses a form
@@ -1268,7 +1411,8 @@ TEST_F(RentalPayment, ASaleWithGoodsPrintsItsPortReceiptAndKeyThreePrintsItAgain
     type(c, u"100"_s);
     ui::MessageBoxScript::clear();
     pay(c, u"120,00"_s);
-    EXPECT_EQ(texts(), QStringList{u"Troco = 15,00"_s});
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->LbTroco->text(), u"Troco = 15,00"_s);
     const QString m(15, u' ');
     const QStringList receipt = portReceipt();
     ASSERT_GT(receipt.size(), 30) << qPrintable(receipt.join(u'\n'));
@@ -1366,6 +1510,8 @@ TEST_F(RentalPayment, AReturnReceiptIsReprintedByItsNumber)
 TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
 {
     product(u"200"_s, 145, 10);
+    local(u"insert into formapag (Descricao,Dias,Administracao) values ('DIAS',60,0)"_s);
+    exec(u"update configcn set FormaPagamentoDias='BOLETO;DIAS'"_s);
     for (const auto& [k, v] : {std::pair{"Parcela1", "30"}, {"Parcela2", "60"}, {"Parcela3", "90"}})
         h().setSetting(QLatin1String(k), QLatin1String(v));
     exec(u"update configcn set BalcaoVendedor='ZE',BalcaoCliente='BALCAO'"_s);
@@ -1397,6 +1543,27 @@ TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
     c->SigaPrevia->click();
     EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
     EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+
+    // The days form in slot 2 shows P1 ... P10: P1 is required, and each
+    // positive day, in order, is one instalment from today.
+    c->PreviaData[0]->setText(u"10/03/2025"_s);
+    c->PreviaQ[0]->setText(u"1"_s);
+    c->PreviaForma[0]->setCurrentText(u"DIAS"_s);
+    ASSERT_TRUE(c->Pb[0]->isVisible());
+    ui::MessageBoxScript::clear();
+    c->SigaPrevia->click();
+    EXPECT_EQ(texts(), QStringList{u"ANA, você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s});
+    c->Pb[0]->setText(u"30"_s);
+    c->Pb[1]->setText(u"0"_s);
+    c->Pb[2]->setText(u"45"_s);
+    ui::MessageBoxScript::clear();
+    c->SigaPrevia->click();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->PreviaPagamento->toPlainText().split(u'\n'),
+              (QStringList{u"R$ 50,00 -  10/03/2025 - F01 - DINHEIRO"_s, u"R$ 50,00 -  09/04/2025 - F02 - DIAS"_s,
+                           u"R$ 50,00 -  24/04/2025 - F03 - DIAS"_s}));
+    c->PreviaForma[0]->setCurrentText(u"CARTAO"_s);
+    EXPECT_FALSE(c->Pb[0]->isVisible());
 }
 
 // A posting stopped after the coupon closed (the connection lost in the

@@ -2,6 +2,7 @@
 // screen table, the number box and the plate typed, the toolbar clicked and
 // the questions answered in order.
 #include "tela_fixture.h"
+#include <QApplication>
 #include "routine_fixture.h"
 #include "spawnself.h"
 #include "platform/db/crashpoint.h"
@@ -215,6 +216,20 @@ TEST_F(TelaOficina, RegisterRefusesADuplicateRenamesEverywhereAndKeepsAPlateInUs
     hub().ListaDireitos << u"oficinaveiculosincluir"_s << u"oficinaveiculosalterar"_s << u"oficinaveiculosexcluir"_s;
     workshop::internal::TListaVeiculos l(hub(), u"Oficinaveiculos"_s);
     EXPECT_EQ(l.LbItens->text(), u"2 Itens"_s);
+    // "&Preview" lists the rows under the register's captions, the row kept.
+    ASSERT_TRUE(l.Veiculo.locate(u"PLACA"_s, {u"XYZ0001"_s}));
+    l.Imprimir->click();
+    ASSERT_TRUE(l.ultimaListagem);
+    const QString listagem = l.ultimaListagem->text();
+    EXPECT_TRUE(listagem.contains(u"Listagem com Tabela de Veículos"_s) && listagem.contains(u"ABC1234"_s) && listagem.contains(u"XYZ0001"_s))
+        << listagem.toStdString();
+    EXPECT_EQ(l.Veiculo.textOf(u"PLACA"_s), u"XYZ0001"_s);
+    EXPECT_FALSE(listagem.contains(u"CLIENTE B"_s));
+    l.ImprimeCliente->setChecked(true);
+    l.Imprimir->click();
+    EXPECT_TRUE(l.ultimaListagem->text().contains(u"CLIENTE B"_s));
+    for (QDialog* d : printing::openPreviews())
+        d->close();
 
     // A plate of another row is refused; the customer is stored upper-cased.
     l.register_->insert();
@@ -613,15 +628,15 @@ TEST_F(TelaOficina, ThePrintPanelRunsTheChosenDocumentsForTheirKinds)
         bool orcamento;
         QString pagina, bobina;
         QStringList abertos;
+        bool nota = false;  // a page note printed
     };
     const Caso casos[] = {
-        {false, u"Serviço Aberto"_s, {}, {u"TNotaA5LetterAberto.ColocaDadosOsAberta"_s}},
+        {false, u"Serviço Aberto"_s, {}, {}, true},
         {false, u"Nota de Serviço Zivara"_s, {}, {u"TVxNotaServico"_s}},
         // A note of field service prints orders only; the raw materials' note any record.
         {true, u"Nota de Serviço Zivara"_s, {}, {}},
-        {true, u"Nota Simples com Matéria Prima"_s, {}, {u"TA5MateriaPrima.ColocaDadosMateriaPrima"_s}},
-        {false, u"Certificado de Garantia"_s, u"Recibo de Chamado Técnico ( Bobina )"_s,
-         {u"TPrintGarantia.ColocaDadosGarantia"_s, u"TOficinaServico.ChamadoBobina"_s}},
+        {true, u"Nota Simples com Matéria Prima"_s, {}, {}},
+        {false, u"Certificado de Garantia"_s, u"Recibo de Chamado Técnico ( Bobina )"_s, {u"TOficinaServico.ChamadoBobina"_s}, true},
         {true, {}, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.OrdemBobina"_s}},
         {false, u"Ordem de Serviço / Orçamento via Email"_s, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.EnviarEmail"_s}},
     };
@@ -639,8 +654,12 @@ TEST_F(TelaOficina, ThePrintPanelRunsTheChosenDocumentsForTheirKinds)
         escolher(t.TipoImpressaoBobina, c.bobina);
         t.ImprimirNotaClick();
         shell::Screens::standInsShown().clear();
+        t.ultimaNota.reset();
         t.Preview->click();
         EXPECT_EQ(shell::Screens::standInsShown(), c.abertos) << c.pagina.toStdString() << " / " << c.bobina.toStdString();
+        EXPECT_EQ(bool(t.ultimaNota), c.nota) << c.pagina.toStdString();
+        // The hourglass is gone, the e-mail's quiet stop included.
+        EXPECT_FALSE(QApplication::overrideCursor()) << c.pagina.toStdString();
         EXPECT_TRUE(t.PnImpressao->isHidden());
     }
     shell::Screens::standInsShown().clear();

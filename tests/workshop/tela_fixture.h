@@ -14,6 +14,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/dialogs/f3sql.h"
+#include "printing/api/preview.h"
 #include "workshop/listaveiculos.h"
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include "workshop/workshop_api.h"
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +98,9 @@ protected:
     }
     void TearDown() override
     {
+        // The previews of the notes printed.
+        for (QDialog* d : printing::openPreviews())
+            d->close();
         delete tela.data();
         ui::MessageBoxScript::clear();
     }

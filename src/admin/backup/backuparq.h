@@ -38,8 +38,8 @@ struct CatalogueLine {
 // The fixed catalogue, in order.
 const std::vector<CatalogueLine>& tableCatalogue();
 CatalogueLine parseCatalogueLine(const QString& text);
-// The monthly audit-log tables looked for from `reference`: for k = 0 to 30
-// the month 31·k days before it, "lg" + MM + YYYY.
+// The monthly audit-log tables looked for from `reference`: its month and
+// the thirty before it, "lg" + MM + YYYY.
 QStringList monthlyLogTables(const QDate& reference);
 // The day folder's name of a working date: yyyymmdd.
 QString dayFolderName(const QDate& day);

@@ -304,9 +304,11 @@ const std::vector<CatalogueLine>& tableCatalogue()
 
 QStringList monthlyLogTables(const QDate& reference)
 {
+    // One table per month, back over thirty months: steps of a calendar
+    // month, so a short month is never stepped over and its log is kept.
     QStringList out;
     for (int k = 0; k <= 30; ++k) {
-        const QDate d = reference.addDays(-31 * k);
+        const QDate d = reference.addMonths(-k);
         out << QStringLiteral("lg") + QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'))
                 + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
     }

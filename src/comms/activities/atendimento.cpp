@@ -614,7 +614,7 @@ void TAtendimento::loadLists()
     IncluirSistema->clear();
     if (inHouse_) {
         db::Query v;
-        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede, QStringLiteral("select NomeResumido from versao"), false))
+        if (hub_.sql().OpenQueryRetrying(v, hub_.PastaEmpresa, QStringLiteral("select NomeResumido from versao"), false))
             for (v.first(); !v.eof(); v.next())
                 IncluirSistema->addItem(v.field(0).asString());
         if (IncluirSistema->count() == 0)

@@ -294,7 +294,10 @@ void TAtendimento::buildWorkPanels()
             row->addWidget(b);
         static_cast<QVBoxLayout*>(p->layout())->addLayout(row);
     };
-    auto deadlineRow = [](QFrame* p, QLineEdit*& edit, const QString& name) {
+    // The row of a new deadline with its calendar picture: the comment's
+    // calendar opens beside the picture, the forwarding's at the panel's
+    // bottom-right corner.
+    auto deadlineRow = [this](QFrame* p, QLineEdit*& edit, const QString& name, const QString& picture, bool atCorner) {
         auto* row = new QWidget(p);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
@@ -302,6 +305,18 @@ void TAtendimento::buildWorkPanels()
         edit = ui::edit(row, name);
         edit->setInputMask(QStringLiteral("99/99/9999 99:99"));
         h->addWidget(edit);
+        auto* calendar = new QToolButton(row);
+        calendar->setObjectName(picture);
+        calendar->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        calendar->setToolTip(QStringLiteral("Calendário"));
+        calendar->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(calendar);
+        QLineEdit* box = edit;
+        connect(calendar, &QToolButton::clicked, this, ui::guarded([this, p, box, calendar, atCorner] {
+                    const QPoint at = atCorner ? p->mapToGlobal(QPoint(p->width(), p->height()))
+                                               : calendar->mapToGlobal(QPoint(calendar->width(), 0));
+                    shell::ShowCalendarPopup(hub_, box, {}, at.y(), at.x());
+                }));
         h->addStretch();
         static_cast<QVBoxLayout*>(p->layout())->addWidget(row);
         return row;
@@ -313,7 +328,7 @@ void TAtendimento::buildWorkPanels()
     ComentarioTexto->setObjectName(QStringLiteral("ComentarioTexto"));
     ComentarioTexto->setMinimumSize(420, 140);
     PnComentario->layout()->addWidget(ComentarioTexto);
-    RowPrazoComentario = deadlineRow(PnComentario, NovoPrazoComentario, QStringLiteral("NovoPrazoComentario"));
+    RowPrazoComentario = deadlineRow(PnComentario, NovoPrazoComentario, QStringLiteral("NovoPrazoComentario"), QStringLiteral("ImNovoPrazo"), false);
     buttonsRow(PnComentario, {{QStringLiteral("SigaComentario"), QStringLiteral("Siga"), QStringLiteral("Executar"), [this] { SigaAndamentoClick(); }},
                               {QStringLiteral("SaidaComentario"), QStringLiteral("Esc"), QStringLiteral("Saída"), [this] {
                                    PnComentario->hide();
@@ -346,7 +361,7 @@ void TAtendimento::buildWorkPanels()
     PaginasAcompanhar->addTab(NovoSetores, QStringLiteral("Por Setor"));
     body->addWidget(PaginasAcompanhar);
     static_cast<QVBoxLayout*>(PnEncaminhar->layout())->addLayout(body);
-    deadlineRow(PnEncaminhar, NovoPrazo, QStringLiteral("NovoPrazo"));
+    deadlineRow(PnEncaminhar, NovoPrazo, QStringLiteral("NovoPrazo"), QStringLiteral("ImPrazoAndamento"), true);
     buttonsRow(PnEncaminhar,
                {{QStringLiteral("SigaNovoAndamento"), QStringLiteral("Siga"), QStringLiteral("Executar"), [this] { SigaNovoAndamentoClick(); }},
                 {QStringLiteral("NenhumNovo"), QStringLiteral("Nenhum"), QStringLiteral("Desmarcar todos"), [this] { tickAll(NovoPessoas, false); }},
@@ -713,6 +728,8 @@ void TAtendimento::openConclusion(bool reactivation)
         ConclusaoTexto->setPlainText(current_.solucao.trimmed());
     } else {
         pending_->fim = work_.now();
+        if (cfg::isOn(hub_, cfg::networkOption::duredivsolucaodataretorno))
+            pending_->retorno = pending_->fim;
         ConclusaoTexto->clear();
     }
     shell::showCentred(this, PnConclusao, ConclusaoTexto);

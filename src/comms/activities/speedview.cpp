@@ -2,6 +2,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
@@ -11,6 +13,8 @@
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QApplication>
+#include <QStyle>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +23,8 @@
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -32,14 +38,29 @@ QDateTime boxMoment(const QLineEdit* e) { return QDateTime::fromString(e->text()
 
 QChartView* pie(const internal::Counted& c, const QString& name)
 {
+    // The marks on the slices show the counts, the legend each slice's
+    // share.
     auto* series = new QPieSeries;
     for (const auto& row : c.rows) {
-        QPieSlice* s = series->append(row.name + QStringLiteral(" ") + QString::number(row.qtde), row.qtde);
+        QPieSlice* s = series->append(QString::number(row.qtde), row.qtde);
         s->setLabelVisible(true);
+        s->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        s->setLabelColor(Qt::white);
     }
     auto* chart = new QChart;
     chart->addSeries(series);
     chart->setTitle(c.title);
+    // Below the pie, a share per line where the page is narrow.
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    QFont small = chart->legend()->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    chart->legend()->setFont(small);
+    const QList<QLegendMarker*> markers = chart->legend()->markers(series);
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    for (int i = 0; i < markers.size() && i < int(c.rows.size()); ++i)
+        markers[i]->setLabel(c.rows[size_t(i)].name + QStringLiteral(" ") + brazil.toString(series->slices().at(i)->percentage() * 100, 'f', 1)
+                             + QStringLiteral("%"));
     auto* view = new QChartView(chart);
     view->setObjectName(name);
     return view;
@@ -114,7 +135,13 @@ TVxVelocidade::TVxVelocidade(shell::HubContext& hub, QWidget* parent) : QDialog(
     GraficoFim = new QLineEdit;
     GraficoFim->setObjectName(QStringLiteral("GraficoFim"));
     GraficoFim->setInputMask(QStringLiteral("99/99/9999 99:99:99"));
-    const QDate today = QDate::currentDate();
+    // Room for the whole moment beside the calendar picture.
+    for (QLineEdit* box : {GraficoInicio, GraficoFim})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 48);
+    // The month of the workstation's date, up to its working moment.
+    QDate today = QDate::fromString(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay), QStringLiteral("dd/MM/yyyy"));
+    if (!today.isValid())
+        today = QDate::currentDate();
     GraficoInicio->setText(QStringLiteral("01/") + today.toString(QStringLiteral("MM/yyyy")) + QStringLiteral(" 00:00:01"));
     GraficoFim->setText(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay) + QStringLiteral(":00"));
     auto* siga = new QPushButton(QStringLiteral("Siga"));
@@ -132,11 +159,19 @@ TVxVelocidade::TVxVelocidade(shell::HubContext& hub, QWidget* parent) : QDialog(
     Paginas = new QTabWidget;
     Paginas->setObjectName(QStringLiteral("Paginas"));
     const char* titles[4] = {"Tempo Médio", "Atividades", "Situação do Atendimento", "Médias e Ranking"};
+    QBoxLayout* pages[4] = {};
     for (int i = 0; i < 4; ++i) {
         auto* page = new QWidget;
-        pageLayouts_[i] = new QHBoxLayout(page);
+        pages[i] = i == 2 ? static_cast<QBoxLayout*>(new QVBoxLayout(page)) : new QHBoxLayout(page);
         Paginas->addTab(page, QString::fromUtf8(titles[i]));
     }
+    chartsOf_[0] = new QVBoxLayout;
+    chartsOf_[1] = pages[1];
+    chartsOf_[2] = new QHBoxLayout;
+    chartsOf_[3] = new QHBoxLayout;
+    pages[2]->addLayout(chartsOf_[2], 1);
+    pages[2]->addLayout(chartsOf_[3], 1);
+    rankingPage_ = pages[3];
     MediaEmpresa = grid(QStringLiteral("MediaEmpresa"), {QStringLiteral("Empresa"), QStringLiteral("Aberto"), QStringLiteral("Qtde"), QStringLiteral("Duração")});
     MediaAtendimento = grid(QStringLiteral("MediaAtendimento"),
                             {QStringLiteral("Responsável"), QStringLiteral("Aberto"), QStringLiteral("Quantidade"), QStringLiteral("Duração")});
@@ -152,8 +187,17 @@ TVxVelocidade::TVxVelocidade(shell::HubContext& hub, QWidget* parent) : QDialog(
     grids->addWidget(MediaEmpresa);
     grids->addWidget(MediaAtendimento);
     grids->addWidget(TotalResponsavel);
-    pageLayouts_[0]->addLayout(grids, 1);
-    pageLayouts_[3]->addWidget(Ranking, 1);
+    pages[0]->addLayout(grids, 1);
+    pages[0]->addLayout(chartsOf_[0], 1);
+    pages[3]->addWidget(Ranking, 1);
+    for (QTableWidget* g : {MediaEmpresa, MediaAtendimento, TotalResponsavel, Ranking})
+        shell::ColorGridTitles(g, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, 0);
+    for (QLineEdit* box : {GraficoInicio, GraficoFim}) {
+        QAction* picture = box->addAction(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+        picture->setObjectName(box == GraficoInicio ? QStringLiteral("Image2") : QStringLiteral("Image1"));
+        picture->setToolTip(QStringLiteral("Calendário"));
+        connect(picture, &QAction::triggered, this, [this, box] { pickDate(box); });
+    }
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addWidget(Paginas, 1);
@@ -197,6 +241,14 @@ bool TVxVelocidade::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The calendar gives the day; the box keeps its time.
+void TVxVelocidade::pickDate(QLineEdit* box)
+{
+    const QString time = box->text().mid(10);
+    shell::ShowCalendarPopup(hub_, box, {}, box->mapToGlobal(QPoint(0, box->height())).y(), box->mapToGlobal(QPoint(0, 0)).x());
+    box->setText(box->text().left(10) + time);
+}
+
 TVxVelocidade::~TVxVelocidade() { stats_.dropAll(); }
 
 void TVxVelocidade::SigaGraficoClick()
@@ -209,10 +261,12 @@ void TVxVelocidade::SigaGraficoClick()
                          [this](const QString& step) { hub_.panels().ShowStatusPanel(step); });
     hub_.panels().ShowStatusPanel(QString());
     QGuiApplication::restoreOverrideCursor();
-    const auto add = [this](int page, QWidget* w) {
+    // The open and unseen charts take a third of the width each, the
+    // concluded and automation charts half of it.
+    const auto add = [this](int place, QWidget* w) {
         charts_.push_back(w);
         watch(w);
-        pageLayouts_[page]->addWidget(w, 1);
+        chartsOf_[place]->addWidget(w, 1);
     };
     internal::Counted companies{{}, 0, result_.averageTitle}, responsibles{{}, 0, QStringLiteral("Responsável")};
     std::vector<QStringList> rows;
@@ -235,8 +289,8 @@ void TVxVelocidade::SigaGraficoClick()
     add(2, bars(result_.pendente, QStringLiteral("GraficoPendente")));
     add(2, pie(result_.naoVisto, QStringLiteral("GraficoNaoVisto")));
     add(2, pie(result_.naoCiente, QStringLiteral("GraficoNaoCiente")));
-    add(2, bars(result_.concluido, QStringLiteral("GraficoConcluido")));
-    add(2, bars(result_.criacao, QStringLiteral("GraficoCriacao")));
+    add(3, bars(result_.concluido, QStringLiteral("GraficoConcluido")));
+    add(3, bars(result_.criacao, QStringLiteral("GraficoCriacao")));
     QStringList names;
     QList<qreal> values;
     rows.clear();
@@ -255,7 +309,7 @@ void TVxVelocidade::SigaGraficoClick()
     auto* rank = bars(result_.rankingTitle, names, values, QStringLiteral("GraficoRanking"));
     charts_.push_back(rank);
     watch(rank);
-    pageLayouts_[3]->insertWidget(0, rank, 1);
+    rankingPage_->insertWidget(0, rank, 1);
     if (MediaAtendimento->rowCount() > 0)
         showResponsible(0);
 }

@@ -9,7 +9,7 @@ class QLineEdit;
 class QTabWidget;
 class QTableWidget;
 class QLabel;
-class QHBoxLayout;
+class QBoxLayout;
 
 namespace comms {
 
@@ -38,11 +38,15 @@ protected:
 private:
     void showResponsible(int row);
     void watch(QWidget* w);
+    void pickDate(QLineEdit* box);
     shell::HubContext& hub_;
     internal::SpeedStats stats_;
     internal::SpeedResult result_;
     std::vector<QWidget*> charts_;
-    QHBoxLayout* pageLayouts_[4] = {};
+    // Where each page's charts go: the first page's charts beside its grids,
+    // the third page's in an upper and a lower row.
+    QBoxLayout* chartsOf_[5] = {};
+    QBoxLayout* rankingPage_ = nullptr;
 };
 
 }  // namespace comms

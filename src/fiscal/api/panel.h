@@ -32,6 +32,14 @@ bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool remo
 // cancellations call it and then delete their marker.
 bool CancelaCupomNaImpressora(shell::HubContext& hub, bool openCoupon);
 
+// The printer's own functions as the rental counter's panel runs them: its
+// questions and texts, no release of its own but the reduction's (its
+// buttons follow the user's rights), an audit row of the X reading that says
+// when nothing printed, and a word to the cashier where the model has no
+// such function. The fiscal-memory reading opens the fiscal menu's.
+enum class FiscalFunction { XReading, ZReduction, Drawer, FiscalDay, FiscalMemory, Authentication };
+void RunCounterFiscalFunction(shell::HubContext& hub, FiscalFunction function);
+
 // What the panel asks of the counter. The counter registers its port when
 // it opens and withdraws it when it closes; with no port registered the
 // panel skips the counter's operations (no sale has items) and gives its own

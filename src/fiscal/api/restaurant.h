@@ -29,6 +29,8 @@ struct RestaurantClose {
 bool BemaRestRegisterTableItem(shell::HubContext& hub, const QString& table, const RestaurantLine& line);
 bool BemaRestCancelTableItem(shell::HubContext& hub, const QString& table, const RestaurantLine& line);
 bool BemaRestPrintTableCheck(shell::HubContext& hub, const QString& table, double descontoTotal);
+// The table's account moved to another table; its result shown when it failed.
+bool BemaRestTransferTable(shell::HubContext& hub, const QString& from, const QString& to);
 bool BemaRestCloseTableCoupon(shell::HubContext& hub, const QString& table, RestaurantClose& close);
 bool BemaRestCloseTableCouponSplit(shell::HubContext& hub, const QString& table, const RestaurantClose& close);
 // The coupon number into the fiscal front's NumeroCupom, six digits.
@@ -37,5 +39,12 @@ void BemaRestReadCouponNumber(shell::HubContext& hub);
 bool ShowBemaRestError(shell::HubContext& hub, int code);
 // False only when the printer acknowledged and reported an error.
 bool BemaRestCheckPrinterReturn();
+
+// ------------------------------------------------------------ the table payment
+// Whether the restaurant's payment prints its fiscal coupon on the model.
+bool RestaurantPrintsCoupon(const QString& model);
+// Whether every payment form of a restaurant payment needs its code in the
+// model (the others take the form's name when it has none).
+bool RestaurantNeedsFormCode(const QString& model);
 
 } // namespace fiscal

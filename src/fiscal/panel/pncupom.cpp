@@ -117,6 +117,11 @@ void EditarFuncoesFiscais(shell::HubContext& hub)
         panel->EditarFuncoesFiscais();
 }
 
+void RunCounterFiscalFunction(shell::HubContext& hub, FiscalFunction function)
+{
+    internal::PnCupom::of(hub)->runForRental(function);
+}
+
 bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale)
 {
     return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
@@ -280,6 +285,29 @@ void PnCupom::uranoReturn(int code) const
     alert(text);
 }
 
+void PnCupom::notOnThisModel(const QString& function) const
+{
+    ui::ShowMessageBox(nick(u", a impressora fiscal "_s + model() + u" não tem "_s + function + u" !!!"_s), u"Atenção"_s,
+                       u"OK"_s, 0, ui::clYellow);
+}
+
+void PnCupom::runForRental(FiscalFunction function)
+{
+    struct Back {
+        bool& flag;
+        ~Back() { flag = false; }
+    } back{rental_};
+    rental_ = true;
+    switch (function) {
+    case FiscalFunction::XReading: BotaoLeituraXClick(); break;
+    case FiscalFunction::ZReduction: LeituraZClick(); break;
+    case FiscalFunction::Drawer: AbrirGavetaClick(); break;
+    case FiscalFunction::FiscalDay: AbrirDiaFiscalClick(); break;
+    case FiscalFunction::FiscalMemory: ImprimeMemoriaFiscalClick(); break;
+    case FiscalFunction::Authentication: AutenticaDocumentoClick(); break;
+    }
+}
+
 void PnCupom::SaidaCupomClick()
 {
     if (front_)
@@ -380,17 +408,20 @@ void PnCupom::BotaoLeituraXClick()
 {
     if (!fiscal::VerificaImpressoraFiscal(hub_))
         ui::quietAbort();
-    if (ui::ShowMessageBox(nick(u", Deseja Imprimir Leitura X ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) !=
-        u"SIM"_s) {
+    const QString question = rental_ ? u", Deseja Realmente Executar Leitura (X) ?"_s : u", Deseja Imprimir Leitura X ?"_s;
+    if (ui::ShowMessageBox(nick(question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s) {
         SaidaCupomClick();
         ui::quietAbort();
     }
-    if (!hub_.rights().UserHasRight(u"CaixaImprimeLeituraX"_s) &&
+    // The rental counter's button is enabled by the right itself.
+    if (!rental_ && !hub_.rights().UserHasRight(u"CaixaImprimeLeituraX"_s) &&
         !authorize(u"Imprime Leitura X"_s, u"CaixaImprimeLeituraX"_s, u"Leitura X"_s))
         return;
     const QString m = model();
     if (isDaruma(m) && !fiscal::VerificaImpressoraFiscal(hub_))
         ui::quietAbort();
+    // The audit row says whether the reading printed.
+    bool printed = false;
     if (openPort(u"Leitura X"_s, nick(u", Erro ao Inicializar Porta da Impressora !!!"_s))) {
         shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
         if (m == u"Urano 1EFC"_s) {
@@ -401,19 +432,22 @@ void PnCupom::BotaoLeituraXClick()
             }
         } else if (m == u"Schalter 5SFI 1E"_s) {
             const int code = ecf::dll32phi().ecfLeituraX(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario).toLatin1().constData());
+            printed = code == 0;
             if (code != 0)
                 alert(u"Retorno Emitindo Leitura (X): "_s + QString::number(code));
         } else if (FiscalDriver* d = driver()) {
             if ((IsBematechLibraryModel(m)) && !fiscal::VerificaImpressoraFiscal(hub_))
                 ui::quietAbort();
-            d->xReading();
+            printed = d->xReading();
+        } else if (rental_) {
+            notOnThisModel(u"Leitura X"_s);
         } else {
             alert(nick(u", Erro de Comunicação com a Impressora !!!"_s));
             SaidaCupomClick();
             ui::quietAbort();
         }
     }
-    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, printed || !rental_ ? u"Leitura X"_s : u"Leitura X não impressa"_s);
 }
 
 void PnCupom::SangriaImpClick()
@@ -424,7 +458,7 @@ void PnCupom::SangriaImpClick()
 
 void PnCupom::AbrirGavetaClick()
 {
-    if (!authorize(u"Abrir Caixa Registradora"_s, u"AbreCaixaRegistradora"_s, u"Abrir Caixa Registradora"_s))
+    if (!rental_ && !authorize(u"Abrir Caixa Registradora"_s, u"AbreCaixaRegistradora"_s, u"Abrir Caixa Registradora"_s))
         ui::quietAbort();
     if (!openPort(u"Gaveta"_s, u"Erro ao Inicializar Porta da Impressora !!!"_s))
         return;
@@ -439,8 +473,12 @@ void PnCupom::AbrirGavetaClick()
             alert(u"Retorno Abrindo Gaveta: "_s + QString::number(code));
     } else if (isSweda(m) && !isSwedaShort(m)) {
         // The newer Sweda model has no drawer call of its own.
+        if (rental_)
+            notOnThisModel(u"Gaveta"_s);
     } else if (FiscalDriver* d = driver()) {
         d->openDrawer();
+    } else if (rental_) {
+        notOnThisModel(u"Gaveta"_s);
     } else if (m == u"Bematech - MP20-FI"_s) {
         alert(nick(u", Erro de Comunicação Física com a Impressora !!!"_s));
         SaidaCupomClick();
@@ -456,14 +494,16 @@ void PnCupom::AbrirDiaFiscalClick()
     const bool served = isDaruma(m) || isSwedaShort(m) || m == u"Elgin FIT"_s || m == u"Epson TM-T81FII"_s ||
                         oneOf(m, {"Yanco 8000", "Bematech - MP2000 TH FI", "Bematech - MP2100 TH FI",
                                   "Bematech - MP3000 TH FI", "Bematech - MP6000 TH FI"});
-    if (served)
-        if (FiscalDriver* d = driver())
-            d->openFiscalDay();
+    FiscalDriver* d = served ? driver() : nullptr;
+    if (d)
+        d->openFiscalDay();
+    else if (rental_)
+        notOnThisModel(u"Abertura do Dia Fiscal"_s);
 }
 
 void PnCupom::ImprimeMemoriaFiscalClick()
 {
-    if (!authorize(u"Memória Fiscal"_s, u"CaixaImprimeMemoriaFiscal"_s, u"Memória Fiscal"_s))
+    if (!rental_ && !authorize(u"Memória Fiscal"_s, u"CaixaImprimeMemoriaFiscal"_s, u"Memória Fiscal"_s))
         ui::quietAbort();
     if (CounterPort* port = counterPort())
         port->memoriaFiscal();
@@ -488,6 +528,8 @@ void PnCupom::AutenticaDocumentoClick()
                 SaidaCupomClick();
                 ui::quietAbort();
             }
+        } else if (rental_) {
+            notOnThisModel(u"Autenticação de Documento"_s);
         }
     }
     SaidaCupomClick();

@@ -46,6 +46,8 @@ public:
     void ImprimeMemoriaFiscalClick();
     void AutenticaDocumentoClick();
     void AdminCancTEFClick();
+    // A function run for the rental counter's own panel.
+    void runForRental(FiscalFunction function);
 
     QPushButton* CancelaFiscal;
     QPushButton* CancelaCupomAberto;
@@ -86,9 +88,13 @@ private:
     void commitCancellation(db::WriteTransaction& transaction, bool ok, const QString& number);
     [[noreturn]] void cancellationFailed(const QString& number);
     void uranoReturn(int code) const;
+    // The model has no such function: the cashier is told so.
+    void notOnThisModel(const QString& function) const;
 
     shell::HubContext& hub_;
     QPointer<QWidget> front_;
+    // Running for the rental counter's panel (its texts and rules).
+    bool rental_ = false;
 };
 
 } // namespace fiscal::internal

@@ -4,6 +4,7 @@
 // in one write, so a refused or failed registration leaves nothing to count
 // twice, and a kill in the middle leaves the whole movement or none of it.
 #include "pos/cash/cash.h"
+#include "pos/api/tillmovement.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
@@ -45,13 +46,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-void warnAndFocus(TillPanels& counter, const QString& text, QWidget* focus)
-{
-    ui::ShowMessageBox(nick(counter, text), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-    if (focus)
-        focus->setFocus();
-}
 
 // The cash-book row's document: the workstation's time and a random number.
 QString movementDocument()
@@ -147,7 +141,7 @@ fiscal::FiscalDriver* driver()
     return session ? session->driver() : nullptr;
 }
 
-QString model(TillPanels& c) { return shell::cfg::text(c.counter.hub().settings, shell::cfg::ImpressoraFiscal); }
+QString model(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal); }
 
 // The one Sweda of the model table that prints no card voucher is the older
 // model, whose withdrawal the counter never configured.
@@ -158,25 +152,24 @@ bool withdrawalNotConfigured(const fiscal::PrinterTraits& t)
 
 enum class Step { Done, Skipped, Stop };
 
-Step portError(TillPanels& c, bool stop, ui::TColor colour = ui::clRed)
+Step portError(shell::HubContext& hub, bool stop, ui::TColor colour = ui::clRed)
 {
-    ui::ShowMessageBox(nick(c, u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0, colour);
+    ui::ShowMessageBox(nick(hub, u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0, colour);
     return stop ? Step::Stop : Step::Skipped;
 }
 
-Step failed(TillPanels& c, const QString& text)
+Step failed(shell::HubContext& hub, const QString& text)
 {
-    ui::ShowMessageBox(nick(c, text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    ui::ShowMessageBox(nick(hub, text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return Step::Stop;
 }
 
 const QString kNotDone = u", Não foi possível Fazer Suprimento, Erro ao Inicializar Porta da Impressora !!!"_s;
 
 // The withdrawal on the configured printer.
-Step fiscalWithdrawal(TillPanels& c, const QString& value, const QString& form, const QString& purpose)
+Step fiscalWithdrawal(shell::HubContext& hub, const QString& value, const QString& form, const QString& purpose)
 {
-    shell::HubContext& hub = c.counter.hub();
-    const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
+    const fiscal::PrinterTraits& t = fiscal::printerTraits(model(hub));
     fiscal::FiscalDriver* d = driver();
     using F = fiscal::PrinterFamily;
     switch (t.family) {
@@ -187,12 +180,12 @@ Step fiscalWithdrawal(TillPanels& c, const QString& value, const QString& form, 
     case F::Bema2:
     case F::Sweda:
         if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
-            return portError(c, false);
-        return d && d->withdrawCash(value) ? Step::Done : failed(c, kNotDone);
+            return portError(hub, false);
+        return d && d->withdrawCash(value) ? Step::Done : failed(hub, kNotDone);
     case F::Epson:
         if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
-            return portError(c, true, ui::clBlack);
-        return d && d->withdrawCash(value) ? Step::Done : failed(c, u", não foi possível imprimir a Sangria !!!"_s);
+            return portError(hub, true, ui::clBlack);
+        return d && d->withdrawCash(value) ? Step::Done : failed(hub, u", não foi possível imprimir a Sangria !!!"_s);
     case F::Urano1Efc:
     case F::Schalter:
         fiscal::AbrePortaFiscal(hub, QString());
@@ -202,12 +195,12 @@ Step fiscalWithdrawal(TillPanels& c, const QString& value, const QString& form, 
         Q_UNUSED(purpose);
         return Step::Done;
     case F::ElginIf500:
-        ui::ShowMessageBox(nick(c, u", A impressora não está configurada com a forma de pagamento de Sangria !!!"_s),
+        ui::ShowMessageBox(nick(hub, u", A impressora não está configurada com a forma de pagamento de Sangria !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return Step::Skipped;
     case F::UranoFit:
     case F::ElginFit:
-        return d && d->withdrawCash(value) ? Step::Done : failed(c, u", não foi possível imprimir a Sangria !!!"_s);
+        return d && d->withdrawCash(value) ? Step::Done : failed(hub, u", não foi possível imprimir a Sangria !!!"_s);
     case F::Daruma:
         if (d)
             d->withdrawCash(value);
@@ -219,16 +212,15 @@ Step fiscalWithdrawal(TillPanels& c, const QString& value, const QString& form, 
 
 // The supply on the configured printer: the models that register it only
 // for an amount above zero, then the ones that register any amount.
-Step fiscalSupply(TillPanels& c, double amount, const QString& value, const QString& form, const QString& purpose)
+Step fiscalSupply(shell::HubContext& hub, double amount, const QString& value, const QString& form, const QString& purpose)
 {
-    shell::HubContext& hub = c.counter.hub();
-    const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
+    const fiscal::PrinterTraits& t = fiscal::printerTraits(model(hub));
     fiscal::FiscalDriver* d = driver();
     using F = fiscal::PrinterFamily;
     auto throughPort = [&](const QString& form) {
         if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
-            return portError(c, true);
-        return d && d->supplyCash(value, form) ? Step::Done : failed(c, kNotDone);
+            return portError(hub, true);
+        return d && d->supplyCash(value, form) ? Step::Done : failed(hub, kNotDone);
     };
     switch (t.family) {
     case F::Yanco:
@@ -239,7 +231,7 @@ Step fiscalSupply(TillPanels& c, double amount, const QString& value, const QStr
         // A port that does not open leaves the entry unregistered; a send
         // that fails stops it (the driver shows its own message).
         if (!fiscal::AbrePortaFiscal(hub, u"Entrada de Caixa"_s))
-            return portError(c, false);
+            return portError(hub, false);
         return d && d->supplyCash(value, form) ? Step::Done : Step::Stop;
     case F::Epson:
     case F::ElginFit:
@@ -249,8 +241,8 @@ Step fiscalSupply(TillPanels& c, double amount, const QString& value, const QStr
             return Step::Skipped;
         ui::pause(1000);
         if (!fiscal::AbrePortaFiscal(hub, QString()))
-            return portError(c, true);
-        return d && d->supplyCash(value, form) ? Step::Done : failed(c, kNotDone);
+            return portError(hub, true);
+        return d && d->supplyCash(value, form) ? Step::Done : failed(hub, kNotDone);
     case F::Daruma:
         if (!t.lines.cutsBetweenCopies)  // the FS345 checks the printer first
             fiscal::VerificaImpressoraFiscal(hub);
@@ -282,14 +274,13 @@ Step fiscalSupply(TillPanels& c, double amount, const QString& value, const QStr
 
 // ------------------------------------------------------------ the receipt
 
-void printReceipt(TillPanels& c, CashReceipt r)
+void printReceipt(shell::HubContext& hub, const TillDay& till, CashReceipt r)
 {
-    shell::HubContext& hub = c.counter.hub();
     r.company = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
     r.date = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
-    r.time = c.counter.clockText();
-    r.till = c.counter.tillNumber();
-    r.operador = c.counter.operatorName();
+    r.time = till.clock;
+    r.till = till.till;
+    r.operador = till.operatorLabel;
     RawReceiptPrinter printer(hub);
     printer.takeDefaultPrinter();
     printer.print(cashReceiptLines(r));
@@ -479,69 +470,77 @@ void BtRecebimentoClick(CounterContext& counter)
     c.ValorReceber->selectAll();
 }
 
-void RetiradaSigaClick(CounterContext& counter)
+namespace {
+
+void hidePanel(QWidget* panel)
 {
-    TillPanels& c = tillPanels(counter);
-    shell::HubContext& hub = c.counter.hub();
-    QLineEdit* valueEdit = withdrawalValue(c);
-    QLineEdit* purposeEdit = withdrawalPurpose(c);
+    if (panel)
+        panel->hide();
+}
+
+TillAnswer refuse(shell::HubContext& hub, const QString& text, TillFocus focus, const QString& value = {})
+{
+    ui::ShowMessageBox(nick(hub, text), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    return {.focus = focus, .value = value};
+}
+
+} // namespace
+
+} // namespace pos::internal
+
+namespace pos {
+
+using namespace pos::internal;
+
+TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const TillMovement& m, QWidget* panel)
+{
     const int places = decimals(hub);
-    double amount = shell::ParseFloatText(valueEdit->text());
+    double amount = shell::ParseFloatText(m.value);
     if (amount < 0)
-        return warnAndFocus(c, u", valor não pode ser menor que zero !!!"_s, valueEdit);
+        return refuse(hub, u", valor não pode ser menor que zero !!!"_s, TillFocus::Value, m.value);
     QString value = shell::FormatNumberText(amount, places);
-    valueEdit->setText(value);
     amount = shell::ParseFloatText(value);
-    const QString purpose = purposeEdit->text().trimmed().toUpper();
-    if (shell::RejectForbiddenChars(purpose, u"'"_s)) {
-        purposeEdit->setFocus();
-        return;
-    }
-    const QString form = c.FormaRetirada->currentText().trimmed();
+    const QString purpose = m.purpose.trimmed().toUpper();
+    if (shell::RejectForbiddenChars(purpose, m.forbidden))
+        return {.focus = TillFocus::Purpose, .value = value};
+    const QString form = m.form.trimmed();
     if (form.isEmpty())
-        return warnAndFocus(c, u", você deve especificar qual a Forma de Pagamento da Retirada."_s, c.FormaRetirada);
+        return refuse(hub, u", você deve especificar qual a Forma de Pagamento da Retirada."_s, TillFocus::Form, value);
     if (purpose.isEmpty())
-        return warnAndFocus(c, u", você deve especificar qual a finalidade da Retirada."_s, purposeEdit);
+        return refuse(hub, u", você deve especificar qual a finalidade da Retirada."_s, TillFocus::Purpose, value);
 
-    const QString till = c.counter.tillNumber();
-    const QString operador = c.counter.operatorName();
-    const QDate day = c.counter.workingDate();
-    const double held = tillContent(hub, day, operador, till)[form];
+    const double held = tillContent(hub, till.day, till.operador, till.till)[form];
     if (amount == 0) {
-        c.PnRetirada->hide();
-        return;
+        hidePanel(panel);
+        return {.focus = TillFocus::Entry, .value = value};
     }
-    if (!c.counter.settings().MostraValorRetirada
-        && shell::TruncateToDecimals(held) < shell::TruncateToDecimals(amount))
-        return warnAndFocus(c,
-                      u", O valor Solicitado é maior que o contido no "_s + u"Caixa ["_s + till + u" "_s + operador
-                          + u"] que é de ["_s + shell::FormatNumberText(held, places) + u"]"_s,
-                      valueEdit);
+    if (!till.skipBalanceCheck && shell::TruncateToDecimals(held) < shell::TruncateToDecimals(amount))
+        return refuse(hub,
+                      u", O valor Solicitado é maior que o contido no "_s + u"Caixa ["_s + till.till + u" "_s
+                          + till.operatorLabel + u"] que é de ["_s + shell::FormatNumberText(held, places) + u"]"_s,
+                      TillFocus::Value, value);
 
-    const fiscal::PrinterTraits& traits = fiscal::printerTraits(model(c));
-    const bool asked = c.PnRetirada->isVisible() || withdrawalNotConfigured(traits);
+    const fiscal::PrinterTraits& traits = fiscal::printerTraits(model(hub));
+    const bool asked = m.ask || withdrawalNotConfigured(traits);
     if (asked) {
-        c.PnRetirada->hide();
+        hidePanel(panel);
         const QString answer = ui::ShowMessageBox(
-            nick(c, u", Confirma Retira de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s), u"Responda-me"_s,
+            nick(hub, u", Confirma Retira de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s), u"Responda-me"_s,
             u"?"_s, 0, ui::clYellow);
-        if (answer != u"SIM"_s) {
-            focusTillEntry(c);
-            return;
-        }
-        if (c.counter.settings().ImprimirNotaRetiradaCaixa)
-            printReceipt(c, {.withdrawal = true, .value = value, .form = form, .purpose = purpose});
+        if (answer != u"SIM"_s)
+            return {.focus = TillFocus::Entry, .value = value};
+        if (till.printReceipt)
+            printReceipt(hub, till, {.withdrawal = true, .value = value, .form = form, .purpose = purpose});
         value = shell::FormatNumberText(amount, places);
         if (withdrawalNotConfigured(traits)) {
-            ui::ShowMessageBox(nick(c, u", esta impressora não foi configurada para emitir sangria !!!"_s),
+            ui::ShowMessageBox(nick(hub, u", esta impressora não foi configurada para emitir sangria !!!"_s),
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            focusTillEntry(c);
-            return;
+            return {.focus = TillFocus::Entry, .value = value};
         }
     }
 
     // The rows: the numbers of a withdrawal to the safe drawn before the write.
-    const bool toSafe = purpose.contains(u"SANGRIA"_s);
+    const bool toSafe = purpose.contains(u"SANGRIA"_s) || (m.safeByForm && form.contains(u"SANGRIA"_s));
     QString exitNumber, entryNumber;
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     if (toSafe) {
@@ -552,8 +551,8 @@ void RetiradaSigaClick(CounterContext& counter)
     const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     const QString stampText = shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay));
     const QJsonValue stamp = stampText == u"null"_s ? QJsonValue() : QJsonValue(stampText);
-    const QString date = day.toString(u"yyyy-MM-dd"_s);
-    data::RowValues row{{u"NumeroCaixa"_s, till},
+    const QString date = till.day.toString(u"yyyy-MM-dd"_s);
+    data::RowValues row{{u"NumeroCaixa"_s, till.till},
                         {u"DataEmissao"_s, date},
                         {u"Empresa"_s, company},
                         {u"Cliente"_s, u"Quorex"_s},
@@ -565,11 +564,11 @@ void RetiradaSigaClick(CounterContext& counter)
                         {u"Vendedor"_s, form}};
     std::vector<data::RowValues> ledger;
     if (toSafe) {
-        const QString history = u"Caixa = "_s + till + u" Operadora ="_s + nickname + u" Data Hora:"_s
+        const QString history = u"Caixa = "_s + till.till + u" Operadora ="_s + nickname + u" Data Hora:"_s
                                 + shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
         for (const auto& [number, tipo, account] :
              {std::tuple{exitNumber, data::ledger::Paid, shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente)},
-              std::tuple{entryNumber, data::ledger::Received, c.counter.settings().ContaSangria}})
+              std::tuple{entryNumber, data::ledger::Received, till.safeAccount}})
             ledger.push_back({{u"Empresa"_s, company},
                               {u"documento"_s, number},
                               {u"datadocumento"_s, date},
@@ -585,16 +584,15 @@ void RetiradaSigaClick(CounterContext& counter)
                               {u"clienteconta"_s, account},
                               {u"tipolancamento"_s, data::ledger::Distributor},
                               {u"DataHoraAtualizado"_s, stamp},
-                              {u"Operador"_s, ledgerOperator(hub, till)},
+                              {u"Operador"_s, ledgerOperator(hub, till.till)},
                               {u"conciliado"_s, data::ledger::Yes}});
     }
     const QJsonObject record = movementRecord(row, ledger);
     const data::PendingMark mark(markPath(hub));
     mark.write(record, u"printer"_s);
-    if (asked && fiscalWithdrawal(c, value, form, purpose) == Step::Stop) {
+    if (asked && m.onPrinter && fiscalWithdrawal(hub, value, form, purpose) == Step::Stop) {
         mark.remove();
-        focusTillEntry(c);
-        return;
+        return {.focus = TillFocus::Entry, .value = value};
     }
     mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
     const bool written = postMovement(hub, u"SANGRIA"_s, record, "retirada.caixa");
@@ -602,72 +600,62 @@ void RetiradaSigaClick(CounterContext& counter)
     if (written)
         mark.remove();
     if (!written) {
-        ui::ShowMessageBox(nick(c, u", a Retirada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
+        ui::ShowMessageBox(nick(hub, u", a Retirada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        focusTillEntry(c);
-        c.PnRetirada->hide();
-        return;
+        hidePanel(panel);
+        return {.focus = TillFocus::Entry, .done = true, .value = value};
     }
     if (toSafe) {
-        ui::ShowMessageBox(nick(c, u", Sangria Efetivada, Doc Financeiro Saída = "_s + exitNumber + u" Doc Entrada = "_s
-                                       + entryNumber),
+        ui::ShowMessageBox(nick(hub, u", Sangria Efetivada, Doc Financeiro Saída = "_s + exitNumber + u" Doc Entrada = "_s
+                                         + entryNumber),
                            u"Atençaão"_s, u"OK"_s, 0, ui::clYellow);
-        hub.auditLog().WriteAuditLog(u"SANGRIA"_s, u"Sangria Caixa = "_s + till + u" Operadora="_s + nickname + u" Valor = "_s
+        hub.auditLog().WriteAuditLog(u"SANGRIA"_s, u"Sangria Caixa = "_s + till.till + u" Operadora="_s + nickname + u" Valor = "_s
                                                        + shell::FormatNumberText(amount, places) + u" "_s + u"Doc Saída = "_s
                                                        + exitNumber + u" Doc Entrada = "_s + entryNumber);
     }
-    focusTillEntry(c);
-    c.PnRetirada->hide();
+    hidePanel(panel);
+    return {.focus = TillFocus::Entry, .written = true, .done = true, .value = value};
 }
 
-void TillPanels::receive(bool opening) { ReceberSigaClick(counter, opening); }
-
-void ReceberSigaClick(CounterContext& counter, bool firstActivation)
+TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMovement& m, QWidget* panel)
 {
-    TillPanels& c = tillPanels(counter);
-    shell::HubContext& hub = c.counter.hub();
     const int places = decimals(hub);
-    checkTypedAmount(c);
-    double amount = shell::ParseFloatText(c.ValorReceber->text());
+    double amount = shell::ParseFloatText(m.value);
     if (amount < 0)
-        return warnAndFocus(c, u", valor não pode ser menor que zero !!!"_s, c.FormaReceber);
+        return refuse(hub, u", valor não pode ser menor que zero !!!"_s, TillFocus::Form, m.value);
     const QString value = shell::FormatNumberText(amount, places);
-    c.ValorReceber->setText(value);
     amount = shell::ParseFloatText(value);
-    const bool opening = firstActivation || c.FinalidadeReceber->isHidden();
-    const QString purpose = c.FinalidadeReceber->text().trimmed().toUpper();
-    const QString form = c.FormaReceber->currentText().trimmed();
-    if (!firstActivation) {
-        if (shell::RejectForbiddenChars(purpose, u"'"_s)) {
-            c.FinalidadeReceber->setFocus();
-            return;
-        }
+    const QString purpose = m.purpose.trimmed().toUpper();
+    const QString form = m.form.trimmed();
+    if (!m.declined) {
+        if (shell::RejectForbiddenChars(purpose, m.forbidden))
+            return {.focus = TillFocus::Purpose, .value = value};
         if (form.isEmpty())
-            return warnAndFocus(c, u", você deve especificar qual a forma do Recebimento."_s, c.FormaReceber);
-        if (purpose.isEmpty() && !c.FinalidadeReceber->isHidden())
-            return warnAndFocus(c, u", você deve especificar qual a finalidade do Recebimento."_s, c.FinalidadeReceber);
-        c.PnReceber->hide();
+            return refuse(hub, u", você deve especificar qual a forma do Recebimento."_s, TillFocus::Form, value);
+        if (purpose.isEmpty() && !m.opening)
+            return refuse(hub, u", você deve especificar qual a finalidade do Recebimento."_s, TillFocus::Purpose, value);
+    }
+    if (m.ask) {
+        hidePanel(panel);
         const QString answer = ui::ShowMessageBox(
-            nick(c, u", Confirma Recebimento de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s),
+            nick(hub, u", Confirma Recebimento de ("_s + value + u") Finalidade ("_s + purpose + u") ?"_s),
             u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
-        if (answer != u"SIM"_s) {
-            focusTillEntry(c);
-            return;
-        }
+        if (answer != u"SIM"_s)
+            return {.focus = TillFocus::Entry, .value = value};
     }
 
     // The opening the cashier declined chose no form: the combo's first
     // entry is no form the money came in.
-    const bool declined = firstActivation && amount == 0;
+    const bool declined = m.declined && amount == 0;
     const QDateTime now = QDateTime::currentDateTime();
-    const data::RowValues row{{u"DataEmissao"_s, c.counter.workingDate().toString(u"yyyy-MM-dd"_s)},
+    const data::RowValues row{{u"DataEmissao"_s, till.day.toString(u"yyyy-MM-dd"_s)},
                               {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
-                              {u"FormaPagamento"_s, opening ? u" CAIXA INICIAL"_s : u"( + ) "_s + purpose},
+                              {u"FormaPagamento"_s, m.opening ? u" CAIXA INICIAL"_s : u"( + ) "_s + purpose},
                               {u"Vendedor"_s, declined ? QString() : form},
                               {u"Valor"_s, amount},
                               {u"Cliente"_s, u"Quorex"_s},
                               {u"Operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
-                              {u"NumeroCaixa"_s, c.counter.tillNumber()},
+                              {u"NumeroCaixa"_s, till.till},
                               {u"NumeroDocumento"_s, shell::cfg::text(hub.settings, shell::cfg::Documento)},
                               {u"Documento"_s, movementDocument()},
                               {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
@@ -678,25 +666,99 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
     // tries again without counting the money twice.
     // The opening the cashier declined is a row of nothing: no printer hears
     // of it.
-    if (!declined && fiscalSupply(c, amount, value, form, purpose) == Step::Stop) {
+    if (!declined && m.onPrinter && fiscalSupply(hub, amount, value, form, purpose) == Step::Stop) {
         mark.remove();
-        focusTillEntry(c);
-        return;
+        return {.focus = TillFocus::Entry, .value = value};
     }
     mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
     const bool written = postMovement(hub, u"SUPRIMENTO"_s, record, "entrada.caixa");
     if (written)
         mark.remove();
     if (!written)
-        ui::ShowMessageBox(nick(c, u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
+        ui::ShowMessageBox(nick(hub, u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-    else if (c.counter.settings().ImprimirNotaRetiradaCaixa && !declined)
-        printReceipt(c, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
+    else if (till.printReceipt && !declined)
+        printReceipt(hub, till, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
     shell::cfg::setText(hub.settings, shell::cfg::Documento, QString());
-    c.PnReceber->hide();
-    if (opening)
-        entryPanelForEntries(c);
-    c.counter.showSaleArea();
+    hidePanel(panel);
+    return {.focus = TillFocus::Entry, .written = written, .done = true, .value = value};
+}
+
+std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day, const QString& operador,
+                                        const QString& numeroCaixa)
+{
+    return tillContent(hub, day, operador, numeroCaixa);
+}
+
+void retryTillMovement(shell::HubContext& hub) { retryCashMovement(hub); }
+
+} // namespace pos
+
+namespace pos::internal {
+
+namespace {
+
+TillDay tillDayOf(TillPanels& c)
+{
+    return {.till = c.counter.tillNumber(),
+            .operador = c.counter.operatorName(),
+            .operatorLabel = c.counter.operatorName(),
+            .day = c.counter.workingDate(),
+            .clock = c.counter.clockText(),
+            .skipBalanceCheck = c.counter.settings().MostraValorRetirada,
+            .printReceipt = c.counter.settings().ImprimirNotaRetiradaCaixa,
+            .safeAccount = c.counter.settings().ContaSangria};
+}
+
+} // namespace
+
+void RetiradaSigaClick(CounterContext& counter)
+{
+    TillPanels& c = tillPanels(counter);
+    QLineEdit* valueEdit = withdrawalValue(c);
+    QLineEdit* purposeEdit = withdrawalPurpose(c);
+    const TillAnswer a = withdrawFromTill(c.counter.hub(), tillDayOf(c),
+                                          {.value = valueEdit->text(), .form = c.FormaRetirada->currentText(),
+                                           .purpose = purposeEdit->text(), .ask = c.PnRetirada->isVisible()},
+                                          c.PnRetirada);
+    if (!a.value.isEmpty())
+        valueEdit->setText(a.value);
+    switch (a.focus) {
+    case TillFocus::Value: valueEdit->setFocus(); break;
+    case TillFocus::Form: c.FormaRetirada->setFocus(); break;
+    case TillFocus::Purpose: purposeEdit->setFocus(); break;
+    case TillFocus::Entry:
+        if (!c.PnRetirada->isVisible())
+            focusTillEntry(c);
+        break;
+    }
+}
+
+void TillPanels::receive(bool opening) { ReceberSigaClick(counter, opening); }
+
+void ReceberSigaClick(CounterContext& counter, bool firstActivation)
+{
+    TillPanels& c = tillPanels(counter);
+    checkTypedAmount(c);
+    const bool opening = firstActivation || c.FinalidadeReceber->isHidden();
+    const TillAnswer a = putIntoTill(c.counter.hub(), tillDayOf(c),
+                                     {.value = c.ValorReceber->text(), .form = c.FormaReceber->currentText(),
+                                      .purpose = c.FinalidadeReceber->text(), .opening = opening,
+                                      .declined = firstActivation, .ask = !firstActivation},
+                                     c.PnReceber);
+    if (!a.value.isEmpty())
+        c.ValorReceber->setText(a.value);
+    switch (a.focus) {
+    case TillFocus::Value: c.ValorReceber->setFocus(); return;
+    case TillFocus::Form: c.FormaReceber->setFocus(); return;
+    case TillFocus::Purpose: c.FinalidadeReceber->setFocus(); return;
+    case TillFocus::Entry: break;
+    }
+    if (a.done) {
+        if (opening)
+            entryPanelForEntries(c);
+        c.counter.showSaleArea();
+    }
     focusTillEntry(c);
 }
 

@@ -4,10 +4,9 @@
 // Each approved card keeps its answer until its voucher prints (which
 // confirms it) or until it is undone.
 #include "fiscal/fiscal_api.h"
-#include "platform/os/drive.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/cardpayment.h"
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
 #include "pos/posting/finalizar.h"
@@ -15,14 +14,12 @@
 #include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include "shell/hub/context.h"
-#include "shell/hub/datasetlists.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <algorithm>
-#include <optional>
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
@@ -31,62 +28,11 @@ namespace pos::internal {
 
 namespace {
 
-// The answer of one approved card, as the TEF record held it.
-struct ApprovedCard {
-    tef::TefRecord record;
-    tef::TefFields fields;
-    double amount = 0;
-};
-// Slots 2 to 4 of the sale being finished on this workstation.
-std::array<std::optional<ApprovedCard>, 3>& approvedCards()
-{
-    static std::array<std::optional<ApprovedCard>, 3> cards;
-    return cards;
-}
-
-void restore(shell::HubContext& hub, const ApprovedCard& card)
-{
-    tef::SessaoTef(hub) = card.record;
-    tef::CamposTef(hub) = card.fields;
-}
-
-// The number of the sale's coupon, which the card requests and vouchers
-// name: a driver that keeps no number while its coupon is open is asked
-// for it.
-QString couponNumber()
-{
-    fiscal::FiscalSession* s = fiscal::currentSession();
-    if (!s)
-        return {};
-    if (s->state.NumeroCupom.trimmed().isEmpty() && s->driver())
-        ui::runGuarded([&] { s->driver()->readCouponNumber(); });
-    return s->state.NumeroCupom;
-}
-
-void cleanTefFiles(shell::HubContext& hub)
-{
-    QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
-    tef::ApagaArquivosTEF(hub);
-}
-
-// Undoes the approved cards of the run, the last one first; each is shown
-// as cancelled when `show`.
+// The approved cards of the run undone (the last first) and its flags down.
 void undoApproved(CounterContext& counter, FinishingRun& run, bool show)
 {
-    shell::HubContext& hub = counter.hub();
-    for (int i = 2; i >= 0; --i) {
-        std::optional<ApprovedCard>& card = approvedCards()[size_t(i)];
-        if (!card)
-            continue;
-        restore(hub, *card);
-        while (!tef::GerenciadorTEFAtivo(hub)) {
-        }
-        tef::SendTefNonConfirmation(hub);
-        if (show)
-            tef::ShowCancelledTransaction(hub, false);
-        card.reset();
-        run.cartaoAprovado[size_t(i)] = false;
-    }
+    pos::undoCards(counter.hub(), show);
+    run.cartaoAprovado = {};
 }
 
 // How the configured model closes its coupon; none for a model without a
@@ -101,8 +47,6 @@ bool fuelEdition(const shell::HubContext& hub) { return shell::cfg::text(hub.set
 bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
 {
     shell::HubContext& hub = counter.hub();
-    for (auto& card : approvedCards())
-        card.reset();
     run.cartaoAprovado = {};
     // Cards an earlier press left approved are settled before new ones.
     if (!tef::SettleLeftCards(hub))
@@ -121,41 +65,23 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
         }
     }
     const PaymentBlock block = readPaymentBlock(hub);
+    pos::CardCharge charge;
     for (int slot = 2; slot <= 4; ++slot) {
-        if (!paidByCard(counter, slot))
-            continue;
-        const QString form = slotForm(counter, slot);
-        tef::CamposTef(hub).EdNomeRede = cardNetwork(hub, form);
-        if (slot > 2)
-            ui::pause(500);
-        QComboBox* combo = PaymentPanel::of(counter)->formaCombo(slot);
-        // Keys typed while the manager runs do not reach the item entry.
-        const bool entry = counter.entryEnabled();
-        counter.setEntryEnabled(false);
-        const double amount = block.pagamento[size_t(slot - 1)];
-        const bool approved = tef::TransacaoTEF(hub, couponNumber(), combo, amount, form);
-        counter.setEntryEnabled(entry);
-        if (!approved) {
-            const QString reason = tef::CamposTef(hub).msgoperador.trimmed();
-            if (!reason.isEmpty())
-                ui::ShowMessageBox(reason, u"Atenção"_s);
-            else
-                ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", não foi concluída a Transação, Verifique !!!"_s,
-                                   u"Atenção"_s);
-            cleanTefFiles(hub);
-            undoApproved(counter, run, false);
-            shell::DatasetLists::FocusControlSafely(combo);
-            return false;
-        }
-        const tef::TefRecord& record = tef::SessaoTef(hub);
-        if (record.QuantidadeLinhasComprovante > 0)
-            hub.panels().ShowStatusPanel(tef::CamposTef(hub).msgoperador);
-        else if (!tef::CamposTef(hub).msgoperador.trimmed().isEmpty())
-            ui::ShowMessageBox(tef::CamposTef(hub).msgoperador, u"Atenção"_s);
-        approvedCards()[size_t(slot - 2)] = ApprovedCard{record, tef::CamposTef(hub), amount};
-        run.cartaoAprovado[size_t(slot - 2)] = true;
+        CardSlot& s = charge.bySlot[size_t(slot - 2)];
+        s.form = slotForm(counter, slot);
+        s.amount = paidByCard(counter, slot) ? block.pagamento[size_t(slot - 1)] : 0;
+        s.combo = PaymentPanel::of(counter)->formaCombo(slot);
     }
-    return true;
+    charge.entryEnabled = [&counter] { return counter.entryEnabled(); };
+    charge.setEntryEnabled = [&counter](bool on) { counter.setEntryEnabled(on); };
+    charge.refused = [&hub](int, const QString& reason) {
+        if (!reason.isEmpty())
+            ui::ShowMessageBox(reason, u"Atenção"_s);
+        else
+            ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", não foi concluída a Transação, Verifique !!!"_s,
+                               u"Atenção"_s);
+    };
+    return pos::chargeCards(hub, charge, &run.cartaoAprovado);
 }
 
 bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run)
@@ -218,21 +144,8 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
 
 bool ComprovantesCartao(CounterContext& counter, FinishingRun& run)
 {
-    shell::HubContext& hub = counter.hub();
-    bool slot2 = true;
-    for (int slot = 2; slot <= 4; ++slot) {
-        std::optional<ApprovedCard>& card = approvedCards()[size_t(slot - 2)];
-        if (!card)
-            continue;
-        restore(hub, *card);
-        const bool printed =
-            tef::ImprimeComprovanteTEF(hub, run.CodigoFiscalForma[size_t(slot - 1)], couponNumber(), card->amount, false);
-        if (slot == 2)
-            slot2 = printed;
-        card.reset();
-        run.cartaoAprovado[size_t(slot - 2)] = false;
-    }
-    hub.panels().ShowStatusPanel({});
+    const bool slot2 = pos::printCardVouchers(counter.hub(), run.CodigoFiscalForma);
+    run.cartaoAprovado = {};
     return slot2;
 }
 

@@ -79,10 +79,9 @@ QString editText(CounterContext& counter, const char* name)
 
 } // namespace
 
-ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& headerTable, const QString& detailTable,
-                                    const QString& title, const QString& wantedNumber)
+ReceiptDocument readReceiptRows(shell::HubContext& hub, const QString& headerTable, const QString& detailTable,
+                                const QString& wantedNumber, const QString& lineOrder)
 {
-    shell::HubContext& hub = counter.hub();
     ReceiptDocument d;
     d.headerTable = headerTable.toLower();
     const QString detail = detailTable.toLower();
@@ -107,7 +106,7 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
                                     u"select * from "_s + detail
                                         + (d.headerTable == u"transito"_s ? u" where Numero="_s + db::quote(wanted) : where)
-                                        + u" order by "_s + itemOrder(counter),
+                                        + u" order by "_s + lineOrder,
                                     false))
         for (lines.first(); !lines.eof(); lines.next())
             d.items.push_back(readItem(lines));
@@ -124,6 +123,22 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
                                         + db::quote(d.empresa) + u" order by recno"_s,
                                     false))
         d.ledger = readLedger(ledger);
+    d.nomeEmpresa = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
+    d.endereco1 = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
+    d.endereco2 = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
+    d.moeda = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
+    d.data = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
+    d.dataHora = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
+    d.vendaMemo = shell::cfg::text(hub.settings, shell::cfg::VendaMemo);
+    return d;
+}
+
+ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& headerTable, const QString& detailTable,
+                                    const QString& title, const QString& wantedNumber)
+{
+    shell::HubContext& hub = counter.hub();
+    const QString wanted = wantedNumber.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::LastBuy) : wantedNumber;
+    ReceiptDocument d = readReceiptRows(hub, headerTable, detailTable, wanted, itemOrder(counter));
 
     // The counter shows the document's customer, and its payment block
     // takes the name.
@@ -157,13 +172,6 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     if (auto* plan = counter.counterWindow().findChild<QPlainTextEdit*>(u"PreviaPagamento"_s))
         d.previa = plan->toPlainText().split(u'\n').join(u"\r\n"_s);
     d.totalItens = counter.itemCountText();
-    d.nomeEmpresa = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
-    d.endereco1 = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
-    d.endereco2 = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
-    d.moeda = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
-    d.data = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
-    d.dataHora = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
-    d.vendaMemo = shell::cfg::text(hub.settings, shell::cfg::VendaMemo);
     d.obsOrcamento = counter.settings().ObsOrcamento;
     d.imprimeDadosCliente = counter.settings().ImprimeDadosClienteMI;
     d.formasComprovante = counter.settings().FormaPagamentoComprovante;

@@ -12,6 +12,9 @@
 namespace pos {
 class CounterContext;
 }
+namespace shell {
+class HubContext;
+}
 
 namespace pos::internal {
 
@@ -82,6 +85,12 @@ struct ReceiptDocument {
     // The number printed: the lines' own, else the header's.
     QString number() const { return items.empty() || items.front().numero.isEmpty() ? numero : items.front().numero; }
 };
+
+// Reads the document `number` of the working company without a counter:
+// its header, its lines (in `lineOrder`), its customer and ledger rows, and
+// the company's texts; the screen's texts are the caller's to fill.
+ReceiptDocument readReceiptRows(shell::HubContext& hub, const QString& headerTable, const QString& detailTable,
+                                const QString& number, const QString& lineOrder);
 
 // Reads the document `LastBuy` (or `number` when given) of the working
 // company from the header and detail tables (lower-cased; lines in the

@@ -200,4 +200,6 @@ inline constexpr QLatin1String FormaAtende{"TOficinaServico.FormaAtende"};
 // special characters ("T"/"F"); company}.
 inline constexpr QLatin1String MostraVeiculo{"TListaVeiculos.MostraVeiculo"};
 inline constexpr QLatin1String TListaVeiculos{"TListaVeiculos"};
+// The workshop's report menu.
+inline constexpr QLatin1String RelatoriosOficina{"TRelatoriosOficina.DefineForm"};
 } // namespace workshop::screens

@@ -214,15 +214,30 @@ void TEstoqueArq::VendaBeforePost(db::Query& d)
         if (number.isEmpty())
             stop(nick + u", não foi possível gerar o número do documento !!!"_s, u"NUMERO"_s);
         d.fieldByName(u"NUMERO"_s).setAsString(number);
-        hub_.auditLog().WriteAuditLog(u"Inclusão "_s + number, u"Inclusão de "_s + number + u" Fornecedor/Cliente="_s + party
-                                                                   + u" Nota Fiscal="_s + txt(d, u"NF"_s));
+        // Audited with the row it numbers (writeHeader), in its transaction.
+        p_->drawnNumber = number;
+        p_->drawnAudit = u"Inclusão de "_s + number + u" Fornecedor/Cliente="_s + party + u" Nota Fiscal="_s + txt(d, u"NF"_s);
+    }
+    // The sums of the lines that 12 and 16 need, in one read; a header
+    // numbered by this post has no lines yet.
+    const data::DocumentKind* stored = data::documentKindOfTipo(txt(d, u"TIPO"_s));
+    const db::Query& lines = Detalhe();
+    const bool ipiWanted = d.hasField(u"VLCOMISSAO"_s) && lines.isOpen() && lines.hasField(u"VLIPI"_s)
+                           && lines.state() == db::DatasetState::Browse;
+    const bool creditWanted = stored && stored->chargesCustomer() && shell::ParseFloatText(txt(d, u"TOTAL"_s)) != remembered.TotalAnterior;
+    double ipi = 0, linesTotal = 0;
+    if ((ipiWanted || creditWanted) && !(inserting && !p_->drawnNumber.isEmpty() && txt(d, u"NUMERO"_s) == p_->drawnNumber)) {
+        QStringList sums;
+        if (ipiWanted)
+            sums << u"vlipi"_s;
+        if (creditWanted)
+            sums << u"total"_s;
+        const std::vector<double> s = lineSums(hub_, state.TabelaDetalhe, txt(d, u"NUMERO"_s), company, sums);
+        ipi = ipiWanted ? s.front() : 0;
+        linesTotal = creditWanted ? s.back() : 0;
     }
     // 12. The commission on the goods without IPI.
     if (d.hasField(u"VLCOMISSAO"_s)) {
-        double ipi = 0;
-        const db::Query& lines = Detalhe();
-        if (lines.isOpen() && lines.hasField(u"VLIPI"_s) && lines.state() == db::DatasetState::Browse)
-            ipi = lineSums(hub_, state.TabelaDetalhe, txt(d, u"NUMERO"_s), company, {u"vlipi"_s})[0];
         remembered.SomaIpi = ipi;
         const double amount = num(d, u"COMISSAO"_s) * (num(d, u"TOTAL"_s) - ipi) / 100;
         if (std::isfinite(amount) && amount != num(d, u"VLCOMISSAO"_s))
@@ -246,9 +261,8 @@ void TEstoqueArq::VendaBeforePost(db::Query& d)
         remembered.EmpresaAnterior.clear();
     }
     // 16. The customer's credit when the total changed.
-    const data::DocumentKind* stored = data::documentKindOfTipo(txt(d, u"TIPO"_s));
-    if (stored && stored->chargesCustomer() && shell::ParseFloatText(txt(d, u"TOTAL"_s)) != remembered.TotalAnterior)
-        DividaPendente(party, lineSums(hub_, state.TabelaDetalhe, txt(d, u"NUMERO"_s), company, {u"total"_s})[0]);
+    if (creditWanted)
+        DividaPendente(party, linesTotal);
 }
 
 // ------------------------------------------------------------------ after the row is written
@@ -510,6 +524,8 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString&)
         }
         costs.header = row;
     }
+    // A new header's inclusion is audited with its row.
+    const bool drawn = inserting && !p_->drawnNumber.isEmpty() && number == p_->drawnNumber;
     QStringList skipped;
     data::PostResult result;
     db::crashPoint("cabecalho.inicio");
@@ -521,7 +537,12 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString&)
                 laid.custos = recostUpdates(costs, locked, skipped);
             return laid;
         }),
-        {.audit = u"Movimento"_s, .subject = u"Falha ao gravar "_s + number, .steps = "cabecalho"}, &result);
+        {.audit = u"Movimento"_s,
+         .subject = u"Falha ao gravar "_s + number,
+         .steps = "cabecalho",
+         .doneAudit = drawn ? u"Inclusão "_s + number : QString(),
+         .doneDetail = drawn ? p_->drawnAudit : QString()},
+        &result);
     if (!written) {
         say(nick + u", não foi possível gravar o Movimento, nada foi alterado: "_s
                 + serverText(data::moduleOf(hub_).lastWriteError),
@@ -529,6 +550,8 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString&)
         ui::quietAbort();
     }
     db::crashPoint("cabecalho.committed");
+    if (drawn)
+        p_->drawnNumber.clear();
     for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
         hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
     for (const QString& code : skipped)

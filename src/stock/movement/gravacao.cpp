@@ -256,6 +256,33 @@ QString text(const data::RowValues& row, const QString& column)
     return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
 }
 
+data::RowValues shareColumns(const db::Query& d, int position)
+{
+    // What lineShare and the line's own checks read of another line, valued
+    // as data::rowValues values them: a whole row of a long document, read
+    // for every line, costs more than the line's own post.
+    static const QString columns[] = {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s, u"REDUCAOBASE"_s,
+                                      u"QTDE"_s, u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s};
+    data::RowValues row;
+    for (const QString& column : columns) {
+        if (!d.hasField(column))
+            continue;
+        const db::Field f = d.fieldAt(position, column);
+        if (f.isNull()) {
+            row.insert(column, QJsonValue());
+            continue;
+        }
+        switch (f.kind()) {
+        case db::FieldKind::Integer:
+        case db::FieldKind::Float: row.insert(column, f.asFloat()); break;
+        case db::FieldKind::Date: row.insert(column, f.asDate().toString(Qt::ISODate)); break;
+        case db::FieldKind::DateTime: row.insert(column, f.asDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)); break;
+        default: row.insert(column, f.asString()); break;
+        }
+    }
+    return row;
+}
+
 LineSums lineShare(Kind kind, bool retained, const data::RowValues& line)
 {
     const double t = number(line, u"TOTAL"_s), vlipi = number(line, u"VLIPI"_s), mva = number(line, u"MVA"_s);
@@ -513,7 +540,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     for (int i = 0; i < d.recordCount(); ++i) {
         if (i == current)
             continue;
-        const data::RowValues other = rowValues(d, i);
+        const data::RowValues other = shareColumns(d, i);
         others += lineShare(kind, retained, other);
         otherTotal += number(other, u"TOTAL"_s);
         otherGoods += number(other, u"QTDE"_s) * number(other, u"PRECOVENDA"_s);
@@ -861,7 +888,7 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
         LineSums sums;
         const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
         for (int i = 0; i < d.recordCount(); ++i)
-            sums += lineShare(screen_.kind(), retained, rowValues(d, i));
+            sums += lineShare(screen_.kind(), retained, shareColumns(d, i));
         remembered.SomaIpi = sums.ipi;
         set = headerTotals(screen_.kind(), rowValues(venda), sums,
                            shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao));

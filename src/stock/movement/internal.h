@@ -145,6 +145,9 @@ struct SerialFacts {
 // cost writes and the header's new totals.
 data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& lockedProduct);
 // A line's share of the header's totals.
+// The columns of the line at `position` that lineShare reads (and its
+// quantity and price), valued as data::rowValues values them.
+data::RowValues shareColumns(const db::Query& d, int position);
 LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
 // The header columns whose totals changed with the lines' sums (only those
 // the header has).
@@ -187,6 +190,9 @@ struct TEstoqueArq::Private {
     std::optional<data::RowValues> writtenTotals;
     // The header's write moved its lines to another company.
     bool headerLinesMoved = false;
+    // The number a new header's before-post drew, and the inclusion's audit
+    // detail, written with the header's row in its transaction.
+    QString drawnNumber, drawnAudit;
     // The copies' tax warnings kept while a conversion writes.
     bool holdingWarnings = false;
     QStringList heldWarnings;

@@ -1,0 +1,61 @@
+#pragma once
+// The counter's card road, for every counter that takes cards through the TEF
+// manager: the cards of a payment are charged before its coupon closes, so
+// that a refused card leaves nothing to post (the cards approved before it
+// are undone, never confirmed); each approved card keeps its answer until
+// its voucher prints after the commit, which confirms it.
+#include <QString>
+#include <array>
+#include <functional>
+
+class QComboBox;
+
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// Slots 2 to 4 of a payment: the form chosen, the amount and the combo that
+// takes the focus when its card is refused.
+struct CardSlot {
+    QString form;
+    double amount = 0;
+    QComboBox* combo = nullptr;
+};
+
+struct CardCharge {
+    std::array<CardSlot, 3> bySlot;  // slots 2, 3, 4
+    // The counter's entry is switched off while a manager runs (keys typed
+    // meanwhile do not reach it) and given back after.
+    std::function<bool()> entryEnabled;
+    std::function<void(bool)> setEntryEnabled;
+    // A refusal, before the files are cleaned and the earlier cards undone:
+    // the manager's operator text (may be empty). The focus goes to the
+    // slot's combo after it.
+    std::function<void(int slot, const QString& reason)> refused;
+};
+
+// The card network of a payment form; empty for a form not paid by card or
+// when the workstation has no TEF.
+QString cardNetworkOf(shell::HubContext& hub, const QString& form);
+
+// Charges the card slots in order (slot 3 and 4 after a short pause). True
+// when every card was approved; `approved` tells which slots hold a card
+// awaiting its voucher. Cards an earlier payment left kept are settled first
+// (false, nothing charged, when their manager does not run).
+bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bool, 3>* approved = nullptr);
+
+// The cards of the payment not yet confirmed are undone, the last first;
+// each shown as cancelled when `show`.
+void undoCards(shell::HubContext& hub, bool show);
+
+// After the commit: the voucher of each approved card printed under the
+// printer's label of its slot (`labels` slot 1 to 4), which confirms it.
+// False when the voucher of slot 2 did not print.
+bool printCardVouchers(shell::HubContext& hub, const std::array<QString, 4>& labels);
+
+// Whether a card of the payment awaits its voucher.
+bool cardsAwaitingVoucher();
+
+} // namespace pos

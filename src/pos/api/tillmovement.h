@@ -1,0 +1,73 @@
+#pragma once
+// Money taken out of a till and put into it, as every counter records it:
+// the printer registers the movement first, then the cash-book row (and a
+// withdrawal to the safe, its two ledger rows) are written in one write,
+// kept in a mark between the two so that a kill loses nothing. The screens
+// keep their panels and fields; these take what was typed.
+#include <QDate>
+#include <QString>
+#include <map>
+
+class QWidget;
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// The till a movement belongs to, as its counter knows it.
+struct TillDay {
+    QString till;           // the till's number
+    QString operador;       // the cash book's operator column
+    QString operatorLabel;  // the operator as the screen shows it (messages, receipts)
+    QDate day;              // the working date
+    QString clock;          // the screen's clock, for the receipt
+    bool skipBalanceCheck = false;  // a withdrawal above the till's content passes
+    bool printReceipt = false;      // a receipt on the roll printer
+    QString safeAccount;            // the account a withdrawal to the safe enters
+};
+
+// What the cashier typed.
+struct TillMovement {
+    QString value;    // the amount as typed
+    QString form;     // the payment form
+    QString purpose;  // the purpose, upper case
+    QString forbidden = QStringLiteral("'");  // characters the purpose may not hold
+    // Entry only: the day's opening balance; `declined` when the cashier
+    // chose not to type it (a row of nothing, no printer, no question).
+    bool opening = false;
+    bool declined = false;
+    // The confirmation question is asked (the panel was shown).
+    bool ask = true;
+    // The printer registers the movement.
+    bool onPrinter = true;
+    // A withdrawal goes to the safe (its ledger pair) when its form, not
+    // only its purpose, names "SANGRIA".
+    bool safeByForm = false;
+};
+
+// Where the screen takes the cashier afterwards.
+enum class TillFocus { Entry, Value, Form, Purpose };
+struct TillAnswer {
+    TillFocus focus = TillFocus::Entry;
+    bool written = false;
+    bool done = false;  // the movement ran to its end (written or not)
+    QString value;      // the amount as the panel shows it again
+};
+
+// A withdrawal: checks (refusals shown), the balance of its form, the
+// question, the receipt, the printer, the rows. `panel` is hidden where the
+// cashier leaves it.
+TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const TillMovement& movement, QWidget* panel);
+// An entry or the day's opening balance.
+TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMovement& movement, QWidget* panel);
+
+// What one till of one operator holds on a day, summed per payment form.
+std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day, const QString& operador,
+                                        const QString& numeroCaixa);
+
+// A movement the printer registered and a kill kept from its rows: written
+// now (the counter's start).
+void retryTillMovement(shell::HubContext& hub);
+
+} // namespace pos

@@ -1,0 +1,166 @@
+// The card road of a counter's payment: each card charged before the coupon
+// closes, kept with its answer until its voucher prints (which confirms it)
+// or until it is undone.
+#include "pos/api/cardpayment.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/os/drive.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "tef/tef_api.h"
+#include <QComboBox>
+#include <QFile>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+namespace {
+
+// The answer of one approved card, as the TEF record held it.
+struct ApprovedCard {
+    tef::TefRecord record;
+    tef::TefFields fields;
+    double amount = 0;
+};
+// Slots 2 to 4 of the payment being finished on this workstation.
+std::array<std::optional<ApprovedCard>, 3>& approvedCards()
+{
+    static std::array<std::optional<ApprovedCard>, 3> cards;
+    return cards;
+}
+
+void restore(shell::HubContext& hub, const ApprovedCard& card)
+{
+    tef::SessaoTef(hub) = card.record;
+    tef::CamposTef(hub) = card.fields;
+}
+
+// The number of the sale's coupon, which the card requests and vouchers
+// name: a driver that keeps no number while its coupon is open is asked
+// for it.
+QString couponNumber()
+{
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    if (!s)
+        return {};
+    if (s->state.NumeroCupom.trimmed().isEmpty() && s->driver())
+        ui::runGuarded([&] { s->driver()->readCouponNumber(); });
+    return s->state.NumeroCupom;
+}
+
+void cleanTefFiles(shell::HubContext& hub)
+{
+    QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
+    tef::ApagaArquivosTEF(hub);
+}
+
+} // namespace
+
+QString cardNetworkOf(shell::HubContext& hub, const QString& form)
+{
+    if (shell::cfg::text(hub.settings, shell::cfg::TipoTef).isEmpty() || form.trimmed().isEmpty())
+        return {};
+    return hub.sql()
+        .LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s, form.trimmed(), u"TefRedeCartao"_s)
+        .trimmed();
+}
+
+bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bool, 3>* approved)
+{
+    for (auto& card : approvedCards())
+        card.reset();
+    if (approved)
+        *approved = {};
+    // Cards an earlier press left approved are settled before new ones.
+    if (!tef::SettleLeftCards(hub))
+        return false;
+    for (int slot = 2; slot <= 4; ++slot) {
+        const CardSlot& s = charge.bySlot[size_t(slot - 2)];
+        const QString form = s.form.trimmed();
+        if (s.amount <= 0)
+            continue;
+        const QString network = cardNetworkOf(hub, form);
+        if (network.isEmpty())
+            continue;
+        tef::CamposTef(hub).EdNomeRede = network;
+        if (slot > 2)
+            ui::pause(500);
+        // Keys typed while the manager runs do not reach the item entry.
+        const bool entry = charge.entryEnabled ? charge.entryEnabled() : false;
+        if (charge.setEntryEnabled)
+            charge.setEntryEnabled(false);
+        const bool ok = tef::TransacaoTEF(hub, couponNumber(), s.combo, s.amount, form);
+        if (charge.setEntryEnabled)
+            charge.setEntryEnabled(entry);
+        if (!ok) {
+            if (charge.refused)
+                charge.refused(slot, tef::CamposTef(hub).msgoperador.trimmed());
+            cleanTefFiles(hub);
+            undoCards(hub, false);
+            if (approved)
+                *approved = {};
+            if (s.combo)
+                shell::DatasetLists::FocusControlSafely(s.combo);
+            return false;
+        }
+        const tef::TefRecord& record = tef::SessaoTef(hub);
+        if (record.QuantidadeLinhasComprovante > 0)
+            hub.panels().ShowStatusPanel(tef::CamposTef(hub).msgoperador);
+        else if (!tef::CamposTef(hub).msgoperador.trimmed().isEmpty())
+            ui::ShowMessageBox(tef::CamposTef(hub).msgoperador, u"Atenção"_s);
+        approvedCards()[size_t(slot - 2)] = ApprovedCard{record, tef::CamposTef(hub), s.amount};
+        if (approved)
+            (*approved)[size_t(slot - 2)] = true;
+    }
+    return true;
+}
+
+void undoCards(shell::HubContext& hub, bool show)
+{
+    for (int i = 2; i >= 0; --i) {
+        std::optional<ApprovedCard>& card = approvedCards()[size_t(i)];
+        if (!card)
+            continue;
+        restore(hub, *card);
+        while (!tef::GerenciadorTEFAtivo(hub)) {
+        }
+        tef::SendTefNonConfirmation(hub);
+        if (show)
+            tef::ShowCancelledTransaction(hub, false);
+        card.reset();
+    }
+}
+
+bool printCardVouchers(shell::HubContext& hub, const std::array<QString, 4>& labels)
+{
+    bool slot2 = true;
+    for (int slot = 2; slot <= 4; ++slot) {
+        std::optional<ApprovedCard>& card = approvedCards()[size_t(slot - 2)];
+        if (!card)
+            continue;
+        restore(hub, *card);
+        const bool printed = tef::ImprimeComprovanteTEF(hub, labels[size_t(slot - 1)], couponNumber(), card->amount, false);
+        if (slot == 2)
+            slot2 = printed;
+        card.reset();
+    }
+    hub.panels().ShowStatusPanel({});
+    return slot2;
+}
+
+bool cardsAwaitingVoucher()
+{
+    for (const auto& card : approvedCards())
+        if (card)
+            return true;
+    return false;
+}
+
+} // namespace pos

@@ -1,0 +1,478 @@
+// The payment panel's F2 on the front screen: the checks, the change and
+// the tip, the card of slot 1 or 2, the fiscal coupon, and the one posting
+// of the payment, kept in the open-coupon mark from before the coupon
+// closes until it is written (a run that stops in between ends it at the
+// next opening of the screen).
+#include "restaurant/tablepayment.h"
+#include "restaurant/ruzavirdb.h"
+#include "restaurant/salao.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "finance/finance_api.h"
+#include "fiscal/api/restaurant.h"
+#include "fiscal/api/session.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/drive.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include "shell/settingkeys.h"
+#include "tef/tef_api.h"
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+
+fiscal::FiscalDriver* fiscalDriver()
+{
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    return s ? s->driver() : nullptr;
+}
+
+// The sale's item lines as stored, in their order: what the coupon sells,
+// the raw materials leave and the commissions are shared over.
+std::vector<data::RowValues> saleLines(shell::HubContext& hub, const QString& numero, const QString& empresa)
+{
+    std::vector<data::RowValues> lines;
+    db::Query q;
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select * from vendadet where numero="_s + db::quote(numero) + u" and (empresa="_s
+                                         + db::quote(empresa) + u" or empresa is null) order by recno"_s,
+                                     false))
+        throw db::Error("vendadet: the sale's lines cannot be read");
+    for (q.first(); !q.eof(); q.next()) {
+        data::RowValues r;
+        for (const char* c : {"RECNO", "EMPRESA", "CODIGO", "DESCRICAO", "CODIGOFORNECEDOR", "UNIDADE", "SITTRIB", "TIPO", "LOTE"})
+            r[QString::fromLatin1(c)] = q.textOf(QString::fromLatin1(c));
+        for (const char* c : {"QTDE", "TOTAL", "PRECOVENDA", "VLDESCONTO", "VLACRESCIMO", "COMISSAO", "VLCOMISSAO"})
+            r[QString::fromLatin1(c)] = q.numberOf(QString::fromLatin1(c));
+        lines.push_back(r);
+    }
+    return lines;
+}
+
+} // namespace
+
+QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
+{
+    auto* box = new QWidget(panel);
+    for (int k = 2; k <= 4; ++k)
+        Contagem << ui::edit(box, u"Contagem"_s + QString::number(k), 90);
+    EdContraVale = ui::edit(box, u"EdContraVale"_s, 90);
+    Doc = ui::edit(box, u"Doc"_s, 80);
+    Banco = ui::edit(box, u"Banco"_s, 50);
+    Agencia = ui::edit(box, u"Agencia"_s, 60);
+    NumeroCartao = ui::edit(box, u"NumeroCartao"_s, 120);
+    CkPagamentoDetalhado = new QCheckBox(u"Pagamento Detalhado"_s, box);
+    CkPagamentoDetalhado->setObjectName(u"CkPagamentoDetalhado"_s);
+    CkContaDividida = new QCheckBox(u"Conta Dividida"_s, box);
+    CkContaDividida->setObjectName(u"CkContaDividida"_s);
+    QPushButton* pay = ui::button(box, u"ExecutarPagamentoNormal"_s, u"F2 - Efetivar Pagamento"_s);
+    connect(pay, &QPushButton::clicked, this, ui::guarded([this] { ExecutarPagamentoClick(); }));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int k = 2; k <= 4; ++k) {
+        grid->addWidget(new QLabel(u"Início Pag. "_s + QString::number(k), box), 0, (k - 2) * 2);
+        grid->addWidget(Contagem[k - 2], 0, (k - 2) * 2 + 1);
+    }
+    grid->addWidget(new QLabel(u"Cheque"_s, box), 1, 0);
+    grid->addWidget(Doc, 1, 1);
+    grid->addWidget(new QLabel(u"Banco"_s, box), 1, 2);
+    grid->addWidget(Banco, 1, 3);
+    grid->addWidget(new QLabel(u"Agência"_s, box), 1, 4);
+    grid->addWidget(Agencia, 1, 5);
+    grid->addWidget(new QLabel(u"Cartão"_s, box), 2, 0);
+    grid->addWidget(NumeroCartao, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(u"Contra Vale"_s, box), 2, 3);
+    grid->addWidget(EdContraVale, 2, 4);
+    grid->addWidget(CkPagamentoDetalhado, 3, 0, 1, 2);
+    grid->addWidget(CkContaDividida, 3, 2, 1, 2);
+    grid->addWidget(pay, 3, 4, 1, 2);
+    for (QLineEdit* e : {Contagem[0], Contagem[1], Contagem[2], EdContraVale, Doc, Banco, Agencia, NumeroCartao})
+        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+
+    // The change panel shown after a payment that gave change.
+    PnTroco = ui::panel(this, u"PnTroco"_s);
+    PnTroco->setFrameShape(QFrame::Box);
+    PnTroco->setAutoFillBackground(true);
+    PnTroco->hide();
+    PnLbTroco = ui::label(PnTroco, u"PnLbTroco"_s, u"0,00"_s);
+    QFont big = PnLbTroco->font();
+    big.setPointSize(big.pointSize() * 2);
+    PnLbTroco->setFont(big);
+    TrocoOk = ui::button(PnTroco, u"TrocoOk"_s, u"&Ok"_s);
+    connect(TrocoOk, &QPushButton::clicked, this, ui::guarded([this] { TrocoOkClick(); }));
+    ui::layout::Form{ui::label(PnTroco, u"LbTituloTroco"_s, u"Troco"_s), ui::layout::br, PnLbTroco, ui::layout::br, TrocoOk}.attachTo(PnTroco);
+    return box;
+}
+
+void TRestaurante::resetPaymentPanel()
+{
+    LbTroco->hide();
+    PnLbTroco->setText(u"0,00"_s);
+    for (QLineEdit* e : ValorPagamento)
+        e->clear();
+    for (QLineEdit* e : Formas)
+        e->clear();
+    const QString today = shell::FormatDateText(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
+    for (QLineEdit* e : Contagem)
+        e->setText(today);
+    for (QLineEdit* e : {EdContraVale, EdRepique})
+        e->setText(u"0,00"_s);
+    for (QLineEdit* e : {Doc, Banco, Agencia, NumeroCartao})
+        e->clear();
+    CkPagamentoDetalhado->setChecked(false);
+    CkContaDividida->setChecked(false);
+}
+
+void TRestaurante::TrocoOkClick()
+{
+    PnTroco->hide();
+    PnLbTroco->setText(u"0,00"_s);
+    textoTroco_.clear();
+    mesaPagamentoMarker = 0;
+    PnForma->hide();
+    LimparDados();
+    MontaMesa(DbMesa);
+    DbMesa->setFocus();
+}
+
+TablePayment TRestaurante::readPayment()
+{
+    TablePayment p;
+    db::Query& v = db_.VendaX;
+    p.numero = v.textOf(u"NUMERO"_s).trimmed();
+    p.empresa = v.textOf(u"EMPRESA"_s).trimmed().isEmpty() ? company() : v.textOf(u"EMPRESA"_s);
+    p.placa = v.textOf(u"PLACA"_s);
+    p.observacao = v.textOf(u"OBSERVACAO"_s);
+    p.icmsFrete = v.numberOf(u"ICMSFRETE"_s);
+    p.total = v.numberOf(u"TOTAL"_s);
+    p.descontoTotal = v.numberOf(u"DESCONTOTOTAL"_s);
+    p.cliente = NomeCliente->text().trimmed().isEmpty() ? v.textOf(u"CLIENTE"_s) : NomeCliente->text();
+    p.vendedor = NomeVendedor->text();
+    p.mesa = EdMesaPagamento->text().trimmed();
+    p.operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
+    p.caixa = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa);
+    for (int k = 1; k <= 12; ++k) {
+        const size_t i = size_t(k - 1);
+        p.valores[i] = shell::ParseFloatText(ValorPagamento[k - 1]->text());
+        p.formas[i] = (k == 1 ? Forma1 : Formas[k - 2])->text();
+        if (p.formas[i].trimmed().isEmpty())
+            continue;
+        db::Query f;
+        if (hub_.sql().OpenQueryRetrying(f, hub_.ZivaraLocal,
+                                         u"select ClienteConta,CodigoFormaPagamento,TefRedeCartao,Dias,Administracao from formapag "
+                                         u"where Descricao="_s + db::quote(p.formas[i].trimmed()) + u" limit 1"_s,
+                                         false)
+            && !f.isEmpty()) {
+            PaymentForm& pf = p.formasPag[i];
+            pf.found = true;
+            pf.conta = f.textOf(u"ClienteConta"_s);
+            pf.codigo = f.textOf(u"CodigoFormaPagamento"_s);
+            pf.tefRede = f.textOf(u"TefRedeCartao"_s);
+            pf.dias = int(f.numberOf(u"Dias"_s));
+            pf.administracao = f.numberOf(u"Administracao"_s);
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        p.datas[size_t(k)] = Contagem[k]->text();
+    p.doc = Doc->text().trimmed();
+    p.banco = Banco->text().trimmed();
+    p.agencia = Agencia->text().trimmed();
+    p.cartao = NumeroCartao->text().trimmed();
+    p.repique = shell::ParseFloatText(EdRepique->text());
+    p.contraVale = shell::ParseFloatText(EdContraVale->text());
+    p.agora = QDateTime::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm:ss"_s);
+    if (!p.agora.isValid())
+        p.agora = QDateTime::currentDateTime();
+    p.hoje = p.agora.date();
+    p.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
+    p.delivery = onDeliveryPage();
+    p.detalhado = CkPagamentoDetalhado->isChecked();
+    p.lancarAutomatico = shell::cfg::isOn(hub_, shell::cfg::localOption::LancarAutomatico);
+    p.temItens = db_.VendaDet.isOpen() && !db_.VendaDet.isEmpty();
+    return p;
+}
+
+void TRestaurante::ExecutarPagamentoClick()
+{
+    if (!PnForma->isVisible())
+        return;
+    // A payment whose posting did not end is ended first.
+    if (QFile::exists(paymentMarkPath(hub_)) && finishPendingPayment(false))
+        return;
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
+    for (QLineEdit* c : Contagem)
+        if (!c->text().trimmed().isEmpty())
+            shell::ValidateDateText(c->text(), u"a data inicial para Pagamento"_s, c);
+    TablePayment p = readPayment();
+    if (p.numero.isEmpty())
+        refuse(u"Mesa ["_s + p.mesa + u"] não tem venda associada. Verifique !!!"_s, EdMesaPagamento);
+    if (const auto r = checkPayment(p, tef, fiscal::RestaurantNeedsFormCode(model))) {
+        ui::ShowMessageBox(shell::withNickname(r->text), r->title, u"OK"_s, 0, r->colour);
+        if (QWidget* w = PnForma->findChild<QWidget*>(r->field))
+            refocus(w);
+        ui::quietAbort();
+    }
+    // The amounts are the workstation's payment block: the coupon's close pays from it.
+    if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
+        CfBalcao.edit();
+        for (int k = 1; k <= 12; ++k)
+            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(p.valores[size_t(k - 1)]);
+        CfBalcao.post();
+    }
+    // The first press that finds change shows it and the tip box.
+    const double paid = paidOf(p);
+    if (shell::ParseFloatText(ValorTotal->text()) < paid - 1e-9 && !LbTroco->isVisible()) {
+        const QString troco = shell::FormatNumberText(paid - shell::ParseFloatText(ValorTotal->text()), 2);
+        PnLbTroco->setText(troco);
+        LbTroco->setText(u"Troco R$ "_s + troco);
+        LbTroco->show();
+        EdRepique->show();
+        EdRepique->setFocus();
+        return;
+    }
+    const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
+
+    // The card of slot 1, else slot 2, before the coupon: refused, nothing
+    // is printed or written.
+    int cardSlot = 0;
+    if (tef)
+        for (int k = 1; k <= 2 && !cardSlot; ++k)
+            if (!p.formas[size_t(k - 1)].trimmed().isEmpty() && p.valores[size_t(k - 1)] > 0
+                && !p.formasPag[size_t(k - 1)].tefRede.trimmed().isEmpty())
+                cardSlot = k;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (cardSlot) {
+        tef::CamposTef(hub_).EdNomeRede = p.formasPag[size_t(cardSlot - 1)].tefRede.trimmed();
+        PnForma->hide();
+        const QString cupom = session ? session->state.NumeroCupom : QString();
+        if (!tef::TransacaoTEF(hub_, cupom, cardSlot == 1 ? Forma1 : Formas[0], p.valores[size_t(cardSlot - 1)],
+                               p.formas[size_t(cardSlot - 1)])) {
+            QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
+            tef::ApagaArquivosTEF(hub_);
+            ui::quietAbort();
+        }
+    }
+
+    // The coupon: opened with the mark on the disk, every sold line, the
+    // record laid out and kept, then closed.
+    const data::PendingMark mark(paymentMarkPath(hub_));
+    fiscal::FiscalDriver* driver = fiscalDriver();
+    const bool coupon = fiscal::RestaurantPrintsCoupon(model) && driver;
+    std::vector<data::RowValues> lines;
+    try {
+        lines = saleLines(hub_, p.numero, p.empresa);
+    } catch (const db::Error& e) {
+        refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
+    }
+    if (coupon) {
+        if (!mark.write(QJsonObject{{u"numero"_s, p.numero}}, u"open"_s)) {
+            ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s), u"Atenção"_s,
+                               u"ERRO"_s);
+            ui::quietAbort();
+        }
+        bool ok = false;
+        ui::runGuarded([&] { ok = driver->openCoupon({}, {}, {}); });
+        if (!ok) {
+            mark.remove();
+            refuse(u"não foi possível Abrir Cupom !!!"_s, ValorPagamento[0]);
+        }
+        ui::runGuarded([&] { driver->readCouponNumber(); });
+        p.cupom = session->state.NumeroCupom.trimmed();
+        int item = 0;
+        for (const data::RowValues& l : lines) {
+            const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
+            const auto number = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toDouble(); };
+            if (text("CODIGO").trimmed() == u"REPIQUE"_s || std::abs(number("TOTAL")) < 0.001)
+                continue;
+            fiscal::SaleItem it;
+            it.code = text("CODIGO");
+            it.manufacturerCode = text("CODIGOFORNECEDOR");
+            it.unit = text("UNIDADE");
+            it.unitPrice = number("PRECOVENDA");
+            it.quantity = number("QTDE");
+            it.discountPerUnit = number("VLDESCONTO");
+            it.surchargePerUnit = number("VLACRESCIMO");
+            it.taxCode = text("SITTRIB");
+            it.description = text("DESCRICAO");
+            bool sold = false;
+            ui::runGuarded([&] { sold = driver->sellItem(it); });
+            ++item;
+            if (sold && text("TIPO") == u"R"_s)
+                ui::runGuarded([&] { driver->cancelItem(shell::FormatZeroPadded(item, 3)); });
+            if (!sold) {
+                // A refused item: the coupon is cancelled and nothing is posted.
+                ui::runGuarded([&] { driver->cancelCoupon(); });
+                mark.remove();
+                refuse(u"não foi possível Lançar o item !!!"_s, ValorPagamento[0]);
+            }
+        }
+    }
+    const fiscal::CaixaPafReadings paf = fiscal::LeituraCaixaPAF(hub_);
+    data::DocumentRecord record;
+    try {
+        record = paymentDocument(hub_, p, db_.VendaX.textOf(u"RECNO"_s), lines, paf);
+    } catch (const db::Error& e) {
+        if (coupon)
+            ui::runGuarded([&] { driver->cancelCoupon(); });
+        mark.remove();
+        refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), ValorPagamento[0]);
+    }
+    const double troco = changeOf(p);
+    const QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
+                           {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
+    if (!mark.write(kept, u"closing"_s)) {
+        if (coupon)
+            ui::runGuarded([&] { driver->cancelCoupon(); });
+        mark.remove();
+        refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, ValorPagamento[0]);
+    }
+    if (coupon) {
+        fiscal::CouponClose close;
+        close.customer = p.cliente.trimmed();
+        close.seller = p.vendedor.trimmed();
+        for (const QString& c : codes)
+            close.forms << c;
+        close.saleNumber = p.numero;
+        const auto kind = fiscal::printerTraits(model).couponClose;
+        const bool closed = ui::runGuarded([&] {
+            if (kind == fiscal::CouponCloseKind::PortAround)
+                fiscal::AbrePortaFiscal(hub_, {});
+            driver->closeCoupon(close);
+            if (kind == fiscal::CouponCloseKind::PortAround)
+                fiscal::FechaPortaFiscal(hub_);
+        });
+        if (!closed) {
+            ui::runGuarded([&] { driver->cancelCoupon(); });
+            mark.remove();
+            ui::quietAbort();
+        }
+    }
+    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    if (!postPayment(kept))
+        ui::quietAbort();
+    // After the commit: the detailed payment's split, the card's voucher, the screen.
+    if (p.detalhado) {
+        finance::PagamentoChamada c;
+        c.documentSql = u"select * from venda where Numero="_s + db::quote(p.numero) + u" and Empresa="_s + db::quote(p.empresa);
+        c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
+        c.empresa = p.empresa;
+        c.numero = p.numero;
+        c.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
+        c.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
+        c.contaCliente = p.contaVendas;
+        c.formaPagamento = shell::cfg::text(hub_.settings, shell::cfg::VendaFormaPagamento);
+        c.abas = u"Vista-Pre-Cartao-Conta"_s;
+        c.cliente = NomeCliente->text().trimmed();
+        c.vendedor = NomeVendedor->text().trimmed();
+        c.emissao = p.hoje;
+        finance::PagamentoMostrar(hub_, c, this);
+    }
+    if (cardSlot)
+        tef::ImprimeComprovanteTEF(hub_, p.formas[size_t(cardSlot - 1)], p.cupom, p.valores[size_t(cardSlot - 1)], false);
+    textoTroco_ = shell::FormatNumberText(paid - p.repique - p.contraVale - p.total, shell::MoneyDecimals());
+    if (PnLbTroco->text().trimmed() != u"0,00"_s) {
+        PnTroco->adjustSize();
+        PnTroco->move((width() - PnTroco->width()) / 2, (height() + 200 - PnTroco->height()) / 2);
+        PnTroco->raise();
+        PnTroco->show();
+        TrocoOk->setFocus();
+        return;
+    }
+    mesaPagamentoMarker = 0;
+    PnForma->hide();
+    LimparDados();
+    MontaMesa(DbMesa);
+    DbMesa->setFocus();
+}
+
+bool TRestaurante::postPayment(const QJsonObject& kept)
+{
+    const data::DocumentRecord record = data::documentRecordFromJson(kept[u"documento"_s].toObject());
+    data::PostOptions options;
+    options.audit = u"VENDA"_s;
+    options.subject = record.numero;
+    options.steps = "restaurante";
+    options.doneAudit = u"VENDA"_s;
+    options.doneDetail = u"Pagamento da Venda ["_s + record.numero + u"]"_s;
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (!data::post(dm, data::documentKind(data::MovementKind::Venda), record, nullptr, options)) {
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Pagamento da Venda ["_s + record.numero + u"]: "_s
+                                               + dm.lastWriteError
+                                               + u". O Cupom Fiscal está fechado; pressione F2 para gravar o Pagamento novamente."_s),
+                           u"Atenção"_s, u"ERRO"_s);
+        return false;
+    }
+    data::PendingMark(paymentMarkPath(hub_)).remove();
+    hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
+    shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, record.numero);
+    return true;
+}
+
+bool TRestaurante::finishPendingPayment(bool atStart)
+{
+    const data::PendingMark mark(paymentMarkPath(hub_));
+    QJsonObject kept;
+    QString phase;
+    if (!mark.read(kept, phase) || (phase != u"open"_s && !kept.contains(u"documento"_s)))
+        return false;
+    fiscal::FiscalDriver* driver = fiscalDriver();
+    const QString cupom = kept[u"cupom"_s].toString();
+    const QString numero = kept[u"numero"_s].toString().isEmpty()
+                               ? data::documentRecordFromJson(kept[u"documento"_s].toObject()).numero
+                               : kept[u"numero"_s].toString();
+    if (phase == u"open"_s || phase == u"closing"_s) {
+        // Whether the coupon closed: the printer's status, else its number
+        // (a later one means it closed), else the cashier.
+        int open = -1;
+        if (driver)
+            ui::runGuarded([&] { open = driver->couponOpen(); });
+        bool closed = open == 0;
+        if (open < 0 && driver && cupom.toLongLong() > 0 && ui::runGuarded([&] { driver->readCouponNumber(); }))
+            closed = fiscal::currentSession()->state.NumeroCupom.trimmed().toLongLong() > cupom.toLongLong();
+        if (phase == u"closing"_s && open < 0 && !closed)
+            closed = ui::ShowMessageBox(shell::withNickname(u"a Impressora Fiscal não informou se o Cupom Fiscal ["_s + cupom
+                                                            + u"] da Venda ["_s + numero
+                                                            + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
+                                        u"Responda-me"_s, u"?"_s)
+                     == u"SIM"_s;
+        if (phase == u"open"_s || !closed) {
+            // The coupon never closed: nothing was paid, the table stays open.
+            if (driver && open != 0)
+                ui::runGuarded([&] { driver->cancelCoupon(); });
+            mark.remove();
+            hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + cupom + u"] aberto da Venda ["_s
+                                                           + numero + u"], não fechado."_s);
+            return true;
+        }
+        mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    }
+    if (postPayment(kept) && !atStart) {
+        MontaMesa(DbMesa);
+        db_.Scroll();
+    }
+    return true;
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,179 @@
+// The front screen's discount and surcharge of one line (F10): a percentage
+// or an amount per unit off the unit price, a percentage or an amount added
+// to the line, within the shop's maximum discount unless a supervisor
+// releases more.
+#include "restaurant/salao.h"
+#include "restaurant/ruzavirdb.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+void TRestaurante::buildDiscountPanel()
+{
+    using namespace ui::layout;
+    PnDesconto = ui::panel(this, u"PnDesconto"_s);
+    PnDesconto->setFrameShape(QFrame::Box);
+    PnDesconto->setAutoFillBackground(true);
+    PnDesconto->hide();
+    LbDescontoDescricao = ui::label(PnDesconto, u"LbDescontoDescricao"_s);
+    LbDescontoTotal = ui::label(PnDesconto, u"LbDescontoTotal"_s);
+    LbDescontoQtde = ui::label(PnDesconto, u"LbDescontoQtde"_s);
+    DescontoP = ui::edit(PnDesconto, u"DescontoP"_s, 90);
+    DescontoR = ui::edit(PnDesconto, u"DescontoR"_s, 90);
+    AcrescimoP = ui::edit(PnDesconto, u"AcrescimoP"_s, 90);
+    AcrescimoR = ui::edit(PnDesconto, u"AcrescimoR"_s, 90);
+    QPushButton* esc = ui::button(PnDesconto, u"DescontoSaida"_s, u"Esc"_s);
+    Form{ui::label(PnDesconto, {}, u"Desconto / Acréscimo"_s), LbDescontoDescricao, br, ui::label(PnDesconto, {}, u"Total"_s),
+         LbDescontoTotal, br, ui::label(PnDesconto, {}, u"Qtde"_s), LbDescontoQtde, br, ui::label(PnDesconto, {}, u"Desconto %"_s),
+         DescontoP, br, ui::label(PnDesconto, {}, u"Desconto R$"_s), DescontoR, br, ui::label(PnDesconto, {}, u"Acréscimo %"_s),
+         AcrescimoP, br, ui::label(PnDesconto, {}, u"Acréscimo R$"_s), AcrescimoR, br, esc}
+        .attachTo(PnDesconto);
+    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { DescontoSaidaClick(); }));
+    for (QLineEdit* e : {DescontoP, DescontoR, AcrescimoP, AcrescimoR})
+        e->installEventFilter(this);
+    connect(buttons.value(u"Desconto"_s), &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
+}
+
+void TRestaurante::DescontoClick()
+{
+    db::Query& d = db_.VendaDet;
+    if (!d.isOpen() || d.isEmpty()) {
+        ui::ShowMessageBox(shell::withNickname(u"Não Existem Itens Lançados para dar Desconto/Acréscimo !!!"_s), u"Operação Incorreta"_s,
+                           u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    LbDescontoDescricao->setText(d.textOf(u"DESCRICAO"_s));
+    LbDescontoTotal->setText(shell::FormatNumberText(d.numberOf(u"TOTAL"_s), 2));
+    LbDescontoQtde->setText(shell::FormatGeneral(d.numberOf(u"QTDE"_s)));
+    DescontoP->setText(shell::FormatNumberText(d.numberOf(u"DESCONTO"_s), 2));
+    DescontoR->setText(shell::FormatNumberText(d.numberOf(u"VLDESCONTO"_s), 2));
+    AcrescimoP->setText(shell::FormatNumberText(d.numberOf(u"ACRESCIMO"_s), 2));
+    AcrescimoR->setText(shell::FormatNumberText(d.numberOf(u"VLACRESCIMO"_s), 2));
+    discountRecno_ = d.textOf(u"RECNO"_s);
+    showCentred(PnDesconto, DescontoP);
+}
+
+void TRestaurante::DescontoSaidaClick()
+{
+    PnDesconto->hide();
+    discountRecno_.clear();
+    DbgVenda->setFocus();
+}
+
+bool TRestaurante::DescontoPKeyPress(QObject* watched, QKeyEvent* key, bool& handled)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || !PnDesconto->isAncestorOf(box))
+        return false;
+    if (key->text() == u"."_s) {
+        handled = true;
+        box->insert(u","_s);
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        handled = true;
+        DescontoSaidaClick();
+        return true;
+    }
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    handled = true;
+    // Enter: the next field (leaving this one runs its rule), or the
+    // field's rule and the panel closed.
+    const double value = shell::ParseFloatText(box->text());
+    if (box == DescontoP)
+        (value > 0 ? AcrescimoP : DescontoR)->setFocus();
+    else if (box == DescontoR)
+        AcrescimoP->setFocus();
+    else if (box == AcrescimoP && value == 0)
+        AcrescimoR->setFocus();
+    else {
+        DescontoExit(box);
+        DescontoSaidaClick();
+    }
+    return true;
+}
+
+// The rule of a field left: its value and the one it derives written on the line.
+bool TRestaurante::DescontoExit(QWidget* sender)
+{
+    if (sender != DescontoP && sender != DescontoR && sender != AcrescimoP && sender != AcrescimoR)
+        return false;
+    db::Query& d = db_.VendaDet;
+    if (!PnDesconto->isVisible() || discountRecno_.isEmpty() || !d.isOpen() || d.isEmpty()
+        || (d.textOf(u"RECNO"_s) != discountRecno_ && !d.locate(u"RECNO"_s, {discountRecno_})))
+        return true;
+    const int decimals = shell::MoneyDecimals();
+    const double qtde = d.numberOf(u"QTDE"_s), preco = d.numberOf(u"PRECOVENDA"_s);
+    const double gross = shell::CutMoneyDecimals(decimals, qtde * preco);
+    const double typed = shell::ParseFloatText(qobject_cast<QLineEdit*>(sender)->text());
+    const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
+    const auto release = [&](double pct, const QString& prefix) {
+        if (maximum > 0 && pct > maximum && !hub_.rights().UserHasRight(u"RuzavirDesconto"_s)
+            && !authorize(u"Senha para Desconto"_s, u"ruzavirdesconto"_s,
+                          prefix + d.textOf(u"NUMERO"_s) + u" "_s + db_.VendaX.textOf(u"PLACA"_s))) {
+            refocus(qobject_cast<QWidget*>(sender));
+            ui::quietAbort();
+        }
+    };
+    const auto write = [&](std::initializer_list<std::pair<const char*, double>> values) {
+        d.edit();
+        for (const auto& [field, value] : values)
+            d.fieldByName(QString::fromLatin1(field)).setAsFloat(value);
+        d.post();
+        LbDescontoTotal->setText(shell::FormatNumberText(d.numberOf(u"TOTAL"_s), 2));
+    };
+    const auto refuseDiscount = [&](const QString& text) {
+        ui::ShowMessageBox(shell::withNickname(text), u"Dados Incorretos"_s, u"ERRO"_s, 0, ui::clRed);
+        refocus(qobject_cast<QWidget*>(sender));
+        ui::quietAbort();
+    };
+    if (sender == DescontoP) {
+        // A percentage off the unit price.
+        if (typed != 0)
+            release(typed, u"Liberada Desconto Venda "_s);
+        const double perUnit = shell::CutMoneyDecimals(decimals, preco * typed / 100);
+        if (typed >= 100 || (preco > 0 && perUnit >= preco))
+            refuseDiscount(u"o valor do desconto tem que ser menor que o valor do prooduto."_s);
+        write({{"DESCONTO", typed}, {"VLDESCONTO", perUnit}});
+        DescontoR->setText(shell::FormatNumberText(perUnit, 2));
+    } else if (sender == DescontoR) {
+        // An amount off each unit, below the unit price.
+        if (typed >= preco && typed != 0) {
+            DescontoR->setText(u"0,00"_s);
+            write({{"DESCONTO", 0}, {"VLDESCONTO", 0}});
+            refuseDiscount(u"o valor do desconto tem que ser menor que o valor do produto."_s);
+        }
+        const double pct = preco > 0 ? typed * 100 / preco : 0;
+        if (typed != 0)
+            release(pct, u"Liberado Desconto Venda "_s);
+        write({{"DESCONTO", shell::CutMoneyDecimals(2, pct)}, {"VLDESCONTO", typed}});
+        DescontoP->setText(shell::FormatNumberText(pct, 2));
+    } else if (sender == AcrescimoP) {
+        const double amount = shell::CutMoneyDecimals(decimals, gross * typed / 100);
+        write({{"ACRESCIMO", typed}, {"VLACRESCIMO", amount}});
+        AcrescimoR->setText(shell::FormatNumberText(amount, 2));
+    } else {
+        const double pct = gross > 0 ? typed * 100 / gross : 0;
+        write({{"ACRESCIMO", shell::CutMoneyDecimals(2, pct)}, {"VLACRESCIMO", typed}});
+        AcrescimoP->setText(shell::FormatNumberText(pct, 2));
+    }
+    return true;
+}
+
+} // namespace restaurant::internal

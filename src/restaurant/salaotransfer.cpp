@@ -1,0 +1,421 @@
+// The front screen's transfers: a whole table moved to a free table or joined
+// into an occupied one ("&T Mesa"), a quantity of one line moved to another
+// table ("&Item"), and the Enter and Esc keys of the small panels. Each
+// transfer asks its questions first and then writes its rows in one run.
+#include "restaurant/salao.h"
+#include "restaurant/orderrules.h"
+#include "restaurant/ruzavirdb.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "data/rowqueries.h"
+#include "fiscal/api/restaurant.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QDate>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+// A refusal of a transfer: its box in red, the focus back on the field, a quiet stop.
+[[noreturn]] void refuseAs(const QString& caption, const QString& kind, const QString& text, QWidget* focus)
+{
+    ui::ShowMessageBox(shell::withNickname(text), caption, kind, 0, ui::clRed);
+    if (focus)
+        focus->setFocus();
+    ui::quietAbort();
+}
+
+// The statement that sets a sale's total from its lines (removed lines left
+// out) less its discount on the whole.
+QString saleTotalStatement(const QString& numero, const QString& empresa)
+{
+    return u"update venda set total=(select coalesce(sum(d.total),0) from vendadet d where d.numero="_s + db::quote(numero)
+        + u" and (d.empresa="_s + db::quote(empresa) + u" or d.empresa is null) and coalesce(d.tipo,'')<>"_s
+        + db::quote(lineType::Removed) + u")-coalesce(descontototal,0) where numero="_s + db::quote(numero) + u" and empresa="_s
+        + db::quote(empresa);
+}
+
+QString serviceLinesOf(const QString& numero, const QString& empresa)
+{
+    return u"delete from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s + db::quote(specialCode::ServiceCharge)
+        + u" and (empresa="_s + db::quote(empresa) + u" or empresa is null)"_s;
+}
+
+// The statement that leaves a table free: no sale, no waiter, no totals.
+QString freeTableStatement(const QString& mesa, const QString& empresa)
+{
+    return u"update mesas set situacao="_s + db::quote(tableState::Free)
+        + u",cliente='',total='0',comissaoper='0',comissaors='0',ultimopedido=null,abertura=null,numerovenda='',garcom=''"
+          u" where mesa="_s
+        + db::quote(mesa) + u" and empresa="_s + db::quote(empresa);
+}
+
+} // namespace
+
+void TRestaurante::buildTransferPanels()
+{
+    using namespace ui::layout;
+    const auto overlayPanel = [this](const QString& name) {
+        QFrame* p = ui::panel(this, name);
+        p->setFrameShape(QFrame::Box);
+        p->setAutoFillBackground(true);
+        p->hide();
+        return p;
+    };
+    PnTransferencia = overlayPanel(u"PnTransferencia"_s);
+    TransfereOrigem = ui::edit(PnTransferencia, u"TransfereOrigem"_s, 80);
+    TransfereDestino = ui::edit(PnTransferencia, u"TransfereDestino"_s, 80);
+    QPushButton* siga = ui::button(PnTransferencia, u"BtTransfereSiga"_s, u"Enter"_s);
+    QPushButton* esc = ui::button(PnTransferencia, u"TransfereSaida"_s, u"Esc"_s);
+    Form{ui::label(PnTransferencia, {}, u"Transferir Mesa"_s), ui::label(PnTransferencia, {}), br,
+         ui::label(PnTransferencia, {}, u"Mesa Origem"_s), TransfereOrigem, br, ui::label(PnTransferencia, {}, u"Mesa Destino"_s),
+         TransfereDestino, br, siga, esc}
+        .attachTo(PnTransferencia);
+    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereSigaClick(); }));
+    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+
+    PnTransferirItem = overlayPanel(u"PnTransferirItem"_s);
+    EdItemTransferir = ui::label(PnTransferirItem, u"EdItemTransferir"_s);
+    EdItemTransferir->setMinimumWidth(240);
+    TransfereItemDestino = ui::edit(PnTransferirItem, u"TransfereItemDestino"_s, 80);
+    TransferenciaItemQtde = ui::edit(PnTransferirItem, u"TransferenciaItemQtde"_s, 80);
+    QPushButton* itemSiga = ui::button(PnTransferirItem, u"BtTransfereItemSiga"_s, u"Enter"_s);
+    QPushButton* itemEsc = ui::button(PnTransferirItem, u"TransfereItemSaida"_s, u"Esc"_s);
+    Form{ui::label(PnTransferirItem, {}, u"Transferir Ítem"_s), ui::label(PnTransferirItem, {}), br,
+         ui::label(PnTransferirItem, {}, u"Ítem a Transferir"_s), EdItemTransferir, br,
+         ui::label(PnTransferirItem, {}, u"Mesa Destino"_s), TransfereItemDestino, br,
+         ui::label(PnTransferirItem, {}, u"Qtde"_s), TransferenciaItemQtde, br, itemSiga, itemEsc}
+        .attachTo(PnTransferirItem);
+    connect(itemSiga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereItemSigaClick(); }));
+    connect(itemEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+    for (QWidget* w : {static_cast<QWidget*>(TransfereOrigem), static_cast<QWidget*>(TransfereDestino),
+                       static_cast<QWidget*>(TransfereItemDestino), static_cast<QWidget*>(TransferenciaItemQtde)})
+        w->installEventFilter(this);
+    connect(buttons.value(u"TMesa"_s), &QPushButton::clicked, this, ui::guarded([this] { BtTransferenciaClick(); }));
+    connect(buttons.value(u"Item"_s), &QPushButton::clicked, this, ui::guarded([this] { BtTransferenciaItemClick(); }));
+    buttons.value(u"Item"_s)->setToolTip(u"Transferência de Ítem"_s);
+    // The line a waiter clicks is the one the item keys act on: taken after
+    // the check of the field the click left (leaving the table field reads
+    // the table's lines again).
+    connect(DbgVenda, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        QTimer::singleShot(0, this, [this, row = index.row()] { ui::runGuarded([&] { DbgVendaCellClick(row); }); });
+    });
+}
+
+void TRestaurante::SaidaClick()
+{
+    for (QWidget* p : {static_cast<QWidget*>(PnTransferencia), static_cast<QWidget*>(PnTransferirItem),
+                       static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
+                       static_cast<QWidget*>(PnObservacaoCozinha), static_cast<QWidget*>(PnVendedor),
+                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnUtil), static_cast<QWidget*>(PnDesconto)})
+        if (p)
+            p->hide();
+    mesaPagamentoMarker = 0;
+    refocus(DbMesa);
+}
+
+// ------------------------------------------------------------------ the table transfer
+
+void TRestaurante::BtTransferenciaClick()
+{
+    BtRetirada->setEnabled(false);
+    BtRecebimento->setEnabled(false);
+    PnUtil->hide();
+    TransfereOrigem->setText(DbMesa->text());
+    TransfereDestino->clear();
+    showCentred(PnTransferencia, TransfereOrigem);
+}
+
+void TRestaurante::BtTransfereSigaClick()
+{
+    const QString origem = tableKey(TransfereOrigem->text()), destino = tableKey(TransfereDestino->text());
+    TransfereOrigem->setText(origem);
+    TransfereDestino->setText(destino);
+    if (destino == origem)
+        refuse(u"Mesa Destino não pode ser igual a mesa origem. Verifique !!!"_s, TransfereDestino);
+    const QString co = company();
+    const auto rowOf = [&](const QString& mesa, db::Query& q) {
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                            u"select recno,situacao,numerovenda from mesas where empresa="_s + db::quote(co)
+                                                + u" and mesa="_s + db::quote(mesa) + u" limit 1"_s,
+                                            false)
+            && !q.isEmpty();
+    };
+    db::Query to(&hub_.ZivaraRede), from(&hub_.ZivaraRede);
+    if (!rowOf(destino, to))
+        refuse(u"Mesa destino ["_s + destino + u"] não Existe. Verifique !!!"_s, TransfereDestino);
+    if (!rowOf(origem, from))
+        refuse(u"Mesa Origem ["_s + origem + u"] não existe. Verifique !!!"_s, TransfereOrigem);
+    if (from.textOf(u"situacao"_s).left(1) == tableState::Free)
+        refuse(u"Mesa Origem ["_s + origem + u"] está Livre não existe dados para Transferir. Verifique !!!"_s, TransfereOrigem);
+    const QString saleFrom = from.textOf(u"numerovenda"_s).trimmed(), saleTo = to.textOf(u"numerovenda"_s).trimmed();
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (saleFrom.isEmpty()) {
+        // An origin that never ordered is freed and nothing moves: its lines
+        // are none, and an empty number must not re-point anyone's lines.
+        if (ui::ShowMessageBox(shell::withNickname(u"Mesa Origem ["_s + origem + u"] ainda não consumiu nada deseja que eu a torne Livre ?"_s),
+                               u"Responda-me"_s, u"?"_s)
+            != u"SIM"_s) {
+            refocus(TransfereOrigem);
+            ui::quietAbort();
+        }
+        if (!data::run(dm, u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(freeTableStatement(origem, co)); }))
+            refuse(u"não foi possível liberar a Mesa: "_s + dm.lastWriteError, TransfereOrigem);
+        SaidaClick();
+        MontaMesa(DbMesa);
+        ui::quietAbort();
+    }
+    // The printer that keeps an account per table moves the account first.
+    if (fiscal::printerTraits(db_.settings().impressoraFiscal).family == fiscal::PrinterFamily::Restaurant)
+        fiscal::BemaRestTransferTable(hub_, origem, destino);
+
+    // The origin's total without its service line, for the joined sale's note.
+    db::Query sum(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
+                                 u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(saleFrom) + u" and (empresa="_s
+                                     + db::quote(co) + u" or empresa is null) and coalesce(codigo,'')<>"_s
+                                     + db::quote(specialCode::ServiceCharge),
+                                 false);
+    const double originTotal = sum.isEmpty() ? 0 : sum.field(0).asFloat();
+    const bool multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
+    const QString saleWhere = (multi ? u" where empresa="_s + db::quote(co) + u" and numero="_s : u" where numero="_s) + db::quote(saleFrom);
+    // The destination takes the origin's state, customer, totals, waiter and opening.
+    const auto copyTable = [&](const QString& extra) {
+        return u"update mesas d join mesas o on o.mesa="_s + db::quote(origem) + u" and o.empresa="_s + db::quote(co)
+            + u" set d.situacao="_s + db::quote(tableState::Busy)
+            + u",d.cliente=o.cliente,d.total=o.total,d.comissaoper=o.comissaoper,d.abertura=o.abertura,d.comissaors=o.comissaors,"
+              u"d.garcom=o.garcom"_s
+            + extra + u" where d.mesa="_s + db::quote(destino) + u" and d.empresa="_s + db::quote(co);
+    };
+    const bool written = data::run(dm, u"Transferência de Mesa"_s, [&](db::WriteStatements& w) {
+        w.exec(serviceLinesOf(saleFrom, co));
+        if (!saleTo.isEmpty()) {
+            // Joined: the origin's lines go into the destination's sale.
+            w.exec(serviceLinesOf(saleTo, co));
+            w.exec(u"update vendadet set mesaorigem="_s + db::quote(origem) + u",numero="_s + db::quote(saleTo) + u" where numero="_s
+                   + db::quote(saleFrom) + u" and (empresa="_s + db::quote(co) + u" or empresa is null)"_s);
+            w.exec(saleTotalStatement(saleTo, co));
+            w.exec(u"update venda set observacao=concat(coalesce(observacao,''),"_s
+                   + db::quote(u"Transferência Mesa "_s + origem + u" Venda:"_s + saleFrom + u" Total de R$:"_s
+                               + shell::FormatNumberText(originTotal, 2))
+                   + u") where empresa="_s + db::quote(co) + u" and numero="_s + db::quote(saleTo));
+            w.exec(copyTable({}));
+            w.exec(freeTableStatement(origem, co));
+            // The emptied sale keeps its number, with no table and nothing to pay.
+            w.exec(u"update venda set placa=' ',descontototal=0,total=0"_s + saleWhere);
+            return;
+        }
+        // Moved: the sale follows the table.
+        w.exec(copyTable(u",d.numerovenda=o.numerovenda,d.ultimopedido=o.ultimopedido"_s));
+        w.exec(freeTableStatement(origem, co));
+        w.exec(u"update venda set placa="_s + db::quote(plateOf(destino)) + saleWhere);
+        w.exec(u"update vendadet set mesaorigem="_s + db::quote(origem) + saleWhere);
+        w.exec(saleTotalStatement(saleFrom, co));
+    });
+    if (!written)
+        refuse(u"não foi possível transferir a Mesa: "_s + dm.lastWriteError, TransfereOrigem);
+    SaidaClick();
+    focusTable(destino);
+    db_.Scroll();
+    MontaMesa(QtdeProdutos);
+}
+
+// ------------------------------------------------------------------ the item transfer
+
+void TRestaurante::BtTransferenciaItemClick()
+{
+    const db::Query& d = db_.VendaDet;
+    if (!d.isOpen() || d.isEmpty()) {
+        ui::ShowMessageBox(shell::withNickname(u"Não Existem Itens Lançados para Transferir !!!"_s), u"Operação Incorreta"_s, u"OK"_s, 0,
+                           ui::clRed);
+        SaidaClick();
+        return;
+    }
+    EdItemTransferir->setText(d.textOf(u"DESCRICAO"_s));
+    TransfereItemDestino->clear();
+    TransferenciaItemQtde->setText(u"1"_s);
+    showCentred(PnTransferirItem, TransfereItemDestino);
+}
+
+void TRestaurante::BtTransfereItemSigaClick()
+{
+    db::Query& d = db_.VendaDet;
+    if (!d.isOpen() || d.isEmpty())
+        refuseAs(u"Operação Incorreta"_s, u"OK"_s, u"Não Existem Itens Lançados para Transferir !!!"_s, DbMesa);
+    const QString saleFrom = NumeroVenda->text().trimmed(), origem = mesaFocada_;
+    const QString garcom = db_.VendaX.textOf(u"VENDEDOR"_s), cliente = db_.VendaX.textOf(u"CLIENTE"_s);
+    const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s).isEmpty() ? company() : db_.VendaX.textOf(u"EMPRESA"_s);
+    const QString destino = tableKey(TransfereItemDestino->text());
+    TransfereItemDestino->setText(destino);
+    const double q = d.numberOf(u"QTDE"_s), c = shell::ParseFloatText(TransferenciaItemQtde->text());
+    const QString recno = d.textOf(u"RECNO"_s), descricao = d.textOf(u"DESCRICAO"_s);
+    if (c > q)
+        refuseAs(u"Operação Incorreta"_s, u"OK"_s, u"quantidade não pode ser maior que o lançado no ítem !!!"_s, TransferenciaItemQtde);
+    db::Query to(&hub_.ZivaraRede);
+    const bool found = hub_.sql().OpenQueryRetrying(to, hub_.ZivaraRede,
+                                                    u"select situacao,numerovenda from mesas where empresa="_s + db::quote(company())
+                                                        + u" and mesa="_s + db::quote(destino) + u" limit 1"_s,
+                                                    false)
+        && !to.isEmpty();
+    if (found && to.textOf(u"situacao"_s).left(1) == tableState::Bill)
+        refuseAs(u"Operação Incorreta"_s, u"OK"_s, u"mesa ["_s + destino + u"] em pré-conta impossível transferir  !!!"_s,
+                 TransfereItemDestino);
+    if (!authorize(u"Senha para Transferir Ítem"_s, u"transferiritem"_s,
+                   u"Liberada Transferência item Venda "_s + saleFrom + u" "_s + db_.VendaX.textOf(u"PLACA"_s) + u"  "_s + descricao))
+        ui::quietAbort();
+    if (!found)
+        refuseAs(u"Atenção"_s, u"ERRO"_s, u"Mesa ["_s + destino + u"] não Existe ou não está disponível em tela. Verifique !!!"_s,
+                 TransfereItemDestino);
+    if (c <= 0)
+        refuseAs(u"Operação Incorreta"_s, u"OK"_s, u"quantidade não pode ser menor ou igual a zero !!!"_s, TransferenciaItemQtde);
+    TransferenciaItemQtde->setText(shell::FormatGeneral(c));
+    PnTransferirItem->hide();
+
+    // The destination's sale: the table's, or one made for it now.
+    QString saleTo = to.textOf(u"numerovenda"_s).trimmed();
+    QString date = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)).toString(Qt::ISODate);
+    if (saleTo.isEmpty()) {
+        db_.CriaVendaPocket(garcom, destino, cliente, empresa, saleTo);
+        date = QDate::currentDate().toString(Qt::ISODate);
+        if (saleTo.trimmed().isEmpty())
+            refuseAs(u"Atenção"_s, u"ERRO"_s, u"não foi possível abrir a venda da Mesa ["_s + destino + u"]"_s, DbMesa);
+    }
+    // The origin's last line leaving: its header turns idle and the table is freed.
+    const bool lastLine = c >= q
+        && !data::anyNetworkRow(hub_, u"select recno from vendadet where numero="_s + db::quote(saleFrom) + u" and (empresa="_s
+                                          + db::quote(empresa) + u" or empresa is null) and recno<>"_s + db::quote(recno) + u" limit 1"_s);
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    const QString amount = db::sqlNumber(c);
+    const bool written = data::run(dm, u"Transferência de Ítem"_s, [&](db::WriteStatements& w) {
+        w.exec(u"insert into vendadet (numero,data,tipo,codigo,codigofornecedor,sittrib,unidade,converte,vendedor,empresa,detalhada,"
+               u"descricao,precovenda,icms,desconto,vldesconto,acrescimo,vlacrescimo,comissao,vlcomissao,qtde,total,mesaorigem) "
+               u"select "_s
+               + db::quote(saleTo) + u","_s + db::quote(date) + u","_s + db::quote(lineType::Item)
+               + u",codigo,codigofornecedor,sittrib,unidade,converte,vendedor,empresa,detalhada,descricao,precovenda,icms,desconto,"
+                 u"vldesconto,acrescimo,vlacrescimo,comissao,vlcomissao,"_s
+               + amount + u","_s + amount + u"*precovenda,"_s + db::quote(origem) + u" from vendadet where recno="_s + db::quote(recno));
+        if (c < q)
+            w.exec(u"update vendadet set qtde=qtde-"_s + amount + u",total=(qtde)*precovenda where recno="_s + db::quote(recno));
+        else
+            w.exec(u"delete from vendadet where recno="_s + db::quote(recno));
+        w.exec(saleTotalStatement(saleFrom, empresa));
+        w.exec(saleTotalStatement(saleTo, empresa));
+        if (lastLine) {
+            w.exec(u"update venda set placa='',vendedor='',operador='',descontototal=0,frete=0,icmsfrete=0 where numero="_s
+                   + db::quote(saleFrom) + u" and empresa="_s + db::quote(empresa));
+            w.exec(freeTableStatement(origem, company()));
+        }
+    });
+    if (!written)
+        refuseAs(u"Atenção"_s, u"ERRO"_s, u"não foi possível transferir o Ítem: "_s + dm.lastWriteError, DbMesa);
+    SaidaClick();
+    if (lastLine)
+        focusTable(destino);
+    db_.Scroll();
+    MontaMesa(DbMesa);
+}
+
+// ------------------------------------------------------------------ the panels' keys
+
+void TRestaurante::discountAlert(QLineEdit* box, const QString& text)
+{
+    box->setText(u"0,00"_s);
+    ui::ShowMessageBox(shell::withNickname(text), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+    ui::quietAbort();
+}
+
+bool TRestaurante::TransferePress(QObject* watched, QKeyEvent* event, bool& handled)
+{
+    if (DescontoPKeyPress(watched, event, handled))
+        return true;
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape)
+        return false;
+    // Esc on the utilities' buttons closes the panels.
+    if (!enter && PnUtil->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+        handled = true;
+        SaidaClick();
+        return true;
+    }
+    const QList<QObject*> boxes{TransfereOrigem, TransfereDestino, TransfereItemDestino, TransferenciaItemQtde, EdMesaPreconta,
+                                DbOcupantes, EdDescontoPreConta, EdDescontoReal, EdMesaPagamento};
+    if (!boxes.contains(watched))
+        return false;
+    // The key is the panel's even when what it runs is refused.
+    handled = true;
+    if (!enter) {
+        if (watched == EdMesaPreconta || watched == EdMesaPagamento)
+            qobject_cast<QLineEdit*>(watched)->setText(cfg_.mesaPadrao);
+        SaidaClick();
+        return true;
+    }
+    const auto next = [this](QWidget* w) { w->setFocus(); };
+    if (watched == TransfereOrigem)
+        next(TransfereDestino);
+    else if (watched == TransfereDestino)
+        BtTransfereSigaClick();
+    else if (watched == TransfereItemDestino)
+        BtTransfereItemSigaClick();
+    else if (watched == EdMesaPagamento)
+        next(ValorPagamento.value(0));
+    else if (watched == EdMesaPreconta) {
+        if (DbOcupantes->isVisible())
+            next(DbOcupantes);
+        else if (EdDescontoPreConta->isVisible())
+            next(EdDescontoPreConta);
+        else
+            PrecontaSigaClick();
+    } else if (watched == DbOcupantes) {
+        if (EdDescontoPreConta->isVisible())
+            next(EdDescontoPreConta);
+        else
+            PrecontaSigaClick();
+    } else if (watched == EdDescontoPreConta) {
+        if (EdDescontoReal->isVisible())
+            next(EdDescontoReal);
+        else
+            PrecontaSigaClick();
+    } else if (watched == EdDescontoReal) {
+        // A discount in money against the sale's total and the shop's maximum.
+        const double amount = shell::ParseFloatText(EdDescontoReal->text());
+        const double total = db_.VendaX.isOpen() ? db_.VendaX.numberOf(u"TOTAL"_s) : 0;
+        if (amount < 0)
+            discountAlert(EdDescontoReal, u"não são permitidos valores negativos !!!"_s);
+        if (amount > total)
+            discountAlert(EdDescontoReal, u"não pode dara desconto maior qu 100 % !!!"_s);
+        const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
+        if (maximum > 0 && total * maximum / 100 < amount
+            && !authorize(u"Liberação de Desconto"_s, u"ruzavirdesconto"_s,
+                          u"Desconto no Total Ruzavir superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
+                              + u" Desconto de R$ "_s + EdDescontoReal->text() + u"% sobre Total Venda:"_s
+                              + shell::FormatNumberText(total, 2))) {
+            EdDescontoReal->setText(shell::FormatNumberText(0, shell::MoneyDecimals()));
+            refocus(EdDescontoReal);
+            ui::quietAbort();
+        }
+        PrecontaSigaClick();
+    }
+    return true;
+}
+
+} // namespace restaurant::internal

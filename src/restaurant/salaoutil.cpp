@@ -1,0 +1,91 @@
+// The front screen's utilities panel (F11): the kitchen reprint, the till
+// movement's editor, the calendar and the branch data exchange; the till's
+// withdrawal, receipt and reports are served by their own panels in turn.
+#include "restaurant/salao.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/dialogs/calendario.h"
+#include "shell/hub/context.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/text.h"
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+void TRestaurante::buildUtilPanel()
+{
+    PnUtil = ui::panel(this, u"PnUtil"_s);
+    PnUtil->setFrameShape(QFrame::Box);
+    PnUtil->setAutoFillBackground(true);
+    PnUtil->hide();
+    auto* column = new QVBoxLayout(PnUtil);
+    column->addWidget(ui::label(PnUtil, u"LbUtil"_s, u"Ferramentas Uteis"_s));
+    const auto add = [&](const char* name, const QString& caption, std::function<void()> action) {
+        QPushButton* b = ui::button(PnUtil, QString::fromLatin1(name), caption);
+        column->addWidget(b);
+        b->installEventFilter(this);
+        connect(b, &QPushButton::clicked, this, ui::guarded(std::move(action)));
+        return b;
+    };
+    add("BtSairUtil", u"Sair ( Esc )"_s, [this] { SaidaClick(); });
+    add("BtRivuna", u"Enviar / Receber dados via Internet"_s, [this] { BtRivunaClick(); });
+    add("BtCalendario", u"Calendário"_s, [this] {
+        PnUtil->hide();
+        shell::ShowCalendarPopup(hub_, nullptr, {}, 0, 0);
+        refocus(DbMesa);
+    });
+    BtEdicaoCaixa = add("BtEdicaoCaixa", u"Editar Arquivo de Movimento de Caixa"_s, [this] {
+        PnUtil->hide();
+        shell::Screens::open(hub_, QString(pos::screens::EditarCaixa), {u"Caixa"_s}, this);
+        refocus(DbMesa);
+    });
+    BtRetirada = add("BtRetirada", u"&Retirada Caixa"_s, [this] { standIn(u"Retirada de dinheiro do Caixa"_s); });
+    BtRecebimento = add("BtRecebimento", u"&Entrada Caixa"_s, [this] { standIn(u"Outros Recebimentos no Caixa"_s); });
+    BtRelato = add("BtRelato", u"Relatórios"_s, [this] { standIn(u"Relatório de Movimento de Caixa"_s); });
+    add("BtReimpressaoCozinha", u"Reimpressão pra Co&zinha"_s, [this] {
+        PnUtil->hide();
+        ImpClick(true, true);
+    });
+    add("BtSintegra60", u"Gerar 60A"_s, [this] { standIn(u"Gerar 60A"_s); });
+    add("BtFuncoesImpressoraFiscal", u"Impressora Fiscal"_s, [this] { standIn(u"Impressora Fiscal"_s); });
+    connect(buttons.value(u"Util"_s), &QPushButton::clicked, this, ui::guarded([this] { UtilClick(); }));
+}
+
+void TRestaurante::UtilClick()
+{
+    BtRetirada->setEnabled(true);
+    BtRecebimento->setEnabled(true);
+    BtEdicaoCaixa->setEnabled(cfg_.editarCaixa);
+    showCentred(PnUtil, BtRelato);
+}
+
+void TRestaurante::BtRivunaClick()
+{
+    if (!QFile::exists(hub_.inProgramFolder(u"rivuna"_s))) {
+        ui::ShowMessageBox(shell::withNickname(u"Você clikou no Ícone do Módulo do Rivuna (Programa de Troca de dados via Internet),  porém "
+                                               u"não encontrei o programa no seu Winchester. Eu só poderei Executar se o Programa "
+                                               u"RIVUNA.EXE estiver instalado no mesmo sub-diretório em que instalou Zivara.\r\n"
+                                               u"     Para Maiores Informações Sobre este Sistema fale com o Revendedor Autorizado da "
+                                               u"sua Cidade ou pela Internet ou peça indicação de alguma empresa que já usa este Sistema."_s),
+                           u"Atenção"_s);
+        ui::quietAbort();
+    }
+    PnUtil->hide();
+    BtRetirada->setEnabled(true);
+    BtRecebimento->setEnabled(false);
+    shell::DeleteFileIfExists(hub_.inProgramFolder(u"internet/enviar/sucesso.db"_s));
+    shell::DeleteFileIfExists(hub_.inProgramFolder(u"internet/recebido/sucesso.db"_s));
+    shell::Screens::open(hub_, QString(exchange::screens::MostraRivuna), {u"FILIAL"_s}, this);
+    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+}
+
+} // namespace restaurant::internal

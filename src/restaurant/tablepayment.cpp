@@ -1,0 +1,373 @@
+// The payment of a table laid out: checks, work rows, cash book, stamps and
+// the one document record the payment posts.
+#include "restaurant/tablepayment.h"
+#include "data/documentkinds.h"
+#include "data/ledger.h"
+#include "fiscal/api/session.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include "stock/api/stockrules.h"
+#include <algorithm>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+double cut(double v) { return shell::TruncateToDecimals(v); }
+QString day(const QDate& d) { return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString(); }
+QString suffix(int n) { return u"-F"_s + QString::number(n).rightJustified(2, u'0'); }
+
+// The start date typed for slot k (2 to 4); a blank or unreadable box is the day's date.
+QDate slotDate(const TablePayment& p, int k)
+{
+    const QDate d = shell::TypedDate(p.datas[size_t(k - 2)].trimmed());
+    return d.isValid() ? d : p.hoje;
+}
+
+// A slot's amount net of its form's administration fee, cut.
+double netOf(const PaymentForm& f, double amount)
+{
+    return f.administracao > 0 ? cut(amount * (1 - f.administracao / 100)) : cut(amount);
+}
+
+shell::Refusal refusal(const QString& text, const QString& field, ui::TColor colour = ui::clYellow)
+{
+    shell::Refusal r;
+    r.text = text;
+    r.field = field;
+    r.colour = colour;
+    return r;
+}
+
+} // namespace
+
+double paidOf(const TablePayment& p) { return std::accumulate(p.valores.begin(), p.valores.end(), 0.0); }
+
+double changeOf(const TablePayment& p) { return cut(paidOf(p) - p.total - p.repique - p.contraVale + 1e-9); }
+
+std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodesModel)
+{
+    if (p.valores[0] > p.total + 1e-9 && p.formas[0].trimmed().toUpper() != u"DINHEIRO"_s)
+        return refusal(u"o valor da primeira forma de pagamento está maior que o valor total, isso só pode acontecer se "_s
+                       u"o pagamento for em dinheiro !!!"_s,
+                       u"Forma1"_s, ui::clRed);
+    for (int k = 2; k <= 4; ++k)
+        if (p.hoje > slotDate(p, k))
+            return refusal(u"A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s,
+                           u"Contagem"_s + QString::number(k));
+    if (p.total > paidOf(p) + p.repique + p.descontoTotal + 1e-9)
+        return refusal(u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor verifique !!!"_s,
+                       u"ValorPagamento1"_s);
+    for (int k = 1; k <= 12; ++k)
+        if (p.valores[size_t(k - 1)] > 0 && p.formas[size_t(k - 1)].trimmed().isEmpty())
+            return refusal(u"Valor sem Forma de Pagamento Associada !!!"_s, u"Forma"_s + QString::number(k));
+    if (tef)
+        for (int k = 1; k <= 12; ++k)
+            if (!p.formas[size_t(k - 1)].trimmed().isEmpty() && !(p.valores[size_t(k - 1)] > 0))
+                return refusal(u"A Forma de pagamento: "_s + p.formas[size_t(k - 1)].trimmed()
+                                   + u" deve ter um valor associado! Favor, informe o valor."_s,
+                               u"ValorPagamento"_s + QString::number(k));
+    for (int k = 1; k <= 12; ++k) {
+        const size_t i = size_t(k - 1);
+        if (cut(p.valores[i]) <= 0.001)
+            continue;
+        // Every form paid must be one of the shop's: refused before the
+        // coupon, not after it closed.
+        if (!p.formasPag[i].found) {
+            shell::Refusal r = refusal(u"Forma de Pagamento ["_s + p.formas[i] + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
+                                       u"Forma"_s + QString::number(k), k == 1 ? ui::clRed : ui::clYellow);
+            r.title = u"Operação Abortada"_s;
+            return r;
+        }
+        if (fiscalCodesModel && p.formasPag[i].codigo.trimmed().isEmpty())
+            return refusal(u"a forma de [Pagamento "_s + QString::number(k)
+                               + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
+                                 u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
+                           u"Forma"_s + QString::number(k), ui::clRed);
+    }
+    return std::nullopt;
+}
+
+std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel)
+{
+    std::array<QString, 12> codes;
+    for (size_t i = 0; i < 12; ++i)
+        if (cut(p.valores[i]) > 0.001) {
+            codes[i] = p.formasPag[i].codigo.trimmed();
+            if (codes[i].isEmpty() && !fiscalCodesModel)
+                codes[i] = p.formas[i];
+        }
+    return codes;
+}
+
+std::vector<WorkRow> workRows(const TablePayment& p)
+{
+    std::vector<WorkRow> rows;
+    const double troco = cut(paidOf(p) - p.repique - p.contraVale - p.total + 1e-9);
+    const auto account = [&](const PaymentForm& f) { return p.contaVendas.trimmed().isEmpty() ? f.conta : p.contaVendas; };
+    const auto row = [&](const QDate& due, double valor, bool settled, int slot, const QString& sufixo, const QString& numero,
+                         const QString& historico) {
+        WorkRow r;
+        r.vencimento = due;
+        r.valor = valor;
+        r.settled = settled;
+        r.forma = p.formas[size_t(slot - 1)];
+        r.sufixo = sufixo;
+        r.conta = account(p.formasPag[size_t(slot - 1)]);
+        r.numeroDocumento = numero;
+        r.historico = historico;
+        rows.push_back(r);
+    };
+    int seq = 0;
+    const double cash = cut(p.valores[0]);
+    if (!(cash <= 0.001 && p.total != 0)) {
+        const PaymentForm& f = p.formasPag[0];
+        bool others = false;
+        for (size_t i = 1; i < 12; ++i)
+            others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
+        if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && cut(p.valores[0] + p.valores[1] + p.valores[2]) > p.total
+            && others)
+            row(p.hoje, cut(p.valores[0] - troco + 1e-9), true, 1, u"-F00"_s, p.doc, u"Pg a Vista Ref.:"_s);
+        else if (cash <= p.total && p.valores[0] > 0 && p.total > 0) {
+            if (f.dias < 1)
+                row(p.hoje, netOf(f, p.valores[0]), true, 1, u"-F01"_s, p.doc, u"Pg a Vista Ref.:"_s);
+            else
+                row(p.hoje.addDays(f.dias), netOf(f, p.valores[0]), false, 1, u"-F01"_s, p.doc, u"Pg a Vista Ref.:"_s);
+            seq = 1;
+        } else
+            row(p.hoje, cut(p.total), true, 1, u"-F00"_s, p.doc, u"Pg a Vista Ref.:"_s);
+    }
+    // The cheques of slots 2 to 4 are numbered on from the first one typed.
+    qint64 cheque = p.doc.trimmed().toLongLong();
+    const auto chequeRef = [&] {
+        return cheque > 0 ? QString::number(cheque) + u"/"_s + p.banco + u"/"_s + p.agencia : p.cartao;
+    };
+    for (int k = 2; k <= 12; ++k) {
+        const size_t i = size_t(k - 1);
+        if (cut(p.valores[i]) <= 0.001 || p.formas[i].trimmed().isEmpty())
+            continue;
+        const PaymentForm& f = p.formasPag[i];
+        const double net = netOf(f, p.valores[i]);
+        ++seq;
+        if (k > 4) {
+            row(p.hoje, net, false, k, suffix(seq), QString(), u"Pag. Ref.:"_s);
+            continue;
+        }
+        const QDate d = slotDate(p, k);
+        if (d != p.hoje)
+            row(d, net, false, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s);
+        else if (f.dias < 1)
+            row(d, net, true, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s);
+        else
+            row(d.addDays(f.dias), net, false, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s);
+        if (cheque > 0)
+            ++cheque;
+    }
+    return rows;
+}
+
+std::vector<data::RowValues> ledgerRows(const TablePayment& p, const std::vector<WorkRow>& rows)
+{
+    std::vector<data::RowValues> out;
+    for (const WorkRow& w : rows) {
+        data::RowValues r{
+            {u"Documento"_s, p.numero + w.sufixo},
+            {u"Empresa"_s, p.empresa},
+            {u"DataDocumento"_s, day(p.hoje)},
+            {u"Cliente"_s, p.cliente.trimmed()},
+            {u"Tipo"_s, w.settled ? data::ledger::Received : data::ledger::Receivable},
+            {u"Historico"_s, w.historico + u" "_s + p.numero},
+            {u"FormaPagamento"_s, w.forma},
+            {u"DataVencimento"_s, day(w.vencimento)},
+            {u"TipoLancamento"_s, data::ledger::Normal},
+            {u"Conciliado"_s, w.forma.toUpper() == u"DINHEIRO"_s ? data::ledger::Yes : data::ledger::No},
+            {u"ClienteConta"_s, w.conta},
+            {u"NumeroDocumento"_s, w.numeroDocumento},
+            {u"ValorPrevisto"_s, w.valor},
+            {u"Operador"_s, p.operador},
+            {u"DataHoraAtualizado"_s, p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+        };
+        if (w.settled) {
+            r[u"DataPagamento"_s] = day(w.vencimento);
+            r[u"ValorReal"_s] = w.valor;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<CashRow> cashRows(const TablePayment& p)
+{
+    std::vector<CashRow> rows;
+    double sum = 0;
+    for (double v : p.valores)
+        sum += v;
+    const double s = cut(sum);
+    const double cash = cut(p.valores[0]);
+    const double troco = cut(paidOf(p) - p.repique - p.contraVale - p.total + 1e-9);
+    if (cash > 0.001) {
+        CashRow r{u"-F01"_s, p.formas[0]};
+        if (s > p.total + 1e-9) {
+            bool others = false;
+            for (size_t i = 1; i < 12; ++i)
+                others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
+            r.valor = others ? cut(p.valores[0] - troco + 1e-9) : cut(p.total);
+            r.fiscal = true;
+        } else if (p.total < p.valores[0]) {
+            r.valor = cut(p.valores[0] - troco + 1e-9);
+            r.fiscal = true;
+        } else
+            r.valor = cash;
+        rows.push_back(r);
+    }
+    for (int k = 2; k <= 12; ++k)
+        if (const double v = cut(p.valores[size_t(k - 1)]); v > 0.001)
+            rows.push_back({suffix(k), p.formas[size_t(k - 1)], v, true});
+    if (p.repique > 0.001)
+        rows.push_back({u"-F00"_s, u"REPIQUE"_s, p.repique, false, true});
+    return rows;
+}
+
+QString exitStamp(const QString& observacao, const QDateTime& agora)
+{
+    const QString stamp = u"Saida:["_s + agora.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u"]"_s;
+    if (observacao.contains(u"Saida"_s)) {
+        const qsizetype close = observacao.indexOf(u']');
+        return (close < 0 ? observacao : observacao.left(close + 1)) + stamp;
+    }
+    return observacao + stamp;
+}
+
+std::optional<qint64> stayMinutes(const QString& observacao, const QDateTime& agora)
+{
+    const QDateTime entry = QDateTime::fromString(observacao.mid(9, 19), u"dd/MM/yyyy HH:mm:ss"_s);
+    if (!entry.isValid())
+        return std::nullopt;
+    return std::max<qint64>(0, entry.secsTo(agora) / 60);
+}
+
+std::vector<CommissionShare> commissionShares(const std::vector<data::RowValues>& lines, double saleTotal)
+{
+    const auto text = [](const data::RowValues& r, const char* c) { return r.value(QString::fromLatin1(c)).toVariant().toString(); };
+    const auto number = [](const data::RowValues& r, const char* c) { return r.value(QString::fromLatin1(c)).toVariant().toDouble(); };
+    bool commissioned = false, service = false;
+    double items = 0;
+    for (const data::RowValues& l : lines) {
+        commissioned = commissioned || number(l, "VLCOMISSAO") > 0;
+        if (text(l, "CODIGO").trimmed() == u"TXSERVICO"_s)
+            service = true;
+        else
+            items += number(l, "TOTAL");
+    }
+    std::vector<CommissionShare> out;
+    if (!commissioned || !service || items <= 0.001 || saleTotal - items <= 0.001)
+        return out;
+    const double pct = (saleTotal - items) * 100 / items;
+    for (const data::RowValues& l : lines)
+        if (number(l, "COMISSAO") > 0)
+            out.push_back({text(l, "RECNO"), pct, pct * number(l, "TOTAL") / 100});
+    return out;
+}
+
+data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment& p, const QString& headerRecno,
+                                     const std::vector<data::RowValues>& lines, const fiscal::CaixaPafReadings& paf)
+{
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::Venda);
+    data::DocumentRecord d;
+    d.kind = kind.code.toString();
+    d.numero = p.numero;
+    d.empresa = p.empresa;
+    d.headerRecno = headerRecno;
+
+    // The stamps of the sale; the exit stamp, to the second, tells a retry
+    // that this payment was written.
+    const QString observacao = exitStamp(p.observacao, p.agora);
+    data::RowValues h;
+    if (!p.cupom.trimmed().isEmpty())
+        h[u"CupomFiscal"_s] = p.cupom.trimmed();
+    h[u"Observacao"_s] = observacao;
+    double icmsFrete = p.icmsFrete;
+    if (const auto minutes = stayMinutes(p.observacao, p.agora))
+        icmsFrete = double(*minutes);
+    h[u"IcmsFrete"_s] = std::max(0.0, icmsFrete);
+    h[u"emissao"_s] = p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    h[u"operador"_s] = p.operador;
+    d.header = h;
+    const QString stamp = observacao.mid(observacao.lastIndexOf(u"Saida:["_s));
+    d.guards.push_back({u"venda"_s, {{u"Empresa"_s, p.empresa}, {u"Numero"_s, p.numero}},
+                        {{u"Observacao"_s, u"%"_s + db::likeText(stamp)}}, true});
+
+    // The ledger, when it is posted at once.
+    if (p.temItens && !p.detalhado && p.lancarAutomatico && p.total > 0)
+        d.recpag = ledgerRows(p, workRows(p));
+
+    // The cash book, each payment with its fiscal row.
+    if (p.temItens && p.total != 0) {
+        const QString momento = p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        data::RowInsert fiscalRows{u"caixapaf"_s, {}, {}};
+        for (const CashRow& c : cashRows(p)) {
+            const QString documento = p.numero + c.sufixo;
+            d.caixa.push_back({{u"Empresa"_s, p.empresa},
+                               {u"cliente"_s, p.cliente.trimmed()},
+                               {u"NumeroCaixa"_s, p.caixa},
+                               {u"NumeroDocumento"_s, p.placa},
+                               {u"DataEmissao"_s, day(p.hoje)},
+                               {u"DataHoraEmissao"_s, momento},
+                               {u"Documento"_s, documento},
+                               {u"valor"_s, c.valor},
+                               {u"desconto"_s, p.descontoTotal},
+                               {u"FormaPagamento"_s, c.forma},
+                               {u"vendedor"_s, p.vendedor},
+                               {u"operador"_s, p.operador}});
+            if (c.fiscal)
+                fiscalRows.rows.push_back(fiscal::CaixaPafRow(hub, paf, c.forma, u"CC"_s, c.valor, documento));
+        }
+        if (!fiscalRows.rows.empty())
+            d.inserts.push_back(fiscalRows);
+    }
+
+    // The service charge shared over the waiters' commissions.
+    for (const CommissionShare& c : commissionShares(lines, p.total))
+        d.changes.push_back({u"vendadet"_s, {{u"recno"_s, c.recno}}, {}, {{u"comissao"_s, c.comissao}, {u"vlcomissao"_s, c.vlcomissao}}});
+
+    // The raw materials of the items sold; a pizza's master line is not
+    // written off, its slices are.
+    std::vector<stock::StockRules::RecipeLine> recipes;
+    for (const data::RowValues& l : lines) {
+        if (l.value(u"LOTE"_s).toString() == u"Master"_s)
+            continue;
+        recipes.push_back({l.value(u"RECNO"_s).toVariant().toString(), l.value(u"EMPRESA"_s).toString().trimmed().isEmpty() ? p.empresa : l.value(u"EMPRESA"_s).toString(),
+                           l.value(u"CODIGO"_s).toString(), l.value(u"DESCRICAO"_s).toString(), l.value(u"QTDE"_s).toVariant().toDouble()});
+    }
+    if (!recipes.empty())
+        for (data::DocumentRecord& exit :
+             stock::StockRules(hub).rawMaterialExits(p.numero, p.empresa, p.hoje.toString(u"dd/MM/yyyy"_s), recipes, false, {}))
+            d.linked.push_back(std::move(exit));
+
+    // The table is free again.
+    if (!p.delivery && !p.mesa.isEmpty())
+        d.changes.push_back({u"mesas"_s,
+                             {{u"mesa"_s, p.mesa}, {u"empresa"_s, p.empresa}},
+                             {},
+                             {{u"situacao"_s, u"L"_s},
+                              {u"cliente"_s, QString()},
+                              {u"garcom"_s, QString()},
+                              {u"abertura"_s, QJsonValue()},
+                              {u"numerovenda"_s, QString()},
+                              {u"comissaoper"_s, u"0"_s},
+                              {u"comissaors"_s, u"0"_s},
+                              {u"total"_s, u"0"_s},
+                              {u"ultimopedido"_s, QJsonValue()}}});
+    return d;
+}
+
+QString paymentMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
+
+} // namespace restaurant::internal

@@ -1,0 +1,115 @@
+#pragma once
+// The payment of a table, a counter sale or a delivery order: the checks of
+// the payment panel, the ledger's work rows, the cash-book rows, the stamps
+// of the sale and the whole posting as one document record of the sale's
+// kind. The screen reads its panel into a TablePayment; everything here is
+// laid out from it, so that the record can be kept in the pending mark
+// before the coupon closes and written once.
+#include "data/record.h"
+#include "shell/components/refusal.h"
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace shell {
+class HubContext;
+}
+namespace fiscal {
+struct CaixaPafReadings;
+}
+
+namespace restaurant::internal {
+
+// A payment form of the workstation (formapag), as the payment reads it.
+struct PaymentForm {
+    bool found = false;
+    QString conta;         // ClienteConta
+    QString codigo;        // CodigoFormaPagamento: the form's code in the fiscal printer
+    QString tefRede;       // TefRedeCartao
+    int dias = 0;
+    double administracao = 0;
+};
+
+// What the payment panel holds when F2 is pressed, and the sale it pays.
+struct TablePayment {
+    QString numero, empresa, mesa, placa, cliente, vendedor, operador, caixa;
+    double total = 0, descontoTotal = 0;
+    QString observacao;                  // venda.Observacao (the entry stamp heads a table's sale)
+    double icmsFrete = 0;
+    std::array<double, 12> valores{};    // slots 1 to 12 (cfbalcao Pagamento1..12)
+    std::array<QString, 12> formas;      // the slots' form names
+    std::array<PaymentForm, 12> formasPag;
+    std::array<QString, 3> datas;        // the start dates typed for slots 2 to 4 (blank: today)
+    QString doc, banco, agencia, cartao; // first cheque, bank, agency, card number
+    double repique = 0, contraVale = 0;
+    QDate hoje;                          // the working date
+    QDateTime agora;                     // the working date-time
+    QString contaVendas;                 // configgr.VendaContaCliente
+    bool delivery = false;
+    bool detalhado = false;              // "Pagamento Detalhado": the split dialog writes the ledger
+    bool lancarAutomatico = false;       // local option "LancarAutomatico"
+    bool temItens = false;
+    QString cupom;                       // the fiscal coupon's number (empty: none printed)
+};
+
+double paidOf(const TablePayment& p);
+// The change: paid less the total, the tip and the counter voucher, cut.
+double changeOf(const TablePayment& p);
+
+// The refusals of the panel, in the order they are checked (nothing is
+// written when one refuses); `field` names the control to focus.
+// `fiscalCodes`: the model needs each form's code in the printer.
+std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodes);
+// The printer's code of each slot with an amount (the form's name when the
+// model takes names and the form has no code).
+std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel);
+
+// One work row of the ledger (the scratch pagartmp's), before it becomes a
+// `recpag` row.
+struct WorkRow {
+    QDate vencimento;
+    double valor = 0;
+    bool settled = false;      // received: DataPagamento and ValorReal set
+    QString forma, sufixo, conta, numeroDocumento, historico;
+};
+std::vector<WorkRow> workRows(const TablePayment& p);
+std::vector<data::RowValues> ledgerRows(const TablePayment& p, const std::vector<WorkRow>& rows);
+
+// One cash-book row of the payment and, when `fiscal`, its payment-register row.
+struct CashRow {
+    QString sufixo, forma;
+    double valor = 0;
+    bool fiscal = false;
+    bool repique = false;
+};
+std::vector<CashRow> cashRows(const TablePayment& p);
+
+// The exit stamp appended to the sale's note, and the minutes of the stay
+// read from its entry stamp (none when the note holds no readable one).
+QString exitStamp(const QString& observacao, const QDateTime& agora);
+std::optional<qint64> stayMinutes(const QString& observacao, const QDateTime& agora);
+
+// The commission of the waiters' lines when the service line is shared:
+// {recno, comissao, vlcomissao} of each commissioned line; none when the
+// items sum to 0 or leave nothing over.
+struct CommissionShare {
+    QString recno;
+    double comissao = 0, vlcomissao = 0;
+};
+std::vector<CommissionShare> commissionShares(const std::vector<data::RowValues>& lines, double saleTotal);
+
+// The whole posting of the payment: the sale's stamps, the ledger rows, the
+// cash book with its fiscal rows (`paf`: the printer's counters, read
+// before), the waiters' commissions, the raw materials' exits of `lines`
+// (the sale's item lines, as stored) and the freed table. Reads the recipes
+// now and draws the exits' numbers; throws db::Error when it cannot.
+data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment& p, const QString& headerRecno,
+                                     const std::vector<data::RowValues>& lines, const fiscal::CaixaPafReadings& paf);
+
+// Where the restaurant keeps the payment whose coupon is being closed.
+QString paymentMarkPath(const shell::HubContext& hub);
+
+} // namespace restaurant::internal

@@ -1,0 +1,274 @@
+// The rental till's own money and printer functions: the opening balance,
+// the withdrawal and the entry (recorded as every counter records them, by
+// the shop's till), and the fiscal printer's functions of the F12 panel (run
+// by the fiscal panel), each on its button and its function key.
+#include "videorental/cnbalcao.h"
+#include "videorental/counterport.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
+#include "pos/api/tillmovement.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+// The keys of the three money panels: "." types ",", Enter moves from field
+// to field and confirms from the last, Esc closes the panel.
+class MoneyPanelKeys : public QObject {
+public:
+    MoneyPanelKeys(QObject* parent, std::vector<QWidget*> order, std::function<void()> confirm, std::function<void()> leave)
+        : QObject(parent), order_(std::move(order)), confirm_(std::move(confirm)), leave_(std::move(leave))
+    {
+        for (QWidget* w : order_)
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == u"."_s) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                edit->insert(u","_s);
+                return true;
+            }
+        }
+        if (key->key() == Qt::Key_Escape) {
+            ui::runGuarded(leave_);
+            return true;
+        }
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        const auto at = std::find(order_.begin(), order_.end(), watched);
+        if (at == order_.end() || at + 1 == order_.end())
+            ui::runGuarded(confirm_);
+        else
+            (*(at + 1))->setFocus();
+        return true;
+    }
+
+private:
+    std::vector<QWidget*> order_;
+    std::function<void()> confirm_, leave_;
+};
+
+// The fiscal panel's keys on its buttons: F3 to F12 run the enabled
+// button's function, Esc leaves; every other key is swallowed.
+class FiscalPanelKeys : public QObject {
+public:
+    FiscalPanelKeys(QObject* parent, std::vector<std::pair<int, QPushButton*>> keys, std::function<void()> leave)
+        : QObject(parent), keys_(std::move(keys)), leave_(std::move(leave))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Escape) {
+            ui::runGuarded(leave_);
+            return true;
+        }
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left
+            || k == Qt::Key_Right || k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        for (const auto& [key, button] : keys_)
+            if (key == k && button->isEnabled())
+                button->click();
+        return true;
+    }
+
+private:
+    std::vector<std::pair<int, QPushButton*>> keys_;
+    std::function<void()> leave_;
+};
+
+} // namespace
+
+void TCnBalcao::installTillFunctions()
+{
+    installSearchPages();
+
+    // The withdrawal and the entry: value, form (already on the panel),
+    // purpose, Enter.
+    auto fields = [this](QFrame* panel, QComboBox* form, const char* value, const char* purpose, const char* go,
+                         QLineEdit*& valueEdit, QLineEdit*& purposeEdit, QPushButton*& goButton) {
+        auto* layout = static_cast<QVBoxLayout*>(panel->layout());
+        valueEdit = ui::edit(panel, QString::fromLatin1(value), 120);
+        purposeEdit = ui::edit(panel, QString::fromLatin1(purpose));
+        goButton = ui::button(panel, QString::fromLatin1(go), u"Enter"_s, Qt::NoFocus);
+        const int at = layout->indexOf(form);
+        layout->insertWidget(at, ui::label(panel, u"Lb"_s + QString::fromLatin1(value), u"Valor"_s));
+        layout->insertWidget(at + 1, valueEdit);
+        layout->insertWidget(at + 2, ui::label(panel, u"LbForma"_s + QString::fromLatin1(value), u"Forma de Pagamento"_s));
+        layout->insertWidget(at + 4, ui::label(panel, u"Lb"_s + QString::fromLatin1(purpose), u"Finalidade"_s));
+        layout->insertWidget(at + 5, purposeEdit);
+        layout->insertWidget(at + 6, goButton);
+    };
+    fields(PnRetirada, FormaRetirada, "ValorRetirada", "FinalidadeRetirada", "RetiradaSiga", ValorRetirada,
+           FinalidadeRetirada, RetiradaSiga);
+    fields(PnReceber, FormaReceber, "ValorReceber", "FinalidadeReceber", "ReceberSiga", ValorReceber, FinalidadeReceber,
+           ReceberSiga);
+    PnRetirada->findChild<QLabel*>(u"LbPnRetirada"_s)->setText(u"Retirada de dinheiro do Caixa"_s);
+    PnReceber->findChild<QLabel*>(u"LbPnReceber"_s)->setText(u"Outros Recebimentos no Caixa"_s);
+    connect(RetiradaSiga, &QPushButton::clicked, this, ui::guarded([this] { RetiradaSigaClick(); }));
+    connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { ReceberSigaClick(); }));
+    auto leave = [this] {
+        SomePanel();
+        DEntrada->setFocus();
+    };
+    new MoneyPanelKeys(this, {ValorRetirada, FormaRetirada, FinalidadeRetirada}, [this] { RetiradaSigaClick(); }, leave);
+    new MoneyPanelKeys(this, {ValorReceber, FormaReceber, FinalidadeReceber}, [this] { ReceberSigaClick(); }, leave);
+
+    // The opening balance: the form, the value, and whether the printer
+    // registers it.
+    CkImprimeCaixaInicial = new QCheckBox(u"Imprima Saldo Inicial na Bematech"_s, PnSaldo);
+    CkImprimeCaixaInicial->setObjectName(u"CkImprimeCaixaInicial"_s);
+    PnSaldo->layout()->addWidget(CkImprimeCaixaInicial);
+    new MoneyPanelKeys(this, {FormaInicial, ValorSaldoInicial}, [this] { SigaSaldoInicialClick(); }, leave);
+
+    // The fiscal functions of the F12 panel: captions with their keys.
+    const std::tuple<QPushButton*, int, QString> keys[] = {
+        {CancelaFiscal, Qt::Key_F3, u"F3 - Cancela Último Cupom Fiscal"_s},
+        {CancelaCupomAberto, Qt::Key_F4, u"F4 - Cancela Cupom Aberto"_s},
+        {BotaoLeituraX, Qt::Key_F5, u"F5 - Emissão de Leitura \"X\""_s},
+        {LeituraZ, Qt::Key_F6, u"F6 - Emissão de Redução \"Z\""_s},
+        {SangriaImp, Qt::Key_F7, u"F7 - Relatório de Movimento de Caixa na Impressora Fiscal"_s},
+        {AbrirGaveta, Qt::Key_F8, u"F8 - Abrir Gaveta de Dinheiro"_s},
+        {AbrirDiaFiscal, Qt::Key_F9, u"F9 - Abrir dia Fiscal"_s},
+        {ImprimeMemoriaFiscal, Qt::Key_F10, u"F10 - Impressão da Memória Fiscal"_s},
+        {AutenticaDocumento, Qt::Key_F11, u"F11 - Autenticar Documento"_s},
+        {AdminCancTEF, Qt::Key_F12, u"F12 - Operações Administrativas de TEF"_s},
+    };
+    std::vector<std::pair<int, QPushButton*>> dispatch;
+    for (const auto& [button, key, caption] : keys) {
+        button->setText(caption);
+        button->setStyleSheet(u"text-align: left; padding-left: 6px;"_s);
+        dispatch.emplace_back(key, button);
+    }
+    auto* panelKeys = new FiscalPanelKeys(this, dispatch, [this] {
+        PnCupom->hide();
+        DEntrada->setFocus();
+    });
+    for (const auto& [button, key, caption] : keys)
+        button->installEventFilter(panelKeys);
+    FuncoesFiscais->installEventFilter(panelKeys);
+    const std::pair<QPushButton*, fiscal::FiscalFunction> functions[] = {
+        {BotaoLeituraX, fiscal::FiscalFunction::XReading},      {LeituraZ, fiscal::FiscalFunction::ZReduction},
+        {AbrirGaveta, fiscal::FiscalFunction::Drawer},          {AbrirDiaFiscal, fiscal::FiscalFunction::FiscalDay},
+        {ImprimeMemoriaFiscal, fiscal::FiscalFunction::FiscalMemory},
+        {AutenticaDocumento, fiscal::FiscalFunction::Authentication},
+    };
+    for (const auto& [button, function] : functions)
+        connect(button, &QPushButton::clicked, this, ui::guarded([this, f = function] {
+                    PnCupom->hide();
+                    struct Back {
+                        QLineEdit* entry;
+                        ~Back() { entry->setFocus(); }
+                    } back{DEntrada};
+                    fiscal::RunCounterFiscalFunction(hub_, f);
+                }));
+}
+
+bool RentalCounterPort::authorize(const QString& caption, const QString& key, const QString& detail)
+{
+    return counter_.liberacao ? counter_.liberacao(caption, key, detail) : fiscal::PanelDefaults::authorize(caption, key, detail);
+}
+
+pos::TillDay TCnBalcao::tillDay() const
+{
+    return {.till = NumCaixa->text(),
+            .operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario),
+            .operatorLabel = NomeUsuario->text(),
+            .day = workingDate(),
+            .clock = HoraNow->text(),
+            .skipBalanceCheck = settings_.MostraValorRetirada,
+            .printReceipt = settings_.ImprimirNotaRetiradaCaixa,
+            .safeAccount = settings_.ContaSangria};
+}
+
+void TCnBalcao::BtRetiradaClick()
+{
+    PnUtil->hide();
+    ValorRetirada->setText(u"0,00"_s);
+    FinalidadeRetirada->clear();
+    showPopUp(PnRetirada, ValorRetirada);
+    ValorRetirada->selectAll();
+}
+
+void TCnBalcao::BtRecebimentoClick()
+{
+    PnUtil->hide();
+    ValorReceber->setText(u"0,0"_s);
+    FinalidadeReceber->clear();
+    showPopUp(PnReceber, ValorReceber);
+    ValorReceber->selectAll();
+}
+
+void TCnBalcao::RetiradaSigaClick()
+{
+    const pos::TillAnswer a = pos::withdrawFromTill(hub_, tillDay(),
+                                                    {.value = ValorRetirada->text(), .form = FormaRetirada->currentText(),
+                                                     .purpose = FinalidadeRetirada->text(), .forbidden = u"'."_s, .ask = true,
+                                                     .safeByForm = true},
+                                                    PnRetirada);
+    tillAnswered(a, ValorRetirada, FormaRetirada, FinalidadeRetirada);
+}
+
+void TCnBalcao::ReceberSigaClick()
+{
+    const pos::TillAnswer a = pos::putIntoTill(hub_, tillDay(),
+                                               {.value = ValorReceber->text(), .form = FormaReceber->currentText(),
+                                                .purpose = FinalidadeReceber->text(), .forbidden = u"'."_s, .ask = true},
+                                               PnReceber);
+    tillAnswered(a, ValorReceber, FormaReceber, FinalidadeReceber);
+}
+
+void TCnBalcao::tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose)
+{
+    if (!a.value.isEmpty())
+        value->setText(a.value);
+    switch (a.focus) {
+    case pos::TillFocus::Value: value->setFocus(); break;
+    case pos::TillFocus::Form: form->setFocus(); break;
+    case pos::TillFocus::Purpose: purpose->setFocus(); break;
+    case pos::TillFocus::Entry:
+        if (!value->parentWidget()->isVisible())
+            DEntrada->setFocus();
+        break;
+    }
+}
+
+void TCnBalcao::SigaSaldoInicialClick()
+{
+    // Declined at the activation: a row of nothing, in no form.
+    const bool typed = PnSaldo->isVisible();
+    const pos::TillAnswer a = pos::putIntoTill(
+        hub_, tillDay(),
+        {.value = typed ? ValorSaldoInicial->text() : u"0,00"_s,
+         .form = typed ? FormaInicial->currentText() : QString(),
+         .opening = true,
+         .declined = !typed,
+         .ask = false,
+         .onPrinter = typed && CkImprimeCaixaInicial->isChecked()},
+        PnSaldo);
+    if (a.focus == pos::TillFocus::Form)
+        FormaInicial->setFocus();
+    else
+        DEntrada->setFocus();
+}
+
+} // namespace videorental::internal

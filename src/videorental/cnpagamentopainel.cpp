@@ -1,0 +1,157 @@
+// The payment panel's further pieces: the detailed payment (the split dialog
+// of the finance area on the posted document), the change panel shown after
+// a sale, and the days form's instalment days P1 ... P10 of the preview.
+#include "finance/finance_api.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include "tef/tef_api.h"
+#include "videorental/cnbalcao.h"
+#include "videorental/counterport.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+void TCnBalcao::buildPaymentExtras()
+{
+    // "Pagamento Detalhado" on the payment panel, above its buttons.
+    CkPagamentoDetalhado = ui::button(PnForma, u"CkPagamentoDetalhado"_s, u"Pagamento Detalhado"_s, Qt::NoFocus);
+    CkPagamentoDetalhado->setCheckable(true);
+    if (auto* layout = qobject_cast<QVBoxLayout*>(PnForma->layout()))
+        layout->insertWidget(layout->count() - 2, CkPagamentoDetalhado);
+
+    // The change panel: its caption is the change; OK (or Enter on it) goes
+    // back to the entry.
+    PnTroco = popUp(u"PnTroco"_s, u"Troco"_s);
+    LbTroco = PnTroco->findChild<QLabel*>(u"LbPnTroco"_s);
+    LbTroco->setStyleSheet(LbTroco->styleSheet() + u";font-size:20pt"_s);
+    TrocoOk = ui::button(PnTroco, u"TrocoOk"_s, u"OK"_s);
+    PnTroco->layout()->addWidget(TrocoOk);
+    connect(TrocoOk, &QPushButton::clicked, this, [this] {
+        PnTroco->hide();
+        DEntrada->setFocus();
+    });
+
+    // The preview's instalment days of the days form, hidden until slot 2
+    // holds that form with an amount.
+    auto* days = new QWidget(PnPrevia);
+    days->setObjectName(u"PnDiasParcelas"_s);
+    auto* grid = new QGridLayout(days);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 10; ++i) {
+        const QString n = QString::number(i + 1);
+        LbPb[i] = ui::label(days, u"LbPb"_s + n, u"P"_s + n);
+        Pb[i] = ui::edit(days, u"Pb"_s + n, 40);
+        grid->addWidget(LbPb[i], 0, i);
+        grid->addWidget(Pb[i], 1, i);
+    }
+    if (auto* layout = qobject_cast<QVBoxLayout*>(PnPrevia->layout()))
+        layout->insertWidget(2, days);
+    connect(PreviaForma[0], &QComboBox::currentTextChanged, this, [this] { PreviaForma2Exit(); });
+    connect(PreviaValor2, &QLineEdit::editingFinished, this, [this] { PreviaForma2Exit(); });
+    showDaysFields(false);
+}
+
+void TCnBalcao::AdminCancTEFClick()
+{
+    if (!tef::GerenciadorTEFAtivo(hub_))
+        return;
+    PnCupom->hide();
+    // Keys typed while the manager runs do not reach the entry.
+    DEntrada->setEnabled(false);
+    tef::RunVisanetAdminTransaction(hub_);
+    DEntrada->setEnabled(true);
+    DEntrada->setFocus();
+}
+
+void RentalCounterPort::AdminCancTEFClick() { counter_.AdminCancTEFClick(); }
+
+void TCnBalcao::showDaysFields(bool shown)
+{
+    for (int i = 0; i < 10; ++i) {
+        LbPb[i]->setVisible(shown);
+        Pb[i]->setVisible(shown);
+        if (!shown)
+            Pb[i]->clear();
+    }
+}
+
+void TCnBalcao::resetPaymentExtras()
+{
+    showDaysFields(false);
+    CkPagamentoDetalhado->setChecked(false);
+    PnTroco->hide();
+}
+
+void TCnBalcao::PreviaForma2Exit()
+{
+    const QString form = PreviaForma[0]->currentText().trimmed();
+    const double amount = shell::ParseFloatText(PreviaValor2->text());
+    showDaysFields(!form.isEmpty() && settings_.FormaPagamentoDias.contains(form) && amount > 0);
+    PnPrevia->adjustSize();
+}
+
+std::vector<int> TCnBalcao::daysOfSlot2()
+{
+    std::vector<int> days;
+    if (!Pb[0]->isVisible())
+        return days;
+    if (Pb[0]->text().trimmed().toInt() <= 0) {
+        ui::ShowMessageBox(nick(u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s),
+                           u"Atenção"_s, u"OK"_s);
+        Pb[0]->setFocus();
+        ui::quietAbort();
+    }
+    for (QLineEdit* p : Pb)
+        if (const int d = p->text().trimmed().toInt(); d > 0)
+            days.push_back(d);
+    return days;
+}
+
+void TCnBalcao::showChange(double troco)
+{
+    LbTroco->setText(u"Troco = "_s + shell::FormatNumberText(troco, 2));
+    showPopUp(PnTroco, TrocoOk);
+    PnTroco->repaint();
+}
+
+void TCnBalcao::detailedPayment(const QString& numero, const QString& cliente, const QString& vendedor)
+{
+    const QString empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    finance::PagamentoChamada c;
+    c.documentSql = u"select * from os where Numero="_s + db::quote(numero) + u" and Empresa="_s + db::quote(empresa);
+    c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
+    c.empresa = empresa;
+    c.numero = numero;
+    c.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
+    c.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
+    c.contaCliente = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
+    c.formaPagamento = shell::cfg::text(hub_.settings, shell::cfg::VendaFormaPagamento);
+    c.abas = u"Vista-Pre-Cartao-Conta"_s;
+    c.cliente = cliente.trimmed();
+    c.vendedor = vendedor.trimmed();
+    c.emissao = workingDate();
+    // Until the dialog sends the rows, it is shown again.
+    for (;;) {
+        shell::cfg::setText(hub_.settings, shell::cfg::PagamentoLancado, u"N"_s);
+        finance::PagamentoMostrar(hub_, c, this);
+        if (shell::cfg::text(hub_.settings, shell::cfg::PagamentoLancado) != u"N"_s)
+            return;
+        ui::ShowMessageBox(nick(u", você não lançou o Pagamento Detalhado portanto o Sistema não poderá liberar a "_s
+                                u"Venda enquanto você não completar a Operação !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    }
+}
+
+} // namespace videorental::internal

@@ -1,0 +1,480 @@
+// The payment of a table: the panel's refusals, the ledger's work rows and
+// the cash book laid out from the panel, and F2 on the front screen driven
+// by keys as a cashier does: the change, the coupon on the simulated fiscal
+// printer, the one posting, a refused item and a payment left in the mark.
+#include "boxanswers.h"
+#include "data/posting.h"
+#include "fiscal/api/session.h"
+#include "hubtest.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/query.h"
+#include "platform/ui/quietabort.h"
+#include "platform/devices/ecf/engine.h"
+#include "restaurant/tablepayment.h"
+#include "restaurant/ruzavirdb.h"
+#include "restaurant/salao.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using restaurant::internal::TablePayment;
+using restaurant::internal::TRestaurante;
+using testing_support::BoxAnswers;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A payment of `total` on the given slots (slot number, form, amount); the
+// forms as the default table of the workstation has them, DINHEIRO and
+// CHEQUE with no fee and no days.
+TablePayment payment(double total, std::initializer_list<std::tuple<int, const char*, double>> paid)
+{
+    TablePayment p;
+    p.numero = u"VN-00000001/01"_s;
+    p.empresa = u"LOJA"_s;
+    p.total = total;
+    p.hoje = QDate(2026, 3, 10);
+    p.agora = QDateTime(p.hoje, QTime(21, 0));
+    for (const auto& [k, forma, valor] : paid) {
+        p.formas[size_t(k - 1)] = QString::fromUtf8(forma);
+        p.valores[size_t(k - 1)] = valor;
+        p.formasPag[size_t(k - 1)].found = true;
+        p.formasPag[size_t(k - 1)].conta = u"CAIXA"_s;
+    }
+    return p;
+}
+
+QString rowsText(const std::vector<restaurant::internal::WorkRow>& rows)
+{
+    QStringList out;
+    for (const auto& r : rows)
+        out << r.sufixo + u" "_s + QString::number(r.valor, 'f', 2) + (r.settled ? u" pago "_s : u" aberto "_s)
+                   + r.vencimento.toString(u"dd/MM"_s) + (r.numeroDocumento.isEmpty() ? QString() : u" "_s + r.numeroDocumento);
+    return out.join(u" | "_s);
+}
+
+TEST(TablePaymentRows, LedgerWorkRows)
+{
+    struct Case {
+        const char* what;
+        TablePayment p;
+        const char* rows;
+    };
+    TablePayment fee = payment(100, {{1, "DINHEIRO", 100}});
+    fee.formasPag[0].administracao = 3;
+    TablePayment days = payment(70, {{1, "DINHEIRO", 70}});
+    days.formasPag[0].dias = 30;
+    TablePayment cheques = payment(90, {{1, "DINHEIRO", 30}, {2, "CHEQUE", 30}, {3, "CHEQUE", 30}});
+    cheques.doc = u"100"_s;
+    cheques.banco = u"237"_s;
+    cheques.agencia = u"0012"_s;
+    TablePayment dated = payment(90, {{1, "DINHEIRO", 30}, {2, "CHEQUE", 60}});
+    dated.datas[0] = u"25/03/2026"_s;
+    TablePayment card = payment(70, {{1, "DINHEIRO", 50}, {2, "VISA", 30}});
+    card.formasPag[1].administracao = 3.5;
+    const Case cases[] = {
+        {"cash with change beside a card", card, "-F00 40.00 pago 10/03 | -F01 28.95 pago 10/03"},
+        {"exact cash", payment(70, {{1, "DINHEIRO", 70}}), "-F01 70.00 pago 10/03"},
+        {"cash only, with change: the total", payment(70, {{1, "DINHEIRO", 100}}), "-F00 70.00 pago 10/03"},
+        {"cash form with a fee", fee, "-F01 97.00 pago 10/03"},
+        {"cash form of 30 days", days, "-F01 70.00 aberto 09/04"},
+        {"numbered cheques", cheques, "-F01 30.00 pago 10/03 100 | -F02 30.00 pago 10/03 100/237/0012 | -F03 30.00 pago 10/03 101/237/0012"},
+        {"a later start date", dated, "-F01 30.00 pago 10/03 | -F02 60.00 aberto 25/03"},
+        {"slot 5 on: open on the day", payment(50, {{1, "DINHEIRO", 20}, {5, "BOLETO", 30}}), "-F01 20.00 pago 10/03 | -F02 30.00 aberto 10/03"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowsText(restaurant::internal::workRows(c.p)), QString::fromLatin1(c.rows)) << c.what;
+
+    // The ledger's rows: received or open, the history naming the sale.
+    const auto ledger = restaurant::internal::ledgerRows(days, restaurant::internal::workRows(days));
+    ASSERT_EQ(ledger.size(), 1u);
+    EXPECT_EQ(ledger[0][u"Tipo"_s].toString(), u"2"_s);
+    EXPECT_TRUE(ledger[0][u"DataPagamento"_s].isUndefined());
+    EXPECT_EQ(ledger[0][u"Historico"_s].toString(), u"Pg a Vista Ref.: VN-00000001/01"_s);
+}
+
+TEST(TablePaymentRows, CashBook)
+{
+    const auto text = [](const TablePayment& p) {
+        QStringList out;
+        for (const auto& r : restaurant::internal::cashRows(p))
+            out << r.sufixo + u" "_s + r.forma + u" "_s + QString::number(r.valor, 'f', 2) + (r.fiscal ? u" CC"_s : QString());
+        return out.join(u" | "_s);
+    };
+    EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 50}, {2, "VISA", 30}})), u"-F01 DINHEIRO 40.00 CC | -F02 VISA 30.00 CC"_s);
+    EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 100}})), u"-F01 DINHEIRO 70.00 CC"_s);
+    EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 70}})), u"-F01 DINHEIRO 70.00"_s);
+    EXPECT_EQ(text(payment(30, {{3, "CHEQUE", 30}})), u"-F03 CHEQUE 30.00 CC"_s);
+    TablePayment tip = payment(70, {{1, "DINHEIRO", 75}});
+    tip.repique = 5;
+    EXPECT_EQ(text(tip), u"-F01 DINHEIRO 70.00 CC | -F00 REPIQUE 5.00"_s);
+}
+
+TEST(TablePaymentRows, RefusalsInTheirOrder)
+{
+    struct Case {
+        const char* what;
+        TablePayment p;
+        bool fiscalCodes;
+        const char* text;  // its start; none: accepted
+        const char* field;
+    };
+    TablePayment past = payment(100, {{1, "DINHEIRO", 100}});
+    past.datas[0] = u"09/03/2026"_s;
+    TablePayment blankForm = payment(100, {{1, "DINHEIRO", 80}});
+    blankForm.valores[2] = 20;
+    TablePayment noCode = payment(100, {{1, "DINHEIRO", 50}, {2, "VISA", 50}});
+    noCode.formasPag[0].codigo = u"01"_s;
+    TablePayment unknown = payment(100, {{1, "DINHEIRO", 50}, {2, "VALE", 50}});
+    unknown.formasPag[1].found = false;
+    const Case cases[] = {
+        {"card above the total", payment(100, {{1, "CARTAO", 120}}), false, "o valor da primeira forma de pagamento está maior", "Forma1"},
+        {"cash above the total", payment(100, {{1, "dinheiro", 120}}), false, nullptr, ""},
+        {"a start date before today", past, false, "A data Inicial para Contagem de Pré-Datado", "Contagem2"},
+        {"short", payment(100, {{1, "DINHEIRO", 90}}), false, "A Soma dos valores Pagos", "ValorPagamento1"},
+        {"an amount without its form", blankForm, false, "Valor sem Forma de Pagamento Associada !!!", "Forma3"},
+        {"a form without its printer code", noCode, true, "a forma de [Pagamento 2] está sem [Código", "Forma2"},
+        {"a form the shop has not", unknown, false, "Forma de Pagamento [VALE] não encontrada", "Forma2"},
+    };
+    for (const Case& c : cases) {
+        const auto r = restaurant::internal::checkPayment(c.p, false, c.fiscalCodes);
+        if (!c.text) {
+            EXPECT_FALSE(r) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_TRUE(r->text.startsWith(QString::fromUtf8(c.text))) << c.what << ": " << r->text.toStdString();
+        EXPECT_EQ(r->field, QString::fromLatin1(c.field)) << c.what;
+    }
+    // A model that takes names pays a form without a code under its name.
+    EXPECT_EQ(restaurant::internal::fiscalCodes(noCode, false)[1], u"VISA"_s);
+}
+
+TEST(TablePaymentRows, StampsAndCommissions)
+{
+    const QDateTime at(QDate(2026, 3, 10), QTime(21, 0, 5));
+    EXPECT_EQ(restaurant::internal::exitStamp(u"Entrada:[10/03/2026 19:58:05]"_s, at),
+              u"Entrada:[10/03/2026 19:58:05]Saida:[10/03/2026 21:00:05]"_s);
+    EXPECT_EQ(restaurant::internal::exitStamp(u"Entrada:[10/03/2026 19:58:05]Saida:[10/03/2026 20:00:00]"_s, at),
+              u"Entrada:[10/03/2026 19:58:05]Saida:[10/03/2026 21:00:05]"_s)
+        << "a second payment replaces the exit stamp";
+    EXPECT_EQ(restaurant::internal::stayMinutes(u"Entrada:[28/02/2026 23:50:00]"_s, QDateTime(QDate(2026, 3, 1), QTime(0, 20))), 30);
+    EXPECT_FALSE(restaurant::internal::stayMinutes(u"(Tel 3333)"_s, at));
+
+    const auto line = [](const char* recno, const char* codigo, double total, double comissao) {
+        return data::RowValues{{u"RECNO"_s, QLatin1String(recno)}, {u"CODIGO"_s, QLatin1String(codigo)}, {u"TOTAL"_s, total},
+                               {u"COMISSAO"_s, comissao}, {u"VLCOMISSAO"_s, total * comissao / 100}};
+    };
+    const auto shares = restaurant::internal::commissionShares({line("1", "777", 60, 5), line("2", "888", 40, 0), line("3", "TXSERVICO", 10, 0)}, 110);
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].recno, u"1"_s);
+    EXPECT_DOUBLE_EQ(shares[0].comissao, 10);
+    EXPECT_DOUBLE_EQ(shares[0].vlcomissao, 6);
+    EXPECT_TRUE(restaurant::internal::commissionShares({line("1", "777", 60, 5)}, 66).empty()) << "no service line";
+    EXPECT_TRUE(restaurant::internal::commissionShares({line("1", "777", 0, 5), line("3", "TXSERVICO", 10, 0)}, 10).empty())
+        << "items summing to 0 share nothing";
+}
+
+// ------------------------------------------------------------------ the screen
+
+class TablePaymentTest : public testing_support::HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"restpay"_s);
+        db::Query q;
+        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "vendedor", "caixa", "caixapaf", "recpag", "configgr",
+                              "kitprima", "fornec"})
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
+        for (const char* t : {"configgrl", "cfbalcao", "formapag"})
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
+    }
+
+    void SetUp() override
+    {
+        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "vendedor", "caixa", "caixapaf", "recpag", "configgr", "kitprima"})
+            net(u"delete from %1"_s.arg(QLatin1String(t)));
+        local(u"delete from configgrl"_s);
+        local(u"delete from cfbalcao"_s);
+        local(u"insert into configgrl (numerocaixa) values ('01')"_s);
+        local(u"insert into cfbalcao (total) values (0)"_s);
+        net(u"insert into configgr (ruzavirtemposempedido) values (0)"_s);
+        hub().ListaConfigRede.clear();
+        hub().ListaConfigLocal = {u"lancarautomatico"_s};
+        hub().ListaDireitos = {u"ruzavirefetivarpagamento"_s, u"ruzaviremitirpreconta"_s};
+        using namespace shell::cfg;
+        set(hub().settings, EmpresaPadrao, u"LOJA"_s);
+        set(hub().settings, MultiEmpresa, false);
+        set(hub().settings, NumeroCaixa, u"01"_s);
+        set(hub().settings, ApelidoUsuario, u"JOAO"_s);
+        set(hub().settings, CaixaCliente, u"CONSUMIDOR"_s);
+        set(hub().settings, ImpressoraFiscal, QString());
+        set(hub().settings, TipoTef, QString());
+        set(hub().settings, VendaContaCliente, QString());
+        now = QDateTime::currentDateTime();
+        now = now.addMSecs(-now.time().msec());
+        set(hub().settings, DataDisplay, now.toString(u"dd/MM/yyyy"_s));
+        set(hub().settings, DataHoraDisplay, now.toString(u"dd/MM/yyyy hh:mm:ss"_s));
+        net(u"insert into caixa (empresa,operador,dataemissao,formapagamento) values ('LOJA','JOAO',curdate(),' CAIXA INICIAL')"_s);
+        net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('005','F','VN-00000001/01','LOJA')"_s);
+        QFile::remove(restaurant::internal::paymentMarkPath(hub()));
+    }
+
+    void TearDown() override
+    {
+        closeScreen();
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
+                delete w;
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+    }
+
+    static void net(const QString& sql) { ASSERT_TRUE(hub().ZivaraRede.execute(sql).ok) << sql.toStdString(); }
+    static void local(const QString& sql) { ASSERT_TRUE(hub().ZivaraLocal.execute(sql).ok) << sql.toStdString(); }
+    static QString value(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).join(u" | "_s); }
+
+    // The table's sale, opened 40 minutes ago: 2 CHOPP, 1 PICANHA, 1 CHOPP
+    // and the service line (92,40).
+    void tableSale()
+    {
+        const QString entrada = now.addSecs(-40 * 60).toString(u"dd/MM/yyyy hh:mm:ss"_s);
+        net(u"insert into venda (numero,empresa,tipo,placa,total,cliente,vendedor,data,observacao) values "
+            "('VN-00000001/01','LOJA','1','Mesa 005',92.40,'CONSUMIDOR','ANA',curdate(),'Entrada:[%1]')"_s.arg(entrada));
+        for (const auto& [codigo, descricao, qtde, preco, tipo] :
+             {std::tuple{"777", "CHOPP", 2.0, 8.0, "1"}, {"555", "PICANHA", 1.0, 60.0, "1"}, {"777", "CHOPP", 1.0, 8.0, "1"},
+              {"TXSERVICO", "TAXA DE SERVIÇOS", 1.0, 8.4, "G"}})
+            net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+                "('VN-00000001/01','LOJA','%1','%2',%3,%4,%5,'%6',curdate(),'UN','F')"_s.arg(QLatin1String(codigo), QString::fromUtf8(descricao))
+                    .arg(qtde)
+                    .arg(preco)
+                    .arg(qtde * preco)
+                    .arg(QLatin1String(tipo)));
+        net(u"insert into estoque (codigo,descricao,empresa,unidade,precovenda,saldo,tipoproduto) values "
+            "('777','CHOPP','LOJA','UN',8,7,'Produto'),('555','PICANHA','LOJA','UN',60,9,'Produto')"_s);
+    }
+
+    static void closeScreen()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TRestaurante*>(w)) {
+                s->setAttribute(Qt::WA_DeleteOnClose, false);
+                s->hide();
+                delete s;
+            }
+    }
+    static TRestaurante* open()
+    {
+        TRestaurante* s = TRestaurante::Abrir(hub());
+        s->resize(1024, 768);
+        s->show();
+        s->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+        settle();
+        return s;
+    }
+    // The fiscal printer of the model, its front activated.
+    static void printer(const char* model)
+    {
+        fiscal::registerScreens();
+        ecf::simulator().reset(u"BE0123456789012345"_s, QLatin1String(model));
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QLatin1String(model));
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    static void activate(QWidget* w)
+    {
+        if (!w->isActiveWindow()) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+    }
+    static void typeAndLeave(QLineEdit* e, const QString& text)
+    {
+        activate(e->window());
+        e->setFocus();
+        settle();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        settle();
+    }
+    // F5 on the table, the amount of slot 1 and its form typed.
+    static void payPanel(TRestaurante* s, const QString& amount, const QString& form)
+    {
+        activate(s);
+        s->DbMesa->setFocus();
+        QTest::keyClick(s->DbMesa, Qt::Key_F5);
+        settle();
+        ASSERT_TRUE(s->PnForma->isVisible());
+        typeAndLeave(s->EdMesaPagamento, u"005"_s);
+        typeAndLeave(s->ValorPagamento[0], amount);
+        typeAndLeave(s->Forma1, form);
+    }
+    static void f2(TRestaurante* s)
+    {
+        activate(s);
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : s;
+        QTest::keyClick(at, Qt::Key_F2);
+        settle();
+    }
+    static QString journal()
+    {
+        QFile f(ecf::simulator().journalPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QDateTime now;
+};
+
+// The first sale of the day on table 005: 100,00 in cash for 92,40. The
+// first F2 shows the change and writes nothing; the second prints the
+// coupon and posts the payment once.
+TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
+{
+    tableSale();
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    BoxAnswers boxes;
+    payPanel(s, u"100,00"_s, u"DINHEIRO"_s);
+    EXPECT_EQ(s->ValorTotal->text(), u"92,40"_s);
+    f2(s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 7,60"_s);
+    EXPECT_TRUE(s->LbTroco->isVisible());
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s) << "nothing written on the first press";
+    EXPECT_FALSE(journal().contains(u"CHOPP"_s));
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+
+    const QString paper = journal();
+    EXPECT_EQ(paper.count(u"CHOPP"_s), 2) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(u"PICANHA"_s) && paper.contains(u"TAXA DE SERVI"_s)) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(u"92,40"_s) && paper.contains(u"100,00"_s) && paper.contains(u"7,60"_s)) << paper.toStdString();
+    const QString coo = QString::number(ecf::simulator().state().lastCouponCoo).rightJustified(6, u'0');
+
+    EXPECT_EQ(value(u"select concat(documento,'|',tipo,'|',round(valorreal,2),'|',historico) from recpag"_s),
+              u"VN-00000001/01-F00|4|92.40|Pg a Vista Ref.: VN-00000001/01"_s);
+    EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2),'|',numerodocumento) from caixa "
+                    "where documento like 'VN-%'"_s),
+              u"VN-00000001/01-F01|DINHEIRO|92.40|Mesa 005"_s);
+    EXPECT_EQ(value(u"select concat(round(valor,2)) from caixapaf"_s), u"92.40"_s);
+    EXPECT_EQ(value(u"select concat(cupomfiscal,'|',round(icmsfrete),'|',emissao is not null) from venda"_s), coo + u"|40|1"_s);
+    EXPECT_TRUE(value(u"select observacao from venda"_s).endsWith(u"Saida:["_s + now.toString(u"dd/MM/yyyy hh:mm:ss"_s) + u"]"_s));
+    EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"L|"_s);
+    EXPECT_EQ(hub().sql().LookupFieldValue(u"configgrl"_s, hub().ZivaraLocal, u"numerocaixa"_s, u"01"_s, u"ultimavenda"_s),
+              u"VN-00000001/01"_s);
+    EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held()) << "no marker left";
+    EXPECT_TRUE(s->PnTroco->isVisible());
+    EXPECT_EQ(s->PnLbTroco->text(), u"7,60"_s);
+    QTest::keyClick(s->TrocoOk, Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(s->PnTroco->isVisible());
+    EXPECT_FALSE(s->PnForma->isVisible());
+}
+
+// The printer refuses the second item: the coupon is cancelled, the mark
+// gone, nothing posted and the table still open.
+TEST_F(TablePaymentTest, ARefusedItemCancelsTheCouponAndPostsNothing)
+{
+    tableSale();
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    ecf::Faults faults;
+    faults.fails.push_back({u"Bematech_FI_VendeItem"_s, 2, -1, 0});
+    ecf::simulator().setFaults(faults);
+    BoxAnswers boxes;
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    f2(s);
+    ecf::simulator().setFaults({});
+    EXPECT_TRUE(boxes.texts.join(u" | "_s).contains(u"não foi possível Lançar o item !!!"_s)) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"F|VN-00000001/01"_s);
+}
+
+// Without a fiscal printer: exact cash, the raw materials of a recipe
+// product leave stock line by line, and the table is freed at once.
+TEST_F(TablePaymentTest, RawMaterialsLeaveByTheSaleLines)
+{
+    tableSale();
+    net(u"insert into estoque (codigo,descricao,empresa,unidade,saldo,precocusto,precocompra,tipoproduto) values "
+        "('M1','MALTE','LOJA','KG',10,2,3,'Produto'),('M2','LUPULO','LOJA','KG',10,0,5,'Produto'),"
+        "('M3','AGUA','LOJA','L',10,1,1,'Produto')"_s);
+    net(u"insert into kitprima (empresa,codigoproduto,codigo,qtde,empresabaixa) values "
+        "('LOJA','777','M1',0.150,'LOJA'),('LOJA','777','M2',0.010,'LOJA'),('LOJA','777','M3',0.5,'LOJA')"_s);
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    const QString recnos = testing_support::queryRows(hub().ZivaraRede, u"select recno from vendadet where codigo='777' and numero='VN-00000001/01' order by recno"_s).join(u","_s);
+    const QStringList r = recnos.split(u',');
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(value(u"select placa from venda where numero like 'SI-%' order by recno"_s),
+              u"VN-00000001/01("_s + r[0] + u") | VN-00000001/01("_s + r[1] + u")"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero like 'SI-%'"_s), u"6"_s);
+    EXPECT_EQ(value(u"select concat(round(saldo,3)) from estoque where codigo in ('M1','M2','M3') order by codigo"_s),
+              u"9.550 | 9.970 | 8.500"_s)
+        << "0,3 and 0,15 of M1 out, each cut to the cent without losing one; " << value(u"select concat(codigo,':',qtde) from vendadet where numero like 'SI-%'"_s).toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|92.40"_s);
+    EXPECT_EQ(value(u"select count(*) from caixapaf"_s), u"0"_s) << "exact cash has no fiscal row";
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+    EXPECT_FALSE(s->PnForma->isVisible());
+}
+
+// A payment stopped at any step of its posting, after the coupon closed,
+// is posted at the next opening of the screen: once, on its one coupon.
+TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening)
+{
+    for (const char* stop : {"restaurante.header", "restaurante.lines", "restaurante.ledger", "restaurante.cashbook",
+                             "restaurante.commit"}) {
+        SCOPED_TRACE(stop);
+        SetUp();
+        tableSale();
+        TRestaurante* s = open();
+        printer("Bematech - MP2100 TH FI");
+        const int coupons = ecf::simulator().state().lastCouponCoo;
+        BoxAnswers boxes;
+        payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+        bool reached = false;
+        db::setStepHook([&reached, stop](const char* step) {
+            if (QByteArray(step) == stop) {
+                reached = true;
+                ui::quietAbort();
+            }
+        });
+        f2(s);
+        db::setStepHook({});
+        ASSERT_TRUE(reached);
+        EXPECT_TRUE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s) << "rolled back";
+        const int coo = ecf::simulator().state().lastCouponCoo;
+        EXPECT_GT(coo, coupons);
+        closeScreen();
+        s = open();
+        EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
+                  u"VN-00000001/01-F01|92.40"_s);
+        EXPECT_EQ(value(u"select count(*) from recpag"_s), u"1"_s);
+        EXPECT_EQ(value(u"select cupomfiscal from venda where numero='VN-00000001/01'"_s), QString::number(coo).rightJustified(6, u'0'));
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+        EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo) << "no second coupon";
+        EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+        TearDown();
+    }
+}
+
+} // namespace

@@ -1,0 +1,400 @@
+// The front screen's transfers driven by keys: a table moved to a free table
+// and joined into an occupied one, the refusals that write nothing, a part
+// and the rest of a line moved to another table, and the Enter and Esc keys
+// of the small panels; a click on a line makes it the one the item keys act
+// on; the utilities panel's kitchen reprint and exchange; a line's discount
+// and surcharge within the shop's maximum.
+#include "frontfixture.h"
+#include <QTableView>
+
+using namespace restaurant_tests;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TransferTest : public FrontScreenTest {
+protected:
+    static void SetUpTestSuite() { openHub(u"resttransf"_s); }
+
+    void SetUp() override
+    {
+        FrontScreenTest::SetUp();
+        hub().ListaDireitos << u"transferirmesa"_s;
+        net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('012','L','','LOJA')"_s);
+    }
+
+    // The table transfer typed as a waiter does: "&T Mesa", the origin, Enter, the destination, Enter.
+    static void transferTable(TRestaurante* s, const QString& from, const QString& to)
+    {
+        activate(s);
+        s->buttons.value(u"TMesa"_s)->click();
+        settle();
+        EXPECT_TRUE(s->PnTransferencia->isVisible());
+        s->TransfereOrigem->clear();
+        QTest::keyClicks(s->TransfereOrigem, from);
+        QTest::keyClick(s->TransfereOrigem, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(s->TransfereDestino->hasFocus()) << "Enter in the origin goes to the destination";
+        QTest::keyClicks(s->TransfereDestino, to);
+        QTest::keyClick(s->TransfereDestino, Qt::Key_Return);
+        settle();
+    }
+    // "&Item" on the shown table's current line: the destination, the quantity, Enter in the destination.
+    static void transferItem(TRestaurante* s, const QString& to, const QString& qtde)
+    {
+        activate(s);
+        s->buttons.value(u"Item"_s)->click();
+        settle();
+        s->TransferenciaItemQtde->setText(qtde);
+        s->TransfereItemDestino->setFocus();
+        QTest::keyClicks(s->TransfereItemDestino, to);
+        QTest::keyClick(s->TransfereItemDestino, Qt::Key_Return);
+        settle();
+    }
+    static QString tableOf(const QString& mesa)
+    {
+        return testing_support::queryRows(hub().ZivaraRede, u"select concat(situacao,'|',coalesce(numerovenda,'')) from mesas where mesa="_s
+                                                                + db::quote(mesa))
+            .value(0);
+    }
+    static QString linesOf(const QString& numero)
+    {
+        return testing_support::queryRows(hub().ZivaraRede,
+                                          u"select concat(codigo,' ',qtde+0e0,' ',total+0e0,' ',coalesce(mesaorigem,'')) from vendadet where numero="_s
+                                              + db::quote(numero) + u" order by recno"_s)
+            .join(u'|');
+    }
+};
+
+TEST_F(TransferTest, ATableMovesToAFreeTableAndJoinsAnOccupiedOne)
+{
+    sale("007", "VN-00000070/01", "C", {{"777", 2, 8}, {"TXSERVICO", 1, 1.6}});
+    TRestaurante* s = open();
+    transferTable(s, u"7"_s, u"12"_s);
+    EXPECT_FALSE(s->PnTransferencia->isVisible());
+    EXPECT_EQ(tableOf(u"012"_s), u"F|VN-00000070/01"_s) << "the sale keeps its number and follows the table";
+    EXPECT_EQ(tableOf(u"007"_s), u"L|"_s);
+    EXPECT_EQ(value(u"select concat(placa,'|',total+0e0) from venda where numero='VN-00000070/01'"_s), u"Mesa 012|16"_s)
+        << "no service line left in the total";
+    EXPECT_EQ(linesOf(u"VN-00000070/01"_s), u"777 2 16 007"_s);
+    EXPECT_EQ(s->MesaFocada(), u"012"_s);
+
+    // Joined: 012's lines go into 005's sale, which loses its service line too.
+    sale("005", "VN-00000050/01", "F", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
+    transferTable(s, u"012"_s, u"5"_s);
+    EXPECT_EQ(tableOf(u"005"_s), u"F|VN-00000050/01"_s);
+    EXPECT_EQ(tableOf(u"012"_s), u"L|"_s);
+    EXPECT_EQ(linesOf(u"VN-00000050/01"_s), u"777 2 16 012|777 1 8 "_s);
+    EXPECT_EQ(linesOf(u"VN-00000070/01"_s), QString());
+    EXPECT_EQ(value(u"select total+0e0 from venda where numero='VN-00000050/01'"_s), u"24"_s);
+    EXPECT_TRUE(value(u"select observacao from venda where numero='VN-00000050/01'"_s)
+                    .endsWith(u"Transferência Mesa 012 Venda:VN-00000070/01 Total de R$:16,00"_s));
+    EXPECT_EQ(value(u"select concat('[',trim(placa),']',total+0e0) from venda where numero='VN-00000070/01'"_s), u"[]0"_s)
+        << "the emptied sale has no table and nothing to pay";
+}
+
+TEST_F(TransferTest, ARefusedTableTransferWritesNothing)
+{
+    sale("007", "VN-00000070/01", "F", {{"777", 2, 8}});
+    net(u"update mesas set situacao='F' where mesa='005'"_s);
+    TRestaurante* s = open();
+    const QString before = tableOf(u"005"_s) + tableOf(u"007"_s) + tableOf(u"012"_s);
+    struct Case {
+        const char *from, *to, *answer, *text;
+    };
+    const Case cases[] = {
+        {"7", "007", "", "JOAO, Mesa Destino não pode ser igual a mesa origem. Verifique !!!"},
+        {"7", "99", "", "JOAO, Mesa destino [099] não Existe. Verifique !!!"},
+        {"98", "12", "", "JOAO, Mesa Origem [098] não existe. Verifique !!!"},
+        {"12", "7", "", "JOAO, Mesa Origem [012] está Livre não existe dados para Transferir. Verifique !!!"},
+        {"5", "12", "NAO", "JOAO, Mesa Origem [005] ainda não consumiu nada deseja que eu a torne Livre ?"},
+    };
+    for (const Case& c : cases) {
+        BoxAnswers boxes{c.answer};
+        transferTable(s, QString::fromLatin1(c.from), QString::fromLatin1(c.to));
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.text)}) << c.from << " to " << c.to;
+        EXPECT_EQ(tableOf(u"005"_s) + tableOf(u"007"_s) + tableOf(u"012"_s), before) << c.from << " to " << c.to;
+        s->SaidaClick();
+    }
+    // "SIM": the origin that never ordered is freed, and nothing else moves.
+    BoxAnswers boxes{"SIM"};
+    transferTable(s, u"5"_s, u"7"_s);
+    EXPECT_EQ(tableOf(u"005"_s), u"L|"_s);
+    EXPECT_EQ(tableOf(u"007"_s), u"F|VN-00000070/01"_s);
+    EXPECT_EQ(linesOf(u"VN-00000070/01"_s), u"777 2 16 "_s);
+}
+
+TEST_F(TransferTest, PartOfALineAndThenTheRestMoveToAnotherTable)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 3, 8}});
+    net(u"update venda set vendedor='ANA',cliente='MARIA' where numero='VN-00000050/01'"_s);
+    TRestaurante* s = open();
+    QStringList released;
+    s->authorize = [&](const QString& caption, const QString& right, const QString& log) {
+        released << caption + u"|"_s + right + u"|"_s + log;
+        return true;
+    };
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    transferItem(s, u"7"_s, u"1"_s);
+    EXPECT_EQ(s->TransfereItemDestino->text(), u"007"_s);
+    EXPECT_EQ(released, QStringList{u"Senha para Transferir Ítem|transferiritem|Liberada Transferência item Venda VN-00000050/01 Mesa 005  777"_s});
+    const QString made = value(u"select numerovenda from mesas where mesa='007'"_s);
+    ASSERT_FALSE(made.trimmed().isEmpty()) << "the free table got a sale";
+    EXPECT_EQ(value(u"select concat(vendedor,'|',cliente,'|',placa) from venda where numero="_s + db::quote(made)), u"ANA|MARIA|Mesa 007"_s);
+    EXPECT_EQ(linesOf(made), u"777 1 8 005"_s);
+    EXPECT_EQ(linesOf(u"VN-00000050/01"_s), u"777 2 16 "_s);
+    EXPECT_EQ(value(u"select total+0e0 from venda where numero='VN-00000050/01'"_s), u"16"_s);
+    EXPECT_EQ(value(u"select total+0e0 from venda where numero="_s + db::quote(made)), u"8"_s);
+    EXPECT_EQ(value(u"select sum(qtde)+0e0 from vendadet"_s), u"3"_s) << "nothing lost or doubled";
+
+    // The rest: the line goes, the origin's header turns idle and its table is freed.
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    transferItem(s, u"7"_s, u"2"_s);
+    EXPECT_EQ(linesOf(made), u"777 1 8 005|777 2 16 005"_s);
+    EXPECT_EQ(linesOf(u"VN-00000050/01"_s), QString());
+    EXPECT_EQ(value(u"select concat('[',placa,vendedor,operador,']',total+0e0,descontototal+0e0,frete+0e0) from venda where numero='VN-00000050/01'"_s),
+              u"[]000"_s);
+    EXPECT_EQ(tableOf(u"005"_s), u"L|"_s);
+    EXPECT_EQ(value(u"select total+0e0 from venda where numero="_s + db::quote(made)), u"24"_s);
+}
+
+TEST_F(TransferTest, AnItemTransferIsRefusedBeforeOrAfterTheRelease)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 3, 8}});
+    sale("007", "VN-00000070/01", "C", {{"777", 1, 8}});
+    TRestaurante* s = open();
+    int releases = 0;
+    bool grant = true;
+    s->authorize = [&](const QString&, const QString&, const QString&) {
+        ++releases;
+        return grant;
+    };
+    struct Case {
+        const char *to, *qtde;
+        bool grant;
+        int releases;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"5", "4", true, 0, "JOAO, quantidade não pode ser maior que o lançado no ítem !!!"},
+        {"7", "1", true, 0, "JOAO, mesa [007] em pré-conta impossível transferir  !!!"},
+        {"12", "1", false, 1, ""},
+        {"99", "1", true, 1, "JOAO, Mesa [099] não Existe ou não está disponível em tela. Verifique !!!"},
+        {"12", "0", true, 1, "JOAO, quantidade não pode ser menor ou igual a zero !!!"},
+    };
+    for (const Case& c : cases) {
+        s->focusTable(u"005"_s);
+        restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+        releases = 0;
+        grant = c.grant;
+        BoxAnswers boxes;
+        transferItem(s, QString::fromLatin1(c.to), QString::fromLatin1(c.qtde));
+        EXPECT_EQ(boxes.texts.join(u'|'), QString::fromUtf8(c.text)) << c.to << " " << c.qtde;
+        EXPECT_EQ(releases, c.releases) << c.to << " " << c.qtde;
+        EXPECT_EQ(linesOf(u"VN-00000050/01"_s), u"777 3 24 "_s) << c.to << " " << c.qtde;
+        EXPECT_EQ(tableOf(u"012"_s), u"L|"_s);
+        s->SaidaClick();
+    }
+    // An empty table has nothing to move.
+    s->focusTable(u"012"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    BoxAnswers boxes;
+    s->buttons.value(u"Item"_s)->click();
+    settle();
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Não Existem Itens Lançados para Transferir !!!"_s});
+    EXPECT_FALSE(s->PnTransferirItem->isVisible());
+}
+
+TEST_F(TransferTest, EnterAndEscInThePanels)
+{
+    sale("006", "VN-00000060/01", "F", {{"777", 10, 10}});
+    local(u"update configgrl set mesapadrao='006'"_s);
+    shell::cfg::set(hub().settings, shell::cfg::DescontoMaximo, u"10"_s);
+    TRestaurante* s = open();
+    QStringList released;
+    s->authorize = [&](const QString& caption, const QString& right, const QString&) {
+        released << caption + u"|"_s + right;
+        return false;
+    };
+    s->focusTable(u"006"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    // A discount in money above the maximum asks a release; refused, no pre-account.
+    QTest::keyClick(s->DbMesa, Qt::Key_F6);
+    settle();
+    ASSERT_TRUE(s->PnPreConta->isVisible());
+    s->EdDescontoReal->setFocus();
+    s->EdDescontoReal->setText(u"15,00"_s);
+    QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(released, QStringList{u"Liberação de Desconto|ruzavirdesconto"_s});
+    EXPECT_EQ(s->EdDescontoReal->text(), u"0,00"_s);
+    EXPECT_EQ(tableOf(u"006"_s), u"F|VN-00000060/01"_s) << "the pre-account did not run";
+    {
+        // More than the sale's total is refused before any release.
+        BoxAnswers boxes;
+        s->EdDescontoReal->setText(u"100,01"_s);
+        QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, não pode dara desconto maior qu 100 % !!!"_s});
+        EXPECT_EQ(released.size(), 1);
+    }
+    // Esc in the table box puts the default table back and closes the panels.
+    s->EdMesaPreconta->setFocus();
+    s->EdMesaPreconta->setText(u"009"_s);
+    QTest::keyClick(s->EdMesaPreconta, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(s->EdMesaPreconta->text(), u"006"_s);
+    EXPECT_FALSE(s->PnPreConta->isVisible());
+    // Within the maximum: the pre-account runs from the money box.
+    QTest::keyClick(s->DbMesa, Qt::Key_F6);
+    settle();
+    s->EdDescontoReal->setFocus();
+    s->EdDescontoReal->setText(u"10,00"_s);
+    QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(released.size(), 1);
+    EXPECT_EQ(tableOf(u"006"_s), u"C|VN-00000060/01"_s);
+    EXPECT_EQ(value(u"select descontototal+0e0 from venda where numero='VN-00000060/01'"_s), u"10"_s);
+}
+
+TEST_F(TransferTest, ClickingALineMakesItCurrentAndShowsItsKitchenNote)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 1, 8}, {"888", 2, 5}});
+    net(u"update vendadet set detalhada='X-SALADA { sem cebola }' where codigo='888'"_s);
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    settle();
+    const auto click = [&](int row) {
+        const QRect r = s->DbgVenda->visualRect(s->DbgVenda->model()->index(row, 1));
+        QTest::mouseClick(s->DbgVenda->viewport(), Qt::LeftButton, {}, r.center());
+        settle();
+    };
+    auto& d = restaurant::internal::TRuzavirDb::of(hub()).VendaDet;
+    click(1);
+    EXPECT_EQ(d.textOf(u"CODIGO"_s), u"888"_s);
+    EXPECT_TRUE(s->PnObservacaoCozinha->isVisible());
+    EXPECT_EQ(s->EdObsCozinha->text(), u"sem cebola"_s);
+    s->ObservacaoSaidaClick();
+    click(0);
+    EXPECT_EQ(d.textOf(u"CODIGO"_s), u"777"_s);
+    EXPECT_FALSE(s->PnObservacaoCozinha->isVisible()) << "a line without a note opens nothing";
+}
+
+TEST_F(TransferTest, TheUtilitiesPanelReprintsForTheKitchen)
+{
+    QTemporaryDir dir;
+    print::setLocalPrinters({{u"BAR"_s, dir.filePath(u"BAR.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    net(u"update estoque set impressoraruzavir='BAR' where codigo='777'"_s);
+    sale("005", "VN-00000050/01", "F", {{"777", 2, 8}});
+    net(u"update vendadet set descricao='CHOPP',vendedor='JOAO'"_s);
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F11);
+    settle();
+    ASSERT_TRUE(s->PnUtil->isVisible());
+    EXPECT_TRUE(s->BtRelato->hasFocus());
+    QTest::keyClick(s->BtRelato, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(s->PnUtil->isVisible()) << "Esc on its buttons closes it";
+
+    QTest::keyClick(s->DbMesa, Qt::Key_F11);
+    settle();
+    s->PnUtil->findChild<QPushButton*>(u"BtReimpressaoCozinha"_s)->click();
+    settle();
+    const QString paper = QString::fromLatin1(fileBytes(dir.filePath(u"BAR.txt"_s)));
+    EXPECT_TRUE(paper.contains(u"REIMPRESSAO"_s)) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(u" 2    - CHOPP"_s));
+    EXPECT_FALSE(s->PnUtil->isVisible());
+
+    // No exchange program in the program folder: it says so and opens nothing.
+    QTest::keyClick(s->DbMesa, Qt::Key_F11);
+    settle();
+    BoxAnswers boxes;
+    s->PnUtil->findChild<QPushButton*>(u"BtRivuna"_s)->click();
+    settle();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, Você clikou no Ícone do Módulo do Rivuna"_s));
+}
+
+TEST_F(TransferTest, ALinesDiscountAndSurchargeKeepWithinTheMaximum)
+{
+    product("888", "PICANHA", 10, 20);
+    sale("005", "VN-00000050/01", "F", {{"888", 2, 10}});
+    shell::cfg::set(hub().settings, shell::cfg::DescontoMaximo, u"10"_s);
+    TRestaurante* s = open();
+    QStringList released;
+    bool grant = false;
+    s->authorize = [&](const QString& caption, const QString& right, const QString&) {
+        released << caption + u"|"_s + right;
+        return grant;
+    };
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    const auto line = [&] {
+        return value(u"select concat(desconto+0e0,' ',vldesconto+0e0,' ',coalesce(acrescimo,0)+0e0,' ',coalesce(vlacrescimo,0)+0e0,' ',total+0e0) from vendadet"_s);
+    };
+    const auto type = [&](QLineEdit* e, const QString& text) {
+        activate(s);
+        e->setFocus();
+        settle();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        settle();
+    };
+    QTest::keyClick(s->DbMesa, Qt::Key_F10);
+    settle();
+    ASSERT_TRUE(s->PnDesconto->isVisible());
+    type(s->DescontoP, u"10"_s);
+    EXPECT_TRUE(released.isEmpty()) << "the maximum itself needs no release";
+    EXPECT_EQ(line(), u"10 1 0 0 18"_s) << "a percentage of the unit price, off each unit";
+    EXPECT_TRUE(s->AcrescimoP->hasFocus()) << "a percentage given: on to the surcharge";
+    type(s->DescontoP, u"10.01"_s);
+    EXPECT_EQ(released, QStringList{u"Senha para Desconto|ruzavirdesconto"_s}) << "'.' typed as ','";
+    EXPECT_EQ(line(), u"10 1 0 0 18"_s) << "refused: the line as it was";
+    grant = true;
+    {
+        BoxAnswers boxes;
+        type(s->DescontoP, u"100"_s);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, o valor do desconto tem que ser menor que o valor do prooduto."_s});
+        EXPECT_EQ(line(), u"10 1 0 0 18"_s);
+        s->DescontoP->setText(u"10,00"_s);
+    }
+    // An amount per unit, its percentage taken on the unit price.
+    type(s->DescontoR, u"2,50"_s);
+    EXPECT_EQ(line(), u"25 2.5 0 0 15"_s);
+    EXPECT_EQ(s->DescontoP->text(), u"25,00"_s);
+    // A surcharge on the gross line, of any size.
+    type(s->AcrescimoP, u"50"_s);
+    EXPECT_EQ(line(), u"25 2.5 50 10 25"_s);
+    EXPECT_FALSE(s->PnDesconto->isVisible()) << "Enter on a surcharge percentage closes the panel";
+    EXPECT_EQ(value(u"select total+0e0 from venda where numero='VN-00000050/01'"_s), u"25"_s);
+}
+
+// The printer that keeps an account per table is told of the move.
+TEST_F(TransferTest, ThePrinterKeepingTheTablesMovesTheTablesAccount)
+{
+    sale("007", "VN-00000070/01", "F", {{"777", 1, 8}});
+    TRestaurante* s = open();
+    fiscal::registerScreens();
+    const QString model = u"Bematech - MP20-FI 2 R"_s;
+    ecf::simulator().reset(u"BE0123456789012345"_s, model);
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
+    transferTable(s, u"7"_s, u"12"_s);
+    QFile f(ecf::simulator().callsPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString calls = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(calls.contains(u"Bematech_FIR_TransferenciaMesa"_s)) << calls.toStdString();
+    EXPECT_EQ(tableOf(u"012"_s), u"F|VN-00000070/01"_s);
+    endFiscalFront();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+}
+
+} // namespace

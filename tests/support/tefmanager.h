@@ -1,0 +1,91 @@
+#pragma once
+// The TEF manager stand-in (tools/tefsim) for a test: started under the
+// process name a till looks for, on the drive root of the run, with the
+// rules of its scenario; and the requests it took, read from its log.
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+namespace testing_support {
+
+class TefManagerStandIn {
+public:
+    ~TefManagerStandIn()
+    {
+        if (process_) {
+            process_->kill();
+            process_->waitForFinished(3000);
+        }
+    }
+    // Starts "tef_dial.exe" with `rules` (see tools/tefsim); false when it
+    // did not start.
+    bool start(const QJsonArray& rules)
+    {
+        for (const char* f : {"tef_dial/req", "tef_dial/resp"})
+            QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
+        const QString scenario = folder_.filePath(QStringLiteral("scenario.json"));
+        QFile f(scenario);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson());
+        f.close();
+        process_ = std::make_unique<QProcess>();
+        process_->start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe"),
+                        {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), scenario,
+                         QStringLiteral("--log"), logPath()});
+        return process_->waitForStarted(5000);
+    }
+    QString logPath() const { return folder_.filePath(QStringLiteral("tefsim.jsonl")); }
+    // "kind|001" of each request taken, in order, once at least `atLeast`
+    // were logged (or the wait gave up).
+    QStringList taken(int atLeast) const
+    {
+        QStringList list;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            list.clear();
+            for (const QString& line : os::readLines(logPath())) {
+                const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+                if (!o.contains(QStringLiteral("kind")))
+                    continue;
+                QString id;
+                for (const QJsonValue& v : o[QStringLiteral("lines")].toArray())
+                    if (v.toString().startsWith(QLatin1String("001-000")))
+                        id = v.toString().mid(10);
+                list << o[QStringLiteral("kind")].toString() + QLatin1Char('|') + id;
+            }
+            if (list.size() >= atLeast)
+                break;
+            QThread::msleep(10);
+        }
+        return list;
+    }
+    // A card-sale rule: "approve" or "decline", matching `times` requests
+    // (0: every one).
+    static QJsonObject card(const char* action, int times = 0)
+    {
+        return {{QStringLiteral("kind"), QStringLiteral("CRT")},
+                {QStringLiteral("action"), QLatin1String(action)},
+                {QStringLiteral("times"), times},
+                {QStringLiteral("network"), QStringLiteral("REDECARD")},
+                {QStringLiteral("nsu"), QStringLiteral("778899")},
+                {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"), QStringLiteral("VIA CLIENTE")}}};
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<QProcess> process_;
+};
+
+} // namespace testing_support
