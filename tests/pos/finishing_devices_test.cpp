@@ -3,6 +3,7 @@
 // stand-in, the coupon close per model, the item printing that closes the
 // coupon's gaps, and the credit-sale vouchers.
 #include "sale_fixture.h"
+#include "tefmanager.h"
 #include "platform/devices/ecf/daruma32.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
@@ -63,11 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& p : managers_) {
-            p->kill();
-            p->waitForFinished(3000);
-        }
-        managers_.clear();
+        manager_.reset();
         pos::internal::rawRollSink() = nullptr;
         SaleTest::TearDown();
     }
@@ -122,64 +119,20 @@ protected:
     // The TEF manager stand-in with its rules, and the requests it took.
     void startManager(const QJsonArray& rules)
     {
-        for (const char* f : {"tef_dial/req", "tef_dial/resp"})
-            QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
         h().setSetting(QStringLiteral("TipoTef"), QStringLiteral("Discado"));
         h().setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
-        const QString scenario = logFolder_.filePath(QStringLiteral("scenario.json"));
-        QFile f(scenario);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson());
-        f.close();
-        auto p = std::make_unique<QProcess>();
-        const QString alias = QStringLiteral("tef_dial.exe");
-        p->start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QLatin1Char('/') + alias,
-                 {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), scenario,
-                  QStringLiteral("--log"), logPath()});
-        ASSERT_TRUE(p->waitForStarted(5000));
-        QThread::msleep(100);
-        managers_.push_back(std::move(p));
+        manager_ = std::make_unique<testing_support::TefManagerStandIn>();
+        ASSERT_TRUE(manager_->start(rules));
     }
-    QString logPath() const { return logFolder_.filePath(QStringLiteral("tefsim.jsonl")); }
-    // kind|001 of each request the manager took.
-    QStringList taken(int atLeast)
-    {
-        QStringList list;
-        // Waited for until the manager logged them (seconds on a loaded machine).
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60000) {
-            list.clear();
-            for (const QString& line : os::readLines(logPath())) {
-                const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-                if (!o.contains(QStringLiteral("kind")))
-                    continue;
-                QString id;
-                for (const QJsonValue& v : o[QStringLiteral("lines")].toArray())
-                    if (v.toString().startsWith(QLatin1String("001-000")))
-                        id = v.toString().mid(10);
-                list << o[QStringLiteral("kind")].toString() + QLatin1Char('|') + id;
-            }
-            if (list.size() >= atLeast)
-                break;
-            QThread::msleep(10);
-        }
-        return list;
-    }
+    QStringList taken(int atLeast) { return manager_ ? manager_->taken(atLeast) : QStringList(); }
+    QString logPath() const { return manager_ ? manager_->logPath() : QString(); }
     static QJsonObject rule(const char* action, int times = 0, const char* message = "")
     {
-        return {{QStringLiteral("kind"), QStringLiteral("CRT")},
-                {QStringLiteral("action"), QLatin1String(action)},
-                {QStringLiteral("times"), times},
-                {QStringLiteral("network"), QStringLiteral("REDECARD")},
-                {QStringLiteral("nsu"), QStringLiteral("778899")},
-                {QStringLiteral("operator"), QLatin1String(message)},
-                {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"), QStringLiteral("VIA CLIENTE")}}};
+        return testing_support::TefManagerStandIn::card(action, times, message);
     }
 
 private:
-    QTemporaryDir logFolder_;
-    std::vector<std::unique_ptr<QProcess>> managers_;
+    std::unique_ptr<testing_support::TefManagerStandIn> manager_;
 };
 
 // ------------------------------------------------------------ the checks

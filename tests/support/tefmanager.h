@@ -72,15 +72,18 @@ public:
         return list;
     }
     // A card-sale rule: "approve" or "decline", matching `times` requests
-    // (0: every one).
-    static QJsonObject card(const char* action, int times = 0)
+    // (0: every one); `message`, when given, is the operator's message.
+    static QJsonObject card(const char* action, int times = 0, const char* message = nullptr)
     {
-        return {{QStringLiteral("kind"), QStringLiteral("CRT")},
-                {QStringLiteral("action"), QLatin1String(action)},
-                {QStringLiteral("times"), times},
-                {QStringLiteral("network"), QStringLiteral("REDECARD")},
-                {QStringLiteral("nsu"), QStringLiteral("778899")},
-                {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"), QStringLiteral("VIA CLIENTE")}}};
+        QJsonObject rule{{QStringLiteral("kind"), QStringLiteral("CRT")},
+                         {QStringLiteral("action"), QLatin1String(action)},
+                         {QStringLiteral("times"), times},
+                         {QStringLiteral("network"), QStringLiteral("REDECARD")},
+                         {QStringLiteral("nsu"), QStringLiteral("778899")},
+                         {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"), QStringLiteral("VIA CLIENTE")}}};
+        if (message)
+            rule.insert(QStringLiteral("operator"), QLatin1String(message));
+        return rule;
     }
 
 private:
