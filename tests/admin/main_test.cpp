@@ -28,7 +28,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -124,8 +123,6 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
         600);
     ASSERT_TRUE(atLogin && running()) << "the program did not reach its login: " << qPrintable(ended());
     EXPECT_FALSE(programValue(port, server.rootPassword(), QStringLiteral("balcao"), QStringLiteral("select VersaoZivaraFi from configgr")).isEmpty());
-    QThread::msleep(500);
-    EXPECT_EQ(program.state(), QProcess::Running);
     for (const char* name : {"imtrue.bmp", "saida.bmp", "gravar.bmp", "balcao.bmp", "fornec.bmp", "logocaixa.bmp"})
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/bmp/") + QLatin1String(name))) << name;
     // What the program made is its user's alone: folders, files, the
@@ -154,6 +151,9 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     // Nobody logged in: no session row, no session marker.
     EXPECT_EQ(programValue(port, server.rootPassword(), QStringLiteral("balcao"), QStringLiteral("select count(*) from usuario")), QStringLiteral("0"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ZIVARAFISCAL.txt")));
+    // Still waiting at its login after all of the above.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(program.state(), QProcess::Running) << qPrintable(ended());
 
     program.kill();
     program.waitForFinished();
