@@ -254,7 +254,7 @@ void TOsFrenteVerso::paintBack(QPainter& p) const
     const char* medidas[] = {"PONTO DE ORVALHO", "TEMP AMBIEN", "PRES.COMP", "DESLIGADO", "PRESSÃO", "LIGA VENTILADOR", "HS TRAB.",
                              "HS EM", "CARGA"};
     for (int i = 0; i < 9; ++i)
-        f.texto(1.6 + (i % 5) * 40, secador + 3.5 + (i / 5) * 3, QString::fromUtf8(medidas[i]), 6, false, 39, Qt::AlignLeft,
+        f.texto(1.6 + (i % 5) * 22, secador + 3.5 + (i / 5) * 3, QString::fromUtf8(medidas[i]), 6, false, 21, Qt::AlignLeft,
                 "MS Serif");
     f.texto(112, secador + 6.5, u"COND AR ASP"_s, 6, false, 20, Qt::AlignLeft, "MS Serif");
     f.texto(130, secador + 6.5, u"(    )  PURO"_s, 6, false, 16, Qt::AlignLeft, "MS Serif");

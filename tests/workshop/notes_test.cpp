@@ -320,11 +320,11 @@ TEST_F(TelaNotas, TheInvoicesStageTheOrdersLinesByKind)
     EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana O Total está Zerado!!!  Verifique Por Favor."_s);
 }
 
-// A paper of the page reports read back from its PDF, page by page, blanks run together.
-QStringList paginas(print::PageReport& r)
+// A paper of the page reports read back from its PDF (kept as NAME.pdf
+// where pictures are kept), page by page, blanks run together.
+QStringList paginas(print::PageReport& r, const QString& nome)
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(u"papel.pdf"_s);
+    const QString pdf = screenshotPath(nome + u".pdf"_s);
     EXPECT_TRUE(print::exportPdf(r, pdf));
     QProcess p;
     p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
@@ -340,7 +340,7 @@ QStringList paginas(print::PageReport& r)
 // after it; the labels a fill leaves alone keep their design texts.
 TEST_F(TelaNotas, TheFrontAndBackOrderFillsItsFrontAndPrintsBothPages)
 {
-    QStringList l = paginas(*std::make_shared<workshop::internal::TOsFrenteVerso>());
+    QStringList l = paginas(*std::make_shared<workshop::internal::TOsFrenteVerso>(), u"frenteverso_vazio"_s);
     ASSERT_EQ(l.size(), 2);
     for (const char* design : {"R.Social:", "OS-000000000/00", "99/99/9999", "CPF/CNPJ:"})
         EXPECT_TRUE(l[0].contains(QString::fromLatin1(design))) << design;
@@ -355,7 +355,7 @@ TEST_F(TelaNotas, TheFrontAndBackOrderFillsItsFrontAndPrintsBothPages)
     EXPECT_EQ(f.QrNomeCliente, u"CLIENTE A"_s);
     EXPECT_TRUE(f.ImagemFrente.isNull());
     EXPECT_TRUE(f.ImagemVerso.isNull());
-    l = paginas(*tela->ultimoFrenteVerso);
+    l = paginas(*tela->ultimoFrenteVerso, u"frenteverso"_s);
     ASSERT_EQ(l.size(), 2);
     for (const QString& t : {n, u"COMPRESSOR GA 30"_s, u"GOL"_s, u"ABC1234"_s, u"BARULHO NO FREIO"_s, u"SAO PAULO -"_s,
                              u"11.222.333/0001-81"_s, u"RUA B, 2"_s})
@@ -393,7 +393,7 @@ TEST_F(TelaNotas, TheFieldServiceNotePrintsTwoCopiesOfAnOrder)
     ordem(false, u"total=1234.5,cliente='PROSPECTO X',observacao='COMPRESSOR NAO PARTE'"_s);
     imprime(u"Nota de Serviço Zivara"_s);
     ASSERT_TRUE(tela->ultimaNotaServico);
-    const QStringList l = paginas(*tela->ultimaNotaServico);
+    const QStringList l = paginas(*tela->ultimaNotaServico, u"notaservico"_s);
     ASSERT_EQ(l.size(), 1);
     for (const QString& t : {u"R$ 1.234,50"_s, u"MARIA"_s, u"1144445555"_s, u"COMPRESSOR NAO PARTE"_s, u"PROSPECTO X"_s})
         EXPECT_EQ(l[0].count(t), 2) << t.toStdString() << "\n" << l[0].toStdString();

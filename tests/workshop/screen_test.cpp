@@ -23,6 +23,9 @@
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
 #include <QCheckBox>
+#include <QCompleter>
+#include <QStringListModel>
+#include "shell/dialogs/calendario.h"
 #include <QTableView>
 #include <QTimer>
 #include "workshop/workshop_api.h"
@@ -800,6 +803,8 @@ TEST_F(TelaOficina, GridsColourItemsByKindAndLedgerRowsByDueDate)
     ASSERT_EQ(r->rowCount(), 2);
     EXPECT_EQ(r->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(r->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), ui::toQColor(ui::clGreen));
+    t.resize(1024, 768);
+    keepPicture(&t, u"oficina-tela.png"_s);
 }
 
 // "Ordem de Serviço / Orçamento via Email" shows the e-mail panel; its
@@ -831,4 +836,26 @@ TEST_F(TelaOficina, TheRegistersListingNeedsThePrintRight)
         workshop::internal::TListaVeiculos lista(hub(), u"Oficinaveiculos"_s);
         EXPECT_EQ(lista.Imprimir->isEnabled(), direito);
     }
+}
+
+// The situation's picture opens the table of situations under its right;
+// what was added there is offered as the situation is typed.
+TEST_F(TelaOficina, TheSituationPictureEditsTheTableAndOffersItAgain)
+{
+    clear({u"tiposer"_s});
+    TelaComLiberacao& t = abrir();
+    t.Situacao->click();
+    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana, Você não tem direito a ver a esta Tabela !!!"_s);
+    hub().ListaDireitos << u"tiposervicover"_s;
+    QString aberta;
+    shell::setLookupTableScreenOpener([&](const QString& operacao, const QString&, const QString&) {
+        aberta = operacao;
+        run(u"insert into tiposer (descricao) values ('AGUARDANDO PECA')"_s);
+    });
+    t.Situacao->click();
+    shell::setLookupTableScreenOpener({});
+    EXPECT_EQ(aberta, u"EditarTipoSer"_s);
+    const QCompleter* c = t.findChild<QLineEdit*>(u"CbTipo"_s)->completer();
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(qobject_cast<QStringListModel*>(c->model())->stringList().contains(u"AGUARDANDO PECA"_s));
 }
