@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kLargura = 200.0;  // the band's width inside the 5 mm margins
+constexpr double kLarguraFolha = 200.0;  // the band's width inside the 5 mm margins
 
 // Drawing in millimetres: the painter works in tenths so that the fonts
 // keep their sizes in points.
@@ -32,12 +32,12 @@ public:
         f.setPixelSize(std::max(1, int(pt * 3.528 + 0.5)));
         f.setBold(negrito);
         p_.setFont(f);
-        const double w = largura > 0 ? largura : kLargura - x;
+        const double w = largura > 0 ? largura : kLarguraFolha - x;
         p_.drawText(QRectF(x * 10, y * 10, w * 10, pt * 5), int(a | Qt::AlignTop) | Qt::TextDontClip, t);
     }
     // A caption in MS Serif 6 pt.
     void miudo(double x, double y, const QString& t) { texto(x, y, t, 6, false, 0, Qt::AlignLeft, "MS Serif"); }
-    void centrado(double y, const QString& t, double pt, bool negrito = true) { texto(0, y, t, pt, negrito, kLargura, Qt::AlignHCenter); }
+    void centrado(double y, const QString& t, double pt, bool negrito = true) { texto(0, y, t, pt, negrito, kLarguraFolha, Qt::AlignHCenter); }
     void caixa(double x, double y, double w, double h, double espessura = 1)
     {
         p_.setPen(QPen(Qt::black, 2 * espessura));
@@ -45,7 +45,7 @@ public:
         p_.setPen(QPen(Qt::black, 2));
     }
     void linha(double x1, double y1, double x2, double y2) { p_.drawLine(QPointF(x1 * 10, y1 * 10), QPointF(x2 * 10, y2 * 10)); }
-    void horizontal(double y, double x1 = 0, double x2 = kLargura) { linha(x1, y, x2, y); }
+    void horizontal(double y, double x1 = 0, double x2 = kLarguraFolha) { linha(x1, y, x2, y); }
     void vertical(double x, double y1, double y2) { linha(x, y1, x, y2); }
     void figura(double x, double y, double w, double h, const QImage& i)
     {
@@ -94,7 +94,7 @@ void TOsFrenteVerso::paintFront(QPainter& p) const
 {
     Folha f(p);
     // Cabecalho (70.1): the customer and the equipment.
-    f.caixa(0, 0, kLargura, 70.1);
+    f.caixa(0, 0, kLarguraFolha, 70.1);
     f.figura(1.6, 1.6, 196.6, 17.2, ImagemFrente);
     for (double y : {19.6, 27.0, 35.0, 43.0, 50.8, 57.6, 63.8})
         f.horizontal(y);
@@ -137,13 +137,13 @@ void TOsFrenteVerso::paintFront(QPainter& p) const
 
     // RLBand2 (59.3): the service done, written by hand.
     double y = 70.1;
-    f.caixa(0, y, kLargura, 59.3);
+    f.caixa(0, y, kLarguraFolha, 59.3);
     f.centrado(y + 1, u"SERVIÇO EXECUTADO"_s, 10);
     pautas(f, y + 7, y + 59.3, 6.5);
 
     // RLBand3 (54.5): travel and expenses.
     y += 59.3;
-    f.caixa(0, y, kLargura, 54.5);
+    f.caixa(0, y, kLarguraFolha, 54.5);
     f.centrado(y + 1, u"DESLOCAMENTO / DESPESAS"_s, 10);
     const double colunas[] = {110, 130, 155, 178};
     const char* cabecas[] = {"QT", "VALOR", "TOTAL", "DATA"};
@@ -170,7 +170,7 @@ void TOsFrenteVerso::paintFront(QPainter& p) const
 
     // RLBand4 (53.4): hours worked.
     y += 54.5;
-    f.caixa(0, y, kLargura, 53.4);
+    f.caixa(0, y, kLarguraFolha, 53.4);
     f.centrado(y + 1, u"HORAS TRABALHADAS"_s, 10);
     const double horas[] = {0, 30, 50, 70, 90, 110, 135, 165};
     for (double x : horas)
@@ -180,7 +180,7 @@ void TOsFrenteVerso::paintFront(QPainter& p) const
                                                            {"INICIO", "Hs / Min"}, {"FIM", "Hs / Min"}, {"TOTAL", "HORAS"},
                                                            {"VALOR POR", "HORAS"},  {"TOTAIS", ""}};
     for (size_t i = 0; i < std::size(titulos); ++i) {
-        const double x = horas[i], w = (i + 1 < std::size(horas) ? horas[i + 1] : kLargura) - x;
+        const double x = horas[i], w = (i + 1 < std::size(horas) ? horas[i + 1] : kLarguraFolha) - x;
         f.texto(x, y + 6.5, QString::fromUtf8(titulos[i].first), 7, true, w, Qt::AlignHCenter);
         f.texto(x, y + 9.5, QString::fromUtf8(titulos[i].second), 7, true, w, Qt::AlignHCenter);
     }
@@ -192,7 +192,7 @@ void TOsFrenteVerso::paintFront(QPainter& p) const
 
     // RLBand10 (37.8): the customer's authorisation.
     y += 53.4;
-    f.caixa(0, y, kLargura, 37.8);
+    f.caixa(0, y, kLarguraFolha, 37.8);
     f.texto(1.6, y + 1, u"Autorizo e confirmo a execução desta Ordem de Serviço, responsabilizando-nos para efeitos legais,"_s, 9);
     f.texto(1.6, y + 5, u"pelos débitos provenientes da aplicação de peças, mão de obra e as despesas supra mencionadas."_s, 9);
     f.texto(1.6, y + 10, u"NOME/DATA:"_s, 8);
@@ -207,7 +207,7 @@ void TOsFrenteVerso::paintFront(QPainter& p) const
         f.vertical(x, y + 19.5, y + 26);
     f.horizontal(y + 26);
     f.horizontal(y + 32.5, 60, 140);
-    f.texto(0, y + 33, u"ASSINATURA DO CLIENTE"_s, 8, false, kLargura, Qt::AlignHCenter);
+    f.texto(0, y + 33, u"ASSINATURA DO CLIENTE"_s, 8, false, kLarguraFolha, Qt::AlignHCenter);
 }
 
 void TOsFrenteVerso::paintBack(QPainter& p) const
@@ -218,13 +218,13 @@ void TOsFrenteVerso::paintBack(QPainter& p) const
 
     // RLBand5 (44.4): the service done.
     double y = 20.9;
-    f.caixa(0, y, kLargura, 44.4);
+    f.caixa(0, y, kLarguraFolha, 44.4);
     f.centrado(y + 1, u"SERVIÇO EXECUTADO"_s, 10);
     pautas(f, y + 7, y + 44.4, 6.2);
 
     // RLBand6 (15.3): the module.
     y += 44.4;
-    f.caixa(0, y, kLargura, 15.3, 2);
+    f.caixa(0, y, kLarguraFolha, 15.3, 2);
     f.texto(1.6, y + 2, u"MODULO / SÉRIE:"_s, 8, false, 60);
     f.texto(80, y + 2, u"ELETRONIKON"_s, 8, false, 50);
     f.texto(140, y + 2, u"ELETRO PNUMATICO"_s, 8, false, 58);
@@ -233,14 +233,14 @@ void TOsFrenteVerso::paintBack(QPainter& p) const
 
     // RLBand7 (53.4): the inspection report.
     y += 15.3;
-    f.caixa(0, y, kLargura, 53.4, 2);
+    f.caixa(0, y, kLarguraFolha, 53.4, 2);
     f.centrado(y + 1, u"RELATÓRIO DE INSPEÇÃO"_s, 9);
     const char* celulas[] = {"TEMP",    "COMPR.",  "ÓLEO",     "ENCONT.",  "DEIXADA", "PRESSÃO BAR", "ENCONTRADA", "DEIXADA",
                              "TRAB.",   "C",       "CARGA",    "ALIVIO",   "CARGA",   "ALIVIO",      "MARCA",      "VOLTAG",
                              "CLIENTE", "AMB",     "NOMNAL",   "AMP.",     "CARGA",   "RELE",        "TEMP.",      "TIPO",
                              "POTENCIA", "MOTOR",  "OLÉO",     "MARCA",    "TIPO",    "NÍVEL",       "COMPRES",    "MOTOR"};
     const int porLinha = 8;
-    const double celula = kLargura / porLinha, alto = 8;
+    const double celula = kLarguraFolha / porLinha, alto = 8;
     for (size_t i = 0; i < std::size(celulas); ++i) {
         const double cx = double(i % porLinha) * celula, cy = y + 6 + double(i / porLinha) * alto;
         f.caixa(cx, cy, celula, alto);
@@ -265,7 +265,7 @@ void TOsFrenteVerso::paintBack(QPainter& p) const
 
     // RLBand8 (76.7): the parts to replace.
     y += 53.4;
-    f.caixa(0, y, kLargura, 76.7, 2);
+    f.caixa(0, y, kLarguraFolha, 76.7, 2);
     f.centrado(y + 1, u"RELAÇÃO DE PEÇAS PARA SUBSTITUIÇÃO"_s, 10);
     f.texto(1.6, y + 7, u"CODIGO"_s, 9, false, 38);
     f.texto(41.6, y + 7, u"QTDE"_s, 9, false, 18);
@@ -279,7 +279,7 @@ void TOsFrenteVerso::paintBack(QPainter& p) const
 
     // RLBand11 (49.2): the travel expenses.
     y += 76.7;
-    f.caixa(0, y, kLargura, 49.2);
+    f.caixa(0, y, kLarguraFolha, 49.2);
     f.centrado(y + 1, u"RELATÓRIO DE DESPESAS DE VIAGENS"_s, 12);
     const char* cima[] = {"LOCAL", "DIAS", "H.SAIDA", "CHEGADA", "H.CHEGADA"};
     for (int i = 0; i < 5; ++i) {
@@ -292,7 +292,7 @@ void TOsFrenteVerso::paintBack(QPainter& p) const
     const char* baixo[] = {"PLACA", "COMBUSTIVEL", "KM INICIAL", "KM FINAL"};
     const double xs[] = {0, 40, 110, 155};
     for (int i = 0; i < 4; ++i) {
-        f.texto(xs[i], y + 25, QString::fromLatin1(baixo[i]), 10, true, (i < 3 ? xs[i + 1] : kLargura) - xs[i], Qt::AlignHCenter);
+        f.texto(xs[i], y + 25, QString::fromLatin1(baixo[i]), 10, true, (i < 3 ? xs[i + 1] : kLarguraFolha) - xs[i], Qt::AlignHCenter);
         if (i > 0)
             f.vertical(xs[i], y + 24, y + 49.2);
     }

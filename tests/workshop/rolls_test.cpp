@@ -5,8 +5,6 @@
 #include "tela_fixture.h"
 #include "fixtures.h"
 #include "sourcedir.h"
-#include "platform/print/systemprinters.h"
-#include "shell/hub/printers.h"
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -28,11 +26,7 @@ protected:
     {
         TelaOficina::SetUp();
         arquivo = pasta.filePath(u"bobina.prn"_s);
-        print::overrideSystemPrinters(true, {}, {});
-        print::setLocalPrinters({{u"Bobina"_s, arquivo}});
-        hub().printers().CheckInstalledPrinters();
-        hub().printers().LoadPrinterNames();
-        hub().setSetting(u"NomeImpressoraPadrao"_s, u"Bobina"_s);
+        impressoraEmArquivo(u"Bobina"_s, arquivo);
         hub().setSetting(u"NomeEmpresa"_s, u"OFICINA DO ZÉ"_s);
         hub().setSetting(u"EnderecoEmpresa1"_s, u"RUA DAS FLORES, 100"_s);
         hub().setSetting(u"EnderecoEmpresa2"_s, u"SÃO PAULO - SP"_s);
@@ -54,8 +48,7 @@ protected:
     void TearDown() override
     {
         TelaOficina::TearDown();
-        print::overrideSystemPrinters(false);
-        print::setLocalPrinters({});
+        semImpressoras();
     }
 
     // An order (or budget) of CLIENTE A on ABC1234 with a service, a part

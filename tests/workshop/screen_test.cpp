@@ -694,11 +694,7 @@ TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
 {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(u"matricial.prn"_s);
-    print::overrideSystemPrinters(true, {}, {});
-    print::setLocalPrinters({{u"Matricial"_s, arquivo}});
-    hub().printers().CheckInstalledPrinters();
-    hub().printers().LoadPrinterNames();
-    hub().setSetting(u"NomeImpressoraPadrao"_s, u"Matricial"_s);
+    impressoraEmArquivo(u"Matricial"_s, arquivo);
     hub().setSetting(u"NomeEmpresa"_s, u"OFICINA DO ZÉ"_s);
     hub().setSetting(u"GlobalMoeda"_s, u"R$"_s);
     run(u"update configgr set ServicoTitulo='ORDEM DE SERVIÇO', OrcamentoTitulo='ORÇAMENTO'"_s);
@@ -739,8 +735,7 @@ TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
     l = imprimir();
     ASSERT_GT(l.size(), 6);
     EXPECT_EQ(l[6], QString(35, u' ') + u"ORCAMENTO"_s);
-    print::overrideSystemPrinters(false);
-    print::setLocalPrinters({});
+    semImpressoras();
 }
 
 // A double click writes the moment into an empty date: the header's forecast
