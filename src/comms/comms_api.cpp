@@ -1,4 +1,5 @@
 #include "comms/comms_api.h"
+#include "comms/activities/visitnote.h"
 #include "comms/course/professor.h"
 #include "comms/sinalousuario.h"
 #include "shell/dialogs/cursomenu.h"
@@ -32,6 +33,13 @@ QWidget* createMessengerList(shell::HubContext& hub, QWidget* parent)
         internal::showCourse(hub, module, lesson, caption);
     });
     return new internal::TSinaloUsuario(hub, parent);
+}
+
+std::shared_ptr<print::PageReport> serviceNote(shell::HubContext& hub, const ServiceNoteData& data)
+{
+    auto note = std::make_shared<internal::TVxNotaServico>(hub);
+    note->fill(data);
+    return note;
 }
 
 bool isMessengerListOpen() { return shell::DatasetLists::IsFormCaptionOpen(listCaption); }

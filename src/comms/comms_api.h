@@ -7,9 +7,13 @@ class QWidget;
 namespace shell {
 class HubContext;
 }
+namespace print {
+class PageReport;
+}
 
 #include "shell/routines/activitymodel.h"
 #include <QString>
+#include <memory>
 
 namespace comms {
 
@@ -33,6 +37,19 @@ QWidget* createMessengerList(shell::HubContext& hub, QWidget* parent = nullptr);
 bool isMessengerListOpen();
 // Closes the list (the messaging module is off on this workstation).
 void closeMessengerList();
+
+// The service note (the technician's visit form: two equal copies on one
+// page) of a document of another area: its number, who opened it, who
+// answers for it, the visit's date as shown, the customer, the problem, the
+// solution and the total. The customer's (or else the prospect's) contact,
+// address and telephones are looked up by the customer's name; the contact
+// shows on the first copy, or on both.
+struct ServiceNoteData {
+    QString numero, criador, responsavel, dataVisita, cliente, descricao, solucao;
+    double total = 0;
+    bool contactOnBothCopies = false;
+};
+std::shared_ptr<print::PageReport> serviceNote(shell::HubContext& hub, const ServiceNoteData& data);
 // Closes the list and shows it again, so that it lists the user who has
 // just logged in; only where there is somebody to talk to (more than one
 // user) and the edition is not an automation one.

@@ -1,5 +1,6 @@
 // The pending-orders search's listings and their print panel.
 #include "workshop/listagensoficina.h"
+#include <QImage>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
@@ -154,7 +155,12 @@ std::shared_ptr<report::BandedReport> analitica(shell::HubContext& hub, db::Quer
                     QColor(255, 255, 230)));
     }
     f.add(linha({campo(u"TOTAL GERAL"_s, 100, 58, true), campo(dinheiro(geral), 160, 29, true, report::Align::Right)}));
-    return f.build();
+    auto r = f.build();
+    // The company's logo heads every page.
+    const QString logo = cfg::text(hub.settings, cfg::LogoEmpresa);
+    if (!logo.isEmpty())
+        r->picture = QImage(logo);
+    return r;
 }
 
 } // namespace

@@ -50,6 +50,10 @@ TListaVeiculos::TListaVeiculos(shell::HubContext& hub, const QString& direitos, 
     setWindowTitle(u"Tabela de Veículos"_s);
     using shell::plainVerb;
     using shell::Standard;
+    // The workshop's rights, or the fuel station's.
+    const bool oficina = direitos.compare(u"petraxveiculo"_s, Qt::CaseInsensitive) != 0;
+    shell::Verb imprimir = plainVerb("Imprimir", u"&Preview"_s, u"Preview de Impressão"_s, [this] { ImprimirClick(); });
+    imprimir.right = oficina ? u"Oficinaveiculosimprimir"_s : u"petraxveiculoimprimir"_s;
     register_ = new shell::RegisterScreen(hub_, this, u"PnBotoes"_s,
                                           {plainVerb("Incluir", u"Insert"_s, {}, Standard::Insert),
                                            plainVerb("Alterar", u"&Alterar"_s, u"Alterar Registro"_s, Standard::Alter),
@@ -57,7 +61,7 @@ TListaVeiculos::TListaVeiculos(shell::HubContext& hub, const QString& direitos, 
                                            plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
                                            plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
                                            plainVerb("Filtro", u"&Filtro"_s, u"Filtrar"_s, [this] { filtro_->open(); }),
-                                           plainVerb("Imprimir", u"&Preview"_s, u"Preview de Impressão"_s, [this] { ImprimirClick(); }),
+                                           imprimir,
                                            plainVerb("Saida", u"Esc"_s, {}, [this] { close(); })},
                                           {.push = true, .focus = false});
     register_->bar()->bind({{&Incluir, "Incluir"}, {&Alterar, "Alterar"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"},
@@ -134,7 +138,6 @@ TListaVeiculos::TListaVeiculos(shell::HubContext& hub, const QString& direitos, 
                                      [this] { SigaFiltroClick(); }, [this] { DbgVeiculo->setFocus(); }, 2);
     filtro_->hide();
 
-    const bool oficina = direitos.compare(u"petraxveiculo"_s, Qt::CaseInsensitive) != 0;
     register_->add({.data = &Veiculo,
                     .grid = DbgVeiculo,
                     .model = model_,

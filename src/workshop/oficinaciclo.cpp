@@ -194,13 +194,7 @@ void TOficinaServico::DbgVendaEnter()
 {
     const bool orcamento = numero().startsWith(data::kind::Quote);
     Incluir->setEnabled(orcamento ? tela_.orcamentoIncluirItens : hub_.rights().UserHasRight(u"servicoitensincluir"_s));
-    db::Query& os = db_->Os;
-    if (os.isOpen() && db::editing(os)) {
-        os.fieldByName(u"EMPRESA"_s).setAsString(empresa());
-        os.post();  // the first save draws the number
-        db_->MontaDetalhe(0, u"recno"_s);
-        mostrarCabecalho();
-    }
+    postarCabecalho();
     focoCabecalho_ = false;
 }
 

@@ -1,8 +1,8 @@
 // The print panel of the workshop screen ("F9 Imprimir", also run at the end
 // of a payment): the user picks a page document or a roll document and
 // presses "&Preview" or "&Imprimir"; pending edits are written, then the
-// chosen document runs: a page note, an invoice, the raw text. A document
-// whose layout is still to be written opens the stand-in that names it.
+// chosen document runs: a page note, an invoice, the field-service papers,
+// the raw text on a dot-matrix or a roll printer, or the e-mail panel.
 #include "workshop/oficinaservico.h"
 #include "workshop/oficinadb.h"
 #include "workshop/oficinainterno.h"
@@ -117,6 +117,7 @@ void TOficinaServico::SaidaImpressaoClick()
 {
     PnImpressao->hide();
     PnCupom->hide();
+    PnEmail->hide();
     OsNumero->setFocus();
 }
 
@@ -129,6 +130,7 @@ void TOficinaServico::PreviewClick(bool preview)
         if (pagina == QString::fromUtf8(nf))
             numeroNota = numeroNotaFiscal(pagina);
     PnImpressao->hide();
+    PnEmail->hide();
     db::Query& os = db_->Os;
     db::Query& itens = db_->OsDetalhe;
     // A started item row without a product is dropped; the rest is written.
@@ -140,7 +142,11 @@ void TOficinaServico::PreviewClick(bool preview)
     // The hourglass while the documents are made; the arrow again however the run ends.
     const ui::WaitCursor espera;
     if (pagina == u"Ordem de Serviço / Orçamento via Email"_s) {
-        shell::Screens::open(hub_, u"TOficinaServico.EnviarEmail"_s, {}, this);
+        PnEmail->adjustSize();
+        PnEmail->move((width() - PnEmail->width()) / 2, (height() - PnEmail->height()) / 2);
+        PnEmail->show();
+        PnEmail->raise();
+        AtencaoDe->setFocus();
         ui::quietAbort();
     }
     const QString tipo = os.isOpen() ? os.textOf(u"TIPO"_s).trimmed() : QString();
@@ -148,8 +154,15 @@ void TOficinaServico::PreviewClick(bool preview)
         if (!passa(t.guarda, tipo))
             return;
         const QString texto = QString::fromUtf8(t.texto);
-        if (QString::fromLatin1(t.chave) == u"TOficinaServico.CartaRapido"_s)
+        const QString chave = QString::fromLatin1(t.chave);
+        if (chave == u"TOficinaServico.CartaRapido"_s)
             CartaRapido();
+        else if (chave == u"TOficinaServico.OrdemFrenteVerso"_s)
+            OrdemFrenteVerso();
+        else if (chave == u"TVxNotaServico"_s)
+            NotaServicoZivara();
+        else if (chave.endsWith(u"Bobina"_s))
+            ImprimirBobina(texto);
         else if (std::any_of(std::begin(kNotasFiscais), std::end(kNotasFiscais),
                              [&](const char* nf) { return texto == QString::fromUtf8(nf); }))
             prepararNotaFiscal(texto, numeroNota);

@@ -194,7 +194,7 @@ constexpr ColunaItem kItens[] = {
     {"% Acrés", "QrLbAcres", "QrAcrescimo", "ACRESCIMO", 162.5, 174.7, Align::Right, "0.00"},
     {"Valor Pagar", "QrLbTotal", "QrTotal", "TOTAL", 176.7, 195.0, Align::Right, "#,##0.00"},
 };
-constexpr ColunaItem kMateriaPrima[] = {
+constexpr ColunaItem kColunasMateriaPrima[] = {
     {"Código", "LbCodigo", "QrCodigo", "CODIGO", 1.6, 18.3, Align::Center, ""},
     {"Cód Fábrica", "LbFabrica", "QrCodigoFabrica", "CODIGOFORNECEDOR", 19.6, 39.2, Align::Center, ""},
     {"Descrição", "LbDescricao1", "QrDescricao", "DETALHADA", 40.2, 97.1, Align::Left, ""},
@@ -318,8 +318,8 @@ void NotaOficina::montar(const db::Query& os)
         blocoD(c, 0, {}, true);
         blocoE(c, 0, os, true, 47.1, u"Defeito Reclamado:"_s);
         if (mp) {
-            cabecalhoItens(c, 52.4, kMateriaPrima);
-            linhaItens(detalhe, kMateriaPrima);
+            cabecalhoItens(c, 52.4, kColunasMateriaPrima);
+            linhaItens(detalhe, kColunasMateriaPrima);
             const auto formula = [](const QString& t) { return report::expression(t); };
             detalhe.field(u"QrLucroPct"_s)->formula =
                 formula(u"if(PrecoUnitario>0,((PrecoVenda-PrecoUnitario)*100/PrecoVenda),0)"_s);

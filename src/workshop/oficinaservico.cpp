@@ -115,6 +115,7 @@ void TOficinaServico::buildScreen()
     buildPrintPanel();
     buildPricePanel();
     buildCouponPanel();
+    buildEmailPanel();
     using namespace ui::layout;
     Column{Margins{4, 4, 4, 4}, tools, top, with(items).stretch(1)}.attachTo(this);
 }
@@ -152,6 +153,9 @@ void TOficinaServico::buildHeader(QWidget* area)
                                                        LbPlaca, DbPlaca, SugestaoPlaca, Veiculos,
                                                        ui::label(area, u"LbDesc"_s, u"Desc %"_s), DescPercentual, RatiarDesconto, Relogio_})
         grid->addWidget(w, 0, col++);
+    // The situation's picture and title open the table of situations.
+    Situacao = ui::button(area, u"Situacao"_s, u"..."_s, Qt::NoFocus);
+    Situacao->setToolTip(u"Click aqui para Editar a Tabela de Categoria"_s);
     int n = 0;
     for (const CampoCabecalho& c : kCampos) {
         const int row = 1 + n / 4, at = (n % 4) * 3;
@@ -162,9 +166,16 @@ void TOficinaServico::buildHeader(QWidget* area)
         auto* e = ui::edit(area, QString::fromLatin1(c.nome));
         auto* lb = ui::label(area, u"Lb"_s + QString::fromLatin1(c.nome).mid(2), legenda);
         lb->setBuddy(e);
-        grid->addWidget(lb, row, at);
-        grid->addWidget(e, row, at + 1, 1, 2);
         const QString campo = QString::fromLatin1(c.campo);
+        grid->addWidget(lb, row, at);
+        if (campo == u"TIPOSERVICO"_s) {
+            lb->setToolTip(Situacao->toolTip());
+            lb->installEventFilter(this);
+            grid->addWidget(e, row, at + 1);
+            grid->addWidget(Situacao, row, at + 2);
+        } else {
+            grid->addWidget(e, row, at + 1, 1, 2);
+        }
         campos_.insert(campo, e);
         e->installEventFilter(this);
         e->setEnabled(false);
@@ -178,6 +189,7 @@ void TOficinaServico::buildHeader(QWidget* area)
     DbConclusao = campos_.value(u"CONCLUSAOSERVICO"_s);
     campos_.value(u"OPERADOR"_s)->setReadOnly(true);
     campos_.value(u"TOTAL"_s)->setReadOnly(true);
+    connect(Situacao, &QPushButton::clicked, this, [this] { guard([this] { SituacaoClick(); }); });
     LbFiscal = area->findChild<QLabel*>(u"LbFiscal"_s);
     LbKm = area->findChild<QLabel*>(u"LbKm"_s);
     LbConclusao = area->findChild<QLabel*>(u"LbConclusao"_s);
@@ -259,14 +271,10 @@ void TOficinaServico::buildToolbar(QWidget* area)
     connect(ImpFiscal, &QPushButton::clicked, this, [this] { guard([this] { ImpFiscalClick(); }); });
     connect(BtBoleto, &QPushButton::clicked, this, [this] { guard([this] { BtBoletoClick(); }); });
     connect(ImprimirNota, &QPushButton::clicked, this, [this] { guard([this] { ImprimirNotaClick(); }); });
-    // The intervention table is the lookup window's; the object's history is
-    // a screen still to be written: until then its button opens the stand-in
-    // that names it.
-    const std::pair<QPushButton*, const char*> others[] = {
-        {BtIntervencao, "TTabelasAdmin.EditarIntervencao"}, {BtHistorico, "TOficinaServico.BtHistoricoClick"}};
-    for (const auto& [button, key] : others)
-        connect(button, &QPushButton::clicked, this,
-                [this, key] { guard([this, key] { shell::Screens::open(hub_, QString::fromLatin1(key), {}, this); }); });
+    // The intervention table is the lookup window's.
+    connect(BtIntervencao, &QPushButton::clicked, this,
+            [this] { guard([this] { shell::Screens::open(hub_, u"TTabelasAdmin.EditarIntervencao"_s, {}, this); }); });
+    connect(BtHistorico, &QPushButton::clicked, this, [this] { guard([this] { BtHistoricoClick(); }); });
 }
 
 void TOficinaServico::buildItems(QWidget* area)
@@ -303,8 +311,36 @@ void TOficinaServico::buildItems(QWidget* area)
                                     {.field = u"DATAPAGAMENTO"_s, .title = u"Pagamento"_s}});
     DbgRecPag = ui::gridView(area, u"DbgRecPag"_s, pagamentos_);
     DbgRecPag->setFocusPolicy(Qt::NoFocus);
+    coresDasGrades();
+    // The current item's service start and end.
+    DbInicio = ui::edit(area, u"DbInicio"_s, 130);
+    DbFim = ui::edit(area, u"DbFim"_s, 130);
+    for (auto [e, campo] : {std::pair{DbInicio, u"INICIOSERVICO"_s}, std::pair{DbFim, u"TERMINOSERVICO"_s}}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, campo] {
+            if (!e->isModified())
+                return;
+            e->setModified(false);
+            guard([&] {
+                if (!db_->OsDetalhe.isOpen() || (db_->OsDetalhe.isEmpty() && !db::editing(db_->OsDetalhe)))
+                    return;
+                db_->digitar(db_->OsDetalhe, campo, e->text());
+            });
+            mostrarServico();
+        });
+    }
+    // The dataset follows the item chosen in the grid while no item is typed.
+    connect(DbgVenda->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        db::Query& d = db_->OsDetalhe;
+        if (i.isValid() && d.isOpen() && !db::editing(d) && i.row() < d.recordCount() && d.recNo() != i.row() + 1)
+            d.moveTo(i.row() + 1);
+        mostrarServico();
+    });
     using namespace ui::layout;
-    Row{with(DbgVenda).stretch(3), with(DbgRecPag).stretch(1)}.attachTo(area);
+    Column{Row{with(DbgVenda).stretch(3), with(DbgRecPag).stretch(1)},
+           Row{ui::label(area, u"LbInicio"_s, u"Início Serviço"_s), DbInicio, ui::label(area, u"LbFim"_s, u"Fim do Serviço"_s), DbFim,
+               Stretch{}}}
+        .attachTo(area);
 }
 
 void TOficinaServico::buildPrintPanel()
@@ -447,18 +483,7 @@ void TOficinaServico::AssimilaConfiguracao()
     setWindowTitle(u"Automação de Oficina / Assistência Técnica - Ordem de Serviço"_s);
 
     hub_.lists().FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
-    // The situations the shop keeps are offered as the situation is typed.
-    db::Query situacoes(&hub_.ZivaraRede);
-    QStringList lista;
-    if (situacoes.open(u"select distinct descricao from tiposer order by descricao"_s))
-        for (situacoes.first(); !situacoes.eof(); situacoes.next())
-            lista << situacoes.textOf(u"DESCRICAO"_s);
-    if (QLineEdit* situacao = campos_.value(u"TIPOSERVICO"_s)) {
-        auto* c = new QCompleter(lista, situacao);
-        c->setCaseSensitivity(Qt::CaseInsensitive);
-        delete situacao->completer();
-        situacao->setCompleter(c);
-    }
+    preencherSituacoes();
     const int i = CbEmpresa->findText(cfg::get(hub_.settings, cfg::EmpresaPadrao));
     if (i >= 0)
         CbEmpresa->setCurrentIndex(i);
@@ -546,6 +571,8 @@ void TOficinaServico::HabilitaDesabilita(const QString& modo)
         for (QLineEdit* e : {DbMarca, DbModelo, DbAno, DbCor, DbChassi, DbDescricao})
             e->clear();
         DbPlaca->clear();
+        DbInicio->clear();
+        DbFim->clear();
         VerCliente->setEnabled(false);
         ImpFiscal->setEnabled(false);
         Converter->setEnabled(false);
@@ -581,6 +608,7 @@ void TOficinaServico::mostrarCabecalho()
         e->setText(achou ? v.textOf(QString::fromLatin1(f)) : QString());
     itens_->reload();
     pagamentos_->reload();
+    mostrarServico();
 }
 
 void TOficinaServico::digitarCabecalho(const QString& campo, QLineEdit* e)
@@ -644,8 +672,21 @@ bool TOficinaServico::liberar(const QString& legenda, const QString& direito, co
 
 bool TOficinaServico::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == DbInicio || watched == DbFim)
+            guard([&] { ServicoDblClick(watched == DbInicio ? u"INICIOSERVICO"_s : u"TERMINOSERVICO"_s); });
+        else if (watched == campos_.value(u"PREVISAOSERVICO"_s) || watched == DbConclusao)
+            guard([&] { DataCabecalhoDblClick(watched == DbConclusao ? u"CONCLUSAOSERVICO"_s : u"PREVISAOSERVICO"_s); });
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"LbTipo"_s) {
+        guard([this] { SituacaoClick(); });
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
-        if (watched == OsNumero)
+        if (watched == DbInicio || watched == DbFim)
+            guard([this] { ServicoEnter(); });
+        else if (watched == OsNumero)
             guard([this] { OsNumeroEntrou(); });
         else if (watched == DbgVenda)
             guard([this] { DbgVendaEnter(); });

@@ -34,10 +34,14 @@ class QueryGridModel;
 namespace report {
 class BandedReport;
 }
+namespace print {
+class PageReport;
+}
 
 namespace workshop::internal {
 
 class NotaOficina;
+class TOsFrenteVerso;
 
 // The rights the screen caches when it opens, beyond those the data module reads.
 struct OficinaTelaDireitos {
@@ -101,6 +105,28 @@ public:
     // Esc on a field: leave the workshop?
     void SairPergunta();
 
+    // ---- dates by double click, the item's service times, the situations
+    // The forecast (PREVISAOSERVICO) or the conclusion (CONCLUSAOSERVICO),
+    // when empty, takes the current date and time; the conclusion without
+    // the header's edit rule.
+    void DataCabecalhoDblClick(const QString& campo);
+    // Entering the item's service start or end: the header is written and
+    // the items become the focused dataset.
+    void ServicoEnter();
+    // The item's service start (INICIOSERVICO) or end (TERMINOSERVICO), when
+    // empty, takes the current date and time; the end needs the start.
+    void ServicoDblClick(const QString& campo);
+    // The item's service times as the current item holds them.
+    void mostrarServico();
+    // The situation picture or its title: the table of situations edited,
+    // the list offered again.
+    void SituacaoClick();
+    void preencherSituacoes();
+    // "Histórico": the object's history in the movement screen.
+    void BtHistoricoClick();
+    // "Siga" of the e-mail panel: the document to the e-mail window.
+    void SigaEmailClick();
+
     // ---- payment, the fiscal coupon and the bank slips
     // "F5 Pagamento": the payment-split dialog writes the ledger rows; with
     // a fiscal printer the document is printed as a coupon paid by them; the
@@ -120,6 +146,17 @@ public:
     void ImprimirNotaClick();
     void PreviewClick(bool preview);
     void SaidaImpressaoClick();
+    // The roll documents (58 columns on the raw printer): "Ordem de Serviço
+    // ( Bobina )", "Recebimento de Equipamento ( Bobina )", "Recibo de
+    // Chamado Técnico ( Bobina )" and "Ordem de Serviço Externa ( Bobina )".
+    QStringList linhasBobina(const QString& tipo);
+    void ImprimirBobina(const QString& tipo);
+    // "Ordem de Serviço Frente e Verso": the front page previewed, then the back.
+    void OrdemFrenteVerso();
+    std::shared_ptr<TOsFrenteVerso> ultimoFrenteVerso;
+    // "Nota de Serviço Zivara": the field-service note of an order, previewed.
+    void NotaServicoZivara();
+    std::shared_ptr<print::PageReport> ultimaNotaServico;
     // "Carta Rápido": the record as 80-column plain text on the raw printer.
     void CartaRapido();
     QStringList linhasCartaRapido();
@@ -214,6 +251,9 @@ private:
     void buildPrintButtons();
     void buildPricePanel();
     void buildCouponPanel();
+    void buildEmailPanel();
+    void coresDasGrades();
+    void postarCabecalho();
     void listasImpressao(const QString& tipos);
     void proporNumero(const QString& tipo);
     void novoCabecalho(const QString& tipo);
@@ -242,6 +282,9 @@ public:
     QComboBox* CbEmpresa;
     QLabel *LbEmpresa, *LbPlaca, *LbMarca, *LbModelo, *LbAno, *LbCor, *LbChassi, *LbDescricao, *LbFiscal, *LbKm,
         *LbConclusao, *Relogio_, *LbBobina;
+    QLineEdit *DbInicio, *DbFim, *AtencaoDe;
+    QPushButton *Situacao, *SigaEmail, *SaidaEmail;
+    QFrame* PnEmail;
     QLineEdit *OsFiscal, *DbKm, *DbConclusao, *DbMarca, *DbModelo, *DbAno, *DbCor, *DbChassi, *DbDescricao;
     QFrame* PnVeiculo;
     QTableView *DbgVenda, *DbgRecPag;

@@ -207,6 +207,15 @@ private:
 };
 
 // The items of an order.
+// The orders a condition selects with the given columns of their items
+// (alias d; the order is o), each order's items together in entry order;
+// `semItens`: an order without items gives one row with empty item columns.
+QString ordensComItens(const QString& onde, const QString& colunas, bool semItens)
+{
+    return u"select o.*,"_s + colunas + u" from (select * from os where "_s + onde + u") o "_s + (semItens ? u"left "_s : QString())
+        + u"join osdet d on d.Empresa=o.Empresa and d.Numero=o.Numero order by o.Recno,d.Recno"_s;
+}
+
 void itens(shell::HubContext& hub, db::Query& q, const QString& empresa, const QString& numero)
 {
     abre(hub, q, u"select * from osdet where Empresa="_s + db::quote(empresa) + u" and Numero="_s + db::quote(numero)
@@ -622,39 +631,50 @@ Relatorio RelRentabilidade(shell::HubContext& hub, RunTables& run, const FiltroO
     if (!f.situacao.isEmpty())
         w.add(u"TipoServico="_s + db::quote(f.situacao), u" (Situação ="_s, f.situacao);
     const QString sangria = criaTabela(hub, run, u"sangriaof"_s);
-    db::Query os(&hub.ZivaraRede), det(&hub.ZivaraRede);
-    abre(hub, os, u"select * from os where "_s + w.sql() + u" order by Recno"_s);
-    Produtos produtos(hub);
+    // The orders with their items and each item's product, in one statement.
+    db::Query os(&hub.ZivaraRede);
+    abre(hub, os,
+         ordensComItens(w.sql(), u"d.Recno as ItRecno,d.Codigo as ItCodigo,d.PrecoVenda as ItPrecoVenda,d.Desconto as ItDesconto,"
+                                 "d.Acrescimo as ItAcrescimo,d.PrecoUnitario as ItPrecoUnitario,d.Qtde as ItQtde,d.Total as ItTotal,"
+                                 "(select TipoProduto from estoque e where e.Empresa=o.Empresa and e.Codigo=d.Codigo limit 1) "
+                                 "as ItTipoProduto,"
+                                 "(select PrecoCusto from estoque e where e.Empresa=o.Empresa and e.Codigo=d.Codigo limit 1) "
+                                 "as ItPrecoCusto"_s,
+                        true));
     int n = 0;
     const int total = os.recordCount();
-    for (os.first(); !os.eof(); os.next()) {
+    os.first();
+    while (!os.eof()) {
         LinhaOs l = linhaDe(os);
         l.custosProdutos = l.descontos;
-        const QString empresa = os.textOf(u"Empresa"_s);
-        itens(hub, det, empresa, l.documento);
-        for (det.first(); !det.eof(); det.next()) {
-            const double preco = det.fieldByName(u"PrecoVenda"_s).asFloat();
-            l.descontos += det.fieldByName(u"Desconto"_s).asFloat() * preco / 100;
-            l.acrescimo += det.fieldByName(u"Acrescimo"_s).asFloat() * preco / 100;
-            const Produtos::Produto prod = produtos.de(empresa, det.textOf(u"Codigo"_s));
-            const double unitario = det.fieldByName(u"PrecoUnitario"_s).asFloat();
-            const double custo = det.fieldByName(u"Qtde"_s).asFloat() * (unitario > 0 ? unitario : prod.custo);
-            const double t = det.fieldByName(u"Total"_s).asFloat();
-            if (prod.tipo == kServico) {
+        const QString recno = os.textOf(u"Recno"_s);
+        const QString totalTexto = os.textOf(u"Total"_s);
+        for (; !os.eof() && os.textOf(u"Recno"_s) == recno; os.next()) {
+            if (os.fieldByName(u"ItRecno"_s).isNull())
+                continue;  // an order without items
+            const double preco = os.fieldByName(u"ItPrecoVenda"_s).asFloat();
+            l.descontos += os.fieldByName(u"ItDesconto"_s).asFloat() * preco / 100;
+            l.acrescimo += os.fieldByName(u"ItAcrescimo"_s).asFloat() * preco / 100;
+            // A product not found is a part costed at the line's own cost, or at nothing.
+            const double unitario = os.fieldByName(u"ItPrecoUnitario"_s).asFloat();
+            const double custo =
+                os.fieldByName(u"ItQtde"_s).asFloat() * (unitario > 0 ? unitario : os.fieldByName(u"ItPrecoCusto"_s).asFloat());
+            const double t = os.fieldByName(u"ItTotal"_s).asFloat();
+            if (os.textOf(u"ItTipoProduto"_s).trimmed() == kServico) {
                 l.servicos += t;
                 l.custosServicos += custo;
             } else {
                 l.produtos += t;
                 l.custosProdutos += custo;
             }
+            progride(f, os.recNo(), total);
         }
         l.lucro = (l.servicos - l.custosServicos) + (l.produtos - l.custosProdutos);
-        if (shell::ParseFloatText(os.textOf(u"Total"_s)) > 0) {
+        if (shell::ParseFloatText(totalTexto) > 0) {
             l.temLucroPercentual = true;
             l.lucroPercentual = l.lucro * 100 / l.total;
         }
         gravaLinha(hub, sangria, l, ++n);
-        progride(f, n, total);
     }
     progride(f, 0, total);
 
@@ -754,25 +774,25 @@ Relatorio RelHistoricoVeiculo(shell::HubContext& hub, RunTables& run, const Filt
     if (!f.empresa.isEmpty())
         w.add(u"Empresa="_s + db::quote(f.empresa), u" (Empresa ="_s, f.empresa);
     const QString analitic = criaTabela(hub, run, u"analitic"_s);
-    db::Query os(&hub.ZivaraRede), det(&hub.ZivaraRede);
-    abre(hub, os, u"select * from os where "_s + w.sql() + u" order by Recno"_s);
-    int n = 0, recno = 0;
+    // Every item of the plate's orders and budgets, in one statement.
+    db::Query os(&hub.ZivaraRede);
+    abre(hub, os,
+         ordensComItens(w.sql(), u"d.Numero as ItNumero,d.Descricao as ItDescricao,d.Qtde as ItQtde,d.Vendedor as ItVendedor"_s,
+                        false));
+    int recno = 0;
     const int total = os.recordCount();
     for (os.first(); !os.eof(); os.next()) {
-        itens(hub, det, os.textOf(u"Empresa"_s), os.textOf(u"Numero"_s));
         const QDate data = os.fieldByName(u"Data"_s).asDate();
-        for (det.first(); !det.eof(); det.next()) {
-            const QString vendedor = det.textOf(u"Vendedor"_s);
-            db::RowValues r{{u"Recno"_s, ++recno},
-                            {u"Documento"_s, det.textOf(u"Numero"_s)},
-                            {u"Referente"_s, det.textOf(u"Descricao"_s).left(40)},
-                            {u"Apagar"_s, det.fieldByName(u"Qtde"_s).asFloat()},
-                            {u"Vendedor"_s, vendedor.trimmed().isEmpty() ? os.textOf(u"Vendedor"_s) : vendedor}};
-            if (data.isValid())
-                r[u"DataVencimento"_s] = data.toString(u"yyyy-MM-dd"_s);
-            grava(hub, analitic, r);
-        }
-        progride(f, ++n, total);
+        const QString vendedor = os.textOf(u"ItVendedor"_s);
+        db::RowValues r{{u"Recno"_s, ++recno},
+                        {u"Documento"_s, os.textOf(u"ItNumero"_s)},
+                        {u"Referente"_s, os.textOf(u"ItDescricao"_s).left(40)},
+                        {u"Apagar"_s, os.fieldByName(u"ItQtde"_s).asFloat()},
+                        {u"Vendedor"_s, vendedor.trimmed().isEmpty() ? os.textOf(u"Vendedor"_s) : vendedor}};
+        if (data.isValid())
+            r[u"DataVencimento"_s] = data.toString(u"yyyy-MM-dd"_s);
+        grava(hub, analitic, r);
+        progride(f, recno, total);
     }
     progride(f, 0, total);
 

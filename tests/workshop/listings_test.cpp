@@ -7,6 +7,8 @@
 #include "paperlines.h"
 #include "platform/report/bandedreport.h"
 #include "workshop/listagensoficina.h"
+#include <QImage>
+#include <QTemporaryDir>
 
 namespace testing_support {
 
@@ -42,8 +44,16 @@ TEST_F(TelaOficina, ListingsCoverTheSearchRowsInItsOrder)
         EXPECT_TRUE(text.contains(u"Total...:"_s) && text.contains(u"87,50"_s)) << "the sum of the totals\n" << text.toStdString();
         EXPECT_EQ(text.contains(u"TROCAR PASTILHAS"_s), tipo == listagem::Observacao) << text.toStdString();
     }
+    // The analytic listing carries the company's logo.
+    QTemporaryDir dir;
+    QImage logo(60, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(dir.filePath(u"logo.png"_s)));
+    hub().setSetting(u"LogoEmpresa"_s, dir.filePath(u"logo.png"_s));
     const auto r = ListagemOficina(hub(), b.Os, listagem::Analitica, b.descricao(), legendas);
     ASSERT_TRUE(r);
+    EXPECT_EQ(r->picture.size(), logo.size());
+    hub().setSetting(u"LogoEmpresa"_s, QString());
     const QString paper = workshop_testing::paperLines(r, u"oficina-listagem-analitica.pdf"_s);
     for (const char* shown : {"Listagem Analitica de Serviços", "Cliente: CLIENTE A", "Modelo UNO", "Cor AZUL", "BARULHO", "TROCAR PASTILHAS",
                               "PECA UM 10,00 2 20,00", "MAO DE OBRA 37,50 1 37,50", "Total OS-00000001/26 57,50",

@@ -4,8 +4,12 @@
 // the dialog they open.
 #include "tela_fixture.h"
 #include "workshop/oficinanotas.h"
+#include "workshop/osfrenteverso.h"
+#include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
 #include <QHeaderView>
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -18,6 +22,7 @@ public:
         TelaOficina::SetUpTestSuite();
         for (const char* t : {"tmp\\detalhe", "tmp\\servico", "loc\\confignsf"})
             dm().runBuilder(QString::fromLatin1(t), true);
+        dm().runBuilder(u"clipot"_s, false);
     }
 
 protected:
@@ -313,6 +318,85 @@ TEST_F(TelaNotas, TheInvoicesStageTheOrdersLinesByKind)
     imprime(u"Nota Fiscal de Serviços e Produtos"_s);
     EXPECT_TRUE(aberto.isEmpty());
     EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana O Total está Zerado!!!  Verifique Por Favor."_s);
+}
+
+// A paper of the page reports read back from its PDF (kept as NAME.pdf
+// where pictures are kept), page by page, blanks run together.
+QStringList paginas(print::PageReport& r, const QString& nome)
+{
+    const QString pdf = screenshotPath(nome + u".pdf"_s);
+    EXPECT_TRUE(print::exportPdf(r, pdf));
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    QStringList l;
+    for (const QString& pagina : QString::fromUtf8(p.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts))
+        l << pagina.simplified();
+    return l;
+}
+
+// The front-and-back order: the customer, the equipment words of the object
+// (its year the equipment, its plate the serial) on the front, the back
+// after it; the labels a fill leaves alone keep their design texts.
+TEST_F(TelaNotas, TheFrontAndBackOrderFillsItsFrontAndPrintsBothPages)
+{
+    QStringList l = paginas(*std::make_shared<workshop::internal::TOsFrenteVerso>(), u"frenteverso_vazio"_s);
+    ASSERT_EQ(l.size(), 2);
+    for (const char* design : {"R.Social:", "OS-000000000/00", "99/99/9999", "CPF/CNPJ:"})
+        EXPECT_TRUE(l[0].contains(QString::fromLatin1(design))) << design;
+    EXPECT_TRUE(l[1].contains(u"RELATÓRIO DE INSPEÇÃO"_s));
+
+    run(u"update veiculos set ano='COMPRESSOR GA 30'"_s);
+    const QString n = ordem(false);
+    imprime(u"Ordem de Serviço Frente e Verso"_s);
+    ASSERT_TRUE(tela->ultimoFrenteVerso);
+    const workshop::internal::TOsFrenteVerso& f = *tela->ultimoFrenteVerso;
+    // Equal names: the trade name alone; no logoverso.jpg: no pictures.
+    EXPECT_EQ(f.QrNomeCliente, u"CLIENTE A"_s);
+    EXPECT_TRUE(f.ImagemFrente.isNull());
+    EXPECT_TRUE(f.ImagemVerso.isNull());
+    l = paginas(*tela->ultimoFrenteVerso, u"frenteverso"_s);
+    ASSERT_EQ(l.size(), 2);
+    for (const QString& t : {n, u"COMPRESSOR GA 30"_s, u"GOL"_s, u"ABC1234"_s, u"BARULHO NO FREIO"_s, u"SAO PAULO -"_s,
+                             u"11.222.333/0001-81"_s, u"RUA B, 2"_s})
+        EXPECT_TRUE(l[0].contains(t)) << t.toStdString() << "\n" << l[0].toStdString();
+    EXPECT_FALSE(l[0].contains(u"R.Social:"_s));
+
+    run(u"update cliente set nome='CLIENTE A COMERCIO LTDA'"_s);
+    QDir().mkpath(hub().inProgramFolder(u"bmp"_s));
+    QImage logo(40, 10, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(hub().inProgramFolder(u"bmp/logoverso.jpg"_s)));
+    // "&Imprimir" previews it as well.
+    tela->TipoImpressao->setCurrentItem(tela->TipoImpressao->findItems(u"Ordem de Serviço Frente e Verso"_s, Qt::MatchExactly).value(0));
+    tela->ImprimirNotaClick();
+    tela->Imprimir->click();
+    EXPECT_EQ(tela->ultimoFrenteVerso->QrNomeCliente, u"CLIENTE A - CLIENTE A COMERCIO LTDA"_s);
+    EXPECT_FALSE(tela->ultimoFrenteVerso->ImagemFrente.isNull());
+    EXPECT_FALSE(tela->ultimoFrenteVerso->ImagemVerso.isNull());
+    EXPECT_FALSE(printing::openPreviews().isEmpty());
+    QFile::remove(hub().inProgramFolder(u"bmp/logoverso.jpg"_s));
+}
+
+// The field-service note: orders only, both copies alike; a prospect's
+// contact when the customer is only a prospect.
+TEST_F(TelaNotas, TheFieldServiceNotePrintsTwoCopiesOfAnOrder)
+{
+    hub().setSetting(u"GlobalMoeda"_s, u"R$"_s);
+    ordem(true, u"total=1234.5"_s);
+    imprime(u"Nota de Serviço Zivara"_s);
+    EXPECT_FALSE(tela->ultimaNotaServico) << "a budget prints nothing";
+
+    clear({u"clipot"_s});
+    run(u"insert into clipot (fantasia,nome,apelido,fonecomercial,endereco,bairro,referencia) values "
+        "('PROSPECTO X','PROSPECTO X LTDA','MARIA','1144445555','RUA C, 3','VILA','PORTAO AZUL')"_s);
+    ordem(false, u"total=1234.5,cliente='PROSPECTO X',observacao='COMPRESSOR NAO PARTE'"_s);
+    imprime(u"Nota de Serviço Zivara"_s);
+    ASSERT_TRUE(tela->ultimaNotaServico);
+    const QStringList l = paginas(*tela->ultimaNotaServico, u"notaservico"_s);
+    ASSERT_EQ(l.size(), 1);
+    for (const QString& t : {u"R$ 1.234,50"_s, u"MARIA"_s, u"1144445555"_s, u"COMPRESSOR NAO PARTE"_s, u"PROSPECTO X"_s})
+        EXPECT_EQ(l[0].count(t), 2) << t.toStdString() << "\n" << l[0].toStdString();
 }
 
 } // namespace testing_support

@@ -16,12 +16,16 @@
 #include "shell/menu/screens.h"
 #include "shell/dialogs/f3sql.h"
 #include "platform/print/systemprinters.h"
+#include "platform/ui/color.h"
 #include "shell/hub/printers.h"
 #include <QTemporaryDir>
 #include "workshop/listaveiculos.h"
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
 #include <QCheckBox>
+#include <QCompleter>
+#include <QStringListModel>
+#include "shell/dialogs/calendario.h"
 #include <QTableView>
 #include <QTimer>
 #include "workshop/workshop_api.h"
@@ -213,7 +217,8 @@ TEST_F(TelaOficina, RegisterRefusesADuplicateRenamesEverywhereAndKeepsAPlateInUs
     run(u"insert into os (empresa,numero,tipo,cliente,placa) values ('LOJA','OS-00000005/26','0','CLIENTE A','ABC1234'), "
         "('LOJA','OR-00000006/26','3','CLIENTE A','ABC1234')"_s);
     run(u"insert into moviment (placa) values ('ABC1234')"_s);
-    hub().ListaDireitos << u"oficinaveiculosincluir"_s << u"oficinaveiculosalterar"_s << u"oficinaveiculosexcluir"_s;
+    hub().ListaDireitos << u"oficinaveiculosincluir"_s << u"oficinaveiculosalterar"_s << u"oficinaveiculosexcluir"_s
+                        << u"oficinaveiculosimprimir"_s;
     workshop::internal::TListaVeiculos l(hub(), u"Oficinaveiculos"_s);
     EXPECT_EQ(l.LbItens->text(), u"2 Itens"_s);
     // "&Preview" lists the rows under the register's captions, the row kept.
@@ -596,13 +601,14 @@ TEST_F(TelaOficina, ThePriceChoiceTakesOnlyAShownPrice)
 
 } // namespace testing_support
 
-// Every button of the toolbar does something: the screens still to be
-// written open the stand-in that names them; F9 opens the print panel.
-TEST_F(TelaOficina, TheButtonsOfScreensStillToBeWrittenOpenTheirStandIns)
+// The buttons that open other areas' screens ask for them by their keys
+// (the areas are not part of this test program: their stand-ins open);
+// F9 opens the print panel.
+TEST_F(TelaOficina, TheButtonsOfOtherScreensAskForThemByKey)
 {
     TelaComLiberacao& t = abrir();
     const std::pair<QPushButton*, QString> casos[] = {
-        {t.BtHistorico, u"TOficinaServico.BtHistoricoClick"_s},
+        {t.BtHistorico, QString(stock::screens::HistoricoClick)},
         {t.BtIntervencao, u"TTabelasAdmin.EditarIntervencao"_s}};
     for (const auto& [botao, chave] : casos) {
         shell::Screens::standInsShown().clear();
@@ -627,18 +633,19 @@ TEST_F(TelaOficina, ThePrintPanelRunsTheChosenDocumentsForTheirKinds)
     struct Caso {
         bool orcamento;
         QString pagina, bobina;
-        QStringList abertos;
-        bool nota = false;  // a page note printed
+        bool nota = false;     // a page note printed
+        bool servico = false;  // the field-service note made
+        bool email = false;    // the e-mail panel shown
     };
     const Caso casos[] = {
-        {false, u"Serviço Aberto"_s, {}, {}, true},
-        {false, u"Nota de Serviço Zivara"_s, {}, {u"TVxNotaServico"_s}},
+        {false, u"Serviço Aberto"_s, {}, true},
+        {false, u"Nota de Serviço Zivara"_s, {}, false, true},
         // A note of field service prints orders only; the raw materials' note any record.
-        {true, u"Nota de Serviço Zivara"_s, {}, {}},
-        {true, u"Nota Simples com Matéria Prima"_s, {}, {}},
-        {false, u"Certificado de Garantia"_s, u"Recibo de Chamado Técnico ( Bobina )"_s, {u"TOficinaServico.ChamadoBobina"_s}, true},
-        {true, {}, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.OrdemBobina"_s}},
-        {false, u"Ordem de Serviço / Orçamento via Email"_s, u"Ordem de Serviço ( Bobina )"_s, {u"TOficinaServico.EnviarEmail"_s}},
+        {true, u"Nota de Serviço Zivara"_s, {}},
+        {true, u"Nota Simples com Matéria Prima"_s, {}},
+        {false, u"Certificado de Garantia"_s, u"Recibo de Chamado Técnico ( Bobina )"_s, true},
+        {true, {}, u"Ordem de Serviço ( Bobina )"_s},
+        {false, u"Ordem de Serviço / Orçamento via Email"_s, u"Ordem de Serviço ( Bobina )"_s, false, false, true},
     };
     for (const Caso& c : casos) {
         novo(c.orcamento);
@@ -655,9 +662,13 @@ TEST_F(TelaOficina, ThePrintPanelRunsTheChosenDocumentsForTheirKinds)
         t.ImprimirNotaClick();
         shell::Screens::standInsShown().clear();
         t.ultimaNota.reset();
+        t.ultimaNotaServico.reset();
         t.Preview->click();
-        EXPECT_EQ(shell::Screens::standInsShown(), c.abertos) << c.pagina.toStdString() << " / " << c.bobina.toStdString();
+        EXPECT_TRUE(shell::Screens::standInsShown().isEmpty()) << c.pagina.toStdString() << " / " << c.bobina.toStdString();
         EXPECT_EQ(bool(t.ultimaNota), c.nota) << c.pagina.toStdString();
+        EXPECT_EQ(bool(t.ultimaNotaServico), c.servico) << c.pagina.toStdString();
+        EXPECT_EQ(t.PnEmail->isVisible(), c.email) << c.pagina.toStdString();
+        t.PnEmail->hide();
         // The hourglass is gone, the e-mail's quiet stop included.
         EXPECT_FALSE(QApplication::overrideCursor()) << c.pagina.toStdString();
         EXPECT_TRUE(t.PnImpressao->isHidden());
@@ -683,11 +694,7 @@ TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
 {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(u"matricial.prn"_s);
-    print::overrideSystemPrinters(true, {}, {});
-    print::setLocalPrinters({{u"Matricial"_s, arquivo}});
-    hub().printers().CheckInstalledPrinters();
-    hub().printers().LoadPrinterNames();
-    hub().setSetting(u"NomeImpressoraPadrao"_s, u"Matricial"_s);
+    impressoraEmArquivo(u"Matricial"_s, arquivo);
     hub().setSetting(u"NomeEmpresa"_s, u"OFICINA DO ZÉ"_s);
     hub().setSetting(u"GlobalMoeda"_s, u"R$"_s);
     run(u"update configgr set ServicoTitulo='ORDEM DE SERVIÇO', OrcamentoTitulo='ORÇAMENTO'"_s);
@@ -728,6 +735,122 @@ TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
     l = imprimir();
     ASSERT_GT(l.size(), 6);
     EXPECT_EQ(l[6], QString(35, u' ') + u"ORCAMENTO"_s);
-    print::overrideSystemPrinters(false);
-    print::setLocalPrinters({});
+    semImpressoras();
+}
+
+// A double click writes the moment into an empty date: the header's forecast
+// under the header's rules, its conclusion even on a paid document; an
+// item's end only after its start.
+TEST_F(TelaOficina, DoubleClickedDatesTakeTheMomentAndTheEndNeedsTheStart)
+{
+    hub().ListaDireitos << u"oficinaordemservicoconcluir"_s;
+    TelaComLiberacao& t = abrir();
+    const QString n = novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"1"_s));
+    QTest::mouseDClick(t.DbFim, Qt::LeftButton);
+    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1),
+              u"ana, não é possível concluir o Serviço sem antes ter colocado a data do ínicio !!!"_s);
+    EXPECT_TRUE(t.DbFim->text().isEmpty());
+    QTest::mouseDClick(t.DbInicio, Qt::LeftButton);
+    QTest::mouseDClick(t.DbFim, Qt::LeftButton);
+    EXPECT_FALSE(t.DbInicio->text().isEmpty());
+    EXPECT_FALSE(t.DbFim->text().isEmpty());
+    ASSERT_TRUE(ok([&] { t.GravarClick(); }));
+    EXPECT_EQ(value(u"select count(*) from osdet where inicioservico is not null and terminoservico>=inicioservico"_s).toInt(), 1);
+
+    // A payment on the order: its forecast can no longer be changed, its conclusion still can.
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto) values ('LOJA','"_s + n
+        + u"-F01','CLIENTE A','0','2026-04-10',10)"_s);
+    t.setNumero(n);
+    ASSERT_TRUE(ok([&] { t.OsNumeroEnter(); }));
+    const qsizetype antes = boxTexts().size();
+    QTest::mouseDClick(t.findChild<QLineEdit*>(u"DbPrevisao"_s), Qt::LeftButton);
+    EXPECT_EQ(boxTexts().size(), antes + 1);
+    EXPECT_TRUE(boxTexts().value(antes).contains(u"pagamentos associados"_s));
+    EXPECT_FALSE(db::editing(t.db().Os));
+    QTest::mouseDClick(t.DbConclusao, Qt::LeftButton);
+    EXPECT_FALSE(t.DbConclusao->text().isEmpty());
+    t.setFocoNoCabecalho(true);
+    ASSERT_TRUE(ok([&] { t.GravarClick(); })) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(value(u"select count(*) from os where conclusaoservico is not null and previsaoservico is null"_s).toInt(), 1);
+}
+
+// The grids' colours: an item by its product's kind, a read-only column
+// grey; a ledger row by its due date against the working date.
+TEST_F(TelaOficina, GridsColourItemsByKindAndLedgerRowsByDueDate)
+{
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','S1','MAO DE OBRA','UN',0,50,'Serviço')"_s);
+    TelaComLiberacao& t = abrir();
+    const QString n = novo(false);
+    ASSERT_TRUE(linha(u"S1"_s, u"1"_s));
+    ASSERT_TRUE(linha(u"P1"_s, u"1"_s));
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto) values ('LOJA','"_s + n
+        + u"-F01','CLIENTE A','0','2026-03-01',10), ('LOJA','"_s + n + u"-F02','CLIENTE A','0','2026-04-01',10)"_s);
+    t.setNumero(n);
+    ASSERT_TRUE(ok([&] { t.OsNumeroEnter(); }));
+    QAbstractItemModel* m = t.DbgVenda->model();
+    const int descricao = t.itens_->columnOf(u"DESCRICAO"_s), total = t.itens_->columnOf(u"TOTAL"_s);
+    EXPECT_EQ(m->index(0, descricao).data(Qt::BackgroundRole).value<QColor>(), ui::toQColor(0xFF8A8A));
+    EXPECT_EQ(m->index(0, descricao).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(m->index(1, total).data(Qt::BackgroundRole).value<QColor>(), ui::toQColor(0xE8E8E8));
+    QAbstractItemModel* r = t.DbgRecPag->model();
+    ASSERT_EQ(r->rowCount(), 2);
+    EXPECT_EQ(r->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(r->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), ui::toQColor(ui::clGreen));
+    t.resize(1024, 768);
+    keepPicture(&t, u"oficina-tela.png"_s);
+}
+
+// "Ordem de Serviço / Orçamento via Email" shows the e-mail panel; its
+// "Siga" hands the document to the e-mail window.
+TEST_F(TelaOficina, TheEmailPanelSendsTheDocumentToTheEmailWindow)
+{
+    QStringList pedido;
+    shell::ScopedOpener email(QString(printing::screens::CriarEmail), [&](const shell::ScreenRequest& r) { pedido = r.args; });
+    hub().setSetting(u"TituloNotaA4"_s, u"ORDEM DE SERVIÇO"_s);
+    TelaComLiberacao& t = abrir();
+    const QString n = novo(false);
+    t.TipoImpressaoBobina->clearSelection();
+    t.TipoImpressao->setCurrentItem(t.TipoImpressao->findItems(u"Ordem de Serviço / Orçamento via Email"_s, Qt::MatchExactly).value(0));
+    t.ImprimirNotaClick();
+    t.Imprimir->click();
+    ASSERT_TRUE(t.PnEmail->isVisible());
+    QTest::keyClicks(t.AtencaoDe, u"SR. JOSE"_s);
+    t.SigaEmail->click();
+    EXPECT_TRUE(t.PnEmail->isHidden());
+    EXPECT_EQ(pedido, (QStringList{u"os"_s, u"LOJA"_s, n, u"Codigo"_s, u"ORDEM DE SERVIÇO"_s, u"SR. JOSE"_s, u"CLIENTE A"_s, u"0"_s,
+                                   u"JOAO"_s, u" and converte<>'M'"_s}));
+}
+
+// The register's listing follows the right to print it.
+TEST_F(TelaOficina, TheRegistersListingNeedsThePrintRight)
+{
+    for (const bool direito : {false, true}) {
+        hub().ListaDireitos = direito ? QStringList{u"oficinaveiculosimprimir"_s} : QStringList{};
+        workshop::internal::TListaVeiculos lista(hub(), u"Oficinaveiculos"_s);
+        EXPECT_EQ(lista.Imprimir->isEnabled(), direito);
+    }
+}
+
+// The situation's picture opens the table of situations under its right;
+// what was added there is offered as the situation is typed.
+TEST_F(TelaOficina, TheSituationPictureEditsTheTableAndOffersItAgain)
+{
+    clear({u"tiposer"_s});
+    TelaComLiberacao& t = abrir();
+    t.Situacao->click();
+    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana, Você não tem direito a ver a esta Tabela !!!"_s);
+    hub().ListaDireitos << u"tiposervicover"_s;
+    QString aberta;
+    shell::setLookupTableScreenOpener([&](const QString& operacao, const QString&, const QString&) {
+        aberta = operacao;
+        run(u"insert into tiposer (descricao) values ('AGUARDANDO PECA')"_s);
+    });
+    t.Situacao->click();
+    shell::setLookupTableScreenOpener({});
+    EXPECT_EQ(aberta, u"EditarTipoSer"_s);
+    const QCompleter* c = t.findChild<QLineEdit*>(u"CbTipo"_s)->completer();
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(qobject_cast<QStringListModel*>(c->model())->stringList().contains(u"AGUARDANDO PECA"_s));
 }

@@ -15,6 +15,8 @@
 #include "shell/menu/screens.h"
 #include "shell/dialogs/f3sql.h"
 #include "printing/api/preview.h"
+#include "platform/print/systemprinters.h"
+#include "shell/hub/printers.h"
 #include "workshop/listaveiculos.h"
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
@@ -132,6 +134,21 @@ protected:
         return tela->numero();
     }
     static bool ok(const std::function<void()>& f) { return ui::runGuarded(f); }
+    // The program's only printer, a file (raw documents land in it);
+    // semImpressoras gives the machine's printers back.
+    void impressoraEmArquivo(const QString& nome, const QString& arquivo)
+    {
+        print::overrideSystemPrinters(true, {}, {});
+        print::setLocalPrinters({{nome, arquivo}});
+        hub().printers().CheckInstalledPrinters();
+        hub().printers().LoadPrinterNames();
+        hub().setSetting(u"NomeImpressoraPadrao"_s, nome);
+    }
+    static void semImpressoras()
+    {
+        print::overrideSystemPrinters(false);
+        print::setLocalPrinters({});
+    }
     // A line typed into the item grid's code and quantity, and saved.
     ::testing::AssertionResult linha(const QString& codigo, const QString& qtde)
     {

@@ -36,16 +36,29 @@ TVxNotaServico::TVxNotaServico(shell::HubContext& hub) : hub_(hub)
 
 void TVxNotaServico::fill(const ActivityRow& a)
 {
+    fill(comms::ServiceNoteData{.numero = a.numero,
+                                .criador = a.criador,
+                                .responsavel = a.responsavel,
+                                .dataVisita = a.prazo.isValid() ? a.prazo.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString(),
+                                .cliente = a.cliente,
+                                .descricao = a.problema,
+                                .solucao = a.solucao,
+                                .total = a.total});
+}
+
+void TVxNotaServico::fill(const comms::ServiceNoteData& a)
+{
     const QString logo = cfg::text(hub_.settings, cfg::LogoEmpresa);
     Logo = logo.isEmpty() ? QImage() : QImage(logo);
     Empresa = cfg::text(hub_.settings, cfg::NomeEmpresa);
     Numero = a.numero;
     Criador = a.criador;
     Responsavel = a.responsavel;
-    DataVisita = a.prazo.isValid() ? a.prazo.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    DataVisita = a.dataVisita;
     Cliente = a.cliente;
-    Descricao = a.problema;
+    Descricao = a.descricao;
     Solucao = a.solucao;
+    ContatoSegundaVia = a.contactOnBothCopies;
     const int decimals = int(cfg::get(hub_.settings, cfg::Decimais));
     Valor = cfg::text(hub_.settings, cfg::GlobalMoeda) + QLatin1Char(' ')
         + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(a.total, 'f', decimals);
@@ -99,7 +112,7 @@ void TVxNotaServico::paintCopy(QPainter& p, double top, bool second) const
     text(545, 52, 210, 16, QStringLiteral("Data Visita: ") + DataVisita, pixels(11));
     text(0, 76, 330, 16, QStringLiteral("Nome: ") + Cliente, pixels(11));
     // The contact goes on the first copy only.
-    text(335, 76, 200, 16, QStringLiteral("Contato: ") + (second ? QString() : Contato), pixels(11));
+    text(335, 76, 200, 16, QStringLiteral("Contato: ") + (second && !ContatoSegundaVia ? QString() : Contato), pixels(11));
     text(540, 76, 216, 16, QStringLiteral("Fone: ") + Fone, pixels(11));
     text(0, 94, 60, 16, QStringLiteral("Endereço:"), pixels(11));
     text(62, 94, 694, 26, Endereco, pixels(9));
