@@ -185,7 +185,9 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
         }
         sale = i;
         const QString numero = dm.GeraNumero(kCompany, data::kind::Sale, QStringLiteral("Venda"), till);
-        const SalePosting s = saleRecord(numero, till);
+        SalePosting s = saleRecord(numero, till);
+        // Posted as the road posts a sale whose coupon it has just closed.
+        s.firstPosting = true;
         if (mode == QLatin1String("floor")) {
             if (!floorPosting(hub, s))
                 return 4;

@@ -75,10 +75,13 @@ RowValues rowValues(const db::Query& d, int position)
     RowValues row;
     if (!d.isOpen() || (position < 0 && d.isEmpty() && d.state() == db::DatasetState::Browse))
         return row;
-    const QStringList names = d.fieldNames();
-    for (int i = 0; i < names.size(); ++i) {
-        const db::Field f = position < 0 ? d.field(i) : d.fieldAt(position, names[i]);
-        const QString name = names[i].toUpper();
+    if (position >= d.recordCount())
+        throw db::Error("Row position out of range");
+    // Every column by its position: a row of a long document read for each
+    // of its lines finds no column by its name.
+    for (int i = 0; i < d.fieldCount(); ++i) {
+        const db::Field f(&d, i, position);
+        const QString name = d.fieldDef(i).name.toUpper();
         if (f.isNull()) {
             row.insert(name, QJsonValue());
             continue;
@@ -509,12 +512,15 @@ bool refuse(TGenericoDb& dm, const PostOptions& o, const QString& reason)
     return false;
 }
 
-bool keepMark(TGenericoDb& dm, const DocumentKind& kind, const QJsonObject& record, const MarkAt* mark, const PostOptions& o)
+// The record is made JSON only when a mark keeps it: a line posted with no
+// mark (every line of a document screen) pays nothing for the codec.
+template <class Record>
+bool keepMark(TGenericoDb& dm, const DocumentKind& kind, const Record& record, const MarkAt* mark, const PostOptions& o)
 {
     if (!mark)
         return true;
     const auto durability = mark->durable ? PendingMark::Durability::Durable : PendingMark::Durability::Kept;
-    if (mark->mark.write(record, mark->phase, durability))
+    if (mark->mark.write(toJson(record), mark->phase, durability))
         return true;
     return refuse(dm, o, u"não foi possível guardar "_s + kind.code.toString() + u" em "_s + mark->mark.path());
 }
@@ -591,7 +597,7 @@ bool post(TGenericoDb& dm, const DocumentKind& kind, const DocumentRecord& recor
 {
     if (const QString reason = refusal(kind, record); !reason.isEmpty())
         return refuse(dm, o, reason);
-    if (!keepMark(dm, kind, toJson(record), mark, o))
+    if (!keepMark(dm, kind, record, mark, o))
         return false;
     return postLaidOut<DocumentRecord>(dm, kind, {}, [&](const std::vector<RowValues>&) { return record; }, o, result,
                                        [&](WriteStatements& w, const DocumentRecord& r, PostResult& done) {
@@ -604,7 +610,7 @@ bool post(TGenericoDb& dm, const DocumentKind& kind, const LineRecord& record, c
 {
     if (const QString reason = refusal(kind, record); !reason.isEmpty())
         return refuse(dm, o, reason);
-    if (!keepMark(dm, kind, toJson(record), mark, o))
+    if (!keepMark(dm, kind, record, mark, o))
         return false;
     return postLaidOut<LineRecord>(dm, kind, {}, [&](const std::vector<RowValues>&) { return record; }, o, result,
                                    [&](WriteStatements& w, const LineRecord& r, PostResult& done) { writeLine(w, kind, r, o, done); });

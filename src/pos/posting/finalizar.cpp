@@ -406,6 +406,7 @@ void ExecutarPagamentoClick(CounterContext& b)
 
     // 8. 9. The posting and what follows it; the forecourt shows its nozzle
     // free.
+    s.firstPosting = true;
     if (postAndFinish(b, s, u"posting"_s, &run)) {
         if (forecourt)
             forecourt->showNozzleSale(forecourt->currentNozzle());

@@ -621,7 +621,8 @@ data::DocumentRecord saleDocument(shell::HubContext& hub, const SalePosting& s, 
         // A retry after a commit that the program did not see through. A
         // plain read: only this workstation posts this number, and a locking
         // read would lock the gap the other tills insert their sales into.
-        d.guards.push_back({u"venda"_s, {{u"Empresa"_s, s.empresa}, {u"Numero"_s, s.numero}}, {}, true});
+        if (!s.firstPosting)
+            d.guards.push_back({u"venda"_s, {{u"Empresa"_s, s.empresa}, {u"Numero"_s, s.numero}}, {}, true});
         d.header = s.header;
         d.lines = s.lines;
         d.estoque = s.estoque;

@@ -105,6 +105,11 @@ struct SalePosting : data::DocumentRecord {
     QStringList documentos;
     // What was read of the counter for the laying out; not kept in the mark.
     CounterReading lido;
+    // The road's own posting, right after the coupon closed: the sale's
+    // number is this run's and no earlier attempt can have stored it, so the
+    // posting reads nothing before its insert. Not kept in the mark: a
+    // posting retried from the mark looks for the sale first.
+    bool firstPosting = false;
 };
 
 QJsonObject toJson(const SalePosting& posting);

@@ -256,18 +256,25 @@ QString text(const data::RowValues& row, const QString& column)
     return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
 }
 
-data::RowValues shareColumns(const db::Query& d, int position)
+ShareColumns::ShareColumns(const db::Query& d) : d_(d)
 {
-    // What lineShare and the line's own checks read of another line, valued
-    // as data::rowValues values them: a whole row of a long document, read
-    // for every line, costs more than the line's own post.
+    // What lineShare and the line's own checks read of another line: a
+    // whole row of a long document, read for every line, costs more than the
+    // line's own post, and so would finding each column again on every line.
     static const QString columns[] = {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s, u"REDUCAOBASE"_s,
                                       u"QTDE"_s, u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s};
+    for (const QString& column : columns)
+        if (const int index = d.fieldIndex(column); index >= 0)
+            at_.push_back({column, index});
+}
+
+data::RowValues ShareColumns::at(int position) const
+{
+    if (position < 0 || position >= d_.recordCount())
+        throw db::Error("Row position out of range");
     data::RowValues row;
-    for (const QString& column : columns) {
-        if (!d.hasField(column))
-            continue;
-        const db::Field f = d.fieldAt(position, column);
+    for (const auto& [column, index] : at_) {
+        const db::Field f(&d_, index, position);
         if (f.isNull()) {
             row.insert(column, QJsonValue());
             continue;
@@ -537,10 +544,11 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     double otherTotal = 0, otherGoods = 0;
     const int current = d.recNo() - 1;
     const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
+    const ShareColumns shares(d);
     for (int i = 0; i < d.recordCount(); ++i) {
         if (i == current)
             continue;
-        const data::RowValues other = shareColumns(d, i);
+        const data::RowValues other = shares.at(i);
         others += lineShare(kind, retained, other);
         otherTotal += number(other, u"TOTAL"_s);
         otherGoods += number(other, u"QTDE"_s) * number(other, u"PRECOVENDA"_s);
@@ -887,8 +895,9 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
         // screen holds.
         LineSums sums;
         const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
+        const ShareColumns shares(d);
         for (int i = 0; i < d.recordCount(); ++i)
-            sums += lineShare(screen_.kind(), retained, shareColumns(d, i));
+            sums += lineShare(screen_.kind(), retained, shares.at(i));
         remembered.SomaIpi = sums.ipi;
         set = headerTotals(screen_.kind(), rowValues(venda), sums,
                            shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao));

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -145,9 +147,18 @@ struct SerialFacts {
 // cost writes and the header's new totals.
 data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& lockedProduct);
 // A line's share of the header's totals.
-// The columns of the line at `position` that lineShare reads (and its
-// quantity and price), valued as data::rowValues values them.
-data::RowValues shareColumns(const db::Query& d, int position);
+// The columns of a document's lines that lineShare reads (and their
+// quantity and price), found once: `at` gives those of the line at a
+// position, valued as data::rowValues values them.
+class ShareColumns {
+public:
+    explicit ShareColumns(const db::Query& d);
+    data::RowValues at(int position) const;
+
+private:
+    const db::Query& d_;
+    std::vector<std::pair<QString, int>> at_;
+};
 LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
 // The header columns whose totals changed with the lines' sums (only those
 // the header has).
