@@ -503,6 +503,9 @@ void TCnBalcao::enterItem(const QString& company)
             setF("Total", price);
         }
     } else {
+        // A weighable product takes its quantity from the scale.
+        if (field("Pesavel").asString() == u"S"_s)
+            weighItem();
         setF("Qtde", QuantidadePendente);
         setF("Total", QuantidadePendente * price);
     }
