@@ -7,7 +7,6 @@
 #include "shell/routines/conversions.h"
 #include <QBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -32,12 +31,7 @@ public:
     QString quantityText() const override { return c_.QtdeDisplay->text(); }
     double nextItemQuantity() const override { return c_.QuantidadePendente; }
     void setNextItemQuantity(double quantity) override { c_.QuantidadePendente = quantity; }
-    void enterCode(const QString& code) override
-    {
-        c_.DEntrada->setText(code);
-        int key = 13;
-        c_.DEntradaKeyPress(key);
-    }
+    void enterCode(const QString& code) override { c_.enterCode(code); }
 
 private:
     shell::HubContext& hub_;

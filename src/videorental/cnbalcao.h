@@ -94,6 +94,8 @@ public:
     void DEntradaKeyPress(int& key);
     void LancarKit();
     void LancarSerial(const QString& first, const QString& last);
+    // Types `code` into the entry field and presses Enter.
+    void enterCode(const QString& code);
     void SigaCodigoFabricaClick();
     // A value typed into a cell of the grid (`row` 0-based, the column's
     // field name), as the cell's set-text rule takes it.
@@ -201,6 +203,11 @@ public:
     void DetalheRecebimento();
     void EdicaoCaixaClick();
     void SangriaSaidaClick();
+    // F7 of the fiscal panel: today's totals of this till per cash-book text
+    // in a memo the cashier may change; its Enter prints it on the fiscal
+    // printer once asked.
+    void SangriaTelaFiscal();
+    void SangriaImpClick();
     pos::TillReportOptions reportOptions() const;
     // The scale of the settings prepared (its weight panel shown for a
     // known model); a weighable product's quantity read from it; the weight
@@ -380,6 +387,8 @@ public:
     QPushButton *CancelaFiscal, *CancelaCupomAberto, *SangriaImp, *AutenticaDocumento, *ImprimeMemoriaFiscal,
         *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;
     QPushButton* Sangria = nullptr;
+    QFrame* PnMemoSangria = nullptr;
+    QPlainTextEdit* MemoSangria = nullptr;
     // The report panel's fields.
     QLineEdit *DataInicioSangria = nullptr, *DataFimSangria = nullptr, *EdCaixa = nullptr;
     QComboBox *CbOperador = nullptr, *CbEmpresa = nullptr;

@@ -188,6 +188,8 @@ void TCnBalcao::installTillFunctions()
                 }));
 }
 
+void RentalCounterPort::SangriaTelaClick(QWidget*) { counter_.SangriaTelaFiscal(); }
+
 bool RentalCounterPort::authorize(const QString& caption, const QString& key, const QString& detail)
 {
     return counter_.liberacao ? counter_.liberacao(caption, key, detail) : fiscal::PanelDefaults::authorize(caption, key, detail);

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -191,8 +192,27 @@ void TCnBalcao::installTillReports()
         },
         [this] { SangriaSigaClick(); }, [this] { SangriaSaidaClick(); });
 
-    // F2 of the fiscal panel, and the supervisor's movement editor.
+    // F2 of the fiscal panel, its F7, and the supervisor's movement editor.
     connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { SangriaAcessoClick(); }));
+    PnMemoSangria = popUp(u"PnMemoSangria"_s, u"Relatório na Impressora Fiscal"_s);
+    MemoSangria = new QPlainTextEdit(PnMemoSangria);
+    MemoSangria->setObjectName(u"MemoSangria"_s);
+    QFont mono(u"DejaVu Sans Mono"_s);
+    mono.setPixelSize(14);
+    MemoSangria->setFont(mono);
+    MemoSangria->setMinimumSize(360, 320);
+    QPushButton* print = ui::button(PnMemoSangria, u"SigaMemoSangria"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* memoLeave = ui::button(PnMemoSangria, u"SaidaMemoSangria"_s, u"Esc"_s, Qt::NoFocus);
+    PnMemoSangria->layout()->addWidget(MemoSangria);
+    PnMemoSangria->layout()->addWidget(print);
+    PnMemoSangria->layout()->addWidget(memoLeave);
+    connect(print, &QPushButton::clicked, this, ui::guarded([this] { SangriaImpClick(); }));
+    connect(memoLeave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
+    new ReportPanelKeys(
+        this, {MemoSangria}, [this]() -> QWidget* { return MemoSangria; }, [this] { SangriaImpClick(); },
+        [this] { SangriaSaidaClick(); });
+    SangriaImp->disconnect(this);
+    connect(SangriaImp, &QPushButton::clicked, this, ui::guarded([this] { SangriaTelaFiscal(); }));
     EdicaoCaixa->disconnect(this);
     connect(EdicaoCaixa, &QPushButton::clicked, this, ui::guarded([this] {
                 PnUtil->hide();
@@ -355,9 +375,26 @@ void TCnBalcao::EdicaoCaixaClick()
     unsetCursor();
 }
 
+void TCnBalcao::SangriaTelaFiscal()
+{
+    PnCupom->hide();
+    PnSangria->hide();
+    MemoSangria->setPlainText(
+        pos::tillTotalsByForm(hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed(), NumCaixa->text().trimmed())
+            .join(u'\n'));
+    showPopUp(PnMemoSangria, MemoSangria);
+}
+
+void TCnBalcao::SangriaImpClick()
+{
+    pos::printTillOnFiscalPrinter(hub_, MemoSangria->toPlainText());
+    SangriaSaidaClick();
+}
+
 void TCnBalcao::SangriaSaidaClick()
 {
     PnSangria->hide();
+    PnMemoSangria->hide();
     DEntrada->setFocus();
 }
 

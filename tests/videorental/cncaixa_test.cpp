@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -716,6 +717,35 @@ TEST_F(RentalTill, TheStatementAndTheReceiptsDetailOfThePanel)
               QStringList{u"DINHEIRO|( - ) CAFE|OS-00000|-30"_s});
     detail(QString());
     EXPECT_TRUE(tmpRows(u"select Descricao from movitot"_s).isEmpty());
+}
+
+// F7 of the fiscal panel: today's totals of this till per cash-book text in
+// a memo the cashier may edit, printed as the management report once asked.
+TEST_F(RentalTill, F7PrintsTodaysTotalsOfThisTillOnTheFiscalPrinter)
+{
+    TCnBalcao* c = open(u"Bematech - MP20-FI"_s);
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    exec(u"delete from caixa"_s);
+    till(u" CAIXA INICIAL"_s, u"DINHEIRO"_s, 50);
+    till(u"( - ) CAFE"_s, u"DINHEIRO"_s, -30);
+    till(u"DINHEIRO"_s, u"ZE"_s, 1100);
+    till(u"CHEQUE"_s, u"ZE"_s, 7, u"02"_s);  // another till
+    key(c->DEntrada, Qt::Key_F12);
+    key(c->FuncoesFiscais, Qt::Key_F7);
+    ASSERT_TRUE(c->PnMemoSangria->isVisible()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->MemoSangria->toPlainText(), u"CAIXA INICIAL......50,00\n( - ) CAFE..........-30,00\n"
+                                             u"DINHEIRO............1.100,00\nSomatorio...........1.120,00"_s);
+    c->MemoSangria->moveCursor(QTextCursor::End);
+    c->MemoSangria->insertPlainText(u"\nConferido"_s);
+    const qsizetype before = calls().size();
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->MemoSangria, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Emitir Relatório na Impressora Fiscal ?"_s});
+    const QString printed = calls().mid(before);
+    EXPECT_TRUE(printed.contains(u"Somatorio...........1.120,00"_s) && printed.contains(u"Conferido"_s))
+        << qPrintable(printed);
+    EXPECT_FALSE(c->PnMemoSangria->isVisible());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // TillReportOptions and shows its own gauges; where the counters count
 // differently, the difference is an option.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -77,5 +78,12 @@ void showStatement(shell::HubContext& hub, QWidget* origin, const TillReportOpti
 // payment form (an empty company: every company).
 std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, const TillReportOptions& options,
                                                      const ReportProgress& progress = {});
+
+// The till report on the fiscal printer: today's totals of a till and a
+// company per cash-book text, one line each and their sum, for the models
+// that print it (none for the others); and a text printed as the printer's
+// management report once the cashier says so.
+QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, const QString& till);
+void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text);
 
 } // namespace pos

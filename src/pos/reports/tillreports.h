@@ -90,6 +90,9 @@ void DetalheRecebimento(CounterContext& counter);
 // text (the fuel totals on the forecourt) in the editable memo, for the
 // models that print it; ends quietly with the memo shown.
 void SangriaTelaFiscal(CounterContext& counter);
+// The same over the hub alone, as pos/api/tillreports.h publishes them.
+QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, const QString& till);
+void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text);
 // Enter in the memo: asked, printed as the management report, closed.
 void SangriaImpClick(CounterContext& counter);
 void registerFiscalReport();
