@@ -24,7 +24,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTableView>
 #include <QTabWidget>
@@ -214,9 +213,9 @@ protected:
             poll->deleteLater();
             if (auto* r = dynamic_cast<report::BandedReport*>(w->report())) {
                 text = r->text();
-                const QString pdf = hub->folder().file(u"relatorio.pdf"_s);
+                const QString pdf = testing_support::screenshotPath(u"locadora "_s + r->title + u".pdf"_s);
                 EXPECT_TRUE(r->exportPdf(pdf));
-                EXPECT_GT(QFileInfo(pdf).size(), 1000);
+                EXPECT_GE(testing_support::pdfPageCount(pdf), 1) << qPrintable(pdf);
             }
             w->BtFechar->click();
         });
@@ -592,6 +591,7 @@ TEST_F(RentalTill, TheTillReportCountsMovementsInTheirFormsAndListsOneTillsLines
     EXPECT_EQ(c->CbOperador->currentText(), u"ANA"_s);
     EXPECT_EQ(c->CbEmpresa->currentText(), u"LOJA"_s);
     EXPECT_EQ(QApplication::focusWidget(), c->DataInicioSangria);
+    testing_support::keepPicture(c, u"locadora_pnsangria.png"_s);
 
     // Enter from field to field; the company's Enter runs the report.
     QString text = previewOf([&] {
@@ -642,7 +642,7 @@ TEST_F(RentalTill, TheTillReportCountsMovementsInTheirFormsAndListsOneTillsLines
     EXPECT_FALSE(text.contains(u"REFRI"_s)) << qPrintable(text);
     EXPECT_TRUE(lineWith(text, u"Itens Venda"_s).contains(u" 2"_s)) << qPrintable(text);
     EXPECT_TRUE(lineWith(text, u"Serviços R$"_s).contains(u"4,00"_s)) << qPrintable(text);
-    EXPECT_TRUE(lineWith(text, u"Vendas R$"_s).contains(u"54,00"_s)) << qPrintable(text);
+    EXPECT_TRUE(lineWith(text, u"Vendas R$"_s).contains(u"24,00"_s)) << qPrintable(text);
 }
 
 // The sales statement and the receipts detail, chosen on the same panel.

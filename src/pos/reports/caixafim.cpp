@@ -281,11 +281,24 @@ QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QS
     return byDocument;
 }
 
+// A document's line of the sale list.
+WorkLine documentLine(const db::Query& d)
+{
+    WorkLine g{u"G"_s, {}, true, 0, {}, {}};
+    for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
+        g.texts.insert(QString::fromLatin1(name), movementText(d, QString::fromLatin1(name)));
+    if (const QString day = shell::FormatIsoDate(movementText(d, u"Data"_s)); !day.isEmpty())
+        g.texts.insert(u"Data"_s, day);
+    g.numbers.insert(u"DescontoTotal"_s, movementNumber(d, u"DescontoTotal"_s));
+    g.numbers.insert(u"Total"_s, movementNumber(d, u"Total"_s));
+    return g;
+}
+
 // The rental counter's documents: its sales and returns, then its rentals
 // (service orders), each listed with "Mostre Todas as Vendas" and its lines
 // with "Mostre os Produtos e Serviços"; nothing is read when neither is
-// asked. The documents' figures count every listed document of the
-// company; a line counts when its number carries the till asked for.
+// asked. A document and its lines count when its number carries the till
+// asked for.
 void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTable& table, TillFigures& f,
                      const std::function<void(int, int, int)>& reportStep)
 {
@@ -316,22 +329,16 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
         for (docs.first(); !docs.eof(); docs.next()) {
             const QString company = movementText(docs, u"Empresa"_s);
             const QString tipo = movementText(docs, u"Tipo"_s);
-            if ((!o.company.isEmpty() && company != o.company) || !counted(tipo))
-                continue;
             const QString numero = movementText(docs, u"Numero"_s);
+            // A document counts for the till its number names, as its lines do.
+            if ((!o.company.isEmpty() && company != o.company) || !counted(tipo)
+                || (!o.till.isEmpty() && tillOf(numero) != o.till))
+                continue;
             f.desc += movementNumber(docs, u"DescontoTotal"_s);
             if (tipo != returned)
                 f.vendas += movementNumber(docs, u"Total"_s);
-            if (o.sales) {
-                WorkLine g{u"G"_s, {}, true, 0, {}, {}};
-                for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
-                    g.texts.insert(QString::fromLatin1(name), movementText(docs, QString::fromLatin1(name)));
-                if (const QString day = shell::FormatIsoDate(movementText(docs, u"Data"_s)); !day.isEmpty())
-                    g.texts.insert(u"Data"_s, day);
-                g.numbers.insert(u"DescontoTotal"_s, movementNumber(docs, u"DescontoTotal"_s));
-                g.numbers.insert(u"Total"_s, movementNumber(docs, u"Total"_s));
-                table.append(g);
-            }
+            if (o.sales)
+                table.append(documentLine(docs));
             const auto found = linesOf.constFind(documentKey(numero, company));
             if (found == linesOf.cend())
                 continue;
@@ -499,16 +506,8 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
             return service;
         };
         auto header = [&](const db::Query& d) {
-            if (!listed)
-                return;
-            WorkLine g{u"G"_s, {}, true, 0, {}, {}};
-            for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
-                g.texts.insert(QString::fromLatin1(name), movementText(d, QString::fromLatin1(name)));
-            if (const QString day = shell::FormatIsoDate(movementText(d, u"Data"_s)); !day.isEmpty())
-                g.texts.insert(u"Data"_s, day);
-            g.numbers.insert(u"DescontoTotal"_s, movementNumber(d, u"DescontoTotal"_s));
-            g.numbers.insert(u"Total"_s, movementNumber(d, u"Total"_s));
-            table.append(g);
+            if (listed)
+                table.append(documentLine(d));
         };
         // Every line of the period's documents in one read, grouped by
         // document, each with its product's kind.
