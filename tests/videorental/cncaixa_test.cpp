@@ -583,6 +583,20 @@ TEST_F(RentalTill, TheTillReportCountsMovementsInTheirFormsAndListsOneTillsLines
     till(u"DINHEIRO"_s, u"ZE"_s, 5, u"02"_s);  // another till
     TCnBalcao* c = open();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    // Without the right a supervisor's release opens the panel; refused, it
+    // stays closed.
+    c->DireitoAbortarVenda = false;
+    QStringList asked;
+    c->liberacao = [&asked](const QString& caption, const QString& key, const QString& detail) {
+        asked << caption + u"|"_s + key + u"|"_s + detail;
+        return false;
+    };
+    key(c->DEntrada, Qt::Key_F12);
+    key(c->FuncoesFiscais, Qt::Key_F2);
+    EXPECT_EQ(asked, QStringList{u"Autorização para Relatório|joxyklojhbdopvugbmswkobp|"
+                                 u"Liberação de Para Emitir Relatório de Caixa, Local Caixa [01]"_s});
+    EXPECT_FALSE(c->PnSangria->isVisible());
+    c->DireitoAbortarVenda = true;
     openReports(c);
     const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
     EXPECT_EQ(c->DataInicioSangria->text(), today);
@@ -592,6 +606,16 @@ TEST_F(RentalTill, TheTillReportCountsMovementsInTheirFormsAndListsOneTillsLines
     EXPECT_EQ(c->CbEmpresa->currentText(), u"LOJA"_s);
     EXPECT_EQ(QApplication::focusWidget(), c->DataInicioSangria);
     testing_support::keepPicture(c, u"locadora_pnsangria.png"_s);
+
+    // An impossible date stops the run at its field.
+    c->DataFimSangria->setText(u"32/03/2025"_s);
+    ui::MessageBoxScript::clear();
+    key(c->CbEmpresa, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA a data Fim da Sangria do Caixa está Incorreta, por favor Verifique."_s});
+    EXPECT_EQ(QApplication::focusWidget(), c->DataFimSangria);
+    EXPECT_TRUE(c->PnSangria->isVisible());
+    c->DataFimSangria->setText(today);
+    c->DataInicioSangria->setFocus();
 
     // Enter from field to field; the company's Enter runs the report.
     QString text = previewOf([&] {
