@@ -225,10 +225,10 @@ void TCnBalcao::SangriaAcessoClick()
     PnCupom->hide();
     if (!DireitoAbortarVenda) {
         const QString caption = u"Autorização para Relatório"_s;
-        const QString key = u"joxyklojhbdopvugbmswkobp"_s;
         const QString detail = u"Liberação de Para Emitir Relatório de Caixa, Local Caixa ["_s + NumCaixa->text().trimmed() + u"]"_s;
-        const bool released =
-            liberacao ? liberacao(caption, key, detail) : hub_.rights().AuthorizeBySupervisor(caption, key, detail, false, ui::clTeal, 0);
+        const bool released = liberacao ? liberacao(caption, u"joxyklojhbdopvugbmswkobp"_s, detail)
+                                        : hub_.rights().AuthorizeBySupervisor(caption, u"joxyklojhbdopvugbmswkobp"_s, detail,
+                                                                              false, ui::clTeal, 0);
         if (!released) {
             DEntrada->setFocus();
             ui::quietAbort();
