@@ -643,6 +643,27 @@ TEST_F(RentalSale, AWeighableProductTakesTheSerialScalesWeightOnce)
     local(u"update configcn set Balanca='',PortaBalanca=0"_s);
 }
 
+// A Filizola scale is asked for the weight when a weighable product is
+// entered; no weight leaves the pending quantity.
+TEST_F(RentalSale, AFilizolaScaleWeighsTheProductEntered)
+{
+    serial_testing::SimulatedLine line(7);
+    ASSERT_TRUE(line.ready());
+    ASSERT_TRUE(line.startEmulator(u"filizola"_s));
+    product(u"0500"_s, 30, 100);
+    exec(u"update estoque set Pesavel='S' where Codigo='0500'"_s);
+    local(u"update configcn set Balanca='Filizola BP15',PortaBalanca=7"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ASSERT_TRUE(line.command(u"weight 1.25"_s));
+    type(c, u"0500"_s);
+    ASSERT_TRUE(line.command(u"weight 0"_s));
+    type(c, u"*2"_s);
+    type(c, u"0500"_s);
+    EXPECT_EQ(lines(), (QStringList{u"0500|1.250|37.50"_s, u"0500|2.000|60.00"_s})) << qPrintable(texts().join(u'|'));
+    local(u"update configcn set Balanca='',PortaBalanca=0"_s);
+}
+
 TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeader)
 {
     product(u"21"_s, 9, 100);
