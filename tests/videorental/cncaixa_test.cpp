@@ -12,6 +12,7 @@
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
+#include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -770,6 +771,35 @@ TEST_F(RentalTill, F7PrintsTodaysTotalsOfThisTillOnTheFiscalPrinter)
     EXPECT_TRUE(printed.contains(u"Somatorio...........1.120,00"_s) && printed.contains(u"Conferido"_s))
         << qPrintable(printed);
     EXPECT_FALSE(c->PnMemoSangria->isVisible());
+}
+
+// Key 1 of the supervisor's page opens the till movement editor on the last
+// till rows.
+TEST_F(RentalTill, KeyOneOfTheSupervisorsPageOpensTheTillMovementEditor)
+{
+    pos::registerScreens();
+    till(u" CAIXA INICIAL"_s, u"DINHEIRO"_s, 100);
+    till(u"( - ) CAFE"_s, u"DINHEIRO"_s, -30);
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    QString title;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&title, poll] {
+        QWidget* editor = QApplication::activeModalWidget();
+        if (!editor)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        title = editor->windowTitle();
+        editor->close();
+    });
+    poll->start();
+    c->UtilClick();
+    c->PgFerramenta->setCurrentWidget(c->PgFerramenta->findChild<QWidget*>(u"PgSupervisor"_s));
+    key(c->EdUtil, Qt::Key_1);
+    EXPECT_EQ(title, u"Movimento de Caixa - últimos 50 lançamentos - 2 Itens"_s);
+    EXPECT_FALSE(c->PnUtil->isVisible());
 }
 
 } // namespace
