@@ -3,8 +3,9 @@
 // on the report options to the report laid out for the preview, beside
 // the floor of the same run: reading the month's cash-book rows, sales and
 // lines with three set-based statements and nothing done with them; the
-// report's statement count. ZIVARA_BENCH_PDF=<file> also prints the report
-// to that PDF file.
+// report's statement count; then the rental counter's till report and
+// sales statement of the same month. ZIVARA_BENCH_PDF=<file> also prints
+// the report to that PDF file.
 //   build/bench/bench_caixafim
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
+#include "pos/api/tillreports.h"
 #include "pos/counter/balcao.h"
 #include "pos/pos_api.h"
 #include "pos/reports/tillreports.h"
@@ -189,6 +191,25 @@ int main(int argc, char** argv)
             std::printf("floor: the same rows read, 3 statements      %7.2f s   (%lld rows)\n", floor, read);
             std::printf("ratio %.2f, %lld statements\n", total / floor, static_cast<long long>(statements));
             if (pages < 2)
+                result = 1;
+
+            // The rental counter's way of counting over the same month: its
+            // till report (every sale listed with its lines) and its sales
+            // statement, through the published reports.
+            pos::TillReportOptions rental = o;
+            rental.rentalCounting = true;
+            rental.receivableTillAt = 12;
+            t.start();
+            const pos::TillFigures rf = pos::buildMovement(h, rental);
+            const int rentalPages = pos::movementReport(h, rental, rf)->pageCount();
+            const double rentalReport = double(t.nsecsElapsed()) / 1e9;
+            t.start();
+            pos::buildStatement(h, rental);
+            const double statement = double(t.nsecsElapsed()) / 1e9;
+            std::printf("rental till report of the month              %7.2f s   (%d pages)\n", rentalReport, rentalPages);
+            std::printf("rental sales statement of the month          %7.2f s\n", statement);
+            std::printf("ratios to the floor %.2f and %.2f\n", rentalReport / floor, statement / floor);
+            if (rentalPages < 2)
                 result = 1;
             delete b;
         }

@@ -813,11 +813,11 @@ void TCnBalcao::AssimilaConfiguracao()
         s.VendedorPadrao = s.BalcaoVendedor;
         s.ImprimeNota = s.BalcaoImprimeNota;
     }
-    // 18. The scale: its panel shows for a configured model; the scale
-    // itself is read by the item entry.
+    // 18. The scale: prepared, its panel shown for a known model; it is
+    // read by the item entry.
     set(shell::cfg::PortaBalanca, QString::number(s.PortaBalanca));
     set(shell::cfg::Balanca, s.Balanca);
-    PnPeso->setVisible(!s.Balanca.isEmpty());
+    setUpScale();
     // 19.
     set(shell::cfg::PortaFiscal, fiscalPortText(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal), s.PortaFiscal));
     switchFiscalPrinter(programPrinter);

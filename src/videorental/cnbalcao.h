@@ -23,7 +23,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -40,8 +42,13 @@ namespace data {
 struct DocumentRecord;
 }
 namespace pos {
+namespace internal {
+class CounterScale;
+class ScaleHost;
+}
 struct TillDay;
 struct TillAnswer;
+struct TillReportOptions;
 }
 
 namespace videorental::internal {
@@ -87,6 +94,8 @@ public:
     void DEntradaKeyPress(int& key);
     void LancarKit();
     void LancarSerial(const QString& first, const QString& last);
+    // Types `code` into the entry field and presses Enter.
+    void enterCode(const QString& code);
     void SigaCodigoFabricaClick();
     // A value typed into a cell of the grid (`row` 0-based, the column's
     // field name), as the cell's set-text rule takes it.
@@ -130,6 +139,10 @@ public:
     // The roll receipts of the Windows roll printers ("BOBINA 15 cm",
     // "BalcaoBOBINA 15 cm", "CaixaTermica", "CaixaMI") of a document.
     void printRoll(const QString& marker, const QString& numero, const QString& title, const SalePayments& paid);
+    // The plain receipt of the paper "BEMATECH - NAO FISCAL" (52 columns, no
+    // payment lines), and printed on the raw printer.
+    QStringList bematechNonFiscalReceipt(const QString& numero, const QString& title);
+    void ImprimirVendaBematechNaoFiscal(const QString& numero, const QString& title);
     // The reprint of a rental receipt by number (utilities panel, key 1).
     void ReimprimirLocacaoClick();
     // Key 3: the last sale's receipt printed again, asked by number.
@@ -177,6 +190,31 @@ public:
     void BtBuscaFilmeClick();
     // The search lists (directors, genres, themes, groups, categories).
     void fillSearchLists();
+    // The till reports: F2 of the fiscal panel (a release without the
+    // right), the report panel set to today and this till, its Enter, the
+    // three reports, the movement editor, and Esc.
+    void SangriaAcessoClick();
+    void SangriaClick();
+    void SangriaSigaClick();
+    // Builds and shows the till report of the panel when `sender` is its
+    // F2 button (`Sangria`); any other sender builds nothing.
+    void SangriaTelaClick(QWidget* sender);
+    void SangriaTotalizador();
+    void DetalheRecebimento();
+    void EdicaoCaixaClick();
+    void SangriaSaidaClick();
+    // F7 of the fiscal panel: today's totals of this till per cash-book text
+    // in a memo the cashier may change; its Enter prints it on the fiscal
+    // printer once asked.
+    void SangriaTelaFiscal();
+    void SangriaImpClick();
+    pos::TillReportOptions reportOptions() const;
+    // The scale of the settings prepared (its weight panel shown for a
+    // known model); a weighable product's quantity read from it; the weight
+    // it shows.
+    void setUpScale();
+    void weighItem();
+    QString shownWeight() const;
 
     const RentalSettings& settings() const { return settings_; }
     TCnDb* CnDb() const { return cnDb_.get(); }
@@ -219,6 +257,9 @@ private:
     pos::TillDay tillDay() const;
     void tillAnswered(const pos::TillAnswer& answer, QLineEdit* value, QWidget* form, QLineEdit* purpose);
     void installSearchPages();
+    void installTillReports();
+    std::shared_ptr<pos::internal::ScaleHost> scaleHost_;
+    pos::internal::CounterScale* scale_ = nullptr;  // a child of the window
     void showTitleTraits(int row);
     db::Query viuFilme_, buscaFilme_;
     ui::QueryGridModel *viuModel_ = nullptr, *buscaModel_ = nullptr;
@@ -345,6 +386,14 @@ public:
     // The fiscal functions.
     QPushButton *CancelaFiscal, *CancelaCupomAberto, *SangriaImp, *AutenticaDocumento, *ImprimeMemoriaFiscal,
         *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;
+    QPushButton* Sangria = nullptr;
+    QFrame* PnMemoSangria = nullptr;
+    QPlainTextEdit* MemoSangria = nullptr;
+    // The report panel's fields.
+    QLineEdit *DataInicioSangria = nullptr, *DataFimSangria = nullptr, *EdCaixa = nullptr;
+    QComboBox *CbOperador = nullptr, *CbEmpresa = nullptr;
+    QCheckBox *CkOperador = nullptr, *CkVendas = nullptr, *CkProdutos = nullptr, *CkDiretoImpressora = nullptr;
+    QRadioButton *CkCaixaTela = nullptr, *CkTotalIndependente = nullptr, *CkDetalheRecebimento = nullptr;
     QTimer* Relogio;
     // The detailed payment, the change panel, the days of the days form.
     QPushButton *CkPagamentoDetalhado, *TrocoOk;

@@ -140,8 +140,13 @@ void TCnBalcao::installTillFunctions()
     PnSaldo->layout()->addWidget(CkImprimeCaixaInicial);
     new MoneyPanelKeys(this, {FormaInicial, ValorSaldoInicial}, [this] { SigaSaldoInicialClick(); }, leave);
 
-    // The fiscal functions of the F12 panel: captions with their keys.
+    // The fiscal functions of the F12 panel: captions with their keys; F2
+    // opens the till reports.
+    Sangria = ui::button(PnCupom, u"Sangria"_s, QString(), Qt::StrongFocus);
+    static_cast<QVBoxLayout*>(PnCupom->layout())->insertWidget(1, Sangria);
+    installTillReports();
     const std::tuple<QPushButton*, int, QString> keys[] = {
+        {Sangria, Qt::Key_F2, u"F2 - Gerar Relatório de Movimento de Caixa em Tela"_s},
         {CancelaFiscal, Qt::Key_F3, u"F3 - Cancela Último Cupom Fiscal"_s},
         {CancelaCupomAberto, Qt::Key_F4, u"F4 - Cancela Cupom Aberto"_s},
         {BotaoLeituraX, Qt::Key_F5, u"F5 - Emissão de Leitura \"X\""_s},
@@ -182,6 +187,8 @@ void TCnBalcao::installTillFunctions()
                     fiscal::RunCounterFiscalFunction(hub_, f);
                 }));
 }
+
+void RentalCounterPort::SangriaTelaClick(QWidget*) { counter_.SangriaTelaFiscal(); }
 
 bool RentalCounterPort::authorize(const QString& caption, const QString& key, const QString& detail)
 {

@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
+#include "pos/api/batchentry.h"
 #include "pos/api/linerules.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
@@ -503,6 +504,9 @@ void TCnBalcao::enterItem(const QString& company)
             setF("Total", price);
         }
     } else {
+        // A weighable product takes its quantity from the scale.
+        if (field("Pesavel").asString() == u"S"_s)
+            weighItem();
         setF("Qtde", QuantidadePendente);
         setF("Total", QuantidadePendente * price);
     }
@@ -576,13 +580,9 @@ void TCnBalcao::LancarKit()
     db::Query& it = cnDb_->ItBalcao;
     for (kit.first(); !kit.eof(); kit.next()) {
         const double quantity = kit.field(1).asFloat(), value = kit.field(2).asFloat();
-        int key = 13;
-        DEntrada->setText(u"*"_s + shell::FormatGeneral(quantity));
-        ui::runGuarded([&] { DEntradaKeyPress(key); });
-        DEntrada->setText(kit.field(0).asString());
-        key = 13;
+        ui::runGuarded([&] { enterCode(u"*"_s + shell::FormatGeneral(quantity)); });
         const int before = it.recordCount();
-        ui::runGuarded([&] { DEntradaKeyPress(key); });
+        ui::runGuarded([&] { enterCode(kit.field(0).asString()); });
         if (it.recordCount() == before || it.state() != db::DatasetState::Browse)
             continue;
         it.edit();
@@ -595,21 +595,36 @@ void TCnBalcao::LancarKit()
     SomaTotal();
 }
 
+void TCnBalcao::enterCode(const QString& code)
+{
+    DEntrada->setText(code);
+    int key = 13;
+    DEntradaKeyPress(key);
+}
+
+namespace {
+
+// The rental counter as the host of a batch of lines.
+class RentalBatch : public pos::BatchEntryHost {
+public:
+    RentalBatch(shell::HubContext& hub, TCnBalcao& counter) : hub_(hub), c_(counter) {}
+    shell::HubContext& hub() const override { return hub_; }
+    void setInternalEntry(bool internal) override { c_.LancandoEmLote = internal; }
+    void enterCode(const QString& code) override { c_.enterCode(code); }
+    void recountTotals() override { c_.SomaTotal(); }
+
+private:
+    shell::HubContext& hub_;
+    TCnBalcao& c_;
+};
+
+} // namespace
+
 void TCnBalcao::LancarSerial(const QString& first, const QString& last)
 {
-    const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last);
-    LancandoEmLote = true;
-    struct Lowered {
-        TCnBalcao* c;
-        ~Lowered() { c->LancandoEmLote = false; }
-    } lowered{this};
-    for (qint64 n = from; to >= from && n <= to; ++n) {
-        DEntrada->setText(shell::FormatZeroPadded(n, int(first.size())));
-        int key = 13;
-        ui::runGuarded([&] { DEntradaKeyPress(key); });
-    }
+    RentalBatch host(hub_, *this);
+    pos::enterSerialRange(host, first, last);
     DEntrada->clear();
-    SomaTotal();
 }
 
 void TCnBalcao::SigaCodigoFabricaClick()

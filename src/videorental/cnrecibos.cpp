@@ -201,7 +201,7 @@ void TCnBalcao::ImprimirDevolucao(const QString& numero)
 
 // The layouts a paper type names for a sale receipt, each test on its own.
 // The port receipt is written here, the Windows rolls by the shop's
-// layouts; the non-fiscal Bematech paper prints nothing yet.
+// layouts, the non-fiscal Bematech paper by its own.
 enum class SaleLayout { BematechNaoFiscal, CounterMI, Direct, Roll15Budget, Thermal, Roll15, CashierMI };
 
 std::vector<SaleLayout> saleReceiptLayouts(const QString& paperType, const QString& counterPaper, bool cashierWindow,
@@ -303,7 +303,9 @@ void TCnBalcao::NotaVenda(const QString& paperType, const QString& title, const 
     const QString numero = LastBuy->text().trimmed();
     for (const SaleLayout layout :
          saleReceiptLayouts(paperType, settings_.BalcaoPapel, windowTitle().contains(u"Caixa"_s), title))
-        if (layout == SaleLayout::Direct) {
+        if (layout == SaleLayout::BematechNaoFiscal) {
+            ImprimirVendaBematechNaoFiscal(numero, title);
+        } else if (layout == SaleLayout::Direct) {
             pos::RawReceiptPrinter printer(hub_);
             printer.printOn(u"LPT1"_s, directRollReceipt(numero, title, paid), pos::RawReceiptPrinter::LineEnd::CrLf);
         } else if (layout == SaleLayout::Roll15 || layout == SaleLayout::Roll15Budget) {

@@ -14,7 +14,8 @@ public:
     RentalCounterPort(shell::HubContext& hub, TCnBalcao& counter) : fiscal::PanelDefaults(hub), counter_(counter) {}
     bool saleHasItems() override;
     void LimparDados() override;
-    void SangriaTelaClick(QWidget*) override {}
+    // The fiscal panel's till report on the printer: the counter's F7.
+    void SangriaTelaClick(QWidget*) override;
     void VerificaPreVendaPendentes() override {}
     void AdminCancTEFClick() override;
     // The day's printer totals captured after a reduction.

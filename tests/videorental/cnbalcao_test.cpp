@@ -1,6 +1,7 @@
 // The rental counter's frame, driven as a cashier drives it: opened through
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
+#include "../platform/serialsim.h"
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/crashpoint.h"
@@ -613,6 +614,54 @@ TEST_F(RentalSale, SerialRangesLeaveTheSerialStockAndScaleLabelsCarryTheirTotal)
     EXPECT_EQ(value(u"select count(*) from serie"_s), u"0"_s);
     type(c, u"200010000150"_s);
     EXPECT_EQ(lines().value(5), u"20001|0.500|1.50"_s) << qPrintable(texts().join(u'|'));
+}
+
+// A weighable product takes the serial scale's weight, once: the next one
+// entered before another reading takes the pending quantity.
+TEST_F(RentalSale, AWeighableProductTakesTheSerialScalesWeightOnce)
+{
+    serial_testing::SimulatedLine line(6);
+    ASSERT_TRUE(line.ready());
+    product(u"0777"_s, 10, 100);
+    exec(u"update estoque set Pesavel='S' where Codigo='0777'"_s);
+    local(u"update configcn set Balanca='C&F P15',PortaBalanca=6"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    QLabel* weight = c->findChild<QLabel*>(u"PesoLiquido"_s);
+    ASSERT_NE(weight, nullptr);
+    EXPECT_TRUE(weight->isVisible());
+    // A line without "N0" is no reading.
+    line.send("T0,900L\r");
+    line.send("N0 000.000B T0,500L\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight->text() == u"0,500"_s; }, 2000)) << qPrintable(weight->text());
+    testing_support::keepPicture(c, u"locadora_balanca.png"_s);
+    type(c, u"0777"_s);
+    EXPECT_EQ(lines(), QStringList{u"0777|0.500|5.00"_s}) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(weight->text(), u"0,000"_s);
+    type(c, u"0777"_s);
+    EXPECT_EQ(lines().value(1), u"0777|1.000|10.00"_s);
+    local(u"update configcn set Balanca='',PortaBalanca=0"_s);
+}
+
+// A Filizola scale is asked for the weight when a weighable product is
+// entered; no weight leaves the pending quantity.
+TEST_F(RentalSale, AFilizolaScaleWeighsTheProductEntered)
+{
+    serial_testing::SimulatedLine line(7);
+    ASSERT_TRUE(line.ready());
+    ASSERT_TRUE(line.startEmulator(u"filizola"_s));
+    product(u"0500"_s, 30, 100);
+    exec(u"update estoque set Pesavel='S' where Codigo='0500'"_s);
+    local(u"update configcn set Balanca='Filizola BP15',PortaBalanca=7"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ASSERT_TRUE(line.command(u"weight 1.25"_s));
+    type(c, u"0500"_s);
+    ASSERT_TRUE(line.command(u"weight 0"_s));
+    type(c, u"*2"_s);
+    type(c, u"0500"_s);
+    EXPECT_EQ(lines(), (QStringList{u"0500|1.250|37.50"_s, u"0500|2.000|60.00"_s})) << qPrintable(texts().join(u'|'));
+    local(u"update configcn set Balanca='',PortaBalanca=0"_s);
 }
 
 TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeader)

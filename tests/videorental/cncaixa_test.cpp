@@ -7,9 +7,12 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/engine.h"
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
+#include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -26,8 +29,11 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -51,7 +57,7 @@ protected:
         for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "formapag", "configcn", "configpr"})
             ensure(QString::fromLatin1(t), true);
         for (const char* t : {"empresa", "caixa", "recpag", "venda", "os", "osdet", "estoque", "contador", "serie",
-                              "seriecp", "grupo", "configgr", "sint60a", "cliente", "osdet"})
+                              "seriecp", "grupo", "configgr", "sint60a", "cliente", "osdet", "vendadet", "senhagr"})
             ensure(QString::fromLatin1(t), false);
         ensure(h().auditLog().auditTableName(), false);
         ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
@@ -184,6 +190,70 @@ protected:
         key(c->FormaRetirada, Qt::Key_Return);
         c->FinalidadeRetirada->setText(purpose);
         key(c->FinalidadeRetirada, Qt::Key_Return);
+    }
+    // A cash-book row of today: the till's own movements carry "Quorex".
+    static void till(const QString& forma, const QString& vendedor, double valor, const QString& numeroCaixa = u"01"_s)
+    {
+        exec(u"insert into caixa (Empresa,Operador,NumeroCaixa,DataEmissao,FormaPagamento,Vendedor,Valor,Cliente,Documento) "
+             u"values ('LOJA','ANA',%1,%2,%3,%4,%5,%6,'OS-00000001/01-F1')"_s.arg(
+                 db::quote(numeroCaixa), db::sqlDate(QDate::currentDate()), db::quote(forma), db::quote(vendedor),
+                 db::sqlNumber(valor), forma.startsWith(u'(') || forma.startsWith(u' ') ? u"'Quorex'"_s : u"'JOSE'"_s));
+    }
+    // Runs `run` and answers the preview it opens: its text kept, its PDF
+    // written and read back, the preview closed.
+    static QString previewOf(const std::function<void()>& run)
+    {
+        QString text;
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [&text, poll] {
+            print::PreviewWindow* w = print::previewWindow();
+            if (!w->isVisible() || !w->report())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (auto* r = dynamic_cast<report::BandedReport*>(w->report())) {
+                text = r->text();
+                const QString pdf = testing_support::screenshotPath(u"locadora "_s + r->title + u".pdf"_s);
+                EXPECT_TRUE(r->exportPdf(pdf));
+                EXPECT_GE(testing_support::pdfPageCount(pdf), 1) << qPrintable(pdf);
+            }
+            w->BtFechar->click();
+        });
+        poll->start();
+        run();
+        QApplication::processEvents();
+        return text;
+    }
+    // The line of a report's text holding `label`, its blanks squeezed.
+    static QString lineWith(const QString& text, const QString& label)
+    {
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(label))
+                return line.simplified();
+        return QString();
+    }
+    // F12, F2: the report panel.
+    static void openReports(TCnBalcao* c)
+    {
+        key(c->DEntrada, Qt::Key_F12);
+        ASSERT_TRUE(c->PnCupom->isVisible());
+        key(c->FuncoesFiscais, Qt::Key_F2);
+        ASSERT_TRUE(c->PnSangria->isVisible()) << qPrintable(texts().join(u'|'));
+    }
+    static QStringList tmpRows(const QString& sql)
+    {
+        QStringList out;
+        db::Query q(&h().Tmp);
+        if (!q.open(sql))
+            ADD_FAILURE() << qPrintable(q.lastErrorText());
+        for (q.first(); q.isOpen() && !q.eof(); q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.fieldNames().size(); ++i)
+                row << q.field(i).asString();
+            out << row.join(u'|');
+        }
+        return out;
     }
     static QString calls() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())); }
     static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
@@ -475,6 +545,261 @@ TEST_F(RentalTill, ASaleIsReprintedOnTheFifteenCentimetreAndTheThermalRoll)
     const QByteArray thermal = reprint(c);
     EXPECT_TRUE(thermal.contains("FITA DE VIDEO")) << thermal.constData();
     EXPECT_FALSE(thermal.contains('\x0f'));
+
+    // The non-fiscal Bematech paper: 52 columns in condensed print, the
+    // amount before the discount, no payment lines.
+    c->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    exec(u"update os set Total=95,DescontoTotal=5,Vendedor='JOÃO'"_s);
+    ASSERT_TRUE(h().ZivaraLocal.execute(u"update configcn set CaixaPapel='BEMATECH - NAO FISCAL'"_s).ok);
+    c = open();
+    ASSERT_NE(c, nullptr);
+    h().setSetting(u"NomeEmpresa"_s, u"LOJA DO ZE"_s);
+    const QByteArray bematech = reprint(c);
+    lines = QString::fromLatin1(bematech).remove(u'\r').split(u'\n');
+    EXPECT_TRUE(lines.value(3).startsWith(u"\x0f"_s + QString(21, u' ') + u"LOJA DO ZE"_s)) << bematech.constData();
+    EXPECT_EQ(lines.value(7).trimmed(), u"CUPOM DE VENDA"_s);
+    EXPECT_EQ(lines.value(11), u"Vendedor:JOAO"_s);
+    EXPECT_EQ(lines.value(12), u"Número :OS-00000007/01 Vendedor:JOAO"_s);
+    EXPECT_TRUE(lines.contains(u"FITA DE VIDEO"_s)) << bematech.constData();
+    EXPECT_TRUE(lines.contains(u"1     200        UN  1.234,50                  1.234,50"_s)) << bematech.constData();
+    EXPECT_TRUE(lines.contains(u"Total:100,00   Desconto: 5,00 A Pagar: 95,00"_s)) << bematech.constData();
+    EXPECT_TRUE(lines.contains(u"        Este Cupom nao tem validade Fiscal"_s)) << bematech.constData();
+    EXPECT_FALSE(bematech.contains("Dinheiro")) << bematech.constData();
+}
+
+// The till report of a period, run from the fiscal panel's F2 by keys: each
+// movement on its own line and on its form's, the drawer without the
+// exchanges; with the lines asked for, only those of the till typed.
+TEST_F(RentalTill, TheTillReportCountsMovementsInTheirFormsAndListsOneTillsLines)
+{
+    h().ListaDireitos << u"joxyklojhbdopvugbmswkobp"_s;
+    exec(u"delete from senhagr"_s);
+    exec(u"insert into senhagr (apelido) values ('ANA'),('BETO')"_s);
+    till(u" CAIXA INICIAL"_s, u"DINHEIRO"_s, 100);
+    till(u"( + ) FUNDO"_s, u"DINHEIRO"_s, 50);
+    till(u"( - ) CAFE"_s, u"DINHEIRO"_s, -30);
+    till(u"( # ) Troca de Mercadoria"_s, u"DINHEIRO"_s, 10);
+    till(u"CARTAO"_s, u"ZE"_s, 40);
+    till(u"DINHEIRO"_s, u"ZE"_s, 5, u"02"_s);  // another till
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    // Without the right a supervisor's release opens the panel; refused, it
+    // stays closed.
+    c->DireitoAbortarVenda = false;
+    QStringList asked;
+    c->liberacao = [&asked](const QString& caption, const QString& key, const QString& detail) {
+        asked << caption + u"|"_s + key + u"|"_s + detail;
+        return false;
+    };
+    key(c->DEntrada, Qt::Key_F12);
+    key(c->FuncoesFiscais, Qt::Key_F2);
+    EXPECT_EQ(asked, QStringList{u"Autorização para Relatório|joxyklojhbdopvugbmswkobp|"
+                                 u"Liberação de Para Emitir Relatório de Caixa, Local Caixa [01]"_s});
+    EXPECT_FALSE(c->PnSangria->isVisible());
+    c->DireitoAbortarVenda = true;
+    openReports(c);
+    const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    EXPECT_EQ(c->DataInicioSangria->text(), today);
+    EXPECT_EQ(c->DataFimSangria->text(), today);
+    EXPECT_EQ(c->EdCaixa->text(), u"01"_s);
+    EXPECT_EQ(c->CbOperador->currentText(), u"ANA"_s);
+    EXPECT_EQ(c->CbEmpresa->currentText(), u"LOJA"_s);
+    EXPECT_EQ(QApplication::focusWidget(), c->DataInicioSangria);
+    testing_support::keepPicture(c, u"locadora_pnsangria.png"_s);
+
+    // An impossible date stops the run at its field.
+    c->DataFimSangria->setText(u"32/03/2025"_s);
+    ui::MessageBoxScript::clear();
+    key(c->CbEmpresa, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA a data Fim da Sangria do Caixa está Incorreta, por favor Verifique."_s});
+    EXPECT_EQ(QApplication::focusWidget(), c->DataFimSangria);
+    EXPECT_TRUE(c->PnSangria->isVisible());
+    c->DataFimSangria->setText(today);
+    c->DataInicioSangria->setFocus();
+
+    // Enter from field to field; the company's Enter runs the report.
+    QString text = previewOf([&] {
+        for (int i = 0; i < 12 && QApplication::focusWidget() != c->CbEmpresa; ++i)
+            key(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), c->CbEmpresa);
+        key(c->CbEmpresa, Qt::Key_Return);
+    });
+    ASSERT_FALSE(text.isEmpty());
+    const std::pair<QString, QString> lines[] = {
+        {u"( + ) FUNDO"_s, u"50,00"_s},   {u"( - ) CAFE"_s, u"-30,00"_s},     {u"( # ) Troca"_s, u"10,00"_s},
+        {u"CAIXA INICIAL"_s, u"100,00"_s}, {u"Em Caixa R$"_s, u"160,00"_s},    {u"Entradas R$"_s, u"150,00"_s},
+        {u"Saídas R$"_s, u"-30,00"_s},     {u"Vendedor R$"_s, u"40,00"_s},
+    };
+    for (const auto& [label, value] : lines)
+        EXPECT_TRUE(lineWith(text, label).contains(value)) << qPrintable(label + u": "_s + lineWith(text, label) + u"\n"_s + text);
+    // The form's line: the opening, the supply and the withdrawal made in cash.
+    QString cash;
+    for (const QString& line : text.split(u'\n'))
+        if (line.simplified().startsWith(u"DINHEIRO "_s))
+            cash = line.simplified();
+    EXPECT_EQ(cash, u"DINHEIRO 120,00"_s) << qPrintable(text);
+    EXPECT_FALSE(c->PnSangria->isVisible());
+    EXPECT_TRUE(rows(u"select Detalhe from "_s + h().auditLog().auditTableName() + u" where Operacao='RELATÓRIO'"_s)
+                    .value(0)
+                    .endsWith(u"\nRelatório de Caixa"_s))
+        << qPrintable(audit().join(u'\n'));
+
+    // The lines of till 02 alone: its sale's and its rental's.
+    exec(u"delete from venda"_s);
+    exec(u"delete from vendadet"_s);
+    exec(u"delete from os"_s);
+    exec(u"delete from osdet"_s);
+    const QString day = db::sqlDate(QDate::currentDate());
+    exec(u"insert into venda (Empresa,Numero,Tipo,Data,operador,Total) values ('LOJA','VN-00000001/02','1',%1,'ANA',20),"
+         u"('LOJA','VN-00000002/01','1',%1,'ANA',30)"_s.arg(day));
+    exec(u"insert into vendadet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total) values "
+         u"('LOJA','VN-00000001/02','1','A','PIPOCA',2,10,20),('LOJA','VN-00000002/01','1','B','REFRI',3,10,30)"_s);
+    exec(u"insert into os (Empresa,Numero,Tipo,Data,operador,Total) values ('LOJA','OS-00000003/02','0',%1,'ANA',4)"_s.arg(day));
+    exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total) values "
+         u"('LOJA','OS-00000003/02','0','C','TUBARAO',1,4,4)"_s);
+    openReports(c);
+    c->EdCaixa->setText(u"02"_s);
+    c->CkProdutos->setChecked(true);
+    text = previewOf([&] { key(c->CbEmpresa, Qt::Key_Return); });
+    EXPECT_TRUE(text.contains(u"PIPOCA"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"TUBARAO"_s)) << qPrintable(text);
+    EXPECT_FALSE(text.contains(u"REFRI"_s)) << qPrintable(text);
+    EXPECT_TRUE(lineWith(text, u"Itens Venda"_s).contains(u" 2"_s)) << qPrintable(text);
+    EXPECT_TRUE(lineWith(text, u"Serviços R$"_s).contains(u"4,00"_s)) << qPrintable(text);
+    EXPECT_TRUE(lineWith(text, u"Vendas R$"_s).contains(u"24,00"_s)) << qPrintable(text);
+}
+
+// The sales statement and the receipts detail, chosen on the same panel.
+TEST_F(RentalTill, TheStatementAndTheReceiptsDetailOfThePanel)
+{
+    h().ListaDireitos << u"joxyklojhbdopvugbmswkobp"_s;
+    h().setSetting(u"GlobalMoeda"_s, u"R$"_s);
+    for (const char* t : {"venda", "vendadet", "os", "osdet", "senhagr"})
+        exec(u"delete from "_s + QLatin1String(t));
+    exec(u"insert into senhagr (apelido) values ('ANA')"_s);
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    auto statement = [&](const QString& from, const QString& to) {
+        openReports(c);
+        c->CkTotalIndependente->click();
+        c->DataInicioSangria->setText(from);
+        c->DataFimSangria->setText(to);
+        previewOf([&] { key(c->CbEmpresa, Qt::Key_Return); });
+        return tmpRows(u"select Totalizador from fimdia order by Tipo,Forma,Recno"_s);
+    };
+    // A month without movement: every heading, every count, every sum nil.
+    QStringList rows = statement(u"01/01/2020"_s, u"31/01/2020"_s);
+    QStringList headings;
+    for (const QString& r : rows)
+        if (r.startsWith(u"-- "_s)) {
+            headings << r.section(u' ', 1, 3);
+            EXPECT_EQ(r.size(), 79) << qPrintable(r);
+        }
+    EXPECT_EQ(headings.size(), 7) << qPrintable(rows.join(u'\n'));
+    for (const char* count : {"Vendas Canceladas = 000000", "Numero de Vendas = 000000", "Numero Pendencias = 000000",
+                              "Qtde  Recebimento = 000000"})
+        EXPECT_EQ(rows.filter(QLatin1String(count)).size(), 1) << count << qPrintable(rows.join(u'\n'));
+    EXPECT_EQ(rows.filter(u"Saldo Liquido do Caixa    (=)      0,00"_s).size(), 1) << qPrintable(rows.join(u'\n'));
+
+    // A withdrawal is an expense of its own line and lowers its form; an
+    // exchange stays out of the net; a card receivable is not pending.
+    till(u" CAIXA INICIAL"_s, u"DINHEIRO"_s, 100);
+    till(u"( - ) CAFE"_s, u"DINHEIRO"_s, -30);
+    till(u"( # ) Troca de Mercadoria"_s, u"DINHEIRO"_s, 10);
+    exec(u"insert into recpag (Empresa,Documento,Cliente,Tipo,FormaPagamento,DataDocumento,ValorPrevisto) values "
+         u"('LOJA','OS-00000004/01-F01','JOSE','2','CARTÃO CREDITO',%1,25),('LOJA','OS-00000005/01-F01','JOSE','2','BOLETO',%1,15)"_s
+             .arg(db::sqlDate(QDate::currentDate())));
+    const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    rows = statement(today, today);
+    auto line = [&rows](const QString& start) {
+        for (const QString& r : rows)
+            if (r.startsWith(start))
+                return r;
+        return QString();
+    };
+    EXPECT_EQ(line(u"CAFE"_s), u"CAFE"_s + QString(36, u' ') + u"        30,00"_s);
+    EXPECT_TRUE(line(u"DINHEIRO "_s).endsWith(u"     70,00"_s)) << qPrintable(line(u"DINHEIRO "_s));
+    EXPECT_EQ(line(u"Despesas"_s), u"Despesas                  (-)     30,00"_s);
+    EXPECT_EQ(line(u"Devolução / Troca"_s), u"Devolução / Troca         (#)     10,00"_s);
+    EXPECT_EQ(line(u"Saldo Liquido"_s), u"Saldo Liquido do Caixa    (=)     70,00"_s) << qPrintable(rows.join(u'\n'));
+    EXPECT_FALSE(line(u"OS-00000005/01-F01"_s).isEmpty()) << qPrintable(rows.join(u'\n'));
+    EXPECT_TRUE(line(u"OS-00000004/01-F01"_s).isEmpty()) << qPrintable(rows.join(u'\n'));
+
+    // The receipts detail: one till and one operator exactly; a withdrawal
+    // under the form it was made in, the exchange nowhere.
+    auto detail = [&](const QString& numeroCaixa) {
+        openReports(c);
+        c->CkDetalheRecebimento->click();
+        c->EdCaixa->setText(numeroCaixa);
+        previewOf([&] { key(c->CbEmpresa, Qt::Key_Return); });
+    };
+    detail(u"01"_s);
+    EXPECT_EQ(c->CbOperador->currentText(), u"ANA"_s);
+    EXPECT_EQ(tmpRows(u"select Descricao,ValorEntrada from movitot order by Descricao"_s),
+              (QStringList{u" CAIXA INICIAL|100"_s, u"DINHEIRO|-30"_s}));
+    EXPECT_EQ(tmpRows(u"select Descricao,Nome,Grupo,ValorSaida from moviment where Descricao='DINHEIRO'"_s),
+              QStringList{u"DINHEIRO|( - ) CAFE|OS-00000|-30"_s});
+    detail(QString());
+    EXPECT_TRUE(tmpRows(u"select Descricao from movitot"_s).isEmpty());
+}
+
+// F7 of the fiscal panel: today's totals of this till per cash-book text in
+// a memo the cashier may edit, printed as the management report once asked.
+TEST_F(RentalTill, F7PrintsTodaysTotalsOfThisTillOnTheFiscalPrinter)
+{
+    TCnBalcao* c = open(u"Bematech - MP20-FI"_s);
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    exec(u"delete from caixa"_s);
+    till(u" CAIXA INICIAL"_s, u"DINHEIRO"_s, 50);
+    till(u"( - ) CAFE"_s, u"DINHEIRO"_s, -30);
+    till(u"DINHEIRO"_s, u"ZE"_s, 1100);
+    till(u"CHEQUE"_s, u"ZE"_s, 7, u"02"_s);  // another till
+    key(c->DEntrada, Qt::Key_F12);
+    key(c->FuncoesFiscais, Qt::Key_F7);
+    ASSERT_TRUE(c->PnMemoSangria->isVisible()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->MemoSangria->toPlainText(), u"CAIXA INICIAL......50,00\n( - ) CAFE..........-30,00\n"
+                                             u"DINHEIRO............1.100,00\nSomatorio...........1.120,00"_s);
+    c->MemoSangria->moveCursor(QTextCursor::End);
+    c->MemoSangria->insertPlainText(u"\nConferido"_s);
+    const qsizetype before = calls().size();
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->MemoSangria, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Emitir Relatório na Impressora Fiscal ?"_s});
+    const QString printed = calls().mid(before);
+    EXPECT_TRUE(printed.contains(u"Somatorio...........1.120,00"_s) && printed.contains(u"Conferido"_s))
+        << qPrintable(printed);
+    EXPECT_FALSE(c->PnMemoSangria->isVisible());
+}
+
+// Key 1 of the supervisor's page opens the till movement editor on the last
+// till rows.
+TEST_F(RentalTill, KeyOneOfTheSupervisorsPageOpensTheTillMovementEditor)
+{
+    pos::registerScreens();
+    till(u" CAIXA INICIAL"_s, u"DINHEIRO"_s, 100);
+    till(u"( - ) CAFE"_s, u"DINHEIRO"_s, -30);
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    QString title;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&title, poll] {
+        QWidget* editor = QApplication::activeModalWidget();
+        if (!editor)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        title = editor->windowTitle();
+        editor->close();
+    });
+    poll->start();
+    c->UtilClick();
+    c->PgFerramenta->setCurrentWidget(c->PgFerramenta->findChild<QWidget*>(u"PgSupervisor"_s));
+    key(c->EdUtil, Qt::Key_1);
+    EXPECT_EQ(title, u"Movimento de Caixa - últimos 50 lançamentos - 2 Itens"_s);
+    EXPECT_FALSE(c->PnUtil->isVisible());
 }
 
 } // namespace

@@ -74,10 +74,10 @@ CounterScale::Model CounterScale::modelOf(const QString& text)
     return Model::None;
 }
 
-CounterScale::CounterScale(CounterContext& counter) : QObject(&counter.counterWindow()), b_(counter)
+CounterScale::CounterScale(ScaleHost& counter) : QObject(&counter.scaleWindow()), b_(counter)
 {
     setObjectName(u"CounterScale"_s);
-    QWidget& window = counter.counterWindow();
+    QWidget& window = counter.scaleWindow();
     panel_ = ui::panel(&window, u"PnPeso"_s);
     QLabel* caption = ui::label(panel_, u"LbPeso"_s, u"Peso:"_s);
     weight_ = ui::label(panel_, u"PesoLiquido"_s, kZero);
@@ -87,7 +87,7 @@ CounterScale::CounterScale(CounterContext& counter) : QObject(&counter.counterWi
         Row{Margins{}, caption, with(weight_).stretch(1)}.attachTo(panel_);
     }
     panel_->hide();
-    counter.placeInLayout(u"overSaleGrid"_s, *panel_);
+    counter.placeWeight(*panel_);
     timer_ = new QTimer(this);
     timer_->setObjectName(u"TempoBalanca"_s);
     timer_->setInterval(3000);
@@ -137,7 +137,7 @@ devices::SerialLine CounterScale::serialLine() const
 void CounterScale::setUp()
 {
     // The automatic weighing runs once a product is configured for it.
-    if (!b_.settings().codigopesagemautomatico.isEmpty())
+    if (!b_.automaticWeighingCode().isEmpty())
         timer_->start();
     panel_->hide();
     lineScale_.close();
@@ -231,7 +231,7 @@ void CounterScale::CommBalancaError(QSerialPort::SerialPortError error)
 void CounterScale::Button1Click()
 {
     b_.setNextItemQuantity(shell::ParseFloatText(weight_->text()));
-    b_.enterCode(b_.settings().codigopesagemautomatico);
+    b_.enterCode(b_.automaticWeighingCode());
 }
 
 void CounterScale::TempoBalancaTimer()
@@ -323,10 +323,28 @@ void CounterScale::itemEntryStep()
 
 namespace {
 
+// The shop's counter as the scale's host.
+class CounterHost : public ScaleHost {
+public:
+    explicit CounterHost(CounterContext& counter) : c_(counter) {}
+    shell::HubContext& hub() const override { return c_.hub(); }
+    QWidget& scaleWindow() override { return c_.counterWindow(); }
+    void placeWeight(QWidget& panel) override { c_.placeInLayout(u"overSaleGrid"_s, panel); }
+    QString automaticWeighingCode() const override { return c_.settings().codigopesagemautomatico; }
+    QString quantityText() const override { return c_.quantityText(); }
+    double nextItemQuantity() const override { return c_.nextItemQuantity(); }
+    void setNextItemQuantity(double quantity) override { c_.setNextItemQuantity(quantity); }
+    void enterCode(const QString& code) override { c_.enterCode(code); }
+
+private:
+    CounterContext& c_;
+};
+
 // The scale as the counter installs it.
 class ScaleFeature : public ScaleDevice {
 public:
-    explicit ScaleFeature(CounterContext& counter) : scale(new CounterScale(counter)) {}
+    explicit ScaleFeature(CounterContext& counter) : host(counter), scale(new CounterScale(host)) {}
+    CounterHost host;
     void setUp() override { scale->setUp(); }
     void itemEntryStep() override { scale->itemEntryStep(); }
     CounterScale* scale;  // a child of the counter's window

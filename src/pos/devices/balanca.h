@@ -8,12 +8,34 @@
 class QFrame;
 class QLabel;
 class QTimer;
+class QWidget;
 #include <QString>
 #include <memory>
 #include <optional>
 
+namespace shell {
+class HubContext;
+}
+
 namespace pos::internal {
 
+// What the scale asks of the counter it weighs for.
+class ScaleHost {
+public:
+    virtual ~ScaleHost() = default;
+    virtual shell::HubContext& hub() const = 0;
+    // The window the weight's panel belongs to, and where it shows.
+    virtual QWidget& scaleWindow() = 0;
+    virtual void placeWeight(QWidget& panel) = 0;
+    // The product the automatic weighing posts (empty: none).
+    virtual QString automaticWeighingCode() const = 0;
+    // The quantity shown for the next item, and the one it is entered with.
+    virtual QString quantityText() const = 0;
+    virtual double nextItemQuantity() const = 0;
+    virtual void setNextItemQuantity(double quantity) = 0;
+    // Types `code` into the entry line and presses Enter.
+    virtual void enterCode(const QString& code) = 0;
+};
 
 // One weight field of a C&F line ("L" net, "B" gross) as "0,000"; nothing
 // when the field is no weight (a letter in it, two decimal marks): the
@@ -26,7 +48,8 @@ public:
     enum class Model { None, CfP15, Filizola, Toledo };
     static Model modelOf(const QString& text);
 
-    explicit CounterScale(CounterContext& counter);
+    // `host` outlives the scale (the scale is a child of its window).
+    explicit CounterScale(ScaleHost& host);
     ~CounterScale() override;
 
     // The scale step of applying the counter's configuration.
@@ -57,7 +80,7 @@ private:
     std::optional<QString> toledoWeight();
     void attention(const QString& text, bool withNickname = true);
 
-    CounterContext& b_;
+    ScaleHost& b_;
     // PnPeso with the label PesoLiquido, and the automatic weighing's timer
     // TempoBalanca.
     QFrame* panel_ = nullptr;

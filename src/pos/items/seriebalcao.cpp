@@ -11,6 +11,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/batchentry.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/dispatch/expedicaobalcao.h"
 #include "shell/hub/context.h"
@@ -409,32 +410,42 @@ void SerieExcluirClick(CounterContext& b)
     serialCodeField(b)->setFocus();
 }
 
-bool serialRangeAllowed(CounterContext& counter, long long first, long long last)
+namespace {
+
+bool rangeAllowed(shell::HubContext& hub, long long first, long long last)
 {
     if (last - first + 1 <= kMaxSerialRange)
         return true;
-    ui::ShowMessageBox(shell::cfg::text(counter.hub().settings, shell::cfg::ApelidoUsuario) + u", a Faixa de Seriais tem mais de "_s
+    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", a Faixa de Seriais tem mais de "_s
                            + QString::number(kMaxSerialRange) + u" Códigos, Verifique !!!"_s,
                        kAttention, u"OK"_s, 0, ui::clRed);
     return false;
 }
 
+// The shop's counter as the batch's host.
+class CounterBatch : public BatchEntryHost {
+public:
+    explicit CounterBatch(CounterContext& counter) : c_(counter) {}
+    shell::HubContext& hub() const override { return c_.hub(); }
+    void setInternalEntry(bool internal) override { c_.setInternalEntry(internal); }
+    void enterCode(const QString& code) override { c_.enterCode(code); }
+    void recountTotals() override { c_.recountTotals(); }
+
+private:
+    CounterContext& c_;
+};
+
+} // namespace
+
+bool serialRangeAllowed(CounterContext& counter, long long first, long long last)
+{
+    return rangeAllowed(counter.hub(), first, last);
+}
+
 void LancarSerial(CounterContext& b, const QString& first, const QString& last)
 {
-    const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last.left(20));
-    if (!serialRangeAllowed(b, from, to))
-        return;
-    b.setInternalEntry(true);
-    struct Reset {
-        CounterContext& b;
-        ~Reset() { b.setInternalEntry(false); }
-    } reset{b};
-    for (qint64 n = from; n <= to; ++n) {
-        // A code that item entry refuses does not stop the ones after it.
-        ui::runGuarded([&] { b.enterCode(shell::FormatZeroPadded(n, int(first.size()))); });
-    }
-    b.setInternalEntry(false);
-    b.recountTotals();
+    CounterBatch host(b);
+    enterSerialRange(host, first, last);
 }
 
 std::unique_ptr<CounterFeature> installSerials(CounterContext& b)
@@ -503,3 +514,25 @@ std::unique_ptr<CounterFeature> installSerials(CounterContext& b)
 }
 
 } // namespace pos::internal
+
+namespace pos {
+
+void enterSerialRange(BatchEntryHost& host, const QString& first, const QString& last)
+{
+    const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last.left(20));
+    if (!internal::rangeAllowed(host.hub(), from, to))
+        return;
+    host.setInternalEntry(true);
+    struct Reset {
+        BatchEntryHost& host;
+        ~Reset() { host.setInternalEntry(false); }
+    } reset{host};
+    for (qint64 n = from; n <= to; ++n) {
+        // A code that item entry refuses does not stop the ones after it.
+        ui::runGuarded([&] { host.enterCode(shell::FormatZeroPadded(n, int(first.size()))); });
+    }
+    host.setInternalEntry(false);
+    host.recountTotals();
+}
+
+} // namespace pos

@@ -17,6 +17,7 @@
 #include "shell/routines/conversions.h"
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <QHash>
 #include <QImage>
@@ -26,12 +27,16 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pos::internal {
+namespace pos {
 
 struct MovementLines {
     std::vector<db::FieldDef> fields;
     std::vector<db::Row> rows;
 };
+
+} // namespace pos
+
+namespace pos::internal {
 
 namespace {
 
@@ -243,14 +248,15 @@ QString documentKey(const QString& numero, const QString& empresa)
 // The lines of the documents that `documents` (a select of Numero and
 // Empresa) names, in one statement, grouped by document in the order they
 // were written.
-QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QString& documents)
+QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QString& documents,
+                                                const QString& lineTable = u"vendadet"_s)
 {
     QHash<QString, std::vector<SaleLine>> byDocument;
     db::Query q;
     hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                 u"select d.*, (select e.TipoProduto from estoque e where e.Codigo=d.Codigo and "
-                                u"e.Empresa=d.Empresa limit 1) as TipoDoProduto from vendadet d where (d.Numero,d.Empresa) in ("_s
-                                    + documents + u") order by d.Recno"_s,
+                                u"e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
+                                    + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") order by d.Recno"_s,
                                 false);
     if (!q.isOpen())
         return byDocument;
@@ -275,15 +281,106 @@ QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QS
     return byDocument;
 }
 
+// A document's line of the sale list.
+WorkLine documentLine(const db::Query& d)
+{
+    WorkLine g{u"G"_s, {}, true, 0, {}, {}};
+    for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
+        g.texts.insert(QString::fromLatin1(name), movementText(d, QString::fromLatin1(name)));
+    if (const QString day = shell::FormatIsoDate(movementText(d, u"Data"_s)); !day.isEmpty())
+        g.texts.insert(u"Data"_s, day);
+    g.numbers.insert(u"DescontoTotal"_s, movementNumber(d, u"DescontoTotal"_s));
+    g.numbers.insert(u"Total"_s, movementNumber(d, u"Total"_s));
+    return g;
+}
+
+// The rental counter's documents: its sales and returns, then its rentals
+// (service orders), each listed with "Mostre Todas as Vendas" and its lines
+// with "Mostre os Produtos e Serviços"; nothing is read when neither is
+// asked. A document and its lines count when its number carries the till
+// asked for.
+void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTable& table, TillFigures& f,
+                     const std::function<void(int, int, int)>& reportStep)
+{
+    if (!o.sales && !o.products)
+        return;
+    reportStep(3, 0, -1);
+    using K = data::MovementKind;
+    const QString start = shell::FormatSqlDate(o.start);
+    const QString end = shell::FormatSqlDate(o.end);
+    const QString kinds = o.allOperators ? data::kindIn({K::Venda, K::OS, K::DevolucaoCliente, K::Expedicao})
+                                         : data::kindIn({K::Venda, K::OS, K::DevolucaoCliente});
+    const QString where = u" where "_s + kinds + u" and Data>="_s + start + u" and Data<="_s + end
+                          + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName));
+    const QString sale = data::documentKind(K::Venda).tipo.toString();
+    const QString rental = data::documentKind(K::OS).tipo.toString();
+    const QString returned = data::documentKind(K::DevolucaoCliente).tipo.toString();
+    auto counted = [&](const QString& tipo) { return tipo == sale || tipo == rental || tipo == returned; };
+    std::vector<WorkLine> items;
+    for (const auto& [header, lineTable] : {std::pair{u"venda"_s, u"vendadet"_s}, std::pair{u"os"_s, u"osdet"_s}}) {
+        db::Query docs;
+        hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede, u"select * from "_s + header + where + u" order by Data,Numero"_s,
+                                    false);
+        const QHash<QString, std::vector<SaleLine>> linesOf =
+            o.products ? saleLines(hub, u"select Numero,Empresa from "_s + header + where, lineTable)
+                       : QHash<QString, std::vector<SaleLine>>();
+        if (!docs.isOpen())
+            continue;
+        for (docs.first(); !docs.eof(); docs.next()) {
+            const QString company = movementText(docs, u"Empresa"_s);
+            const QString tipo = movementText(docs, u"Tipo"_s);
+            const QString numero = movementText(docs, u"Numero"_s);
+            // A document counts for the till its number names, as its lines do.
+            if ((!o.company.isEmpty() && company != o.company) || !counted(tipo)
+                || (!o.till.isEmpty() && tillOf(numero) != o.till))
+                continue;
+            f.desc += movementNumber(docs, u"DescontoTotal"_s);
+            if (tipo != returned)
+                f.vendas += movementNumber(docs, u"Total"_s);
+            if (o.sales)
+                table.append(documentLine(docs));
+            const auto found = linesOf.constFind(documentKey(numero, company));
+            if (found == linesOf.cend())
+                continue;
+            for (const SaleLine& line : *found) {
+                if ((!o.till.isEmpty() && tillOf(line.numero) != o.till) || !counted(line.tipo))
+                    continue;
+                if (tipo == sale)
+                    f.itensVenda += line.qtde;
+                else if (tipo == returned)
+                    f.itensDevolucao += line.qtde;
+                else
+                    f.servicos += line.precoVenda;
+                f.desc += line.vlDesconto;
+                WorkLine i{u"I"_s, {}, true, 0, {}, {}};
+                i.texts.insert(u"Numero"_s, numero);
+                i.texts.insert(u"Codigo"_s, line.codigo);
+                i.texts.insert(u"Descricao"_s, line.descricao);
+                i.texts.insert(u"CodigoFornecedor"_s, line.codigoFornecedor);
+                i.numbers.insert(u"PrecoVenda"_s, line.precoVenda);
+                i.numbers.insert(u"Qtde"_s, line.qtde);
+                i.numbers.insert(u"VlDesconto"_s, line.vlDesconto);
+                i.numbers.insert(u"VlAcrescimo"_s, line.vlAcrescimo);
+                i.numbers.insert(u"TotalProdutos"_s, line.total);
+                items.push_back(std::move(i));
+            }
+        }
+    }
+    for (WorkLine& i : items)
+        table.append(std::move(i));
+}
+
 } // namespace
 
-TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
+TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
-    TillPanels& c = tillPanels(context);
-    shell::HubContext& hub = c.counter.hub();
+    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
+        if (progressTo)
+            progressTo(step, progress, maximum);
+    };
     TillFigures f;
     WorkTable table;
-    const bool cashier = c.counter.serviceMode() == u"CAIXA"_s;
+    const bool cashier = o.cashier;
     const QString start = shell::FormatSqlDate(o.start);
     const QString end = shell::FormatSqlDate(o.end);
     auto companyOk = [&o](const QString& company) { return o.company.isEmpty() || company == o.company; };
@@ -295,9 +392,9 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
 
     // The progress bar moves every 64 rows and at the last: finding it
     // for every row took more than reading the rows.
-    auto progress = [&c](int n, int count) {
+    auto progress = [&reportStep](int n, int count) {
         if (n % 64 == 0 || n == count)
-            reportStep(c, -1, n);
+            reportStep(-1, n);
     };
 
     db::Query cash;
@@ -313,7 +410,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
     if (o.formsShown && cash.isOpen()) {
         // Each payment form and cash movement; a movement also counts in
         // the form the money moved in.
-        reportStep(c, 1, 0, cash.recordCount());
+        reportStep(1, 0, cash.recordCount());
         int n = 0;
         for (cash.first(); !cash.eof(); cash.next()) {
             progress(++n, cash.recordCount());
@@ -322,15 +419,25 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             const QString forma = movementText(cash, u"FormaPagamento"_s);
             const QString seller = movementText(cash, u"Vendedor"_s);
             const double value = movementNumber(cash, u"Valor"_s);
-            // Each row on its own line, once: a movement is not added again
-            // to the form it moved in.
+            // Each row on its own line. At the shop a movement is not added
+            // again to the form it moved in; the rental counter adds a
+            // supply, an opening and a withdrawal to that form's line too.
             table.credit(u"C"_s, forma, value);
-            // The drawer holds the cash alone: the cash form's rows and the
-            // movements made in cash (a movement names its form where a
-            // sale names its seller).
+            if (o.rentalCounting && !seller.trimmed().isEmpty()) {
+                const bool intoForm = (forma.startsWith(u"( +"_s) && value > 0)
+                                      || (forma == u" CAIXA INICIAL"_s && value > 0) || forma.startsWith(u"( -"_s);
+                if (intoForm)
+                    table.credit(u"C"_s, seller, value);
+            }
+            // The shop's drawer holds the cash alone: the cash form's rows
+            // and the movements made in cash (a movement names its form
+            // where a sale names its seller). The rental's holds every row
+            // but the goods exchanges.
             const bool movement = forma.startsWith(u"( +"_s) || forma.startsWith(u"( -"_s) || forma == u" CAIXA INICIAL"_s;
-            const bool inCash = movement ? seller.trimmed().isEmpty() || seller.contains(kCashForm, Qt::CaseInsensitive)
-                                         : forma.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0;
+            const bool inCash = o.rentalCounting
+                                    ? !forma.startsWith(u"( #"_s)
+                                    : movement ? seller.trimmed().isEmpty() || seller.contains(kCashForm, Qt::CaseInsensitive)
+                                               : forma.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0;
             if (inCash)
                 f.emCaixa += value;
             if (forma.startsWith(u"( +"_s) || (forma == u" CAIXA INICIAL"_s && !seller.isEmpty()))
@@ -344,7 +451,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         table.retypeLast(u"D"_s);
 
         // The sellers: money taken in, never the cash movements.
-        reportStep(c, 2, 0);
+        reportStep(2, 0);
         n = 0;
         for (cash.first(); !cash.eof(); cash.next()) {
             progress(++n, cash.recordCount());
@@ -360,6 +467,13 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         table.retypeLast(u"F"_s);
     }
 
+    if (o.rentalCounting) {
+        rentalDocuments(hub, o, table, f, [&reportStep](int step, int progress, int maximum) { reportStep(step, progress, maximum); });
+        f.lines = table.lines();
+        reportStep(4);
+        return f;
+    }
+
     // The sales, the customers' returns and the expeditions of the period.
     const QString sales = data::kindIn({data::MovementKind::Venda, data::MovementKind::DevolucaoCliente, data::MovementKind::Expedicao});
     // The documents and their lines: the cashier's figures count every sale
@@ -368,7 +482,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
     // hidden box says.
     const bool listed = o.sales || o.dispatch;
     if (listed || cashier) {
-        reportStep(c, 3, 0);
+        reportStep(3, 0);
         db::Query docs;
         hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede,
                                     u"select * from venda where "_s + sales + u" and Data>="_s + start
@@ -392,16 +506,8 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             return service;
         };
         auto header = [&](const db::Query& d) {
-            if (!listed)
-                return;
-            WorkLine g{u"G"_s, {}, true, 0, {}, {}};
-            for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
-                g.texts.insert(QString::fromLatin1(name), movementText(d, QString::fromLatin1(name)));
-            if (const QString day = shell::FormatIsoDate(movementText(d, u"Data"_s)); !day.isEmpty())
-                g.texts.insert(u"Data"_s, day);
-            g.numbers.insert(u"DescontoTotal"_s, movementNumber(d, u"DescontoTotal"_s));
-            g.numbers.insert(u"Total"_s, movementNumber(d, u"Total"_s));
-            table.append(g);
+            if (listed)
+                table.append(documentLine(d));
         };
         // Every line of the period's documents in one read, grouped by
         // document, each with its product's kind.
@@ -418,7 +524,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         if (docs.isOpen())
             for (docs.first(); !docs.eof(); docs.next()) {
                 if (n == 0)
-                    reportStep(c, -1, 0, docs.recordCount());
+                    reportStep(-1, 0, docs.recordCount());
                 progress(++n, docs.recordCount());
                 const QString numero = movementText(docs, u"Numero"_s);
                 const QString tipo = movementText(docs, u"Tipo"_s);
@@ -529,14 +635,12 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             table.append(std::move(i));
     }
     f.lines = table.lines();
-    reportStep(c, 4);
+    reportStep(4);
     return f;
 }
 
-std::shared_ptr<report::BandedReport> movementReport(CounterContext& context, const TillReportOptions& o, const TillFigures& f)
+std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, const TillReportOptions& o, const TillFigures& f)
 {
-    TillPanels& c = tillPanels(context);
-    shell::HubContext& hub = c.counter.hub();
     auto r = std::make_shared<report::BandedReport>();
     bool ok = false;
     const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
@@ -787,6 +891,17 @@ std::shared_ptr<report::BandedReport> movementReport(CounterContext& context, co
     return r;
 }
 
+TillFigures buildMovement(CounterContext& counter, const TillReportOptions& options)
+{
+    return internal::buildMovement(counter.hub(), options, reportProgress(counter));
+}
+
+std::shared_ptr<report::BandedReport> movementReport(CounterContext& counter, const TillReportOptions& options,
+                                                     const TillFigures& figures)
+{
+    return internal::movementReport(counter.hub(), options, figures);
+}
+
 void SangriaTelaClick(CounterContext& context, QWidget* sender)
 {
     TillPanels& c = tillPanels(context);
@@ -818,3 +933,18 @@ void SangriaTelaClick(CounterContext& context, QWidget* sender)
 }
 
 } // namespace pos::internal
+
+namespace pos {
+
+TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& options, const ReportProgress& progress)
+{
+    return internal::buildMovement(hub, options, progress);
+}
+
+std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, const TillReportOptions& options,
+                                                     const TillFigures& figures)
+{
+    return internal::movementReport(hub, options, figures);
+}
+
+} // namespace pos

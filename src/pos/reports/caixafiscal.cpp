@@ -17,6 +17,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
+#include <algorithm>
 #include "fiscal/api/traits.h"
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -66,7 +67,105 @@ QString amount(double value, int decimals)
     return report::BandedReport::formatNumber(value, decimals);
 }
 
+// Each key's litres and amount summed in the work table `totpri` and read
+// back in the order of the keys.
+struct KeyTotal {
+    QString key;
+    double litres = 0, value = 0;
+};
+std::vector<KeyTotal> summedByKey(shell::HubContext& hub, const std::vector<KeyTotal>& rows)
+{
+    hub.sql().ClearWorkTable(u"totpri"_s, u"Tmp"_s);
+    std::vector<KeyTotal> totals;
+    for (const KeyTotal& r : rows) {
+        auto at = std::find_if(totals.begin(), totals.end(), [&r](const KeyTotal& t) { return t.key == r.key; });
+        if (at == totals.end())
+            totals.push_back(r);
+        else {
+            at->litres += r.litres;
+            at->value += r.value;
+        }
+    }
+    QStringList values;
+    for (const KeyTotal& t : totals)
+        values << u"("_s + db::quote(t.key) + u","_s + db::sqlNumber(t.litres) + u","_s + db::sqlNumber(t.value) + u")"_s;
+    if (!values.isEmpty())
+        hub.Tmp.execute(u"insert into totpri (CustoPrincipal,ValorPrevisto,ValorReal) values "_s + values.join(u','));
+    std::vector<KeyTotal> out;
+    db::Query read;
+    hub.sql().OpenQueryRetrying(read, hub.Tmp, u"select CustoPrincipal, ValorPrevisto, ValorReal from totpri order by CustoPrincipal"_s,
+                                false);
+    if (read.isOpen())
+        for (read.first(); !read.eof(); read.next())
+            out.push_back({read.field(0).asString(), read.field(1).asFloat(), read.field(2).asFloat()});
+    return out;
+}
+
+int moneyDecimals(shell::HubContext& hub)
+{
+    bool ok = false;
+    const int d = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
+    return ok ? d : 2;
+}
+
+QString workingDay(shell::HubContext& hub)
+{
+    return db::sqlDate(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)));
+}
+
 } // namespace
+
+QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, const QString& till)
+{
+    if (!textBuilt(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)))
+        return {};
+    const int decimals = moneyDecimals(hub);
+    std::vector<KeyTotal> rows;
+    db::Query cash;
+    hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
+                                u"select FormaPagamento, Valor from caixa where Empresa="_s + db::quote(company)
+                                    + u" and DataEmissao="_s + workingDay(hub) + u" and NumeroCaixa="_s + db::quote(till),
+                                false);
+    if (cash.isOpen())
+        for (cash.first(); !cash.eof(); cash.next())
+            rows.push_back({cash.field(0).asString(), 0, cash.field(1).asFloat()});
+    QStringList lines;
+    double sum = 0;
+    for (const KeyTotal& t : summedByKey(hub, rows)) {
+        QString cut = t.key.left(18);
+        while (cut.endsWith(u' '))
+            cut.chop(1);
+        sum += t.value;
+        lines << t.key.trimmed().left(18) + QString(std::max<qsizetype>(0, 20 - cut.size()), u'.') + amount(t.value, decimals);
+    }
+    lines << u"Somatorio..........."_s + amount(sum, decimals);
+    return lines;
+}
+
+void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text)
+{
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
+    if (ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Deseja Emitir Relatório na Impressora Fiscal ?"_s,
+                           u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+            != u"SIM"_s
+        || !fiscal::AbrePortaFiscal(hub, u"Sangria"_s))
+        return;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (driver) {
+        const fiscal::PrinterTraits::TillReport& report = fiscal::printerTraits(model).tillReport;
+        if (report.byLine) {
+            driver->openManagementReport();
+            for (const QString& line : text.split(u'\n'))
+                if (!line.isEmpty())
+                    driver->printManagementReport(line);
+            driver->closeManagementReport();
+        } else if (report.prints) {
+            driver->printManagementReport(text);
+        }
+    }
+    fiscal::FechaPortaFiscal(hub);
+}
 
 void SangriaTelaFiscal(CounterContext& context)
 {
@@ -76,82 +175,35 @@ void SangriaTelaFiscal(CounterContext& context)
     QPlainTextEdit* text = memo(c);
     c.PnSangria->hide();
     if (textBuilt(model)) {
-        bool ok = false;
-        const int d = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-        const int decimals = ok ? d : 2;
-        const QString today = db::sqlDate(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)));
         text->clear();
-        hub.sql().ClearWorkTable(u"totpri"_s, u"Tmp"_s);
-        // Each key's litres and amount, summed in the work table.
-        std::vector<std::pair<QString, std::pair<double, double>>> totals;
-        auto add = [&totals](const QString& key, double litres, double value) {
-            for (auto& [k, v] : totals)
-                if (k == key) {
-                    v.first += litres;
-                    v.second += value;
-                    return;
-                }
-            totals.push_back({key, {litres, value}});
-        };
         QStringList lines;
         if (c.counter.nozzleScreenShown()) {
+            const int decimals = moneyDecimals(hub);
+            std::vector<KeyTotal> rows;
             db::Query sales;
             hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
                                         u"select moviment.TotalLitros, moviment.Total, tanque.Material from moviment join tanque "
                                         u"on tanque.Nome=moviment.Tanque where moviment.Data="_s
-                                            + today + u" and moviment.Tipo='1'"_s,
+                                            + workingDay(hub) + u" and moviment.Tipo='1'"_s,
                                         false);
             if (sales.isOpen())
                 for (sales.first(); !sales.eof(); sales.next())
-                    add(sales.textOf(u"Material"_s), sales.field(0).asFloat(), sales.field(1).asFloat());
+                    rows.push_back({sales.textOf(u"Material"_s), sales.field(0).asFloat(), sales.field(1).asFloat()});
+            const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
+            lines << u"---------------------------"_s << u"    SOMADORES FISCAIS      "_s
+                  << u"Combustivel   Qtde    "_s + currency + u"   "_s << u"---------------------------"_s;
+            for (const KeyTotal& t : summedByKey(hub, rows)) {
+                const QString kind = t.key.trimmed().left(9);
+                lines << kind + QString(9 - kind.size(), u'.') + u" "_s + amount(t.litres, decimals) + u" "_s
+                             + amount(t.value, decimals).rightJustified(9);
+            }
+            lines << u"---------------------------"_s;
         } else {
             // The company of the options panel; none chosen: the working one.
             QString company = c.CbEmpresa->currentText().trimmed();
             if (company.isEmpty())
                 company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
-            db::Query cash;
-            hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
-                                        u"select FormaPagamento, Valor from caixa where Empresa="_s + db::quote(company)
-                                            + u" and DataEmissao="_s + today + u" and NumeroCaixa="_s
-                                            + db::quote(c.counter.tillNumber().trimmed()),
-                                        false);
-            if (cash.isOpen())
-                for (cash.first(); !cash.eof(); cash.next())
-                    add(cash.field(0).asString(), 0, cash.field(1).asFloat());
-        }
-        QStringList values;
-        for (const auto& [key, v] : totals)
-            values << u"("_s + db::quote(key) + u","_s + db::sqlNumber(v.first) + u","_s + db::sqlNumber(v.second) + u")"_s;
-        if (!values.isEmpty())
-            hub.Tmp.execute(u"insert into totpri (CustoPrincipal,ValorPrevisto,ValorReal) values "_s + values.join(u','));
-        db::Query rows;
-        hub.sql().OpenQueryRetrying(rows, hub.Tmp, u"select CustoPrincipal, ValorPrevisto, ValorReal from totpri order by CustoPrincipal"_s,
-                                    false);
-        if (c.counter.nozzleScreenShown()) {
-            const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
-            lines << u"---------------------------"_s << u"    SOMADORES FISCAIS      "_s
-                  << u"Combustivel   Qtde    "_s + currency + u"   "_s << u"---------------------------"_s;
-            if (rows.isOpen())
-                for (rows.first(); !rows.eof(); rows.next()) {
-                    const QString kind = rows.field(0).asString().trimmed().left(9);
-                    lines << kind + QString(9 - kind.size(), u'.') + u" "_s + amount(rows.field(1).asFloat(), decimals)
-                                 + u" "_s + amount(rows.field(2).asFloat(), decimals).rightJustified(9);
-                }
-            lines << u"---------------------------"_s;
-        } else {
-            double sum = 0;
-            if (rows.isOpen())
-                for (rows.first(); !rows.eof(); rows.next()) {
-                    const QString form = rows.field(0).asString();
-                    QString cut = form.left(18);
-                    while (cut.endsWith(u' '))
-                        cut.chop(1);
-                    const double value = rows.field(2).asFloat();
-                    sum += value;
-                    lines << form.trimmed().left(18) + QString(std::max<qsizetype>(0, 20 - cut.size()), u'.')
-                                 + amount(value, decimals);
-                }
-            lines << u"Somatorio..........."_s + amount(sum, decimals);
+            lines = tillTotalsByForm(hub, company, c.counter.tillNumber().trimmed());
         }
         text->setPlainText(lines.join(u'\n'));
     }
@@ -164,29 +216,7 @@ void SangriaTelaFiscal(CounterContext& context)
 void SangriaImpClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    shell::HubContext& hub = c.counter.hub();
-    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
-    const QString text = memo(c)->toPlainText();
-    if (ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Deseja Emitir Relatório na Impressora Fiscal ?"_s,
-                           u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-            == u"SIM"_s
-        && fiscal::AbrePortaFiscal(hub, u"Sangria"_s)) {
-        fiscal::FiscalSession* session = fiscal::currentSession();
-        fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-        if (driver) {
-            const fiscal::PrinterTraits::TillReport& report = fiscal::printerTraits(model).tillReport;
-            if (report.byLine) {
-                driver->openManagementReport();
-                for (const QString& line : text.split(u'\n'))
-                    if (!line.isEmpty())
-                        driver->printManagementReport(line);
-                driver->closeManagementReport();
-            } else if (report.prints) {
-                driver->printManagementReport(text);
-            }
-        }
-        fiscal::FechaPortaFiscal(hub);
-    }
+    printTillOnFiscalPrinter(c.counter.hub(), memo(c)->toPlainText());
     SangriaSaidaClick(c);
 }
 
@@ -199,3 +229,17 @@ void registerFiscalReport()
 }
 
 } // namespace pos::internal
+
+namespace pos {
+
+QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, const QString& till)
+{
+    return internal::tillTotalsByForm(hub, company, till);
+}
+
+void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text)
+{
+    internal::printTillOnFiscalPrinter(hub, text);
+}
+
+} // namespace pos

@@ -109,11 +109,12 @@ QString plainKeepingIndent(const QString& line)
 
 } // namespace
 
-void SangriaTotalizador(CounterContext& context)
+void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
-    TillPanels& c = tillPanels(context);
-    shell::HubContext& hub = c.counter.hub();
-    const TillReportOptions o = reportOptions(c);
+    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
+        if (progressTo)
+            progressTo(step, progress, maximum);
+    };
     bool ok = false;
     const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
     Statement s(ok ? decimals : 2);
@@ -134,11 +135,11 @@ void SangriaTotalizador(CounterContext& context)
                                 false);
     double opening = 0, exchanges = 0, entries = 0, expenses = 0, gross = 0, discounts = 0;
     // Section 3: what came in, per payment form, seller and entry.
-    reportStep(c, 1, 0, cash.isOpen() ? cash.recordCount() : 0);
+    reportStep(1, 0, cash.isOpen() ? cash.recordCount() : 0);
     int n = 0;
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
-            reportStep(c, -1, ++n);
+            reportStep(-1, ++n);
             const QString forma = rowText(cash, u"FormaPagamento"_s);
             const QString seller = rowText(cash, u"Vendedor"_s);
             const double value = rowNumber(cash, u"Valor"_s);
@@ -162,7 +163,7 @@ void SangriaTotalizador(CounterContext& context)
             }
         }
     // Section 2: the expenses, each on its line, shown positive.
-    reportStep(c, 2, 0);
+    reportStep(2, 0);
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
             const QString forma = rowText(cash, u"FormaPagamento"_s);
@@ -202,7 +203,7 @@ void SangriaTotalizador(CounterContext& context)
                + s.amount(t, 10);
     };
     // Section 7: the cancelled sales.
-    reportStep(c, 3, 0);
+    reportStep(3, 0);
     s.line(7, saleHeader);
     double g = 0, d = 0, t = 0;
     n = 0;
@@ -219,7 +220,7 @@ void SangriaTotalizador(CounterContext& context)
         }
     s.line(7, countLine(u"Vendas Canceladas = "_s, n, 18, g, d, t));
     // Section 6: the sales and those that had a discount.
-    reportStep(c, 4, 0);
+    reportStep(4, 0);
     s.line(6, saleHeader);
     g = d = t = 0;
     n = 0;
@@ -252,7 +253,7 @@ void SangriaTotalizador(CounterContext& context)
     if (pending.isOpen())
         for (pending.first(); !pending.eof(); pending.next()) {
             const QString document = rowText(pending, u"Documento"_s);
-            const bool till = o.till.isEmpty() || document.mid(9, 2) == o.till || rowText(pending, u"Anexado"_s) == o.till;
+            const bool till = o.till.isEmpty() || document.mid(o.receivableTillAt, 2) == o.till || rowText(pending, u"Anexado"_s) == o.till;
             if (!companyOk(rowText(pending, u"Empresa"_s)) || !till || rowText(pending, u"Tipo"_s) != u"2"_s
                 || rowText(pending, u"FormaPagamento"_s).contains(u"CARTÃO"_s))
                 continue;
@@ -281,7 +282,7 @@ void SangriaTotalizador(CounterContext& context)
         }
     s.line(4, u"Qtde  Recebimento = "_s + count6(n) + QString(43, u' ') + s.amount(total, 10));
     // Section 1: the summary.
-    reportStep(c, 4);
+    reportStep(4);
     const double net = opening + gross + entries - expenses - discounts;
     const std::pair<QString, double> summary[] = {
         {u"Saldo Inicial do Caixa    (+)"_s, opening}, {u"Total Bruto das Venda     (+)"_s, gross},
@@ -291,8 +292,10 @@ void SangriaTotalizador(CounterContext& context)
     for (const auto& [label, value] : summary)
         s.line(1, label + s.amount(value, 10));
     s.store(hub.Tmp);
+}
 
-    c.PnSangria->hide();
+void showStatement(shell::HubContext& hub, QWidget* origin, const TillReportOptions& o)
+{
     db::Query rows;
     hub.sql().OpenQueryRetrying(rows, hub.Tmp, u"select * from fimdia order by Tipo,Forma,Recno"_s, false);
     if (o.straightToPrinter) {
@@ -327,8 +330,18 @@ void SangriaTotalizador(CounterContext& context)
             r->load(rows);
             return r;
         };
-        report::previewThenPrint(&c.tillWindow(), build, false);
+        report::previewThenPrint(origin, build, false);
     }
+}
+
+void SangriaTotalizador(CounterContext& context)
+{
+    TillPanels& c = tillPanels(context);
+    shell::HubContext& hub = c.counter.hub();
+    const TillReportOptions o = reportOptions(c);
+    internal::buildStatement(hub, o, reportProgress(c));
+    c.PnSangria->hide();
+    internal::showStatement(hub, &c.tillWindow(), o);
     SangriaSaidaClick(c);
 }
 
@@ -341,3 +354,17 @@ void registerStatement()
 }
 
 } // namespace pos::internal
+
+namespace pos {
+
+void buildStatement(shell::HubContext& hub, const TillReportOptions& options, const ReportProgress& progress)
+{
+    internal::buildStatement(hub, options, progress);
+}
+
+void showStatement(shell::HubContext& hub, QWidget* origin, const TillReportOptions& options)
+{
+    internal::showStatement(hub, origin, options);
+}
+
+} // namespace pos

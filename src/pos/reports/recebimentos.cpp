@@ -20,10 +20,13 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& context, const TillReportOptions& o)
+std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, const TillReportOptions& o,
+                                                     const ReportProgress& progressTo)
 {
-    TillPanels& c = tillPanels(context);
-    shell::HubContext& hub = c.counter.hub();
+    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
+        if (progressTo)
+            progressTo(step, progress, maximum);
+    };
     hub.sql().ClearWorkTable(u"movitot"_s, u"Tmp"_s);
     hub.sql().ClearWorkTable(u"moviment"_s, u"Tmp"_s);
     db::Query cash;
@@ -38,10 +41,10 @@ std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& context, co
     QStringList forms;
     QStringList details;
     int n = 0;
-    reportStep(c, -1, 0, cash.isOpen() ? cash.recordCount() : 0);
+    reportStep(-1, 0, cash.isOpen() ? cash.recordCount() : 0);
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
-            reportStep(c, -1, ++n);
+            reportStep(-1, ++n);
             if (!o.company.isEmpty() && cash.textOf(u"Empresa"_s) != o.company)
                 continue;
             const QString kind = cash.textOf(u"FormaPagamento"_s);
@@ -107,6 +110,11 @@ std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& context, co
     });
 }
 
+std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& counter, const TillReportOptions& options)
+{
+    return internal::receiptsDetail(counter.hub(), options, reportProgress(counter));
+}
+
 void DetalheRecebimento(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
@@ -118,3 +126,13 @@ void DetalheRecebimento(CounterContext& context)
 }
 
 } // namespace pos::internal
+
+namespace pos {
+
+std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, const TillReportOptions& options,
+                                                     const ReportProgress& progress)
+{
+    return internal::receiptsDetail(hub, options, progress);
+}
+
+} // namespace pos

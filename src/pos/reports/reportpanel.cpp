@@ -275,6 +275,7 @@ TillReportOptions reportOptions(CounterContext& context)
     o.formsShown = !reportChoice(c, u"CkCaixaTela"_s)->isHidden();
     o.formsChosen = reportChoice(c, u"CkCaixaTela"_s)->isChecked();
     o.dispatch = c.counter.serviceMode() == u"EXPEDICAO"_s;
+    o.cashier = c.counter.serviceMode() == u"CAIXA"_s;
     o.straightToPrinter = reportCheck(c, u"CkDiretoImpressora"_s)->isChecked();
     return o;
 }
@@ -306,6 +307,11 @@ void reportStep(CounterContext& context, int step, int progress, int maximum)
         bar->setMaximum(std::max(1, maximum));
     if (progress >= 0)
         bar->setValue(std::min(progress, bar->maximum()));
+}
+
+ReportProgress reportProgress(CounterContext& counter)
+{
+    return [&counter](int step, int progress, int maximum) { reportStep(counter, step, progress, maximum); };
 }
 
 void SangriaSaidaClick(CounterContext& context)

@@ -2,6 +2,7 @@
 // The counter's till reports: the options panel (PnSangria) and the
 // reports it runs: the till movement report, the sales statement and the
 // receipts detail.
+#include "pos/api/tillreports.h"
 #include <QList>
 #include <QString>
 #include <functional>
@@ -21,6 +22,11 @@ namespace pos::internal {
 
 class TillPanels;
 
+using ::pos::MovementLines;
+using ::pos::ReportProgress;
+using ::pos::TillFigures;
+using ::pos::TillReportOptions;
+
 // ------------------------------------------------------------ the options panel
 
 // "F2 - Gerar Relatório de Movimento de Caixa em Tela": a release for a user
@@ -35,40 +41,25 @@ void resetReportOptions(CounterContext& counter);
 void reportPanelKeys(TillPanels& counter, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter);
 // The gauges of a running report (a value below 0 is left as it is).
 void reportStep(CounterContext& counter, int step, int progress = -1, int maximum = -1);
+// The same gauges as the shared reports move them.
+ReportProgress reportProgress(CounterContext& counter);
 // Enter: checks the dates and runs the chosen report(s).
 void SangriaSigaClick(CounterContext& counter);
 // Esc: the report panels hide and the entry field takes the focus.
 void SangriaSaidaClick(CounterContext& counter);
 
-// What the panel asks, as the reports read it.
-struct TillReportOptions {
-    QString start;          // "dd/mm/yyyy", as typed
-    QString end;
-    QString till;           // empty: every till
-    QString operatorName;   // CbOperador
-    bool allOperators = true;
-    QString company;        // empty: every company
-    bool sales = false;     // list the documents
-    bool products = false;  // list their lines
-    bool serviceOrders = false;
-    bool formsShown = true; // the payment-form blocks are built (the choice is offered)
-    bool formsChosen = true;// the movement report prints
-    bool dispatch = false;  // the counter works in dispatch mode
-    bool straightToPrinter = false;
-};
 TillReportOptions reportOptions(CounterContext& counter);
 
 // ------------------------------------------------------------ the movement report
 
-// The report's lines, in the order it prints them.
-struct MovementLines;
-
-// The nine figures of the movement report's summary, and its lines.
-struct TillFigures {
-    double emCaixa = 0, servicos = 0, vendedor = 0, itensVenda = 0, itensDevolucao = 0, vendas = 0, desc = 0,
-           saidas = 0, entradas = 0;
-    std::shared_ptr<const MovementLines> lines;
-};
+// The reports over the hub alone, as pos/api/tillreports.h publishes them.
+TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& options, const ReportProgress& progress);
+std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, const TillReportOptions& options,
+                                                     const TillFigures& figures);
+void buildStatement(shell::HubContext& hub, const TillReportOptions& options, const ReportProgress& progress);
+void showStatement(shell::HubContext& hub, QWidget* origin, const TillReportOptions& options);
+std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, const TillReportOptions& options,
+                                                     const ReportProgress& progress);
 
 // Builds the movement report's lines and sums its figures.
 TillFigures buildMovement(CounterContext& counter, const TillReportOptions& options);
@@ -99,6 +90,9 @@ void DetalheRecebimento(CounterContext& counter);
 // text (the fuel totals on the forecourt) in the editable memo, for the
 // models that print it; ends quietly with the memo shown.
 void SangriaTelaFiscal(CounterContext& counter);
+// The same over the hub alone, as pos/api/tillreports.h publishes them.
+QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, const QString& till);
+void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text);
 // Enter in the memo: asked, printed as the management report, closed.
 void SangriaImpClick(CounterContext& counter);
 void registerFiscalReport();

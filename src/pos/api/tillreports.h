@@ -1,0 +1,89 @@
+#pragma once
+// The till reports every counter runs over its cash book and documents: the
+// movement report ("Fechamento de Caixa"), the sales statement
+// ("Demonstrativo de Venda") and the receipts detail ("Recebimento
+// Detalhado no Caixa"). A counter reads its options panel into
+// TillReportOptions and shows its own gauges; where the counters count
+// differently, the difference is an option.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace report {
+class BandedReport;
+}
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// What the panel asks, as the reports read it.
+struct TillReportOptions {
+    QString start;          // "dd/mm/yyyy", as typed
+    QString end;
+    QString till;           // empty: every till
+    QString operatorName;   // CbOperador
+    bool allOperators = true;
+    QString company;        // empty: every company
+    bool sales = false;     // list the documents
+    bool products = false;  // list their lines
+    bool serviceOrders = false;
+    bool formsShown = true; // the payment-form blocks are built (the choice is offered)
+    bool formsChosen = true;// the movement report prints
+    bool dispatch = false;  // the counter works in dispatch mode
+    bool cashier = true;    // the counter works as the cashier
+    bool straightToPrinter = false;
+
+    // The rental counter's way of counting. A supply, a withdrawal and an
+    // opening balance count on their own line and again on the line of the
+    // form the money moved in; the drawer ("Em Caixa") holds every row but
+    // the goods exchanges; the documents are the sales, returns and rentals
+    // of the period (read only when listed), their lines taken by the till
+    // their number carries.
+    bool rentalCounting = false;
+    // Where a receivable's number carries its till (0-based, two characters).
+    int receivableTillAt = 9;
+};
+
+// A stage of a running report (a value below 0 is left as it is): the
+// counter's gauges.
+using ReportProgress = std::function<void(int step, int progress, int maximum)>;
+
+// The movement report's lines, in the order it prints them.
+struct MovementLines;
+
+// The nine figures of the movement report's summary, and its lines.
+struct TillFigures {
+    double emCaixa = 0, servicos = 0, vendedor = 0, itensVenda = 0, itensDevolucao = 0, vendas = 0, desc = 0,
+           saidas = 0, entradas = 0;
+    std::shared_ptr<const MovementLines> lines;
+};
+
+// Builds the movement report's lines and sums its figures.
+TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& options, const ReportProgress& progress = {});
+// The report over the lines built.
+std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, const TillReportOptions& options,
+                                                     const TillFigures& figures);
+
+// The sales statement of the period as text lines in the scratch table
+// `fimdia`, then shown in the preview or sent as raw text to the printer.
+void buildStatement(shell::HubContext& hub, const TillReportOptions& options, const ReportProgress& progress = {});
+void showStatement(shell::HubContext& hub, QWidget* origin, const TillReportOptions& options);
+
+// One till's and one operator's cash-book rows of the period grouped by
+// payment form (an empty company: every company).
+std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, const TillReportOptions& options,
+                                                     const ReportProgress& progress = {});
+
+// The till report on the fiscal printer: today's totals of a till and a
+// company per cash-book text, one line each and their sum, for the models
+// that print it (none for the others); and a text printed as the printer's
+// management report once the cashier says so.
+QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, const QString& till);
+void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text);
+
+} // namespace pos

@@ -1,0 +1,401 @@
+// The rental till's reports: the report panel (F2 of the fiscal panel) with
+// its period, operator, company and till, and the three reports it runs (the
+// till report of a period, the sales statement and the receipts detail),
+// built by the shop's till reports with the rental's way of counting; and
+// the till movement editor of the supervisor's page.
+#include "videorental/cnbalcao.h"
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/color.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/api/tillreports.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+// Enter moves from field to field and runs the report from the last field
+// shown; Esc leaves the panel.
+class ReportPanelKeys : public QObject {
+public:
+    ReportPanelKeys(QObject* parent, std::vector<QWidget*> order, std::function<QWidget*()> last,
+                    std::function<void()> run, std::function<void()> leave)
+        : QObject(parent), order_(std::move(order)), last_(std::move(last)), run_(std::move(run)), leave_(std::move(leave))
+    {
+        for (QWidget* w : order_)
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            ui::runGuarded(leave_);
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return QObject::eventFilter(watched, event);
+        if (watched == last_()) {
+            ui::runGuarded(run_);
+            return true;
+        }
+        const auto at = std::find(order_.begin(), order_.end(), watched);
+        for (auto next = at == order_.end() ? order_.end() : at + 1; next != order_.end(); ++next)
+            if ((*next)->isVisibleTo((*next)->parentWidget()) && (*next)->isEnabled()) {
+                (*next)->setFocus();
+                break;
+            }
+        return true;
+    }
+
+private:
+    std::vector<QWidget*> order_;
+    std::function<QWidget*()> last_;
+    std::function<void()> run_, leave_;
+};
+
+} // namespace
+
+void TCnBalcao::installTillReports()
+{
+    QFrame* panel = PnSangria;
+    panel->findChild<QLabel*>(u"LbPnSangria"_s)->setText(u"Relatório de Movimento de Caixa"_s);
+    delete panel->findChild<QLabel*>(u"LbAvisoPnSangria"_s);
+    auto radio = [panel](const char* name, const QString& caption) {
+        auto* r = new QRadioButton(caption, panel);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    auto box = [panel](const char* name, const QString& caption) {
+        auto* b = new QCheckBox(caption, panel);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto date = [panel](const char* name) {
+        QLineEdit* e = ui::edit(panel, QString::fromLatin1(name), 110);
+        e->setInputMask(u"99/99/9999"_s);
+        return e;
+    };
+    CkCaixaTela = radio("CkCaixaTela", u"&Fechamento de Caixa"_s);
+    CkTotalIndependente = radio("CkTotalIndependente", u"&Demonstrativo de Venda"_s);
+    CkDetalheRecebimento = radio("CkDetalheRecebimento", u"&Pagamentos e Recebimentos detalhados"_s);
+    CkCaixaTela->setChecked(true);
+    DataInicioSangria = date("DataInicioSangria");
+    DataFimSangria = date("DataFimSangria");
+    CbOperador = ui::combo(panel, u"CbOperador"_s);
+    CbOperador->setEditable(true);
+    CkOperador = box("CkOperador", u"Todos os Operadores"_s);
+    CbEmpresa = ui::combo(panel, u"CbEmpresa"_s);
+    EdCaixa = ui::edit(panel, u"EdCaixa"_s, 50);
+    for (QLineEdit* upper : {EdCaixa, CbOperador->lineEdit()})
+        connect(upper, &QLineEdit::textEdited, upper, [upper](const QString& t) {
+            if (t != t.toUpper())
+                upper->setText(t.toUpper());
+        });
+    CkVendas = box("CkVendas", u"Mostre Todas as Vendas"_s);
+    CkProdutos = box("CkProdutos", u"Mostre os Produtos e Serviços"_s);
+    CkDiretoImpressora = box("CkDiretoImpressora", u"Direto na Impressora"_s);
+    CkDiretoImpressora->hide();
+    auto* stage = new QProgressBar(panel);
+    stage->setObjectName(u"RelatorioEtapa"_s);
+    stage->setMaximum(4);
+    auto* rows = new QProgressBar(panel);
+    rows->setObjectName(u"RelatorioProgresso"_s);
+    QPushButton* run = ui::button(panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* leave = panel->findChild<QPushButton*>(u"SangriaSaida"_s);
+    leave->disconnect(this);
+    connect(run, &QPushButton::clicked, this, ui::guarded([this] { SangriaSigaClick(); }));
+    connect(leave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
+
+    auto* grid = new QGridLayout;
+    QLabel* operatorCaption = ui::label(panel, u"LbOperador"_s, u"Operador Específico"_s);
+    int row = 0;
+    for (QRadioButton* r : {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento})
+        grid->addWidget(r, row++, 0, 1, 2);
+    const std::pair<QString, QWidget*> captioned[] = {{u" Início"_s, DataInicioSangria}, {u"Fim"_s, DataFimSangria},
+                                                      {u" Caixa"_s, EdCaixa}};
+    for (const auto& [caption, field] : captioned) {
+        grid->addWidget(ui::label(panel, u"Lb"_s + field->objectName(), caption), row, 0);
+        grid->addWidget(field, row++, 1);
+    }
+    grid->addWidget(CkDiretoImpressora, row++, 0, 1, 2);
+    grid->addWidget(operatorCaption, row, 0);
+    grid->addWidget(CbOperador, row++, 1);
+    for (QCheckBox* b : {CkOperador, CkVendas, CkProdutos})
+        grid->addWidget(b, row++, 0, 1, 2);
+    grid->addWidget(ui::label(panel, u"LbCbEmpresa"_s, u"Empresa Específica"_s), row, 0);
+    grid->addWidget(CbEmpresa, row++, 1);
+    grid->addWidget(stage, row++, 0, 1, 2);
+    grid->addWidget(rows, row++, 0, 1, 2);
+    auto* layout = static_cast<QVBoxLayout*>(panel->layout());
+    layout->insertLayout(1, grid);
+    layout->insertWidget(2, run);
+    panel->setMinimumWidth(440);
+
+    // Each report shows the options it reads.
+    auto offer = [this, operatorCaption](bool movement, bool statement) {
+        for (QWidget* w : {static_cast<QWidget*>(CkVendas), static_cast<QWidget*>(CkProdutos),
+                           static_cast<QWidget*>(CkOperador)})
+            w->setVisible(movement);
+        CbOperador->setVisible(!statement);
+        operatorCaption->setVisible(!statement);
+        CkDiretoImpressora->setVisible(statement);
+    };
+    connect(CkCaixaTela, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(true, false); });
+    connect(CkTotalIndependente, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(false, true); });
+    connect(CkDetalheRecebimento, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(false, false); });
+    // Leaving "Todos os Operadores" keeps the report to the start date.
+    for (QCheckBox* b : {CkOperador, CkDiretoImpressora})
+        connect(b, &QCheckBox::clicked, this, [this] {
+            if (!CkOperador->isChecked())
+                DataFimSangria->setText(DataInicioSangria->text());
+        });
+
+    const std::vector<QWidget*> order = {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria,
+                                         DataFimSangria,  EdCaixa, CkDiretoImpressora, CbOperador, CkOperador,
+                                         CkVendas, CkProdutos, CbEmpresa};
+    new ReportPanelKeys(
+        this, order,
+        [this]() -> QWidget* {
+            if (!CbEmpresa->isHidden())
+                return CbEmpresa;
+            if (!CkProdutos->isHidden())
+                return CkProdutos;
+            if (!CkOperador->isHidden())
+                return CkOperador;
+            return CbOperador->isHidden() ? EdCaixa : nullptr;
+        },
+        [this] { SangriaSigaClick(); }, [this] { SangriaSaidaClick(); });
+
+    // F2 of the fiscal panel, its F7, and the supervisor's movement editor.
+    connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { SangriaAcessoClick(); }));
+    PnMemoSangria = popUp(u"PnMemoSangria"_s, u"Relatório na Impressora Fiscal"_s);
+    MemoSangria = new QPlainTextEdit(PnMemoSangria);
+    MemoSangria->setObjectName(u"MemoSangria"_s);
+    QFont mono(u"DejaVu Sans Mono"_s);
+    mono.setPixelSize(14);
+    MemoSangria->setFont(mono);
+    MemoSangria->setMinimumSize(360, 320);
+    QPushButton* print = ui::button(PnMemoSangria, u"SigaMemoSangria"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* memoLeave = ui::button(PnMemoSangria, u"SaidaMemoSangria"_s, u"Esc"_s, Qt::NoFocus);
+    PnMemoSangria->layout()->addWidget(MemoSangria);
+    PnMemoSangria->layout()->addWidget(print);
+    PnMemoSangria->layout()->addWidget(memoLeave);
+    connect(print, &QPushButton::clicked, this, ui::guarded([this] { SangriaImpClick(); }));
+    connect(memoLeave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
+    new ReportPanelKeys(
+        this, {MemoSangria}, [this]() -> QWidget* { return MemoSangria; }, [this] { SangriaImpClick(); },
+        [this] { SangriaSaidaClick(); });
+    SangriaImp->disconnect(this);
+    connect(SangriaImp, &QPushButton::clicked, this, ui::guarded([this] { SangriaTelaFiscal(); }));
+    EdicaoCaixa->disconnect(this);
+    connect(EdicaoCaixa, &QPushButton::clicked, this, ui::guarded([this] {
+                PnUtil->hide();
+                EdicaoCaixaClick();
+            }));
+}
+
+void TCnBalcao::SangriaAcessoClick()
+{
+    PnCupom->hide();
+    if (!DireitoAbortarVenda) {
+        const QString caption = u"Autorização para Relatório"_s;
+        const QString detail = u"Liberação de Para Emitir Relatório de Caixa, Local Caixa ["_s + NumCaixa->text().trimmed() + u"]"_s;
+        const bool released = liberacao ? liberacao(caption, u"joxyklojhbdopvugbmswkobp"_s, detail)
+                                        : hub_.rights().AuthorizeBySupervisor(caption, u"joxyklojhbdopvugbmswkobp"_s, detail,
+                                                                              false, ui::clTeal, 0);
+        if (!released) {
+            DEntrada->setFocus();
+            ui::quietAbort();
+        }
+    }
+    SangriaClick();
+}
+
+void TCnBalcao::SangriaClick()
+{
+    for (const char* gauge : {"RelatorioEtapa", "RelatorioProgresso"})
+        PnSangria->findChild<QProgressBar*>(QString::fromLatin1(gauge))->setValue(0);
+    PnCupom->hide();
+    const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
+    DataInicioSangria->setText(today);
+    DataFimSangria->setText(today);
+    // The lists as they are now: the users' nicknames, and the companies
+    // after an empty entry (every company).
+    auto fill = [this](QComboBox* combo, const QString& sql, bool blank) {
+        combo->clear();
+        if (blank)
+            combo->addItem(QString());
+        db::Query q;
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+            for (q.first(); !q.eof(); q.next())
+                combo->addItem(q.field(0).asString());
+    };
+    fill(CbOperador, u"select Apelido from senhagr order by Apelido"_s, false);
+    fill(CbEmpresa, u"select Descricao from empresa order by Descricao"_s, true);
+    const int user = CbOperador->findText(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario));
+    CbOperador->setCurrentIndex(user);
+    if (user < 0)
+        CbOperador->setEditText(QString());
+    CbEmpresa->setCurrentIndex(
+        std::max(0, CbEmpresa->findText(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed())));
+    EdCaixa->setText(NumCaixa->text().trimmed());
+    showPopUp(PnSangria, DataInicioSangria);
+}
+
+pos::TillReportOptions TCnBalcao::reportOptions() const
+{
+    pos::TillReportOptions o;
+    o.start = DataInicioSangria->text();
+    o.end = DataFimSangria->text();
+    o.till = EdCaixa->text().trimmed();
+    o.operatorName = CbOperador->currentText().trimmed();
+    o.allOperators = CkOperador->isChecked();
+    o.company = CbEmpresa->currentText().trimmed();
+    o.sales = CkVendas->isChecked();
+    o.products = CkProdutos->isChecked();
+    o.straightToPrinter = CkDiretoImpressora->isChecked();
+    o.rentalCounting = true;
+    // The counter's document numbers carry the till at characters 13 and 14.
+    o.receivableTillAt = 12;
+    return o;
+}
+
+void TCnBalcao::SangriaSigaClick()
+{
+    shell::ValidateDateText(DataInicioSangria->text(), u"a data Início da Sangria do Caixa"_s, DataInicioSangria);
+    shell::ValidateDateText(DataFimSangria->text(), u"a data Fim da Sangria do Caixa"_s, DataFimSangria);
+    hub_.auditLog().WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
+    struct Back {
+        QLineEdit* entry;
+        ~Back() { entry->setFocus(); }
+    } back{DEntrada};
+    if (CkTotalIndependente->isChecked())
+        SangriaTotalizador();
+    else if (CkCaixaTela->isChecked())
+        SangriaTelaClick(Sangria);
+    else if (CkDetalheRecebimento->isChecked())
+        DetalheRecebimento();
+}
+
+namespace {
+
+// The panel's gauges moved by a running report.
+pos::ReportProgress gauges(QFrame* panel)
+{
+    auto* stage = panel->findChild<QProgressBar*>(u"RelatorioEtapa"_s);
+    auto* rows = panel->findChild<QProgressBar*>(u"RelatorioProgresso"_s);
+    return [stage, rows](int step, int progress, int maximum) {
+        if (step >= 0)
+            stage->setValue(std::min(step, stage->maximum()));
+        if (maximum >= 0)
+            rows->setMaximum(std::max(1, maximum));
+        if (progress >= 0)
+            rows->setValue(std::min(progress, rows->maximum()));
+    };
+}
+
+} // namespace
+
+void TCnBalcao::SangriaTelaClick(QWidget* sender)
+{
+    setCursor(Qt::WaitCursor);
+    struct Restore {
+        TCnBalcao* c;
+        ~Restore() { c->unsetCursor(); }
+    } restore{this};
+    PnCupom->hide();
+    if (sender != Sangria) {
+        SangriaSaidaClick();
+        return;
+    }
+    const pos::TillReportOptions o = reportOptions();
+    const pos::TillFigures f = pos::buildMovement(hub_, o, gauges(PnSangria));
+    PnSangria->hide();
+    bool ok = false;
+    const int first = shell::cfg::text(hub_.settings, shell::cfg::PaginaInicial).trimmed().toInt(&ok);
+    const int last = shell::cfg::text(hub_.settings, shell::cfg::PaginaFinal).trimmed().toInt();
+    report::previewThenPrint(
+        this, [this, &o, &f] { return pos::movementReport(hub_, o, f); },
+        shell::cfg::text(hub_.settings, shell::cfg::DefaultImpressao) == u"NAO"_s, ok ? first : 0, last);
+    SangriaSaidaClick();
+}
+
+void TCnBalcao::SangriaTotalizador()
+{
+    setCursor(Qt::WaitCursor);
+    const pos::TillReportOptions o = reportOptions();
+    pos::buildStatement(hub_, o, gauges(PnSangria));
+    PnSangria->hide();
+    unsetCursor();
+    pos::showStatement(hub_, this, o);
+    SangriaSaidaClick();
+}
+
+void TCnBalcao::DetalheRecebimento()
+{
+    // One till and one operator exactly, of every company.
+    pos::TillReportOptions o = reportOptions();
+    o.company.clear();
+    const std::shared_ptr<report::BandedReport> r = pos::receiptsDetail(hub_, o, gauges(PnSangria));
+    PnSangria->hide();
+    print::PrintOrPreviewReport(this, *r, u"V"_s);
+    SangriaSaidaClick();
+}
+
+void TCnBalcao::EdicaoCaixaClick()
+{
+    setCursor(Qt::WaitCursor);
+    shell::Screens::open(hub_, pos::screens::EditarCaixa, {u"Caixa"_s}, this);
+    unsetCursor();
+}
+
+void TCnBalcao::SangriaTelaFiscal()
+{
+    PnCupom->hide();
+    PnSangria->hide();
+    MemoSangria->setPlainText(
+        pos::tillTotalsByForm(hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed(), NumCaixa->text().trimmed())
+            .join(u'\n'));
+    showPopUp(PnMemoSangria, MemoSangria);
+}
+
+void TCnBalcao::SangriaImpClick()
+{
+    pos::printTillOnFiscalPrinter(hub_, MemoSangria->toPlainText());
+    SangriaSaidaClick();
+}
+
+void TCnBalcao::SangriaSaidaClick()
+{
+    PnSangria->hide();
+    PnMemoSangria->hide();
+    DEntrada->setFocus();
+}
+
+} // namespace videorental::internal
