@@ -22,7 +22,7 @@ namespace {
 
 // The library's calls: a failure inside one is left behind.
 template <class Call>
-void lib(Call call)
+void concentratorCall(Call call)
 {
     try {
         call();
@@ -35,7 +35,7 @@ bool firstConcentratorRow(shell::HubContext& hub, db::Query& q, const QString& s
     return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql + u" limit 1"_s, false) && !q.isEmpty();
 }
 
-QString quantityText(double value)
+QString listedQuantity(double value)
 {
     return shell::FormatGeneral(value);
 }
@@ -69,13 +69,13 @@ TMicroTerminalConcentrador::~TMicroTerminalConcentrador()
 
 void TMicroTerminalConcentrador::Ginicia()
 {
-    lib([this] {
+    concentratorCall([this] {
         wtechlpt().ConfigLpt(888, int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::MicroTerminalTimeOut))));
     });
     for (int t = 0; t < terminals_; ++t) {
         terms_[size_t(t)] = Term{};
         for (int n = 0; n < (line_ == Line::Rs485 ? 2 : 5); ++n)
-            lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+            concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
     }
     timer_.start();
 }
@@ -124,7 +124,7 @@ void TMicroTerminalConcentrador::hold(int t, int ms, std::function<void()> then)
 
 void TMicroTerminalConcentrador::showAt(int t, int position, const QString& text)
 {
-    lib([&] {
+    concentratorCall([&] {
         wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, position);
         wtechlpt().Dll_Display(static_cast<unsigned char>(t), text.toLatin1().constData());
     });
@@ -132,7 +132,7 @@ void TMicroTerminalConcentrador::showAt(int t, int position, const QString& text
 
 void TMicroTerminalConcentrador::refuse(int t, const QString& text, int ms, int next)
 {
-    lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+    concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
     if (line_ == Line::Rs485) {
         showAt(t, 0, text);
         hold(t, ms, [this, t, next] { terms_[size_t(t)].state = next; });
@@ -168,8 +168,8 @@ bool TMicroTerminalConcentrador::FeedFieldKey(int t)
     if (!f.active)
         return false;
     unsigned char key = 0;
-    lib([&] { key = wtechlpt().Dll_Get(static_cast<unsigned char>(t)); });
-    const auto echo = [t](char c) { lib([&] { wtechlpt().Dll_Echo(static_cast<unsigned char>(t), c); }); };
+    concentratorCall([&] { key = wtechlpt().Dll_Get(static_cast<unsigned char>(t)); });
+    const auto echo = [t](char c) { concentratorCall([&] { wtechlpt().Dll_Echo(static_cast<unsigned char>(t), c); }); };
     const auto done = [&f] {
         f.active = false;
         return true;
@@ -222,7 +222,7 @@ bool TMicroTerminalConcentrador::FeedFieldKey(int t)
 
 void TMicroTerminalConcentrador::prompt(int t, const QString& text, const QString& mask, int next)
 {
-    lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+    concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
     showAt(t, 0, text);
     BeginFieldInput(t, mask);
     terms_[size_t(t)].state = next;
@@ -239,7 +239,7 @@ void TMicroTerminalConcentrador::step(int t)
         term.waiter.clear();
         if (tcp)
             for (int n = 0; n < 3; ++n)
-                lib([t] {
+                concentratorCall([t] {
                     wtechlpt().Dll_Clear(static_cast<unsigned char>(t));
                     wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, 0);
                 });
@@ -289,7 +289,7 @@ void TMicroTerminalConcentrador::step(int t)
         }
         break;
     case 10:
-        lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+        concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
         ChecaDados(t);
         break;
     case 11:
@@ -297,7 +297,7 @@ void TMicroTerminalConcentrador::step(int t)
             confirm(t);
         break;
     case 14:
-        lib([t] { wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, 40); });
+        concentratorCall([t] { wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, 40); });
         BeginFieldInput(t, u"X"_s);
         term.state = 15;
         break;
@@ -378,7 +378,7 @@ void TMicroTerminalConcentrador::productEntered(int t)
         if (line_ == Line::Rs485) {
             ProcuraProdutoMesa(t, value.mid(2, 8));
         } else {
-            lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+            concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
             showAt(t, 0, u"Deseja Imprimir Pre-Conta ?"_s);
             BeginFieldInput(t, u"X"_s);
             term.state = 16;
@@ -393,7 +393,7 @@ void TMicroTerminalConcentrador::productEntered(int t)
         if (line_ == Line::Tcp) {
             refuse(t, u"Produto em Branco !!!! "_s, 0, 4);
         } else {
-            lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+            concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
             term.state = 4;
         }
     } else {
@@ -451,7 +451,7 @@ void TMicroTerminalConcentrador::ChecaDados(int t)
     showAt(t, 26, u"QT:"_s + term.quantity);
     showAt(t, 34, u"S/N( )"_s);
     term.state = 11;
-    lib([t] { wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, 38); });
+    concentratorCall([t] { wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, 38); });
     BeginFieldInput(t, u"A"_s);
 }
 
@@ -464,23 +464,31 @@ void TMicroTerminalConcentrador::confirm(int t)
     }
     db_.LancarVendaTerminal(term.waiter, term.table, term.code, term.quantity, shop() ? QString() : term.note, company(term), 0);
     term.note.clear();
-    lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+    concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
     term.state = 4;
+}
+
+// The lines of the table's open sale in `order`: false when it has none.
+bool TMicroTerminalConcentrador::tableLines(const Term& term, db::Query& rows, const QString& order)
+{
+    const QString numero = hub_.sql().LookupFieldValue(u"mesas"_s, hub_.ZivaraRede, u"mesa"_s, term.table, u"numerovenda"_s);
+    if (numero.trimmed().isEmpty())
+        return false;
+    return hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede,
+                                        u"select codigo,qtde,descricao from vendadet where numero="_s + db::quote(numero)
+                                            + u" order by "_s + order,
+                                        false);
 }
 
 void TMicroTerminalConcentrador::ProcuraProdutoMesa(int t, const QString& code)
 {
     Term& term = terms_[size_t(t)];
-    const QString numero = hub_.sql().LookupFieldValue(u"mesas"_s, hub_.ZivaraRede, u"mesa"_s, term.table, u"numerovenda"_s);
     db::Query rows;
-    hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede,
-                                 u"select codigo,qtde,descricao from vendadet where numero="_s + db::quote(numero)
-                                     + u" order by codigo"_s,
-                                 false);
+    const bool held = tableLines(term, rows, u"codigo"_s);
     QString tried = code;
     double sum = 0;
     QString description;
-    for (int zeros = 0; zeros <= 5 && sum == 0; ++zeros) {
+    for (int zeros = 0; held && zeros <= 5 && sum == 0; ++zeros) {
         if (zeros > 0)
             tried.prepend(u'0');
         for (rows.first(); !rows.eof(); rows.next())
@@ -489,11 +497,11 @@ void TMicroTerminalConcentrador::ProcuraProdutoMesa(int t, const QString& code)
                 description = rows.field(2).asString();
             }
     }
-    lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
-    showAt(t, 1, sum != 0 ? u" Qtde = "_s + quantityText(sum) + u"   "_s + description
+    concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+    showAt(t, 1, sum != 0 ? u" Qtde = "_s + listedQuantity(sum) + u"   "_s + description
                           : u"Produto ["_s + tried + u"] nao encontrado na Mesa ["_s + term.table + u"] !!"_s);
     hold(t, 2000, [this, t] {
-        lib([t] {
+        concentratorCall([t] {
             wtechlpt().Dll_Clear(static_cast<unsigned char>(t));
             wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, 0);
         });
@@ -504,16 +512,12 @@ void TMicroTerminalConcentrador::ProcuraProdutoMesa(int t, const QString& code)
 void TMicroTerminalConcentrador::ProcuraMesa(int t)
 {
     Term& term = terms_[size_t(t)];
-    const QString numero = hub_.sql().LookupFieldValue(u"mesas"_s, hub_.ZivaraRede, u"mesa"_s, term.table, u"numerovenda"_s);
     db::Query rows;
-    hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede,
-                                 u"select codigo,qtde,descricao from vendadet where numero="_s + db::quote(numero)
-                                     + u" order by descricao"_s,
-                                 false);
+    const bool held = tableLines(term, rows, u"descricao"_s);
     term.list.clear();
     term.listPosition = 0;
-    lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
-    if (numero.trimmed().isEmpty() || rows.isEmpty()) {
+    concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+    if (!held || rows.isEmpty()) {
         showAt(t, 1, u"nao foi encontrado Produto na mesa"_s);
         hold(t, 3000, [this, t] { terms_[size_t(t)].state = 4; });
         return;
@@ -523,7 +527,7 @@ void TMicroTerminalConcentrador::ProcuraMesa(int t)
     double sum = 0;
     const auto flush = [&] {
         if (!codigo.isNull())
-            term.list << u"  "_s + codigo + u" "_s + description.left(21) + u" = "_s + quantityText(sum);
+            term.list << u"  "_s + codigo + u" "_s + description.left(21) + u" = "_s + listedQuantity(sum);
     };
     for (rows.first(); !rows.eof(); rows.next()) {
         if (rows.field(0).asString() != codigo || codigo.isNull()) {
@@ -549,9 +553,9 @@ void TMicroTerminalConcentrador::SituacaoEscolhida(int t)
         ++term.listPosition;
     else if (answer == u"S"_s && term.listPosition > 0)
         --term.listPosition;
-    lib([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
+    concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
     if (answer == u"."_s) {
-        lib([t] { wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, 1); });
+        concentratorCall([t] { wtechlpt().Dll_PosCur(static_cast<unsigned char>(t), 0, 1); });
         term.state = 4;
         return;
     }

@@ -13,6 +13,9 @@
 #include <array>
 #include <functional>
 
+namespace db {
+class Query;
+}
 namespace shell {
 class HubContext;
 }
@@ -69,6 +72,7 @@ private:
     void TestaQuantidade(int t);
     void ChecaDados(int t);
     void confirm(int t);
+    bool tableLines(const Term& term, db::Query& rows, const QString& order);
     void ProcuraProdutoMesa(int t, const QString& code);
     void ProcuraMesa(int t);
     void SituacaoEscolhida(int t);

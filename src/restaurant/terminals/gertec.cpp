@@ -32,7 +32,7 @@ constexpr int kNotificationMessage = 0;
 QByteArray latin(const QString& text) { return text.toLatin1(); }
 
 // A quantity typed: its first "." made a decimal comma, "1" when empty.
-QString typedQuantity(const QString& input)
+QString terminalQuantity(const QString& input)
 {
     QString q = input.isEmpty() ? u"1"_s : input;
     const qsizetype dot = q.indexOf(u'.');
@@ -455,7 +455,7 @@ void TMicroTerminalGertec::enterQuantity(int t, bool pizzaStep)
     Term& term = terms_[size_t(t)];
     const QString suffix = pizzaStep ? u" Ft:1"_s : u" Qt:1"_s;
     const auto again = [this, t, suffix] { itemLine(t, u"Prod:"_s, suffix); };
-    const QString typed = typedQuantity(term.input);
+    const QString typed = terminalQuantity(term.input);
     double value = 0;
     if (!shell::TryTextToFloat(typed, value)) {
         message(t, u"Qtd. incorreta      "_s);
@@ -535,7 +535,7 @@ void TMicroTerminalGertec::enterFlavourSlices(int t)
             term.flavourSlices = u"1"_s;
         });
     };
-    const QString typed = typedQuantity(term.input);
+    const QString typed = terminalQuantity(term.input);
     double value = 0;
     if (!shell::TryTextToFloat(typed, value))
         return refuse(u"Qtd. incorreta      "_s, {}, 1000);

@@ -41,12 +41,12 @@ QString& rememberedCompany()
     return company;
 }
 
-QString field(const QString& line, int from, int to)
+QString requestField(const QString& line, int from, int to)
 {
     return line.mid(from - 1, to - from + 1);
 }
 
-struct Exchange {
+struct HandheldExchange {
     TRuzavirDb& db;
     shell::HubContext& hub;
     QString folder, device;
@@ -55,12 +55,18 @@ struct Exchange {
     // The request, found whatever the letter case of its name, renamed to
     // this workstation's working name: its lines, or nothing when it is not
     // there (or another workstation took it first).
-    std::optional<QStringList> claim(const QString& prefix) const
+    // The request's file name as the handheld wrote it, empty when none.
+    QString present(const QString& prefix) const
     {
         const QString wanted = (prefix + device + u".txt"_s).toLower();
-        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-            if (name.toLower() != wanted)
-                continue;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            if (name.toLower() == wanted)
+                return name;
+        return {};
+    }
+    std::optional<QStringList> claim(const QString& prefix) const
+    {
+        if (const QString name = present(prefix); !name.isEmpty()) {
             const QString claimed = folder + u'/' + prefix + u"t"_s + device + u".txt."_s
                 + QString::number(QCoreApplication::applicationPid());
             QFile::remove(claimed);
@@ -81,7 +87,7 @@ struct Exchange {
     QString defaultCompany() const { return shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao); }
 };
 
-void PostHandheldItems(const Exchange& x, const QStringList& request)
+void PostHandheldItems(const HandheldExchange& x, const QStringList& request)
 {
     QStringList lines;
     for (const QString& line : request) {
@@ -92,9 +98,9 @@ void PostHandheldItems(const Exchange& x, const QStringList& request)
     if (lines.isEmpty())
         return x.answer(u"rii"_s, {});
     const QString first = lines.first();
-    const QString table = shell::FormatZeroPadded(shell::ParseIntegerText(field(first, 1, 3)), 3);
-    const QString waiter = field(first, 4, 43).trimmed();
-    const QString code = field(first, 50, 60).trimmed();
+    const QString table = shell::FormatZeroPadded(shell::ParseIntegerText(requestField(first, 1, 3)), 3);
+    const QString waiter = requestField(first, 4, 43).trimmed();
+    const QString code = requestField(first, 50, 60).trimmed();
     db::Query q;
     if (!x.row(q, u"select mesa,empresa,garcompadrao,situacao from mesas where mesa="_s + db::quote(table) + u" limit 1"_s))
         return x.answer(u"rii"_s, {u"Mesa ["_s + table + u"] nao Existe !!!"_s});
@@ -139,23 +145,23 @@ void PostHandheldItems(const Exchange& x, const QStringList& request)
             continue;
         }
         reply = u"Feito !!!"_s;
-        const QString lineWaiter = field(line, 4, 43).trimmed();
+        const QString lineWaiter = requestField(line, 4, 43).trimmed();
         if (!opened) {
             QString numero;
-            x.db.CriaVendaPocket(lineWaiter, table, field(line, 61, 120).trimmed(), postingCompany, numero);
+            x.db.CriaVendaPocket(lineWaiter, table, requestField(line, 61, 120).trimmed(), postingCompany, numero);
             opened = true;
         }
-        x.db.LancarVendaTerminal(lineWaiter, table, field(line, 50, 60).trimmed(), field(line, 44, 49).trimmed(),
-                                 field(line, 121, 220).trimmed(), postingCompany, 0);
+        x.db.LancarVendaTerminal(lineWaiter, table, requestField(line, 50, 60).trimmed(), requestField(line, 44, 49).trimmed(),
+                                 requestField(line, 121, 220).trimmed(), postingCompany, 0);
     }
     finish();
 }
 
-void PrintHandheldPreAccount(const Exchange& x, const QStringList& request)
+void PrintHandheldPreAccount(const HandheldExchange& x, const QStringList& request)
 {
     const QString line = request.value(0);
-    const QString table = shell::FormatZeroPadded(shell::ParseIntegerText(field(line, 1, 3)), 3);
-    const qint64 people = shell::ParseIntegerText(field(line, 44, 46));
+    const QString table = shell::FormatZeroPadded(shell::ParseIntegerText(requestField(line, 1, 3)), 3);
+    const qint64 people = shell::ParseIntegerText(requestField(line, 44, 46));
     if (!shell::cfg::isOn(x.hub, shell::cfg::networkOption::QtdePessoasObrigatorio) && people == 0) {
         x.audit(u"Pocket falta quantidade de pessoas na Pré Conta Mesa "_s + table);
         return x.answer(u"rpc"_s, {u"Falta Quantidade de Pessoas !!!"_s});
@@ -181,7 +187,7 @@ void PrintHandheldPreAccount(const Exchange& x, const QStringList& request)
     data::post(data::moduleOf(x.hub), saleKind(), r, nullptr, {.audit = u"Ruzavir"_s, .subject = u"Pré-conta da mesa "_s + table});
 }
 
-void AnswerTableItems(const Exchange& x, const QStringList& request)
+void AnswerTableItems(const HandheldExchange& x, const QStringList& request)
 {
     const QString table = request.value(0);
     db::Query q;
@@ -203,7 +209,7 @@ void AnswerTableItems(const Exchange& x, const QStringList& request)
     x.answer(u"rtv"_s, records);
 }
 
-void AnswerRestaurantStockQuery(const Exchange& x, const QStringList& request)
+void AnswerRestaurantStockQuery(const HandheldExchange& x, const QStringList& request)
 {
     rememberedCompany() = request.value(0).trimmed();
     const QString code = request.value(1).trimmed();
@@ -217,7 +223,7 @@ void AnswerRestaurantStockQuery(const Exchange& x, const QStringList& request)
                         + text(3).leftJustified(6) + handheldAmount(found ? q.field(4).asFloat() : 0, 10).leftJustified(10)});
 }
 
-void SendRestaurantProductList(const Exchange& x, const QStringList& request)
+void SendRestaurantProductList(const HandheldExchange& x, const QStringList& request)
 {
     x.audit(u"Pocket Carga Produto"_s);
     rememberedCompany() = request.value(0).trimmed();
@@ -238,7 +244,7 @@ void SendRestaurantProductList(const Exchange& x, const QStringList& request)
     x.answer(u"rcp"_s, records);
 }
 
-void SendRestaurantCustomerList(const Exchange& x)
+void SendRestaurantCustomerList(const HandheldExchange& x)
 {
     x.audit(u"Pocket Carga Cliente"_s);
     db::Query q;
@@ -250,7 +256,7 @@ void SendRestaurantCustomerList(const Exchange& x)
     x.answer(u"rcc"_s, records);
 }
 
-void SendWaiterList(const Exchange& x)
+void SendWaiterList(const HandheldExchange& x)
 {
     x.audit(u"Pocket Carga Funcionário"_s);
     db::Query q;
@@ -287,7 +293,7 @@ void PollRestaurantHandhelds(TRuzavirDb& db)
         if (!devices.field(0).asString().trimmed().isEmpty())
             names << devices.field(0).asString().trimmed();
     for (const QString& device : names) {
-        const Exchange x{db, hub, folder, device};
+        const HandheldExchange x{db, hub, folder, device};
         if (auto r = x.claim(u"pii"_s))
             PostHandheldItems(x, *r);
         if (x.claim(u"pcc"_s))
