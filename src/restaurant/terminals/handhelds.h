@@ -15,7 +15,7 @@ class TRuzavirDb;
 // One pass over every device and request.
 void PollRestaurantHandhelds(TRuzavirDb& db);
 
-// The fixed-width pieces of the answers.
+// The fixed-width fields of the answers.
 // A text with every "/" removed, trimmed, without accents.
 QString handheldCleanText(const QString& text);
 // An amount with thousands marks and two decimals, first rounded to
