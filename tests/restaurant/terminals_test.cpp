@@ -15,6 +15,10 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <memory>
 
 using devices::terminals::Bank;
@@ -346,6 +350,32 @@ TEST_F(Terminals, TcpConcentratorServesItsTerminalsAndPreAccounts)
     serve(tcp, 3, u",P\\rS"_s);
     EXPECT_EQ(rows(u"select codigo,total from vendadet order by recno"_s),
               (QStringList{u"00123|16"_s, u"TXSERVICO|1,6"_s}));
+}
+
+// What termsim sends over the loopback port: keys typed, the display read back.
+TEST_F(Terminals, TermsimTypesAndReadsOverTheLoopback)
+{
+    gertec();
+    ASSERT_TRUE(Bank::instance().listen(0));
+    QTcpServer* server = Bank::instance().findChild<QTcpServer*>();
+    ASSERT_TRUE(server && server->isListening());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    const auto ask = [&](const QByteArray& command) {
+        socket.write(command + "\n");
+        QByteArray reply;
+        QSignalSpy ready(&socket, &QTcpSocket::readyRead);
+        while (!reply.endsWith("\n.\n") && reply != ".\n") {
+            if (!socket.bytesAvailable())
+                EXPECT_TRUE(ready.wait());
+            reply += socket.readAll();
+        }
+        return reply;
+    };
+    ask("type 4 \\r");
+    settle();
+    EXPECT_EQ(ask("show 4"), "Senha do Garcom!    \n                    \n.\n");
+    EXPECT_EQ(ask("nonsense 4").left(1), "?");
 }
 
 } // namespace

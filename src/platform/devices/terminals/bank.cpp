@@ -15,11 +15,17 @@ Bank::Bank()
 {
     bool ok = false;
     const int port = qEnvironmentVariableIntValue("ZIVARA_TERMSIM_PORT", &ok);
-    if (ok && port > 0) {
+    if (ok && port > 0)
+        listen(quint16(port));
+}
+
+bool Bank::listen(quint16 port)
+{
+    if (!server_) {
         server_ = new QTcpServer(this);
-        if (server_->listen(QHostAddress::LocalHost, quint16(port)))
-            connect(server_, &QTcpServer::newConnection, this, &Bank::serve);
+        connect(server_, &QTcpServer::newConnection, this, &Bank::serve);
     }
+    return server_->isListening() || server_->listen(QHostAddress::LocalHost, port);
 }
 
 Terminal& Bank::terminal(int t)

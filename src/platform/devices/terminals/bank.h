@@ -80,6 +80,8 @@ public:
 
     // Forgets every terminal and restores the line.
     void reset();
+    // Listens on the loopback `port` for termsim's commands.
+    bool listen(quint16 port);
 
 signals:
     void keyPressed(int t);
