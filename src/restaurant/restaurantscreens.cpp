@@ -1,10 +1,12 @@
 // The restaurant's published operations: the front screen (the menu's
 // "&Atendimento"), the main menu's start of the
-// micro-terminal driver and its handheld poll make the order data module
-// (the drivers and the exchanges themselves are served apart).
+// micro-terminal driver of the workstation's model (closed at logout) and
+// the pass of its handheld poll.
 #include "restaurant/restaurant_api.h"
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/terminals/handhelds.h"
+#include "restaurant/terminals/terminals.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 
@@ -13,10 +15,12 @@ namespace restaurant {
 void registerScreens()
 {
     using shell::Screens;
-    const auto makeModule = [](const shell::ScreenRequest& r) { internal::TRuzavirDb::of(r.hub); };
-    Screens::registerOpener(screens::MicroTerminalAbrir, makeModule);
-    Screens::registerOpener(screens::PollRestaurantHandhelds, makeModule);
-    Screens::registerOpener(screens::MicroTerminalFechar, [](const shell::ScreenRequest&) {});
+    Screens::registerOpener(screens::MicroTerminalAbrir,
+                            [](const shell::ScreenRequest& r) { internal::openMicroTerminal(r.hub, r.args.value(0)); });
+    Screens::registerOpener(screens::PollRestaurantHandhelds, [](const shell::ScreenRequest& r) {
+        internal::PollRestaurantHandhelds(internal::TRuzavirDb::of(r.hub));
+    });
+    Screens::registerOpener(screens::MicroTerminalFechar, [](const shell::ScreenRequest&) { internal::closeMicroTerminal(); });
     Screens::registerOpener(screens::AtendimentoMesas, [](const shell::ScreenRequest& r) {
         internal::TRestaurante* s = internal::TRestaurante::Abrir(r.hub, r.parent);
         if (!s->isVisible())
