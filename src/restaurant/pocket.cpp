@@ -198,14 +198,17 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
         numero = q.textOf(u"NUMEROVENDA"_s);
         const bool held = !numero.trimmed().isEmpty()
             && firstRow(hub_, q,
-                        u"select recno,vendedor,data from venda where empresa="_s + db::quote(company) + u" and numero="_s
+                        u"select recno,vendedor,data,cliente from venda where empresa="_s + db::quote(company) + u" and numero="_s
                             + db::quote(numero));
         if (held) {
             data::DocumentRecord r;
             r.kind = data::kind::Sale;
             r.numero = numero;
             r.headerRecno = q.textOf(u"RECNO"_s);
-            r.header = {{u"CLIENTE"_s, settings_.caixaCliente}, {u"OBSERVACAO"_s, entryStamp(hub_)}};
+            r.header = {{u"OBSERVACAO"_s, entryStamp(hub_)}};
+            // A customer named at the table (front screen, handheld) stays.
+            if (q.textOf(u"CLIENTE"_s).trimmed().isEmpty())
+                r.header.insert(u"CLIENTE"_s, settings_.caixaCliente);
             if (q.textOf(u"VENDEDOR"_s).isEmpty())
                 r.header.insert(u"VENDEDOR"_s, garcom);
             r.changes.push_back({.table = u"mesas"_s,

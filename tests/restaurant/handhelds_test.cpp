@@ -84,7 +84,8 @@ TEST_F(Handhelds, OrdersPostToTheFirstLinesTable)
     EXPECT_EQ(answer(u"rii"_s), QStringList{u"Feito !!!"_s});
     EXPECT_EQ(rows(u"select codigo,qtde,vendedor,detalhada from vendadet order by recno"_s),
               (QStringList{u"00123|2|JOAO| { SEM GELO }"_s, u"00160|1,5|JOAO|"_s}));
-    EXPECT_EQ(rows(u"select placa from venda"_s), QStringList{u"Mesa 005"_s});
+    // The customer of the order's first line stays on the sale through the later lines.
+    EXPECT_EQ(rows(u"select placa,cliente from venda"_s), QStringList{u"Mesa 005|D'AVILA"_s});
 
     const struct {
         QString line, reply;
