@@ -14,6 +14,7 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
+#include "shell/components/popuppanel.h"
 #include "shell/components/registergrid.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -89,16 +91,6 @@ void TFastFood::refuse(const QString& text, QWidget* focus, const QString& kind)
     if (focus)
         focus->setFocus();
     ui::quietAbort();
-}
-
-void TFastFood::showCentred(QWidget* panel, QWidget* focus)
-{
-    panel->adjustSize();
-    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
-    panel->raise();
-    panel->show();
-    if (focus)
-        focus->setFocus();
 }
 
 void TFastFood::buildScreen()
@@ -178,16 +170,25 @@ void TFastFood::buildScreen()
     PgFastGrid->setObjectName(u"PgFastGrid"_s);
     itensModel_ = new ui::QueryGridModel(this);
     DbgFastFood = ui::gridView(PgFastGrid, u"DbgFastFood"_s, itensModel_);
+    const auto moneyCell = [](const db::Field& f) { return money(f.asFloat()); };
     itensModel_->bind(db_.ItBalcao, {{.field = u"QTDE"_s, .title = u"Qtde"_s},
                                      {.field = u"DESCRICAO"_s, .title = u"Descrição"_s},
-                                     {.field = u"TOTAL"_s, .title = u"Total"_s},
-                                     {.field = u"IMPRIMIU"_s, .title = u" "_s}});
+                                     {.field = u"TOTAL"_s, .title = u"Total"_s, .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = moneyCell},
+                                     {.field = u"IMPRIMIU"_s, .title = u"Situação"_s, .text = [](const db::Field& f) {
+                                          return f.asString() == u"E"_s ? u"Excluído"_s : QString();
+                                      }}});
     mesaModel_ = new ui::QueryGridModel(this);
     DbgProdutos = ui::gridView(PgFastGrid, u"DbgProdutos"_s, mesaModel_);
     mesaModel_->bind(DetFast, {{.field = u"QTDE"_s, .title = u"Qtde"_s},
                                {.field = u"DESCRICAO"_s, .title = u"Descrição"_s},
-                               {.field = u"TOTAL"_s, .title = u"Total"_s},
+                               {.field = u"TOTAL"_s, .title = u"Total"_s, .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = moneyCell},
                                {.field = u"VENDEDOR"_s, .title = u"Garçom"_s}});
+    for (QTableView* grid : {DbgFastFood, DbgProdutos}) {
+        grid->setColumnWidth(0, 50);
+        grid->setColumnWidth(1, 140);
+        grid->setColumnWidth(2, 70);
+        grid->horizontalHeader()->setStretchLastSection(true);
+    }
     // A touch on a line makes it the dataset's current one (the line "Excluir" takes).
     shell::followRows(DbgFastFood, quietRows_, [this] { return db_.ItBalcao.recNo() - 1; },
                       [this](int row) { return db_.ItBalcao.moveTo(row + 1); });
@@ -522,7 +523,7 @@ void TFastFood::AtivaNumeros(QWidget* target)
 {
     padTarget_ = target;
     PnFastEscolhaNumero->clear();
-    showCentred(PnNumeros, nullptr);
+    shell::showCentred(this, PnNumeros, nullptr);
 }
 
 void TFastFood::ClickBotao(const QString& key) { PnFastEscolhaNumero->setText(PnFastEscolhaNumero->text() + key); }
@@ -795,7 +796,7 @@ void TFastFood::BtFastExcluirClick()
     if (qtde != 1) {
         LbCancela->setToolTip(recno);
         EdCancelamentoQtde->setText(shell::FormatNumberText(qtde, 0));
-        showCentred(PnCancelar, EdCancelamentoQtde);
+        shell::showCentred(this, PnCancelar, EdCancelamentoQtde);
         return;
     }
     if (holder

@@ -38,7 +38,8 @@ class TRuzavirDb;
 struct FastLine {
     QString codigo, codigoFornecedor, descricao, unidade, sitTrib, tipoProduto, empresaBaixa, classificacaoFiscal;
     QString detalhada, tipoPreco;
-    double qtde = 0, precoVenda = 0, total = 0, icms = 0, ipi = 0;
+    QString recno, lote, tipo;  // a table's stored line
+    double qtde = 0, precoVenda = 0, total = 0, icms = 0, ipi = 0, comissao = 0, vlcomissao = 0;
 };
 
 // What the payment panel holds when F2 is pressed.
@@ -128,7 +129,6 @@ protected:
 private:
     void buildScreen();
     void buildPanels();
-    void showCentred(QWidget* panel, QWidget* focus);
     void FastFoodMostraTotal();
     double counterTotal() const;
     void resetStrip();
@@ -142,10 +142,11 @@ private:
     void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("OK"));
     // The counter's lines as the sale writes them.
     std::vector<FastLine> counterLines() const;
+    // Every line of the focused table's sale, as stored.
+    std::vector<FastLine> tableLines() const;
     FastPayment readFastPayment();
     TablePayment tablePayment(const FastPayment& f, const QString& numero, const QString& placa);
     data::DocumentRecord saleRecord(const TablePayment& p, const std::vector<FastLine>& lines, bool counter);
-    bool postSale(const data::DocumentRecord& record);
     void afterPayment(const TablePayment& p, bool counter);
 
     shell::HubContext& hub_;

@@ -17,6 +17,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
+#include "shell/components/popuppanel.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -186,7 +187,7 @@ void TFastFood::BtFastPagarClick()
     }
     DbFastDesconto->setText(u"0,00"_s);
     FastForma[0]->setCurrentIndex(FastForma[0]->findText(u"DINHEIRO"_s));
-    showCentred(PnFastPagar, Valor[0]);
+    shell::showCentred(this, PnFastPagar, Valor[0]);
     Valor[0]->selectAll();
 }
 
@@ -208,21 +209,7 @@ FastPayment TFastFood::readFastPayment()
         f.formas[i] = FastForma[i]->currentIndex() < 0 ? QString() : FastForma[i]->currentText().trimmed();
         if (f.formas[i].isEmpty())
             continue;
-        db::Connection& c = (k == 0 || fiscal) ? hub_.ZivaraLocal : hub_.ZivaraRede;
-        db::Query q(&c);
-        if (hub_.sql().OpenQueryRetrying(q, c,
-                                         u"select ClienteConta,CodigoFormaPagamento,TefRedeCartao,Dias,Administracao from formapag "
-                                         u"where Descricao="_s + db::quote(f.formas[i]) + u" limit 1"_s,
-                                         false)
-            && !q.isEmpty()) {
-            PaymentForm& pf = f.formasPag[i];
-            pf.found = true;
-            pf.conta = q.textOf(u"ClienteConta"_s);
-            pf.codigo = q.textOf(u"CodigoFormaPagamento"_s);
-            pf.tefRede = q.textOf(u"TefRedeCartao"_s);
-            pf.dias = int(q.numberOf(u"Dias"_s));
-            pf.administracao = q.numberOf(u"Administracao"_s);
-        }
+        f.formasPag[i] = readPaymentForm(hub_, (k == 0 || fiscal) ? hub_.ZivaraLocal : hub_.ZivaraRede, f.formas[i]);
     }
     f.promotionLines = hub_.sql().SumField(u"itbalcao"_s, u"1"_s, u"where tipopreco in ('P','R')"_s, u"LOCAL"_s) > 0;
     return f;
@@ -260,34 +247,62 @@ TablePayment TFastFood::tablePayment(const FastPayment& f, const QString& numero
     return p;
 }
 
-std::vector<FastLine> TFastFood::counterLines() const
+namespace {
+
+// The lines a query holds, each column read when the table has it.
+std::vector<FastLine> linesOf(db::Query& q)
 {
     std::vector<FastLine> lines;
+    const auto text = [&](const QString& c) { return q.fieldIndex(c) < 0 ? QString() : q.textOf(c); };
+    const auto number = [&](const QString& c) { return q.fieldIndex(c) < 0 ? 0.0 : q.numberOf(c); };
+    for (q.first(); !q.eof(); q.next()) {
+        FastLine l;
+        l.codigo = text(u"CODIGO"_s);
+        l.codigoFornecedor = text(u"CODIGOFORNECEDOR"_s);
+        l.descricao = text(u"DESCRICAO"_s);
+        l.unidade = text(u"UNIDADE"_s);
+        l.sitTrib = text(u"SITTRIB"_s);
+        l.tipoProduto = text(u"TIPOPRODUTO"_s);
+        l.empresaBaixa = text(u"EMPRESABAIXA"_s);
+        l.classificacaoFiscal = text(u"CLASSIFICACAOFISCAL"_s);
+        l.detalhada = text(u"DETALHADA"_s);
+        l.tipoPreco = text(u"TIPOPRECO"_s);
+        l.recno = text(u"RECNO"_s);
+        l.lote = text(u"LOTE"_s);
+        l.tipo = text(u"TIPO"_s);
+        l.qtde = number(u"QTDE"_s);
+        l.precoVenda = number(u"PRECOVENDA"_s);
+        l.total = number(u"TOTAL"_s);
+        l.icms = number(u"ICMS"_s);
+        l.ipi = number(u"IPI"_s);
+        l.comissao = number(u"COMISSAO"_s);
+        l.vlcomissao = number(u"VLCOMISSAO"_s);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+} // namespace
+
+std::vector<FastLine> TFastFood::counterLines() const
+{
     db::Query q(&hub_.ZivaraLocal);
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
                                       u"select * from itbalcao where imprimiu<>'E' or imprimiu is null or imprimiu='*' order by recno"_s,
                                       false))
         throw db::Error("itbalcao: the counter's lines cannot be read");
-    for (q.first(); !q.eof(); q.next()) {
-        FastLine l;
-        l.codigo = q.textOf(u"CODIGO"_s);
-        l.codigoFornecedor = q.textOf(u"CODIGOFORNECEDOR"_s);
-        l.descricao = q.textOf(u"DESCRICAO"_s);
-        l.unidade = q.textOf(u"UNIDADE"_s);
-        l.sitTrib = q.textOf(u"SITTRIB"_s);
-        l.tipoProduto = q.textOf(u"TIPOPRODUTO"_s);
-        l.empresaBaixa = q.textOf(u"EMPRESABAIXA"_s);
-        l.classificacaoFiscal = q.textOf(u"CLASSIFICACAOFISCAL"_s);
-        l.detalhada = q.textOf(u"DETALHADA"_s);
-        l.tipoPreco = q.textOf(u"TIPOPRECO"_s);
-        l.qtde = q.numberOf(u"QTDE"_s);
-        l.precoVenda = q.numberOf(u"PRECOVENDA"_s);
-        l.total = q.numberOf(u"TOTAL"_s);
-        l.icms = q.numberOf(u"ICMS"_s);
-        l.ipi = q.numberOf(u"IPI"_s);
-        lines.push_back(l);
-    }
-    return lines;
+    return linesOf(q);
+}
+
+std::vector<FastLine> TFastFood::tableLines() const
+{
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select * from vendadet where numero="_s + db::quote(NumeroVenda) + u" and (empresa="_s
+                                          + db::quote(company()) + u" or empresa is null) order by recno"_s,
+                                      false))
+        throw db::Error("vendadet: the sale's lines cannot be read");
+    return linesOf(q);
 }
 
 // The sale's record: the table payment's posting, and for the counter the
@@ -296,29 +311,16 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
 {
     std::vector<data::RowValues> stored;
     for (const FastLine& l : lines)
-        stored.push_back({{u"RECNO"_s, QString()},
+        stored.push_back({{u"RECNO"_s, l.recno},
                           {u"EMPRESA"_s, p.empresa},
                           {u"CODIGO"_s, l.codigo},
                           {u"DESCRICAO"_s, l.descricao},
+                          {u"LOTE"_s, l.lote},
+                          {u"TIPO"_s, l.tipo},
                           {u"QTDE"_s, l.qtde},
-                          {u"TOTAL"_s, l.total}});
-    if (!counter) {
-        stored.clear();
-        db::Query q(&hub_.ZivaraRede);
-        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                          u"select * from vendadet where numero="_s + db::quote(p.numero) + u" and (empresa="_s
-                                              + db::quote(p.empresa) + u" or empresa is null) order by recno"_s,
-                                          false))
-            throw db::Error("vendadet: the sale's lines cannot be read");
-        for (q.first(); !q.eof(); q.next()) {
-            data::RowValues r;
-            for (const char* c : {"RECNO", "EMPRESA", "CODIGO", "DESCRICAO", "LOTE", "TIPO"})
-                r[QString::fromLatin1(c)] = q.textOf(QString::fromLatin1(c));
-            for (const char* c : {"QTDE", "TOTAL", "COMISSAO", "VLCOMISSAO"})
-                r[QString::fromLatin1(c)] = q.numberOf(QString::fromLatin1(c));
-            stored.push_back(r);
-        }
-    }
+                          {u"TOTAL"_s, l.total},
+                          {u"COMISSAO"_s, l.comissao},
+                          {u"VLCOMISSAO"_s, l.vlcomissao}});
     data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s), stored,
                                              fiscal::LeituraCaixaPAF(hub_));
     // The ledger of the fast food: posted at once, or for the exception form alone.
@@ -366,24 +368,6 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
     return d;
 }
 
-bool TFastFood::postSale(const data::DocumentRecord& record)
-{
-    data::TGenericoDb& dm = data::moduleOf(hub_);
-    if (!data::post(dm, saleKind(), record, nullptr,
-                    {.audit = u"VENDA"_s, .subject = record.numero, .steps = "restaurante", .doneAudit = u"VENDA"_s,
-                     .doneDetail = u"Pagamento da Venda ["_s + record.numero + u"]"_s})) {
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Pagamento da Venda ["_s + record.numero + u"]: "_s
-                                               + dm.lastWriteError
-                                               + u". O Cupom Fiscal está fechado; pressione F2 para gravar o Pagamento novamente."_s),
-                           u"Atenção"_s, u"ERRO"_s);
-        return false;
-    }
-    data::PendingMark(paymentMarkPath(hub_)).remove();
-    hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
-    shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, record.numero);
-    return true;
-}
-
 bool TFastFood::finishPendingPayment()
 {
     const data::PendingMark mark(paymentMarkPath(hub_));
@@ -411,7 +395,7 @@ bool TFastFood::finishPendingPayment()
     }
     if (!kept.contains(u"documento"_s))
         return false;
-    if (postSale(data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())
+    if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())
         FastLimparDados();
     return true;
 }
@@ -491,7 +475,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
     // The number, the lines and the coupon.
     std::vector<FastLine> lines;
     try {
-        lines = counter ? counterLines() : std::vector<FastLine>{};
+        lines = counter ? counterLines() : tableLines();
     } catch (const db::Error& e) {
         undoCard();
         refuse(QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
@@ -499,26 +483,6 @@ void TFastFood::BtFastExecutarPagamentoClick()
     if (counter && lines.empty()) {
         undoCard();
         refuse(u"o valor total está zerado verifique !!!"_s, ListProduto);
-    }
-    if (!counter) {
-        db::Query q(&hub_.ZivaraRede);
-        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select * from vendadet where numero="_s + db::quote(NumeroVenda) + u" and (empresa="_s
-                                         + db::quote(company()) + u" or empresa is null) and coalesce(tipo,'')<>"_s
-                                         + db::quote(lineType::Removed) + u" order by recno"_s,
-                                     false);
-        for (q.first(); !q.eof(); q.next()) {
-            FastLine l;
-            l.codigo = q.textOf(u"CODIGO"_s);
-            l.codigoFornecedor = q.textOf(u"CODIGOFORNECEDOR"_s);
-            l.descricao = q.textOf(u"DESCRICAO"_s);
-            l.unidade = q.textOf(u"UNIDADE"_s);
-            l.sitTrib = q.textOf(u"SITTRIB"_s);
-            l.qtde = q.numberOf(u"QTDE"_s);
-            l.precoVenda = q.numberOf(u"PRECOVENDA"_s);
-            l.total = q.numberOf(u"TOTAL"_s);
-            lines.push_back(l);
-        }
     }
     const QString numero = counter ? data::moduleOf(hub_).GeraNumero(company(), data::kind::Sale, u"venda"_s,
                                                                      shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa))
@@ -546,7 +510,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
         ui::runGuarded([&] { driver->readCouponNumber(); });
         p.cupom = session->state.NumeroCupom.trimmed();
         for (const FastLine& l : lines) {
-            if (std::abs(l.total) < 0.001)
+            if (std::abs(l.total) < 0.001 || l.tipo == lineType::Removed)
                 continue;
             fiscal::SaleItem it;
             it.code = l.codigo;
@@ -601,7 +565,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
         }
     }
     mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    if (!postSale(record))
+    if (!postPaymentRecord(hub_, record))
         ui::quietAbort();
     afterPayment(p, counter);
     if (cardSlot)
@@ -628,7 +592,7 @@ void TFastFood::afterPayment(const TablePayment& p, bool counter)
     PnFastPagar->hide();
     if (troco > 0.001) {
         PnLbTroco->setText(shell::FormatNumberText(troco, 2));
-        showCentred(PnTroco, nullptr);
+        shell::showCentred(this, PnTroco, nullptr);
         return;
     }
     ListProduto->setFocus();
