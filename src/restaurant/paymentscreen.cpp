@@ -178,20 +178,7 @@ TablePayment TRestaurante::readPayment()
         p.formas[i] = (k == 1 ? Forma1 : Formas[k - 2])->text();
         if (p.formas[i].trimmed().isEmpty())
             continue;
-        db::Query f;
-        if (hub_.sql().OpenQueryRetrying(f, hub_.ZivaraLocal,
-                                         u"select ClienteConta,CodigoFormaPagamento,TefRedeCartao,Dias,Administracao from formapag "
-                                         u"where Descricao="_s + db::quote(p.formas[i].trimmed()) + u" limit 1"_s,
-                                         false)
-            && !f.isEmpty()) {
-            PaymentForm& pf = p.formasPag[i];
-            pf.found = true;
-            pf.conta = f.textOf(u"ClienteConta"_s);
-            pf.codigo = f.textOf(u"CodigoFormaPagamento"_s);
-            pf.tefRede = f.textOf(u"TefRedeCartao"_s);
-            pf.dias = int(f.numberOf(u"Dias"_s));
-            pf.administracao = f.numberOf(u"Administracao"_s);
-        }
+        p.formasPag[i] = readPaymentForm(hub_, hub_.ZivaraLocal, p.formas[i]);
     }
     for (int k = 0; k < 3; ++k)
         p.datas[size_t(k)] = Contagem[k]->text();
@@ -409,25 +396,7 @@ void TRestaurante::ExecutarPagamentoClick()
 
 bool TRestaurante::postPayment(const QJsonObject& kept)
 {
-    const data::DocumentRecord record = data::documentRecordFromJson(kept[u"documento"_s].toObject());
-    data::PostOptions options;
-    options.audit = u"VENDA"_s;
-    options.subject = record.numero;
-    options.steps = "restaurante";
-    options.doneAudit = u"VENDA"_s;
-    options.doneDetail = u"Pagamento da Venda ["_s + record.numero + u"]"_s;
-    data::TGenericoDb& dm = data::moduleOf(hub_);
-    if (!data::post(dm, data::documentKind(data::MovementKind::Venda), record, nullptr, options)) {
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Pagamento da Venda ["_s + record.numero + u"]: "_s
-                                               + dm.lastWriteError
-                                               + u". O Cupom Fiscal está fechado; pressione F2 para gravar o Pagamento novamente."_s),
-                           u"Atenção"_s, u"ERRO"_s);
-        return false;
-    }
-    data::PendingMark(paymentMarkPath(hub_)).remove();
-    hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
-    shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, record.numero);
-    return true;
+    return postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject()));
 }
 
 bool TRestaurante::finishPendingPayment(bool atStart)

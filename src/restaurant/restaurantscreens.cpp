@@ -1,8 +1,9 @@
 // The restaurant's published operations: the front screen (the menu's
-// "&Atendimento"), the main menu's start of the
-// micro-terminal driver of the workstation's model (closed at logout) and
-// the pass of its handheld poll.
+// "&Atendimento"), the fast-food counter (its "Fast Food"), the main menu's
+// start of the micro-terminal driver of the workstation's model (closed at
+// logout) and the pass of its handheld poll.
 #include "restaurant/restaurant_api.h"
+#include "restaurant/fastfood.h"
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/terminals/handhelds.h"
@@ -25,6 +26,12 @@ void registerScreens()
         internal::TRestaurante* s = internal::TRestaurante::Abrir(r.hub, r.parent);
         if (!s->isVisible())
             s->showMaximized();
+    });
+    Screens::registerOpener(screens::AtendimentoFastFood, [](const shell::ScreenRequest& r) {
+        internal::TFastFood* s = internal::TFastFood::AtendimentoFastFood(r.hub, r.parent);
+        if (!s->isVisible())
+            s->showMaximized();
+        s->raise();
     });
 }
 

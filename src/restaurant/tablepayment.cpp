@@ -2,14 +2,19 @@
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
 #include "data/documentkinds.h"
+#include "data/genericodb.h"
 #include "data/ledger.h"
+#include "data/posting.h"
 #include "fiscal/api/session.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include "stock/api/stockrules.h"
 #include <algorithm>
 #include <numeric>
@@ -366,6 +371,47 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
                               {u"total"_s, u"0"_s},
                               {u"ultimopedido"_s, QJsonValue()}}});
     return d;
+}
+
+PaymentForm readPaymentForm(shell::HubContext& hub, db::Connection& connection, const QString& descricao)
+{
+    PaymentForm pf;
+    db::Query f;
+    if (hub.sql().OpenQueryRetrying(f, connection,
+                                    u"select ClienteConta,CodigoFormaPagamento,TefRedeCartao,Dias,Administracao from formapag "
+                                    u"where Descricao="_s + db::quote(descricao.trimmed()) + u" limit 1"_s,
+                                    false)
+        && !f.isEmpty()) {
+        pf.found = true;
+        pf.conta = f.textOf(u"ClienteConta"_s);
+        pf.codigo = f.textOf(u"CodigoFormaPagamento"_s);
+        pf.tefRede = f.textOf(u"TefRedeCartao"_s);
+        pf.dias = int(f.numberOf(u"Dias"_s));
+        pf.administracao = f.numberOf(u"Administracao"_s);
+    }
+    return pf;
+}
+
+bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record)
+{
+    data::PostOptions options;
+    options.audit = u"VENDA"_s;
+    options.subject = record.numero;
+    options.steps = "restaurante";
+    options.doneAudit = u"VENDA"_s;
+    options.doneDetail = u"Pagamento da Venda ["_s + record.numero + u"]"_s;
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    if (!data::post(dm, data::documentKind(data::MovementKind::Venda), record, nullptr, options)) {
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Pagamento da Venda ["_s + record.numero + u"]: "_s
+                                               + dm.lastWriteError
+                                               + u". O Cupom Fiscal está fechado; pressione F2 para gravar o Pagamento novamente."_s),
+                           u"Atenção"_s, u"ERRO"_s);
+        return false;
+    }
+    data::PendingMark(paymentMarkPath(hub)).remove();
+    hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
+    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, record.numero);
+    return true;
 }
 
 QString paymentMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }

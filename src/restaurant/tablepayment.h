@@ -17,6 +17,9 @@
 namespace shell {
 class HubContext;
 }
+namespace db {
+class Connection;
+}
 namespace fiscal {
 struct CaixaPafReadings;
 }
@@ -32,6 +35,9 @@ struct PaymentForm {
     int dias = 0;
     double administracao = 0;
 };
+
+// The form of that name in `formapag` of `connection` (not found: none).
+PaymentForm readPaymentForm(shell::HubContext& hub, db::Connection& connection, const QString& descricao);
 
 // What the payment panel holds when F2 is pressed, and the sale it pays.
 struct TablePayment {
@@ -108,6 +114,11 @@ std::vector<CommissionShare> commissionShares(const std::vector<data::RowValues>
 // now and draws the exits' numbers; throws db::Error when it cannot.
 data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment& p, const QString& headerRecno,
                                      const std::vector<data::RowValues>& lines, const fiscal::CaixaPafReadings& paf);
+
+// Writes a payment's record as the sale's one post. A failure is shown (the
+// coupon is closed: F2 writes it again from the mark); a success removes
+// the mark and makes the sale the workstation's last.
+bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record);
 
 // Where the restaurant keeps the payment whose coupon is being closed.
 QString paymentMarkPath(const shell::HubContext& hub);

@@ -1,0 +1,601 @@
+// The fast-food payment: the panel's checks, the cards of slots 2 to 4
+// before anything is numbered or printed, then the sale's number, its
+// coupon, and the one posting of the sale (header, lines, stock, raw
+// materials, ledger, cash book, stamps) kept in the open-coupon mark until
+// it is written; the voucher, the kitchen tickets and the clearing after.
+#include "restaurant/fastfood.h"
+#include "restaurant/kitchentickets.h"
+#include "restaurant/orderrules.h"
+#include "restaurant/ruzavirdb.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/api/restaurant.h"
+#include "fiscal/api/session.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/drive.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/components/popuppanel.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include "tef/tef_api.h"
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+
+shell::Refusal fastRefusal(const QString& text, const QString& field)
+{
+    shell::Refusal r;
+    r.text = text;
+    r.field = field;
+    return r;
+}
+
+fiscal::FiscalDriver* fastFoodPrinter()
+{
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    return s ? s->driver() : nullptr;
+}
+
+// A row of the record: `values` added where the row holds no column of the same name.
+void addMissing(data::RowValues& row, const data::RowValues& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        bool found = false;
+        for (auto have = row.begin(); have != row.end() && !found; ++have)
+            found = have.key().compare(it.key(), Qt::CaseInsensitive) == 0;
+        if (!found)
+            row.insert(it.key(), it.value());
+    }
+}
+
+} // namespace
+
+std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, bool fiscalCodes)
+{
+    if (p.valores[0] > p.total + 1e-9 && p.formas[0].trimmed().toUpper() != u"DINHEIRO"_s) {
+        shell::Refusal r = fastRefusal(u"o valor da primeira forma de pagamento está maior que o valor total, isso só pode acontecer se "_s
+                                       u"o pagamento for em dinheiro !!!"_s,
+                                       u"FastForma1"_s);
+        return r;
+    }
+    if (!(p.total > p.desconto + 1e-9))
+        return fastRefusal(u"o valor do desconto não pode ser maior que a venda !!!"_s, u"DbFastDesconto"_s);
+    if (p.desconto > 0 && p.promotionLines) {
+        shell::Refusal r = fastRefusal(u"não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
+                                       u"DbFastDesconto"_s);
+        r.title = u"Alerta"_s;
+        r.kind = u"ERRO"_s;
+        return r;
+    }
+    double paid = p.desconto;
+    for (double v : p.valores)
+        paid += v;
+    if (p.total > shell::TruncateToDecimals(paid + 1e-9) + 1e-9)
+        return fastRefusal(u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor "_s
+                           u"da Conta, por favor verifique !!!"_s,
+                           u"Valor1"_s);
+    if (tef)
+        for (int k = 2; k <= 4; ++k)
+            if (!p.formas[size_t(k - 1)].trimmed().isEmpty() && !(p.valores[size_t(k - 1)] > 0))
+                return fastRefusal(u"A Forma de pagamento: "_s + p.formas[size_t(k - 1)].trimmed()
+                                       + u" deve ter um valor associado! Favor, informe o valor."_s,
+                                   u"Valor"_s + QString::number(k));
+    for (int k = 1; k <= 4; ++k) {
+        const size_t i = size_t(k - 1);
+        if (shell::TruncateToDecimals(p.valores[i]) <= 0.001)
+            continue;
+        if (k > 1 && p.formas[i].trimmed().isEmpty())
+            return fastRefusal(u"Informe qual a forma de pagamento "_s + QString::number(k) + u"."_s, u"FastForma"_s + QString::number(k));
+        if (!p.formasPag[i].found) {
+            shell::Refusal r = fastRefusal(u"Forma de Pagamento ["_s + p.formas[i] + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
+                                           u"FastForma"_s + QString::number(k));
+            r.title = u"Operação Abortada"_s;
+            return r;
+        }
+        if (fiscalCodes && p.formasPag[i].codigo.trimmed().isEmpty())
+            return fastRefusal(u"a forma de [Pagamento "_s + QString::number(k)
+                                   + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
+                                     u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
+                               u"FastForma"_s + QString::number(k));
+    }
+    return std::nullopt;
+}
+
+std::vector<WorkRow> fastWorkRows(const TablePayment& p)
+{
+    std::vector<WorkRow> rows;
+    double paid = 0;
+    for (size_t i = 0; i < 4; ++i)
+        paid += p.valores[i];
+    const double troco = std::max(0.0, shell::TruncateToDecimals(paid - p.total + 1e-9));
+    int seq = 0;
+    const auto row = [&](int slot, const QDate& due, double valor, bool settled, const QString& historico) {
+        const PaymentForm& f = p.formasPag[size_t(slot - 1)];
+        WorkRow r;
+        r.vencimento = due;
+        r.valor = valor;
+        r.settled = settled;
+        r.forma = p.formas[size_t(slot - 1)];
+        r.sufixo = u"-F"_s + QString::number(++seq).rightJustified(2, u'0');
+        r.conta = f.conta.trimmed().isEmpty() ? p.contaVendas : f.conta;
+        r.historico = historico;
+        rows.push_back(r);
+    };
+    bool others = false;
+    for (size_t i = 1; i < 4; ++i)
+        others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
+    if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && shell::TruncateToDecimals(p.valores[0] + p.valores[1] + p.valores[2]) > p.total + 1e-9 && others)
+        row(1, p.hoje, shell::TruncateToDecimals(p.valores[0] - troco + 1e-9), true, u"Pg a Vista Ref.:"_s);
+    else if (shell::TruncateToDecimals(p.valores[0]) > 0.001)
+        row(1, p.hoje, p.valores[0] > p.total ? shell::TruncateToDecimals(p.total) : shell::TruncateToDecimals(p.valores[0]), true, u"Pg a Vista Ref.:"_s);
+    for (int k = 2; k <= 4; ++k) {
+        const size_t i = size_t(k - 1);
+        if (shell::TruncateToDecimals(p.valores[i]) <= 0.001 || p.formas[i].trimmed().isEmpty())
+            continue;
+        const PaymentForm& f = p.formasPag[i];
+        const double net = f.administracao > 0 ? shell::TruncateToDecimals(p.valores[i] * (1 - f.administracao / 100) + 1e-9) : shell::TruncateToDecimals(p.valores[i]);
+        if (f.dias < 1)
+            row(k, p.hoje, net, true, u"Pag. Ref.:"_s);
+        else
+            row(k, p.hoje.addDays(f.dias), net, false, u"Pag. Ref.:"_s);
+    }
+    return rows;
+}
+
+QString senhaText(const QString& numero) { return u"  Senha = "_s + numero.mid(8, 3); }
+
+// ------------------------------------------------------------------ the panel
+
+void TFastFood::BtFastPagarClick()
+{
+    double total = 0;
+    if (onTables()) {
+        total = NumeroVenda.isEmpty() ? 0
+                                      : hub_.sql().SumField(u"vendadet"_s, u"total"_s,
+                                                            u"where numero="_s + db::quote(NumeroVenda) + u" and (empresa="_s
+                                                                + db::quote(company()) + u" or empresa is null) and coalesce(tipo,'')<>"_s
+                                                                + db::quote(lineType::Removed),
+                                                            u"REDE"_s);
+    } else
+        total = counterTotal();
+    TotalFastFood = total;
+    FastFoodMostraTotal();
+    if (!(total > 0))
+        refuse(u"o valor total está zerado verifique !!!"_s, ListProduto);
+    FastTotalPagar->setText(u"R$ "_s + shell::FormatNumberText(total, 2));
+    Valor[0]->setText(shell::FormatNumberText(total, 2));
+    for (size_t k = 1; k < 4; ++k) {
+        Valor[k]->setText(u"0,00"_s);
+        FastForma[k]->setCurrentIndex(-1);
+    }
+    DbFastDesconto->setText(u"0,00"_s);
+    FastForma[0]->setCurrentIndex(FastForma[0]->findText(u"DINHEIRO"_s));
+    shell::showCentred(this, PnFastPagar, Valor[0]);
+    Valor[0]->selectAll();
+}
+
+void TFastFood::BtFastSairPagamentoClick()
+{
+    PnFastPagar->hide();
+    ListProduto->setFocus();
+}
+
+FastPayment TFastFood::readFastPayment()
+{
+    FastPayment f;
+    f.total = TotalFastFood;
+    f.desconto = shell::ParseFloatText(DbFastDesconto->text());
+    const bool fiscal = !shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
+    for (int k = 0; k < 4; ++k) {
+        const size_t i = size_t(k);
+        f.valores[i] = shell::ParseFloatText(Valor[i]->text());
+        f.formas[i] = FastForma[i]->currentIndex() < 0 ? QString() : FastForma[i]->currentText().trimmed();
+        if (f.formas[i].isEmpty())
+            continue;
+        f.formasPag[i] = readPaymentForm(hub_, (k == 0 || fiscal) ? hub_.ZivaraLocal : hub_.ZivaraRede, f.formas[i]);
+    }
+    f.promotionLines = hub_.sql().SumField(u"itbalcao"_s, u"1"_s, u"where tipopreco in ('P','R')"_s, u"LOCAL"_s) > 0;
+    return f;
+}
+
+TablePayment TFastFood::tablePayment(const FastPayment& f, const QString& numero, const QString& placa)
+{
+    TablePayment p;
+    p.numero = numero;
+    p.empresa = company();
+    p.mesa = onTables() ? MesaFocada : QString();
+    p.placa = placa;
+    p.cliente = shell::cfg::text(hub_.settings, shell::cfg::CaixaCliente);
+    p.vendedor = onTables() ? db_.VendaX.textOf(u"VENDEDOR"_s) : shell::cfg::text(hub_.settings, shell::cfg::motoboypadrao);
+    p.operador = shell::currentNickname();
+    p.caixa = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa);
+    p.total = shell::TruncateToDecimals(f.total - f.desconto + 1e-9);
+    p.descontoTotal = f.desconto;
+    if (onTables()) {
+        p.observacao = db_.VendaX.textOf(u"OBSERVACAO"_s);
+        p.icmsFrete = db_.VendaX.numberOf(u"ICMSFRETE"_s);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        p.valores[i] = f.valores[i];
+        p.formas[i] = f.formas[i];
+        p.formasPag[i] = f.formasPag[i];
+    }
+    p.agora = QDateTime::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm:ss"_s);
+    if (!p.agora.isValid())
+        p.agora = QDateTime::currentDateTime();
+    p.hoje = p.agora.date();
+    p.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
+    p.lancarAutomatico = shell::cfg::isOn(hub_, shell::cfg::localOption::LancarAutomatico);
+    p.temItens = true;
+    return p;
+}
+
+namespace {
+
+// The lines a query holds, each column read when the table has it.
+std::vector<FastLine> linesOf(db::Query& q)
+{
+    std::vector<FastLine> lines;
+    const auto text = [&](const QString& c) { return q.fieldIndex(c) < 0 ? QString() : q.textOf(c); };
+    const auto number = [&](const QString& c) { return q.fieldIndex(c) < 0 ? 0.0 : q.numberOf(c); };
+    for (q.first(); !q.eof(); q.next()) {
+        FastLine l;
+        l.codigo = text(u"CODIGO"_s);
+        l.codigoFornecedor = text(u"CODIGOFORNECEDOR"_s);
+        l.descricao = text(u"DESCRICAO"_s);
+        l.unidade = text(u"UNIDADE"_s);
+        l.sitTrib = text(u"SITTRIB"_s);
+        l.tipoProduto = text(u"TIPOPRODUTO"_s);
+        l.empresaBaixa = text(u"EMPRESABAIXA"_s);
+        l.classificacaoFiscal = text(u"CLASSIFICACAOFISCAL"_s);
+        l.detalhada = text(u"DETALHADA"_s);
+        l.tipoPreco = text(u"TIPOPRECO"_s);
+        l.recno = text(u"RECNO"_s);
+        l.lote = text(u"LOTE"_s);
+        l.tipo = text(u"TIPO"_s);
+        l.qtde = number(u"QTDE"_s);
+        l.precoVenda = number(u"PRECOVENDA"_s);
+        l.total = number(u"TOTAL"_s);
+        l.icms = number(u"ICMS"_s);
+        l.ipi = number(u"IPI"_s);
+        l.comissao = number(u"COMISSAO"_s);
+        l.vlcomissao = number(u"VLCOMISSAO"_s);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+} // namespace
+
+std::vector<FastLine> TFastFood::counterLines() const
+{
+    db::Query q(&hub_.ZivaraLocal);
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                      u"select * from itbalcao where imprimiu<>'E' or imprimiu is null or imprimiu='*' order by recno"_s,
+                                      false))
+        throw db::Error("itbalcao: the counter's lines cannot be read");
+    return linesOf(q);
+}
+
+std::vector<FastLine> TFastFood::tableLines() const
+{
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select * from vendadet where numero="_s + db::quote(NumeroVenda) + u" and (empresa="_s
+                                          + db::quote(company()) + u" or empresa is null) order by recno"_s,
+                                      false))
+        throw db::Error("vendadet: the sale's lines cannot be read");
+    return linesOf(q);
+}
+
+// The sale's record: the table payment's posting, and for the counter the
+// new header, its lines and their stock.
+data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vector<FastLine>& lines, bool counter)
+{
+    std::vector<data::RowValues> stored;
+    for (const FastLine& l : lines)
+        stored.push_back({{u"RECNO"_s, l.recno},
+                          {u"EMPRESA"_s, p.empresa},
+                          {u"CODIGO"_s, l.codigo},
+                          {u"DESCRICAO"_s, l.descricao},
+                          {u"LOTE"_s, l.lote},
+                          {u"TIPO"_s, l.tipo},
+                          {u"QTDE"_s, l.qtde},
+                          {u"TOTAL"_s, l.total},
+                          {u"COMISSAO"_s, l.comissao},
+                          {u"VLCOMISSAO"_s, l.vlcomissao}});
+    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s), stored,
+                                             fiscal::LeituraCaixaPAF(hub_));
+    // The ledger of the fast food: posted at once, or for the exception form alone.
+    bool ledger = p.lancarAutomatico;
+    db::Query row(&hub_.ZivaraLocal);
+    hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
+    const QString exception = row.isEmpty() ? QString() : shell::cfg::read(row, shell::cfg::workstation::PagamentoExcessao).trimmed();
+    for (size_t i = 1; i < 4 && !ledger; ++i)
+        ledger = !exception.isEmpty() && p.formas[i].compare(exception, Qt::CaseInsensitive) == 0 && p.valores[i] > 0.001;
+    d.recpag = ledger ? ledgerRows(p, fastWorkRows(p)) : std::vector<data::RowValues>{};
+    if (!p.cupom.isEmpty())
+        for (data::RowValues& r : d.recpag)
+            r[u"Historico"_s] = r[u"Historico"_s].toString() + u" CP="_s + p.cupom;
+    if (!counter)
+        return d;
+    const QString date = p.hoje.toString(u"yyyy-MM-dd"_s);
+    data::RowValues header{{u"EMPRESA"_s, p.empresa},  {u"NUMERO"_s, p.numero},     {u"TIPO"_s, saleKind().tipo.toString()},
+                           {u"DATA"_s, date},           {u"PLACA"_s, u"FastFood"_s}, {u"CLIENTE"_s, p.cliente},
+                           {u"VENDEDOR"_s, p.vendedor}, {u"OPERADOR"_s, p.operador}, {u"TOTAL"_s, p.total},
+                           {u"DESCONTOTOTAL"_s, p.descontoTotal}};
+    addMissing(d.header, header);
+    for (const FastLine& l : lines) {
+        d.lines.push_back({{u"EMPRESA"_s, p.empresa},
+                           {u"NUMERO"_s, p.numero},
+                           {u"DATA"_s, date},
+                           {u"CODIGO"_s, l.codigo},
+                           {u"CODIGOFORNECEDOR"_s, l.codigoFornecedor},
+                           {u"DESCRICAO"_s, l.descricao},
+                           {u"DETALHADA"_s, l.detalhada},
+                           {u"ICMS"_s, l.icms},
+                           {u"IPI"_s, l.ipi},
+                           {u"PRECOVENDA"_s, l.precoVenda},
+                           {u"QTDE"_s, l.qtde},
+                           {u"TOTAL"_s, l.total},
+                           {u"SITTRIB"_s, l.sitTrib},
+                           {u"UNIDADE"_s, l.unidade},
+                           {u"TIPO"_s, lineType::Item},
+                           {u"VENDEDOR"_s, p.vendedor},
+                           {u"EMPRESABAIXA"_s, l.empresaBaixa}});
+        d.estoque.append(QJsonObject{{u"codigo"_s, l.codigo},
+                                     {u"empresa"_s, l.empresaBaixa.isEmpty() ? p.empresa : l.empresaBaixa},
+                                     {u"qtde"_s, l.qtde},
+                                     {u"casas"_s, db_.settings().decimals}});
+    }
+    return d;
+}
+
+bool TFastFood::finishPendingPayment()
+{
+    const data::PendingMark mark(paymentMarkPath(hub_));
+    QJsonObject kept;
+    QString phase;
+    if (!mark.read(kept, phase))
+        return false;
+    fiscal::FiscalDriver* driver = fastFoodPrinter();
+    const QString cupom = kept[u"cupom"_s].toString();
+    if (phase == u"open"_s || phase == u"closing"_s) {
+        int open = -1;
+        if (driver)
+            ui::runGuarded([&] { open = driver->couponOpen(); });
+        bool closed = phase == u"closing"_s && (open == 0 || !driver);
+        if (phase == u"closing"_s && open < 0 && driver && cupom.toLongLong() > 0 && ui::runGuarded([&] { driver->readCouponNumber(); }))
+            closed = fiscal::currentSession()->state.NumeroCupom.trimmed().toLongLong() > cupom.toLongLong();
+        if (!closed) {
+            if (driver && open != 0)
+                ui::runGuarded([&] { driver->cancelCoupon(); });
+            mark.remove();
+            hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + cupom + u"] aberto, não fechado."_s);
+            return true;
+        }
+        mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    }
+    if (!kept.contains(u"documento"_s))
+        return false;
+    if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())
+        FastLimparDados();
+    return true;
+}
+
+// ------------------------------------------------------------------ F2
+
+void TFastFood::BtFastExecutarPagamentoClick()
+{
+    if (!PnFastPagar->isVisible())
+        return;
+    if (QFile::exists(paymentMarkPath(hub_)) && finishPendingPayment())
+        return;
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
+    const bool counter = !onTables();
+    const FastPayment f = readFastPayment();
+    if (const auto r = checkFastPayment(f, tef, fiscal::RestaurantNeedsFormCode(model))) {
+        ui::ShowMessageBox(shell::withNickname(r->text), r->title, r->kind);
+        if (QWidget* w = PnFastPagar->findChild<QWidget*>(r->field))
+            w->setFocus();
+        ui::quietAbort();
+    }
+    if (!counter && NumeroVenda.isEmpty())
+        refuse(u"Mesa ["_s + MesaFocada + u"] não tem venda associada. Verifique !!!"_s, FastMesa);
+    if (tef) {
+        tef::ClearTefPanel(hub_);
+        tef::ApagaArquivosTEF(hub_);
+    }
+    // The payment block of the workstation.
+    hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false);
+    if (!CfBalcao.isEmpty()) {
+        CfBalcao.edit();
+        for (int k = 1; k <= 12; ++k)
+            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(k <= 4 ? f.valores[size_t(k - 1)] : 0);
+        CfBalcao.fieldByName(u"DESCONTO"_s).setAsFloat(f.desconto);
+        CfBalcao.post();
+    }
+
+    // The card of slots 2 to 4, before anything is numbered or printed: a
+    // refused card leaves nothing behind.
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    int cardSlot = 0;
+    for (int k = 2; k <= 4 && tef; ++k) {
+        const size_t i = size_t(k - 1);
+        if (f.formas[i].isEmpty() || !(f.valores[i] > 0) || f.formasPag[i].tefRede.trimmed().isEmpty())
+            continue;
+        tef::CamposTef(hub_).EdNomeRede = f.formasPag[i].tefRede.trimmed();
+        const QString cupom = session ? session->state.NumeroCupom : QString();
+        if (!tef::TransacaoTEF(hub_, cupom, FastForma[i], f.valores[i], f.formas[i])) {
+            QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
+            if (cardSlot)
+                tef::SendTefNonConfirmation(hub_);
+            tef::ApagaArquivosTEF(hub_);
+            FastForma[i]->setFocus();
+            ui::quietAbort();
+        }
+        cardSlot = k;
+    }
+    // An approved card is undone whenever the sale stops before it is written.
+    const auto undoCard = [&] {
+        if (cardSlot) {
+            tef::SendTefNonConfirmation(hub_);
+            tef::ShowCancelledTransaction(hub_, false);
+        }
+    };
+
+    // The printer must answer before the coupon opens.
+    fiscal::FiscalDriver* driver = fastFoodPrinter();
+    const bool coupon = !model.isEmpty() && fiscal::RestaurantPrintsCoupon(model) && driver;
+    if (coupon)
+        while (!fiscal::IsFiscalPrinterOn(hub_))
+            if (ui::ShowMessageBox(u"Impressora Fiscal não responde, tentar novamente ? Sim ou Não"_s, u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
+                undoCard();
+                ui::quietAbort();
+            }
+
+    // The number, the lines and the coupon.
+    std::vector<FastLine> lines;
+    try {
+        lines = counter ? counterLines() : tableLines();
+    } catch (const db::Error& e) {
+        undoCard();
+        refuse(QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
+    }
+    if (counter && lines.empty()) {
+        undoCard();
+        refuse(u"o valor total está zerado verifique !!!"_s, ListProduto);
+    }
+    const QString numero = counter ? data::moduleOf(hub_).GeraNumero(company(), data::kind::Sale, u"venda"_s,
+                                                                     shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa))
+                                   : NumeroVenda;
+    TablePayment p = tablePayment(f, numero, counter ? u"FOOD"_s : plateOf(MesaFocada));
+    const data::PendingMark mark(paymentMarkPath(hub_));
+    const auto dropCoupon = [&] {
+        if (coupon)
+            ui::runGuarded([&] { driver->cancelCoupon(); });
+        mark.remove();
+        undoCard();
+    };
+    if (coupon) {
+        if (!mark.write(QJsonObject{{u"numero"_s, numero}}, u"open"_s)) {
+            undoCard();
+            refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, Valor[0], u"ERRO"_s);
+        }
+        bool ok = false;
+        ui::runGuarded([&] { ok = driver->openCoupon({}, {}, {}); });
+        if (!ok) {
+            mark.remove();
+            undoCard();
+            refuse(u"não foi possível Abrir Cupom !!!"_s, Valor[0], u"ERRO"_s);
+        }
+        ui::runGuarded([&] { driver->readCouponNumber(); });
+        p.cupom = session->state.NumeroCupom.trimmed();
+        for (const FastLine& l : lines) {
+            if (std::abs(l.total) < 0.001 || l.tipo == lineType::Removed)
+                continue;
+            fiscal::SaleItem it;
+            it.code = l.codigo;
+            it.manufacturerCode = l.codigoFornecedor;
+            it.unit = l.unidade;
+            it.unitPrice = l.precoVenda;
+            it.quantity = l.qtde;
+            it.taxCode = l.sitTrib;
+            it.description = l.descricao;
+            bool sold = false;
+            ui::runGuarded([&] { sold = driver->sellItem(it); });
+            if (!sold) {
+                dropCoupon();
+                refuse(u"não foi possível Lançar o item !!!"_s, Valor[0], u"ERRO"_s);
+            }
+        }
+    }
+    data::DocumentRecord record;
+    try {
+        record = saleRecord(p, lines, counter);
+    } catch (const db::Error& e) {
+        dropCoupon();
+        refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
+    }
+    const QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
+                           {u"cartao"_s, cardSlot},                {u"balcao"_s, counter}};
+    if (!mark.write(kept, u"closing"_s)) {
+        dropCoupon();
+        refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, Valor[0], u"ERRO"_s);
+    }
+    if (coupon) {
+        fiscal::CouponClose close;
+        close.customer = p.cliente.trimmed();
+        close.seller = p.vendedor.trimmed();
+        for (const QString& c : fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model)))
+            close.forms << c;
+        close.discountValue = f.desconto;
+        close.saleNumber = numero;
+        session->state.MensagemCupom4 = senhaText(numero);
+        const auto kind = fiscal::printerTraits(model).couponClose;
+        const bool closed = ui::runGuarded([&] {
+            if (kind == fiscal::CouponCloseKind::PortAround)
+                fiscal::AbrePortaFiscal(hub_, {});
+            driver->closeCoupon(close);
+            if (kind == fiscal::CouponCloseKind::PortAround)
+                fiscal::FechaPortaFiscal(hub_);
+        });
+        session->state.MensagemCupom4.clear();
+        if (!closed) {
+            dropCoupon();
+            ui::quietAbort();
+        }
+    }
+    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    if (!postPaymentRecord(hub_, record))
+        ui::quietAbort();
+    afterPayment(p, counter);
+    if (cardSlot)
+        tef::ImprimeComprovanteTEF(hub_, p.formas[size_t(cardSlot - 1)], p.cupom, p.valores[size_t(cardSlot - 1)], false);
+}
+
+void TFastFood::afterPayment(const TablePayment& p, bool counter)
+{
+    if (counter)
+        ui::runGuarded([&] {
+            CriaGrupoImpressao(db_, {.tipo = u"Fast"_s, .numero = p.numero});
+        });
+    const double troco = shell::TruncateToDecimals(paidOf(p) - p.total + 1e-9);
+    FastLimparDados();
+    if (!counter) {
+        const QSignalBlocker quiet(FastMesa);
+        FastMesa->clear();
+        MesaFocada.clear();
+        NumeroVenda.clear();
+        DetFast.close();
+        mesaModel_->reload();
+        MontaMesaFast(false);
+    }
+    PnFastPagar->hide();
+    if (troco > 0.001) {
+        PnLbTroco->setText(shell::FormatNumberText(troco, 2));
+        shell::showCentred(this, PnTroco, nullptr);
+        return;
+    }
+    ListProduto->setFocus();
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,390 @@
+// The fast-food counter: the payment's rows and refusals laid out from the
+// panel, and the screen driven by touch clicks as a cashier does: the
+// pictures, the counter sale, the tables, the payment posted once with its
+// coupon, and leaving.
+#include "frontfixture.h"
+#include "data/posting.h"
+#include "shell/routines/text.h"
+#include "restaurant/fastfood.h"
+#include <QComboBox>
+#include <QTableView>
+
+using restaurant::internal::FastPayment;
+using restaurant::internal::TablePayment;
+using restaurant::internal::TFastFood;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ------------------------------------------------------------------ the rows and refusals
+
+TablePayment fastPayment(double total, std::initializer_list<std::tuple<int, const char*, double>> paid)
+{
+    TablePayment p;
+    p.numero = u"VN-00000001/01"_s;
+    p.empresa = u"LOJA"_s;
+    p.total = total;
+    p.hoje = QDate(2026, 3, 10);
+    p.contaVendas = u"VENDAS"_s;
+    for (const auto& [k, forma, valor] : paid) {
+        p.formas[size_t(k - 1)] = QString::fromUtf8(forma);
+        p.valores[size_t(k - 1)] = valor;
+        p.formasPag[size_t(k - 1)].found = true;
+    }
+    return p;
+}
+
+QString fastRowsText(const std::vector<restaurant::internal::WorkRow>& rows)
+{
+    QStringList out;
+    for (const auto& r : rows)
+        out << r.sufixo + u" "_s + r.forma + u" "_s + QString::number(r.valor, 'f', 2) + (r.settled ? u" pago "_s : u" aberto "_s)
+                   + r.vencimento.toString(u"dd/MM"_s) + u" "_s + r.conta;
+    return out.join(u" | "_s);
+}
+
+TEST(FastFoodPaymentRows, WorkRows)
+{
+    TablePayment card = fastPayment(50, {{1, "DINHEIRO", 40}, {2, "VISA", 20}});
+    card.formasPag[1].administracao = 2;
+    card.formasPag[1].conta = u"CARTOES"_s;
+    TablePayment days = fastPayment(50, {{1, "DINHEIRO", 20}, {2, "CREDIARIO", 30}});
+    days.formasPag[1].dias = 30;
+    const struct {
+        const char* what;
+        TablePayment p;
+        const char* rows;
+    } cases[] = {
+        {"cash alone with change: the total", fastPayment(50, {{1, "DINHEIRO", 60}}), "-F01 DINHEIRO 50.00 pago 10/03 VENDAS"},
+        {"cash and a card with a fee: the cash kept",
+         card, "-F01 DINHEIRO 30.00 pago 10/03 VENDAS | -F02 VISA 19.60 pago 10/03 CARTOES"},
+        {"a form of 30 days falls due", days, "-F01 DINHEIRO 20.00 pago 10/03 VENDAS | -F02 CREDIARIO 30.00 aberto 09/04 VENDAS"},
+        {"slot 3 alone is numbered first", fastPayment(50, {{3, "CHEQUE", 50}}), "-F01 CHEQUE 50.00 pago 10/03 VENDAS"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fastRowsText(restaurant::internal::fastWorkRows(c.p)), QString::fromLatin1(c.rows)) << c.what;
+    EXPECT_EQ(restaurant::internal::senhaText(u"VN-00001234/10"_s), u"  Senha = 234"_s);
+}
+
+TEST(FastFoodPaymentRows, Refusals)
+{
+    const auto payment = [](double total, double desconto, std::initializer_list<std::tuple<int, const char*, double>> paid) {
+        FastPayment f;
+        f.total = total;
+        f.desconto = desconto;
+        for (const auto& [k, forma, valor] : paid) {
+            f.formas[size_t(k - 1)] = QString::fromUtf8(forma);
+            f.valores[size_t(k - 1)] = valor;
+            f.formasPag[size_t(k - 1)].found = true;
+        }
+        return f;
+    };
+    FastPayment promotion = payment(50, 5, {{1, "DINHEIRO", 45}});
+    promotion.promotionLines = true;
+    const struct {
+        FastPayment f;
+        const char* text;  // the refusal's start; empty: accepted
+        const char* field;
+    } cases[] = {
+        {payment(50, 0, {{1, "VISA", 60}}), "o valor da primeira forma de pagamento está maior", "FastForma1"},
+        {payment(50, 50, {{1, "DINHEIRO", 0}}), "o valor do desconto não pode ser maior que a venda !!!", "DbFastDesconto"},
+        {promotion, "não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!", "DbFastDesconto"},
+        {payment(50, 0, {{1, "DINHEIRO", 30}}), "A Soma dos valores Pagos pelo Cliente", "Valor1"},
+        {payment(50, 0, {{1, "DINHEIRO", 30}, {2, "", 20}}), "Informe qual a forma de pagamento 2.", "FastForma2"},
+        {payment(50, 0, {{1, "DINHEIRO", 60}}), "", ""},
+        {payment(50, 10, {{1, "DINHEIRO", 40}}), "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = restaurant::internal::checkFastPayment(c.f, false, false);
+        if (!*c.text) {
+            EXPECT_FALSE(r) << r->text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(r) << c.text;
+        EXPECT_TRUE(r->text.startsWith(QString::fromUtf8(c.text))) << r->text.toStdString();
+        EXPECT_EQ(r->field, QString::fromLatin1(c.field)) << c.text;
+    }
+}
+
+} // namespace
+
+namespace restaurant_tests {
+
+class FastFoodTest : public FrontScreenTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        openHub(u"restfast"_s);
+        db::Query q;
+        for (const char* t : {"grupo", "recpag", "formapag", "caixapaf"})
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
+        for (const char* t : {"itbalcao", "formapag"})
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
+    }
+
+    void SetUp() override
+    {
+        FrontScreenTest::SetUp();
+        for (const char* t : {"grupo", "recpag"})
+            net(u"delete from %1"_s.arg(QLatin1String(t)));
+        local(u"delete from itbalcao"_s);
+        local(u"delete from formapag"_s);
+        local(u"insert into formapag (descricao,dias,administracao,clienteconta) values ('DINHEIRO',0,0,'CAIXA'),('VISA',0,2,'CARTOES')"_s);
+        net(u"delete from formapag"_s);
+        net(u"insert into formapag (descricao,dias,administracao,clienteconta) values ('DINHEIRO',0,0,'CAIXA'),('VISA',0,2,'CARTOES')"_s);
+        hub().ListaConfigLocal = {u"lancarautomatico"_s};
+        net(u"insert into grupo (descricao,imfast) values ('BEBIDAS',0),('LANCHES',1)"_s);
+        net(u"delete from estoque"_s);
+        food("101", "X BURGUER", "LANCHES", 10.54, "x burguer da casa");
+        food("102", "BATATA FRITA", "LANCHES", 25);
+        food("103", "AGUA DE CORTESIA", "LANCHES", 0);
+        net(u"insert into vendedor (nome,percentual) values ('ANA',10)"_s);
+        QFile::remove(restaurant::internal::paymentMarkPath(hub()));
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TFastFood*>(w)) {
+                s->hide();
+                delete s;
+            }
+        FrontScreenTest::TearDown();
+    }
+
+    static void food(const char* code, const char* name, const char* group, double price, const char* obs = "")
+    {
+        net(u"insert into estoque (codigo,codigofornecedor,descricao,observacao,grupo,imfast,empresa,unidade,precovenda,saldo,tipoproduto,tributaria) "
+            "values ('%1','F%1','%2','%3','%4',0,'LOJA','UN',%5,20,'produto','F')"_s
+                .arg(QLatin1String(code), QLatin1String(name), QLatin1String(obs), QLatin1String(group))
+                .arg(price));
+    }
+
+    static TFastFood* openFast(BoxAnswers& boxes)
+    {
+        TFastFood* s = TFastFood::AtendimentoFastFood(hub());
+        s->resize(1024, 768);
+        s->show();
+        s->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+        settle();
+        (void)boxes;
+        return s;
+    }
+    static void touch(QWidget* w)
+    {
+        activate(w->window());
+        QTest::mouseClick(w, Qt::LeftButton);
+        settle();
+    }
+    static void touchItem(QListWidget* list, const QString& caption)
+    {
+        const auto found = list->findItems(caption, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << caption.toStdString();
+        list->scrollToItem(found.first());
+        activate(list->window());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        settle();
+    }
+    static void group(TFastFood* s, const char* name)
+    {
+        touchItem(s->ListGrupo, shell::CapitalizeWords(QString::fromLatin1(name)));
+    }
+    static void product(TFastFood* s, const char* caption) { touchItem(s->ListProduto, shell::CapitalizeWords(QString::fromLatin1(caption))); }
+    static void quantity(TFastFood* s, int n)
+    {
+        touch(s->PnFastQtde);
+        touch(s->PnFastQuantidade->findChild<QPushButton*>(u"BtQtde"_s + QString::number(n)));
+    }
+    static void launch(TFastFood* s, const char* caption, int n = 1)
+    {
+        product(s, caption);
+        if (n != 1)
+            quantity(s, n);
+        touch(s->BtFastLancar);
+    }
+    // A touch on a line of a grid.
+    static void selectRow(QTableView* grid, int row)
+    {
+        activate(grid->window());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+        settle();
+    }
+    static QString rows(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).join(u" | "_s); }
+};
+
+// The pictures: a first group without products shows every product and
+// service of the company after a notice; a group shows its own, captioned
+// by their short text before their description; quantity 3 of 10,54 is
+// 31,62 on the strip and on the line; a zero total is refused; deleting a
+// line twice marks it once.
+TEST_F(FastFoodTest, PicturesAndTheCounterSale)
+{
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], u"JOAO, Não existem produtos relacionados ao Grupo [BEBIDAS] serão exibidos todos os itens do cadastro !!!"_s);
+    EXPECT_EQ(s->ListGrupo->count(), 2);
+    EXPECT_EQ(s->ListProduto->count(), 3);
+
+    group(s, "LANCHES");
+    QStringList captions;
+    for (int i = 0; i < s->ListProduto->count(); ++i)
+        captions << s->ListProduto->item(i)->text();
+    EXPECT_EQ(captions, (QStringList{shell::CapitalizeWords(u"AGUA DE CORTESIA"_s), shell::CapitalizeWords(u"BATATA FRITA"_s),
+                                     shell::CapitalizeWords(u"x burguer da casa"_s)}));
+    EXPECT_EQ(s->CodigosProdutoFast, (QStringList{u"103"_s, u"102"_s, u"101"_s}));
+
+    product(s, "x burguer da casa");
+    quantity(s, 3);
+    EXPECT_EQ(s->LbFastPrecoUnitario->text(), u"10,54"_s);
+    EXPECT_EQ(s->LbFastPrecoTotal->text(), u"31,62"_s);
+    touch(s->BtFastLancar);
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',round(qtde,2),'|',round(precovenda,2),'|',round(total,2)) from itbalcao"_s),
+              QStringList{u"101|3.00|10.54|31.62"_s});
+    EXPECT_EQ(s->LbTotalGeral->text(), u"31,62"_s);
+    EXPECT_EQ(s->PnFastQtde->text(), u"1"_s) << "the strip is reset";
+
+    launch(s, "AGUA DE CORTESIA");
+    EXPECT_EQ(boxes.texts.last(), u"JOAO, Valor não pode ficar zerado !!!"_s);
+    launch(s, "BATATA FRITA");
+    EXPECT_EQ(s->LbTotalGeral->text(), u"56,62"_s);
+
+    selectRow(s->DbgFastFood, 0);
+    touch(s->BtFastExcluir);
+    selectRow(s->DbgFastFood, 0);
+    touch(s->BtFastExcluir);
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',coalesce(imprimiu,'')) from itbalcao order by recno"_s),
+              (QStringList{u"101|E"_s, u"102|"_s}));
+    EXPECT_EQ(s->LbTotalGeral->text(), u"25,00"_s) << "subtracted once";
+}
+
+// The counter sale paid in cash on the simulated printer: one sale of the
+// counter with its lines (the deleted one left out), the stock lowered, the
+// ledger and cash book, the coupon's number and its closing text, the
+// change shown, and the counter cleared.
+TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
+{
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    fiscal::registerScreens();
+    ecf::simulator().reset(u"BE0123456789012345"_s, u"Bematech - MP2100 TH FI"_s);
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    activate(s);
+    group(s, "LANCHES");
+    launch(s, "BATATA FRITA", 2);
+    launch(s, "x burguer da casa");
+    selectRow(s->DbgFastFood, 1);
+    touch(s->BtFastExcluir);
+    touch(s->BtFastPagar);
+    ASSERT_TRUE(s->PnFastPagar->isVisible());
+    EXPECT_EQ(s->FastTotalPagar->text(), u"R$ 50,00"_s);
+    EXPECT_EQ(s->FastForma[0]->currentText(), u"DINHEIRO"_s);
+    s->Valor[0]->setText(u"60,00"_s);
+    activate(s);
+    const qsizetype shown = boxes.texts.size();
+    QTest::keyClick(s->Valor[0], Qt::Key_F2);
+    settle();
+    EXPECT_EQ(boxes.texts.size(), shown) << boxes.texts.join(u" | "_s).toStdString();
+
+    const QString numero = value(u"select numero from venda"_s);
+    ASSERT_TRUE(numero.startsWith(u"VN-"_s));
+    const QString coo = QString::number(ecf::simulator().state().lastCouponCoo).rightJustified(6, u'0');
+    EXPECT_EQ(rows(u"select concat(placa,'|',cliente,'|',vendedor,'|',round(total,2),'|',cupomfiscal) from venda"_s),
+              u"FastFood|CONSUMIDOR|ANA|50.00|"_s + coo);
+    EXPECT_EQ(rows(u"select concat(codigo,'|',round(qtde,2),'|',round(total,2)) from vendadet"_s), u"102|2.00|50.00"_s);
+    EXPECT_EQ(rows(u"select concat(codigo,'|',round(saldo,2)) from estoque where codigo in ('101','102') order by codigo"_s),
+              u"101|20.00 | 102|18.00"_s);
+    EXPECT_EQ(rows(u"select concat(documento,'|',formapagamento,'|',round(valorreal,2),'|',historico) from recpag"_s),
+              numero + u"-F01|DINHEIRO|50.00|Pg a Vista Ref.: "_s + numero + u" CP="_s + coo);
+    EXPECT_EQ(rows(u"select concat(formapagamento,'|',round(valor,2),'|',numerodocumento) from caixa where documento like 'VN-%'"_s),
+              u"DINHEIRO|50.00|FOOD"_s);
+    QFile journal(ecf::simulator().journalPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QString paper = QString::fromUtf8(journal.readAll());
+    EXPECT_TRUE(paper.contains(u"BATATA FRITA"_s) && !paper.contains(u"X BURGUER"_s)) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(u"Senha = "_s + numero.mid(8, 3))) << paper.toStdString();
+    EXPECT_TRUE(s->PnTroco->isVisible());
+    EXPECT_EQ(s->PnLbTroco->text(), u"10,00"_s);
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from itbalcao"_s), QStringList{u"0"_s});
+    EXPECT_EQ(s->LbTotalGeral->text(), u"0,00"_s);
+    EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held()) << "no mark left";
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
+            delete w;
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+}
+
+// The tables page: only a whole number focuses a table; a launch to a free
+// table makes its sale with the waiter's commission; a line of 2 goes to
+// the cancellation panel; the last line deleted offers to free the table;
+// an occupied table idle longer than the configured minutes is marked.
+TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
+{
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('012','L','','LOJA')"_s);
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa,ultimopedido) values "
+        "('013','F','','LOJA',now() - interval 31 minute)"_s);
+    net(u"update configgr set ruzavirtemposempedido=30"_s);
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    s->PgFastGrid->setCurrentIndex(1);
+    settle();
+    ASSERT_TRUE(s->FastMesa->isVisible());
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='013'"_s), u"D"_s);
+    EXPECT_EQ(s->QtSemConsumoFast->text(), u"Inativo = 1"_s);
+    EXPECT_EQ(s->QtAtivasFast->text(), u"Ativo = 1"_s);
+
+    s->MesaFocada.clear();
+    for (const char* typed : {"1", "12"}) {
+        s->FastMesa->setText(QString::fromLatin1(typed));
+        settle();
+        EXPECT_TRUE(s->MesaFocada.isEmpty()) << typed;
+    }
+    s->FastMesa->setText(u"012"_s);
+    settle();
+    EXPECT_EQ(s->MesaFocada, u"012"_s);
+
+    s->FastGarcom->setCurrentIndex(s->FastGarcom->findText(u"ANA"_s));
+    group(s, "LANCHES");
+    product(s, "BATATA FRITA");
+    touch(s->BtFastLancar);  // 25,00 at 10 %
+    launch(s, "x burguer da casa", 2);
+    const QString numero = value(u"select numerovenda from mesas where mesa='012'"_s);
+    ASSERT_FALSE(numero.isEmpty());
+    EXPECT_EQ(rows(u"select concat(codigo,'|',round(comissao,2),'|',round(vlcomissao,2)) from vendadet order by recno"_s),
+              u"102|10.00|2.50 | 101|10.00|2.11"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='012'"_s), u"F"_s);
+    EXPECT_EQ(s->LbTotalGeral->text(), u"46,08"_s);
+
+    selectRow(s->DbgProdutos, 1);
+    touch(s->BtFastExcluir);
+    EXPECT_TRUE(s->PnCancelar->isVisible()) << "a line of 2 is cancelled by quantity";
+    s->EdCancelamentoQtde->setText(u"2"_s);
+    touch(s->findChild<QPushButton*>(u"BtCancelarSiga"_s));
+    EXPECT_EQ(rows(u"select codigo from vendadet where numero='"_s + numero + u"' order by recno"_s), u"102"_s);
+
+    boxes.queue("SIM");  // delete the line
+    boxes.queue("SIM");  // free the table
+    selectRow(s->DbgProdutos, 0);
+    touch(s->BtFastExcluir);
+    EXPECT_TRUE(boxes.texts.contains(u"JOAO, Deseja Liberar Mesa [ Mesa 012 ] ?"_s)) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(situacao,'|',coalesce(numerovenda,'')) from mesas where mesa='012'"_s), u"L|"_s);
+}
+
+// Leaving with launched lines asks first; "NAO" keeps every line.
+TEST_F(FastFoodTest, LeavingWithLinesAsks)
+{
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    group(s, "LANCHES");
+    launch(s, "BATATA FRITA");
+    touch(s->BtFastSaida);
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts.last().startsWith(u"JOAO, Foram Feitos Lançamentos porém não foi concluído a Venda. "_s));
+    EXPECT_EQ(boxes.captions.last(), u"Responda-me"_s);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from itbalcao"_s), QStringList{u"1"_s});
+}
+
+} // namespace restaurant_tests
