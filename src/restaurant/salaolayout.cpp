@@ -213,7 +213,7 @@ QWidget* TRestaurante::buildButtons()
     on("PreConta", [this] { PreContaClick(); });
     on("Pagar", [this] { ComoPagarClick(); });
     on("Imprimir", [this] { ImpClick(true); });
-    on("Pizza", [this] { standIn(u"F9 Pizza"_s); });
+    on("Pizza", [this] { BtPizzaClick(); });
     on("Calcular", [this] { standIn(u"F7 Cálculo"_s); });
     on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
     on("Clientes", [this] { standIn(u"F3 Clientes"_s); });
