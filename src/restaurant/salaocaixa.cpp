@@ -119,7 +119,7 @@ void TRestaurante::buildReportPanels()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
-    CbTipo->setMinimumHeight(CbTipo->sizeHintForRow(0) * 16 + 6);
+    CbTipo->setMinimumSize(320, 16 * 18 + 8);
     QPushButton* perfil = ui::button(PnSangria, u"BtMeuPerfil"_s, u"Meu Perfil"_s, Qt::NoFocus);
     QPushButton* todas = ui::button(PnSangria, u"BtMarcarTodas"_s, u"Marcar Todas"_s, Qt::NoFocus);
     QPushButton* nenhuma = ui::button(PnSangria, u"BtDesmarcarTodas"_s, u"Desmarcar Todas"_s, Qt::NoFocus);

@@ -263,15 +263,33 @@ void gatherDeliveries(shell::HubContext& hub, const CashReportRequest& rq, const
             g.tablesTotal += s.total;
         if (!listed || s.tipo != u"6"_s || g.deliveries.index.contains(s.numero))
             continue;
-        DeliveryRow& d = g.deliveries.at(s.numero, {s.numero, s.cliente, {}, {}, s.data, s.total});
-        db::Query f(&hub.ZivaraRede);
-        if (open(hub, f, u"select formapagamento from caixa where documento like "_s + db::quote(s.numero + u"%"_s) + u" limit 1"_s)
-            && !f.isEmpty())
-            d.forma = f.field(0).asString();
+        g.deliveries.at(s.numero, {s.numero, s.cliente, {}, {}, s.data, s.total});
         customers << db::quote(s.cliente);
     }
     if (customers.isEmpty())
         return;
+    // The form of each order: its first till row, all read in one statement
+    // (the prefix is compared here again, exactly).
+    QStringList prefixes;
+    QSet<qsizetype> lengths;
+    for (const DeliveryRow& d : g.deliveries.rows) {
+        prefixes << u"documento like "_s + db::quote(d.numero + u"%"_s);
+        lengths.insert(d.numero.size());
+    }
+    QSet<int> found;
+    db::Query f(&hub.ZivaraRede);
+    if (open(hub, f, u"select documento,formapagamento from caixa where "_s + prefixes.join(u" or "_s) + u" order by recno"_s))
+        for (f.first(); !f.eof(); f.next()) {
+            const QString documento = f.field(0).asString();
+            for (qsizetype length : lengths) {
+                const auto at = g.deliveries.index.constFind(documento.left(length));
+                if (at != g.deliveries.index.constEnd() && !found.contains(*at)) {
+                    found.insert(*at);
+                    g.deliveries.rows[size_t(*at)].forma = f.field(1).asString();
+                    break;
+                }
+            }
+        }
     QHash<QString, QString> phones;
     db::Query c(&hub.ZivaraRede);
     if (open(hub, c,

@@ -73,16 +73,19 @@ void TRestaurante::buildPizzaPanel()
     DbgPizza = ui::gridView(PnPizza, u"DbgPizza"_s, pizzaModel, 20);
     DbgPizza->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
     DbgPizza->setMinimumSize(560, 160);
-    DbgPizza->setColumnWidth(ColDescricao, 200);
+    DbgPizza->setColumnWidth(ColCodigo, 80);
+    DbgPizza->setColumnWidth(ColDescricao, 180);
+    DbgPizza->setColumnWidth(ColFatias, 60);
+    DbgPizza->setColumnWidth(ColValor, 90);
     QPushButton* siga = ui::button(PnPizza, u"PizzaSiga"_s, u"Enter"_s, Qt::NoFocus);
     siga->setToolTip(u"Executar Distribuição de Sabores"_s);
     QPushButton* cancelar = ui::button(PnPizza, u"PizzaCancelar"_s, u"Cance&lar"_s, Qt::NoFocus);
     cancelar->setToolTip(u"Cancelar Último Lançamento"_s);
     QPushButton* esc = ui::button(PnPizza, u"PizzaSaida"_s, u"Esc"_s, Qt::NoFocus);
     Column{ui::label(PnPizza, {}, u"Pizza Varios Sabores"_s),
-           Form{ui::label(PnPizza, {}, u"Código [F3]"_s), PizzaCodigo, ui::label(PnPizza, {}, u"Descrição do Produto"_s), PizzaDescricao,
-                br, ui::label(PnPizza, {}, u"Total de Fatias"_s), PizzaFatiaEdit, ui::label(PnPizza, {}, u"Maior Valor"_s),
-                PizzaValorEdit, br, ui::label(PnPizza, {}, u"Sub-Grupo Afim"_s), PizzaSubGrupoEdit},
+           Row{ui::label(PnPizza, {}, u"Código [F3]"_s), PizzaCodigo, ui::label(PnPizza, {}, u"Descrição do Produto"_s), PizzaDescricao},
+           Row{ui::label(PnPizza, {}, u"Total de Fatias"_s), PizzaFatiaEdit, ui::label(PnPizza, {}, u"Maior Valor"_s), PizzaValorEdit,
+               ui::label(PnPizza, {}, u"Sub-Grupo Afim"_s), PizzaSubGrupoEdit},
            DbgPizza, Row{siga, cancelar, esc}}
         .attachTo(PnPizza);
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { PizzaSigaClick(); }));
@@ -234,6 +237,7 @@ bool TRestaurante::PizzaKeyPress(QObject* watched, QKeyEvent* event, bool& handl
         if (column == ColObs) {
             if (db_.Pizza.state() != db::DatasetState::Browse)
                 db_.Pizza.post();
+            pizzaModel->reload();
             // The next flavour (or, with every slice given, the offer to post).
             db_.Pizza.append();
             focusPizzaGrid(u"CODIGO"_s);
