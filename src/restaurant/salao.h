@@ -47,6 +47,9 @@ namespace restaurant::internal {
 
 class TRuzavirDb;
 
+// A panel laid over the screen, framed and hidden until it is shown.
+QFrame* overlay(QWidget* parent, const QString& name);
+
 // What the screen reads once, when it is made (the settings, the rows and the rights).
 struct FrontSettings {
     bool focarMesa = false, servicoOpcional = true, garcomGeral = false, garcomPorProduto = false;

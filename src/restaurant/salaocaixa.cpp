@@ -38,14 +38,7 @@ namespace restaurant::internal {
 void TRestaurante::buildTillPanels()
 {
     using namespace ui::layout;
-    const auto overlay = [this](const QString& name) {
-        QFrame* p = ui::panel(this, name);
-        p->setFrameShape(QFrame::Box);
-        p->setAutoFillBackground(true);
-        p->hide();
-        return p;
-    };
-    PnSaldo = overlay(u"PnSaldo"_s);
+    PnSaldo = overlay(this, u"PnSaldo"_s);
     FormaInicial = ui::combo(PnSaldo, u"FormaInicial"_s);
     CaixaInicial = ui::edit(PnSaldo, u"CaixaInicial"_s, 120);
     QPushButton* saldoSiga = ui::button(PnSaldo, u"SigaSaldoInicial"_s, u"Enter"_s, Qt::NoFocus);
@@ -59,7 +52,7 @@ void TRestaurante::buildTillPanels()
 
     const auto movementPanel = [&](const QString& name, const QString& title, QLineEdit*& value, QComboBox*& form,
                                    QLineEdit*& purpose, const char* prefix, std::function<void()> run) {
-        QFrame* p = overlay(name);
+        QFrame* p = overlay(this, name);
         value = ui::edit(p, u"Valor"_s + QLatin1String(prefix), 120);
         form = ui::combo(p, u"Forma"_s + QLatin1String(prefix));
         purpose = ui::edit(p, u"Finalidade"_s + QLatin1String(prefix), 260);
@@ -85,10 +78,7 @@ void TRestaurante::buildTillPanels()
 void TRestaurante::buildReportPanels()
 {
     using namespace ui::layout;
-    PnSangria = ui::panel(this, u"PnSangria"_s);
-    PnSangria->setFrameShape(QFrame::Box);
-    PnSangria->setAutoFillBackground(true);
-    PnSangria->hide();
+    PnSangria = overlay(this, u"PnSangria"_s);
     DataInicioSangria = ui::edit(PnSangria, u"DataInicioSangria"_s, 140);
     DataFimSangria = ui::edit(PnSangria, u"DataFimSangria"_s, 140);
     const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
@@ -141,10 +131,7 @@ void TRestaurante::buildReportPanels()
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { SangriaSigaClick(); }));
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
 
-    PnMemoSangria = ui::panel(this, u"PnMemoSangria"_s);
-    PnMemoSangria->setFrameShape(QFrame::Box);
-    PnMemoSangria->setAutoFillBackground(true);
-    PnMemoSangria->hide();
+    PnMemoSangria = overlay(this, u"PnMemoSangria"_s);
     MemoSangria = new QPlainTextEdit(PnMemoSangria);
     MemoSangria->setObjectName(u"MemoSangria"_s);
     MemoSangria->setReadOnly(true);

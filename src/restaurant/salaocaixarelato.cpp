@@ -5,6 +5,7 @@
 // are written to the scratch table `fimdia` in one statement per kind.
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/restaurant_api.h"
+#include "data/documentkinds.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -185,7 +186,7 @@ void gatherCash(shell::HubContext& hub, const CashReportRequest& rq, const QStri
             continue;
         }
         // A cancelled item's row: its table, operator, waiter and description.
-        if (cancelled && passes(rq.operador, r.operador, true) && passes(rq.till, r.caixa, true) && r.documento.startsWith(u"CV"_s)) {
+        if (cancelled && passes(rq.operador, r.operador, true) && passes(rq.till, r.caixa, true) && r.documento.startsWith(data::kind::CancelledSale)) {
             CancelRow& c = g.cancelled.at(r.numeroDocumento + u'\x1f' + r.operador + u'\x1f' + r.vendedor + u'\x1f' + r.forma,
                                           {r.numeroDocumento, r.operador, r.vendedor, r.forma});
             c.qtde += r.valor;
@@ -196,7 +197,7 @@ void gatherCash(shell::HubContext& hub, const CashReportRequest& rq, const QStri
             g.signedRows.push_back({r.forma, r.cliente, r.vendedor, QString(r.numeroDocumento).remove(u"Mesa"_s).trimmed(), r.valor});
         if (r.forma == specialCode::Tip)
             g.tips.at(r.vendedor, {r.vendedor}).total += r.valor;
-        else if (!r.documento.startsWith(u"CV"_s)) {
+        else if (!r.documento.startsWith(data::kind::CancelledSale)) {
             const QString forma = r.forma.trimmed();
             g.forms.at(forma, {forma}).valor += r.valor;
             g.received += r.valor;
@@ -313,7 +314,9 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
           u"from vendadet d inner join venda v on v.empresa=d.empresa and v.numero=d.numero "
           u"left join estoque e on e.codigo=d.codigo and e.empresa=d.empresa "
           u"where d.data>=date("_s
-        + start + u") and d.data<=date("_s + end + u") and (d.tipo='1' or d.tipo='6' or d.tipo='G') and d.empresa="_s
+        + start + u") and d.data<=date("_s + end + u") and ("_s
+        + data::kindIn({data::MovementKind::Venda, data::MovementKind::Pedido}, u"d.tipo") + u" or d.tipo="_s
+        + db::quote(lineType::ServiceCharge) + u") and d.empresa="_s
         + db::quote(rq.company) + u" and v.emissao>"_s + start + u" and v.emissao<"_s + end;
     if (!rq.till.isEmpty())
         sql += u" and substring(d.numero,13,2)="_s + db::quote(rq.till);

@@ -35,6 +35,8 @@ const QList<QPair<QString, QString>> kButtons = {
     {u"PreConta"_s, u"F6 Pré-Conta"_s}, {u"Delivery"_s, u"F6 Delivery"_s},   {u"ObsCoz"_s, u"Obs. Coz"_s},
     {u"MenuFiscal"_s, u"Menu Fiscal"_s}, {u"TMesa"_s, u"&T Mesa"_s},         {u"Item"_s, u"&Item"_s}};
 
+} // namespace
+
 QFrame* overlay(QWidget* parent, const QString& name)
 {
     QFrame* p = ui::panel(parent, name);
@@ -43,8 +45,6 @@ QFrame* overlay(QWidget* parent, const QString& name)
     p->hide();
     return p;
 }
-
-} // namespace
 
 void TRestaurante::buildScreen()
 {

@@ -39,10 +39,7 @@ enum PizzaColumn { ColCodigo, ColDescricao, ColFatias, ColValor, ColObs };
 void TRestaurante::buildPizzaPanel()
 {
     using namespace ui::layout;
-    PnPizza = ui::panel(this, u"PnPizza"_s);
-    PnPizza->setFrameShape(QFrame::Box);
-    PnPizza->setAutoFillBackground(true);
-    PnPizza->hide();
+    PnPizza = overlay(this, u"PnPizza"_s);
     PizzaCodigo = ui::edit(PnPizza, u"PizzaCodigo"_s, 120);
     PizzaDescricao = ui::edit(PnPizza, u"PizzaDescricao"_s, 260);
     PizzaFatiaEdit = ui::edit(PnPizza, u"PizzaFatia"_s, 60);

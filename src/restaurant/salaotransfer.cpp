@@ -75,14 +75,7 @@ QString freeTableStatement(const QString& mesa, const QString& empresa)
 void TRestaurante::buildTransferPanels()
 {
     using namespace ui::layout;
-    const auto overlayPanel = [this](const QString& name) {
-        QFrame* p = ui::panel(this, name);
-        p->setFrameShape(QFrame::Box);
-        p->setAutoFillBackground(true);
-        p->hide();
-        return p;
-    };
-    PnTransferencia = overlayPanel(u"PnTransferencia"_s);
+    PnTransferencia = overlay(this, u"PnTransferencia"_s);
     TransfereOrigem = ui::edit(PnTransferencia, u"TransfereOrigem"_s, 80);
     TransfereDestino = ui::edit(PnTransferencia, u"TransfereDestino"_s, 80);
     QPushButton* siga = ui::button(PnTransferencia, u"BtTransfereSiga"_s, u"Enter"_s);
@@ -94,7 +87,7 @@ void TRestaurante::buildTransferPanels()
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereSigaClick(); }));
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
 
-    PnTransferirItem = overlayPanel(u"PnTransferirItem"_s);
+    PnTransferirItem = overlay(this, u"PnTransferirItem"_s);
     EdItemTransferir = ui::label(PnTransferirItem, u"EdItemTransferir"_s);
     EdItemTransferir->setMinimumWidth(240);
     TransfereItemDestino = ui::edit(PnTransferirItem, u"TransfereItemDestino"_s, 80);

@@ -173,19 +173,13 @@ TEST_F(TillTest, TheOpeningBalanceIsAskedOnceADay)
 TEST_F(TillTest, ThePrinterKeepingTheTablesRegistersAWithdrawal)
 {
     TRestaurante* s = open();
-    fiscal::registerScreens();
-    const QString model = u"Bematech - MP20-FI 2 R"_s;
-    ecf::simulator().reset(u"BE0123456789012345"_s, model);
-    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    activateTablePrinter();
     {
         BoxAnswers boxes{"SIM"};
         movement(s, s->BtRetirada, s->ValorRetirada, u"10"_s, s->FinalidadeRetirada, u"BANCO"_s);
         EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u'|').toStdString();
     }
-    QFile f(ecf::simulator().callsPath());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(u"Bematech_FI_Sangria"_s));
+    EXPECT_TRUE(printerCalls().contains(u"Bematech_FI_Sangria"_s)) << printerCalls().toStdString();
     EXPECT_EQ(cashRows(), u"( - ) BANCO|-10.00|DINHEIRO"_s);
     endFiscalFront();
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());

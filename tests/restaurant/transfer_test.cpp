@@ -404,17 +404,10 @@ TEST_F(TransferTest, ThePrinterKeepingTheTablesMovesTheTablesAccount)
 {
     sale("007", "VN-00000070/01", "F", {{"777", 1, 8}});
     TRestaurante* s = open();
-    fiscal::registerScreens();
-    const QString model = u"Bematech - MP20-FI 2 R"_s;
-    ecf::simulator().reset(u"BE0123456789012345"_s, model);
-    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    activateTablePrinter();
     restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
     transferTable(s, u"7"_s, u"12"_s);
-    QFile f(ecf::simulator().callsPath());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString calls = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(calls.contains(u"Bematech_FIR_TransferenciaMesa"_s)) << calls.toStdString();
+    EXPECT_TRUE(printerCalls().contains(u"Bematech_FIR_TransferenciaMesa"_s)) << printerCalls().toStdString();
     EXPECT_EQ(tableOf(u"012"_s), u"F|VN-00000070/01"_s);
     endFiscalFront();
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
