@@ -132,6 +132,18 @@ bool BemaRestTransferTable(shell::HubContext& hub, const QString& from, const QS
     return ShowBemaRestError(hub, ecf::bemafi32Restaurant().Bematech_FIR_TransferenciaMesa(f.constData(), t.constData()));
 }
 
+bool BemaRestSupply(shell::HubContext& hub, const QString& value, const QString& form)
+{
+    const QByteArray v = libraryText(value), f = libraryText(form);
+    return ShowBemaRestError(hub, ecf::bemafi32().Bematech_FI_Suprimento(v.constData(), f.constData()));
+}
+
+bool BemaRestWithdraw(shell::HubContext& hub, const QString& value)
+{
+    const QByteArray v = libraryText(value);
+    return ShowBemaRestError(hub, ecf::bemafi32().Bematech_FI_Sangria(v.constData()));
+}
+
 void BemaRestReadCouponNumber(shell::HubContext& hub)
 {
     FiscalState* state = frontState();

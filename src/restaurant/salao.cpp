@@ -278,9 +278,9 @@ void TRestaurante::FormShow()
         w.exec(u"update mesas set situacao='F' where situacao='A'"_s);
         w.exec(u"update vendadet set codigo='TXSERVICO' where codigo='TXSERVICO'"_s);
     });
-    // The opening balance of the till: asked once a day per operator; its
-    // panel and its posting are the till's.
+    // The opening balance of the till: asked once a day per company and operator.
     db::Query q(&hub_.ZivaraRede);
+    bool askOpening = false;
     const QString date = shell::FormatIsoDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      u"select recno from caixa where Empresa="_s + db::quote(company()) + u" and Operador="_s
@@ -293,11 +293,14 @@ void TRestaurante::FormShow()
                 u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
                 u"o valor assumirei que o caixa começou zerado. Gostaria de "_s u"Informar esse valor?"_s,
             u"Saldo Inicial do Caixa"_s, u"?"_s);
-        if (answer == u"SIM"_s)
-            standIn(u"Saldo Inicial do Caixa"_s);
+        askOpening = answer == u"SIM"_s;
+        if (!askOpening)
+            openingDeclined();
     }
     db_.VendaDet.events.beforeInsert = {};
     MontaMesa(DbMesa);
+    if (askOpening)
+        showOpeningBalance();
 }
 
 void TRestaurante::PaginaChange(int)

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -37,10 +38,17 @@ class QueryGridModel;
 namespace shell {
 class HubContext;
 }
+namespace pos {
+struct TillDay;
+struct TillAnswer;
+}
 
 namespace restaurant::internal {
 
 class TRuzavirDb;
+
+// A panel laid over the screen, framed and hidden until it is shown.
+QFrame* overlay(QWidget* parent, const QString& name);
 
 // What the screen reads once, when it is made (the settings, the rows and the rights).
 struct FrontSettings {
@@ -148,6 +156,38 @@ public:
     void CorSaida(QWidget* sender);
     // A stand-in panel of a later screen, which says so.
     void standIn(const QString& what);
+    // ---------------------------------------------------------- pizza (salaopizza.cpp)
+    // F9: the pizza panel; its flavours' keys, its Esc and its posting.
+    void BtPizzaClick();
+    void PizzaCodigoExit();
+    void DbgPizzaEnter();
+    bool PizzaKeyPress(QObject* watched, QKeyEvent* key, bool& handled);
+    void PizzaSaidaClick();
+    void PizzaSigaClick() override;
+    int PizzaFatia() const override;
+    QString PizzaValor() const override;
+    void setPizzaValor(const QString& value) override;
+    QString PizzaSubGrupo() const override;
+    void focusPizzaGrid(const QString& field) override;
+    // ---------------------------------------------------------- the till (salaocaixa.cpp)
+    void BtRetiradaClick();
+    void BtRecebimentoClick();
+    void RetiradaSigaClick();
+    void ReceberSigaClick();
+    // The opening balance's panel, its Enter, and the day started at nothing.
+    void showOpeningBalance();
+    void SigaSaldoInicialClick();
+    void openingDeclined();
+    // Enter, Esc and the decimal point in the till's panels; true when the key was theirs.
+    bool TillPress(QObject* watched, QKeyEvent* key, bool& handled);
+    // The cash-movement report: its panel, the profile's kinds, the run, the text printed.
+    void BtRelatoClick();
+    void MeuPerfilClick();
+    void SangriaSigaClick();
+    void RelImp();
+    void SangriaSaidaClick();
+    void BtRuzavirImprimirFechamentoCaixaClick();
+    bool SangriaPress(QObject* watched, QKeyEvent* key, bool& handled);
 
     // ---------------------------------------------------------- FrontScreen
     QString MesaFocada() const override;
@@ -222,6 +262,20 @@ public:
     QLabel *LbDescontoDescricao = nullptr, *LbDescontoTotal = nullptr, *LbDescontoQtde = nullptr;
     QLineEdit *DescontoP = nullptr, *DescontoR = nullptr, *AcrescimoP = nullptr, *AcrescimoR = nullptr;
     QPushButton *BtRetirada = nullptr, *BtRecebimento = nullptr, *BtRelato = nullptr, *BtEdicaoCaixa = nullptr;
+    QFrame *PnSaldo = nullptr, *PnRetirada = nullptr, *PnReceber = nullptr;
+    QComboBox *FormaInicial = nullptr, *FormaRetirada = nullptr, *FormaReceber = nullptr;
+    QLineEdit *CaixaInicial = nullptr, *ValorRetirada = nullptr, *FinalidadeRetirada = nullptr, *ValorReceber = nullptr,
+              *FinalidadeReceber = nullptr;
+    QFrame* PnPizza = nullptr;
+    QLineEdit *PizzaCodigo = nullptr, *PizzaDescricao = nullptr, *PizzaFatiaEdit = nullptr, *PizzaValorEdit = nullptr,
+              *PizzaSubGrupoEdit = nullptr;
+    QTableView* DbgPizza = nullptr;
+    ui::QueryGridModel* pizzaModel = nullptr;
+    QFrame *PnSangria = nullptr, *PnMemoSangria = nullptr;
+    QLineEdit *DataInicioSangria = nullptr, *DataFimSangria = nullptr;
+    QComboBox *CbCaixa = nullptr, *CbOperador = nullptr, *CbEmpresa = nullptr;
+    QListWidget* CbTipo = nullptr;
+    QPlainTextEdit* MemoSangria = nullptr;
     QTimer *Relogio = nullptr, *TempoRefresh = nullptr;
     ui::QueryGridModel *mesasModel = nullptr, *vendaModel = nullptr;
 
@@ -251,6 +305,12 @@ private:
     void buildTransferPanels();
     void buildUtilPanel();
     void buildDiscountPanel();
+    void buildTillPanels();
+    void buildReportPanels();
+    void buildPizzaPanel();
+    void fillTillForms();
+    pos::TillDay tillDay() const;
+    void tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose);
     void FormShow();
     void PaginaChange(int index);
     void RelogioTimer();

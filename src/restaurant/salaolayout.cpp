@@ -35,6 +35,8 @@ const QList<QPair<QString, QString>> kButtons = {
     {u"PreConta"_s, u"F6 Pré-Conta"_s}, {u"Delivery"_s, u"F6 Delivery"_s},   {u"ObsCoz"_s, u"Obs. Coz"_s},
     {u"MenuFiscal"_s, u"Menu Fiscal"_s}, {u"TMesa"_s, u"&T Mesa"_s},         {u"Item"_s, u"&Item"_s}};
 
+} // namespace
+
 QFrame* overlay(QWidget* parent, const QString& name)
 {
     QFrame* p = ui::panel(parent, name);
@@ -43,8 +45,6 @@ QFrame* overlay(QWidget* parent, const QString& name)
     p->hide();
     return p;
 }
-
-} // namespace
 
 void TRestaurante::buildScreen()
 {
@@ -213,7 +213,7 @@ QWidget* TRestaurante::buildButtons()
     on("PreConta", [this] { PreContaClick(); });
     on("Pagar", [this] { ComoPagarClick(); });
     on("Imprimir", [this] { ImpClick(true); });
-    on("Pizza", [this] { standIn(u"F9 Pizza"_s); });
+    on("Pizza", [this] { BtPizzaClick(); });
     on("Calcular", [this] { standIn(u"F7 Cálculo"_s); });
     on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
     on("Clientes", [this] { standIn(u"F3 Clientes"_s); });

@@ -4,6 +4,7 @@
 // transfer asks its questions first and then writes its rows in one run.
 #include "restaurant/salao.h"
 #include "restaurant/orderrules.h"
+#include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -74,14 +75,7 @@ QString freeTableStatement(const QString& mesa, const QString& empresa)
 void TRestaurante::buildTransferPanels()
 {
     using namespace ui::layout;
-    const auto overlayPanel = [this](const QString& name) {
-        QFrame* p = ui::panel(this, name);
-        p->setFrameShape(QFrame::Box);
-        p->setAutoFillBackground(true);
-        p->hide();
-        return p;
-    };
-    PnTransferencia = overlayPanel(u"PnTransferencia"_s);
+    PnTransferencia = overlay(this, u"PnTransferencia"_s);
     TransfereOrigem = ui::edit(PnTransferencia, u"TransfereOrigem"_s, 80);
     TransfereDestino = ui::edit(PnTransferencia, u"TransfereDestino"_s, 80);
     QPushButton* siga = ui::button(PnTransferencia, u"BtTransfereSiga"_s, u"Enter"_s);
@@ -93,7 +87,7 @@ void TRestaurante::buildTransferPanels()
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereSigaClick(); }));
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
 
-    PnTransferirItem = overlayPanel(u"PnTransferirItem"_s);
+    PnTransferirItem = overlay(this, u"PnTransferirItem"_s);
     EdItemTransferir = ui::label(PnTransferirItem, u"EdItemTransferir"_s);
     EdItemTransferir->setMinimumWidth(240);
     TransfereItemDestino = ui::edit(PnTransferirItem, u"TransfereItemDestino"_s, 80);
@@ -112,6 +106,7 @@ void TRestaurante::buildTransferPanels()
         w->installEventFilter(this);
     connect(buttons.value(u"TMesa"_s), &QPushButton::clicked, this, ui::guarded([this] { BtTransferenciaClick(); }));
     connect(buttons.value(u"Item"_s), &QPushButton::clicked, this, ui::guarded([this] { BtTransferenciaItemClick(); }));
+    buildPizzaPanel();
     buttons.value(u"Item"_s)->setToolTip(u"Transferência de Ítem"_s);
     // The line a waiter clicks is the one the item keys act on: taken after
     // the check of the field the click left (leaving the table field reads
@@ -126,7 +121,9 @@ void TRestaurante::SaidaClick()
     for (QWidget* p : {static_cast<QWidget*>(PnTransferencia), static_cast<QWidget*>(PnTransferirItem),
                        static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
                        static_cast<QWidget*>(PnObservacaoCozinha), static_cast<QWidget*>(PnVendedor),
-                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnUtil), static_cast<QWidget*>(PnDesconto)})
+                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnUtil), static_cast<QWidget*>(PnDesconto),
+                       static_cast<QWidget*>(PnSaldo), static_cast<QWidget*>(PnRetirada), static_cast<QWidget*>(PnReceber),
+                       static_cast<QWidget*>(PnSangria), static_cast<QWidget*>(PnMemoSangria), static_cast<QWidget*>(PnPizza)})
         if (p)
             p->hide();
     mesaPagamentoMarker = 0;
@@ -184,6 +181,12 @@ void TRestaurante::BtTransfereSigaClick()
         MontaMesa(DbMesa);
         ui::quietAbort();
     }
+    // The origin's bill printed anew, naming the table it goes to.
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::ImprimaPrecontaTrocaMesa) && !db_.settings().precontaPapel.isEmpty())
+        ImprimirPreContaNova(db_, {.mesa = origem, .numero = saleFrom, .operador = shell::currentNickname(), .destino = destino,
+                                   .impressora = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed(),
+                                   .papel = db_.settings().precontaPapel, .topLines = cfg_.linhasTopo,
+                                   .footerLines = cfg_.linhasRodape});
     // The printer that keeps an account per table moves the account first.
     if (fiscal::printerTraits(db_.settings().impressoraFiscal).family == fiscal::PrinterFamily::Restaurant)
         fiscal::BemaRestTransferTable(hub_, origem, destino);
@@ -345,7 +348,7 @@ void TRestaurante::discountAlert(QLineEdit* box, const QString& text)
 
 bool TRestaurante::TransferePress(QObject* watched, QKeyEvent* event, bool& handled)
 {
-    if (DescontoPKeyPress(watched, event, handled))
+    if (DescontoPKeyPress(watched, event, handled) || TillPress(watched, event, handled) || PizzaKeyPress(watched, event, handled))
         return true;
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -1,6 +1,6 @@
 // The front screen's utilities panel (F11): the kitchen reprint, the till
 // movement's editor, the calendar and the branch data exchange; the till's
-// withdrawal, receipt and reports are served by their own panels in turn.
+// withdrawal, receipt and report have their own panels.
 #include "restaurant/salao.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -48,9 +48,9 @@ void TRestaurante::buildUtilPanel()
         shell::Screens::open(hub_, QString(pos::screens::EditarCaixa), {u"Caixa"_s}, this);
         refocus(DbMesa);
     });
-    BtRetirada = add("BtRetirada", u"&Retirada Caixa"_s, [this] { standIn(u"Retirada de dinheiro do Caixa"_s); });
-    BtRecebimento = add("BtRecebimento", u"&Entrada Caixa"_s, [this] { standIn(u"Outros Recebimentos no Caixa"_s); });
-    BtRelato = add("BtRelato", u"Relatórios"_s, [this] { standIn(u"Relatório de Movimento de Caixa"_s); });
+    BtRetirada = add("BtRetirada", u"&Retirada Caixa"_s, [this] { BtRetiradaClick(); });
+    BtRecebimento = add("BtRecebimento", u"&Entrada Caixa"_s, [this] { BtRecebimentoClick(); });
+    BtRelato = add("BtRelato", u"Relatórios"_s, [this] { BtRelatoClick(); });
     add("BtReimpressaoCozinha", u"Reimpressão pra Co&zinha"_s, [this] {
         PnUtil->hide();
         ImpClick(true, true);
@@ -58,6 +58,7 @@ void TRestaurante::buildUtilPanel()
     add("BtSintegra60", u"Gerar 60A"_s, [this] { standIn(u"Gerar 60A"_s); });
     add("BtFuncoesImpressoraFiscal", u"Impressora Fiscal"_s, [this] { standIn(u"Impressora Fiscal"_s); });
     connect(buttons.value(u"Util"_s), &QPushButton::clicked, this, ui::guarded([this] { UtilClick(); }));
+    buildTillPanels();
 }
 
 void TRestaurante::UtilClick()

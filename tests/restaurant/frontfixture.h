@@ -109,6 +109,17 @@ protected:
             }
     }
 
+    // The printer that keeps an account per table, activated as a login
+    // does; its calls as the simulator logged them.
+    static void activateTablePrinter()
+    {
+        fiscal::registerScreens();
+        const QString model = u"Bematech - MP20-FI 2 R"_s;
+        ecf::simulator().reset(u"BE0123456789012345"_s, model);
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    }
+    static QString printerCalls() { return QString::fromUtf8(fileBytes(ecf::simulator().callsPath())); }
     // The fiscal front made by a test's activation, gone again.
     static void endFiscalFront()
     {

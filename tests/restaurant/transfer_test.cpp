@@ -376,22 +376,38 @@ TEST_F(TransferTest, ALinesDiscountAndSurchargeKeepWithinTheMaximum)
     EXPECT_EQ(value(u"select total+0e0 from venda where numero='VN-00000050/01'"_s), u"25"_s);
 }
 
+// With "ImprimaPrecontaTrocaMesa" the origin's bill prints anew naming the
+// table it moves to; without the option nothing prints.
+TEST_F(TransferTest, AMovedTablePrintsItsBillWhenTheNetworkAsks)
+{
+    QTemporaryDir dir;
+    const QString path = voucherPrinter(dir);
+    hub().printers().LoadPrinterNames();
+    local(u"update configgrl set precontapapel='Genérica'"_s);
+    sale("007", "VN-00000070/01", "F", {{"777", 2, 8}});
+    TRestaurante* s = open();
+    restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
+    transferTable(s, u"7"_s, u"12"_s);
+    EXPECT_TRUE(fileBytes(path).isEmpty()) << "the option is off";
+    net(u"delete from mesas where mesa='007'"_s);
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('007','L','','LOJA')"_s);
+    hub().ListaConfigRede << u"imprimaprecontatrocamesa"_s;
+    transferTable(s, u"12"_s, u"7"_s);
+    const QString printed = QString::fromLatin1(fileBytes(path));
+    EXPECT_TRUE(printed.contains(u"Mesa Origem:012 Destino:007"_s)) << printed.toStdString();
+    EXPECT_EQ(tableOf(u"007"_s), u"F|VN-00000070/01"_s);
+    local(u"update configgrl set precontapapel=''"_s);
+}
+
 // The printer that keeps an account per table is told of the move.
 TEST_F(TransferTest, ThePrinterKeepingTheTablesMovesTheTablesAccount)
 {
     sale("007", "VN-00000070/01", "F", {{"777", 1, 8}});
     TRestaurante* s = open();
-    fiscal::registerScreens();
-    const QString model = u"Bematech - MP20-FI 2 R"_s;
-    ecf::simulator().reset(u"BE0123456789012345"_s, model);
-    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    activateTablePrinter();
     restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
     transferTable(s, u"7"_s, u"12"_s);
-    QFile f(ecf::simulator().callsPath());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString calls = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(calls.contains(u"Bematech_FIR_TransferenciaMesa"_s)) << calls.toStdString();
+    EXPECT_TRUE(printerCalls().contains(u"Bematech_FIR_TransferenciaMesa"_s)) << printerCalls().toStdString();
     EXPECT_EQ(tableOf(u"012"_s), u"F|VN-00000070/01"_s);
     endFiscalFront();
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());

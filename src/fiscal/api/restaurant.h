@@ -33,6 +33,10 @@ bool BemaRestPrintTableCheck(shell::HubContext& hub, const QString& table, doubl
 bool BemaRestTransferTable(shell::HubContext& hub, const QString& from, const QString& to);
 bool BemaRestCloseTableCoupon(shell::HubContext& hub, const QString& table, RestaurantClose& close);
 bool BemaRestCloseTableCouponSplit(shell::HubContext& hub, const QString& table, const RestaurantClose& close);
+// The till's cash supply and withdrawal on that printer, through its
+// maker's library; false after the message of a refused call.
+bool BemaRestSupply(shell::HubContext& hub, const QString& value, const QString& form);
+bool BemaRestWithdraw(shell::HubContext& hub, const QString& value);
 // The coupon number into the fiscal front's NumeroCupom, six digits.
 void BemaRestReadCouponNumber(shell::HubContext& hub);
 // The message of a failed return code; true when the code is 0 or more.

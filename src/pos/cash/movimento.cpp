@@ -182,6 +182,12 @@ Step fiscalWithdrawal(shell::HubContext& hub, const QString& value, const QStrin
         if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
             return portError(hub, false);
         return d && d->withdrawCash(value) ? Step::Done : failed(hub, kNotDone);
+    case F::Restaurant:
+        // The printer that keeps the restaurant's tables: a port that does
+        // not open leaves the withdrawal unregistered.
+        if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
+            return portError(hub, false);
+        return fiscal::BemaRestWithdraw(hub, value) ? Step::Done : Step::Stop;
     case F::Epson:
         if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
             return portError(hub, true, ui::clBlack);
@@ -236,6 +242,12 @@ Step fiscalSupply(shell::HubContext& hub, double amount, const QString& value, c
     case F::Epson:
     case F::ElginFit:
         return amount > 0 ? throughPort(form) : Step::Skipped;
+    case F::Restaurant:
+        if (amount <= 0)
+            return Step::Skipped;
+        if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
+            return portError(hub, false);
+        return fiscal::BemaRestSupply(hub, value, form) ? Step::Done : Step::Stop;
     case F::UranoFit:
         if (amount <= 0)
             return Step::Skipped;

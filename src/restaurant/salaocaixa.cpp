@@ -1,0 +1,420 @@
+// The front screen's till: the day's opening balance, a withdrawal and
+// another receipt, each typed on its panel and written by the counter's till
+// movement (the printer first, then the cash-book row); and the panel of the
+// cash-movement report, its text shown and printed.
+#include "restaurant/salao.h"
+#include "restaurant/salaocaixarelato.h"
+#include "shell/hub/auditlog.h"
+#include "shell/routines/rawlines.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextStream>
+#include "pos/api/tillmovement.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/connection.h"
+#include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+void TRestaurante::buildTillPanels()
+{
+    using namespace ui::layout;
+    PnSaldo = overlay(this, u"PnSaldo"_s);
+    FormaInicial = ui::combo(PnSaldo, u"FormaInicial"_s);
+    CaixaInicial = ui::edit(PnSaldo, u"CaixaInicial"_s, 120);
+    QPushButton* saldoSiga = ui::button(PnSaldo, u"SigaSaldoInicial"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* saldoEsc = ui::button(PnSaldo, u"SaldoSaida"_s, u"Esc"_s, Qt::NoFocus);
+    Form{ui::label(PnSaldo, {}, u"Saldo Inicial do Caixa"_s), ui::label(PnSaldo, {}), br,
+         ui::label(PnSaldo, {}, u"Forma de Pagamento"_s), FormaInicial, br, ui::label(PnSaldo, {}, u"Valor R$"_s), CaixaInicial, br,
+         saldoSiga, saldoEsc}
+        .attachTo(PnSaldo);
+    connect(saldoSiga, &QPushButton::clicked, this, ui::guarded([this] { SigaSaldoInicialClick(); }));
+    connect(saldoEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+
+    const auto movementPanel = [&](const QString& name, const QString& title, QLineEdit*& value, QComboBox*& form,
+                                   QLineEdit*& purpose, const char* prefix, std::function<void()> run) {
+        QFrame* p = overlay(this, name);
+        value = ui::edit(p, u"Valor"_s + QLatin1String(prefix), 120);
+        form = ui::combo(p, u"Forma"_s + QLatin1String(prefix));
+        purpose = ui::edit(p, u"Finalidade"_s + QLatin1String(prefix), 260);
+        QPushButton* siga = ui::button(p, QLatin1String(prefix) + u"Siga"_s, u"Enter"_s, Qt::NoFocus);
+        QPushButton* esc = ui::button(p, QLatin1String(prefix) + u"Saida"_s, u"Esc"_s, Qt::NoFocus);
+        Form{ui::label(p, {}, title), ui::label(p, {}), br, ui::label(p, {}, u"Valor"_s), value, br,
+             ui::label(p, {}, u"Forma de Pagamento"_s), form, br, ui::label(p, {}, u"Finalidade"_s), purpose, br, siga, esc}
+            .attachTo(p);
+        connect(siga, &QPushButton::clicked, this, ui::guarded(std::move(run)));
+        connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+        return p;
+    };
+    PnRetirada = movementPanel(u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s, ValorRetirada, FormaRetirada, FinalidadeRetirada,
+                               "Retirada", [this] { RetiradaSigaClick(); });
+    PnReceber = movementPanel(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s, ValorReceber, FormaReceber, FinalidadeReceber,
+                              "Receber", [this] { ReceberSigaClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{FormaInicial, CaixaInicial, ValorRetirada, FormaRetirada, FinalidadeRetirada,
+                                                      ValorReceber, FormaReceber, FinalidadeReceber})
+        w->installEventFilter(this);
+    buildReportPanels();
+}
+
+void TRestaurante::buildReportPanels()
+{
+    using namespace ui::layout;
+    PnSangria = overlay(this, u"PnSangria"_s);
+    DataInicioSangria = ui::edit(PnSangria, u"DataInicioSangria"_s, 140);
+    DataFimSangria = ui::edit(PnSangria, u"DataFimSangria"_s, 140);
+    const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
+    DataInicioSangria->setText(today + u" 00:01"_s);
+    DataFimSangria->setText(today + u" 23:59"_s);
+    CbCaixa = ui::combo(PnSangria, u"CbCaixa"_s);
+    CbCaixa->addItem(QString());
+    for (QChar letter : u"ABCD"_s)
+        for (int n = 1; n <= 9; ++n)
+            CbCaixa->addItem(QString(letter) + QString::number(n));
+    CbOperador = ui::combo(PnSangria, u"CbOperador"_s);
+    CbEmpresa = ui::combo(PnSangria, u"CbEmpresa"_s);
+    const auto fill = [this](QComboBox* box, const QString& sql) {
+        db::Query q(&hub_.ZivaraRede);
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+            for (q.first(); !q.eof(); q.next())
+                box->addItem(q.field(0).asString());
+    };
+    // A blank operator reports every operator.
+    CbOperador->addItem(QString());
+    fill(CbOperador, u"select distinct Apelido from senhagr order by Apelido"_s);
+    CbEmpresa->addItem(QString());
+    fill(CbEmpresa, u"select distinct Descricao from empresa order by Descricao"_s);
+    CbTipo = new QListWidget(PnSangria);
+    CbTipo->setObjectName(u"CbTipo"_s);
+    for (const QString& kind : cashReport::kinds()) {
+        auto* item = new QListWidgetItem(kind, CbTipo);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    CbTipo->setMinimumSize(320, 16 * 18 + 8);
+    QPushButton* perfil = ui::button(PnSangria, u"BtMeuPerfil"_s, u"Meu Perfil"_s, Qt::NoFocus);
+    QPushButton* todas = ui::button(PnSangria, u"BtMarcarTodas"_s, u"Marcar Todas"_s, Qt::NoFocus);
+    QPushButton* nenhuma = ui::button(PnSangria, u"BtDesmarcarTodas"_s, u"Desmarcar Todas"_s, Qt::NoFocus);
+    QPushButton* siga = ui::button(PnSangria, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* esc = ui::button(PnSangria, u"SangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
+    Form{ui::label(PnSangria, {}, u"Relatório de Movimento de Caixa"_s), ui::label(PnSangria, {}), br,
+         ui::label(PnSangria, {}, u" Início"_s), DataInicioSangria, br, ui::label(PnSangria, {}, u"Fim"_s), DataFimSangria, br,
+         ui::label(PnSangria, {}, u" Caixa"_s), CbCaixa, br, ui::label(PnSangria, {}, u" Operador"_s), CbOperador, br,
+         ui::label(PnSangria, {}, u"Empresa Específica"_s), CbEmpresa, br, ui::label(PnSangria, {}, u"Relatórios"_s), CbTipo, br,
+         perfil, todas, br, nenhuma, siga, br, esc}
+        .attachTo(PnSangria);
+    const auto markAll = [this](Qt::CheckState state) {
+        for (int i = 0; i < CbTipo->count(); ++i)
+            CbTipo->item(i)->setCheckState(state);
+    };
+    connect(perfil, &QPushButton::clicked, this, ui::guarded([this] { MeuPerfilClick(); }));
+    connect(todas, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Checked); }));
+    connect(nenhuma, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Unchecked); }));
+    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { SangriaSigaClick(); }));
+    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
+
+    PnMemoSangria = overlay(this, u"PnMemoSangria"_s);
+    MemoSangria = new QPlainTextEdit(PnMemoSangria);
+    MemoSangria->setObjectName(u"MemoSangria"_s);
+    MemoSangria->setReadOnly(true);
+    MemoSangria->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono(u"Courier New"_s);
+    mono.setStyleHint(QFont::Monospace);
+    MemoSangria->setFont(mono);
+    MemoSangria->setMinimumSize(QFontMetrics(mono).horizontalAdvance(QString(52, u'M')), 500);
+    QPushButton* imprimir = ui::button(PnMemoSangria, u"BtRuzavirImprimirFechamentoCaixa"_s, u"Imprimir"_s, Qt::NoFocus);
+    QPushButton* memoEsc = ui::button(PnMemoSangria, u"MemoSangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
+    Column{ui::label(PnMemoSangria, {}, u" Relatório"_s), MemoSangria, Row{imprimir, memoEsc}}.attachTo(PnMemoSangria);
+    connect(imprimir, &QPushButton::clicked, this, ui::guarded([this] { BtRuzavirImprimirFechamentoCaixaClick(); }));
+    connect(memoEsc, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
+    for (QWidget* w : std::initializer_list<QWidget*>{DataInicioSangria, DataFimSangria, CbCaixa, CbOperador, CbEmpresa, CbTipo,
+                                                      MemoSangria})
+        w->installEventFilter(this);
+}
+
+void TRestaurante::BtRelatoClick()
+{
+    PnUtil->hide();
+    CbOperador->setCurrentIndex(CbOperador->findText(NomeUsuario->text().trimmed()));
+    CbEmpresa->setCurrentIndex(CbEmpresa->findText(company().trimmed()));
+    CbCaixa->setCurrentIndex(CbCaixa->findText(cfg_.numeroCaixa));
+    for (int i = 0; i < CbTipo->count(); ++i)
+        CbTipo->item(i)->setCheckState(Qt::Unchecked);
+    MeuPerfilClick();
+    showCentred(PnSangria, DataInicioSangria);
+}
+
+void TRestaurante::MeuPerfilClick()
+{
+    // The profile only ticks: a kind left out keeps its mark.
+    const QStringList on = cashReport::profile(hub_);
+    for (int i = 0; i < CbTipo->count(); ++i)
+        if (on.contains(CbTipo->item(i)->text()))
+            CbTipo->item(i)->setCheckState(Qt::Checked);
+}
+
+void TRestaurante::SangriaSigaClick()
+{
+    // The date of each moment is checked; its time is read as typed.
+    shell::ValidateDateText(DataInicioSangria->text().section(u' ', 0, 0), u"a data Início da Sangria do Caixa"_s, DataInicioSangria);
+    shell::ValidateDateText(DataFimSangria->text().section(u' ', 0, 0), u"a data Fim da Sangria do Caixa"_s, DataFimSangria);
+    hub_.auditLog().WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
+    RelImp();
+}
+
+void TRestaurante::RelImp()
+{
+    CashReportRequest rq{.start = DataInicioSangria->text(),
+                         .end = DataFimSangria->text(),
+                         .till = CbCaixa->currentText().trimmed(),
+                         .operador = CbOperador->currentText().trimmed(),
+                         .empresa = CbEmpresa->currentText().trimmed(),
+                         .company = company(),
+                         .companyName = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa),
+                         .clock = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay)};
+    for (int i = 0; i < CbTipo->count(); ++i)
+        if (CbTipo->item(i)->checkState() == Qt::Checked)
+            rq.ticked.insert(CbTipo->item(i)->text());
+    db::Query row(&hub_.ZivaraLocal);
+    hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
+    rq.signedForm = shell::cfg::read(row, shell::cfg::workstation::FormaPagamentoAssinatura).trimmed();
+    const QStringList lines = cashMovementReport(hub_, rq);
+    // The text stays in the program's folder until the next report.
+    const QString path = hub_.inProgramFolder(u"txt/relg.txt"_s);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        for (const QString& line : lines)
+            f.write(line.toLatin1() + "\r\n");
+    }
+    MemoSangria->setPlainText(lines.join(u'\n'));
+    PnSangria->hide();
+    showCentred(PnMemoSangria, MemoSangria);
+}
+
+void TRestaurante::SangriaSaidaClick()
+{
+    PnSangria->hide();
+    PnMemoSangria->hide();
+    refocus(DbMesa);
+}
+
+void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
+{
+    const QStringList lines = MemoSangria->toPlainText().split(u'\n');
+    const QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
+    if (!printer.isEmpty())
+        shell::rawtext::printLinesTo(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
+    else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Relatório de Movimento de Caixa"_s, lines); !told.isEmpty())
+        ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+}
+
+bool TRestaurante::SangriaPress(QObject* watched, QKeyEvent* event, bool& handled)
+{
+    const QList<QObject*> fields{DataInicioSangria, DataFimSangria, CbCaixa, CbOperador, CbEmpresa, CbTipo, MemoSangria};
+    if (!fields.contains(watched))
+        return false;
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        handled = true;
+        SangriaSaidaClick();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    handled = true;
+    if (watched == CbEmpresa)
+        SangriaSigaClick();
+    else if (watched == DataInicioSangria)
+        DataFimSangria->setFocus();
+    else if (watched == DataFimSangria)
+        CbCaixa->setFocus();
+    else if (watched == CbCaixa)
+        CbOperador->setFocus();
+    else if (watched == CbOperador)
+        CbEmpresa->setFocus();
+    else if (watched == CbTipo)
+        SangriaSigaClick();
+    return true;
+}
+
+void TRestaurante::fillTillForms()
+{
+    // The payment forms of the workstation; tips go in and out with "PermitidoRepique".
+    QStringList forms;
+    db::Query q(&hub_.ZivaraLocal);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select distinct Descricao from formapag order by Descricao"_s, false))
+        for (q.first(); !q.eof(); q.next())
+            forms << q.field(0).asString();
+    if (!forms.contains(u"DINHEIRO"_s))
+        forms.prepend(u"DINHEIRO"_s);
+    for (QComboBox* c : {FormaInicial, FormaRetirada, FormaReceber}) {
+        c->clear();
+        c->addItems(forms);
+    }
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::PermitidoRepique))
+        for (QComboBox* c : {FormaRetirada, FormaReceber})
+            c->addItem(specialCode::Tip);
+}
+
+pos::TillDay TRestaurante::tillDay() const
+{
+    return {.till = cfg_.numeroCaixa,
+            .operador = shell::currentNickname(),
+            .operatorLabel = NomeUsuario->text().trimmed(),
+            .day = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)),
+            .clock = HoraNow->text(),
+            .skipBalanceCheck = true};
+}
+
+void TRestaurante::BtRetiradaClick()
+{
+    BtRetirada->setEnabled(false);
+    BtRecebimento->setEnabled(false);
+    PnUtil->hide();
+    fillTillForms();
+    ValorRetirada->setText(u"0,00"_s);
+    FormaRetirada->setCurrentIndex(0);
+    FinalidadeRetirada->clear();
+    showCentred(PnRetirada, ValorRetirada);
+    ValorRetirada->selectAll();
+}
+
+void TRestaurante::BtRecebimentoClick()
+{
+    BtRetirada->setEnabled(false);
+    BtRecebimento->setEnabled(false);
+    PnUtil->hide();
+    fillTillForms();
+    ValorReceber->setText(u"0,0"_s);
+    FormaReceber->setCurrentIndex(0);
+    FinalidadeReceber->clear();
+    showCentred(PnReceber, ValorReceber);
+    ValorReceber->selectAll();
+}
+
+void TRestaurante::showOpeningBalance()
+{
+    fillTillForms();
+    FormaInicial->setCurrentIndex(-1);
+    CaixaInicial->setText(u"0,00"_s);
+    showCentred(PnSaldo, FormaInicial);
+}
+
+void TRestaurante::tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose)
+{
+    if (!a.value.isEmpty())
+        value->setText(a.value);
+    switch (a.focus) {
+    case pos::TillFocus::Value: refocus(value); break;
+    case pos::TillFocus::Form: refocus(form); break;
+    case pos::TillFocus::Purpose: refocus(purpose); break;
+    case pos::TillFocus::Entry:
+        value->parentWidget()->hide();
+        refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+        break;
+    }
+}
+
+void TRestaurante::RetiradaSigaClick()
+{
+    // Without a fiscal printer the withdrawal prints its receipt on the roll.
+    pos::TillDay day = tillDay();
+    day.printReceipt = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
+    const pos::TillAnswer a = pos::withdrawFromTill(
+        hub_, day,
+        {.value = ValorRetirada->text(), .form = FormaRetirada->currentText(), .purpose = FinalidadeRetirada->text()}, PnRetirada);
+    tillAnswered(a, ValorRetirada, FormaRetirada, FinalidadeRetirada);
+}
+
+void TRestaurante::ReceberSigaClick()
+{
+    const pos::TillAnswer a = pos::putIntoTill(
+        hub_, tillDay(), {.value = ValorReceber->text(), .form = FormaReceber->currentText(), .purpose = FinalidadeReceber->text()},
+        PnReceber);
+    tillAnswered(a, ValorReceber, FormaReceber, FinalidadeReceber);
+}
+
+void TRestaurante::SigaSaldoInicialClick()
+{
+    const pos::TillAnswer a = pos::putIntoTill(
+        hub_, tillDay(), {.value = CaixaInicial->text(), .form = FormaInicial->currentText(), .opening = true, .ask = false}, PnSaldo);
+    if (a.focus == pos::TillFocus::Form) {
+        refocus(FormaInicial);
+        return;
+    }
+    PnSaldo->hide();
+    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+}
+
+void TRestaurante::openingDeclined()
+{
+    // No amount typed: the day starts with nothing in cash, and is not asked again.
+    fillTillForms();
+    FormaInicial->setCurrentText(u"DINHEIRO"_s);
+    CaixaInicial->setText(u"0,00"_s);
+    SigaSaldoInicialClick();
+}
+
+bool TRestaurante::TillPress(QObject* watched, QKeyEvent* event, bool& handled)
+{
+    if (SangriaPress(watched, event, handled))
+        return true;
+    const QList<QObject*> fields{FormaInicial, CaixaInicial, ValorRetirada, FormaRetirada, FinalidadeRetirada,
+                                 ValorReceber, FormaReceber, FinalidadeReceber};
+    if (!fields.contains(watched))
+        return false;
+    const int key = event->key();
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && (key == Qt::Key_Period || event->text() == u"."_s) && watched != FinalidadeRetirada && watched != FinalidadeReceber) {
+        handled = true;
+        edit->insert(u","_s);
+        return true;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape)
+        return false;
+    handled = true;
+    if (!enter) {
+        SaidaClick();
+        return true;
+    }
+    if (watched == FormaInicial)
+        CaixaInicial->setFocus();
+    else if (watched == CaixaInicial)
+        SigaSaldoInicialClick();
+    else if (watched == ValorRetirada)
+        FormaRetirada->setFocus();
+    else if (watched == FormaRetirada)
+        FinalidadeRetirada->setFocus();
+    else if (watched == FinalidadeRetirada)
+        RetiradaSigaClick();
+    else if (watched == ValorReceber)
+        FormaReceber->setFocus();
+    else if (watched == FormaReceber)
+        FinalidadeReceber->setFocus();
+    else
+        ReceberSigaClick();
+    return true;
+}
+
+} // namespace restaurant::internal

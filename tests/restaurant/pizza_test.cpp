@@ -1,0 +1,135 @@
+// The pizza of several flavours typed as a cashier does (F9, the first
+// flavour, the slices, the flavours in the grid, Enter): one master line at
+// the pizza's price and a line of no price per flavour with its share; Esc
+// and a pizza of no slices post nothing.
+#include "frontfixture.h"
+#include <QTableView>
+
+using namespace restaurant_tests;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PizzaTest : public FrontScreenTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        openHub(u"restpizza"_s);
+        db::Query q;
+        hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from pizza limit 0"_s, false);
+    }
+    void SetUp() override
+    {
+        FrontScreenTest::SetUp();
+        product("101", "CALABRESA", 40, 10);
+        product("102", "MUSSARELA", 36, 10);
+        product("103", "PORTUGUESA", 42, 10);
+        net(u"update estoque set subgrupo='PIZZA' where codigo in ('101','102','103')"_s);
+    }
+
+    // A cell of the flavour grid typed and committed by Enter.
+    static void typeCell(QTableView* grid, int row, int column, const QString& text)
+    {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        QTest::keyClick(grid, text.at(0).toLatin1());
+        QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+    // F9 on the table, the first flavour and the slices, then each flavour's
+    // code (the first is the panel's) and slices in the grid.
+    static void assemble(TRestaurante* s, const QString& slices, const std::vector<std::pair<QString, QString>>& flavours)
+    {
+        activate(s);
+        s->DbMesa->setFocus();
+        QTest::keyClick(s->DbMesa, Qt::Key_F9);
+        settle();
+        ASSERT_TRUE(s->PnPizza->isVisible());
+        ASSERT_TRUE(s->PizzaCodigo->hasFocus());
+        QTest::keyClicks(s->PizzaCodigo, flavours.front().first);
+        QTest::keyClick(s->PizzaCodigo, Qt::Key_Return);
+        ASSERT_TRUE(s->PizzaFatiaEdit->hasFocus());
+        s->PizzaFatiaEdit->selectAll();
+        QTest::keyClicks(s->PizzaFatiaEdit, slices);
+        QTest::keyClick(s->PizzaFatiaEdit, Qt::Key_Return);
+        settle();
+        for (size_t i = 0; i < flavours.size(); ++i) {
+            const int row = int(i);
+            if (i > 0) {
+                // Enter on the kitchen note takes the next flavour's row.
+                s->DbgPizza->setCurrentIndex(s->DbgPizza->model()->index(row - 1, 4));
+                QTest::keyClick(s->DbgPizza, Qt::Key_Return);
+                settle();
+                typeCell(s->DbgPizza, row, 0, flavours[i].first);
+            }
+            typeCell(s->DbgPizza, row, 2, flavours[i].second);
+        }
+    }
+    static QString lines()
+    {
+        return testing_support::queryRows(hub().ZivaraRede,
+                                          u"select concat(codigo,' ',qtde+0e0,' ',precovenda+0e0,' ',total+0e0,' ',"
+                                          u"if(lote='Master','Master',if(lote=(select recno from vendadet m where m.lote='Master' limit 1),"
+                                          u"'slice',coalesce(lote,'')))) from vendadet where codigo<>'777' order by recno"_s)
+            .join(u'|');
+    }
+};
+
+TEST_F(PizzaTest, TheMasterCarriesThePriceAndEachFlavourItsShare)
+{
+    TRestaurante* s = open();
+    order(s, u"005"_s, u"777"_s);
+    const QString numero = value(u"select numerovenda from mesas where mesa='005'"_s);
+    ASSERT_FALSE(numero.isEmpty());
+    assemble(s, u"8"_s, {{u"101"_s, u"4"_s}, {u"102"_s, u"2"_s}, {u"103"_s, u"2"_s}});
+    // Without "MaiorValorPizza" the pizza costs as the flavour chosen last.
+    EXPECT_EQ(s->PizzaValorEdit->text(), u"42,00"_s);
+    s->findChild<QPushButton*>(u"PizzaSiga"_s)->click();
+    settle();
+    EXPECT_FALSE(s->PnPizza->isVisible());
+    EXPECT_EQ(lines(), u"101 1 42 42 Master|101 0.5 0 0 slice|102 0.25 0 0 slice|103 0.25 0 0 slice"_s);
+    EXPECT_EQ(value(u"select total+0e0 from venda where numero="_s + db::quote(numero)), u"50"_s) << "the chopp and the pizza";
+    EXPECT_EQ(value(u"select count(distinct numero) from vendadet"_s), u"1"_s);
+
+    // Three flavours of one slice in a pizza of three: the last takes what the cut left.
+    net(u"delete from vendadet where codigo<>'777'"_s);
+    assemble(s, u"3"_s, {{u"101"_s, u"1"_s}, {u"102"_s, u"1"_s}, {u"103"_s, u"1"_s}});
+    s->findChild<QPushButton*>(u"PizzaSiga"_s)->click();
+    settle();
+    EXPECT_EQ(lines(), u"101 1 42 42 Master|101 0.33 0 0 slice|102 0.33 0 0 slice|103 0.34 0 0 slice"_s);
+}
+
+TEST_F(PizzaTest, EscAndAPizzaOfNoSlicesPostNothing)
+{
+    TRestaurante* s = open();
+    order(s, u"005"_s, u"777"_s);
+    assemble(s, u"2"_s, {{u"101"_s, u"1"_s}, {u"102"_s, u"1"_s}});
+    QTest::keyClick(s->DbgPizza, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(s->PnPizza->isVisible());
+    EXPECT_EQ(lines(), QString());
+
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F9);
+    settle();
+    QTest::keyClicks(s->PizzaCodigo, u"101"_s);
+    QTest::keyClick(s->PizzaCodigo, Qt::Key_Return);
+    s->PizzaFatiaEdit->selectAll();
+    QTest::keyClicks(s->PizzaFatiaEdit, u"0"_s);
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->PizzaFatiaEdit, Qt::Key_Return);
+        settle();
+        s->findChild<QPushButton*>(u"PizzaSiga"_s)->click();
+        settle();
+        EXPECT_EQ(boxes.texts.size(), 2);
+        for (const QString& text : boxes.texts)
+            EXPECT_TRUE(text.endsWith(u", a quantidade de Fatias tem que ser no mínimo 1 !!!"_s)) << text.toStdString();
+    }
+    EXPECT_EQ(lines(), QString());
+    EXPECT_TRUE(s->PnPizza->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,363 @@
+// The front screen's till driven by keys: a withdrawal with its receipt, a
+// withdrawal of nothing, a receipt of nothing, the opening balance taken
+// once a day; the printer keeping the tables registers a withdrawal. The
+// cash-movement report of a day: every kind against its golden text, and
+// the filters and sums that decide what a line counts in.
+#include "frontfixture.h"
+#include "restaurant/salaocaixarelato.h"
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+using namespace restaurant_tests;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TillTest : public FrontScreenTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        openHub(u"resttill"_s);
+        db::Query q;
+        for (const char* t : {"cliente", "recpag", "formapag"})
+            hub().sql().OpenQueryRetrying(q, t == std::string("formapag") ? hub().ZivaraLocal : hub().ZivaraRede,
+                                          u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false);
+        hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from fimdia limit 0"_s, false);
+    }
+    void SetUp() override
+    {
+        FrontScreenTest::SetUp();
+        net(u"delete from cliente"_s);
+        net(u"delete from recpag"_s);
+        local(u"delete from formapag"_s);
+        local(u"insert into formapag (descricao) values ('DINHEIRO'),('VISA')"_s);
+    }
+    void TearDown() override
+    {
+        FrontScreenTest::TearDown();
+        print::setLocalPrinters({});
+        print::setCurrentPrinter({});
+    }
+
+    // F11 on a table of the map.
+    static void utilities(TRestaurante* s)
+    {
+        activate(s);
+        s->DbMesa->setText(u"005"_s);
+        s->focusTable(u"005"_s);
+        s->DbMesa->setFocus();
+        QTest::keyClick(s->DbMesa, Qt::Key_F11);
+        settle();
+    }
+    // F11, a till button, then the panel's fields typed and left by Enter.
+    static void movement(TRestaurante* s, QPushButton* button, QLineEdit* value, const QString& amount, QLineEdit* purpose,
+                         const QString& text)
+    {
+        utilities(s);
+        button->click();
+        settle();
+        ASSERT_TRUE(value->hasFocus());
+        value->selectAll();
+        QTest::keyClicks(value, amount);
+        QTest::keyClick(value, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(purpose->hasFocus());
+        QTest::keyClicks(purpose, text);
+        QTest::keyClick(purpose, Qt::Key_Return);
+        settle();
+    }
+    static QString cashRows()
+    {
+        return testing_support::queryRows(hub().ZivaraRede,
+                                          u"select concat(formapagamento,'|',round(valor,2),'|',coalesce(vendedor,'')) from caixa "
+                                          u"where formapagamento<>' CAIXA INICIAL' order by recno"_s)
+            .join(u';');
+    }
+};
+
+TEST_F(TillTest, AWithdrawalIsWrittenNegativeWithItsReceiptAndNothingIsWrittenForNothing)
+{
+    QTemporaryDir dir;
+    const QString paper = dir.filePath(u"rolo.txt"_s);
+    print::setLocalPrinters({{u"ROLO"_s, paper}});
+    print::setCurrentPrinter(u"ROLO"_s);
+    TRestaurante* s = open();
+    {
+        BoxAnswers boxes{"SIM"};
+        movement(s, s->BtRetirada, s->ValorRetirada, u"25"_s, s->FinalidadeRetirada, u"GAS"_s);
+        EXPECT_TRUE(boxes.texts.value(0).contains(u"Confirma"_s)) << boxes.texts.join(u'|').toStdString();
+    }
+    EXPECT_EQ(cashRows(), u"( - ) GAS|-25.00|DINHEIRO"_s);
+    EXPECT_EQ(s->ValorRetirada->text(), u"25,00"_s);
+    EXPECT_FALSE(s->PnRetirada->isVisible());
+    // Without a fiscal printer the receipt comes out on the roll, 52 columns wide.
+    const QString receipt = QString::fromLatin1(fileBytes(paper));
+    EXPECT_TRUE(receipt.contains(u"Comprovante de Retirada"_s)) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QString(52, u'-'))) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(u"Motivo  :GAS"_s)) << receipt.toStdString();
+
+    // Nothing taken out writes nothing; nothing put in is a row of 0.
+    {
+        BoxAnswers boxes{"SIM"};
+        movement(s, s->BtRetirada, s->ValorRetirada, u"0"_s, s->FinalidadeRetirada, u"NADA"_s);
+    }
+    EXPECT_EQ(cashRows(), u"( - ) GAS|-25.00|DINHEIRO"_s);
+    {
+        BoxAnswers boxes{"SIM"};
+        movement(s, s->BtRecebimento, s->ValorReceber, u"0,0"_s, s->FinalidadeReceber, u"TROCO"_s);
+    }
+    EXPECT_EQ(cashRows(), u"( - ) GAS|-25.00|DINHEIRO;( + ) TROCO|0.00|DINHEIRO"_s);
+    // A withdrawal without its purpose is refused on the purpose.
+    {
+        BoxAnswers boxes;
+        movement(s, s->BtRetirada, s->ValorRetirada, u"5"_s, s->FinalidadeRetirada, QString());
+        EXPECT_TRUE(boxes.texts.value(0).contains(u"finalidade da Retirada"_s)) << boxes.texts.join(u'|').toStdString();
+    }
+    activate(s);
+    EXPECT_TRUE(s->FinalidadeRetirada->hasFocus());
+    EXPECT_EQ(value(u"select count(*) from caixa"_s), u"3"_s);
+}
+
+// The first show of the day asks for the opening balance; "NAO" starts the
+// day at nothing in cash, and the question is not asked again that day.
+TEST_F(TillTest, TheOpeningBalanceIsAskedOnceADay)
+{
+    net(u"delete from caixa"_s);
+    // The screen shown: its first show asks, the box answered as it comes.
+    const auto opened = [](BoxAnswers& boxes) {
+        TRestaurante* s = TRestaurante::Abrir(hub());
+        s->resize(1024, 768);
+        s->show();
+        s->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.captions.isEmpty(); }));
+        settle();
+        return s;
+    };
+    {
+        BoxAnswers boxes{"NAO"};
+        TRestaurante* s = opened(boxes);
+        EXPECT_EQ(boxes.captions, QStringList{u"Saldo Inicial do Caixa"_s});
+        EXPECT_FALSE(s->PnSaldo->isVisible());
+    }
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valor,2),'|',vendedor,'|',operador,'|',empresa) from caixa"_s),
+              u" CAIXA INICIAL|0.00|DINHEIRO|JOAO|LOJA"_s);
+    TearDown();
+    {
+        BoxAnswers boxes;
+        open();
+        settle();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
+    }
+    // "SIM" opens the panel: the form, then the amount, Enter posts it.
+    net(u"delete from caixa"_s);
+    TearDown();
+    BoxAnswers boxes{"SIM"};
+    TRestaurante* s = opened(boxes);
+    activate(s);
+    ASSERT_TRUE(s->PnSaldo->isVisible());
+    s->FormaInicial->setFocus();
+    s->FormaInicial->setCurrentText(u"VISA"_s);
+    QTest::keyClick(s->FormaInicial, Qt::Key_Return);
+    ASSERT_TRUE(s->CaixaInicial->hasFocus());
+    s->CaixaInicial->selectAll();
+    QTest::keyClicks(s->CaixaInicial, u"150.5"_s);
+    EXPECT_EQ(s->CaixaInicial->text(), u"150,5"_s) << "the point is a comma";
+    QTest::keyClick(s->CaixaInicial, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(s->PnSaldo->isVisible());
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valor,2),'|',vendedor) from caixa"_s), u" CAIXA INICIAL|150.50|VISA"_s);
+}
+
+// The printer keeping the tables registers the withdrawal before its row is written.
+TEST_F(TillTest, ThePrinterKeepingTheTablesRegistersAWithdrawal)
+{
+    TRestaurante* s = open();
+    activateTablePrinter();
+    {
+        BoxAnswers boxes{"SIM"};
+        movement(s, s->BtRetirada, s->ValorRetirada, u"10"_s, s->FinalidadeRetirada, u"BANCO"_s);
+        EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(printerCalls().contains(u"Bematech_FI_Sangria"_s)) << printerCalls().toStdString();
+    EXPECT_EQ(cashRows(), u"( - ) BANCO|-10.00|DINHEIRO"_s);
+    endFiscalFront();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+}
+
+// ------------------------------------------------------------------ the report
+
+class CashReportTest : public TillTest {
+protected:
+    void SetUp() override
+    {
+        TillTest::SetUp();
+        net(u"delete from caixa"_s);
+        using namespace shell::cfg;
+        set(hub().settings, NomeEmpresa, u"RESTAURANTE BOM DE GARFO"_s);
+        set(hub().settings, DataHoraDisplay, u"10/03/2026 23:59:00"_s);
+        net(u"update estoque set grupo='BEBIDAS' where codigo='777'"_s);
+        product("901", "PICANHA", 60, 0, "Serviço");
+        product("902", "PIZZA CALABRESA", 38.5, 0, "Serviço");
+        product("TXSERVICO", "TAXA", 0, 0, "Serviço");
+        net(u"update estoque set grupo='PRATOS' where codigo in ('901','902')"_s);
+        net(u"update estoque set tipoproduto='Serviço' where codigo in ('901','902','TXSERVICO')"_s);
+        // Two table sales on two tills, a delivery, and an open table of the next day.
+        const auto header = [](const char* numero, const char* tipo, const char* emissao, double total, double desconto, int frete,
+                               const char* placa, const char* vendedor, const char* cliente) {
+            net(u"insert into venda (numero,empresa,tipo,operador,emissao,data,total,descontototal,frete,placa,vendedor,cliente) "
+                "values ('%1','LOJA','%2','JOAO','%3',date('%3'),%4,%5,%6,'%7','%8','%9')"_s.arg(QLatin1String(numero), QLatin1String(tipo),
+                                                                                                  QLatin1String(emissao))
+                    .arg(total)
+                    .arg(desconto)
+                    .arg(frete)
+                    .arg(QLatin1String(placa), QLatin1String(vendedor), QLatin1String(cliente)));
+        };
+        header("VN-00000001/A1", "1", "2026-03-10 12:30:00", 100, 10, 2, "Mesa 005", "PEDRO", "");
+        header("VN-00000002/B1", "1", "2026-03-10 13:10:00", 16, 0, 1, "Mesa 007", "MARIA", "BAR DO ZE");
+        header("PD-00000003/A1", "6", "2026-03-10 20:05:00", 38.5, 0, 0, "1111/2222", "MOTO", "ANA SOUZA");
+        header("VN-00000009/A1", "1", "2026-03-11 12:00:00", 25, 0, 1, "Mesa 012", "PEDRO", "");
+        const auto line = [](const char* numero, const char* codigo, const char* descricao, double qtde, double total,
+                             const char* vendedor, const char* tipo = "1") {
+            net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,vendedor) values "
+                "('%1','LOJA','%2','%3',%4,%5,%5,'%6','2026-03-10','%7')"_s.arg(QLatin1String(numero), QLatin1String(codigo),
+                                                                                 QLatin1String(descricao))
+                    .arg(qtde)
+                    .arg(total)
+                    .arg(QLatin1String(tipo), QLatin1String(vendedor)));
+        };
+        line("VN-00000001/A1", "777", "CHOPP", 5, 40, "");
+        line("VN-00000001/A1", "901", "PICANHA", 1, 60, "JOSE");
+        line("VN-00000001/A1", "TXSERVICO", "TAXA", 1, 10, "", "G");
+        line("VN-00000002/B1", "777", "CHOPP", 2, 16, "MARIA");
+        line("PD-00000003/A1", "902", "PIZZA CALABRESA", 1, 38.5, "", "6");
+        net(u"update mesas set numerovenda='VN-00000009/A1',situacao='F' where mesa='005'"_s);
+        net(u"insert into cliente (fantasia,foneresidencial,fonecomercial) values ('ANA SOUZA','1111','2222')"_s);
+        // The till of the day.
+        const auto cash = [](const char* documento, const char* forma, const char* vendedor, double valor, const char* caixa,
+                             const char* hora, const char* numeroDocumento = "", const char* cliente = "") {
+            net(u"insert into caixa (empresa,numerocaixa,operador,datahoraemissao,dataemissao,documento,formapagamento,vendedor,valor,"
+                "numerodocumento,cliente) values ('LOJA','%1','JOAO','2026-03-10 %2','2026-03-10','%3','%4','%5',%6,'%7','%8')"_s
+                    .arg(QLatin1String(caixa), QLatin1String(hora), QLatin1String(documento), QLatin1String(forma),
+                         QLatin1String(vendedor))
+                    .arg(valor)
+                    .arg(QLatin1String(numeroDocumento), QLatin1String(cliente)));
+        };
+        cash("11:00:00123", " CAIXA INICIAL", "DINHEIRO", 100, "A1", "11:00:00");
+        cash("11:30:00456", "( + ) TROCO", "DINHEIRO", 20, "A1", "11:30:00");
+        cash("15:00:00789", "( - ) MOTOBOY", "DINHEIRO", -15, "A1", "15:00:00");
+        cash("VN-00000001/A1-F09", "( - ) Troco", "", -5, "A1", "12:45:00");
+        cash("VN-00000001/A1-F00", "CONTRA VALE", "PEDRO", 7, "A1", "12:45:00");
+        cash("VN-00000001/A1-F01", "DINHEIRO", "PEDRO", 60, "A1", "12:45:00");
+        cash("VN-00000001/A1-F02", "Dinheiro", "PEDRO", 30, "A1", "12:45:00");
+        cash("VN-00000001/A1-F03", "VISA", "PEDRO", 10, "A1", "12:45:00");
+        cash("VN-00000001/A1-F00", "REPIQUE", "PEDRO", 5, "A1", "12:46:00");
+        cash("CV(VN-00000001/A1)", "CHOPP", "PEDRO", 1, "A1", "12:40:00", "005");
+        cash("VN-00000002/B1-F01", "ASSINADA", "MARIA", 16, "B1", "13:40:00", "Mesa 007", "BAR DO ZE");
+        cash("PD-00000003/A1-F01", "DINHEIRO", "MOTO", 38.5, "A1", "20:30:00");
+        local(u"update configgrl set FormaPagamentoAssinatura='ASSINADA'"_s);
+    }
+
+    static restaurant::internal::CashReportRequest request(std::initializer_list<QString> kinds)
+    {
+        restaurant::internal::CashReportRequest rq{.start = u"10/03/2026 00:01"_s,
+                                                   .end = u"10/03/2026 23:59"_s,
+                                                   .company = u"LOJA"_s,
+                                                   .companyName = u"RESTAURANTE BOM DE GARFO"_s,
+                                                   .clock = u"10/03/2026 23:59:00"_s,
+                                                   .signedForm = u"ASSINADA"_s};
+        for (const QString& k : kinds)
+            rq.ticked.insert(k);
+        return rq;
+    }
+    // The lines between a section's title and the next double rule.
+    static QStringList section(const QStringList& lines, const QString& heading)
+    {
+        const qsizetype at = lines.indexOf(heading);
+        if (at < 0)
+            return {};
+        QStringList out;
+        for (qsizetype i = at + 1; i < lines.size() && lines[i] != QString(48, u'='); ++i)
+            out << lines[i];
+        return out;
+    }
+};
+
+// Every kind ticked on the panel, run by Enter: the text written and shown
+// is the golden one, 48 columns at most (the fill of 50 aside).
+TEST_F(CashReportTest, EveryKindTickedWritesTheGoldenReport)
+{
+    TRestaurante* s = open();
+    utilities(s);
+    s->BtRelato->click();
+    settle();
+    ASSERT_TRUE(s->PnSangria->isVisible());
+    s->findChild<QPushButton*>(u"BtMarcarTodas"_s)->click();
+    typeAndLeave(s->DataInicioSangria, u"10/03/2026 00:01"_s);
+    typeAndLeave(s->DataFimSangria, u"10/03/2026 23:59"_s);
+    s->CbCaixa->setCurrentIndex(0);
+    s->CbOperador->setCurrentIndex(0);
+    s->CbEmpresa->setCurrentIndex(0);
+    s->CbEmpresa->setFocus();
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->CbEmpresa, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
+    }
+    activate(s);
+    EXPECT_FALSE(s->PnSangria->isVisible());
+    ASSERT_TRUE(s->PnMemoSangria->isVisible());
+    const QByteArray written = fileBytes(hub().inProgramFolder(u"txt/relg.txt"_s));
+    const QByteArray golden = fileBytes(testing_support::testSourceDir() + u"/restaurant/golden/relg.txt"_s);
+    EXPECT_EQ(written, golden);
+    for (const QString& line : s->MemoSangria->toPlainText().split(u'\n'))
+        EXPECT_LE(line.trimmed().size(), 48) << line.toStdString();
+    EXPECT_EQ(testing_support::queryRows(hub().Tmp, u"select count(*) from fimdia where tipo='F'"_s).value(0), u"4"_s);
+    QTest::keyClick(s->MemoSangria, Qt::Key_Escape);
+    EXPECT_FALSE(s->PnMemoSangria->isVisible());
+}
+
+TEST_F(CashReportTest, WhatEachLineCountsIn)
+{
+    using namespace restaurant::internal;
+    // Nothing ticked: the header and the end.
+    const QStringList bare = cashMovementReport(hub(), request({}));
+    ASSERT_EQ(bare.size(), 5 + 2 + 9);
+    EXPECT_EQ(bare[5], u" "_s);
+    EXPECT_EQ(bare[6], u" ** Fim do Relatorio **"_s);
+
+    // "Dinheiro" is cash and also another form; the cancelled item's row and
+    // the tip are no payment.
+    const QStringList all = cashMovementReport(hub(), request({cashReport::FinanceiroDetalhado, cashReport::Cancelados}));
+    const QStringList detail = section(all, u"             Financeiro Detalhado               "_s);
+    EXPECT_TRUE(detail.contains(u"  Dinheiro --------- "_s + u"128,50"_s.rightJustified(25))) << detail.join(u'\n').toStdString();
+    EXPECT_TRUE(detail.contains(u"  "_s + u"Dinheiro"_s.leftJustified(33) + u" "_s + u"30,00"_s.rightJustified(10)))
+        << detail.join(u'\n').toStdString();
+    EXPECT_FALSE(detail.join(u'\n').contains(u"CHOPP"_s));
+    EXPECT_EQ(section(all, u"               Itens Cancelados                 "_s).value(3), u"CHOPP             |PEDRO   |JOAO      | 005|   1"_s);
+
+    // Till A1: the sales of B1 are left out of every pass.
+    const QStringList a1 = [&] {
+        CashReportRequest rq = request({cashReport::Financeiro, cashReport::Hora});
+        rq.till = u"A1"_s;
+        return cashMovementReport(hub(), rq);
+    }();
+    EXPECT_TRUE(a1.contains(u"  Total Mesas           ----- "_s + u"100,00"_s.rightJustified(16))) << a1.join(u'\n').toStdString();
+    EXPECT_TRUE(a1.contains(u"  Total Delivery        ----- "_s + u"38,50"_s.rightJustified(16))) << a1.join(u'\n').toStdString();
+    const QStringList hours = section(a1, u"               Total por Hora                   "_s);
+    EXPECT_EQ(hours.mid(3, 2), (QStringList{u"  12  |  00000001  |    000002    |       100,00"_s,
+                                            u"  20  |  00000001  |    000000    |        38,50"_s}));
+}
+
+// Groups that sum to nothing print a share of 0,00.
+TEST_F(CashReportTest, AGroupOfNothingHasNoShare)
+{
+    net(u"update vendadet set total=0"_s);
+    const QStringList lines = restaurant::internal::cashMovementReport(hub(), request({restaurant::internal::cashReport::Grupo}));
+    const QStringList groups = section(lines, u"               Vendas por Grupo                 "_s);
+    ASSERT_GE(groups.size(), 4);
+    EXPECT_EQ(groups[3], u"BEBIDAS          |    7,00|         0,00|   0,00"_s);
+}
+
+} // namespace
