@@ -405,7 +405,7 @@ void TRestaurante::ExecutarPagamentoClick()
     // The printer that keeps table accounts: its account of the table is
     // the coupon. Lines taken on a Wilbor 44 terminal were not mirrored
     // into it as they were taken, so they go now.
-    const bool tableAccount = model == u"Bematech - MP20-FI 2 R"_s;
+    const bool tableAccount = fiscal::printerTraits(model).family == fiscal::PrinterFamily::Restaurant;
     if (tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s) {
         std::vector<data::RowValues> mirrored;
         try {

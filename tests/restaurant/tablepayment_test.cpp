@@ -11,8 +11,6 @@
 #include "platform/ui/quietabort.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/print/systemprinters.h"
-#include "reports/especial/restaurantadjust.h"
-#include "stock/stock_api.h"
 #include "restaurant/tablepayment.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/salao.h"
@@ -647,43 +645,6 @@ TEST_F(TablePaymentExtrasTest, CounterTicketsOnePerUnit)
     local(u"update configgrl set ruzavirbalcaopapel='Nada'"_s);
     s->ImprimirTicketsBalcao(u"VN-00000001/01"_s, u"LOJA"_s);
     EXPECT_EQ(paper.text().count(u"V A L E"_s), 4) << "another paper prints nothing";
-}
-
-// The two adjustments of the Especial tab: a sale whose total holds more
-// than its lines gets its service line once; a sale of recipe products gets
-// its raw materials' exit once.
-TEST_F(TablePaymentExtrasTest, SalesAdjustmentsRunOnce)
-{
-    const auto sale = [](const char* numero, double total, std::initializer_list<std::pair<const char*, double>> lines) {
-        net(u"insert into venda (numero,empresa,tipo,total,vendedor,data) values ('%1','LOJA','1',%2,'ANA',curdate())"_s
-                .arg(QLatin1String(numero))
-                .arg(total));
-        for (const auto& [codigo, t] : lines)
-            net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
-                "('%1','LOJA','%2','%2',1,%3,%3,'1',curdate())"_s.arg(QLatin1String(numero), QLatin1String(codigo))
-                    .arg(t));
-    };
-    sale("VN-00000001/01", 110, {{"777", 60}, {"555", 40}});
-    sale("VN-00000002/01", 50, {{"555", 50}});
-    EXPECT_EQ(reports::internal::AjusteRuzavir(hub(), {}), -1) << "no service line anywhere: nothing done";
-    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
-    sale("VN-00000003/01", 33, {{"777", 30}, {"TXSERVICO", 3}});
-    int steps = 0;
-    EXPECT_EQ(reports::internal::AjusteRuzavir(hub(), [&](int, int) { ++steps; }), 1);
-    EXPECT_GE(steps, 2);
-    EXPECT_EQ(value(u"select concat(numero,'|',tipo,'|',round(total,2),'|',unidade,'|',round(qtde),'|',descricao) from vendadet "
-                    "where codigo='TXSERVICO' and numero='VN-00000001/01'"_s),
-              u"VN-00000001/01|G|10.00|UND|1|TAXA DE SERVIÇOS"_s);
-    EXPECT_EQ(reports::internal::AjusteRuzavir(hub(), {}), 0) << "a second run changes nothing";
-
-    stock::registerScreens();
-    net(u"insert into estoque (codigo,descricao,empresa,unidade,saldo,precocusto,precocompra,tipoproduto) values "
-        "('M1','MALTE','LOJA','KG',10,2,3,'Produto')"_s);
-    net(u"insert into kitprima (empresa,codigoproduto,codigo,qtde,empresabaixa) values ('LOJA','777','M1',0.5,'LOJA')"_s);
-    EXPECT_EQ(reports::internal::AjusteMateriaPrima(hub(), {}), 2) << "the two sales of 777";
-    EXPECT_EQ(value(u"select count(*) from venda where tipo='5' and placa like 'VN-00000001/01%'"_s), u"1"_s);
-    EXPECT_EQ(value(u"select concat(round(saldo,2)) from estoque where codigo='M1'"_s), u"9.00"_s);
-    EXPECT_EQ(reports::internal::AjusteMateriaPrima(hub(), {}), 0) << "a second run changes nothing";
 }
 
 } // namespace

@@ -30,7 +30,7 @@ int AjusteRuzavir(shell::HubContext& hub, const AdjustProgress& progress)
         return -1;
     db::Query sales;
     if (!hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
-                                     u"select numero,empresa,total,vendedor,data,descontototal from venda where tipo=1"_s, false))
+                                     u"select numero,empresa,total,vendedor,data,descontototal from venda where "_s + data::kindIn({data::MovementKind::Venda}), false))
         return 0;
     const int count = sales.recordCount();
     int written = 0, position = 0;
@@ -53,7 +53,7 @@ int AjusteRuzavir(shell::HubContext& hub, const AdjustProgress& progress)
             line.table = u"vendadet"_s;
             line.row = {{u"numero"_s, numero},
                         {u"data"_s, shell::FormatIsoDate(sales.textOf(u"data"_s))},
-                        {u"tipo"_s, u"G"_s},
+                        {u"tipo"_s, u"G"_s},  // the service charge's line
                         {u"codigo"_s, u"TXSERVICO"_s},
                         {u"empresa"_s, empresa},
                         {u"codigofornecedor"_s, u"TXSERVICO"_s},
@@ -78,7 +78,8 @@ int AjusteMateriaPrima(shell::HubContext& hub, const AdjustProgress& progress)
 {
     db::Query docs;
     if (!hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede,
-                                     u"select numero,empresa,placa,total,vendedor,data,descontototal from venda where tipo=1 or tipo=6"_s,
+                                     u"select numero,empresa,placa,total,vendedor,data,descontototal from venda where "_s
+                                         + data::kindIn({data::MovementKind::Venda, data::MovementKind::Pedido}),
                                      false))
         return 0;
     const int count = docs.recordCount();
@@ -89,7 +90,7 @@ int AjusteMateriaPrima(shell::HubContext& hub, const AdjustProgress& progress)
         const bool recipe = found(hub, u"select v.recno from vendadet v join kitprima k on k.empresa=v.empresa and "
                                        u"k.codigoproduto=v.codigo where v.numero="_s
                                            + db::quote(numero) + u" and v.empresa="_s + db::quote(empresa) + u" limit 1"_s);
-        if (recipe && !found(hub, u"select recno from venda where tipo=5 and placa like "_s + db::quote(db::likeText(numero) + u"%"_s)
+        if (recipe && !found(hub, u"select recno from venda where "_s + data::kindIn({data::MovementKind::SaidaInterno}) + u" and placa like "_s + db::quote(db::likeText(numero) + u"%"_s)
                                       + u" limit 1"_s)) {
             const QDate day = QDate::fromString(shell::FormatIsoDate(docs.textOf(u"data"_s)), u"yyyy-MM-dd"_s);
             shell::Screens::openIfPublished(hub, stock::screens::BaixaMateriaPrima,
