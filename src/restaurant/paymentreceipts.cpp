@@ -100,8 +100,13 @@ int ticketUnits(double qtde)
     return int(std::lround(qtde));
 }
 
-QStringList productVoucherLines(const CounterTicketHeader& h, const std::vector<TicketLine>& lines, int topLines,
-                                int bottomLines)
+namespace {
+
+// A voucher and an entry ticket share their frame: the company, the sale
+// and its moment boxed, the title, the description; the entry ticket adds
+// its two free lines.
+QStringList counterTicketLines(const CounterTicketHeader& h, const std::vector<TicketLine>& lines, int topLines,
+                               int bottomLines, bool entry)
 {
     QStringList out;
     for (const TicketLine& l : lines)
@@ -109,40 +114,35 @@ QStringList productVoucherLines(const CounterTicketHeader& h, const std::vector<
             receiptFeed(out, topLines);
             out << u" "_s;
             out << u" "_s + kReceiptBig + receiptPlain(h.empresa).left(30) + kReceiptNormal;
-            out << kReceiptBoxTop;
+            out << (entry ? kReceiptBoxBottom : kReceiptBoxTop);
             out << u"|    "_s + h.numero + u" - "_s + h.momento + u"          |"_s;
             out << kReceiptBoxBottom;
-            out << u"          "_s + kReceiptBig + u"V A L E"_s + kReceiptNormal;
+            out << (entry ? u"             "_s + kReceiptBig + u"I N G R E S S O"_s : u"          "_s + kReceiptBig + u"V A L E"_s)
+                       + kReceiptNormal;
             out << blanks(50);
             out << u" "_s + kReceiptBig + receiptPlain(l.descricao).left(30) + kReceiptNormal;
-            out << kReceiptBoxTop << kReceiptBoxBottom;
+            out << kReceiptBoxTop;
+            if (entry)
+                out << u"|"_s + h.fiscal01.left(47).leftJustified(47) + u"|"_s << u"|"_s + h.fiscal02.left(47).leftJustified(47) + u"|"_s
+                    << kReceiptBoxBottom;
+            out << kReceiptBoxBottom;
             receiptFeed(out, bottomLines);
         }
     return out;
 }
 
+} // namespace
+
+QStringList productVoucherLines(const CounterTicketHeader& h, const std::vector<TicketLine>& lines, int topLines,
+                                int bottomLines)
+{
+    return counterTicketLines(h, lines, topLines, bottomLines, false);
+}
+
 QStringList entryTicketLines(const CounterTicketHeader& h, const std::vector<TicketLine>& lines, int topLines,
                              int bottomLines)
 {
-    QStringList out;
-    for (const TicketLine& l : lines)
-        for (int unit = 0; unit < ticketUnits(l.qtde); ++unit) {
-            receiptFeed(out, topLines);
-            out << u" "_s;
-            out << u" "_s + kReceiptBig + receiptPlain(h.empresa).left(30) + kReceiptNormal;
-            out << kReceiptBoxBottom;
-            out << u"|    "_s + h.numero + u" - "_s + h.momento + u"          |"_s;
-            out << kReceiptBoxBottom;
-            out << u"             "_s + kReceiptBig + u"I N G R E S S O"_s + kReceiptNormal;
-            out << blanks(50);
-            out << u" "_s + kReceiptBig + receiptPlain(l.descricao).left(30) + kReceiptNormal;
-            out << kReceiptBoxTop;
-            out << u"|"_s + h.fiscal01.left(47).leftJustified(47) + u"|"_s;
-            out << u"|"_s + h.fiscal02.left(47).leftJustified(47) + u"|"_s;
-            out << kReceiptBoxBottom << kReceiptBoxBottom;
-            receiptFeed(out, bottomLines);
-        }
-    return out;
+    return counterTicketLines(h, lines, topLines, bottomLines, true);
 }
 
 bool printEntryTicketsMp2100(const Mp2100Ticket& t, const std::vector<TicketLine>& lines)
