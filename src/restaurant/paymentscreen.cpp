@@ -235,7 +235,9 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
     grid->addWidget(EdContraVale, 2, 4);
     grid->addWidget(new QLabel(u"  Desconto %"_s, box), 4, 0);
     grid->addWidget(DescontoPercentual, 4, 1);
-    grid->addWidget(new QLabel(u"  &Desconto em R$"_s, box), 4, 2);
+    auto* descontoLabel = new QLabel(u"  &Desconto em R$"_s, box);
+    descontoLabel->setBuddy(DbDesconto);  // Alt+D
+    grid->addWidget(descontoLabel, 4, 2);
     grid->addWidget(DbDesconto, 4, 3);
     grid->addWidget(CkPagamentoDetalhado, 3, 0, 1, 2);
     grid->addWidget(CkContaDividida, 3, 2, 1, 2);
