@@ -4,11 +4,15 @@
 // closes until it is written (a run that stops in between ends it at the
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
+#include "restaurant/kitchentickets.h"
+#include "restaurant/paymentreceipts.h"
+#include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/salao.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "finance/finance_api.h"
+#include "fiscal/api/pole.h"
 #include "fiscal/api/restaurant.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
@@ -21,8 +25,11 @@
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
 #include "shell/settingkeys.h"
 #include "tef/tef_api.h"
@@ -70,7 +77,124 @@ std::vector<data::RowValues> saleLines(shell::HubContext& hub, const QString& nu
     return lines;
 }
 
+// This workstation's column of the configuration row.
+QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column)
+{
+    db::Query row;
+    hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
+    return row.isOpen() && !row.isEmpty() ? shell::cfg::read(row, column) : QString();
+}
+
+// The printer of receipts and tickets: the pre-account printer when it is
+// installed, else the default one (empty).
+QString receiptPrinter(shell::HubContext& hub)
+{
+    const QString printer = shell::cfg::text(hub.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
+    return !printer.isEmpty() && hub.printers().PrinterExists(printer, u"S"_s) ? printer : QString();
+}
+
+fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
+{
+    const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
+    const auto number = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toDouble(); };
+    return {text("CODIGO"), text("DESCRICAO"), text("SITTRIB"), number("QTDE"), number("PRECOVENDA"), number("VLACRESCIMO"),
+            number("VLDESCONTO")};
+}
+
 } // namespace
+
+// The payment receipt: what the cash book holds of the sale (the page
+// printer lists the payment's work rows), each payment grossed up by its
+// form's fee, then the tip, the change and the counter voucher.
+void TRestaurante::ImprimirComprovantePagamento(const TablePayment& p, double troco)
+{
+    using namespace shell::cfg;
+    ReceiptHeader h{p.mesa, NomeVendedor->text(), NomeUsuario->text(), p.numero, shell::FormatNumberText(p.total, 2),
+                    shell::FormatDateText(shell::ParseDateText(text(hub_.settings, DataDisplay))), HoraNow->text()};
+    const ReceiptFooter f{EdRepique->text(), troco, p.contraVale};
+    const QString printer = receiptPrinter(hub_);
+    std::vector<ReceiptPayment> payments;
+    const auto gross = [&](const QString& forma, double v) { return hub_.prices().AddAdministrationFee(forma, u"local"_s, v); };
+    if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
+        for (const WorkRow& w : workRows(p))
+            payments.push_back({w.forma, gross(w.forma, w.valor)});
+        printPageTicket(printer, paymentReceiptPageLines(h, payments, f));
+        return;
+    }
+    db::Query c;
+    if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede, u"select formapagamento,valor from caixa where documento like "_s
+                                                             + db::quote(db::likeText(p.numero) + u"%"_s)
+                                                             + u" and coalesce(formapagamento,'')<>'CONTRA VALE' order by recno"_s,
+                                     false))
+        for (c.first(); !c.eof(); c.next())
+            payments.push_back({c.textOf(u"formapagamento"_s), gross(c.textOf(u"formapagamento"_s), c.numberOf(u"valor"_s))});
+    shell::rawtext::printLinesTo(hub_, printer, u"Comprovante de Pagamento"_s,
+                                 paymentReceiptLines(h, payments, f, cfg_.linhasTopo, cfg_.linhasRodape));
+}
+
+// The counter voucher given instead of change (its cash-book row is the payment's).
+void TRestaurante::ImprimirContraVale(const QString& numero, double amount)
+{
+    using namespace shell::cfg;
+    EdContraVale->setText(u"0,00"_s);
+    hub_.auditLog().WriteAuditLog(u"Contra Vale"_s, numero + u"   Valor "_s + shell::FormatNumberText(amount, 2));
+    const VoucherHeader h{text(hub_.settings, NomeEmpresa), NomeUsuario->text(), numero,
+                          shell::FormatDateText(shell::ParseDateText(text(hub_.settings, DataDisplay))), HoraNow->text(),
+                          {text(hub_.settings, EnderecoEmpresa1), text(hub_.settings, EnderecoEmpresa2)}};
+    shell::rawtext::printLinesTo(hub_, receiptPrinter(hub_), u"Contra Vale"_s,
+                                 counterVoucherLines(h, amount, cfg_.linhasTopo, cfg_.linhasRodape));
+}
+
+// The counter's tickets of a paid sale, one per unit sold, on the
+// workstation's counter paper.
+void TRestaurante::ImprimirTicketsBalcao(const QString& numero, const QString& empresa)
+{
+    using namespace shell::cfg;
+    const QString paper = workstationText(hub_, workstation::ruzavirbalcaopapel).trimmed();
+    if (paper != u"Ticket de Produto"_s && paper != u"Ingresso"_s)
+        return;
+    std::vector<TicketLine> lines;
+    db::Query q;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select qtde,descricao,codigo,tipo from vendadet where Numero="_s + db::quote(numero)
+                                                             + u" and Empresa="_s + db::quote(empresa) + u" order by recno"_s,
+                                     false))
+        for (q.first(); !q.eof(); q.next()) {
+            // The tip, the service charge and a removed line are no goods to hand over.
+            const QString code = q.textOf(u"codigo"_s).trimmed();
+            if (code == u"REPIQUE"_s || code == u"TXSERVICO"_s || q.textOf(u"tipo"_s) == u"R"_s)
+                continue;
+            lines.push_back({q.textOf(u"descricao"_s), q.numberOf(u"qtde"_s)});
+        }
+    const CounterTicketHeader h{text(hub_.settings, NomeEmpresa), numero, text(hub_.settings, DataHoraDisplay),
+                                text(hub_.settings, Fiscal01), text(hub_.settings, Fiscal02)};
+    if (paper == u"Ticket de Produto"_s) {
+        shell::rawtext::printLinesTo(hub_, receiptPrinter(hub_), u"Vale"_s, productVoucherLines(h, lines, cfg_.linhasTopo, cfg_.linhasRodape));
+    } else if (db_.settings().precontaPapel.trimmed().toUpper() == u"BEMATECH - MP2100TH"_s) {
+        Mp2100Ticket t{h, {text(hub_.settings, EnderecoEmpresa1), text(hub_.settings, EnderecoEmpresa2)},
+                       workstationText(hub_, workstation::portaimpressoramp4000), hub_.inProgramFolder(u"bmp"_s),
+                       cfg_.linhasTopo, cfg_.linhasRodape};
+        printEntryTicketsMp2100(t, lines);
+    } else {
+        shell::rawtext::printLinesTo(hub_, receiptPrinter(hub_), u"Ingresso"_s, entryTicketLines(h, lines, cfg_.linhasTopo, cfg_.linhasRodape));
+    }
+}
+
+// Leaves the payment panel; a payment given up drops the tip typed for it.
+void TRestaurante::SaidaFormaClick(bool keepTip)
+{
+    mesaPagamentoMarker = 0;
+    const QString numero = db_.VendaX.isOpen() ? db_.VendaX.textOf(u"NUMERO"_s).trimmed() : QString();
+    if (!keepTip && shell::ParseFloatText(EdRepique->text()) > 0 && !numero.isEmpty()) {
+        data::run(data::moduleOf(hub_), u"Repique"_s, [&](db::WriteStatements& w) {
+            w.exec(u"delete from vendadet where codigo='REPIQUE' and numero="_s + db::quote(numero));
+        });
+        EdRepique->setText(u"0,00"_s);
+    }
+    PnForma->hide();
+    DbMesa->setFocus();
+    if (PnTroco->isVisible())
+        TrocoOk->setFocus();
+}
 
 QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
 {
@@ -78,6 +202,11 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
     for (int k = 2; k <= 4; ++k)
         Contagem << ui::edit(box, u"Contagem"_s + QString::number(k), 90);
     EdContraVale = ui::edit(box, u"EdContraVale"_s, 90);
+    DescontoPercentual = ui::edit(box, u"DescontoPercentual"_s, 70);
+    DbDesconto = ui::edit(box, u"DbDesconto"_s, 90);
+    // Their rules run as the field is left.
+    DescontoPercentual->installEventFilter(this);
+    DbDesconto->installEventFilter(this);
     Doc = ui::edit(box, u"Doc"_s, 80);
     Banco = ui::edit(box, u"Banco"_s, 50);
     Agencia = ui::edit(box, u"Agencia"_s, 60);
@@ -104,10 +233,16 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
     grid->addWidget(NumeroCartao, 2, 1, 1, 2);
     grid->addWidget(new QLabel(u"Contra Vale"_s, box), 2, 3);
     grid->addWidget(EdContraVale, 2, 4);
+    grid->addWidget(new QLabel(u"  Desconto %"_s, box), 4, 0);
+    grid->addWidget(DescontoPercentual, 4, 1);
+    auto* descontoLabel = new QLabel(u"  &Desconto em R$"_s, box);
+    descontoLabel->setBuddy(DbDesconto);  // Alt+D
+    grid->addWidget(descontoLabel, 4, 2);
+    grid->addWidget(DbDesconto, 4, 3);
     grid->addWidget(CkPagamentoDetalhado, 3, 0, 1, 2);
     grid->addWidget(CkContaDividida, 3, 2, 1, 2);
     grid->addWidget(pay, 3, 4, 1, 2);
-    for (QLineEdit* e : {Contagem[0], Contagem[1], Contagem[2], EdContraVale, Doc, Banco, Agencia, NumeroCartao})
+    for (QLineEdit* e : {Contagem[0], Contagem[1], Contagem[2], EdContraVale, Doc, Banco, Agencia, NumeroCartao, DescontoPercentual, DbDesconto})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
     // The change panel shown after a payment that gave change.
@@ -136,7 +271,7 @@ void TRestaurante::resetPaymentPanel()
     const QString today = shell::FormatDateText(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
     for (QLineEdit* e : Contagem)
         e->setText(today);
-    for (QLineEdit* e : {EdContraVale, EdRepique})
+    for (QLineEdit* e : {EdContraVale, EdRepique, DescontoPercentual, DbDesconto})
         e->setText(u"0,00"_s);
     for (QLineEdit* e : {Doc, Banco, Agencia, NumeroCartao})
         e->clear();
@@ -149,8 +284,7 @@ void TRestaurante::TrocoOkClick()
     PnTroco->hide();
     PnLbTroco->setText(u"0,00"_s);
     textoTroco_.clear();
-    mesaPagamentoMarker = 0;
-    PnForma->hide();
+    SaidaFormaClick(true);
     LimparDados();
     MontaMesa(DbMesa);
     DbMesa->setFocus();
@@ -197,6 +331,9 @@ TablePayment TRestaurante::readPayment()
     p.detalhado = CkPagamentoDetalhado->isChecked();
     p.lancarAutomatico = shell::cfg::isOn(hub_, shell::cfg::localOption::LancarAutomatico);
     p.temItens = db_.VendaDet.isOpen() && !db_.VendaDet.isEmpty();
+    p.formaAssinatura = workstationText(hub_, shell::cfg::workstation::FormaPagamentoAssinatura).trimmed();
+    p.caixaCliente = cfg_.caixaCliente;
+    p.clienteVenda = v.textOf(u"CLIENTE"_s);
     return p;
 }
 
@@ -217,7 +354,9 @@ void TRestaurante::ExecutarPagamentoClick()
         refuse(u"Mesa ["_s + p.mesa + u"] não tem venda associada. Verifique !!!"_s, EdMesaPagamento);
     if (const auto r = checkPayment(p, tef, fiscal::RestaurantNeedsFormCode(model))) {
         ui::ShowMessageBox(shell::withNickname(r->text), r->title, u"OK"_s, 0, r->colour);
-        if (QWidget* w = PnForma->findChild<QWidget*>(r->field))
+        if (r->field == u"SaidaForma"_s)
+            SaidaFormaClick(false);
+        else if (QWidget* w = PnForma->findChild<QWidget*>(r->field))
             refocus(w);
         ui::quietAbort();
     }
@@ -236,10 +375,37 @@ void TRestaurante::ExecutarPagamentoClick()
         LbTroco->setText(u"Troco R$ "_s + troco);
         LbTroco->show();
         EdRepique->show();
-        EdRepique->setFocus();
+        refocus(EdRepique);
+        EdRepique->selectAll();
         return;
     }
     const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
+
+    // A signed bill prints its pre-account with the signature line.
+    if (!p.formaAssinatura.isEmpty() && p.formas[0] == p.formaAssinatura && buttons.value(u"PreConta"_s)
+        && buttons.value(u"PreConta"_s)->isEnabled())
+        ImprimirPreContaNova(db_, {.mesa = EdMesaPagamento->text().trimmed(),
+                                   .numero = p.numero,
+                                   .operador = p.operador,
+                                   .pagamento = true,
+                                   .papel = db_.settings().precontaPapel,
+                                   .topLines = cfg_.linhasTopo,
+                                   .footerLines = cfg_.linhasRodape});
+    // The printer that keeps table accounts: its account of the table is
+    // the coupon. Lines taken on a Wilbor 44 terminal were not mirrored
+    // into it as they were taken, so they go now.
+    const bool tableAccount = fiscal::printerTraits(model).family == fiscal::PrinterFamily::Restaurant;
+    if (tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s) {
+        std::vector<data::RowValues> mirrored;
+        try {
+            mirrored = saleLines(hub_, p.numero, p.empresa);
+        } catch (const db::Error& e) {
+            refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
+        }
+        for (const data::RowValues& l : mirrored)
+            if (!fiscal::BemaRestRegisterTableItem(hub_, MesaFocada(), restaurantLine(l)))
+                ui::quietAbort();
+    }
 
     // The card of slot 1, else slot 2, before the coupon: refused, nothing
     // is printed or written.
@@ -266,7 +432,7 @@ void TRestaurante::ExecutarPagamentoClick()
     // record laid out and kept, then closed.
     const data::PendingMark mark(paymentMarkPath(hub_));
     fiscal::FiscalDriver* driver = fiscalDriver();
-    const bool coupon = fiscal::RestaurantPrintsCoupon(model) && driver;
+    const bool coupon = !tableAccount && fiscal::RestaurantPrintsCoupon(model) && driver;
     std::vector<data::RowValues> lines;
     try {
         lines = saleLines(hub_, p.numero, p.empresa);
@@ -288,11 +454,10 @@ void TRestaurante::ExecutarPagamentoClick()
         ui::runGuarded([&] { driver->readCouponNumber(); });
         p.cupom = session->state.NumeroCupom.trimmed();
         int item = 0;
-        for (const data::RowValues& l : lines) {
+        for (const CouponItem& ci : couponItems(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))) {
+            const data::RowValues& l = ci.line;
             const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
             const auto number = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toDouble(); };
-            if (text("CODIGO").trimmed() == u"REPIQUE"_s || std::abs(number("TOTAL")) < 0.001)
-                continue;
             fiscal::SaleItem it;
             it.code = text("CODIGO");
             it.manufacturerCode = text("CODIGOFORNECEDOR");
@@ -306,7 +471,7 @@ void TRestaurante::ExecutarPagamentoClick()
             bool sold = false;
             ui::runGuarded([&] { sold = driver->sellItem(it); });
             ++item;
-            if (sold && text("TIPO") == u"R"_s)
+            if (sold && ci.cancel)
                 ui::runGuarded([&] { driver->cancelItem(shell::FormatZeroPadded(item, 3)); });
             if (!sold) {
                 // A refused item: the coupon is cancelled and nothing is posted.
@@ -327,7 +492,7 @@ void TRestaurante::ExecutarPagamentoClick()
         refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), ValorPagamento[0]);
     }
     const double troco = changeOf(p);
-    const QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
+    QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
                            {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
     if (!mark.write(kept, u"closing"_s)) {
         if (coupon)
@@ -356,9 +521,39 @@ void TRestaurante::ExecutarPagamentoClick()
             ui::quietAbort();
         }
     }
+    if (tableAccount) {
+        fiscal::RestaurantClose close;
+        for (size_t i = 0; i < 4; ++i) {
+            close.formFields[i] = p.formas[i];
+            close.formNames[i] = codes[i];
+            close.amounts[i] = p.valores[i];
+        }
+        close.DescontoPercentual = DescontoPercentual ? DescontoPercentual->text() : QString();
+        close.seller = p.vendedor.trimmed();
+        bool closed = false;
+        ui::runGuarded([&] {
+            closed = CkContaDividida->isChecked() ? fiscal::BemaRestCloseTableCouponSplit(hub_, p.mesa, close)
+                                                  : fiscal::BemaRestCloseTableCoupon(hub_, p.mesa, close);
+        });
+        if (!closed) {
+            mark.remove();
+            ui::quietAbort();
+        }
+        // The coupon's number is known once the account's coupon opened.
+        if (session && !session->state.NumeroCupom.trimmed().isEmpty()) {
+            p.cupom = session->state.NumeroCupom.trimmed();
+            record.header[u"CupomFiscal"_s] = p.cupom;
+            kept[u"documento"_s] = data::toJson(record);
+            kept[u"cupom"_s] = p.cupom;
+        }
+    }
     mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
     if (!postPayment(kept))
         ui::quietAbort();
+    // After the commit: the receipt, the split, the card's voucher, the
+    // counter voucher and tickets, the screen.
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::ComprovantePagamento))
+        ImprimirComprovantePagamento(p, troco);
     // After the commit: the detailed payment's split, the card's voucher, the screen.
     if (p.detalhado) {
         finance::PagamentoChamada c;
@@ -378,13 +573,18 @@ void TRestaurante::ExecutarPagamentoClick()
     }
     if (cardSlot)
         tef::ImprimeComprovanteTEF(hub_, p.formas[size_t(cardSlot - 1)], p.cupom, p.valores[size_t(cardSlot - 1)], false);
+    if (p.contraVale > 0.001)
+        ImprimirContraVale(p.numero, p.contraVale);
     textoTroco_ = shell::FormatNumberText(paid - p.repique - p.contraVale - p.total, shell::MoneyDecimals());
+    if (counterMode)
+        ImprimirTicketsBalcao(p.numero, p.empresa);
     if (PnLbTroco->text().trimmed() != u"0,00"_s) {
         PnTroco->adjustSize();
         PnTroco->move((width() - PnTroco->width()) / 2, (height() + 200 - PnTroco->height()) / 2);
         PnTroco->raise();
         PnTroco->show();
         TrocoOk->setFocus();
+        fiscal::MostraTorreSeLigada(hub_, PnLbTroco->text());
         return;
     }
     mesaPagamentoMarker = 0;

@@ -211,6 +211,15 @@ public:
     // cancelled; false when there is no mark to end.
     bool finishPendingPayment(bool atStart);
     void TrocoOkClick();
+    // Leaves the payment panel; `keepTip` false (Esc, a refused payment) drops the tip line typed.
+    void SaidaFormaClick(bool keepTip);
+    // What is printed once a sale is paid: the receipt, the counter voucher and the counter's tickets.
+    void ImprimirComprovantePagamento(const TablePayment& p, double troco);
+    void ImprimirContraVale(const QString& numero, double amount);
+    void ImprimirTicketsBalcao(const QString& numero, const QString& empresa);
+    // The sale's discount of the payment panel, in per cent or in money; false for any other field.
+    bool paymentDiscountExit(QWidget* sender);
+    QLineEdit *DescontoPercentual = nullptr, *DbDesconto = nullptr;
     // The panel as a new payment finds it: no change shown, the slots empty, the start dates today.
     void resetPaymentPanel();
     QWidget* buildPaymentControls(QWidget* panel);

@@ -505,7 +505,7 @@ void TRestaurante::BtCancelarSigaClick()
 
 void TRestaurante::CorSaida(QWidget* sender)
 {
-    if (!sender || DescontoExit(sender))
+    if (!sender || DescontoExit(sender) || paymentDiscountExit(sender))
         return;
     if (sender == QtdeProdutos) {
         const double q = shell::ParseFloatText(QtdeProdutos->text());

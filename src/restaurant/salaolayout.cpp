@@ -305,7 +305,7 @@ void TRestaurante::buildPanels()
          buildPaymentControls(PnForma), br,
          formaEsc}
         .attachTo(PnForma);
-    connect(formaEsc, &QPushButton::clicked, this, ui::guarded([this] { mesaPagamentoMarker = 0; PnForma->hide(); DbMesa->setFocus(); }));
+    connect(formaEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaFormaClick(false); }));
     // Partial cancellation of a line.
     PnCancelar = overlay(this, u"PnCancelar"_s);
     LbCancelarDescricao = ui::label(PnCancelar, u"LbCancelarDescricao"_s);

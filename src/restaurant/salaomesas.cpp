@@ -2,6 +2,7 @@
 // build with its counters and idle marks, focusing a table, occupying and
 // freeing one, and the table checks of the pre-account and payment panels.
 #include "restaurant/salao.h"
+#include "fiscal/api/pole.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "platform/db/sqltext.h"
@@ -267,6 +268,10 @@ void TRestaurante::EdMesaPagamentoExit()
     EdServico->setText(shell::FormatNumberText(db_.ValorSemCourvert(numero) * 0.1, 2));
     db_.Scroll();
     ValorTotal->setText(shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2));
+    DbDesconto->setText(shell::FormatNumberText(db_.VendaX.numberOf(u"DESCONTOTOTAL"_s), 2));
+    const double serie = shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s));
+    DescontoPercentual->setText(shell::FormatNumberText(serie, 2));
+    fiscal::MostraTorreSeLigada(hub_, u"Total = "_s + ValorTotal->text());
 }
 
 QString TRestaurante::PosicaoReferente(std::uint64_t recno, int width)

@@ -67,6 +67,11 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
         if (p.hoje > slotDate(p, k))
             return refusal(u"A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s,
                            u"Contagem"_s + QString::number(k));
+    if (!p.formaAssinatura.trimmed().isEmpty() && p.formas[0] == p.formaAssinatura
+        && p.clienteVenda.trimmed() == p.caixaCliente.trimmed())
+        return refusal(u"você está utilizando uma forma de pagamento que requer assinatura do cliente, "_s
+                       u"será necessário definir o nome do cliente !!!"_s,
+                       u"SaidaForma"_s);
     if (p.total > paidOf(p) + p.repique + p.descontoTotal + 1e-9)
         return refusal(u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor verifique !!!"_s,
                        u"ValorPagamento1"_s);
@@ -110,6 +115,33 @@ std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel
                 codes[i] = p.formas[i];
         }
     return codes;
+}
+
+std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, bool group)
+{
+    const auto text = [](const data::RowValues& r, const char* c) { return r.value(QString::fromLatin1(c)).toVariant().toString(); };
+    const auto number = [](const data::RowValues& r, const char* c) { return r.value(QString::fromLatin1(c)).toVariant().toDouble(); };
+    std::vector<CouponItem> items;
+    for (const data::RowValues& l : lines) {
+        if (text(l, "CODIGO").trimmed() == u"REPIQUE"_s || number(l, "TOTAL") < 0.001)
+            continue;
+        const bool removed = text(l, "TIPO") == u"R"_s;
+        if (group && !removed && text(l, "LOTE").trimmed().isEmpty()) {
+            const auto same = std::find_if(items.begin(), items.end(), [&](const CouponItem& i) {
+                return !i.cancel && text(i.line, "LOTE").trimmed().isEmpty() && text(i.line, "CODIGO") == text(l, "CODIGO")
+                    && std::abs(number(i.line, "PRECOVENDA") - number(l, "PRECOVENDA")) < 1e-9
+                    && std::abs(number(i.line, "VLDESCONTO") - number(l, "VLDESCONTO")) < 1e-9
+                    && text(i.line, "SITTRIB") == text(l, "SITTRIB");
+            });
+            if (same != items.end()) {
+                for (const char* c : {"QTDE", "TOTAL", "VLACRESCIMO"})
+                    same->line[QString::fromLatin1(c)] = number(same->line, c) + number(l, c);
+                continue;
+            }
+        }
+        items.push_back({l, removed});
+    }
+    return items;
 }
 
 std::vector<WorkRow> workRows(const TablePayment& p)
@@ -355,6 +387,20 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
         for (data::DocumentRecord& exit :
              stock::StockRules(hub).rawMaterialExits(p.numero, p.empresa, p.hoje.toString(u"dd/MM/yyyy"_s), recipes, false, {}))
             d.linked.push_back(std::move(exit));
+
+    // The counter voucher given in place of change.
+    if (p.contraVale > 0.001)
+        d.caixa.push_back({{u"Empresa"_s, p.empresa},
+                           {u"cliente"_s, p.cliente.trimmed()},
+                           {u"NumeroCaixa"_s, p.caixa},
+                           {u"NumeroDocumento"_s, u"Mesa "_s + p.mesa},
+                           {u"DataEmissao"_s, day(p.hoje)},
+                           {u"DataHoraEmissao"_s, p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                           {u"Documento"_s, p.numero + u"-F00"_s},
+                           {u"valor"_s, cut(p.contraVale)},
+                           {u"FormaPagamento"_s, u"CONTRA VALE"_s},
+                           {u"vendedor"_s, p.vendedor},
+                           {u"operador"_s, p.operador}});
 
     // The table is free again.
     if (!p.delivery && !p.mesa.isEmpty())

@@ -59,6 +59,9 @@ struct TablePayment {
     bool lancarAutomatico = false;       // local option "LancarAutomatico"
     bool temItens = false;
     QString cupom;                       // the fiscal coupon's number (empty: none printed)
+    QString formaAssinatura;             // the workstation's form of a signed bill
+    QString caixaCliente;                // the till's walk-in customer
+    QString clienteVenda;                // venda.Cliente
 };
 
 double paidOf(const TablePayment& p);
@@ -66,12 +69,25 @@ double paidOf(const TablePayment& p);
 double changeOf(const TablePayment& p);
 
 // The refusals of the panel, in the order they are checked (nothing is
-// written when one refuses); `field` names the control to focus.
+// written when one refuses); `field` names the control to focus, or is
+// "SaidaForma" when the panel is to be left (a signed bill of the walk-in
+// customer: the customer must be named first).
 // `fiscalCodes`: the model needs each form's code in the printer.
 std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodes);
 // The printer's code of each slot with an amount (the form's name when the
 // model takes names and the form has no code).
 std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel);
+
+// What the fiscal coupon sells of the sale's lines, in their order: the tip
+// and lines of no value are not sold; a removed line ("R") is sold and then
+// cancelled. With `group`, a line equal to one sold before (same product,
+// price, discount and tax, no pizza slice, not removed) adds its quantity
+// and total to it instead of printing again.
+struct CouponItem {
+    data::RowValues line;  // CODIGO, QTDE, TOTAL, VLACRESCIMO ... as the sale stores them
+    bool cancel = false;
+};
+std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, bool group);
 
 // One work row of the ledger (the scratch pagartmp's), before it becomes a
 // `recpag` row.

@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/quietabort.h"
 #include "platform/devices/ecf/engine.h"
+#include "platform/print/systemprinters.h"
 #include "restaurant/tablepayment.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/salao.h"
@@ -23,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using restaurant::internal::TablePayment;
@@ -135,6 +137,13 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
     noCode.formasPag[0].codigo = u"01"_s;
     TablePayment unknown = payment(100, {{1, "DINHEIRO", 50}, {2, "VALE", 50}});
     unknown.formasPag[1].found = false;
+    // The signed bill of the walk-in customer: the customer is to be named first.
+    TablePayment signedBill = payment(100, {{1, "ASSINADA", 100}});
+    signedBill.formaAssinatura = u"ASSINADA"_s;
+    signedBill.caixaCliente = u"CONSUMIDOR"_s;
+    signedBill.clienteVenda = u"CONSUMIDOR"_s;
+    TablePayment namedBill = signedBill;
+    namedBill.clienteVenda = u"MARIA"_s;
     const Case cases[] = {
         {"card above the total", payment(100, {{1, "CARTAO", 120}}), false, "o valor da primeira forma de pagamento está maior", "Forma1"},
         {"cash above the total", payment(100, {{1, "dinheiro", 120}}), false, nullptr, ""},
@@ -143,6 +152,9 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
         {"an amount without its form", blankForm, false, "Valor sem Forma de Pagamento Associada !!!", "Forma3"},
         {"a form without its printer code", noCode, true, "a forma de [Pagamento 2] está sem [Código", "Forma2"},
         {"a form the shop has not", unknown, false, "Forma de Pagamento [VALE] não encontrada", "Forma2"},
+        {"a signed bill of the walk-in customer", signedBill, false, "você está utilizando uma forma de pagamento que requer assinatura",
+         "SaidaForma"},
+        {"a signed bill of a named customer", namedBill, false, nullptr, ""},
     };
     for (const Case& c : cases) {
         const auto r = restaurant::internal::checkPayment(c.p, false, c.fiscalCodes);
@@ -156,6 +168,34 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
     }
     // A model that takes names pays a form without a code under its name.
     EXPECT_EQ(restaurant::internal::fiscalCodes(noCode, false)[1], u"VISA"_s);
+}
+
+// What the coupon sells: the tip and lines of no value left out, a removed
+// line sold and cancelled, and, grouped, equal lines as one.
+TEST(TablePaymentRows, CouponItems)
+{
+    const auto line = [](const char* codigo, double qtde, double preco, const char* tipo = "1", const char* lote = "") {
+        return data::RowValues{{u"CODIGO"_s, QLatin1String(codigo)}, {u"QTDE"_s, qtde},     {u"PRECOVENDA"_s, preco},
+                               {u"TOTAL"_s, qtde * preco},           {u"TIPO"_s, QLatin1String(tipo)},
+                               {u"LOTE"_s, QLatin1String(lote)},     {u"SITTRIB"_s, u"F"_s}};
+    };
+    const std::vector<data::RowValues> lines{line("777", 2, 8),      line("555", 1, 60),         line("777", 1, 8),
+                                             line("REPIQUE", 1, 5),  line("999", 1, 0),          line("777", 1, 8, "R"),
+                                             line("777", 1, 9),      line("PZ", 1, 20, "1", "M1"), line("PZ", 1, 20, "1", "M1"),
+                                             line("TXSERVICO", 1, 8.4, "G")};
+    const auto text = [](const std::vector<restaurant::internal::CouponItem>& items) {
+        QStringList out;
+        for (const auto& i : items)
+            out << i.line.value(u"CODIGO"_s).toString() + u"x"_s + QString::number(i.line.value(u"QTDE"_s).toDouble())
+                       + (i.cancel ? u" cancel"_s : QString());
+        return out.join(u", "_s);
+    };
+    EXPECT_EQ(text(restaurant::internal::couponItems(lines, false)),
+              u"777x2, 555x1, 777x1, 777x1 cancel, 777x1, PZx1, PZx1, TXSERVICOx1"_s);
+    EXPECT_EQ(text(restaurant::internal::couponItems(lines, true)),
+              u"777x3, 555x1, 777x1 cancel, 777x1, PZx1, PZx1, TXSERVICOx1"_s)
+        << "another price, a removed line and pizza slices stay apart";
+    EXPECT_DOUBLE_EQ(restaurant::internal::couponItems(lines, true)[0].line.value(u"TOTAL"_s).toDouble(), 24);
 }
 
 TEST(TablePaymentRows, StampsAndCommissions)
@@ -329,6 +369,22 @@ protected:
         QTest::keyClick(at, Qt::Key_F2);
         settle();
     }
+    // The pre-account and receipt printer as a file; answers what it printed.
+    struct PaperPrinter {
+        QTemporaryDir dir;
+        QString path = dir.filePath(u"recibos.txt"_s);
+        PaperPrinter()
+        {
+            print::setLocalPrinters({{u"RECIBO"_s, path}});
+            shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"RECIBO"_s);
+        }
+        ~PaperPrinter() { shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString()); }
+        QString text() const
+        {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+        }
+    };
     static QString journal()
     {
         QFile f(ecf::simulator().journalPath());
@@ -344,6 +400,8 @@ protected:
 TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
 {
     tableSale();
+    hub().ListaConfigLocal << u"comprovantepagamento"_s;
+    const PaperPrinter receipts;
     TRestaurante* s = open();
     printer("Bematech - MP2100 TH FI");
     BoxAnswers boxes;
@@ -352,6 +410,7 @@ TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
     f2(s);
     EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 7,60"_s);
     EXPECT_TRUE(s->LbTroco->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), s->EdRepique) << "the tip is typed next";
     EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s) << "nothing written on the first press";
     EXPECT_FALSE(journal().contains(u"CHOPP"_s));
     f2(s);
@@ -377,6 +436,11 @@ TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
     EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held()) << "no marker left";
     EXPECT_TRUE(s->PnTroco->isVisible());
     EXPECT_EQ(s->PnLbTroco->text(), u"7,60"_s);
+    // The receipt: what the cash book holds, and the change.
+    const QString receipt = receipts.text();
+    EXPECT_TRUE(receipt.contains(u"Numero Venda:VN-00000001/01"_s)) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QChar(0x14) + u"DINHEIRO"_s + QString(22, u' ') + u" 92,40"_s)) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(u"Troco:7,60"_s)) << receipt.toStdString();
     QTest::keyClick(s->TrocoOk, Qt::Key_Space);
     settle();
     EXPECT_FALSE(s->PnTroco->isVisible());
@@ -475,6 +539,112 @@ TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening
         EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
         TearDown();
     }
+}
+
+} // namespace
+
+namespace {
+
+class TablePaymentExtrasTest : public TablePaymentTest {};
+
+// A signed bill of the walk-in customer: the cashier is told to name the
+// customer, the panel closes and nothing is written.
+TEST_F(TablePaymentExtrasTest, ASignedBillOfTheWalkInCustomerLeavesThePanel)
+{
+    tableSale();
+    local(u"update configgrl set FormaPagamentoAssinatura='ASSINADA'"_s);
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    payPanel(s, u"92,40"_s, u"ASSINADA"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.join(u"|"_s).contains(u"requer assinatura do cliente, será necessário definir o nome do cliente !!!"_s))
+        << boxes.texts.join(u"|"_s).toStdString();
+    EXPECT_FALSE(s->PnForma->isVisible());
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
+}
+
+// A counter voucher given in place of part of the change: its cash-book row
+// with the payment, its voucher printed, the change less it.
+TEST_F(TablePaymentExtrasTest, ACounterVoucherIsBookedAndPrinted)
+{
+    tableSale();
+    const PaperPrinter paper;
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    payPanel(s, u"100,00"_s, u"DINHEIRO"_s);
+    typeAndLeave(s->EdContraVale, u"2,00"_s);
+    f2(s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2),'|',numerodocumento) from caixa where formapagamento='CONTRA VALE'"_s),
+              u"VN-00000001/01-F00|2.00|Mesa 005"_s);
+    EXPECT_TRUE(paper.text().contains(u"\x0e  Contra Vale R$ 2,00"_s)) << paper.text().toStdString();
+    EXPECT_EQ(s->EdContraVale->text(), u"0,00"_s);
+}
+
+// On the printer that keeps table accounts the table's account is the
+// coupon: the lines of a Wilbor 44 terminal go into it, one coupon closes
+// it, and the payment is posted once under that coupon.
+TEST_F(TablePaymentExtrasTest, TheTableAccountPrinterClosesTheAccountAsTheCoupon)
+{
+    tableSale();
+    shell::cfg::set(hub().settings, shell::cfg::MicroTerminal, u"Wilbor 44"_s);
+    TRestaurante* s = open();
+    printer("Bematech - MP20-FI 2 R");
+    const int before = ecf::simulator().state().lastCouponCoo;
+    BoxAnswers boxes;
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    f2(s);
+    shell::cfg::set(hub().settings, shell::cfg::MicroTerminal, QString());
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    const int coo = ecf::simulator().state().lastCouponCoo;
+    EXPECT_EQ(coo, before + 1) << "one coupon";
+    EXPECT_TRUE(journal().contains(u"PICANHA"_s)) << journal().toStdString();
+    EXPECT_EQ(value(u"select cupomfiscal from venda where numero='VN-00000001/01'"_s), QString::number(coo).rightJustified(6, u'0'));
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|92.40"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+}
+
+// The sale's discount typed in per cent on the panel: the service charge
+// carries none, and the cash slot proposes the new total.
+TEST_F(TablePaymentExtrasTest, TheSaleDiscountSparesTheServiceCharge)
+{
+    tableSale();
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F5);
+    settle();
+    typeAndLeave(s->EdMesaPagamento, u"005"_s);
+    typeAndLeave(s->DescontoPercentual, u"10"_s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(round(descontototal,2),'|',round(total,2)) from venda"_s), u"8.40|84.00"_s);
+    EXPECT_EQ(s->ValorTotal->text(), u"84,00"_s);
+    EXPECT_EQ(s->ValorPagamento[0]->text(), u"84,00"_s);
+    // Once given, the per cent is not taken again; the amount changes it.
+    typeAndLeave(s->DescontoPercentual, u"20"_s);
+    EXPECT_EQ(value(u"select concat(round(descontototal,2)) from venda"_s), u"8.40"_s);
+    typeAndLeave(s->DbDesconto, u"100,00"_s);
+    EXPECT_TRUE(boxes.texts.join(u"|"_s).contains(u"Desconto não pode ser maior que o Total da Venda."_s));
+    activate(s);
+    typeAndLeave(s->DbDesconto, u"2,40"_s);
+    EXPECT_EQ(value(u"select concat(round(descontototal,2),'|',round(total,2)) from venda"_s), u"2.40|90.00"_s);
+}
+
+// The counter's tickets: one voucher per unit of each good sold.
+TEST_F(TablePaymentExtrasTest, CounterTicketsOnePerUnit)
+{
+    tableSale();
+    local(u"update configgrl set ruzavirbalcaopapel='Ticket de Produto'"_s);
+    const PaperPrinter paper;
+    TRestaurante* s = open();
+    s->ImprimirTicketsBalcao(u"VN-00000001/01"_s, u"LOJA"_s);
+    EXPECT_EQ(paper.text().count(u"V A L E"_s), 4) << "2 + 1 + 1 units, the service charge is no good";
+    local(u"update configgrl set ruzavirbalcaopapel='Nada'"_s);
+    s->ImprimirTicketsBalcao(u"VN-00000001/01"_s, u"LOJA"_s);
+    EXPECT_EQ(paper.text().count(u"V A L E"_s), 4) << "another paper prints nothing";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "reports/especial/especialtab.h"
+#include "reports/especial/restaurantadjust.h"
 #include "fiscal/api/sintegra2002.h"
 #include "platform/db/query.h"
 #include "platform/ui/color.h"
@@ -21,6 +22,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
+#include <QProgressBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -533,8 +535,32 @@ void EspecialTab::RelatorioEspecial()
         GerarSintegraAtual();
     else if (routine == u"LivroFiscal"_s)
         LivroFiscal(*this, hub_, centre_);
+    else if (routine == u"AjusteRuzavir"_s || routine == u"AjusteMateriaPrima"_s)
+        runRestaurantAdjust(routine);
     else if (!runMaintenance(routine) && !runEspecialTxt(*this, hub_, centre_, routine))
         standIn(routine);
+}
+
+void EspecialTab::runRestaurantAdjust(const QString& routine)
+{
+    auto* gauge = centre_.findChild<QProgressBar*>(u"Progresso"_s);
+    const AdjustProgress progress = [gauge](int position, int count) {
+        if (!gauge)
+            return;
+        gauge->setMaximum(count);
+        gauge->setValue(position);
+    };
+    if (gauge)
+        gauge->setValue(0);
+    if (routine == u"AjusteRuzavir"_s) {
+        // A shop that charges no service is not touched, nor told.
+        if (AjusteRuzavir(hub_, progress) < 0)
+            return;
+        ui::ShowMessageBox(u"Ajuste de Serviço concluído com sucesso"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+        return;
+    }
+    AjusteMateriaPrima(hub_, progress);
+    ui::ShowMessageBox(u"Baixa de Matéria Prima concluída com sucesso"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
 }
 
 void EspecialTab::standIn(const QString& routine)

@@ -73,6 +73,8 @@ private:
     // when it is not empty; answers the inventory table's name.
     QString sintegraInventory(const QString& company);
     void standIn(const QString& routine);
+    // The restaurant's two sales adjustments, with the centre's gauge.
+    void runRestaurantAdjust(const QString& routine);
     void gerarSintegra(bool current);
     // The company the selector names when it is shown ("" otherwise).
     QString chosenCompany() const;

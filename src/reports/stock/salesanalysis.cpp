@@ -10,6 +10,7 @@
 #include "reports/centre/runtables.h"
 #include "reports/stock/salesreports.h"
 #include "reports/stock/stockanalysis.h"
+#include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"

@@ -177,6 +177,8 @@ inline constexpr QLatin1String MostraCpEtiqueta{"TCodigoBarra.MostraCpEtiqueta"}
 inline constexpr QLatin1String TBuscaProduto{"TBuscaProduto"};
 inline constexpr QLatin1String ContagemEstoque{"TGenericoDb.ContagemEstoque"};
 inline constexpr QLatin1String ContagemNova{"TGenericoDb.ContagemNova"};
+// The raw materials of a sale's recipe products issued {number; company; date dd/mm/yyyy}.
+inline constexpr QLatin1String BaixaMateriaPrima{"TGenericoDb.BaixaMateriaPrima"};
 } // namespace stock::screens
 
 namespace videorental::screens {

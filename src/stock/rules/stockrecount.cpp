@@ -5,6 +5,7 @@
 // time; its work tables are its own, so a report recounting its own copy
 // of the register rows needs no lock.
 #include "stock/rules/stockrecount.h"
+#include "stock/api/stockrules.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -582,6 +583,9 @@ void registerRecountScreens()
     shell::Screens::registerOpener(stock::screens::ContagemNova, [](const shell::ScreenRequest& r) {
         StockRecount(r.hub).ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")), r.args.value(2),
                                          r.args.value(3), r.args.value(4), r.args.value(5));
+    });
+    shell::Screens::registerOpener(stock::screens::BaixaMateriaPrima, [](const shell::ScreenRequest& r) {
+        StockRules(r.hub).BaixaMateriaPrima(r.args.value(0), r.args.value(1), r.args.value(2));
     });
 }
 
