@@ -137,6 +137,25 @@ public:
     // Key 2: a return receipt printed again.
     void ReimprimirDevolucaoClick();
     void SigaReImprimirClick();
+    // F7: the counter in return mode; Enter there: one title brought back.
+    void BtDevolucaoLocacaoClick();
+    void VerificaDevolucao();
+    // The exchange panel: opened, a key typed in its code field, its Enter.
+    void TrocaClick();
+    void CodigoTrocaKey(int key);
+    void DevolucaoSigaClick();
+    // "2 - Excluir Operação": a stored sale or rental deleted with its ledger
+    // and cash rows; "3 - Estornar Produtos": a rental's lines back into the
+    // sale in progress, the rental undone.
+    // F4: the current line deleted (cancelled on the coupon when printed).
+    void ExcluirClick();
+    void BtExcluirVendaClick();
+    void SigaExcluirVendaClick();
+    void EstornoClick();
+    void SigaEstornarVendaClick();
+    // "&Gerar Orçamento" of the preview (`fromPreview`) and "Orçamento" of
+    // the payment panel: the sale kept as a budget and cleared.
+    void BtOrcamentoClick(bool fromPreview);
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -196,6 +215,17 @@ private:
     void buildHeader(QWidget* area);
     void buildToolbar(QWidget* area);
     void buildPanels();
+    void buildExchangePanel();
+    void buildOperationDeletion();
+    // Enter and Esc in the deletion's fields; true when the key was taken.
+    bool ExcluirVendaKey(QObject* field, int key);
+    bool saleHasLines() const;
+    // The rentals' payment left for their return (the box checked on a sale).
+    bool payingOnReturn() const;
+    // The item number the fiscal printer gave line `recno` ("003").
+    QString printedItemNumber(qlonglong recno) const;
+    // The rental lines printed on the open coupon cancelled there.
+    bool cancelPrintedRentals();
     QFrame* popUp(const QString& name, const QString& title);
     void showPopUp(QFrame* panel, QWidget* focus);
     void stopOpening(const QString& text);
@@ -327,6 +357,7 @@ public:
     QLineEdit* NumVendaEstornar;
     QPushButton* SigaEstornarVenda;
     QPushButton* SigaPrevia;
+    QPushButton* BtOrcamento = nullptr;
     QComboBox *Forma2, *Forma3, *Forma4, *FormaInicial, *FormaRetirada, *FormaReceber;
     // The withdrawal's and the entry's fields, the opening's printer box.
     QLineEdit *ValorRetirada = nullptr, *FinalidadeRetirada = nullptr, *ValorReceber = nullptr, *FinalidadeReceber = nullptr;
@@ -336,6 +367,12 @@ public:
     QLabel *LbObservacao, *LbObsBalcao;
     QLineEdit *ObservacaoCupom, *EdObsBalcao, *ValorSaldoInicial;
     QPushButton* CkPagamentoDevolucao;
+    // Return mode: shown while the last title brought back is paid now.
+    QLabel* PnPagamentoDevolucao = nullptr;
+    QLineEdit* CodigoTroca = nullptr;
+    QLineEdit *NumVenda = nullptr, *MemoExcluir = nullptr;
+    // The payment panel's "Total" line.
+    QLabel* ValorTotal = nullptr;
     // The rental period panel, the manufacturer code, the seller list.
     QFrame* PnEscolherLocacao;
     QLabel *Preco24, *Preco48, *Preco72;
