@@ -250,8 +250,6 @@ void TCnBalcao::buildToolbar(QWidget* area)
     Column{Margins{}, PnVenda}.attachTo(this);
 
     connect(Excluir, &QPushButton::clicked, this, ui::guarded([this] { ExcluirClick(); }));
-    for (QPushButton* b : {Desconto, DescontoItemImp})
-        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { standIn(b->text()); }));
     connect(BtDevolucaoLocacao, &QPushButton::clicked, this, ui::guarded([this] { BtDevolucaoLocacaoClick(); }));
     connect(MouseHelp, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }));
     for (QPushButton* b : {Calcular, Maquina})
@@ -397,9 +395,7 @@ void TCnBalcao::buildPanels()
                         SigaEstornarVendaClick();
                 }));
     }
-    PnExcluir = leastForm("PnExcluir", u"Liberação"_s, "SaidaExcluir");
     buildExchangePanel();
-    PnDesconto = leastForm("PnDesconto", u"Desconto"_s, "DescontoSaida");
     buildItemPanels();
     PnSangria = leastForm("PnSangria", u"Relatório de Caixa"_s, "SangriaSaida");
     connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { BtRetiradaClick(); }));
@@ -541,6 +537,7 @@ void TCnBalcao::buildPanels()
     }
     installTillFunctions();
     buildPaymentExtras();
+    buildDiscounts();
 }
 
 void TCnBalcao::standIn(const QString& what)

@@ -156,6 +156,23 @@ public:
     // "&Gerar Orçamento" of the preview (`fromPreview`) and "Orçamento" of
     // the payment panel: the sale kept as a budget and cleared.
     void BtOrcamentoClick(bool fromPreview);
+    // F10: the line's discount panel; its code's Enter (a new line, with a
+    // fiscal printer); leaving its percentage and value (false: refused);
+    // its close, the line posted when `confirmed`.
+    void DescontoClick();
+    void DbCodigoEnter();
+    bool DescontoPExit();
+    bool DescontoRExit();
+    void AcrescimoPExit();
+    void DescontoSaidaClick(bool confirmed);
+    // The sale's discount on the payment panel.
+    void DbDescontoExit();
+    bool DescontoPercentualExit();
+    // The release panel in a mode ("Desconto no Total"): opened, its Enter,
+    // its Esc.
+    void openRelease(const QString& mode);
+    void AutorizacaoExcluir();
+    void ExcluirSaidaClick();
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -216,6 +233,12 @@ private:
     void buildToolbar(QWidget* area);
     void buildPanels();
     void buildExchangePanel();
+    void buildDiscounts();
+    // Keys of the discount and release fields; true when taken.
+    bool discountKey(QObject* field, int key, const QString& text);
+    bool releaseLineDiscount(const QString& right, const QString& what);
+    // The cash slot follows the sale's discount.
+    void cashAfterDiscount();
     void buildOperationDeletion();
     // Enter and Esc in the deletion's fields; true when the key was taken.
     bool ExcluirVendaKey(QObject* field, int key);
@@ -371,6 +394,10 @@ public:
     QLabel* PnPagamentoDevolucao = nullptr;
     QLineEdit* CodigoTroca = nullptr;
     QLineEdit *NumVenda = nullptr, *MemoExcluir = nullptr;
+    QLineEdit *DbCodigo = nullptr, *DbQtde = nullptr, *DescontoP = nullptr, *DescontoR = nullptr, *AcrescimoP = nullptr,
+              *AcrescimoR = nullptr, *DbDesconto = nullptr, *DescontoPercentual = nullptr, *ApelidoExclusao = nullptr,
+              *SenhaExclusao = nullptr;
+    QLabel *TipoSenha = nullptr, *LbApelidoExclusao = nullptr;
     // The payment panel's "Total" line.
     QLabel* ValorTotal = nullptr;
     // The rental period panel, the manufacturer code, the seller list.

@@ -113,6 +113,9 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched == NumVenda || watched == MemoExcluir) && ExcluirVendaKey(watched, key->key()))
         return true;
+    if (auto* w = qobject_cast<QWidget*>(watched);
+        w && (PnDesconto->isAncestorOf(w) || PnExcluir->isAncestorOf(w) || w == DbDesconto || w == DescontoPercentual))
+        return discountKey(watched, key->key(), key->text()) || ui::Screen::eventFilter(watched, event);
     if (watched == CodigoTroca) {
         const int k = key->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_F2) {

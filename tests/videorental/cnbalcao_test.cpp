@@ -21,6 +21,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
+#include "shell/routines/passwords.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cndevolucao.h"
 #include "videorental/cnpagamento.h"
@@ -2040,4 +2041,94 @@ TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne
     EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|*"_s, u"202|C|E"_s}));
     EXPECT_EQ(c->TotalDisplay->text(), u"30,00"_s);
     cancelOpenCouponForNextTest(c);
+}
+
+// F10 on a line: a percentage gives the discount per unit; a value not below
+// the line's total is refused with both fields back to zero; above the
+// maximum a release is asked, and without it nothing is taken.
+TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMaximum)
+{
+    exec(u"update configcn set DescontoMaximo=10"_s);
+    product(u"200"_s, 5, 10);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    QStringList asked;
+    bool granted = true;
+    c->liberacao = [&](const QString& caption, const QString&, const QString&) {
+        asked << caption;
+        return granted;
+    };
+    type(c, u"*2"_s);
+    type(c, u"200"_s);
+    auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    auto typeInto = [&](const char* name, const QString& text) {
+        field(name)->setText(text);
+        key(field(name), Qt::Key_Return);
+    };
+    key(c->DEntrada, Qt::Key_F10);
+    ASSERT_TRUE(c->PnDesconto->isVisible());
+    typeInto("DescontoP", u"10"_s);
+    typeInto("AcrescimoP", u"0"_s);
+    typeInto("AcrescimoR", u"0"_s);
+    EXPECT_FALSE(c->PnDesconto->isVisible());
+    EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), QStringList{u"200|0.50|9.00"_s});
+    EXPECT_TRUE(asked.isEmpty());
+
+    key(c->DEntrada, Qt::Key_F10);
+    typeInto("DescontoP", u"0"_s);
+    ui::MessageBoxScript::clear();
+    typeInto("DescontoR", u"9,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, o valor do desconto tem que ser menor que o valor do produto !!!"_s});
+    EXPECT_EQ(field("DescontoR")->text(), u"0,00"_s);
+    EXPECT_EQ(field("DescontoP")->text(), u"0"_s);
+    key(field("DescontoR"), Qt::Key_Escape);
+    EXPECT_FALSE(c->PnDesconto->isVisible());
+
+    // Released, the value is still refused by the line's total.
+    EXPECT_EQ(asked, QStringList{u"Liberação de Desconto"_s});
+    granted = false;
+    key(c->DEntrada, Qt::Key_F10);
+    typeInto("DescontoP", u"15"_s);
+    EXPECT_EQ(asked.size(), 2);
+    key(field("DescontoP"), Qt::Key_Escape);
+    EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), QStringList{u"200|0.50|9.00"_s});
+}
+
+// A sale's discount above the maximum opens the release panel; the release
+// is decided by the password and the rights of the user who types it.
+TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRights)
+{
+    ensure(u"senhagr"_s, false);
+    exec(u"delete from senhagr"_s);
+    exec(u"insert into senhagr (Apelido,Senha,Direitos) values ('CHEFE',%1,'{cinelarcaixadesconto}[T]'),('BETO',%2,'')"_s.arg(
+        db::quote(shell::EncodePassword(u"123"_s, 20)), db::quote(shell::EncodePassword(u"456"_s, 20))));
+    exec(u"update configcn set DescontoMaximo=10"_s);
+    product(u"200"_s, 100, 10);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    auto release = [&](const QString& who, const QString& password) {
+        field("DescontoPercentual")->setText(u"15"_s);
+        key(field("DescontoPercentual"), Qt::Key_Return);
+        EXPECT_TRUE(c->PnExcluir->isVisible());
+        EXPECT_EQ(c->findChild<QLabel*>(u"TipoSenha"_s)->text(), u"Desconto no Total"_s);
+        field("ApelidoExclusao")->setText(who);
+        field("SenhaExclusao")->setText(password);
+        ui::MessageBoxScript::clear();
+        key(field("SenhaExclusao"), Qt::Key_Return);
+    };
+    release(u"CHEFE"_s, u"999"_s);
+    EXPECT_EQ(texts(), QStringList{u"CHEFE, Sua Senha não Confere !!!"_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    release(u"BETO"_s, u"456"_s);
+    EXPECT_EQ(texts(), QStringList{u"BETO, Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s});
+    EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"0.00"_s);
+    release(u"CHEFE"_s, u"123"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"15.00"_s);
+    EXPECT_EQ(c->Valor1->text(), u"85,00"_s);
 }
