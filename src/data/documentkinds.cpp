@@ -32,7 +32,7 @@ const DocumentKind kinds[] = {
     {K::DevolucaoFornecedor, u"DF", u"8", u"DevolucaoFornecedor", u"DF-", u"venda", u"vendadet", false, -1, true, false, u"movihst", u"dethst", u""},
     {K::CompraConsignada, u"CC", u"F", u"CompraConsignada", u"CC-", u"venda", u"vendadet", false, +1, true, false, u"movihst", u"dethst", u""},
     {K::DevolucaoConsignada, u"CD", u"B", u"DevolucaoConsignacao", u"CD-", u"venda", u"vendadet", false, +1, false, false, u"movihst", u"dethst", u"VN,SI"},
-    {K::DevolucaoCliente, u"DV", u"7", u"DevolucaoCliente", u"DV-", u"venda", u"vendadet", true, +1, false, true, u"movihst", u"dethst", u""},
+    {K::DevolucaoCliente, u"DV", u"7", u"DevolucaoCliente", u"DV-", u"venda", u"vendadet", true, +1, true, true, u"movihst", u"dethst", u""},
     {K::VendaConsignada, u"VC", u"A", u"VendaConsignada", u"VC-", u"venda", u"vendadet", true, -1, true, false, u"", u"", u"PD,VN,EI"},
     {K::Frete, u"FR", u"S", u"Atendimento", u"FR-", u"venda", u"vendadet", false, 0, false, false, u"movihst", u"dethst", u""},
     {K::Transporte, u"TR", u"T", u"Atendimento", u"TR-", u"venda", u"vendadet", false, 0, true, false, u"movihst", u"dethst", u""},

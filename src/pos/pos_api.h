@@ -13,6 +13,9 @@
 namespace shell {
 class HubContext;
 }
+namespace data {
+struct DocumentRecord;
+}
 
 namespace pos {
 
@@ -80,5 +83,9 @@ struct ReturnPosting {
     QString numeroDevolucao; // optional, drawn when empty
 };
 QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& posting);
+// The same return laid out under `numero` (drawn by the caller), for a
+// caller that posts it linked to its own document in one write. Throws
+// db::Error when the returned lines cannot be read.
+data::DocumentRecord returnDocument(shell::HubContext& hub, const ReturnPosting& posting, const QString& numero);
 
 } // namespace pos

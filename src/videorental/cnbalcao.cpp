@@ -192,6 +192,9 @@ void TCnBalcao::buildHeader(QWidget* area)
     PnPeso->hide();
     PnProduto = value("PnProduto", u"Livre"_s);
     PnProduto->setStyleSheet(u"background:#ffffc0;font-size:16px;font-weight:bold;padding:4px"_s);
+    PnPagamentoDevolucao = value("PnPagamentoDevolucao", u"Pagamento Devolução"_s);
+    PnPagamentoDevolucao->setStyleSheet(u"background:#ffd0d0;color:#a00000;font-weight:bold;padding:2px 4px"_s);
+    PnPagamentoDevolucao->hide();
 
     gridModel_ = new ui::QueryGridModel(this);
     if (cnDb_)
@@ -211,7 +214,7 @@ void TCnBalcao::buildHeader(QWidget* area)
     left->setMaximumWidth(260);
     Column{LbProduto, DEntrada, Row{QtdeDisplay, DescontoItemImp}, DbProduto, with(PnFigura).stretch(1)}.attachTo(left);
     auto* right = new QWidget(area);
-    Column{PnPeso, PnProduto, with(DbgVenda).stretch(1)}.attachTo(right);
+    Column{PnPeso, PnProduto, PnPagamentoDevolucao, with(DbgVenda).stretch(1)}.attachTo(right);
     auto* body = new QWidget(area);
     Row{left, with(right).stretch(1)}.attachTo(body);
     header->setObjectName(u"PnCabecalho"_s);
@@ -246,8 +249,8 @@ void TCnBalcao::buildToolbar(QWidget* area)
         .attachTo(area);
     Column{Margins{}, PnVenda}.attachTo(this);
 
-    for (QPushButton* b : {Excluir, BtDevolucaoLocacao, Desconto, DescontoItemImp, Troca})
-        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { standIn(b->text()); }));
+    connect(Excluir, &QPushButton::clicked, this, ui::guarded([this] { ExcluirClick(); }));
+    connect(BtDevolucaoLocacao, &QPushButton::clicked, this, ui::guarded([this] { BtDevolucaoLocacaoClick(); }));
     connect(MouseHelp, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }));
     for (QPushButton* b : {Calcular, Maquina})
         connect(b, &QPushButton::clicked, this, ui::guarded([this] { shell::Screens::open(hub_, u"ShowCalculator"_s, {u"M"_s}, this); }));
@@ -372,7 +375,7 @@ void TCnBalcao::buildPanels()
     FormaReceber = ui::combo(PnReceber, u"FormaReceber"_s);
     PnReceber->layout()->addWidget(FormaReceber);
     PnReceber->layout()->addWidget(escButton(PnReceber, "ReceberSaida"));
-    PnExcluirVenda = leastForm("PnExcluirVenda", u"Excluir Operação"_s, "ExcluirSaida");
+    buildOperationDeletion();
     // The number panel: a reprint by number (or the products' reversal).
     PnEstornar = popUp(u"PnEstornar"_s, u"Estornar Produtos"_s);
     {
@@ -389,23 +392,16 @@ void TCnBalcao::buildPanels()
                         || title == u"Reimprimir Devolução"_s)
                         SigaReImprimirClick();
                     else
-                        standIn(title);
+                        SigaEstornarVendaClick();
                 }));
     }
-    PnExcluir = leastForm("PnExcluir", u"Liberação"_s, "SaidaExcluir");
-    PnTroca = leastForm("PnTroca", u"Troca de Mercadoria"_s, "DevolucaoSaida");
-    PnDesconto = leastForm("PnDesconto", u"Desconto"_s, "DescontoSaida");
+    buildExchangePanel();
     buildItemPanels();
     PnSangria = leastForm("PnSangria", u"Relatório de Caixa"_s, "SangriaSaida");
     connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { BtRetiradaClick(); }));
     connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { BtRecebimentoClick(); }));
-    connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnExcluirVenda, nullptr); }));
-    connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] {
-                PnUtil->hide();
-                PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Estornar Produtos"_s);
-                showPopUp(PnEstornar, NumVendaEstornar);
-            }));
-    connect(Troca, &QPushButton::clicked, this, ui::guarded([this] { showPopUp(PnTroca, nullptr); }));
+    connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { BtExcluirVendaClick(); }));
+    connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] { EstornoClick(); }));
     for (QPushButton* b : {EdicaoCaixa, CapturarOrcamento, CapturarBalcao})
         connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
 
@@ -462,7 +458,7 @@ void TCnBalcao::buildPanels()
         buttons->setFixedHeight(32);
         PnForma->layout()->addWidget(buttons);
         PnForma->layout()->addWidget(escButton(PnForma, "SaidaForma"));
-        connect(BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { standIn(BtEmitirOrcamento->text()); }));
+        connect(BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(false); }));
         connect(ExecutarPagamentoNormal, &QPushButton::clicked, this, ui::guarded([this] { ExecutarPagamentoClick(); }));
     }
     PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
@@ -481,6 +477,7 @@ void TCnBalcao::buildPanels()
             PreviaQ[i] = ui::edit(fields, u"PreviaQ"_s + n, 40);
         }
         SigaPrevia = ui::button(fields, u"SigaPrevia"_s, u"&Fazer Prévia"_s);
+        BtOrcamento = ui::button(fields, u"BtOrcamento"_s, u"&Gerar Orçamento"_s);
         PreviaPagamento = new QPlainTextEdit(fields);
         PreviaPagamento->setObjectName(u"PreviaPagamento"_s);
         PreviaPagamento->setReadOnly(true);
@@ -489,11 +486,12 @@ void TCnBalcao::buildPanels()
              ui::label(fields, u"LbPreviaData"_s, u"Data Inicial"_s), ui::label(fields, u"LbPreviaQ"_s, u"Parcelas"_s), br,
              PreviaForma[0], PreviaValor2, PreviaData[0], PreviaQ[0], br, PreviaForma[1], PreviaValor3, PreviaData[1],
              PreviaQ[1], br, PreviaForma[2], PreviaValor4, PreviaData[2], PreviaQ[2], br, LbObsBalcao, EdObsBalcao, br,
-             SigaPrevia}
+             SigaPrevia, BtOrcamento}
             .attachTo(fields);
         PnPrevia->layout()->addWidget(fields);
         PnPrevia->layout()->addWidget(PreviaPagamento);
         connect(SigaPrevia, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaClick(); }));
+        connect(BtOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(true); }));
         PnPrevia->layout()->addWidget(escButton(PnPrevia, "PreviaSaida"));
     }
     for (QLineEdit* e : {Valor0, Valor1, Valor2, Valor3, Valor4, PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4,
@@ -539,6 +537,7 @@ void TCnBalcao::buildPanels()
     }
     installTillFunctions();
     buildPaymentExtras();
+    buildDiscounts();
 }
 
 void TCnBalcao::standIn(const QString& what)

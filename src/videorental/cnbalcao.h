@@ -150,6 +150,42 @@ public:
     // Key 2: a return receipt printed again.
     void ReimprimirDevolucaoClick();
     void SigaReImprimirClick();
+    // F7: the counter in return mode; Enter there: one title brought back.
+    void BtDevolucaoLocacaoClick();
+    void VerificaDevolucao();
+    // The exchange panel: opened, a key typed in its code field, its Enter.
+    void TrocaClick();
+    void CodigoTrocaKey(int key);
+    void DevolucaoSigaClick();
+    // "2 - Excluir Operação": a stored sale or rental deleted with its ledger
+    // and cash rows; "3 - Estornar Produtos": a rental's lines back into the
+    // sale in progress, the rental undone.
+    // F4: the current line deleted (cancelled on the coupon when printed).
+    void ExcluirClick();
+    void BtExcluirVendaClick();
+    void SigaExcluirVendaClick();
+    void EstornoClick();
+    void SigaEstornarVendaClick();
+    // "&Gerar Orçamento" of the preview (`fromPreview`) and "Orçamento" of
+    // the payment panel: the sale kept as a budget and cleared.
+    void BtOrcamentoClick(bool fromPreview);
+    // F10: the line's discount panel; its code's Enter (a new line, with a
+    // fiscal printer); leaving its percentage and value (false: refused);
+    // its close, the line posted when `confirmed`.
+    void DescontoClick();
+    void DbCodigoEnter();
+    bool DescontoPExit();
+    bool DescontoRExit();
+    void AcrescimoPExit();
+    void DescontoSaidaClick(bool confirmed);
+    // The sale's discount on the payment panel.
+    void DbDescontoExit();
+    bool DescontoPercentualExit();
+    // The release panel in a mode ("Desconto no Total"): opened, its Enter,
+    // its Esc.
+    void openRelease(const QString& mode);
+    void AutorizacaoExcluir();
+    void ExcluirSaidaClick();
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -234,6 +270,23 @@ private:
     void buildHeader(QWidget* area);
     void buildToolbar(QWidget* area);
     void buildPanels();
+    void buildExchangePanel();
+    void buildDiscounts();
+    // Keys of the discount and release fields; true when taken.
+    bool discountKey(QObject* field, int key, const QString& text);
+    bool releaseLineDiscount(const QString& right, const QString& what);
+    // The cash slot follows the sale's discount.
+    void cashAfterDiscount();
+    void buildOperationDeletion();
+    // Enter and Esc in the deletion's fields; true when the key was taken.
+    bool ExcluirVendaKey(QObject* field, int key);
+    bool saleHasLines() const;
+    // The rentals' payment left for their return (the box checked on a sale).
+    bool payingOnReturn() const;
+    // The item number the fiscal printer gave line `recno` ("003").
+    QString printedItemNumber(qlonglong recno) const;
+    // The rental lines printed on the open coupon cancelled there.
+    bool cancelPrintedRentals();
     QFrame* popUp(const QString& name, const QString& title);
     void showPopUp(QFrame* panel, QWidget* focus);
     void stopOpening(const QString& text);
@@ -368,6 +421,7 @@ public:
     QLineEdit* NumVendaEstornar;
     QPushButton* SigaEstornarVenda;
     QPushButton* SigaPrevia;
+    QPushButton* BtOrcamento = nullptr;
     QComboBox *Forma2, *Forma3, *Forma4, *FormaInicial, *FormaRetirada, *FormaReceber;
     // The withdrawal's and the entry's fields, the opening's printer box.
     QLineEdit *ValorRetirada = nullptr, *FinalidadeRetirada = nullptr, *ValorReceber = nullptr, *FinalidadeReceber = nullptr;
@@ -377,6 +431,16 @@ public:
     QLabel *LbObservacao, *LbObsBalcao;
     QLineEdit *ObservacaoCupom, *EdObsBalcao, *ValorSaldoInicial;
     QPushButton* CkPagamentoDevolucao;
+    // Return mode: shown while the last title brought back is paid now.
+    QLabel* PnPagamentoDevolucao = nullptr;
+    QLineEdit* CodigoTroca = nullptr;
+    QLineEdit *NumVenda = nullptr, *MemoExcluir = nullptr;
+    QLineEdit *DbCodigo = nullptr, *DbQtde = nullptr, *DescontoP = nullptr, *DescontoR = nullptr, *AcrescimoP = nullptr,
+              *AcrescimoR = nullptr, *DbDesconto = nullptr, *DescontoPercentual = nullptr, *ApelidoExclusao = nullptr,
+              *SenhaExclusao = nullptr;
+    QLabel *TipoSenha = nullptr, *LbApelidoExclusao = nullptr;
+    // The payment panel's "Total" line.
+    QLabel* ValorTotal = nullptr;
     // The rental period panel, the manufacturer code, the seller list.
     QFrame* PnEscolherLocacao;
     QLabel *Preco24, *Preco48, *Preco72;

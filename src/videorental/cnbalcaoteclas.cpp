@@ -111,6 +111,19 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if ((watched == NumVenda || watched == MemoExcluir) && ExcluirVendaKey(watched, key->key()))
+        return true;
+    if (auto* w = qobject_cast<QWidget*>(watched);
+        w && (PnDesconto->isAncestorOf(w) || PnExcluir->isAncestorOf(w) || w == DbDesconto || w == DescontoPercentual))
+        return discountKey(watched, key->key(), key->text()) || ui::Screen::eventFilter(watched, event);
+    if (watched == CodigoTroca) {
+        const int k = key->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_F2) {
+            ui::runGuarded([this, k] { CodigoTrocaKey(k); });
+            return true;
+        }
+        return false;
+    }
     if (watched == LocacaoEscolhida) {
         // Every key is the period panel's.
         const QChar c = key->key() == Qt::Key_Escape ? QChar(27) : key->text().isEmpty() ? QChar() : key->text().at(0);
@@ -361,7 +374,43 @@ void TCnBalcao::showPayment()
     for (QLineEdit* e : {Parcelas2, Parcelas3, Parcelas4})
         e->setText(u"1"_s);
     ExecutarPagamentoNormal->setEnabled(true);
-    showPopUp(PnForma, Valor0);
+    postPendingLine();
+    if (!saleHasLines()) {
+        ui::ShowMessageBox(nick(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s), u"Atenção"_s, u"OK"_s);
+        DEntrada->setFocus();
+        return;
+    }
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    ValorTotal->setText(u"Total "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
+                        + shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao, decimals));
+    // A block not composed at the counter starts afresh: the rentals offered
+    // to the customer's prepaid credit, the goods (less those brought back)
+    // to cash.
+    if (cnDb_->CfBalcao.isOpen() && !cnDb_->CfBalcao.isEmpty()
+        && cnDb_->CfBalcao.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s) {
+        for (const char* column : {"TOTAL", "PAGAMENTO1", "PAGAMENTO2", "PAGAMENTO3", "PAGAMENTO4"})
+            setPaymentAmount(QString::fromLatin1(column), 0);
+        double credito = 0, limite = 0;
+        customerAccount(credito, limite);
+        if (TotalLocacao > 0 && credito > 0)
+            setPaymentAmount(u"TOTAL"_s, std::min(credito, TotalLocacao));
+        setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos - TotalDevolvido);
+        refreshPaymentFields();
+    }
+    // Goods brought back worth exactly the goods taken (or more, without
+    // change given): the exchange is confirmed and posted without payment.
+    const double difference = shell::TruncateToDecimals(TotalProdutos - TotalDevolvido);
+    if ((difference != 0 || TotalDevolvido == 0)
+        && (TotalProdutos >= 0 || shell::cfg::isOn(hub_, shell::cfg::localOption::ForneceTroco))) {
+        showPopUp(PnForma, Valor0);
+        return;
+    }
+    if (ui::ShowMessageBox(nick(u", Confirma Geração de Troca ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
+        gridModel_->reload();
+        return;
+    }
+    SomaTotal();
+    ExecutarPagamentoClick();
 }
 
 double TCnBalcao::paymentAmount(const QString& column) const

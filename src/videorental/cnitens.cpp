@@ -308,8 +308,10 @@ void TCnBalcao::enterItem(const QString& company)
     auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
 
     // 6.1 Titles coming back are the return's.
-    if (PnProduto->text() == u"Devolução"_s)
+    if (PnProduto->text() == u"Devolução"_s) {
+        VerificaDevolucao();
         return;
+    }
     QString entry = DEntrada->text();
     if (entry.trimmed().isEmpty()) {
         postPendingLine();

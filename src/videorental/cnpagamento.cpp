@@ -10,6 +10,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <QHash>
 #include <cmath>
 #include <numeric>
 
@@ -105,9 +106,58 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
     return rows;
 }
 
+bool payableOnReturn(const QString& observacao, bool hasLedgerRows)
+{
+    return observacao.contains(kPagamentoNaDevolucao) && !hasLedgerRows;
+}
+
+namespace {
+
+// The open rental lines the returned titles close: for each returned line,
+// in order, the first open line of its rental and title not closed by an
+// earlier one. A title with none left gets a guard that refuses the post.
+void closeRentalLines(shell::HubContext& hub, const RentalSale& s, data::DocumentRecord& r)
+{
+    QHash<QString, QList<std::pair<qlonglong, QDateTime>>> open;
+    for (size_t i = 0; i < s.itens.size(); ++i) {
+        const data::RowValues& item = s.itens[i];
+        const QString codigo = item.value(u"CODIGO"_s).toString(), numero = item.value(u"NUMERO"_s).toString();
+        const QString key = numero + u'\x1f' + codigo;
+        if (!open.contains(key)) {
+            db::Query q(&hub.ZivaraRede);
+            if (!q.open(u"select Recno,InicioServico from osdet where Numero="_s + db::quote(numero) + u" and Codigo="_s
+                        + db::quote(codigo) + u" and "_s + data::kindIn({data::MovementKind::OS})
+                        + u" and TerminoServico is null and InicioServico is not null order by Recno"_s))
+                throw db::Error(q.lastErrorText().toStdString());
+            auto& lines = open[key];
+            for (q.first(); !q.eof(); q.next())
+                lines.append({q.field(0).asInteger(), q.field(1).asDateTime()});
+        }
+        auto& lines = open[key];
+        const QString refusal = u"o título ["_s + codigo + u"] da locação ["_s + numero + u"] já foi devolvido"_s;
+        if (lines.isEmpty()) {
+            r.guards.push_back({u"osdet"_s, {{u"Recno"_s, -1}}, {}, false, refusal, false});
+            continue;
+        }
+        const auto [recno, planned] = lines.takeFirst();
+        const data::RowValues openLine{{u"Recno"_s, recno}, {u"TerminoServico"_s, QJsonValue::Null}};
+        // Still open when the return is written, held to its commit.
+        r.guards.push_back({u"osdet"_s, openLine, {}, false, refusal, true});
+        data::RowChange close;
+        close.table = u"osdet"_s;
+        close.key = openLine;
+        close.set = {{u"TerminoServico"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
+        r.changes.push_back(close);
+        r.lines[i][u"Lote"_s] = planned.toString(u"dd/MM"_s);
+    }
+}
+
+} // namespace
+
 data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale& s)
 {
-    const data::DocumentKind& kind = data::documentKind(data::MovementKind::OS);
+    const data::DocumentKind& kind =
+        data::documentKind(s.devolucao ? data::MovementKind::DevolucaoCliente : data::MovementKind::OS);
     data::DocumentRecord r;
     r.kind = kind.code.toString();
     r.numero = s.numero;
@@ -125,16 +175,22 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     h[u"Vendedor"_s] = s.vendedor.trimmed();
     h[u"DescontoTotal"_s] = descontoTotal;
     h[u"Total"_s] = total;
-    h[u"Placa"_s] = s.numero;
+    // The sale names the goods brought back with it; F3 undoes both.
+    h[u"Placa"_s] = s.numeroDevolucao.isEmpty() ? s.numero : s.numeroDevolucao;
     if (!s.observacao.trimmed().isEmpty())
         h[u"Observacao"_s] = u"("_s + s.observacao + u")"_s;
+    if (s.pagamentoNaDevolucao)
+        h[u"Observacao"_s] = (h.value(u"Observacao"_s).toString() + u" "_s + kPagamentoNaDevolucao.toString()).trimmed();
     bool whole = false;
     if (s.cupom.trimmed().toLongLong(&whole) > 0 && whole)
         h[u"CupomFiscal"_s] = s.cupom.trimmed();
     if (s.totalDevolvido > 0)
         h[u"Observacao"_s] = u"Houve Troca de "_s + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s
                              + shell::FormatNumberText(s.totalDevolvido, 2) + u" (Comissão Sobre Saldo)."_s;
-    if (!s.comissaoProduto) {
+    if (s.devolucao)
+        for (const char* c : {"Serie", "Placa", "DescontoTotal", "Observacao"})
+            h.remove(QString::fromLatin1(c));
+    if (!s.comissaoProduto && !s.devolucao) {
         QString sql = u"select Percentual from vendedor where Nome="_s + db::quote(s.vendedor.trimmed());
         if (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s)
             sql += u" and Empresa="_s + db::quote(s.empresa);
@@ -201,18 +257,23 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
         l[u"Detalhada"_s] = item.value(u"DESCRICAO"_s);
         l[u"Empresa"_s] = s.empresa;
         l[u"Lote"_s] = item.value(u"TANQUE"_s);
-        if (!item.value(u"FIMSERVICO"_s).toString().isEmpty())
+        if (!item.value(u"FIMSERVICO"_s).toString().isEmpty() && !s.devolucao)
             l[u"InicioServico"_s] = item.value(u"FIMSERVICO"_s);
         if (!empresaBaixa.isEmpty() && empresaBaixa != s.empresa)
             l[u"EmpresaBaixa"_s] = empresaBaixa;
         l[u"Tipo"_s] = kind.tipo.toString();
-        if (s.totalDevolvido == 0 && s.comissaoProduto) {
+        if (s.devolucao)
+            l[u"Vendedor"_s] = s.vendedor.trimmed();
+        else if (s.totalDevolvido == 0 && s.comissaoProduto) {
             l[u"Vendedor"_s] = s.vendedor.trimmed();
             l[u"Comissao"_s] = item.value(u"COMISSAO"_s);
             l[u"VlComissao"_s] = item.value(u"VLCOMISSAO"_s);
         }
         r.lines.push_back(l);
     }
+
+    if (s.devolucao)
+        closeRentalLines(hub, s, r);
 
     // What the customer's electronic-ticket credit paid leaves that credit.
     if (s.ticket > 0.001) {
@@ -231,7 +292,7 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
 
     // The ledger: the plan's rows (those received at once only when the
     // counter sends them), the coupon named in their history.
-    if (s.lancarRecPag && s.totalProdutos + s.totalLocacao - s.totalDevolvido > 0) {
+    if (s.lancarRecPag && !s.pagamentoNaDevolucao && s.totalProdutos + s.totalLocacao - s.totalDevolvido > 0) {
         const QString till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed();
         const QString operador = s.operador + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
         const QString cp = s.cupom.trimmed().isEmpty() ? QString() : u" CP="_s + s.cupom.trimmed();
@@ -267,7 +328,8 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
 
     // The cash book: one row per used slot, and the change given back when a
     // form other than cash was used.
-    const double basis = s.totalProdutos + s.totalLocacao;
+    // Rentals paid at their return are not received now.
+    const double basis = s.totalProdutos + (s.pagamentoNaDevolucao ? 0 : s.totalLocacao);
     if (basis - s.totalDevolvido != 0 && !s.detalhado) {
         auto cashRow = [&](const QString& suffix, double valor, const QString& forma, const QString& vendedor) {
             return data::RowValues{{u"NumeroCaixa"_s, s.caixa},
@@ -310,7 +372,8 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     }
     // Posted once: a sale of this number already there was written by an
     // attempt whose commit was not seen.
-    r.guards.push_back({u"os"_s, {{u"Numero"_s, s.numero}, {u"Empresa"_s, s.empresa}}, {}, true, {}, false});
+    const data::RowGuard posted{kind.header.toString(), {{u"Numero"_s, s.numero}, {u"Empresa"_s, s.empresa}}, {}, true, {}, false};
+    r.guards.insert(r.guards.begin(), posted);
     return r;
 }
 

@@ -82,14 +82,47 @@ struct RentalSale {
     bool enviarAvista = false;           // ... including those received at once
     bool comissaoProduto = false;
     QString custoPrincipal, custoSecundario;
+    // The titles brought back (return mode): the document is the customer's
+    // return, its lines the returned titles, each closing one open rental
+    // line of its rental.
+    bool devolucao = false;
+    // The rentals' payment left for their return: the rental is marked so,
+    // without ledger rows, and the cash book takes the goods alone.
+    bool pagamentoNaDevolucao = false;
+    // The goods brought back in an exchange, posted with the sale as the
+    // customer's return of this number (empty: none).
+    QString numeroDevolucao;
 };
 
-// The sale as the document the one post writes: `os` of the rental kind,
+// The mark a rental posted with its payment left for the return carries in
+// its note.
+inline constexpr QStringView kPagamentoNaDevolucao = u"(Pagamento na Devolução)";
+
+// Whether a rental is payable on return: the payment on return posted it so
+// (its mark in the header's note) and no ledger row paid it since.
+bool payableOnReturn(const QString& observacao, bool hasLedgerRows);
+
+// The sale as the document the one post writes (the return of titles: the
+// customer's return in `venda`, the titles back into stock and their rental
+// lines closed): `os` of the rental kind,
 // `osdet`, stock out (titles and goods; services move none), the customer's
 // electronic-ticket credit, the ledger rows of the plan and the cash-book
 // rows of the outras with the change. Reads the products and units now;
 // throws db::Error when it cannot.
 data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale& sale);
+
+// A budget of the sale in progress: its lines (those not cancelled on the
+// coupon), the goods total less the discount (rentals are no part of it).
+struct RentalBudget {
+    QString numero, empresa, operador, cliente, vendedor;
+    QDate data;
+    double totalProdutos = 0, desconto = 0;
+    bool comissaoProduto = false;
+    std::vector<data::RowValues> itens;
+};
+// The budget as the quote the one post writes (`os` of kind "3", no stock);
+// reads the products' long descriptions now, throws db::Error when it cannot.
+data::DocumentRecord rentalBudgetDocument(shell::HubContext& hub, const RentalBudget& budget);
 
 // Where the rental counter keeps the sale whose coupon is being closed.
 QString rentalPendingMarkPath(const shell::HubContext& hub);

@@ -31,6 +31,12 @@ void TCnBalcao::buildPaymentExtras()
     if (auto* layout = qobject_cast<QVBoxLayout*>(PnForma->layout()))
         layout->insertWidget(layout->count() - 2, CkPagamentoDetalhado);
 
+    // The amount of the sale, above the slots.
+    ValorTotal = ui::label(PnForma, u"ValorTotal"_s, u"Total"_s);
+    ValorTotal->setStyleSheet(u"font-size:16px;font-weight:bold;padding:2px 4px"_s);
+    if (auto* layout = qobject_cast<QVBoxLayout*>(PnForma->layout()))
+        layout->insertWidget(1, ValorTotal);
+
     // The change panel: its caption is the change; OK (or Enter on it) goes
     // back to the entry.
     PnTroco = popUp(u"PnTroco"_s, u"Troco"_s);

@@ -130,14 +130,24 @@ bool TCnBalcao::finishPendingRental(bool atStart)
 
 bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject& kept)
 {
+    const bool returned = record.kind == data::kind::CustomerReturn;
     data::PostOptions options;
-    options.audit = u"ORDEM DE SERVIÇO"_s;
+    options.audit = returned ? u"DEVOLUÇÃO DE LOCAÇÃO"_s : u"ORDEM DE SERVIÇO"_s;
     options.subject = record.numero;
     options.steps = "locacao";
-    options.doneAudit = u"ORDEM DE SERVIÇO"_s;
-    options.doneDetail = u"Gerou Ordem de Serviço ["_s + record.numero + u"]"_s;
+    options.doneAudit = options.audit;
+    options.doneDetail = (returned ? u"Gerou Devolução de Locação ["_s : u"Gerou Ordem de Serviço ["_s) + record.numero + u"]"_s;
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    if (!data::post(dm, data::documentKind(data::MovementKind::OS), record, nullptr, options)) {
+    if (!data::post(dm, data::documentKind(returned ? data::MovementKind::DevolucaoCliente : data::MovementKind::OS), record,
+                    nullptr, options)) {
+        if (returned) {
+            // Nothing went to the printer: the return is left on the screen.
+            data::PendingMark(rentalPendingMarkPath(hub_)).remove();
+            ui::ShowMessageBox(nick(u", não foi possível gravar a Devolução ["_s + record.numero + u"]: "_s
+                                    + dm.lastWriteError + u" !!!"_s),
+                               u"Atenção"_s, u"ERRO"_s);
+            return false;
+        }
         ui::ShowMessageBox(nick(u", não foi possível gravar a Venda ["_s + record.numero + u"]: "_s + dm.lastWriteError
                                 + u". O Cupom Fiscal está fechado; pressione F2 para gravar a Venda novamente."_s),
                            u"Atenção"_s, u"ERRO"_s);
@@ -192,6 +202,8 @@ void TCnBalcao::afterRentalCommit(const data::DocumentRecord& record, const QJso
     }
     if (kept[u"locacao"_s].toBool())
         ImprimirLocacao(record.numero);
+    if (kept[u"devolucao"_s].toBool())
+        ImprimirDevolucao(record.numero);
     LimparDados();
     SomePanel();
     DEntrada->setFocus();
@@ -230,8 +242,11 @@ PaymentComposition TCnBalcao::composePayment()
     for (QLineEdit* p : parcelas)
         if (p->text().trimmed().toInt() == 0)
             refuse(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, p);
-    if (TotalDevolvido == 0
-        && shell::TruncateToDecimals(TotalProdutos + TotalLocacao) > shell::TruncateToDecimals(ticket + pagos[0] + pagos[1] + pagos[2] + pagos[3] + desconto))
+    // What is paid now: the goods less the goods brought back, and the
+    // rentals unless their payment is left for their return.
+    const double rentalsNow = payingOnReturn() ? 0 : TotalLocacao;
+    if (shell::TruncateToDecimals(TotalProdutos + rentalsNow - TotalDevolvido)
+        > shell::TruncateToDecimals(ticket + pagos[0] + pagos[1] + pagos[2] + pagos[3] + desconto))
         refuse(u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor "_s
                    + u"da Conta, por favor verifique !!!"_s,
                preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1);
@@ -242,7 +257,7 @@ PaymentComposition TCnBalcao::composePayment()
     PaymentComposition plan;
     plan.hoje = today;
     plan.diasSlot2 = diasSlot2;
-    plan.devido = TotalProdutos + TotalLocacao - desconto - TotalDevolvido - ticket;
+    plan.devido = TotalProdutos + rentalsNow - desconto - TotalDevolvido - ticket;
     plan.dinheiro = pagos[0];
     plan.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
     plan.contaDinheiro = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
@@ -390,17 +405,21 @@ void TCnBalcao::ExecutarPagamentoClick()
         sale.rotulosFiscais[size_t(slot - 1)] = code.isEmpty() ? form : code;
     }
 
-    // The sale as it is paid.
+    // The sale as it is paid: in return mode the titles brought back.
+    const bool returning = PnProduto->text() == u"Devolução"_s;
     db::Query lines(&hub_.ZivaraLocal);
     if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
-                                      u"select * from itbalcao where (Tipo='C' or Tipo='L') and coalesce(Imprimiu,'')<>'E' "
-                                      u"order by Recno"_s,
+                                      (returning ? u"select * from itbalcao where Tipo='D' "_s
+                                                 : u"select * from itbalcao where (Tipo='C' or Tipo='L') "_s)
+                                          + u"and coalesce(Imprimiu,'')<>'E' order by Recno"_s,
                                       false))
         ui::quietAbort();
     for (lines.first(); !lines.eof(); lines.next())
         sale.itens.push_back(data::rowValues(lines));
-    if (sale.itens.empty())
+    if (sale.itens.empty() && TotalDevolvido == 0)
         refuse(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
+    sale.devolucao = returning;
+    sale.pagamentoNaDevolucao = payingOnReturn();
     sale.empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     sale.operador = nickName;
     sale.caixa = NumCaixa->text().trimmed();
@@ -408,7 +427,8 @@ void TCnBalcao::ExecutarPagamentoClick()
     sale.vendedor = NomeVendedor->text();
     sale.observacao = ObservacaoCupom->text().trimmed();
     sale.data = today;
-    sale.momento = QDateTime::currentDateTime();
+    // A title comes back at the moment of this workstation's clock.
+    sale.momento = returning ? relogioLocal() : QDateTime::currentDateTime();
     sale.totalProdutos = TotalProdutos;
     sale.totalDevolvido = TotalDevolvido;
     sale.totalLocacao = TotalLocacao;
@@ -435,25 +455,59 @@ void TCnBalcao::ExecutarPagamentoClick()
     // a refused card leaves nothing to post and the cards before it undone.
     chargeCards(sale);
 
-    // The number, in its own statement; the coupon the sale closes.
-    sale.numero = data::moduleOf(hub_).GeraNumero(sale.empresa, data::kind::ServiceOrder, u"os"_s, settings_.NumeroCaixa);
+    // The numbers, each in its own statement; the coupon the sale closes (a
+    // return prints nothing on it: its lines never go to the printer).
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    sale.numero = returning ? dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa)
+                            : dm.GeraNumero(sale.empresa, data::kind::ServiceOrder, u"os"_s, settings_.NumeroCaixa);
+    const bool exchange = !returning && TotalDevolvido > 0;
+    if (exchange)
+        sale.numeroDevolucao = dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa);
     fiscal::FiscalSession* session = fiscal::currentSession();
-    const bool couponOpen = CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_));
+    bool couponOpen = !returning && (CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_)));
     if (couponOpen && session && session->driver() && session->state.NumeroCupom.trimmed().isEmpty())
         ui::runGuarded([&] { session->driver()->readCouponNumber(); });
     sale.cupom = couponOpen && session ? session->state.NumeroCupom.trimmed() : QString();
-    const data::DocumentRecord record = rentalSaleDocument(hub_, sale);
-    const double troco = changeOf(plan.devido, pagos);
-
-    // Kept before the close: whatever stops now, the next F2 or opening
-    // posts this record, or cancels the coupon that did not close.
-    const data::PendingMark mark(rentalPendingMarkPath(hub_));
     bool rentals = false, goods = false;
     for (const data::RowValues& item : sale.itens) {
         const QString tipo = item.value(u"TIPOPRODUTO"_s).toString();
         rentals = rentals || tipo == u"L"_s;
         goods = goods || tipo == u"P"_s || tipo == u"M"_s || tipo == u"S"_s;
     }
+    // Rentals paid at their return leave the coupon: without goods it is
+    // cancelled, with goods their lines are.
+    if (couponOpen && sale.pagamentoNaDevolucao) {
+        if (!goods) {
+            cancelOpenCoupon();
+            couponOpen = QFile::exists(pos::openCouponMarkerPath(hub_));
+            if (couponOpen) {
+                ui::ShowMessageBox(nick(u", não foi possível cancelar o Cupom Fiscal aberto, Verifique !!!"_s), u"Atenção"_s,
+                                   u"ERRO"_s);
+                pos::undoCards(hub_, true);
+                ui::quietAbort();
+            }
+            CupomFiscalAberto = false;
+            sale.cupom.clear();
+        } else if (!cancelPrintedRentals()) {
+            pos::undoCards(hub_, true);
+            ui::quietAbort();
+        }
+    }
+    data::DocumentRecord record = rentalSaleDocument(hub_, sale);
+    if (exchange) {
+        pos::ReturnPosting back;
+        back.empresa = sale.empresa;
+        back.tillNumber = sale.caixa;
+        back.cliente = sale.cliente;
+        back.vendedor = sale.vendedor;
+        back.total = TotalDevolvido;
+        record.linked.push_back(pos::returnDocument(hub_, back, sale.numeroDevolucao));
+    }
+    const double troco = changeOf(plan.devido, pagos);
+
+    // Kept before the close: whatever stops now, the next F2 or opening
+    // posts this record, or cancels the coupon that did not close.
+    const data::PendingMark mark(rentalPendingMarkPath(hub_));
     std::array<QString, 3> formNames;
     for (int i = 0; i < 3; ++i)
         formNames[size_t(i)] = formas[i]->currentText();
@@ -464,6 +518,8 @@ void TCnBalcao::ExecutarPagamentoClick()
     kept.insert(u"rotulos"_s, labels);
     if (sale.detalhado)
         kept.insert(u"detalhado"_s, QJsonArray{sale.cliente, sale.vendedor});
+    if (returning)
+        kept.insert(u"devolucao"_s, true);
     if (!mark.write(kept, u"closing"_s)) {
         pos::undoCards(hub_, true);
         ui::ShowMessageBox(nick(u", não foi possível gravar a marca da Venda em andamento, Verifique !!!"_s), u"Atenção"_s,

@@ -11,6 +11,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnpagamento.h"
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,8 +118,7 @@ QStringList TCnBalcao::rentalReceipt(const QString& numero)
     // it so and no ledger row paid it.
     ledger.open(u"select FormaPagamento,ValorPrevisto from recpag where Documento like "_s
                 + db::quote(db::likeText(numero) + u"%"_s) + u" and Cliente="_s + db::quote(cliente) + u" order by Documento"_s);
-    const bool onReturn = header.fieldByName(u"Observacao"_s).asString().contains(u"(Pagamento na Devolução)"_s)
-                          && (!ledger.isOpen() || ledger.isEmpty());
+    const bool onReturn = payableOnReturn(header.fieldByName(u"Observacao"_s).asString(), ledger.isOpen() && !ledger.isEmpty());
     if (onReturn)
         out << u"Pagar na Devolucao...: R$  "_s + amount8(header.fieldByName(u"Total"_s).asFloat());
     else {

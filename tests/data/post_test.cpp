@@ -125,7 +125,7 @@ TEST_F(Post, ADocumentWritesWhatItsKindAllowsAndNothingOfARefusedOne)
         {K::EntradaInterno, false, false, "P1FILIAL=7,P1LOJA=13,P2LOJA=6"},
         {K::Pedido, false, false, "P1FILIAL=7,P1LOJA=7,P2LOJA=4"},
         {K::Compra, true, true, nullptr},             // a purchase keeps no cash row
-        {K::DevolucaoCliente, true, false, nullptr},  // a customer's return no ledger row
+        {K::EntradaInterno, true, false, nullptr},    // an internal entry no ledger row
         {K::Orcamento, false, false, nullptr},        // a quote moves no stock
         {K::PrePedido, false, false, nullptr},
         {K::Frete, false, false, nullptr},

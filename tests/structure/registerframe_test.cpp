@@ -84,6 +84,7 @@ const std::map<std::string, std::string> kOwnVerbHandlers = {
      "the distribution of a customer's payments: the verbs of the parts of one panel, not yet moved onto the frame"},
     {"src/finance/collection/cobranca.cpp", "the collection screen: not yet moved onto the frame"},
     {"src/restaurant/salaoentrada.cpp", "the restaurant front screen's F4: deletes an item line of a table's sale, not a register row"},
+    {"src/videorental/cnexclusao.cpp", "the rental counter's F4: deletes a line of the sale in progress, not a register row"},
     {"src/finance/pagamentovenda.cpp", "the payment split of a sale: the verbs of its instalment rows, not a register"},
     {"src/parties/clientepotencial.cpp",
      "Excluir deletes a visit while their grid was focused last; the prospect's own deletion is the frame's"},

@@ -22,7 +22,9 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
+#include "shell/routines/passwords.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cndevolucao.h"
 #include "videorental/cnpagamento.h"
 #include "videorental/videorental_api.h"
 #include <QAbstractItemModel>
@@ -1395,6 +1397,11 @@ TEST_F(RentalPayment, APrinterPaidByFormCodesRefusesAFormWithoutOne)
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     type(c, u"100"_s);
     ASSERT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(texts().join(u'|'));
+    // The printer refused the item (its rate is not programmed); the line
+    // stands in the sale all the same, for F5 to offer the payment.
+    local(u"insert into itbalcao (Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo,TipoProduto,Imprimiu) "
+          u"values ('100','ITEM 100',1,5,5,'C','L','N')"_s);
+    c->SomaTotal();
     ui::MessageBoxScript::clear();
     pay(c, u"5,00"_s);
     EXPECT_EQ(texts().value(0), u"ANA, a forma de [Pagamento 1] está sem [Código da forma de pagamanto na Imp Fiscal] "
@@ -1715,3 +1722,462 @@ TEST_F(RentalPayment, AKilledPaymentPostsTheSaleOnceOrNotAtAll)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ returns and exchanges
+
+// What a returned title charges: late pays a rental, early pays nothing when
+// paid in advance, the planned day only the rental left for the return.
+TEST(RentalReturnCharge, LateEarlyAndOnTimeByThePaymentState)
+{
+    const QDateTime due(QDate(2025, 3, 11), QTime(23, 50));
+    const struct {
+        bool payable;
+        QDateTime now;
+        const char* message;
+        double price;
+    } cases[] = {
+        {false, QDateTime(QDate(2025, 3, 12), QTime(10, 0)), ", Atraso na entrega !!!", 5},
+        {true, QDateTime(QDate(2025, 3, 12), QTime(10, 0)), ", Atraso na entrega !!!", 5},
+        {false, QDateTime(QDate(2025, 3, 11), QTime(23, 50, 1)), ", Atraso na entrega !!!", 5},
+        {true, QDateTime(QDate(2025, 3, 11), QTime(23, 49)), "", 5},
+        {false, QDateTime(QDate(2025, 3, 11), QTime(23, 49)), "", 0},
+        {false, QDateTime(QDate(2025, 3, 10), QTime(9, 0)), ", Atecipado Previsto [11/03/2025 23:50:00] !!!", 0},
+        {true, QDateTime(QDate(2025, 3, 10), QTime(9, 0)), ", Atecipado Previsto [11/03/2025 23:50:00] !!!", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now.toString(u"dd/MM hh:mm:ss"_s).toStdString() + (c.payable ? " payable" : " paid"));
+        const videorental::internal::ReturnCharge r = videorental::internal::returnCharge(c.payable, due, c.now, 5);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.price, c.price);
+    }
+}
+
+class RentalReturn : public RentalPayment {
+protected:
+    void SetUp() override
+    {
+        RentalPayment::SetUp();
+        exec(u"insert into cliente (Fantasia,Credito,LimiteCredito) values ('JOAO',0,0),('BIA',0,0),('BALCAO',0,0)"_s);
+        exec(u"update estoque set Saldo=0 where Codigo='100'"_s);
+        product(u"101"_s, 1, 0, u"Locação"_s, u"UN"_s, u"LANCAMENTO"_s);
+    }
+    // A rental of one title, due 11/03/2025 23:50; paid in advance (a ledger
+    // row) or left for its return (the mark, no ledger row).
+    static void rented(const QString& numero, const QString& cliente, const QString& code, bool paid, const char* tipo = "0")
+    {
+        exec(u"insert into os (Empresa,Numero,Tipo,Cliente,Total,Observacao) values ('LOJA',%1,%2,%3,5,%4)"_s.arg(
+            db::quote(numero), db::quote(QLatin1String(tipo)), db::quote(cliente),
+            db::quote(paid ? QString() : u"(Pagamento na Devolução)"_s)));
+        exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total,InicioServico) values "
+             u"('LOJA',%1,%2,%3,'ITEM',1,5,5,'2025-03-11 23:50:00')"_s.arg(db::quote(numero), db::quote(QLatin1String(tipo)),
+                                                                          db::quote(code)));
+        if (paid)
+            exec(u"insert into recpag (Empresa,Documento,Cliente,ValorPrevisto) values ('LOJA',%1,%2,5)"_s.arg(
+                db::quote(numero + u"-F01"_s), db::quote(cliente)));
+    }
+    TCnBalcao* openAt(const QDateTime& now)
+    {
+        TCnBalcao* c = open();
+        if (c)
+            c->relogioLocal = [now] { return now; };
+        return c;
+    }
+};
+
+TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
+{
+    const QString roll = rollPrinter();
+    rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    key(c->DEntrada, Qt::Key_F7);
+    EXPECT_EQ(c->PnProduto->text(), u"Devolução"_s);
+    type(c, u"100"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Atraso na entrega !!!"_s});
+    EXPECT_EQ(lines(u"Tipo,Imprimiu,Numero,format(Total,2)"_s), QStringList{u"D|T|OS-00000007/01|5.00"_s});
+    EXPECT_EQ(c->NomeCliente->text(), u"JOAO"_s);
+    EXPECT_FALSE(c->PnPagamentoDevolucao->isVisible());
+    EXPECT_EQ(c->TotalDisplay->text(), u"5,00"_s);
+    // Its one copy is taken already.
+    ui::MessageBoxScript::clear();
+    type(c, u"100"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, não foi encontrada locação para o código [100] !!!"_s});
+    EXPECT_EQ(lines().size(), 1);
+
+    ui::MessageBoxScript::clear();
+    pay(c, u"5,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    const QString number = u"DV-00000001/01"_s;
+    EXPECT_EQ(rows(u"select Numero,Tipo,Total,Cliente from venda"_s), QStringList{number + u"|7|5|JOAO"_s});
+    EXPECT_EQ(rows(u"select Numero,Tipo,Codigo,Lote from vendadet"_s), QStringList{number + u"|7|100|11/03"_s});
+    EXPECT_EQ(rows(u"select TerminoServico from osdet"_s), QStringList{u"12/03/25 10:00:00"_s});
+    EXPECT_EQ(rows(u"select Saldo from estoque where Codigo='100'"_s), QStringList{u"1"_s});
+    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'DV-%'"_s), QStringList{number + u"-F1|5"_s});
+    EXPECT_EQ(rows(u"select Documento from recpag where Documento like 'DV-%'"_s), QStringList{number + u"-F01"_s});
+    EXPECT_EQ(c->PnProduto->text(), u"Livre"_s);
+    EXPECT_TRUE(lines().isEmpty());
+    const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
+    EXPECT_TRUE(receipt.contains(u"Pagar na Devolucao...: R$      5,00"_s)) << qPrintable(receipt.join(u'\n'));
+
+    // Back in the return mode, the title is not out any more.
+    key(c->DEntrada, Qt::Key_F7);
+    ui::MessageBoxScript::clear();
+    type(c, u"100"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, não foi encontrada locação para o código [100] !!!"_s});
+}
+
+TEST_F(RentalReturn, ReturnModeRefusesGoodsUnknownCodesBudgetsAndAnotherCustomersTitle)
+{
+    product(u"200"_s, 10, 5);
+    rented(u"OS-00000001/01"_s, u"JOAO"_s, u"100"_s, true);
+    rented(u"OS-00000002/01"_s, u"BIA"_s, u"101"_s, true);
+    rented(u"OR-00000001/01"_s, u"JOAO"_s, u"200"_s, true, "3");
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 11), QTime(12, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F7);
+    EXPECT_EQ(texts(), QStringList{u"ANA, não é possível entrar no modo de Devolução com produtos lançados !!!"_s});
+    EXPECT_NE(c->PnProduto->text(), u"Devolução"_s);
+    local(u"delete from itbalcao"_s);
+    c->LimparDados();
+
+    key(c->DEntrada, Qt::Key_F7);
+    ui::MessageBoxScript::clear();
+    for (const char* code : {"999", "200", "100", "101"})
+        type(c, QString::fromLatin1(code));
+    EXPECT_EQ(texts(), (QStringList{u"ANA, não foi encontrada locação para o código [999] !!!"_s,
+                                    u"ANA, não foi encontrada locação para o código [200] !!!"_s,
+                                    u"ANA, cliente [BIA] da Devolução deste Filme é diferente do Cliente em Processo de "
+                                    u"Devolução atual [JOAO] !!!"_s}));
+    EXPECT_EQ(lines(u"Codigo,Numero,format(Total,2)"_s), QStringList{u"100|OS-00000001/01|0.00"_s});
+}
+
+// Renting with the payment left for the return: no ledger row, the rental
+// marked; its on-time return charges the rental. A rental paid in cash with
+// no ledger row is paid: back on time it costs nothing.
+TEST_F(RentalReturn, ARentalLeftForItsReturnIsChargedThenAndACashOneIsNot)
+{
+    const QString roll = rollPrinter();
+    exec(u"update cliente set LimiteCredito=5 where Fantasia='BALCAO'"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ASSERT_TRUE(c->CkPagamentoDevolucao->isVisible());
+    c->CkPagamentoDevolucao->click();
+    ui::MessageBoxScript::clear();
+    pay(c, u"0,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select Numero,Observacao from os"_s), QStringList{u"OS-00000001/01|(Pagamento na Devolução)"_s});
+    EXPECT_EQ(rows(u"select count(*) from recpag"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select count(*) from caixa where Documento like 'OS-%'"_s), QStringList{u"0"_s});
+    const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
+    EXPECT_TRUE(receipt.contains(u"Pagar na Devolucao...: R$      5,00"_s)) << qPrintable(receipt.join(u'\n'));
+
+    rented(u"OS-00000009/01"_s, u"BALCAO"_s, u"101"_s, true);
+    exec(u"delete from recpag"_s);
+    c->relogioLocal = [] { return QDateTime(QDate(2025, 3, 11), QTime(12, 0)); };
+    key(c->DEntrada, Qt::Key_F7);
+    ui::MessageBoxScript::clear();
+    type(c, u"100"_s);
+    EXPECT_TRUE(c->PnPagamentoDevolucao->isVisible());
+    type(c, u"101"_s);
+    EXPECT_FALSE(c->PnPagamentoDevolucao->isVisible());
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(lines(u"Codigo,format(Total,2)"_s), (QStringList{u"100|5.00"_s, u"101|0.00"_s}));
+}
+
+// An exchange: the goods taken first, those brought back on the exchange
+// panel. Even, it is confirmed and posted without payment; otherwise the
+// difference is paid. The return is posted with the sale, which names it.
+TEST_F(RentalReturn, AnEvenExchangeIsConfirmedAndAnUnevenOnePaysTheDifference)
+{
+    product(u"300"_s, 30, 1);
+    product(u"400"_s, 50, 1);
+    product(u"500"_s, 30, 0);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    c->Troca->click();
+    EXPECT_EQ(texts(), QStringList{u"ANA, faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!"_s});
+    EXPECT_FALSE(c->PnTroca->isVisible());
+    type(c, u"300"_s);
+    c->Troca->click();
+    ASSERT_TRUE(c->PnTroca->isVisible());
+    QTest::keyClicks(c->CodigoTroca, u"999"_s);
+    ui::MessageBoxScript::clear();
+    key(c->CodigoTroca, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Código do produto não Existe."_s});
+    c->CodigoTroca->setText(u"500"_s);
+    key(c->CodigoTroca, Qt::Key_Return);
+    key(c->CodigoTroca, Qt::Key_Escape);
+    EXPECT_FALSE(c->PnTroca->isVisible());
+    EXPECT_EQ(lines(u"Codigo,Tipo,format(Total,2)"_s), (QStringList{u"300|C|30.00"_s, u"500|D|30.00"_s}));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Confirma Geração de Troca ?"_s});
+    const QString dv = u"DV-00000001/01"_s;
+    EXPECT_EQ(rows(u"select Numero,Tipo,Total from venda"_s), QStringList{dv + u"|7|30"_s});
+    EXPECT_EQ(rows(u"select Numero,Total,Placa from os"_s), QStringList{u"OS-00000001/01|0|"_s + dv});
+    EXPECT_EQ(rows(u"select Codigo,Saldo from estoque where Codigo in ('300','500') order by Codigo"_s),
+              (QStringList{u"300|0"_s, u"500|1"_s}));
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where FormaPagamento<>' CAIXA INICIAL'"_s),
+              QStringList{dv + u"|30|( # ) Troca de Mercadoria"_s});
+    EXPECT_TRUE(lines().isEmpty());
+
+    type(c, u"400"_s);
+    c->Troca->click();
+    c->CodigoTroca->setText(u"500"_s);
+    key(c->CodigoTroca, Qt::Key_Return);
+    key(c->CodigoTroca, Qt::Key_Escape);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->ValorTotal->text(), u"Total R$ 20,00"_s);
+    EXPECT_EQ(c->Valor1->text(), u"20,00"_s);
+    typeSlots(c, {u"20,00"_s});
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-00000002%'"_s),
+              QStringList{u"OS-00000002/01-F1|20"_s});
+    EXPECT_EQ(rows(u"select Total,Placa from os where Numero='OS-00000002/01'"_s), QStringList{u"20|DV-00000002/01"_s});
+}
+
+// Deleting a stored rental asks its reason and takes its ledger rows (of its
+// number and of its invoice) and cash rows with it, leaving the cancellation
+// trail and the stock given back; the reversal brings its lines back into
+// the sale in progress, rentals with their category and due moment.
+TEST_F(RentalReturn, ADeletedRentalLeavesItsTrailAndAReversedOneComesBackIntoTheSale)
+{
+    product(u"200"_s, 10, 4);
+    auto seed = [&] {
+        rented(u"OS-00000001/01"_s, u"JOAO"_s, u"100"_s, true);
+        exec(u"update os set NF='000123',Vendedor='ZE'"_s);
+        exec(u"update osdet set Lote='LANCAMENTO'"_s);
+        exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total) values "
+             u"('LOJA','OS-00000001/01','0','200','ITEM 200',1,10,10)"_s);
+        exec(u"insert into recpag (Empresa,Documento,Cliente) values ('LOJA','000123-F01','JOAO')"_s);
+        exec(u"insert into caixa (Empresa,Documento,Valor,FormaPagamento) values ('LOJA','OS-00000001/01-F1',15,'DINHEIRO')"_s);
+    };
+    seed();
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    auto* number = c->findChild<QLineEdit*>(u"NumVenda"_s);
+    auto* reason = c->findChild<QLineEdit*>(u"MemoExcluir"_s);
+    Q_EMIT c->BtExcluirVenda->clicked();
+    ASSERT_TRUE(c->PnExcluirVenda->isVisible());
+    EXPECT_EQ(number->text(), u"OS-00000/01"_s);
+    number->setText(u"OS-00000001/01"_s);
+    key(number, Qt::Key_Return);
+    ui::MessageBoxScript::clear();
+    key(reason, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"É necessário Preencher o motivo da Exclusão !!!"_s});
+    QTest::keyClicks(reason, u"DESISTIU"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(reason, Qt::Key_Return);
+    EXPECT_EQ(texts(), (QStringList{u"Deseja realmente excluir a Operação de Número OS-00000001/01, Cliente [ JOAO ]"_s,
+                                    u"A Operação de Número OS-00000001/01 foi Excluída com Sucesso."_s}));
+    EXPECT_EQ(rows(u"select count(*) from os"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select count(*) from osdet"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select count(*) from recpag"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select count(*) from caixa where Documento like 'OS-%'"_s), QStringList{u"0"_s});
+    const QStringList trail = rows(u"select Placa,Observacao from venda where Tipo='C'"_s);
+    ASSERT_EQ(trail.size(), 1);
+    EXPECT_TRUE(trail[0].startsWith(u"OS-00000001/01|"_s) && trail[0].contains(u"DESISTIU"_s)) << qPrintable(trail[0]);
+    EXPECT_EQ(rows(u"select Codigo,Saldo from estoque where Codigo in ('100','200') order by Codigo"_s),
+              (QStringList{u"100|1"_s, u"200|5"_s}));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Exclusão da Operação [OS-00000001/01]'"_s),
+              u"1"_s);
+
+    exec(u"delete from venda"_s);
+    exec(u"update estoque set Saldo=0 where Codigo='100'"_s);
+    exec(u"update estoque set Saldo=4 where Codigo='200'"_s);
+    seed();
+    Q_EMIT c->Estorno->clicked();
+    ASSERT_TRUE(c->PnEstornar->isVisible());
+    c->NumVendaEstornar->setText(u"00000001/01"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"Deseja realmente Estornar a Venda de Número OS-00000001/01, Cliente [ JOAO ]"_s});
+    EXPECT_EQ(lines(u"Codigo,Tipo,TipoProduto,Tanque,FimServico,format(Total,2)"_s),
+              (QStringList{u"100|C|L|LANCAMENTO|11/03/25 23:50:00|5.00"_s, u"200|C|P|||10.00"_s}));
+    EXPECT_EQ(c->NomeCliente->text(), u"JOAO"_s);
+    for (const char* table : {"os", "osdet"})
+        EXPECT_EQ(rows(u"select count(*) from "_s + QLatin1String(table)), QStringList{u"0"_s}) << table;
+    for (const char* table : {"recpag", "caixa"})
+        EXPECT_EQ(rows(u"select count(*) from "_s + QLatin1String(table) + u" where Documento like 'OS-%'"_s),
+                  QStringList{u"0"_s})
+            << table;
+    EXPECT_EQ(rows(u"select count(*) from venda"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select Codigo,Saldo from estoque where Codigo in ('100','200') order by Codigo"_s),
+              (QStringList{u"100|1"_s, u"200|5"_s}));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Detalhe like '%Estorno de Venda [OS-00000001/01]'"_s),
+              u"1"_s);
+}
+
+// A budget keeps the lines as a quote and moves nothing; from the preview
+// only once the preview was made.
+TEST_F(RentalReturn, ABudgetKeepsTheLinesAsAQuoteAndMovesNothing)
+{
+    product(u"200"_s, 10, 4);
+    product(u"201"_s, 20, 4);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    for (const char* code : {"200", "201", "100"})
+        type(c, QString::fromLatin1(code));
+    ASSERT_EQ(lines().size(), 3) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    c->BtOrcamento->click();
+    EXPECT_EQ(texts(), QStringList{u"Não é possível Gerar Orçamento sem Gerar a Previa Primeiro !!! Verifique !!!"_s});
+    EXPECT_EQ(rows(u"select count(*) from os"_s), QStringList{u"0"_s});
+
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"OK"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    c->BtEmitirOrcamento->click();
+    EXPECT_EQ(texts(), (QStringList{u"ANA, Número do Orçamento = [ OR-00000001/01 ]."_s, u"ANA, Deseja Imprimir Orçamento ?"_s}));
+    EXPECT_EQ(rows(u"select Numero,Tipo,Total,Placa from os"_s), QStringList{u"OR-00000001/01|3|30|OR-00000001/01"_s});
+    EXPECT_EQ(rows(u"select Codigo,Tipo from osdet order by Recno"_s),
+              (QStringList{u"200|3"_s, u"201|3"_s, u"100|3"_s}));
+    EXPECT_EQ(rows(u"select Codigo,Saldo from estoque where Codigo in ('100','200','201') order by Codigo"_s),
+              (QStringList{u"100|0"_s, u"200|4"_s, u"201|4"_s}));
+    EXPECT_EQ(rows(u"select count(*) from recpag"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select count(*) from caixa where Documento like 'OR-%'"_s), QStringList{u"0"_s});
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+// F4 cancels a printed line on the coupon by its number among the printed
+// lines (a returned line, never printed, does not count) and keeps it as
+// cancelled; a returned line just goes.
+TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne)
+{
+    printer();
+    product(u"200"_s, 10, 4);
+    product(u"201"_s, 20, 4);
+    product(u"202"_s, 30, 4);
+    product(u"500"_s, 30, 0);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->DireitoExcluirItem = true;
+    type(c, u"200"_s);
+    c->Troca->click();
+    c->CodigoTroca->setText(u"500"_s);
+    key(c->CodigoTroca, Qt::Key_Return);
+    key(c->CodigoTroca, Qt::Key_Escape);
+    type(c, u"201"_s);
+    type(c, u"202"_s);
+    ASSERT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"500|D|T"_s, u"201|C|*"_s, u"202|C|*"_s}))
+        << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->DEntrada, Qt::Key_F4);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Excluir o item [ ITEM 202 ] ?"_s});
+    const std::vector<ecf::Item>& items = ecf::simulator().state().doc.items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_FALSE(items[0].cancelled);
+    EXPECT_FALSE(items[1].cancelled);
+    EXPECT_TRUE(items[2].cancelled);
+    c->CnDb()->ItBalcao.first();
+    c->CnDb()->ItBalcao.next();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    c->Excluir->click();
+    EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|*"_s, u"202|C|E"_s}));
+    EXPECT_EQ(c->TotalDisplay->text(), u"30,00"_s);
+    cancelOpenCouponForNextTest(c);
+}
+
+// F10 on a line: a percentage gives the discount per unit; a value not below
+// the line's total is refused with both fields back to zero; above the
+// maximum a release is asked, and without it nothing is taken.
+TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMaximum)
+{
+    exec(u"update configcn set DescontoMaximo=10"_s);
+    product(u"200"_s, 5, 10);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    QStringList asked;
+    bool granted = true;
+    c->liberacao = [&](const QString& caption, const QString&, const QString&) {
+        asked << caption;
+        return granted;
+    };
+    type(c, u"*2"_s);
+    type(c, u"200"_s);
+    auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    auto typeInto = [&](const char* name, const QString& text) {
+        field(name)->setText(text);
+        key(field(name), Qt::Key_Return);
+    };
+    key(c->DEntrada, Qt::Key_F10);
+    ASSERT_TRUE(c->PnDesconto->isVisible());
+    typeInto("DescontoP", u"10"_s);
+    typeInto("AcrescimoP", u"0"_s);
+    typeInto("AcrescimoR", u"0"_s);
+    EXPECT_FALSE(c->PnDesconto->isVisible());
+    EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), QStringList{u"200|0.50|9.00"_s});
+    EXPECT_TRUE(asked.isEmpty());
+
+    key(c->DEntrada, Qt::Key_F10);
+    typeInto("DescontoP", u"0"_s);
+    ui::MessageBoxScript::clear();
+    typeInto("DescontoR", u"9,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, o valor do desconto tem que ser menor que o valor do produto !!!"_s});
+    EXPECT_EQ(field("DescontoR")->text(), u"0,00"_s);
+    EXPECT_EQ(field("DescontoP")->text(), u"0"_s);
+    key(field("DescontoR"), Qt::Key_Escape);
+    EXPECT_FALSE(c->PnDesconto->isVisible());
+
+    // Released, the value is still refused by the line's total.
+    EXPECT_EQ(asked, QStringList{u"Liberação de Desconto"_s});
+    granted = false;
+    key(c->DEntrada, Qt::Key_F10);
+    typeInto("DescontoP", u"15"_s);
+    EXPECT_EQ(asked.size(), 2);
+    key(field("DescontoP"), Qt::Key_Escape);
+    EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), QStringList{u"200|0.50|9.00"_s});
+}
+
+// A sale's discount above the maximum opens the release panel; the release
+// is decided by the password and the rights of the user who types it.
+TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRights)
+{
+    ensure(u"senhagr"_s, false);
+    exec(u"delete from senhagr"_s);
+    exec(u"insert into senhagr (Apelido,Senha,Direitos) values ('CHEFE',%1,'{cinelarcaixadesconto}[T]'),('BETO',%2,'')"_s.arg(
+        db::quote(shell::EncodePassword(u"123"_s, 20)), db::quote(shell::EncodePassword(u"456"_s, 20))));
+    exec(u"update configcn set DescontoMaximo=10"_s);
+    product(u"200"_s, 100, 10);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    auto release = [&](const QString& who, const QString& password) {
+        field("DescontoPercentual")->setText(u"15"_s);
+        key(field("DescontoPercentual"), Qt::Key_Return);
+        EXPECT_TRUE(c->PnExcluir->isVisible());
+        EXPECT_EQ(c->findChild<QLabel*>(u"TipoSenha"_s)->text(), u"Desconto no Total"_s);
+        field("ApelidoExclusao")->setText(who);
+        field("SenhaExclusao")->setText(password);
+        ui::MessageBoxScript::clear();
+        key(field("SenhaExclusao"), Qt::Key_Return);
+    };
+    release(u"CHEFE"_s, u"999"_s);
+    EXPECT_EQ(texts(), QStringList{u"CHEFE, Sua Senha não Confere !!!"_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    release(u"BETO"_s, u"456"_s);
+    EXPECT_EQ(texts(), QStringList{u"BETO, Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s});
+    EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"0.00"_s);
+    release(u"CHEFE"_s, u"123"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"15.00"_s);
+    EXPECT_EQ(c->Valor1->text(), u"85,00"_s);
+}

@@ -164,4 +164,9 @@ QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p)
     return internal::LancarDevolucao(hub, p, lines);
 }
 
+data::DocumentRecord returnDocument(shell::HubContext& hub, const ReturnPosting& p, const QString& numero)
+{
+    return internal::returnRecord(hub, p, internal::returnedLines(hub), numero);
+}
+
 } // namespace pos

@@ -31,6 +31,29 @@ bool Rights::UserHasRight(const QString& key) const
     return hub_.ListaDireitos.contains(key.toLower(), Qt::CaseInsensitive);
 }
 
+namespace {
+
+// The users' rows holding a right key granted, as their rights text keeps it
+// ("{key}[T]", "{key}#T[T]" or "{key}#F[T]").
+QString holdersOf(const QString& key)
+{
+    const QString pattern = QStringLiteral("%{") + db::likeEscape(key.toLower());
+    return QStringLiteral("(direitos like '") + pattern + QStringLiteral("}[T]%' or direitos like '") + pattern
+           + QStringLiteral("}#T[T]%' or direitos like '") + pattern + QStringLiteral("}#F[T]%')");
+}
+
+} // namespace
+
+bool Rights::NicknameHasRight(const QString& nickname, const QString& key) const
+{
+    db::Query q;
+    return hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
+                                  QStringLiteral("select apelido from senhagr where apelido=") + db::quote(nickname)
+                                      + QStringLiteral(" and ") + holdersOf(key) + QStringLiteral(" limit 1"),
+                                  false)
+           && !q.isEmpty();
+}
+
 bool Rights::AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText,
                                          bool showReason, ui::TColor colour, double discount)
 {
@@ -39,10 +62,7 @@ bool Rights::AuthorizeBySupervisor(const QString& caption, const QString& rightK
 
     // The users who may release: those holding the right, or the supervisors.
     if (key.toUpper() != QLatin1String("SUPERVISOR")) {
-        const QString pattern = QStringLiteral("%{") + db::likeEscape(key);
-        const QString sql = QStringLiteral("select apelido from senhagr where direitos like '") + pattern
-            + QStringLiteral("}[T]%' or direitos like '") + pattern + QStringLiteral("}#T[T]%' or direitos like '")
-            + pattern + QStringLiteral("}#F[T]%'");
+        const QString sql = QStringLiteral("select apelido from senhagr where ") + holdersOf(key);
         db::Query releasers;
         if (hub_.OpenQueryRetrying(releasers, hub_.ZivaraRede, sql, true))
             for (releasers.first(); !releasers.eof(); releasers.next())

@@ -17,6 +17,9 @@ public:
 
     // Whether the logged user holds the right key (any letter case).
     bool UserHasRight(const QString& key) const;
+    // Whether the user of that nickname holds the right key (a release
+    // typed by another user is decided by the releaser's own rights).
+    bool NicknameHasRight(const QString& nickname, const QString& key) const;
     // Lets another user who holds the right key (supervisors only for the
     // key "Supervisor") release an action on the spot, by his password or by
     // his formula's answer to a random challenge. True when released; every

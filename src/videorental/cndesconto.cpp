@@ -1,0 +1,455 @@
+// Discounts at the rental counter: a line's discount and surcharge (F10),
+// the sale's discount on the payment panel, and the release panel in which
+// another user lets the cashier go past a limit. A release is decided by the
+// releaser's own rights.
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/passwords.h"
+#include "videorental/cnbalcao.h"
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+double typedNumber(const QLineEdit* e) { return shell::ParseFloatText(e->text()); }
+
+} // namespace
+
+void TCnBalcao::buildDiscounts()
+{
+    using namespace ui::layout;
+    // The line's panel.
+    PnDesconto = popUp(u"PnDesconto"_s, u"Desconto / Acréscimo por ítem"_s);
+    {
+        auto* fields = new QWidget(PnDesconto);
+        auto edit = [fields](const char* name, int width) { return ui::edit(fields, QString::fromLatin1(name), width); };
+        DbCodigo = edit("DbCodigo", 120);
+        DbQtde = edit("DbQtde", 80);
+        DescontoP = edit("DescontoP", 80);
+        DescontoR = edit("DescontoR", 80);
+        AcrescimoP = edit("AcrescimoP", 80);
+        AcrescimoR = edit("AcrescimoR", 80);
+        QPushButton* DescontoSaida = ui::button(fields, u"DescontoSaida"_s, u"Esc"_s, Qt::NoFocus);
+        Grid{ui::label(fields, u"LbDbCodigo"_s, u"Código"_s), DbCodigo, ui::label(fields, u"LbDbQtde"_s, u"Qtde"_s), DbQtde, br,
+             ui::label(fields, u"LbDescontoP"_s, u"Desconto %"_s), DescontoP, ui::label(fields, u"LbDescontoR"_s, u"Desconto R$"_s),
+             DescontoR, br, ui::label(fields, u"LbAcrescimoP"_s, u"Acréscimo %"_s), AcrescimoP,
+             ui::label(fields, u"LbAcrescimoR"_s, u"Acréscimo R$"_s), AcrescimoR, br, DescontoSaida}
+            .attachTo(fields);
+        PnDesconto->layout()->addWidget(fields);
+        connect(DescontoSaida, &QPushButton::clicked, this, ui::guarded([this] { DescontoSaidaClick(false); }));
+    }
+    // The sale's discount, above the payment slots.
+    {
+        auto* fields = new QWidget(PnForma);
+        DbDesconto = ui::edit(fields, u"DbDesconto"_s, 110);
+        DescontoPercentual = ui::edit(fields, u"DescontoPercentual"_s, 80);
+        Row{Margins{}, ui::label(fields, u"LbDbDesconto"_s, u"Desconto R$"_s), DbDesconto,
+            ui::label(fields, u"LbDescontoPercentual"_s, u"%"_s), DescontoPercentual, Stretch{}}
+            .attachTo(fields);
+        if (auto* layout = qobject_cast<QVBoxLayout*>(PnForma->layout()))
+            layout->insertWidget(2, fields);
+    }
+    // The release panel.
+    PnExcluir = popUp(u"PnExcluir"_s, u"Liberação"_s);
+    {
+        auto* fields = new QWidget(PnExcluir);
+        TipoSenha = ui::label(fields, u"TipoSenha"_s, QString());
+        LbApelidoExclusao = ui::label(fields, u"LbApelidoExclusao"_s, u"Usuário"_s);
+        ApelidoExclusao = ui::edit(fields, u"ApelidoExclusao"_s, 140);
+        SenhaExclusao = ui::edit(fields, u"SenhaExclusao"_s, 140);
+        SenhaExclusao->setEchoMode(QLineEdit::Password);
+        QPushButton* SenhaLiberacao = ui::button(fields, u"SenhaLiberacao"_s, u"Enter"_s, Qt::NoFocus);
+        QPushButton* ExcluirSaida = ui::button(fields, u"SaidaExcluir"_s, u"Esc"_s, Qt::NoFocus);
+        Grid{with(TipoSenha).span(2), br, LbApelidoExclusao, ApelidoExclusao, br, ui::label(fields, u"LbSenhaExclusao"_s, u"Senha"_s),
+             SenhaExclusao, br, SenhaLiberacao, ExcluirSaida}
+            .attachTo(fields);
+        PnExcluir->layout()->addWidget(fields);
+        connect(SenhaLiberacao, &QPushButton::clicked, this, ui::guarded([this] { AutorizacaoExcluir(); }));
+        connect(ExcluirSaida, &QPushButton::clicked, this, ui::guarded([this] { ExcluirSaidaClick(); }));
+    }
+    for (QLineEdit* e : {DbCodigo, DbQtde, DescontoP, DescontoR, AcrescimoP, AcrescimoR, DbDesconto, DescontoPercentual,
+                         ApelidoExclusao, SenhaExclusao})
+        e->installEventFilter(this);
+    connect(Desconto, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
+    connect(DescontoItemImp, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
+}
+
+// ------------------------------------------------------------ the line's panel
+
+void TCnBalcao::DescontoClick()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+        it.cancel();
+    for (QLineEdit* e : {DescontoP, DescontoR, AcrescimoP, AcrescimoR})
+        e->setText(u"0"_s);
+    if (hasFiscalPrinter()) {
+        // A printed line cannot change: the discounted line is a new one,
+        // printed when the panel is confirmed.
+        it.append();
+        DbCodigo->clear();
+        DbCodigo->setReadOnly(false);
+        DbQtde->setText(QtdeDisplay->text());
+        showPopUp(PnDesconto, DbCodigo);
+        return;
+    }
+    if (it.isEmpty()) {
+        ui::ShowMessageBox(nick(u", Não Existem Itens Lançados para dar Desconto/Acréscimo !!!"_s), u"Operação Incorreta"_s,
+                           u"OK"_s);
+        return;
+    }
+    DbCodigo->setText(it.fieldByName(u"Codigo"_s).asString());
+    DbCodigo->setReadOnly(true);
+    DbQtde->setText(shell::FormatGeneral(it.fieldByName(u"Qtde"_s).asFloat()));
+    DbProduto->setText(it.fieldByName(u"Descricao"_s).asString());
+    TotalProdutos -= it.fieldByName(u"Total"_s).asFloat();
+    it.edit();
+    showPopUp(PnDesconto, DescontoP);
+}
+
+void TCnBalcao::DbCodigoEnter()
+{
+    const QString code = DbCodigo->text().trimmed();
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    db::Query& est = cnDb_->Estoque;
+    auto find = [&](const QString& column) {
+        return !code.isEmpty()
+               && hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                               u"select * from estoque where "_s + column + u"="_s + db::quote(code)
+                                                   + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
+                                               false)
+               && !est.isEmpty();
+    };
+    if (!find(u"Codigo"_s) && !find(u"CodigoFornecedor"_s)) {
+        ui::ShowMessageBox(nick(u", Código do produto não Existe."_s), u"Atenção"_s, u"OK"_s);
+        DbCodigo->setFocus();
+        return;
+    }
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.state() != db::DatasetState::Insert)
+        it.append();
+    auto p = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    double price = shell::RoundByPrecision(decimals, p("PrecoVenda").asFloat());
+    if (p("PrecoPromocao").asFloat() > 0 || p("PrecoRevenda").asFloat() > 0 || p("PrecoPromocaoRevenda").asFloat() > 0) {
+        hub_.prices().ChoosePrice(est, u"0"_s);
+        price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido));
+    }
+    auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
+    set("Codigo", p("Codigo").asString());
+    set("CodigoFornecedor", p("CodigoFornecedor").asString());
+    set("Descricao", p("Descricao").asString().left(70));
+    set("SitTrib", p("Tributaria").asString());
+    set("Unidade", p("Unidade").asString());
+    set("TipoProduto", p("TipoProduto").asString().left(1));
+    set("Tipo", windowTitle().trimmed().left(1));
+    set("Imprimiu", u" "_s);
+    set("Vendedor", NomeVendedor->text().trimmed());
+    it.fieldByName(u"Qtde"_s).setAsFloat(std::max(1.0, typedNumber(DbQtde)));
+    it.fieldByName(u"PrecoVenda"_s).setAsFloat(price);
+    it.fieldByName(u"Total"_s).setAsFloat(shell::RoundByPrecision(decimals, price));
+    it.fieldByName(u"Comissao"_s).setAsFloat(0);
+    it.fieldByName(u"VlComissao"_s).setAsFloat(0);
+    DbProduto->setText(p("Descricao").asString());
+    DbQtde->setFocus();
+}
+
+bool TCnBalcao::releaseLineDiscount(const QString& right, const QString& what)
+{
+    db::Query& it = cnDb_->ItBalcao;
+    const QString text = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
+                         + u" Produto:"_s + it.fieldByName(u"Codigo"_s).asString() + what + u" sobre Preço Venda:"_s
+                         + shell::FormatNumberText(it.fieldByName(u"PrecoVenda"_s).asFloat(), 2);
+    return liberacao ? liberacao(u"Liberação de Desconto"_s, right, text)
+                     : hub_.rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, right, text, false,
+                                                           ui::TColor(0x808000), 0);
+}
+
+bool TCnBalcao::DescontoPExit()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    const double percent = typedNumber(DescontoP);
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    const double maximum = settings_.DescontoMaximo;
+    if (maximum > 0 && percent > maximum && !DireitoDescontoLivre
+        && !releaseLineDiscount(u"cinelarcaixadesconto"_s, u" Desconto de "_s + DescontoP->text() + u"%"_s))
+        return false;
+    const double total = it.fieldByName(u"Total"_s).asFloat();
+    if (!(total > shell::TruncateToPlaces(decimals, total * percent / 100))) {
+        ui::ShowMessageBox(nick(u", o valor do desconto tem que ser menor que o valor do produto."_s), u"Dados Incorretos"_s,
+                           u"OK"_s);
+        DescontoP->setFocus();
+        return false;
+    }
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    it.fieldByName(u"Desconto"_s).setAsFloat(percent);
+    it.fieldByName(u"VlDesconto"_s)
+        .setAsFloat(shell::TruncateToPlaces(decimals, it.fieldByName(u"PrecoVenda"_s).asFloat() * percent / 100));
+    return true;
+}
+
+bool TCnBalcao::DescontoRExit()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    const double value = typedNumber(DescontoR);
+    const double total = it.fieldByName(u"Total"_s).asFloat();
+    const double maximum = settings_.DescontoMaximo;
+    if (maximum > 0 && total > 0 && value * 100 / total > maximum && !DireitoDescontoLivre
+        && !releaseLineDiscount(u"cinelarCaixaDesconto"_s, u" Desconto de R$ "_s + DescontoR->text()))
+        return false;
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    if (!(total > value)) {
+        // Neither the value nor the percentage stays.
+        DescontoR->setText(u"0,00"_s);
+        DescontoP->setText(u"0"_s);
+        it.fieldByName(u"Desconto"_s).setAsFloat(0);
+        it.fieldByName(u"VlDesconto"_s).setAsFloat(0);
+        ui::ShowMessageBox(nick(u", o valor do desconto tem que ser menor que o valor do produto !!!"_s),
+                           u"Dados Incorretos"_s, u"OK"_s);
+        return false;
+    }
+    it.fieldByName(u"VlDesconto"_s).setAsFloat(value);
+    it.fieldByName(u"Desconto"_s).setAsFloat(total > 0 ? value * 100 / total : 0);
+    return true;
+}
+
+void TCnBalcao::AcrescimoPExit()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    const double percent = typedNumber(AcrescimoP);
+    if (it.state() == db::DatasetState::Browse)
+        it.edit();
+    it.fieldByName(u"Acrescimo"_s).setAsFloat(percent);
+    it.fieldByName(u"VlAcrescimo"_s).setAsFloat(it.fieldByName(u"Total"_s).asFloat() * percent / 100);
+}
+
+void TCnBalcao::DescontoSaidaClick(bool confirmed)
+{
+    db::Query& it = cnDb_->ItBalcao;
+    if (confirmed) {
+        if (it.state() == db::DatasetState::Browse)
+            it.edit();
+        it.post();
+    } else if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert) {
+        it.cancel();
+    }
+    PnDesconto->hide();
+    SomaTotal();
+    gridModel_->reload();
+    DEntrada->setFocus();
+}
+
+bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (text == u"."_s) {
+        edit->insert(u","_s);
+        return true;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (field == ApelidoExclusao || field == SenhaExclusao) {
+        if (key == Qt::Key_Escape)
+            ui::runGuarded([this] { ExcluirSaidaClick(); });
+        else if (enter && !SenhaExclusao->text().isEmpty())
+            ui::runGuarded([this] { AutorizacaoExcluir(); });
+        else if (enter)
+            SenhaExclusao->setFocus();
+        return key == Qt::Key_Escape || enter;
+    }
+    if (field == DbDesconto || field == DescontoPercentual) {
+        if (!enter && key != Qt::Key_Tab)
+            return false;
+        ui::runGuarded([this, field] {
+            if (field == DbDesconto) {
+                DbDescontoExit();
+                DescontoPercentual->setFocus();
+            } else if (DescontoPercentualExit()) {
+                Valor1->setFocus();
+            }
+        });
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        ui::runGuarded([this] { DescontoSaidaClick(false); });
+        return true;
+    }
+    if (!enter)
+        return false;
+    ui::runGuarded([this, field] {
+        db::Query& it = cnDb_->ItBalcao;
+        if (field == DbCodigo) {
+            DbCodigoEnter();
+        } else if (field == DbQtde) {
+            if (it.state() == db::DatasetState::Browse)
+                it.edit();
+            const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+            it.fieldByName(u"Qtde"_s).setAsFloat(typedNumber(DbQtde));
+            it.fieldByName(u"Total"_s).setAsFloat(
+                shell::TruncateToPlaces(decimals, typedNumber(DbQtde) * it.fieldByName(u"PrecoVenda"_s).asFloat()));
+            DescontoP->setFocus();
+        } else if (field == DescontoP) {
+            if (DescontoPExit())
+                (typedNumber(DescontoP) > 0 ? AcrescimoP : DescontoR)->setFocus();
+        } else if (field == DescontoR) {
+            if (DescontoRExit())
+                AcrescimoP->setFocus();
+        } else if (field == AcrescimoP) {
+            AcrescimoPExit();
+            if (typedNumber(AcrescimoP) != 0)
+                DescontoSaidaClick(true);
+            else
+                AcrescimoR->setFocus();
+        } else if (field == AcrescimoR) {
+            if (it.state() == db::DatasetState::Browse)
+                it.edit();
+            it.fieldByName(u"VlAcrescimo"_s).setAsFloat(typedNumber(AcrescimoR));
+            DescontoSaidaClick(true);
+        }
+    });
+    return true;
+}
+
+// ------------------------------------------------------------ the sale's discount
+
+void TCnBalcao::DbDescontoExit()
+{
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    setPaymentAmount(u"DESCONTO"_s, typedNumber(DbDesconto));
+    const double desconto = paymentAmount(u"DESCONTO"_s);
+    const double shown = shell::ParseFloatText(TotalDisplay->text());
+    if (shown != 0)
+        DescontoPercentual->setText(shell::FormatNumberText(desconto * 100 / shown, decimals));
+    if (desconto == 0)
+        return;
+    if (desconto > TotalProdutos) {
+        ui::ShowMessageBox(nick(u", Desconto não pode ser maior que o Total da Venda."_s), u"Dados Incorretos"_s, u"OK"_s);
+        DbDesconto->setFocus();
+        ui::quietAbort();
+    }
+    cashAfterDiscount();
+}
+
+void TCnBalcao::cashAfterDiscount()
+{
+    if (cnDb_->CfBalcao.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s)
+        setPaymentAmount(u"PAGAMENTO1"_s,
+                         shell::TruncateToDecimals(TotalProdutos - paymentAmount(u"DESCONTO"_s) - TotalDevolvido));
+    refreshPaymentFields();
+    DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), 2));
+}
+
+bool TCnBalcao::DescontoPercentualExit()
+{
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    const double percent = typedNumber(DescontoPercentual);
+    if (percent < 0) {
+        ui::ShowMessageBox(nick(u", não são permitidos valores negativos !!!"_s), u"Alerta"_s, u"ERRO"_s);
+        DescontoPercentual->setText(u"0,00"_s);
+        return false;
+    }
+    if (percent > 100) {
+        ui::ShowMessageBox(nick(u", o desconto não pode ser maior que o total da venda."_s), u"Dados Incorretos"_s, u"OK"_s);
+        DescontoPercentual->setFocus();
+        return false;
+    }
+    const double shown = shell::ParseFloatText(TotalDisplay->text());
+    const double maximum = settings_.DescontoMaximo;
+    if (maximum > 0 && !DireitoDescontoLivre && shown > 0 && TotalDevolvido == 0
+        && (percent > maximum || paymentAmount(u"DESCONTO"_s) * 100 / shown > maximum)) {
+        openRelease(u"Desconto no Total"_s);
+        return false;
+    }
+    if (paymentAmount(u"DESCONTO"_s) == 0)
+        setPaymentAmount(u"DESCONTO"_s, shell::TruncateToPlaces(decimals, shown * percent / 100));
+    cashAfterDiscount();
+    return true;
+}
+
+// ------------------------------------------------------------ the release panel
+
+void TCnBalcao::openRelease(const QString& mode)
+{
+    ApelidoExclusao->clear();
+    SenhaExclusao->clear();
+    ApelidoExclusao->setReadOnly(false);
+    TipoSenha->setText(mode);
+    QApplication::beep();
+    showPopUp(PnExcluir, ApelidoExclusao);
+}
+
+void TCnBalcao::ExcluirSaidaClick()
+{
+    ApelidoExclusao->setReadOnly(false);
+    LbApelidoExclusao->setText(u"Usuário"_s);
+    PnExcluir->hide();
+    if (PnDesconto->isVisible())
+        DescontoSaidaClick(false);
+    if (PnForma->isVisible())
+        DbDesconto->setFocus();
+    else
+        DEntrada->setFocus();
+}
+
+void TCnBalcao::AutorizacaoExcluir()
+{
+    const QString releaser = ApelidoExclusao->text().trimmed();
+    const QString mode = TipoSenha->text();
+    db::Query user;
+    if (!hub_.sql().OpenQueryRetrying(user, hub_.ZivaraRede,
+                                      u"select Senha from senhagr where Apelido="_s + db::quote(releaser) + u" limit 1"_s,
+                                      false)
+        || user.isEmpty()) {
+        ui::ShowMessageBox(releaser + u", Nome do Operador não Encontrado !!!"_s, u"Atenção"_s, u"OK"_s);
+        ApelidoExclusao->setFocus();
+        return;
+    }
+    if (user.field(0).asString() != shell::EncodePassword(SenhaExclusao->text(), 20)) {
+        ui::ShowMessageBox(releaser + u", Sua Senha não Confere !!!"_s, u"Atenção"_s, u"OK"_s);
+        ExcluirSaidaClick();
+        return;
+    }
+    auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };
+    if (mode == u"Desconto no Total"_s) {
+        if (!hub_.rights().NicknameHasRight(releaser, u"cinelarcaixadesconto"_s)) {
+            refused(u", Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s);
+            DescontoPercentual->setText(shell::FormatNumberText(0, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
+            DescontoPercentual->setFocus();
+            return;
+        }
+        PnExcluir->hide();
+        if (paymentAmount(u"DESCONTO"_s) == 0)
+            setPaymentAmount(u"DESCONTO"_s, shell::TruncateToDecimals(shell::ParseFloatText(TotalDisplay->text())
+                                                                      * typedNumber(DescontoPercentual) / 100));
+        cashAfterDiscount();
+        Valor1->setFocus();
+        hub_.auditLog().WriteAuditLog(u"Desconto"_s, u"Desconto no Total ->"_s + DescontoPercentual->text()
+                                                         + u", Liberado por:"_s + releaser);
+        return;
+    }
+    ExcluirSaidaClick();
+}
+
+} // namespace videorental::internal

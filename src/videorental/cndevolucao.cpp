@@ -1,0 +1,342 @@
+// Titles and goods coming back to the rental counter: F7 puts the counter in
+// return mode, where each title typed is found among the open rentals and
+// entered with what its return charges; the exchange panel takes goods back
+// in a sale. Both are posted by the payment key (cnpagamentotela.cpp).
+#include "data/documentkinds.h"
+#include "fiscal/api/session.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "videorental/cnbalcao.h"
+#include "videorental/cndevolucao.h"
+#include "videorental/cnpagamento.h"
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+ReturnCharge returnCharge(bool payable, const QDateTime& planned, const QDateTime& now, double rentalPrice)
+{
+    ReturnCharge c;
+    const bool late = now > planned;
+    const bool early = !late && now.date() != planned.date();
+    if (late)
+        c.message = u", Atraso na entrega !!!"_s;
+    else if (early)
+        c.message = u", Atecipado Previsto ["_s + planned.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u"] !!!"_s;
+    // Paid in advance: a late title pays one rental more, the others nothing.
+    c.price = payable || late ? rentalPrice : 0;
+    return c;
+}
+
+void TCnBalcao::BtDevolucaoLocacaoClick()
+{
+    hub_.clock().restartIdleTimer();
+    if (PnProduto->text() == u"Livre"_s && !saleHasLines()) {
+        NomeCliente->clear();
+        PnProduto->setText(u"Devolução"_s);
+        EditCliente->hide();
+        DEntrada->setFocus();
+        return;
+    }
+    if (PnProduto->text() != u"Devolução"_s && saleHasLines()) {
+        ui::ShowMessageBox(nick(u", não é possível entrar no modo de Devolução com produtos lançados !!!"_s), u"Atenção"_s,
+                           u"OK"_s, 0, ui::clYellow);
+        DEntrada->setFocus();
+    }
+}
+
+bool TCnBalcao::saleHasLines() const
+{
+    db::Query q;
+    return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false) && !q.isEmpty();
+}
+
+void TCnBalcao::VerificaDevolucao()
+{
+    const QString code = DEntrada->text();
+    auto attention = [this](const QString& text) {
+        ui::ShowMessageBox(nick(text), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        DEntrada->setFocus();
+    };
+    // The open lines of the title, of rentals with a planned return, oldest
+    // first; those this return already takes are passed over, so that a
+    // title comes back once for each copy out.
+    db::Query open, taken;
+    // The workstation's returned lines, by rental.
+    if (!hub_.sql().OpenQueryRetrying(taken, hub_.ZivaraLocal,
+                                      u"select Numero,count(*) from itbalcao where Tipo='D' and Codigo="_s + db::quote(code)
+                                          + u" group by Numero"_s,
+                                      false)
+        || !hub_.sql().OpenQueryRetrying(open, hub_.ZivaraRede,
+                                         u"select Numero,InicioServico,PrecoVenda from osdet where Codigo="_s
+                                             + db::quote(code) + u" and "_s + data::kindIn({data::MovementKind::OS})
+                                             + u" and TerminoServico is null and InicioServico is not null order by Recno"_s,
+                                         false))
+        return;
+    QHash<QString, qlonglong> already;
+    for (taken.first(); !taken.eof(); taken.next())
+        already[taken.field(0).asString()] = taken.field(1).asInteger();
+    bool found = false;
+    for (open.first(); !open.eof(); open.next())
+        if (already[open.field(0).asString()]-- <= 0) {
+            found = true;
+            break;
+        }
+    if (!found) {
+        attention(u", não foi encontrada locação para o código ["_s + code + u"] !!!"_s);
+        return;
+    }
+    const QString numero = open.field(0).asString();
+    const QDateTime planned = open.field(1).asDateTime();
+    const double rentalPrice = open.field(2).asFloat();
+
+    db::Query header, customer, ledger;
+    if (!hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede,
+                                      u"select Cliente,Observacao from os where Numero="_s + db::quote(numero) + u" limit 1"_s,
+                                      false)
+        || header.isEmpty())
+        return;
+    const QString cliente = header.field(0).asString();
+    if (!hub_.sql().OpenQueryRetrying(customer, hub_.ZivaraRede,
+                                      u"select recno from cliente where Fantasia="_s + db::quote(cliente) + u" limit 1"_s,
+                                      false)
+        || customer.isEmpty())
+        return;
+    // One return serves one customer.
+    if (!NomeCliente->text().isEmpty() && NomeCliente->text() != cliente) {
+        attention(u", cliente ["_s + cliente + u"] da Devolução deste Filme é diferente do Cliente em Processo de "_s
+                  + u"Devolução atual ["_s + NomeCliente->text() + u"] !!!"_s);
+        return;
+    }
+    hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede,
+                                 u"select recno from recpag where Documento like "_s
+                                     + db::quote(db::likeText(numero) + u"%"_s) + u" and Cliente="_s + db::quote(cliente)
+                                     + u" limit 1"_s,
+                                 false);
+    const bool payable = payableOnReturn(header.field(1).asString(), ledger.isOpen() && !ledger.isEmpty());
+    PnPagamentoDevolucao->setVisible(payable);
+    EditCliente->setText(cliente);
+    NomeCliente->setText(cliente);
+
+    db::Query product;
+    hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                 u"select Codigo,CodigoFornecedor,Descricao,Tributaria,Unidade from estoque where Codigo="_s
+                                     + db::quote(code) + u" and Empresa="_s
+                                     + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)) + u" limit 1"_s,
+                                 false);
+    const QDateTime now = relogioLocal();
+    const ReturnCharge charge = returnCharge(payable, planned, now, rentalPrice);
+    if (!charge.message.isEmpty())
+        ui::ShowMessageBox(nick(charge.message), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+
+    db::Query& it = cnDb_->ItBalcao;
+    it.append();
+    auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
+    auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
+    auto fromProduct = [&product](int column) { return product.isOpen() && !product.isEmpty() ? product.field(column).asString() : QString(); };
+    set("Tipo", u"D"_s);
+    set("Imprimiu", u"T"_s);
+    set("Numero", numero);
+    it.fieldByName(u"InicioServico"_s).setAsDateTime(planned);
+    it.fieldByName(u"FimServico"_s).setAsDateTime(now);
+    set("Codigo", fromProduct(0).isEmpty() ? code : fromProduct(0));
+    set("CodigoFornecedor", fromProduct(1));
+    set("Descricao", fromProduct(2).left(70));
+    set("SitTrib", fromProduct(3));
+    set("Unidade", fromProduct(4));
+    setF("Qtde", shell::ParseFloatText(QtdeDisplay->text()) > 0 ? shell::ParseFloatText(QtdeDisplay->text()) : 1);
+    setF("PrecoVenda", charge.price);
+    setF("Total", charge.price);
+    setF("Comissao", 0);
+    setF("VlComissao", 0);
+    set("Vendedor", NomeVendedor->text().trimmed());
+    it.post();
+    SomaTotal();
+    DEntrada->clear();
+    DEntrada->setFocus();
+}
+
+// ------------------------------------------------------------ the exchange
+
+void TCnBalcao::buildExchangePanel()
+{
+    using namespace ui::layout;
+    PnTroca = popUp(u"PnTroca"_s, u"Devolução"_s);
+    auto* fields = new QWidget(PnTroca);
+    CodigoTroca = ui::edit(fields, u"CodigoTroca"_s, 160);
+    CodigoTroca->installEventFilter(this);
+    QPushButton* DevolucaoSiga = ui::button(fields, u"DevolucaoSiga"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* DevolucaoSaida = ui::button(fields, u"DevolucaoSaida"_s, u"Esc"_s, Qt::NoFocus);
+    Grid{ui::label(fields, u"LbCodigoTroca"_s, u"Código do Produto"_s), CodigoTroca, br,
+         with(ui::label(fields, u"LbAjudaTroca"_s, u"F2 - Ver Lista de Produtos"_s)).span(2), br, DevolucaoSiga,
+         DevolucaoSaida}
+        .attachTo(fields);
+    PnTroca->layout()->addWidget(fields);
+    connect(DevolucaoSiga, &QPushButton::clicked, this, ui::guarded([this] { DevolucaoSigaClick(); }));
+    connect(DevolucaoSaida, &QPushButton::clicked, this, ui::guarded([this] { CodigoTrocaKey(Qt::Key_Escape); }));
+    connect(Troca, &QPushButton::clicked, this, ui::guarded([this] { TrocaClick(); }));
+}
+
+void TCnBalcao::TrocaClick()
+{
+    hub_.clock().restartIdleTimer();
+    PnUtil->hide();
+    CodigoTroca->clear();
+    // An exchange starts with the goods taken; with serials a return may
+    // come alone.
+    if (!saleHasLines() && !settings_.UsaNumeroSerie) {
+        ui::ShowMessageBox(nick(u", faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!"_s),
+                           u"Operação Incorreta"_s, u"OK"_s);
+        return;
+    }
+    showPopUp(PnTroca, CodigoTroca);
+}
+
+void TCnBalcao::CodigoTrocaKey(int key)
+{
+    hub_.clock().restartIdleTimer();
+    if (key == Qt::Key_F2 && VerProdutos->isVisible()) {
+        shell::cfg::setText(hub_.settings, shell::cfg::Produto, QString());
+        shell::Screens::openIfPublished(hub_, stock::screens::TListaProdutosCaixa,
+                                        {shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                                         shell::cfg::text(hub_.settings, shell::cfg::NomeModulo), QString(),
+                                         settings_.PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
+                                        this);
+        const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto);
+        if (code.trimmed().isEmpty())
+            return;
+        CodigoTroca->setText(code);
+        key = Qt::Key_Return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        DevolucaoSigaClick();
+    else if (key == Qt::Key_Escape) {
+        FecharArquivos(QString());
+        DEntrada->setFocus();
+    }
+}
+
+void TCnBalcao::DevolucaoSigaClick()
+{
+    const QString code = CodigoTroca->text();
+    if (!code.isEmpty()) {
+        const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+        db::Query& est = cnDb_->Estoque;
+        auto find = [&](const QString& column) {
+            return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                                u"select * from estoque where "_s + column + u"="_s + db::quote(code)
+                                                    + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
+                                                false)
+                   && !est.isEmpty();
+        };
+        if (!find(u"Codigo"_s) && !find(u"CodigoFornecedor"_s)) {
+            ui::ShowMessageBox(nick(u", Código do produto não Existe."_s), u"Atenção"_s, u"OK"_s);
+            CodigoTroca->setFocus();
+            return;
+        }
+        auto p = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
+        const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+        auto rounded = [decimals](double v) { return shell::ParseFloatText(shell::FormatNumberText(v, decimals)); };
+        db::Query& it = cnDb_->ItBalcao;
+        auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
+        auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
+        const double price = rounded(p("PrecoVenda").asFloat());
+        it.append();
+        set("Tipo", u"D"_s);
+        set("Imprimiu", u"T"_s);
+        set("Codigo", p("Codigo").asString());
+        set("CodigoFornecedor", p("CodigoFornecedor").asString());
+        set("Descricao", p("Descricao").asString().left(70));
+        set("SitTrib", p("Tributaria").asString());
+        set("Unidade", p("Unidade").asString());
+        set("TipoProduto", p("TipoProduto").asString().left(1));
+        set("ClassificacaoFiscal", p("ClassificacaoFiscal").asString());
+        set("Vendedor", NomeVendedor->text().trimmed());
+        setF("ICMS", p("ICMS").asFloat());
+        setF("Qtde", QuantidadePendente);
+        setF("PrecoVenda", price);
+        setF("Total", QuantidadePendente * price);
+        it.post();
+        CodigoTroca->clear();
+        // A product of several prices: the attendant picks the one it was
+        // sold at.
+        if (p("PrecoPromocao").asFloat() > 0 || p("PrecoRevenda").asFloat() > 0 || p("PrecoPromocaoRevenda").asFloat() > 0) {
+            hub_.prices().ChoosePrice(est, u"0"_s);
+            const double chosen = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido));
+            it.edit();
+            setF("PrecoVenda", chosen);
+            setF("Total", rounded(it.fieldByName(u"Qtde"_s).asFloat() * chosen));
+            it.post();
+        }
+        SomaTotal();
+    }
+    QuantidadePendente = 1;
+    QtdeDisplay->setText(u"1"_s);
+}
+
+} // namespace videorental::internal
+
+namespace videorental::internal {
+
+bool TCnBalcao::payingOnReturn() const
+{
+    return PnProduto->text() != u"Devolução"_s && !CkPagamentoDevolucao->isHidden() && CkPagamentoDevolucao->isChecked();
+}
+
+QString TCnBalcao::printedItemNumber(qlonglong recno) const
+{
+    // The printer numbers the items it printed, cancelled ones included.
+    db::Query printed;
+    if (!hub_.sql().OpenQueryRetrying(printed, hub_.ZivaraLocal,
+                                      u"select count(*) from itbalcao where (Imprimiu='*' or Imprimiu='E') and Recno<="_s
+                                          + QString::number(recno),
+                                      false)
+        || printed.isEmpty())
+        return {};
+    return QString::number(printed.field(0).asInteger()).rightJustified(3, u'0');
+}
+
+bool TCnBalcao::cancelPrintedRentals()
+{
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    db::Query rentals;
+    if (!driver
+        || !hub_.sql().OpenQueryRetrying(rentals, hub_.ZivaraLocal,
+                                         u"select Recno from itbalcao where Imprimiu='*' and TipoProduto='L' order by Recno"_s,
+                                         false))
+        return false;
+    for (rentals.first(); !rentals.eof(); rentals.next()) {
+        const qlonglong recno = rentals.field(0).asInteger();
+        bool cancelled = false;
+        const QString item = printedItemNumber(recno);
+        if (!ui::runGuarded([&] { cancelled = driver->cancelItem(item); }) || !cancelled) {
+            ui::ShowMessageBox(nick(u", não foi possível cancelar o item ["_s + item + u"] no Cupom Fiscal, Verifique !!!"_s),
+                               u"Atenção"_s, u"ERRO"_s);
+            return false;
+        }
+        // Off the coupon, still in the sale.
+        hub_.sql().ExecLocalSql(u"update itbalcao set Imprimiu='T' where Recno="_s + QString::number(recno));
+    }
+    return true;
+}
+
+} // namespace videorental::internal

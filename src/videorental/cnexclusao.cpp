@@ -1,0 +1,344 @@
+// Undoing stored operations from the rental counter: deleting a sale or a
+// rental with its ledger and cash-book rows ("2 - Excluir Operação"), and
+// the reversal of a rental, whose lines come back into the sale in progress
+// ("3 - Estornar Produtos"). Each writes in one transaction.
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/api/session.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/color.h"
+#include "pos/pos_api.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "videorental/cnbalcao.h"
+#include "platform/ui/querygridmodel.h"
+#include <algorithm>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+// A rental's number prefix ("OS-").
+QString rentalPrefix() { return data::documentKind(data::MovementKind::OS).prefix.toString(); }
+
+// The number panels' suffix: the till, else the year's last two digits.
+QString numberSuffix(const QLabel* till)
+{
+    const QString t = till->text().trimmed();
+    return t.isEmpty() ? QDate::currentDate().toString(u"yy"_s) : t;
+}
+
+} // namespace
+
+void TCnBalcao::buildOperationDeletion()
+{
+    using namespace ui::layout;
+    PnExcluirVenda = popUp(u"PnExcluirVenda"_s, u"Excluir Operação"_s);
+    auto* fields = new QWidget(PnExcluirVenda);
+    NumVenda = ui::edit(fields, u"NumVenda"_s, 140);
+    MemoExcluir = ui::edit(fields, u"MemoExcluir"_s, 360);
+    QPushButton* SigaExcluirVenda = ui::button(fields, u"SigaExcluirVenda"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* ExcluirSaida = ui::button(fields, u"ExcluirSaida"_s, u"Esc"_s, Qt::NoFocus);
+    Grid{ui::label(fields, u"LbNumVenda"_s, u"Número "_s), NumVenda, br, ui::label(fields, u"LbMemoExcluir"_s, u"Motivo da Exclusão"_s),
+         MemoExcluir, br, SigaExcluirVenda, ExcluirSaida}
+        .attachTo(fields);
+    PnExcluirVenda->layout()->addWidget(fields);
+    for (QLineEdit* e : {NumVenda, MemoExcluir})
+        e->installEventFilter(this);
+    connect(SigaExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { SigaExcluirVendaClick(); }));
+    connect(ExcluirSaida, &QPushButton::clicked, this, ui::guarded([this] {
+                FecharArquivos(QString());
+                DEntrada->setFocus();
+            }));
+}
+
+void TCnBalcao::BtExcluirVendaClick()
+{
+    PnUtil->hide();
+    NumVenda->setText(rentalPrefix() + u"00000/"_s + numberSuffix(NumCaixa));
+    MemoExcluir->clear();
+    showPopUp(PnExcluirVenda, NumVenda);
+}
+
+bool TCnBalcao::ExcluirVendaKey(QObject* field, int key)
+{
+    if (key == Qt::Key_Escape) {
+        FecharArquivos(QString());
+        DEntrada->setFocus();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (field == NumVenda)
+        MemoExcluir->setFocus();
+    else
+        ui::runGuarded([this] { SigaExcluirVendaClick(); });
+    return true;
+}
+
+void TCnBalcao::SigaExcluirVendaClick()
+{
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    const QString number = NumVenda->text().trimmed();
+    const QString motivo = MemoExcluir->text().trimmed();
+    if (motivo.isEmpty()) {
+        ui::ShowMessageBox(u"É necessário Preencher o motivo da Exclusão !!!"_s, u"Atenção"_s, u"OK"_s);
+        MemoExcluir->setFocus();
+        return;
+    }
+    PnExcluirVenda->hide();
+    const QString table = number.startsWith(data::kind::ServiceOrder) ? u"os"_s : u"venda"_s;
+    db::Query header;
+    if (!hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede,
+                                      u"select Numero,Cliente,NF from "_s + table + u" where Empresa="_s + db::quote(company)
+                                          + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
+                                      false)
+        || header.isEmpty()) {
+        ui::ShowMessageBox(u"A Operação de Número "_s + number + u" não foi Encontrada "_s
+                               + u"no Movimento de Estoque + Locação, Portanto não pode ser Excluída."_s,
+                           u"Atenção"_s, u"OK"_s);
+        DEntrada->setFocus();
+        return;
+    }
+    if (ui::ShowMessageBox(u"Deseja realmente excluir a Operação de Número "_s + header.field(0).asString() + u", "_s
+                               + u"Cliente [ "_s + header.field(1).asString() + u" ]"_s,
+                           u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        FecharArquivos(QString());
+        DEntrada->setFocus();
+        return;
+    }
+    const QString nf = header.field(2).asString().trimmed();
+    auto startingWith = [&](const QString& prefix) {
+        return u" where Empresa="_s + db::quote(company) + u" and Documento like "_s + db::quote(db::likeText(prefix) + u"%"_s);
+    };
+    // The ledger rows of the number (and of its invoice), the document with
+    // its cancellation trail and stock, the cash-book rows: all or nothing.
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    const bool ok = data::run(
+        dm, u"EXCLUSÃO"_s,
+        [&](db::WriteStatements& w) {
+            w.exec(u"delete from recpag"_s + startingWith(number));
+            if (!nf.isEmpty())
+                w.exec(u"delete from recpag"_s + startingWith(nf));
+            if (w.ok()
+                && !pos::ExcluirDocumento(hub_, {.table = table,
+                                                 .empresa = company,
+                                                 .numero = number,
+                                                 .motivo = motivo,
+                                                 .tillNumber = settings_.NumeroCaixa,
+                                                 .servicesKeepStock = true}))
+                w.fail(u"a operação "_s + number + u" não pôde ser excluída"_s);
+            w.exec(u"delete from caixa"_s + startingWith(number));
+        },
+        number);
+    if (!ok) {
+        ui::ShowMessageBox(u"A Operação de Número "_s + number + u" não foi Excluída: "_s + dm.lastWriteError, u"Atenção"_s,
+                           u"ERRO"_s);
+        DEntrada->setFocus();
+        return;
+    }
+    hub_.auditLog().WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + number + u"]"_s);
+    ui::ShowMessageBox(u"A Operação de Número "_s + number + u" foi Excluída com Sucesso."_s, u"Sucesso"_s, u"OK"_s);
+    MemoExcluir->clear();
+    FecharArquivos(QString());
+    DEntrada->setFocus();
+}
+
+// ------------------------------------------------------------ reversal
+
+void TCnBalcao::EstornoClick()
+{
+    PnUtil->hide();
+    PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Estornar Venda"_s);
+    NumVendaEstornar->setText(u"00000/"_s + numberSuffix(NumCaixa));
+    showPopUp(PnEstornar, NumVendaEstornar);
+}
+
+void TCnBalcao::SigaEstornarVendaClick()
+{
+    hub_.clock().restartIdleTimer();
+    PnEstornar->hide();
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    const QString typed = NumVendaEstornar->text().trimmed();
+    const QString number = rentalPrefix() + typed;
+    db::Query header, lines;
+    if (!hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede,
+                                      u"select Numero,Cliente,Vendedor,Empresa from os where Empresa="_s + db::quote(company)
+                                          + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
+                                      false)
+        || header.isEmpty()) {
+        ui::ShowMessageBox(u"A Venda de Número "_s + number + u" não foi Encontrada "_s
+                               + u"no Movimento de Estoque + Locação, Portanto não vai ser possível o Estorno."_s,
+                           u"Atenção"_s, u"OK"_s);
+        DEntrada->setFocus();
+        return;
+    }
+    if (ui::ShowMessageBox(u"Deseja realmente Estornar a Venda de Número "_s + header.field(0).asString() + u", "_s
+                               + u"Cliente [ "_s + header.field(1).asString() + u" ]"_s,
+                           u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        FecharArquivos(QString());
+        DEntrada->setFocus();
+        return;
+    }
+    // Each line with its product's kind: the titles and goods go back into
+    // stock now and leave it again when the sale in progress is paid.
+    if (!hub_.sql().OpenQueryRetrying(
+            lines, hub_.ZivaraRede,
+            u"select d.*,(select e.TipoProduto from estoque e where e.Codigo=d.Codigo and e.Empresa="_s
+                u"coalesce(nullif(d.EmpresaBaixa,''),"_s
+                + db::quote(company) + u") limit 1) as KindOfProduct from osdet d where d.Empresa="_s + db::quote(company)
+                + u" and d.Numero="_s + db::quote(number) + u" order by d.Recno"_s,
+            false))
+        return;
+    auto rowsOf = [&](const QString& table, const QString& column) {
+        return u" where Empresa="_s + db::quote(company) + u" and "_s + column
+               + (table.isEmpty() ? u"="_s + db::quote(number) : u" like "_s + db::quote(db::likeText(number) + u"%"_s));
+    };
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    const bool ok = data::run(
+        dm, u"ESTORNO"_s,
+        [&](db::WriteStatements& w) {
+            for (lines.first(); !lines.eof() && w.ok(); lines.next()) {
+                const QString kind = lines.fieldByName(u"KindOfProduct"_s).asString();
+                if (kind.isEmpty() || kind == u"Serviço"_s)
+                    continue;
+                const QString baixa = lines.fieldByName(u"EmpresaBaixa"_s).asString().trimmed();
+                w.exec(u"update estoque set Saldo=Saldo+"_s + db::sqlNumber(lines.fieldByName(u"Qtde"_s).asFloat())
+                       + u" where Codigo="_s + db::quote(lines.fieldByName(u"Codigo"_s).asString()) + u" and Empresa="_s
+                       + db::quote(baixa.isEmpty() ? company : baixa) + u" and TipoProduto<>'Serviço'"_s);
+            }
+            w.exec(u"delete from osdet"_s + rowsOf(QString(), u"Numero"_s));
+            w.exec(u"delete from os"_s + rowsOf(QString(), u"Numero"_s));
+            w.exec(u"delete from recpag"_s + rowsOf(u"like"_s, u"Documento"_s));
+            w.exec(u"delete from caixa"_s + rowsOf(u"like"_s, u"Documento"_s));
+        },
+        number);
+    if (!ok) {
+        ui::ShowMessageBox(u"A Venda de Número "_s + number + u" não foi Estornada: "_s + dm.lastWriteError, u"Atenção"_s,
+                           u"ERRO"_s);
+        DEntrada->setFocus();
+        return;
+    }
+    NomeCliente->setText(header.field(1).asString());
+    NomeVendedor->setText(header.field(2).asString());
+    // The lines come back into the sale in progress as lines of this screen,
+    // rentals with their category and due moment.
+    db::Query& it = cnDb_->ItBalcao;
+    const QString tipo = windowTitle().trimmed().left(1);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        it.append();
+        for (const char* c : {"Codigo", "CodigoFornecedor", "Descricao", "Unidade", "ICMS", "PrecoVenda", "VlDesconto",
+                              "VlAcrescimo", "Qtde", "Total", "SitTrib", "Desconto", "Acrescimo", "Comissao", "VlComissao",
+                              "Vendedor", "Numero", "EmpresaBaixa"}) {
+            const QString column = QString::fromLatin1(c);
+            if (lines.hasField(column))
+                it.fieldByName(column).setAsString(lines.fieldByName(column).asString());
+        }
+        it.fieldByName(u"Tipo"_s).setAsString(tipo);
+        it.fieldByName(u"Checado"_s).setAsString(QString());
+        it.fieldByName(u"TipoProduto"_s).setAsString(lines.fieldByName(u"KindOfProduct"_s).asString().left(1));
+        if (!lines.fieldByName(u"InicioServico"_s).isNull())
+            it.fieldByName(u"FimServico"_s).setAsDateTime(lines.fieldByName(u"InicioServico"_s).asDateTime());
+        it.fieldByName(u"Tanque"_s).setAsString(lines.fieldByName(u"Lote"_s).asString());
+        it.post();
+    }
+    hub_.auditLog().WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + number + u"]"_s);
+    PnProduto->setText(u"Em Atendimento"_s);
+    SomaTotal();
+    FecharArquivos(QString());
+    DEntrada->setFocus();
+}
+
+} // namespace videorental::internal
+
+namespace videorental::internal {
+
+// ------------------------------------------------------------ F4: one line
+
+void TCnBalcao::ExcluirClick()
+{
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit)
+        it.post();
+    if (!it.isOpen() || it.isEmpty()) {
+        ui::ShowMessageBox(nick(u", Não Existem Itens Lançados para Excluir !!!"_s), u"Operação Incorreta"_s, u"OK"_s);
+        DEntrada->setFocus();
+        return;
+    }
+    const QString descricao = it.fieldByName(u"Descricao"_s).asString();
+    if (!DireitoExcluirItem) {
+        const QString service = TipoAtendimento->text().trimmed();
+        const QString detail = u"Exclusão de Ítem no "_s + service + u" Produto:["_s + it.fieldByName(u"Codigo"_s).asString()
+                               + u"] ["_s + descricao + u"] ["_s
+                               + shell::FormatNumberText(it.fieldByName(u"Total"_s).asFloat(),
+                                                         std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais)))
+                               + u"]"_s;
+        const QString right = service == u"Balcão"_s ? u"BalcaoExcluirItem"_s : u"CaixaExcluirItem"_s;
+        const bool released = liberacao ? liberacao(u"Excluir Ítem"_s, right, detail)
+                                        : hub_.rights().AuthorizeBySupervisor(u"Excluir Ítem"_s, right, detail, false,
+                                                                              ui::TColor(0x808000), 0);
+        if (!released)
+            return;
+    }
+    if (ui::ShowMessageBox(nick(u", Deseja Excluir o item [ "_s + descricao + u" ] ?"_s), u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        DEntrada->setFocus();
+        return;
+    }
+    const QString tipo = it.fieldByName(u"Tipo"_s).asString(), printed = it.fieldByName(u"Imprimiu"_s).asString();
+    const qlonglong recno = it.fieldByName(u"Recno"_s).asInteger();
+    // A line sold on the coupon is cancelled there first: the only one
+    // cancels the coupon, which clears the sale.
+    if (hasFiscalPrinter() && tipo != u"D"_s && tipo != u"E"_s && printed == u"*"_s) {
+        db::Query live;
+        hub_.sql().OpenQueryRetrying(live, hub_.ZivaraLocal,
+                                     u"select count(*) from itbalcao where coalesce(Imprimiu,'')<>'E' and Tipo<>'D'"_s, false);
+        if (live.isOpen() && !live.isEmpty() && live.field(0).asInteger() <= 1) {
+            CancelaCupomAbertoClick();
+            return;
+        }
+        fiscal::FiscalSession* session = fiscal::currentSession();
+        fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+        bool cancelled = false;
+        const QString item = printedItemNumber(recno);
+        if (!driver || !ui::runGuarded([&] { cancelled = driver->cancelItem(item); }) || !cancelled) {
+            ui::ShowMessageBox(nick(u", não foi possível cancelar o item ["_s + item + u"] no Cupom Fiscal, Verifique !!!"_s),
+                               u"Atenção"_s, u"ERRO"_s);
+            DEntrada->setFocus();
+            return;
+        }
+        // Cancelled on the coupon, the line stays as such.
+        it.edit();
+        it.fieldByName(u"Imprimiu"_s).setAsString(u"E"_s);
+        it.post();
+    } else {
+        it.remove();
+    }
+    SomaTotal();
+    gridModel_->reload();
+    it.last();
+    if (!saleHasLines())
+        PnProduto->setText(u"Livre"_s);
+    DEntrada->setFocus();
+}
+
+} // namespace videorental::internal
