@@ -51,10 +51,8 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     const QSet<QString> ownRoutine = {u"TFormDazivid.ShowNetworkSetup"_s, u"TFormDazivid.ShowStockCount"_s,
                                       u"THelpZivara"_s};
     // Screens of areas still to be written: their buttons show the stand-in
-    // until then.
-    const QSet<QString> notYetWritten = {
-        u"TRestaurante.AtendimentoFastFood"_s,
-    };
+    // until then (none now).
+    const QSet<QString> notYetWritten;
     QSet<QString> targets;
     for (const shell::LaunchEntry& e : shell::launchTable()) {
         const QString key = QString::fromUtf8(e.target);

@@ -105,7 +105,7 @@ struct Checked {
 const struct {
     const char* name;
     int keyArgument;
-} kChecks[] = {{"UserHasRight", 0}, {"AuthorizeBySupervisor", 1}, {"authorize", 1}, {"has", 0}};
+} kChecks[] = {{"UserHasRight", 0}, {"AuthorizeBySupervisor", 1}, {"authorize", 1}, {"has", 0}, {"NicknameHasRight", 1}};
 
 // Calls that pass on a key they were handed, or read it from one of the
 // tables collected below, or compose it (the composed keys are listed in
@@ -139,6 +139,11 @@ const QStringList kForwarders = {
     QStringLiteral("finance/ledger/cprarquivos.cpp: right"),
     // the workshop screen's release, asked by its data module with the key written there
     QStringLiteral("workshop/oficinaservico.cpp: direito"),
+    // the rental counter's line discount and item deletion releases: the
+    // keys written at their callers (cinelarcaixadesconto, the counter's
+    // BalcaoExcluirItem and CaixaExcluirItem)
+    QStringLiteral("videorental/cndesconto.cpp: right"),
+    QStringLiteral("videorental/cnexclusao.cpp: right"),
     // the lookup tables' view rights, the same keys the main menu's editors check
     QStringLiteral("finance/ledger/cprcontas.cpp: QString::fromUtf16(t->right)"),
 };
