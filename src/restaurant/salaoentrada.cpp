@@ -153,7 +153,7 @@ bool TRestaurante::DbgVendaKeyPress(QObject* watched, QKeyEvent* e)
         return true;
     }
     if ((watched == EdMesaPreconta || watched == DbOcupantes || watched == EdDescontoPreConta || watched == EdMesaPagamento
-         || watched == Forma1 || ValorPagamento.contains(static_cast<QLineEdit*>(watched)))
+         || watched == Forma1 || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
         && (enter || key == Qt::Key_Escape)) {
         if (key == Qt::Key_Escape) {
             mesaPagamentoMarker = 0;
