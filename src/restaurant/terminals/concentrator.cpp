@@ -140,14 +140,17 @@ void TMicroTerminalConcentrador::refuse(int t, const QString& text, int ms, int 
     }
     // Written 20 times over, the cursor first at position 0: one writing a
     // step of the terminal's own, the other terminals served between them.
+    // The step holds itself only weakly: the pending pause keeps it alive,
+    // and it is freed once the last writing ran.
     auto write = std::make_shared<std::function<void(int)>>();
-    *write = [this, t, text, next, write](int left) {
+    *write = [this, t, text, next, weak = std::weak_ptr<std::function<void(int)>>(write)](int left) {
         showAt(t, 0, text);
         if (left <= 1) {
             terms_[size_t(t)].state = next;
             return;
         }
-        hold(t, 10, [write, left] { (*write)(left - 1); });
+        if (auto self = weak.lock())
+            hold(t, 10, [self, left] { (*self)(left - 1); });
     };
     (*write)(20);
 }
