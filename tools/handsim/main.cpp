@@ -8,11 +8,11 @@
 // "cxrgo"); a previous answer is removed first.
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
+#include "platform/ui/pacing.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
             std::fputs("handsim: no answer within a minute (is a workstation polling?)\n", stderr);
             return 1;
         }
-        QThread::msleep(200);
+        ui::waitBetweenLooks(200);
     }
     for (const QString& line : os::readLines(answer))
         std::printf("%s\n", line.toLocal8Bit().constData());
