@@ -527,10 +527,17 @@ void TCnBalcao::buildPanels()
                     PnCupom->hide();
                     shell::Screens::open(hub_, fiscal::screens::EditarFuncoesFiscais, {}, this);
                 }));
-        // The release of the two cancellations (tag 1) is the deletion
-        // dialogue's work, still to come: the cancellation runs directly.
+        // The last coupon's cancellation asks its own supervisor release;
+        // the open coupon's, without the right (tag 1), the release panel's.
         connect(CancelaFiscal, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiscalClick(); }));
-        connect(CancelaCupomAberto, &QPushButton::clicked, this, ui::guarded([this] { CancelaCupomAbertoClick(); }));
+        connect(CancelaCupomAberto, &QPushButton::clicked, this, ui::guarded([this] {
+                    if (CancelaCupomAberto->property("tag").toInt() == 1) {
+                        PnCupom->hide();
+                        openRelease(u"Cancelar Cupom Aberto"_s);
+                    } else {
+                        CancelaCupomAbertoClick();
+                    }
+                }));
         for (QPushButton* b : {SangriaImp})
             connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnCupom->hide(); standIn(b->text()); }));
         connect(AdminCancTEF, &QPushButton::clicked, this, ui::guarded([this] { AdminCancTEFClick(); }));

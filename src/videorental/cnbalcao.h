@@ -134,8 +134,11 @@ public:
     // layouts the paper type names, each on its own. `paid` is the payment
     // block the receipt lists (empty on a reprint).
     void NotaVenda(const QString& paperType, const QString& title, const SalePayments& paid = {});
-    // The port receipt ("BOBINA DIRETO NA IMPRESSORA") of a document.
-    QStringList directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid);
+    // The port receipt ("BOBINA DIRETO NA IMPRESSORA") of a document (a
+    // counter note: "transito" and "ittrans").
+    QStringList directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid,
+                                  const QString& headerTable = QStringLiteral("os"),
+                                  const QString& lineTable = QStringLiteral("osdet"));
     // The roll receipts of the Windows roll printers ("BOBINA 15 cm",
     // "BalcaoBOBINA 15 cm", "CaixaTermica", "CaixaMI") of a document.
     void printRoll(const QString& marker, const QString& numero, const QString& title, const SalePayments& paid);
@@ -183,9 +186,24 @@ public:
     bool DescontoPercentualExit();
     // The release panel in a mode ("Desconto no Total"): opened, its Enter,
     // its Esc.
-    void openRelease(const QString& mode);
+    void openRelease(const QString& mode, bool beep = true);
     void AutorizacaoExcluir();
     void ExcluirSaidaClick();
+    // The preview's discount as a value and as a percentage (each may ask
+    // a release), the promotion switch, the send to a cashier with its typed
+    // number's check and its note; the cashier's panel filled from a block
+    // composed at the counter.
+    void PreviaDescontoRealExit();
+    void PreviaDescontoPercentualExit();
+    void DescontoEspecialClick();
+    void EnviarCaixaClick();
+    void NumeroBalcaoExit();
+    void NotaBalcao();
+    void fillFromCounterBlock();
+    // The numbers a send leaves for a budget issued next.
+    QString NumeroPendente, NumeroTransito;
+    // Serial numbers `first` to `last` taken back on the exchange panel.
+    void LancarSerialDevolucao(const QString& first, const QString& last);
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -275,11 +293,21 @@ private:
     // Keys of the discount and release fields; true when taken.
     bool discountKey(QObject* field, int key, const QString& text);
     bool releaseLineDiscount(const QString& right, const QString& what);
+    void buildPreviewExtras();
+    // The preview opened afresh: its total, discount and send fields.
+    void previewOpened();
+    // The product of `code` (else of that supplier code) of the company in
+    // the data module's Estoque; false when there is none.
+    bool locateProduct(const QString& code);
     // The cash slot follows the sale's discount.
     void cashAfterDiscount();
     void buildOperationDeletion();
     // Enter and Esc in the deletion's fields; true when the key was taken.
     bool ExcluirVendaKey(QObject* field, int key);
+    // The stored operation `sql` reads (number and customer first), asked
+    // about with `question`; false when it is not there (`notFound` shown)
+    // or the answer is not "SIM".
+    bool operationToUndo(db::Query& header, const QString& sql, const QString& notFound, const QString& question);
     bool saleHasLines() const;
     // The rentals' payment left for their return (the box checked on a sale).
     bool payingOnReturn() const;
@@ -439,6 +467,12 @@ public:
               *AcrescimoR = nullptr, *DbDesconto = nullptr, *DescontoPercentual = nullptr, *ApelidoExclusao = nullptr,
               *SenhaExclusao = nullptr;
     QLabel *TipoSenha = nullptr, *LbApelidoExclusao = nullptr;
+    // The preview's discount, promotion switch and send to the cashier.
+    QLineEdit *PreviaDescontoReal = nullptr, *PreviaDescontoPercentual = nullptr, *NumeroBalcao = nullptr,
+              *PreviaObserva = nullptr, *PreviaBanco = nullptr, *PreviaAgencia = nullptr, *PreviaCheque = nullptr,
+              *PreviaCartao = nullptr;
+    QLabel *PreviaTotal = nullptr, *PreviaLiquido = nullptr;
+    QPushButton *DescontoEspecial = nullptr, *EnviarCaixa = nullptr;
     // The payment panel's "Total" line.
     QLabel* ValorTotal = nullptr;
     // The rental period panel, the manufacturer code, the seller list.

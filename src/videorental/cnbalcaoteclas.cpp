@@ -361,6 +361,7 @@ void TCnBalcao::showPayment()
     refreshPaymentFields();
     const QString today = workingDate().toString(u"dd/MM/yyyy"_s);
     if (windowTitle().contains(u"Balcão"_s)) {
+        previewOpened();
         for (int i = 0; i < 3; ++i) {
             PreviaData[i]->setText(today);
             PreviaQ[i]->setText(u"1"_s);
@@ -397,6 +398,7 @@ void TCnBalcao::showPayment()
         setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos - TotalDevolvido);
         refreshPaymentFields();
     }
+    fillFromCounterBlock();
     // Goods brought back worth exactly the goods taken (or more, without
     // change given): the exchange is confirmed and posted without payment.
     const double difference = shell::TruncateToDecimals(TotalProdutos - TotalDevolvido);

@@ -2,6 +2,8 @@
 // the sale's discount on the payment panel, and the release panel in which
 // another user lets the cashier go past a limit. A release is decided by the
 // releaser's own rights.
+#include "data/genericodb.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
@@ -16,8 +18,10 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
+#include "pos/pos_api.h"
 #include "videorental/cnbalcao.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,6 +95,7 @@ void TCnBalcao::buildDiscounts()
     for (QLineEdit* e : {DbCodigo, DbQtde, DescontoP, DescontoR, AcrescimoP, AcrescimoR, DbDesconto, DescontoPercentual,
                          ApelidoExclusao, SenhaExclusao})
         e->installEventFilter(this);
+    buildPreviewExtras();
     connect(Desconto, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
     connect(DescontoItemImp, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
 }
@@ -130,35 +135,82 @@ void TCnBalcao::DescontoClick()
 
 void TCnBalcao::DbCodigoEnter()
 {
-    const QString code = DbCodigo->text().trimmed();
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    db::Query& est = cnDb_->Estoque;
-    auto find = [&](const QString& column) {
-        return !code.isEmpty()
-               && hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
-                                               u"select * from estoque where "_s + column + u"="_s + db::quote(code)
-                                                   + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
-                                               false)
-               && !est.isEmpty();
-    };
-    if (!find(u"Codigo"_s) && !find(u"CodigoFornecedor"_s)) {
-        ui::ShowMessageBox(nick(u", Código do produto não Existe."_s), u"Atenção"_s, u"OK"_s);
-        DbCodigo->setFocus();
+    if (DbCodigo->isReadOnly()) {
+        DbQtde->setFocus();
         return;
     }
+    const QString code = DbCodigo->text().trimmed();
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    auto refuse = [this](const QString& text) {
+        ui::ShowMessageBox(nick(text), u"Atenção"_s, u"OK"_s);
+        DbCodigo->setFocus();
+    };
+    db::Query& est = cnDb_->Estoque;
     db::Query& it = cnDb_->ItBalcao;
+    QString serial;  // a serial number that came in with a purchase
+    if (settings_.UsaNumeroSerie && code.contains(u'-')) {
+        // A range of serial numbers: each one back through the exchange
+        // panel, the panel's own line dropped.
+        DescontoSaidaClick(false);
+        LancarSerialDevolucao(code.section(u'-', 0, 0), code.section(u'-', 1).left(20));
+        SomaTotal();
+        return;
+    }
+    if (settings_.UsaNumeroSerie) {
+        db::Query inStock, bought;
+        hub_.sql().OpenQueryRetrying(inStock, hub_.ZivaraRede,
+                                     u"select recno from serie where CodigoBarra="_s + db::quote(code) + u" limit 1"_s, false);
+        if (!code.isEmpty() && inStock.isOpen() && !inStock.isEmpty()) {
+            refuse(u", Serial Está disponivel para Venda não é possível haver Devolução, Verifique !!!"_s);
+            return;
+        }
+        hub_.sql().OpenQueryRetrying(bought, hub_.ZivaraRede,
+                                     u"select Codigo from seriecp where CodigoBarra="_s + db::quote(code) + u" and Empresa="_s
+                                         + db::quote(company) + u" limit 1"_s,
+                                     false);
+        if (!code.isEmpty() && bought.isOpen() && !bought.isEmpty()) {
+            // Back in the stock of serials.
+            const QString product = bought.field(0).asString();
+            if (!data::run(data::moduleOf(hub_), u"Serie"_s, [&](db::WriteStatements& w) {
+                    w.exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ("_s + db::quote(company) + u","_s
+                           + db::quote(code) + u","_s + db::quote(product) + u")"_s);
+                })) {
+                refuse(u", não foi possível devolver o Serial ["_s + code + u"], Verifique !!!"_s);
+                return;
+            }
+            serial = code;
+            if (!hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                              u"select * from estoque where Codigo="_s + db::quote(product) + u" and Empresa="_s
+                                                  + db::quote(company) + u" limit 1"_s,
+                                              false)
+                || est.isEmpty()) {
+                refuse(u", Código do produto não Existe."_s);
+                return;
+            }
+        } else if (!locateProduct(code)) {
+            refuse(u", Código do produto não Existe."_s);
+            return;
+        } else if (est.fieldByName(u"Codigo"_s).asString() != code) {
+            refuse(u", Código do Serial não existe, Verifique !!!"_s);
+            return;
+        }
+    } else if (code.isEmpty() || !locateProduct(code)) {
+        refuse(u", Código do produto não Existe."_s);
+        return;
+    }
     if (it.state() != db::DatasetState::Insert)
         it.append();
     auto p = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     double price = shell::RoundByPrecision(decimals, p("PrecoVenda").asFloat());
-    if (p("PrecoPromocao").asFloat() > 0 || p("PrecoRevenda").asFloat() > 0 || p("PrecoPromocaoRevenda").asFloat() > 0) {
+    if (serial.isEmpty()
+        && (p("PrecoPromocao").asFloat() > 0 || p("PrecoRevenda").asFloat() > 0 || p("PrecoPromocaoRevenda").asFloat() > 0)) {
         hub_.prices().ChoosePrice(est, u"0"_s);
         price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido));
     }
     auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
     set("Codigo", p("Codigo").asString());
-    set("CodigoFornecedor", p("CodigoFornecedor").asString());
+    set("CodigoFornecedor", serial.isEmpty() ? p("CodigoFornecedor").asString() : serial);
     set("Descricao", p("Descricao").asString().left(70));
     set("SitTrib", p("Tributaria").asString());
     set("Unidade", p("Unidade").asString());
@@ -173,6 +225,19 @@ void TCnBalcao::DbCodigoEnter()
     it.fieldByName(u"VlComissao"_s).setAsFloat(0);
     DbProduto->setText(p("Descricao").asString());
     DbQtde->setFocus();
+}
+
+void TCnBalcao::LancarSerialDevolucao(const QString& first, const QString& last)
+{
+    bool okFirst = false, okLast = false;
+    const qlonglong from = first.trimmed().toLongLong(&okFirst), to = last.trimmed().toLongLong(&okLast);
+    if (!okFirst || !okLast)
+        return;
+    const int width = int(first.trimmed().size());
+    for (qlonglong n = from; n <= to; ++n) {
+        CodigoTroca->setText(QString::number(n).rightJustified(width, u'0'));
+        CodigoTrocaKey(Qt::Key_Return);
+    }
 }
 
 bool TCnBalcao::releaseLineDiscount(const QString& right, const QString& what)
@@ -390,13 +455,15 @@ bool TCnBalcao::DescontoPercentualExit()
 
 // ------------------------------------------------------------ the release panel
 
-void TCnBalcao::openRelease(const QString& mode)
+void TCnBalcao::openRelease(const QString& mode, bool beep)
 {
     ApelidoExclusao->clear();
     SenhaExclusao->clear();
     ApelidoExclusao->setReadOnly(false);
+    LbApelidoExclusao->setText(u"Usuário"_s);
     TipoSenha->setText(mode);
-    QApplication::beep();
+    if (beep)
+        QApplication::beep();
     showPopUp(PnExcluir, ApelidoExclusao);
 }
 
@@ -417,36 +484,121 @@ void TCnBalcao::AutorizacaoExcluir()
 {
     const QString releaser = ApelidoExclusao->text().trimmed();
     const QString mode = TipoSenha->text();
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    // A payment form released by the code given for the challenge shown.
+    if (mode == u"Liberar Forma Pagamento"_s) {
+        const QString expected = pos::CodigoLiberacaoPagamento(releaser);
+        if (expected.isEmpty() || SenhaExclusao->text().trimmed() != expected) {
+            ui::ShowMessageBox(releaser + u", Senha de Liberação Incorreta !!!"_s, u"Atenção"_s, u"OK"_s);
+            SenhaExclusao->setFocus();
+            ui::quietAbort();
+        }
+        PnExcluir->hide();
+        ExecutarPagamentoClick();
+        ExcluirSaidaClick();
+        hub_.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + NomeCliente->text() + u" Forma:("_s
+                                                         + Forma2->currentText() + u","_s + Forma3->currentText() + u","_s
+                                                         + Forma4->currentText() + u"), Liberado por:"_s + releaser);
+        return;
+    }
     db::Query user;
-    if (!hub_.sql().OpenQueryRetrying(user, hub_.ZivaraRede,
-                                      u"select Senha from senhagr where Apelido="_s + db::quote(releaser) + u" limit 1"_s,
-                                      false)
+    if (releaser.isEmpty()
+        || !hub_.sql().OpenQueryRetrying(user, hub_.ZivaraRede,
+                                         u"select Senha from senhagr where Apelido="_s + db::quote(releaser) + u" limit 1"_s,
+                                         false)
         || user.isEmpty()) {
         ui::ShowMessageBox(releaser + u", Nome do Operador não Encontrado !!!"_s, u"Atenção"_s, u"OK"_s);
         ApelidoExclusao->setFocus();
         return;
     }
-    if (user.field(0).asString() != shell::EncodePassword(SenhaExclusao->text(), 20)) {
+    const QString typed = SenhaExclusao->text();
+    const shell::PasswordCheck check = shell::CheckPassword(typed.trimmed().toUpper(), user.field(0).asString(), typed);
+    if (!check.matches) {
         ui::ShowMessageBox(releaser + u", Sua Senha não Confere !!!"_s, u"Atenção"_s, u"OK"_s);
         ExcluirSaidaClick();
         return;
     }
+    // What is released is decided by the releaser's own rights.
+    auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };
-    if (mode == u"Desconto no Total"_s) {
-        if (!hub_.rights().NicknameHasRight(releaser, u"cinelarcaixadesconto"_s)) {
-            refused(u", Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s);
-            DescontoPercentual->setText(shell::FormatNumberText(0, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
+    auto audit = [&](const QString& operation, const QString& detail) { hub_.auditLog().WriteAuditLog(operation, detail); };
+    if (mode == u"Liberar Pagamento Pessoa Física"_s) {
+        if (holds(u"cinelarautorizapagamentopessoafisica"_s)) {
+            DireitoPagamentoPessoaFisica = true;
+            audit(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s + NomeCliente->text() + u" Liberado por:"_s
+                                      + releaser);
+        } else {
+            refused(u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s);
+        }
+        PnExcluir->hide();
+        (PnForma->isVisible() ? static_cast<QWidget*>(Forma2) : PreviaForma[0])->setFocus();
+        return;
+    }
+    if (mode == u"Autorização para Relatório"_s) {
+        PnExcluir->hide();
+        if (!holds(u"joxyklojhbdopvugbmswkobp"_s)) {
+            refused(u", Sua Senha não tem direito a Gerar Relatório !!!"_s);
+            ExcluirSaidaClick();
+            return;
+        }
+        SangriaClick();
+        return;
+    }
+    if (mode == u"Cancelar Cupom Aberto"_s) {
+        PnExcluir->hide();
+        if (holds(u"cinelarcaixacancelacupomaberto"_s))
+            CancelaCupomAbertoClick();
+        else
+            refused(u", Sua Senha não tem direito a Cancelar Cupom Fiscal Aberto !!!"_s);
+        ExcluirSaidaClick();
+        return;
+    }
+    if (mode == u"Cancelar Cupom"_s) {
+        PnExcluir->hide();
+        if (holds(u"CinelarCaixaExcluir"_s)) {
+            audit(u"LIBERAÇÃO"_s, u"Cancelamento Liberado por:"_s + releaser);
+            ExcluirSaidaClick();
+            CancelaFiscalClick();
+        } else {
+            refused(u", Sua Senha não tem direito a Cancelar Cupom Fiscal !!!"_s);
+            ExcluirSaidaClick();
+        }
+        return;
+    }
+    const bool discountMode = mode == u"Desconto no Total"_s || mode == u"Desconto Percentual na Previa"_s
+                              || mode == u"Desconto em Reais na Previa"_s;
+    if (discountMode && !holds(u"cinelarcaixadesconto"_s)) {
+        refused(u", Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s);
+        if (mode == u"Desconto no Total"_s) {
+            DescontoPercentual->setText(shell::FormatNumberText(0, decimals));
             DescontoPercentual->setFocus();
             return;
         }
+        ExcluirSaidaClick();
+        return;
+    }
+    if (mode == u"Desconto no Total"_s) {
         PnExcluir->hide();
         if (paymentAmount(u"DESCONTO"_s) == 0)
             setPaymentAmount(u"DESCONTO"_s, shell::TruncateToDecimals(shell::ParseFloatText(TotalDisplay->text())
                                                                       * typedNumber(DescontoPercentual) / 100));
         cashAfterDiscount();
         Valor1->setFocus();
-        hub_.auditLog().WriteAuditLog(u"Desconto"_s, u"Desconto no Total ->"_s + DescontoPercentual->text()
-                                                         + u", Liberado por:"_s + releaser);
+        audit(u"Desconto"_s, u"Desconto no Total ->"_s + DescontoPercentual->text() + u", Liberado por:"_s + releaser);
+        return;
+    }
+    if (mode == u"Desconto Percentual na Previa"_s || mode == u"Desconto em Reais na Previa"_s) {
+        const double total = shell::ParseFloatText(PreviaTotal->text());
+        const bool percent = mode == u"Desconto Percentual na Previa"_s;
+        if (percent)
+            setPaymentAmount(u"DESCONTO"_s, shell::TruncateToPlaces(decimals, typedNumber(PreviaDescontoPercentual) / 100 * total));
+        else if (total > 0)
+            PreviaDescontoPercentual->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s) * 100 / total, decimals));
+        PreviaDescontoReal->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
+        PreviaLiquido->setText(shell::FormatNumberText(total - paymentAmount(u"DESCONTO"_s), decimals));
+        audit(u"Desconto"_s, u"Desconto Especial Previa, Liberado por:"_s + releaser);
+        PnExcluir->hide();
+        (percent ? PreviaDescontoReal : PreviaValor1)->setFocus();
         return;
     }
     ExcluirSaidaClick();

@@ -174,6 +174,20 @@ void TCnBalcao::VerificaDevolucao()
     DEntrada->setFocus();
 }
 
+bool TCnBalcao::locateProduct(const QString& code)
+{
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    db::Query& est = cnDb_->Estoque;
+    auto find = [&](const QString& column) {
+        return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                            u"select * from estoque where "_s + column + u"="_s + db::quote(code)
+                                                + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
+                                            false)
+               && !est.isEmpty();
+    };
+    return find(u"Codigo"_s) || find(u"CodigoFornecedor"_s);
+}
+
 // ------------------------------------------------------------ the exchange
 
 void TCnBalcao::buildExchangePanel()
@@ -238,16 +252,8 @@ void TCnBalcao::DevolucaoSigaClick()
 {
     const QString code = CodigoTroca->text();
     if (!code.isEmpty()) {
-        const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
         db::Query& est = cnDb_->Estoque;
-        auto find = [&](const QString& column) {
-            return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
-                                                u"select * from estoque where "_s + column + u"="_s + db::quote(code)
-                                                    + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
-                                                false)
-                   && !est.isEmpty();
-        };
-        if (!find(u"Codigo"_s) && !find(u"CodigoFornecedor"_s)) {
+        if (!locateProduct(code)) {
             ui::ShowMessageBox(nick(u", Código do produto não Existe."_s), u"Atenção"_s, u"OK"_s);
             CodigoTroca->setFocus();
             return;

@@ -93,6 +93,24 @@ bool TCnBalcao::ExcluirVendaKey(QObject* field, int key)
     return true;
 }
 
+bool TCnBalcao::operationToUndo(db::Query& header, const QString& sql, const QString& notFound, const QString& question)
+{
+    if (!hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, sql, false) || header.isEmpty()) {
+        ui::ShowMessageBox(notFound, u"Atenção"_s, u"OK"_s);
+        DEntrada->setFocus();
+        return false;
+    }
+    if (ui::ShowMessageBox(question + header.field(0).asString() + u", "_s + u"Cliente [ "_s + header.field(1).asString()
+                               + u" ]"_s,
+                           u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        FecharArquivos(QString());
+        DEntrada->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TCnBalcao::SigaExcluirVendaClick()
 {
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
@@ -106,25 +124,13 @@ void TCnBalcao::SigaExcluirVendaClick()
     PnExcluirVenda->hide();
     const QString table = number.startsWith(data::kind::ServiceOrder) ? u"os"_s : u"venda"_s;
     db::Query header;
-    if (!hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede,
-                                      u"select Numero,Cliente,NF from "_s + table + u" where Empresa="_s + db::quote(company)
-                                          + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
-                                      false)
-        || header.isEmpty()) {
-        ui::ShowMessageBox(u"A Operação de Número "_s + number + u" não foi Encontrada "_s
-                               + u"no Movimento de Estoque + Locação, Portanto não pode ser Excluída."_s,
-                           u"Atenção"_s, u"OK"_s);
-        DEntrada->setFocus();
+    if (!operationToUndo(header,
+                         u"select Numero,Cliente,NF from "_s + table + u" where Empresa="_s + db::quote(company)
+                             + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
+                         u"A Operação de Número "_s + number + u" não foi Encontrada "_s
+                             + u"no Movimento de Estoque + Locação, Portanto não pode ser Excluída."_s,
+                         u"Deseja realmente excluir a Operação de Número "_s))
         return;
-    }
-    if (ui::ShowMessageBox(u"Deseja realmente excluir a Operação de Número "_s + header.field(0).asString() + u", "_s
-                               + u"Cliente [ "_s + header.field(1).asString() + u" ]"_s,
-                           u"Responda-me"_s, u"?"_s)
-        != u"SIM"_s) {
-        FecharArquivos(QString());
-        DEntrada->setFocus();
-        return;
-    }
     const QString nf = header.field(2).asString().trimmed();
     auto startingWith = [&](const QString& prefix) {
         return u" where Empresa="_s + db::quote(company) + u" and Documento like "_s + db::quote(db::likeText(prefix) + u"%"_s);
@@ -180,25 +186,13 @@ void TCnBalcao::SigaEstornarVendaClick()
     const QString typed = NumVendaEstornar->text().trimmed();
     const QString number = rentalPrefix() + typed;
     db::Query header, lines;
-    if (!hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede,
-                                      u"select Numero,Cliente,Vendedor,Empresa from os where Empresa="_s + db::quote(company)
-                                          + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
-                                      false)
-        || header.isEmpty()) {
-        ui::ShowMessageBox(u"A Venda de Número "_s + number + u" não foi Encontrada "_s
-                               + u"no Movimento de Estoque + Locação, Portanto não vai ser possível o Estorno."_s,
-                           u"Atenção"_s, u"OK"_s);
-        DEntrada->setFocus();
+    if (!operationToUndo(header,
+                         u"select Numero,Cliente,Vendedor,Empresa from os where Empresa="_s + db::quote(company)
+                             + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
+                         u"A Venda de Número "_s + number + u" não foi Encontrada "_s
+                             + u"no Movimento de Estoque + Locação, Portanto não vai ser possível o Estorno."_s,
+                         u"Deseja realmente Estornar a Venda de Número "_s))
         return;
-    }
-    if (ui::ShowMessageBox(u"Deseja realmente Estornar a Venda de Número "_s + header.field(0).asString() + u", "_s
-                               + u"Cliente [ "_s + header.field(1).asString() + u" ]"_s,
-                           u"Responda-me"_s, u"?"_s)
-        != u"SIM"_s) {
-        FecharArquivos(QString());
-        DEntrada->setFocus();
-        return;
-    }
     // Each line with its product's kind: the titles and goods go back into
     // stock now and leave it again when the sale in progress is paid.
     if (!hub_.sql().OpenQueryRetrying(

@@ -67,13 +67,26 @@ data::DocumentRecord rentalBudgetDocument(shell::HubContext& hub, const RentalBu
 
 void TCnBalcao::BtOrcamentoClick(bool fromPreview)
 {
-    if (PnExcluir->isVisible())
+    if (PnExcluir->isVisible()) {
+        ApelidoExclusao->setFocus();
         return;
+    }
     if (fromPreview && PreviaPagamento->toPlainText().trimmed().isEmpty()) {
         ui::ShowMessageBox(u"Não é possível Gerar Orçamento sem Gerar a Previa Primeiro !!! Verifique !!!"_s, u"Atenção"_s,
                            u"ERRO"_s, 0, ui::clYellow);
         SigaPrevia->setFocus();
         return;
+    }
+    if (!fromPreview) {
+        // The payment panel's slots, as the budget's payment text.
+        QStringList memo;
+        if (paymentAmount(u"PAGAMENTO1"_s) > 0)
+            memo << u"Dinheiro: "_s + shell::FormatNumberText(paymentAmount(u"PAGAMENTO1"_s), 2);
+        const QComboBox* formas[] = {Forma2, Forma3, Forma4};
+        for (int i = 0; i < 3; ++i)
+            if (const double v = paymentAmount(u"PAGAMENTO"_s + QString::number(i + 2)); v > 0)
+                memo << formas[i]->currentText() + u": "_s + shell::FormatNumberText(v, 2);
+        PreviaPagamento->setPlainText(memo.join(u'\n'));
     }
     PnPrevia->hide();
     PnForma->hide();
@@ -97,7 +110,22 @@ void TCnBalcao::BtOrcamentoClick(bool fromPreview)
     for (lines.first(); !lines.eof(); lines.next())
         b.itens.push_back(data::rowValues(lines));
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    b.numero = dm.GeraNumero(b.empresa, data::kind::Quote, u"os"_s, settings_.NumeroCaixa);
+    // A counter note just sent gives the budget its number, unless a budget
+    // already has it.
+    b.numero = NumeroPendente;
+    if (!b.numero.isEmpty() && !settings_.ConvOrcSemApagar) {
+        db::Query taken;
+        if (!hub_.sql().OpenQueryRetrying(taken, hub_.ZivaraRede,
+                                          u"select Numero from os where Empresa="_s + db::quote(b.empresa) + u" and Numero="_s
+                                              + db::quote(b.numero) + u" limit 1"_s,
+                                          false)
+            || !taken.isEmpty())
+            b.numero.clear();
+    } else {
+        b.numero.clear();
+    }
+    if (b.numero.isEmpty())
+        b.numero = dm.GeraNumero(b.empresa, data::kind::Quote, u"os"_s, settings_.NumeroCaixa);
     const data::DocumentRecord record = rentalBudgetDocument(hub_, b);
     if (b.numero.isEmpty()
         || !data::post(dm, data::documentKind(data::MovementKind::Orcamento), record, nullptr,
@@ -111,6 +139,7 @@ void TCnBalcao::BtOrcamentoClick(bool fromPreview)
                        ui::clYellow);
     if (ui::ShowMessageBox(nick(u", Deseja Imprimir Orçamento ?"_s), u"Responda-me"_s, u"?"_s) == u"SIM"_s)
         NotaVenda(settings_.BalcaoPapel, u"Orçamento"_s);
+    NumeroPendente.clear();
     // The lines printed on a coupon are not sold: the coupon goes.
     if (CupomFiscalAberto)
         cancelOpenCoupon();

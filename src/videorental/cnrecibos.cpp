@@ -228,14 +228,20 @@ std::vector<SaleLayout> saleReceiptLayouts(const QString& paperType, const QStri
     return layouts;
 }
 
-QStringList TCnBalcao::directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid)
+QStringList TCnBalcao::directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid,
+                                         const QString& headerTable, const QString& lineTable)
 {
     namespace r = pos::receipt;
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    const QString byNumber = u" where Numero="_s + db::quote(numero);
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(numero);
     db::Query header(&hub_.ZivaraRede), lines(&hub_.ZivaraRede), customer(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, u"select * from os"_s + where, false);
-    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede, u"select * from osdet"_s + where + u" order by Recno"_s, false);
+    hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, u"select * from "_s + headerTable + where, false);
+    // A counter note's lines carry no company.
+    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                 u"select * from "_s + lineTable + (lineTable == u"ittrans"_s ? byNumber : where)
+                                     + u" order by Recno"_s,
+                                 false);
     const auto headerField = [&](const QString& name) {
         return header.isOpen() && !header.isEmpty() ? header.fieldByName(name).asString() : QString();
     };

@@ -1,0 +1,379 @@
+// The rental counter's payment preview, in the counter mode: the sale's
+// discount as a value or a percentage (above the maximum only with a
+// release), the switch between the sale prices and the promotion prices,
+// and the send of the sale to a cashier as a counter note (`transito` and
+// its `ittrans` lines, written together) with its printed note. At the
+// cashier, a payment block composed at the counter fills the payment panel.
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "data/rowvalues.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/api/rawreceipt.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "videorental/cnbalcao.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QJsonValue>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+int decimalsOf(shell::HubContext& hub) { return std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais)); }
+
+} // namespace
+
+void TCnBalcao::buildPreviewExtras()
+{
+    using namespace ui::layout;
+    auto* fields = new QWidget(PnPrevia);
+    fields->setObjectName(u"PnPreviaEnvio"_s);
+    auto edit = [fields](const char* name, int width) { return ui::edit(fields, QString::fromLatin1(name), width); };
+    auto label = [fields](const char* name, const QString& text) { return ui::label(fields, QString::fromLatin1(name), text); };
+    PreviaTotal = label("PreviaTotal", u"0,00"_s);
+    PreviaLiquido = label("PreviaLiquido", u"0,00"_s);
+    for (QLabel* l : {PreviaTotal, PreviaLiquido})
+        l->setStyleSheet(u"background:white;font-weight:bold;padding:2px 6px"_s);
+    PreviaDescontoReal = edit("PreviaDescontoReal", 90);
+    PreviaDescontoPercentual = edit("PreviaDescontoPercentual", 70);
+    DescontoEspecial = ui::button(fields, u"DescontoEspecial"_s, u"&Desconto"_s);
+    PreviaCartao = edit("PreviaCartao", 150);
+    PreviaCheque = edit("PreviaCheque", 90);
+    PreviaAgencia = edit("PreviaAgencia", 70);
+    PreviaBanco = edit("PreviaBanco", 70);
+    PreviaObserva = edit("PreviaObserva", 300);
+    NumeroBalcao = edit("NumeroBalcao", 120);
+    EnviarCaixa = ui::button(fields, u"EnviarCaixa"_s, u"&Enviar Caixa"_s);
+    EnviarCaixa->setEnabled(false);
+    Grid{label("LbPreviaTotal", u"Total"_s), PreviaTotal, label("LbPreviaLiquido", u"Líquido"_s), PreviaLiquido, br,
+         label("LbPreviaDescontoReal", u"Desconto R$"_s), PreviaDescontoReal, label("LbPreviaDescontoPercentual", u"%"_s),
+         PreviaDescontoPercentual, DescontoEspecial, br, label("LbPreviaCartao", u"Número do Cartão"_s), PreviaCartao,
+         label("LbPreviaCheque", u"Número do 1o. Cheque"_s), PreviaCheque, br, label("LbPreviaBanco", u"Banco"_s), PreviaBanco,
+         label("LbPreviaAgencia", u"Agência"_s), PreviaAgencia, br, label("LbPreviaObserva", u"Observações para Caixa:"_s),
+         with(PreviaObserva).span(3), br, label("LbNumeroBalcao", u"Número"_s), NumeroBalcao, EnviarCaixa}
+        .attachTo(fields);
+    if (auto* layout = qobject_cast<QVBoxLayout*>(PnPrevia->layout()))
+        layout->insertWidget(1, fields);
+    // Typing a value clears the percentage; leaving either field applies it.
+    connect(PreviaDescontoReal, &QLineEdit::textEdited, this, [this] { PreviaDescontoPercentual->setText(u"0,00"_s); });
+    connect(PreviaDescontoReal, &QLineEdit::editingFinished, this, ui::guarded([this] { PreviaDescontoRealExit(); }));
+    connect(PreviaDescontoPercentual, &QLineEdit::editingFinished, this,
+            ui::guarded([this] { PreviaDescontoPercentualExit(); }));
+    connect(NumeroBalcao, &QLineEdit::editingFinished, this, ui::guarded([this] { NumeroBalcaoExit(); }));
+    connect(DescontoEspecial, &QPushButton::clicked, this, ui::guarded([this] { DescontoEspecialClick(); }));
+    connect(EnviarCaixa, &QPushButton::clicked, this, ui::guarded([this] { EnviarCaixaClick(); }));
+    // A plan made offers the send, unless the counter sends only budgets.
+    connect(PreviaPagamento, &QPlainTextEdit::textChanged, this, [this] {
+        EnviarCaixa->setEnabled(!PreviaPagamento->toPlainText().trimmed().isEmpty() && !settings_.EnviarCaixa);
+    });
+}
+
+void TCnBalcao::previewOpened()
+{
+    const int decimals = decimalsOf(hub_);
+    setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos);
+    for (const char* column : {"PAGAMENTO2", "PAGAMENTO3", "PAGAMENTO4", "DESCONTO"})
+        setPaymentAmount(QString::fromLatin1(column), 0);
+    PreviaTotal->setText(TotalDisplay->text());
+    PreviaLiquido->setText(TotalDisplay->text());
+    PreviaDescontoReal->setText(shell::FormatNumberText(0, decimals));
+    PreviaDescontoPercentual->setText(shell::FormatNumberText(0, decimals));
+    for (QLineEdit* e : {PreviaCartao, PreviaCheque, PreviaAgencia, PreviaBanco, PreviaObserva, NumeroBalcao})
+        e->clear();
+    EnviarCaixa->setEnabled(false);
+    refreshPaymentFields();
+}
+
+// ------------------------------------------------------------ the preview's discount
+
+void TCnBalcao::PreviaDescontoRealExit()
+{
+    const int decimals = decimalsOf(hub_);
+    const double total = shell::ParseFloatText(PreviaTotal->text());
+    setPaymentAmount(u"DESCONTO"_s, shell::ParseFloatText(PreviaDescontoReal->text()));
+    const double desconto = paymentAmount(u"DESCONTO"_s);
+    const bool noPercent = shell::ParseFloatText(PreviaDescontoPercentual->text()) == 0;
+    if (settings_.DescontoMaximo > 0 && total > 0 && desconto * 100 / total > settings_.DescontoMaximo
+        && !DireitoDescontoLivre && noPercent) {
+        openRelease(u"Desconto em Reais na Previa"_s, false);
+        ui::quietAbort();
+    }
+    if (noPercent && total > 0)
+        PreviaDescontoPercentual->setText(shell::FormatNumberText(desconto * 100 / total, decimals));
+    const double liquido = total - desconto;
+    if (!(liquido > 0)) {
+        ui::ShowMessageBox(nick(u", O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s),
+                           u"Dados Incorretos"_s, u"Ok"_s);
+        PreviaLiquido->setText(PreviaTotal->text());
+        PreviaDescontoPercentual->setText(shell::FormatNumberText(0, decimals));
+        PreviaDescontoReal->setText(shell::FormatNumberText(0, decimals));
+        setPaymentAmount(u"DESCONTO"_s, 0);
+        PreviaDescontoPercentual->setFocus();
+        ui::quietAbort();
+    }
+    PreviaLiquido->setText(shell::FormatNumberText(liquido, decimals));
+}
+
+void TCnBalcao::PreviaDescontoPercentualExit()
+{
+    const int decimals = decimalsOf(hub_);
+    const double percent = shell::ParseFloatText(PreviaDescontoPercentual->text());
+    PreviaDescontoPercentual->setText(shell::FormatGeneral(percent));
+    if (settings_.DescontoMaximo > 0 && percent > settings_.DescontoMaximo && !DireitoDescontoLivre) {
+        openRelease(u"Desconto Percentual na Previa"_s, false);
+        ui::quietAbort();
+    }
+    const double total = shell::ParseFloatText(PreviaTotal->text());
+    setPaymentAmount(u"DESCONTO"_s, shell::TruncateToPlaces(decimals, total * percent / 100));
+    PreviaDescontoReal->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
+    PreviaLiquido->setText(shell::FormatNumberText(total - paymentAmount(u"DESCONTO"_s), decimals));
+}
+
+void TCnBalcao::DescontoEspecialClick()
+{
+    const bool promotion = DescontoEspecial->text() == u"&Desconto"_s;
+    const int decimals = decimalsOf(hub_);
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    db::Query& it = cnDb_->ItBalcao;
+    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+        it.post();
+    for (it.first(); !it.eof(); it.next()) {
+        // Rentals keep their period's price; returned and cancelled lines
+        // are no sale.
+        if (it.fieldByName(u"TipoProduto"_s).asString() == u"L"_s || it.fieldByName(u"Tipo"_s).asString() == u"D"_s
+            || it.fieldByName(u"Imprimiu"_s).asString() == u"E"_s)
+            continue;
+        db::Query p;
+        if (!hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
+                                          u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
+                                              + db::quote(it.fieldByName(u"Codigo"_s).asString()) + u" and Empresa="_s
+                                              + db::quote(company) + u" limit 1"_s,
+                                          false)
+            || p.isEmpty())
+            continue;
+        // A product without a promotion price keeps the price it has.
+        if (promotion && p.field(1).asFloat() <= 0)
+            continue;
+        const double price = shell::RoundByPrecision(decimals, p.field(promotion ? 1 : 0).asFloat());
+        it.edit();
+        it.fieldByName(u"PrecoVenda"_s).setAsFloat(price);
+        it.fieldByName(u"TipoPreco"_s).setAsString(promotion ? u"P"_s : QString());
+        it.fieldByName(u"Total"_s).setAsFloat(it.fieldByName(u"Qtde"_s).asFloat() * price);
+        it.post();
+    }
+    SomaTotal();
+    gridModel_->reload();
+    it.first();
+    DescontoEspecial->setText(promotion ? u"&Acrescimo"_s : u"&Desconto"_s);
+    PreviaTotal->setText(TotalDisplay->text());
+    setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos);
+    refreshPaymentFields();
+}
+
+// ------------------------------------------------------------ the send to a cashier
+
+void TCnBalcao::NumeroBalcaoExit()
+{
+    NumeroBalcao->setStyleSheet(QString());
+    const QString typed = NumeroBalcao->text();
+    if (typed.trimmed().isEmpty())
+        return;
+    db::Query q;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select Numero from transito where Numero="_s + db::quote(typed) + u" limit 1"_s, false)
+        && !q.isEmpty()) {
+        ui::ShowMessageBox(nick(u", Este Número de Nota de Balcão já existe Impossível Duplicar !!!"_s),
+                           u"Operação Incorreta"_s, u"OK"_s);
+        NumeroBalcao->setFocus();
+        ui::quietAbort();
+    }
+}
+
+void TCnBalcao::EnviarCaixaClick()
+{
+    if (PnExcluir->isVisible()) {
+        ApelidoExclusao->setFocus();
+        return;
+    }
+    const int decimals = decimalsOf(hub_);
+    db::Query& block = cnDb_->CfBalcao;
+    if (block.isOpen() && !block.isEmpty()) {
+        block.edit();
+        block.fieldByName(u"Observacoes"_s).setAsString(PreviaObserva->text().trimmed());
+        block.post();
+    }
+    db::Query items;
+    hub_.sql().OpenQueryRetrying(items, hub_.ZivaraLocal,
+                                 u"select * from itbalcao where coalesce(Imprimiu,'')<>'E' order by Recno"_s, false);
+    if (!items.isOpen() || items.isEmpty()) {
+        ui::ShowMessageBox(nick(u", Não existem itens para Enviar p/ o Caixa !!!"_s), u"Atenção"_s, u"OK"_s);
+        return;
+    }
+    // Checked before anything is asked or drawn: a typed number already
+    // used, a start date that is no date.
+    NumeroBalcaoExit();
+    QDate dates[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString text = PreviaData[i]->text();
+        if (text.isEmpty() || text.at(0) == u' ')
+            continue;
+        if (!shell::TryTextToDate(text.trimmed(), dates[i])) {
+            ui::ShowMessageBox(nick(u", a data inicial para Pagamento está incorreta !!!"_s), u"Atenção"_s, u"OK"_s);
+            PreviaData[i]->setFocus();
+            ui::quietAbort();
+        }
+    }
+    if (ui::ShowMessageBox(nick(u", Deseja Enviar estes itens para o Caixa ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
+        return;
+    PreviaDescontoPercentual->setText(shell::FormatNumberText(0, decimals));
+
+    // The number: typed, or an "OR" one that no budget of the company has.
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    QString numero = NumeroBalcao->text().trimmed().isEmpty() ? QString() : NumeroBalcao->text();
+    for (int tries = 0; numero.isEmpty() && tries < 100; ++tries) {
+        const QString drawn = dm.GeraNumero(company, data::kind::Quote, u"transito"_s, settings_.NumeroCaixa);
+        if (drawn.isEmpty())
+            break;
+        db::Query budget;
+        if (hub_.sql().OpenQueryRetrying(budget, hub_.ZivaraRede,
+                                         u"select Numero from os where Empresa="_s + db::quote(company) + u" and Numero="_s
+                                             + db::quote(drawn) + u" limit 1"_s,
+                                         false)
+            && budget.isEmpty())
+            numero = drawn;
+    }
+    if (numero.isEmpty()) {
+        ui::ShowMessageBox(nick(u", não foi possível gerar o Número da Nota de Balcão, Verifique !!!"_s), u"Atenção"_s,
+                           u"ERRO"_s);
+        return;
+    }
+
+    const double desconto = paymentAmount(u"DESCONTO"_s);
+    data::RowValues header{{u"Numero"_s, numero},
+                           {u"Cliente"_s, NomeCliente->text().trimmed()},
+                           {u"Vendedor"_s, NomeVendedor->text().trimmed()},
+                           {u"Data"_s, workingDate().toString(u"yyyy-MM-dd"_s)},
+                           {u"Empresa"_s, company},
+                           {u"Origem"_s, u"B"_s},
+                           {u"TipoVenda"_s, u"Balcão"_s},
+                           {u"Desconto"_s, desconto},
+                           {u"DescontoTotal"_s, desconto},
+                           {u"Observacoes"_s, PreviaObserva->text().trimmed()},
+                           {u"Banco"_s, PreviaBanco->text()},
+                           {u"Agencia"_s, PreviaAgencia->text()},
+                           {u"NumeroCartao"_s, PreviaCartao->text()},
+                           {u"FormaPagamento"_s, PreviaPagamento->toPlainText()},
+                           {u"Total"_s, shell::ParseFloatText(TotalDisplay->text()) - desconto}};
+    if (const QString cheque = PreviaCheque->text().trimmed(); !cheque.isEmpty())
+        header.insert(u"NumeroCheque"_s, cheque.toInt());
+    for (int slot = 1; slot <= 4; ++slot)
+        header.insert(u"Pagamento"_s + QString::number(slot), paymentAmount(u"PAGAMENTO"_s + QString::number(slot)));
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 2);
+        header.insert(u"Forma"_s + n, PreviaForma[i]->currentText());
+        header.insert(u"Q"_s + n, PreviaQ[i]->text().trimmed().toInt());
+        header.insert(u"Data"_s + n, dates[i].isValid() ? QJsonValue(dates[i].toString(u"yyyy-MM-dd"_s)) : QJsonValue());
+    }
+    for (int i = 0; i < 10; ++i)
+        if (const QString days = Pb[i]->text().trimmed(); !days.isEmpty())
+            header.insert(u"P"_s + QString::number(i + 1), days.toInt());
+    std::vector<data::RowValues> lines;
+    for (items.first(); !items.eof(); items.next()) {
+        const data::RowValues item = data::rowValues(items);
+        data::RowValues line{{u"Numero"_s, numero}, {u"Checado"_s, QString()}};
+        for (const char* c : {"Codigo", "Descricao", "PrecoVenda", "VlDesconto", "VlAcrescimo", "CodigoFornecedor", "ICMS",
+                              "Qtde", "Total", "Unidade", "Desconto", "Acrescimo", "SitTrib", "Comissao", "VlComissao",
+                              "Vendedor", "TipoProduto", "TipoPreco", "EmpresaBaixa", "FormaPagamento"})
+            line.insert(QString::fromLatin1(c), item.value(QString::fromLatin1(c).toUpper()));
+        lines.push_back(line);
+    }
+    if (!data::run(dm, u"Nota de Balcão"_s,
+                   [&](db::WriteStatements& w) {
+                       w.exec(data::insertSql(u"transito"_s, header));
+                       w.insertRows(u"ittrans"_s, lines);
+                   },
+                   numero)) {
+        ui::ShowMessageBox(nick(u", não foi possível gravar a Nota de Balcão ["_s + numero + u"]: "_s + dm.lastWriteError),
+                           u"Atenção"_s, u"ERRO"_s);
+        return;
+    }
+    // Stored: the typed number is no longer one to check.
+    NumeroBalcao->clear();
+    NumeroTransito = numero;
+    NumeroPendente = numero;
+    if (settings_.ImprimeNota)
+        NotaBalcao();
+    ui::ShowMessageBox(nick(u", Número do Orçamento = [ "_s + numero + u" ]."_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
+    EnviarCaixa->setEnabled(false);
+    PnPrevia->hide();
+    LimparDados();
+    DEntrada->setFocus();
+}
+
+void TCnBalcao::NotaBalcao()
+{
+    setCursor(Qt::WaitCursor);
+    const QString paper = settings_.BalcaoPapel.trimmed().toUpper();
+    if (paper == u"BOBINA DIRETO NA IMPRESSORA"_s) {
+        pos::RawReceiptPrinter printer(hub_);
+        printer.printOn(u"LPT1"_s, directRollReceipt(NumeroTransito, u"Nota de Balcão"_s, {}, u"transito"_s, u"ittrans"_s),
+                        pos::RawReceiptPrinter::LineEnd::CrLf);
+    } else if (paper == u"BEMATECH - MP20MI"_s || paper == u"BEMATECH - MP20CI"_s) {
+        pos::ReceiptDocument d = pos::readReceiptRows(hub_, u"transito"_s, u"ittrans"_s, NumeroTransito, u"Recno"_s);
+        if (d.found) {
+            pos::RawReceiptPrinter printer(hub_);
+            pos::ImprimirBobina12cmSemBarra(printer, d, u"BalcãoVendaMI"_s);
+        }
+    }
+    unsetCursor();
+    DEntrada->setFocus();
+}
+
+// ------------------------------------------------------------ at the cashier
+
+// A block composed at the counter keeps its forms, dates, instalments and
+// cheque or card data: the cashier's panel shows them.
+void TCnBalcao::fillFromCounterBlock()
+{
+    db::Query& block = cnDb_->CfBalcao;
+    if (!block.isOpen() || block.isEmpty() || block.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s)
+        return;
+    QComboBox* formas[] = {Forma2, Forma3, Forma4};
+    QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
+    QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 2);
+        formas[i]->setCurrentIndex(formas[i]->findText(block.fieldByName(u"Forma"_s + n).asString()));
+        const QDate d = block.fieldByName(u"Data"_s + n).asDate();
+        if (d.isValid())
+            contagem[i]->setText(d.toString(u"dd/MM/yyyy"_s));
+        parcelas[i]->setText(QString::number(std::max<qlonglong>(1, block.fieldByName(u"Q"_s + n).asInteger())));
+    }
+    // The cheque and card fields, where the panel has them.
+    const std::pair<const char*, const char*> texts[] = {
+        {"Banco", "Banco"}, {"Agencia", "Agencia"}, {"Doc", "NumeroCheque"}, {"NumeroCartao", "NumeroCartao"}};
+    for (auto [field, column] : texts)
+        if (auto* e = PnForma->findChild<QLineEdit*>(QString::fromLatin1(field)))
+            e->setText(block.fieldByName(QString::fromLatin1(column)).asString());
+}
+
+} // namespace videorental::internal
