@@ -281,6 +281,28 @@ TEST_F(CounterPreview, TheCashiersPanelTakesTheBlockComposedAtTheCounter)
     EXPECT_EQ(c->Valor2->text(), u"20,00"_s);
 }
 
+// "Orçamento" of the cashier's panel writes the slots as the budget's
+// payment text; the budget's total is the goods less the discount.
+TEST_F(CounterPreview, TheCashiersBudgetTakesItsPaymentTextFromTheSlots)
+{
+    local(u"update configcn set CaixaEmitirOrcamento='T'"_s);
+    TCnBalcao* c = openCounter(true);
+    ASSERT_NE(c, nullptr) << qPrintable(said().join(u'|'));
+    sell(c, {u"200"_s, u"201"_s, u"*6"_s, u"201"_s});
+    press(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible()) << qPrintable(said().join(u'|'));
+    local(u"update cfbalcao set Pagamento1=30,Pagamento2=100,Desconto=10"_s);
+    c->CnDb()->CfBalcao.open();
+    c->Forma2->setCurrentText(u"CARTAO"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"OK"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    c->BtEmitirOrcamento->click();
+    EXPECT_EQ(c->PreviaPagamento->toPlainText().split(u'\n'), (QStringList{u"Dinheiro: 30,00"_s, u"CARTAO: 100,00"_s}));
+    EXPECT_EQ(rows(u"select Numero,format(Total,2),format(DescontoTotal,2) from os"_s),
+              QStringList{u"OR-00000001/01|140.00|10.00"_s});
+}
+
 // The preview's discount: a value is shown as its percentage and the net
 // amount, one not below the total is refused; above the maximum either needs
 // a release, which the releaser's own right decides. The promotion switch
