@@ -518,6 +518,10 @@ void TCnBalcao::AutorizacaoExcluir()
         ExcluirSaidaClick();
         return;
     }
+    // An old code, or a hash of an older work factor, is stored anew.
+    if (check.replace)
+        if (const QString hash = shell::HashPassword(typed.trimmed().toUpper()); !hash.isEmpty())
+            hub_.sql().ExecNetworkSql(u"update senhagr set Senha="_s + db::quote(hash) + u" where Apelido="_s + db::quote(releaser));
     // What is released is decided by the releaser's own rights.
     auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };

@@ -82,7 +82,10 @@ void TCnBalcao::buildPreviewExtras()
     connect(EnviarCaixa, &QPushButton::clicked, this, ui::guarded([this] { EnviarCaixaClick(); }));
     // A plan made offers the send, unless the counter sends only budgets.
     connect(PreviaPagamento, &QPlainTextEdit::textChanged, this, [this] {
-        EnviarCaixa->setEnabled(!PreviaPagamento->toPlainText().trimmed().isEmpty() && !settings_.EnviarCaixa);
+        const bool made = !PreviaPagamento->toPlainText().trimmed().isEmpty();
+        EnviarCaixa->setEnabled(made && !settings_.EnviarCaixa);
+        if (made && PnPrevia->isVisible())
+            (EnviarCaixa->isEnabled() ? EnviarCaixa : BtOrcamento)->setFocus();
     });
 }
 

@@ -398,6 +398,9 @@ TEST_F(CounterPreview, ReleaseModesFollowTheReleasersRights)
     c->openRelease(u"Liberar Pagamento Pessoa Física"_s, false);
     release(c, u"CHEFE"_s, u"123"_s);
     EXPECT_TRUE(c->DireitoPagamentoPessoaFisica);
+    // The old password code was stored anew as a hash, which the next
+    // release takes.
+    EXPECT_NE(rows(u"select Senha from senhagr where Apelido='CHEFE'"_s), QStringList{shell::EncodePassword(u"123"_s, 20)});
     c->openRelease(u"Autorização para Relatório"_s, false);
     release(c, u"CHEFE"_s, u"123"_s);
     EXPECT_TRUE(c->PnSangria->isVisible());
