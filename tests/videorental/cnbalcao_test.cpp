@@ -16,6 +16,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
 #include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
@@ -616,6 +617,72 @@ TEST_F(RentalSale, SerialRangesLeaveTheSerialStockAndScaleLabelsCarryTheirTotal)
     EXPECT_EQ(value(u"select count(*) from serie"_s), u"0"_s);
     type(c, u"200010000150"_s);
     EXPECT_EQ(lines().value(5), u"20001|0.500|1.50"_s) << qPrintable(texts().join(u'|'));
+}
+
+// The entry look-up both counters call: what a typed code stands for, by
+// the rental's rules and by the shop's (its labels read by the Filizola
+// prefix when one is set, named in their refusal; a product held by serial
+// sold only by a serial's code).
+TEST_F(RentalSale, TheEntryLookUpResolvesEachKindOfCodeByTheCountersRules)
+{
+    product(u"0123"_s, 10, 100);
+    product(u"20001"_s, 3, 100);
+    product(u"3000001"_s, 4, 100);
+    product(u"0777"_s, 5, 100);
+    exec(u"update estoque set CodigoFornecedor='FAB9' where Codigo='0777'"_s);
+    exec(u"insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor) values ('KIT1','0777',1,5)"_s);
+    exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ('LOJA','SN77','0123')"_s);
+    pos::EntryLookupRules rental;
+    rental.company = u"LOJA"_s;
+    rental.filizolaPrefix = u"20"_s;
+    rental.toledoPrefix = u"30"_s;
+    rental.serialsInUse = true;
+    pos::EntryLookupRules shop = rental;
+    shop.shopLabels = true;
+    pos::EntryLookupRules weighing = shop;
+    weighing.filizolaPrefix.clear();
+    weighing.automaticWeighing = true;
+    pos::EntryLookupRules bySerial = shop;
+    bySerial.serialCompany = u"LOJA"_s;
+    using K = pos::EntryMatch::Kind;
+    struct Case {
+        const pos::EntryLookupRules* rules;
+        const char* entry;
+        K kind;
+        const char* found;  // the entry as found, the product, or the refusal
+    } cases[] = {
+        {&rental, "123", K::Product, "0123"},
+        {&rental, "FAB9", K::Product, "0777"},
+        {&rental, "200010000150", K::Label, "20001"},
+        {&rental, "300000100150", K::Label, "3000001"},
+        {&rental, "209990000150", K::Refused, ", Código do produto não Existe."},
+        {&rental, "KIT1", K::Kit, "KIT1"},
+        {&rental, "0098-0102", K::SerialRange, "0098..0102"},
+        {&rental, "SN77", K::SerialBarcode, "0123"},
+        {&rental, "XYZ", K::Unknown, ", Código do produto não Existe, Verifique !!!"},
+        {&shop, "300000100150", K::Refused, ", Código do produto Filizola não Existe."},
+        {&weighing, "300000100150", K::Nothing, ""},
+        {&bySerial, "123", K::Refused, ", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"},
+        {&bySerial, "0777", K::Product, "0777"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.entry);
+        db::Query est;
+        const pos::EntryMatch m = pos::lookUpEntry(h(), est, QString::fromLatin1(k.entry), *k.rules);
+        EXPECT_EQ(m.kind, k.kind);
+        QString found;
+        switch (m.kind) {
+        case K::Product:
+        case K::Label:
+        case K::SerialBarcode: found = est.fieldByName(u"Codigo"_s).asString(); break;
+        case K::Kit: found = m.entry; break;
+        case K::SerialRange: found = m.rangeFirst + u".."_s + m.rangeLast; break;
+        case K::Refused:
+        case K::Unknown: found = m.refusal ? m.refusal->text : u"<none>"_s; break;
+        case K::Nothing: break;
+        }
+        EXPECT_EQ(found, QString::fromUtf8(k.found));
+    }
 }
 
 // A weighable product takes the serial scale's weight, once: the next one
