@@ -415,6 +415,10 @@ void TCnBalcao::ExcluirSaidaClick()
 
 void TCnBalcao::AutorizacaoExcluir()
 {
+    if (TipoSenha->text() == kLiberarFormaPagamento) {
+        releasePaymentForm();
+        return;
+    }
     const QString releaser = ApelidoExclusao->text().trimmed();
     const QString mode = TipoSenha->text();
     db::Query user;

@@ -1480,6 +1480,102 @@ TEST_F(RentalPayment, APrinterPaidByFormCodesRefusesAFormWithoutOne)
     cancelOpenCouponForNextTest(c);
 }
 
+// A form listed for release, used in a slot: F2 asks the code of a
+// challenge first and pays once the supervisor's code is typed; a wrong code
+// pays nothing. The form shown in a slot without an amount asks nothing.
+TEST_F(RentalPayment, APasswordFormIsPaidOnlyWithTheReleaseCodeOfItsChallenge)
+{
+    product(u"200"_s, 100, 10);
+    local(u"insert into formapag (Descricao,Dias,Administracao) values ('CHEQUE',0,0)"_s);
+    exec(u"update configcn set FormaPagamentoSenha='CHEQUE,VALE'"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->Forma2->setEditable(true);
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    c->Forma2->setCurrentText(u"CHEQUE"_s);
+    typeSlots(c, {u"40,00"_s, u"60,00"_s});
+    ASSERT_TRUE(c->PnExcluir->isVisible()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->TipoSenha->text(), u"Liberar Forma Pagamento"_s);
+    EXPECT_EQ(c->LbApelidoExclusao->text(), u"Código"_s);
+    EXPECT_TRUE(c->ApelidoExclusao->isReadOnly());
+    const QString challenge = c->ApelidoExclusao->text();
+    EXPECT_FALSE(pos::CodigoLiberacaoPagamento(challenge).isEmpty()) << qPrintable(challenge);
+    EXPECT_TRUE(c->SenhaExclusao->hasFocus());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    // F2 again while the release is asked: the code field, nothing paid.
+    key(c->Valor4, Qt::Key_F2);
+    EXPECT_TRUE(c->SenhaExclusao->hasFocus());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+
+    QTest::keyClicks(c->SenhaExclusao, u"1"_s + pos::CodigoLiberacaoPagamento(challenge));
+    key(c->SenhaExclusao, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{challenge + u", Senha de Liberação Incorreta !!!"_s});
+    EXPECT_TRUE(c->PnExcluir->isVisible());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+
+    ui::MessageBoxScript::clear();
+    c->SenhaExclusao->setText(pos::CodigoLiberacaoPagamento(challenge));
+    key(c->SenhaExclusao, Qt::Key_Return);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
+              (QStringList{u"OS-00000001/01-F1|40|DINHEIRO"_s, u"OS-00000001/01-F2|60|CHEQUE"_s}));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName() + u" where Detalhe like "_s
+                    + db::quote(u"%Liberado Pagamento Cliente:BALCAO Forma:(CHEQUE,%), Liberado por:"_s + challenge)),
+              u"1"_s);
+    // The panel asks users again for the other releases.
+    EXPECT_EQ(c->LbApelidoExclusao->text(), u"Usuário"_s);
+    EXPECT_FALSE(c->ApelidoExclusao->isReadOnly());
+
+    // Shown in slot 2 without an amount: paid at once.
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    c->Forma2->setCurrentText(u"CHEQUE"_s);
+    typeSlots(c, {u"100,00"_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"2"_s) << qPrintable(texts().join(u'|'));
+}
+
+// A rental paid by the customer's ticket credit consumes it. On a fiscal
+// printer the receipt that is not asked for is the coupon: only the rental
+// receipt prints. Cash above what is due books what is due once.
+TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceiptPrints)
+{
+    product(u"200"_s, 80, 10);
+    exec(u"update categoria set Valor24=20"_s);
+    exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',10)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"10,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select Numero,Total from os"_s), QStringList{u"OS-00000001/01|20"_s});
+    EXPECT_EQ(rows(u"select Valor from creditos"_s), QStringList{u"-10"_s});
+    EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"0"_s});
+
+    closeCounter();
+    printer();
+    const QString roll = rollPrinter();
+    exec(u"update configcn set CaixaPapel='BOBINA DIRETO NA IMPRESSORA '"_s);
+    c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"120,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->LbTroco->text(), u"Troco = 20,00"_s);
+    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-00000002%'"_s),
+              QStringList{u"OS-00000002/01-F1|100"_s});
+    EXPECT_FALSE(QFile::exists(portPrinter()));
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Total Locacao"_s));
+}
+
 // Key 1 of the utilities' printing page reprints a rental receipt by its
 // number, the last one offered; an unknown number prints nothing.
 TEST_F(RentalPayment, ARentalReceiptIsReprintedByItsNumber)
