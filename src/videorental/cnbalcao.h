@@ -469,6 +469,9 @@ public:
     QTimer* Relogio;
     // The detailed payment, the change panel, the days of the days form.
     QPushButton *CkPagamentoDetalhado, *TrocoOk;
+    // The cheque (number, bank, branch) and the card number the ledger rows
+    // refer to.
+    QLineEdit *Doc = nullptr, *Banco = nullptr, *Agencia = nullptr, *NumeroCartao = nullptr;
     QFrame* PnTroco;
     QLabel* LbTroco;
     QLineEdit* Pb[10];

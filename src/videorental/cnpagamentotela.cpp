@@ -260,6 +260,10 @@ PaymentComposition TCnBalcao::composePayment()
     plan.diasSlot2 = diasSlot2;
     plan.devido = TotalProdutos + rentalsNow - desconto - TotalDevolvido - ticket;
     plan.dinheiro = pagos[0];
+    plan.cheque = Doc->text().trimmed();
+    plan.banco = Banco->text().trimmed();
+    plan.agencia = Agencia->text().trimmed();
+    plan.cartao = NumeroCartao->text().trimmed();
     plan.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
     plan.contaDinheiro = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
                                                      u"ClienteConta"_s);

@@ -1129,6 +1129,35 @@ TEST(RentalPaymentPlan, CashInstalmentsFeesAndTheChange)
     EXPECT_EQ(plan(60, 0, 60, 1, 0, 30, may), QStringList{u"-F01 10/05/2025 60.00 - CARTAO"_s});
 }
 
+// What each ledger row refers to: the cash row the cheque field as typed;
+// the rows of the slots the cheque with its bank and branch, one number more
+// for each row across the slots, or without a cheque the card.
+TEST(RentalPaymentPlan, EachRowRefersToItsChequeOrTheCard)
+{
+    using videorental::internal::PaymentComposition;
+    const QDate today(2025, 3, 10);
+    PaymentComposition c;
+    c.hoje = today;
+    c.devido = 100;
+    c.dinheiro = 10;
+    c.outras[0] = {u"CHEQUE"_s, 60, 2, today, 30, 0, QString()};
+    c.outras[1] = {u"CHEQUE"_s, 30, 1, today, 30, 0, QString()};
+    c.banco = u"001"_s;
+    c.agencia = u"4567"_s;
+    c.cartao = u"5555"_s;
+    auto references = [&](const QString& cheque) {
+        c.cheque = cheque;
+        QStringList list;
+        for (const videorental::internal::PlanRow& r : videorental::internal::paymentPlan(c))
+            list << r.sufixo + u" "_s + r.documento;
+        return list;
+    };
+    EXPECT_EQ(references(u"0123"_s),
+              (QStringList{u"-F01 0123"_s, u"-F02 123/001/4567"_s, u"-F03 124/001/4567"_s, u"-F04 125/001/4567"_s}));
+    EXPECT_EQ(references(QString()), (QStringList{u"-F01 "_s, u"-F02 5555"_s, u"-F03 5555"_s, u"-F04 5555"_s}));
+    EXPECT_EQ(references(u"X1"_s), (QStringList{u"-F01 X1"_s, u"-F02 5555"_s, u"-F03 5555"_s, u"-F04 5555"_s}));
+}
+
 class RentalPayment : public RentalSale {
 protected:
     static void SetUpTestSuite()
@@ -1297,7 +1326,10 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     type(c, u"200"_s);
     ui::MessageBoxScript::clear();
     c->Forma2->setEditable(true);
-    pay(c, u"50,00"_s, u"60,00"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    c->Forma2->setCurrentText(u"CARTAO"_s);
+    c->NumeroCartao->setText(u"4111"_s);
+    typeSlots(c, {u"50,00"_s, u"60,00"_s});
     // The change is the caption of the change panel, its OK focused.
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     ASSERT_TRUE(c->PnTroco->isVisible());
@@ -1308,8 +1340,8 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     const QString number = u"OS-00000001/01"_s;
     EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
               (QStringList{number + u"-F1|50|DINHEIRO"_s, number + u"-F2|60|CARTAO"_s, number + u"-T0|-10|( - ) Troco"_s}));
-    EXPECT_EQ(rows(u"select Documento,Tipo from recpag order by Documento"_s),
-              (QStringList{number + u"-F01|4"_s, number + u"-F02|2"_s}));
+    EXPECT_EQ(rows(u"select Documento,Tipo,NumeroDocumento from recpag order by Documento"_s),
+              (QStringList{number + u"-F01|4|"_s, number + u"-F02|2|4111"_s}));
 
     // An electronic ticket sold: the customer's credit grows by its value.
     c->NomeCliente->setText(u"JOAO"_s);
@@ -1319,6 +1351,8 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     EXPECT_EQ(rows(u"select Valor,Motivo from creditos"_s), QStringList{u"50|Compra de Ticket Eletrônico (TE-50)"_s})
         << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"50"_s});
+    // The next sale's panel starts without the card of the last one.
+    EXPECT_TRUE(c->NumeroCartao->text().isEmpty());
 }
 
 // Cards through the TEF manager: every card is charged before the coupon
