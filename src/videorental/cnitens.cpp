@@ -27,7 +27,6 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
-#include "shell/routines/text.h"
 #include "videorental/cnbalcao.h"
 #include <QDir>
 #include <QFile>
@@ -269,16 +268,10 @@ void TCnBalcao::DEntradaKeyPress(int& key)
         VendedorClick();
         return;
     }
-    if (key == '.' && DEntrada->text().startsWith(u'*'))
-        key = ',';
-    else if (key == ' ')
-        key = 0;
-    else if (key == 13) {
+    key = pos::entryKey(key, DEntrada->text());
+    if (key == 13) {
         key = 0;
         enterItem(company);
-    } else if (key != 8) {
-        const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
-        key = upper.isEmpty() ? 0 : upper.at(0).unicode();
     }
     QtdeDisplay->setText(shell::FormatGeneral(QuantidadePendente));
     shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());

@@ -60,6 +60,13 @@ struct EntryMatch {
     bool focusEntry = false;
 };
 
+// A key typed into the entry line as the line takes it: "." after a
+// leading "*" (a quantity) is the decimal comma, a blank is dropped, a
+// character upper-cased, and one the SQL quoting of codes cannot take
+// (quotes, "%", ";", "\\", "`") dropped (0). Enter, Esc, Backspace and "*"
+// pass as they are.
+int entryKey(int key, const QString& entryText);
+
 // Resolves `entry` (not blank, no multiplier) into `product`, the counter's
 // product dataset; the first form that matches wins: a scale label, the
 // code, the manufacturer's code, a kit, a serial range, a serial barcode.

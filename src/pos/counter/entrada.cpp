@@ -55,6 +55,18 @@ shell::Refusal entryRefusal(const QString& text, ui::TColor colour)
 
 } // namespace
 
+int entryKey(int key, const QString& entryText)
+{
+    if (key == '.' && entryText.startsWith(QLatin1Char('*')))
+        return ',';
+    if (key == ' ')
+        return 0;
+    if (key == 13 || key == 27 || key == 8 || key == 0 || key == '*')
+        return key;
+    const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
+    return upper.isEmpty() ? 0 : upper.at(0).unicode();
+}
+
 EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& typed, const EntryLookupRules& rules)
 {
     EntryMatch match;
@@ -333,11 +345,7 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
         key = 0;
         return;
     }
-    if (key == '.' && DEntrada->text().startsWith(QLatin1Char('*')))
-        key = ',';
-    else if (key == ' ')
-        key = 0;
-
+    key = entryKey(key, DEntrada->text());
     if (key == 13) {
         // A refused code stays selected, also after a silent stop: the next
         // scan replaces it.
@@ -347,9 +355,6 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
         });
         if (!enterItem(sender, empresaItem, key))
             return;
-    } else if (key != 8 && key != 0 && key != '*') {
-        const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
-        key = upper.isEmpty() ? 0 : upper.at(0).unicode();
     }
 
     // 1.9
