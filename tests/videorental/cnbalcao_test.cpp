@@ -1266,6 +1266,7 @@ TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(c->LastBuy->text(), number);
     EXPECT_FALSE(c->PnForma->isVisible());
+    EXPECT_EQ(c->PnProduto->text(), u"Livre"_s);
     // The rental receipt: the title due on the 11th, paid in advance.
     const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
     const qsizetype title = receipt.indexOf(QRegularExpression(u"^ITEM 100\\.+ 11/03$"_s));
