@@ -459,7 +459,7 @@ void TCnBalcao::buildPanels()
         PnForma->layout()->addWidget(buttons);
         PnForma->layout()->addWidget(escButton(PnForma, "SaidaForma"));
         connect(BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(false); }));
-        connect(ExecutarPagamentoNormal, &QPushButton::clicked, this, ui::guarded([this] { ExecutarPagamentoClick(); }));
+        connect(ExecutarPagamentoNormal, &QPushButton::clicked, this, ui::guarded([this] { ExecutarPagamentoSenha(); }));
     }
     PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
     {

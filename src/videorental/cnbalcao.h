@@ -57,6 +57,9 @@ class RentalCounterPort;
 struct RentalSale;
 struct PaymentComposition;
 
+// The release panel's title while it asks the code of a payment form.
+inline constexpr QStringView kLiberarFormaPagamento = u"Liberar Forma Pagamento";
+
 // What a sale receipt lists as paid: cash and the forms of slots 2 to 4.
 struct SalePayments {
     std::array<double, 4> valores{};
@@ -115,6 +118,11 @@ public:
     // posted once. A sale left by a stop between the close and the commit is
     // finished first (`atStart`: at the opening); true when there was one.
     void ExecutarPagamentoClick();
+    // The pay button: a used slot holding a form listed in
+    // FORMAPAGAMENTOSENHA asks the release code of a challenge first; the
+    // release panel's Enter then checks the code and pays.
+    void ExecutarPagamentoSenha();
+    void releasePaymentForm();
     // "&Fazer Prévia" of the preview: the composition checked and the plan
     // shown, one line per instalment.
     void SigaPreviaClick();
@@ -495,6 +503,9 @@ public:
     QTimer* Relogio;
     // The detailed payment, the change panel, the days of the days form.
     QPushButton *CkPagamentoDetalhado, *TrocoOk;
+    // The cheque (number, bank, branch) and the card number the ledger rows
+    // refer to.
+    QLineEdit *Doc = nullptr, *Banco = nullptr, *Agencia = nullptr, *NumeroCartao = nullptr;
     QFrame* PnTroco;
     QLabel* LbTroco;
     QLineEdit* Pb[10];

@@ -482,25 +482,13 @@ void TCnBalcao::ExcluirSaidaClick()
 
 void TCnBalcao::AutorizacaoExcluir()
 {
+    if (TipoSenha->text() == kLiberarFormaPagamento) {
+        releasePaymentForm();
+        return;
+    }
     const QString releaser = ApelidoExclusao->text().trimmed();
     const QString mode = TipoSenha->text();
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    // A payment form released by the code given for the challenge shown.
-    if (mode == u"Liberar Forma Pagamento"_s) {
-        const QString expected = pos::CodigoLiberacaoPagamento(releaser);
-        if (expected.isEmpty() || SenhaExclusao->text().trimmed() != expected) {
-            ui::ShowMessageBox(releaser + u", Senha de Liberação Incorreta !!!"_s, u"Atenção"_s, u"OK"_s);
-            SenhaExclusao->setFocus();
-            ui::quietAbort();
-        }
-        PnExcluir->hide();
-        ExecutarPagamentoClick();
-        ExcluirSaidaClick();
-        hub_.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + NomeCliente->text() + u" Forma:("_s
-                                                         + Forma2->currentText() + u","_s + Forma3->currentText() + u","_s
-                                                         + Forma4->currentText() + u"), Liberado por:"_s + releaser);
-        return;
-    }
     db::Query user;
     if (releaser.isEmpty()
         || !hub_.sql().OpenQueryRetrying(user, hub_.ZivaraRede,

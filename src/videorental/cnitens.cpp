@@ -13,6 +13,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
 #include "pos/api/batchentry.h"
+#include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
@@ -26,7 +27,6 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
-#include "shell/routines/text.h"
 #include "videorental/cnbalcao.h"
 #include <QDir>
 #include <QFile>
@@ -268,16 +268,10 @@ void TCnBalcao::DEntradaKeyPress(int& key)
         VendedorClick();
         return;
     }
-    if (key == '.' && DEntrada->text().startsWith(u'*'))
-        key = ',';
-    else if (key == ' ')
-        key = 0;
-    else if (key == 13) {
+    key = pos::entryKey(key, DEntrada->text());
+    if (key == 13) {
         key = 0;
         enterItem(company);
-    } else if (key != 8) {
-        const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
-        key = upper.isEmpty() ? 0 : upper.at(0).unicode();
     }
     QtdeDisplay->setText(shell::FormatGeneral(QuantidadePendente));
     shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
@@ -298,13 +292,6 @@ void TCnBalcao::enterItem(const QString& company)
     db::Query& it = d.ItBalcao;
     const RentalSettings& c = settings_;
     auto attention = [this](const QString& text) { ui::ShowMessageBox(nick(text), kAttention, u"OK"_s, 0, ui::clYellow); };
-    auto find = [&](const QString& column, const QString& value) {
-        return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
-                                            u"select * from estoque where Empresa="_s + db::quote(company) + u" and "_s
-                                                + column + u"="_s + db::quote(value) + u" limit 1"_s,
-                                            false)
-               && !est.isEmpty();
-    };
     auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
 
     // 6.1 Titles coming back are the return's.
@@ -330,66 +317,46 @@ void TCnBalcao::enterItem(const QString& company)
         return;
     }
     // 6.4 The product.
-    const QString filizola = c.CodigoFilizola.trimmed(), toledo = c.CodigoToledo.trimmed();
-    const bool filizolaLabel = !filizola.isEmpty() && entry.startsWith(filizola);
-    const bool toledoLabel = !filizolaLabel && !toledo.isEmpty() && entry.startsWith(toledo);
-    bool serialBarcode = false;
-    qint64 serialRow = 0;
-    if (filizolaLabel || toledoLabel) {
-        const QString code = entry.left(filizolaLabel ? 5 : 7);
-        if (!find(u"Codigo"_s, code) && !find(u"CodigoFornecedor"_s, code)) {
-            attention(u", Código do produto não Existe."_s);
-            ui::quietAbort();
-        }
-    } else {
-        bool found = find(u"Codigo"_s, entry);
-        if (!found)
-            for (const QString& pad : {u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
-                if (find(u"Codigo"_s, pad + entry)) {
-                    entry = pad + entry;
-                    DEntrada->setText(entry);
-                    found = true;
-                    break;
-                }
-        if (found) {
-            if (field("Codigo").asString().size() != entry.size()) {
-                postPendingLine();
-                return;
-            }
-        } else if (find(u"CodigoFornecedor"_s, entry)) {
-            if (field("CodigoFornecedor").asString().size() != entry.size()) {
-                postPendingLine();
-                return;
-            }
-        } else {
-            db::Query kit;
-            db::Query serie;
-            if (hub_.sql().OpenQueryRetrying(kit, hub_.ZivaraRede,
-                                             u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s,
-                                             false)
-                && !kit.isEmpty()) {
-                LancarKit();
-            } else if (settings_.UsaNumeroSerie && entry.contains(u'-')) {
-                const qsizetype dash = entry.indexOf(u'-');
-                LancarSerial(entry.left(dash), entry.mid(dash + 1, 20));
-            } else if (hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
-                                                    u"select recno,Codigo from serie where Empresa="_s + db::quote(company)
-                                                        + u" and CodigoBarra="_s + db::quote(entry) + u" limit 1"_s,
-                                                    false)
-                       && !serie.isEmpty()) {
-                if (find(u"Codigo"_s, serie.field(1).asString())) {
-                    serialBarcode = true;
-                    serialRow = serie.field(0).asInteger();
-                    DEntrada->setText(field("Codigo").asString());
-                }
-            } else {
-                attention(u", Código do produto não Existe, Verifique !!!"_s);
-            }
-            if (!serialBarcode) {
-                postPendingLine();
-                return;
-            }
-        }
+    pos::EntryLookupRules rules;
+    rules.company = company;
+    rules.filizolaPrefix = c.CodigoFilizola.trimmed();
+    rules.toledoPrefix = c.CodigoToledo.trimmed();
+    rules.serialsInUse = settings_.UsaNumeroSerie;
+    const pos::EntryMatch match = pos::lookUpEntry(hub_, est, entry, rules);
+    using Found = pos::EntryMatch::Kind;
+    if (match.entry != entry) {
+        entry = match.entry;
+        DEntrada->setText(entry);
+    }
+    const bool labelled = match.kind == Found::Label;
+    const bool filizolaLabel = labelled && match.filizolaLabel;
+    const bool serialBarcode = match.kind == Found::SerialBarcode;
+    const qint64 serialRow = match.serialRow;
+    switch (match.kind) {
+    case Found::Product:
+    case Found::Label:
+        break;
+    case Found::SerialBarcode:
+        DEntrada->setText(field("Codigo").asString());
+        break;
+    case Found::Refused:
+        attention(match.refusal->text);
+        ui::quietAbort();
+    case Found::Kit:
+        LancarKit();
+        postPendingLine();
+        return;
+    case Found::SerialRange:
+        LancarSerial(match.rangeFirst, match.rangeLast);
+        postPendingLine();
+        return;
+    case Found::Unknown:
+        attention(match.refusal->text);
+        postPendingLine();
+        return;
+    case Found::Nothing:
+        postPendingLine();
+        return;
     }
 
     // 7. The product's checks.
@@ -484,7 +451,7 @@ void TCnBalcao::enterItem(const QString& company)
 
     // 12. Price, quantity and total.
     setF("PrecoVenda", price);
-    if (filizolaLabel || toledoLabel) {
+    if (labelled) {
         const std::optional<double> label = pos::SaleLineRules::labelTotal(entry, filizolaLabel);
         if (!label) {
             // A label whose total is no number leaves no line behind.

@@ -44,6 +44,7 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
         r.forma = u"DINHEIRO"_s;
         r.conta = c.contaDinheiro.isEmpty() ? c.contaVendas : c.contaDinheiro;
         r.historico = u"Pg a Vista Ref.:"_s;
+        r.documento = c.cheque;
         if (c.devido >= cash) {
             r.previsto = r.real = cash;
             r.sufixo = suffix(++n);
@@ -53,6 +54,10 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
         }
         rows.push_back(r);
     }
+    bool isNumber = false;
+    qlonglong cheque = c.cheque.trimmed().toLongLong(&isNumber);
+    if (!isNumber || cheque < 0)
+        cheque = 0;
     for (size_t i = 0; i < c.outras.size(); ++i) {
         const PaymentSlot& s = c.outras[i];
         const double amount = cut(s.valor);
@@ -69,6 +74,7 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             r.sufixo = suffix(++n);
             r.conta = s.conta.isEmpty() ? c.contaVendas : s.conta;
             r.historico = u"Pag. Ref.:"_s;
+            r.documento = cheque > 0 ? QString::number(cheque++) + u"/"_s + c.banco + u"/"_s + c.agencia : c.cartao;
             return r;
         };
         if (i == 0 && !c.diasSlot2.empty()) {
@@ -311,6 +317,7 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
                 {u"Historico"_s, p.historico + s.numero + cp},
                 {u"FormaPagamento"_s, p.forma},
                 {u"DataVencimento"_s, day(p.vencimento)},
+                {u"NumeroDocumento"_s, p.documento},
                 {u"TipoLancamento"_s, data::ledger::Normal},
                 {u"Conciliado"_s, p.forma == u"DINHEIRO"_s ? data::ledger::Yes : data::ledger::No},
                 {u"ClienteConta"_s, p.conta},

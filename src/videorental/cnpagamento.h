@@ -28,6 +28,7 @@ struct PlanRow {
     QString sufixo;       // "-F01", "-F0" ...
     QString conta;
     QString historico;    // "Pg a Vista Ref.:" or "Pag. Ref.:"
+    QString documento;    // what the row refers to: the cheque, its bank and branch, or the card
 };
 
 // A slot of a payment form (2 to 4) as the panel holds it, with what its
@@ -49,6 +50,9 @@ struct PaymentComposition {
     QString contaVendas;  // the sales account
     QString contaDinheiro;
     std::array<PaymentSlot, 3> outras;
+    // The cheque's number, bank and branch and the card's number typed on
+    // the panel.
+    QString cheque, banco, agencia, cartao;
     std::array<int, 6> offsets{30, 60, 90, 120, 150, 180};
     // The days form in slot 2: the day of each instalment from today (the
     // positive P1 ... P10, in order); empty for any other form.
@@ -58,7 +62,9 @@ struct PaymentComposition {
 // The plan of the payment: the cash row ("-F01", or "-F0" for the amount
 // due when more is handed over), then each used slot's rows. The instalments
 // of a slot share its amount (net of the form's fee); the last one takes
-// what the cut shares leave.
+// what the cut shares leave. The cash row refers to the cheque field as
+// typed; each row of a slot to the cheque ("123/001/4567", one number more
+// for each row, across the slots) or, without one, to the card.
 std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
 
 // The change of a payment: what is handed over above the amount due (0 when

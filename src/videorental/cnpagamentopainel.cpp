@@ -31,6 +31,23 @@ void TCnBalcao::buildPaymentExtras()
     if (auto* layout = qobject_cast<QVBoxLayout*>(PnForma->layout()))
         layout->insertWidget(layout->count() - 2, CkPagamentoDetalhado);
 
+    // The cheque and the card the ledger rows refer to, under the slots.
+    {
+        using namespace ui::layout;
+        auto* fields = new QWidget(PnForma);
+        fields->setObjectName(u"PnDocumentos"_s);
+        Doc = ui::edit(fields, u"Doc"_s, 80);
+        Banco = ui::edit(fields, u"Banco"_s, 50);
+        Agencia = ui::edit(fields, u"Agencia"_s, 60);
+        NumeroCartao = ui::edit(fields, u"NumeroCartao"_s, 150);
+        Row{Margins{}, ui::label(fields, u"LbDoc"_s, u"Cheque"_s), Doc, ui::label(fields, u"LbBanco"_s, u"Banco"_s), Banco,
+            ui::label(fields, u"LbAgencia"_s, u"Agência"_s), Agencia, ui::label(fields, u"LbNumeroCartao"_s, u"Cartão"_s),
+            NumeroCartao, Stretch{}}
+            .attachTo(fields);
+        if (auto* layout = qobject_cast<QVBoxLayout*>(PnForma->layout()))
+            layout->insertWidget(layout->count() - 2, fields);
+    }
+
     // The amount of the sale, above the slots.
     ValorTotal = ui::label(PnForma, u"ValorTotal"_s, u"Total"_s);
     ValorTotal->setStyleSheet(u"font-size:16px;font-weight:bold;padding:2px 4px"_s);
@@ -98,6 +115,8 @@ void TCnBalcao::resetPaymentExtras()
     showDaysFields(false);
     CkPagamentoDetalhado->setChecked(false);
     PnTroco->hide();
+    for (QLineEdit* e : {Doc, Banco, Agencia, NumeroCartao})
+        e->clear();
 }
 
 void TCnBalcao::PreviaForma2Exit()

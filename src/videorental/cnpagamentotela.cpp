@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTableView>
 #include <iterator>
 #include <optional>
@@ -259,6 +260,10 @@ PaymentComposition TCnBalcao::composePayment()
     plan.diasSlot2 = diasSlot2;
     plan.devido = TotalProdutos + rentalsNow - desconto - TotalDevolvido - ticket;
     plan.dinheiro = pagos[0];
+    plan.cheque = Doc->text().trimmed();
+    plan.banco = Banco->text().trimmed();
+    plan.agencia = Agencia->text().trimmed();
+    plan.cartao = NumeroCartao->text().trimmed();
     plan.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
     plan.contaDinheiro = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
                                                      u"ClienteConta"_s);
@@ -358,6 +363,54 @@ void TCnBalcao::SigaPreviaClick()
         memo << moeda + u" "_s + shell::FormatNumberText(row.previsto, 2) + u" -  "_s
                     + row.vencimento.toString(u"dd/MM/yyyy"_s) + u" - "_s + row.sufixo.mid(1) + u" - "_s + row.forma;
     PreviaPagamento->setPlainText(memo.join(u'\n'));
+}
+
+void TCnBalcao::ExecutarPagamentoSenha()
+{
+    // A release under way blocks the payment.
+    if (PnExcluir->isVisible()) {
+        (TipoSenha->text() == kLiberarFormaPagamento ? SenhaExclusao : ApelidoExclusao)->setFocus();
+        return;
+    }
+    const QString listed = settings_.FormaPagamentoSenha;
+    bool release = false;
+    if (!listed.trimmed().isEmpty()) {
+        const QString forms[] = {u"DINHEIRO"_s, Forma2->currentText().trimmed(), Forma3->currentText().trimmed(),
+                                 Forma4->currentText().trimmed()};
+        const char* const columns[] = {"PAGAMENTO1", "PAGAMENTO2", "PAGAMENTO3", "PAGAMENTO4"};
+        for (int slot = 0; slot < 4; ++slot)
+            if (!forms[slot].isEmpty() && listed.contains(forms[slot])
+                && shell::TruncateToDecimals(paymentAmount(QString::fromLatin1(columns[slot]))) > 0.001)
+                release = true;
+    }
+    if (!release) {
+        ExecutarPagamentoClick();
+        return;
+    }
+    // The challenge; the supervisor answers with its release code.
+    LbApelidoExclusao->setText(u"Código"_s);
+    ApelidoExclusao->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
+    ApelidoExclusao->setReadOnly(true);
+    SenhaExclusao->clear();
+    TipoSenha->setText(kLiberarFormaPagamento.toString());
+    showPopUp(PnExcluir, SenhaExclusao);
+}
+
+void TCnBalcao::releasePaymentForm()
+{
+    const QString challenge = ApelidoExclusao->text().trimmed();
+    const QString expected = pos::CodigoLiberacaoPagamento(challenge);
+    if (expected.isEmpty() || SenhaExclusao->text().trimmed() != expected) {
+        ui::ShowMessageBox(challenge + u", Senha de Liberação Incorreta !!!"_s, u"Atenção"_s, u"OK"_s);
+        SenhaExclusao->setFocus();
+        ui::quietAbort();
+    }
+    // The release is granted whatever the payment then refuses.
+    hub_.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + NomeCliente->text() + u" Forma:("_s
+                                                      + Forma2->currentText() + u","_s + Forma3->currentText() + u","_s
+                                                      + Forma4->currentText() + u"), Liberado por:"_s + challenge);
+    ExcluirSaidaClick();
+    ExecutarPagamentoClick();
 }
 
 void TCnBalcao::ExecutarPagamentoClick()

@@ -16,6 +16,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
 #include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
@@ -618,6 +619,72 @@ TEST_F(RentalSale, SerialRangesLeaveTheSerialStockAndScaleLabelsCarryTheirTotal)
     EXPECT_EQ(lines().value(5), u"20001|0.500|1.50"_s) << qPrintable(texts().join(u'|'));
 }
 
+// The entry look-up both counters call: what a typed code stands for, by
+// the rental's rules and by the shop's (its labels read by the Filizola
+// prefix when one is set, named in their refusal; a product held by serial
+// sold only by a serial's code).
+TEST_F(RentalSale, TheEntryLookUpResolvesEachKindOfCodeByTheCountersRules)
+{
+    product(u"0123"_s, 10, 100);
+    product(u"20001"_s, 3, 100);
+    product(u"3000001"_s, 4, 100);
+    product(u"0777"_s, 5, 100);
+    exec(u"update estoque set CodigoFornecedor='FAB9' where Codigo='0777'"_s);
+    exec(u"insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor) values ('KIT1','0777',1,5)"_s);
+    exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ('LOJA','SN77','0123')"_s);
+    pos::EntryLookupRules rental;
+    rental.company = u"LOJA"_s;
+    rental.filizolaPrefix = u"20"_s;
+    rental.toledoPrefix = u"30"_s;
+    rental.serialsInUse = true;
+    pos::EntryLookupRules shop = rental;
+    shop.shopLabels = true;
+    pos::EntryLookupRules weighing = shop;
+    weighing.filizolaPrefix.clear();
+    weighing.automaticWeighing = true;
+    pos::EntryLookupRules bySerial = shop;
+    bySerial.serialCompany = u"LOJA"_s;
+    using K = pos::EntryMatch::Kind;
+    struct Case {
+        const pos::EntryLookupRules* rules;
+        const char* entry;
+        K kind;
+        const char* found;  // the entry as found, the product, or the refusal
+    } cases[] = {
+        {&rental, "123", K::Product, "0123"},
+        {&rental, "FAB9", K::Product, "0777"},
+        {&rental, "200010000150", K::Label, "20001"},
+        {&rental, "300000100150", K::Label, "3000001"},
+        {&rental, "209990000150", K::Refused, ", Código do produto não Existe."},
+        {&rental, "KIT1", K::Kit, "KIT1"},
+        {&rental, "0098-0102", K::SerialRange, "0098..0102"},
+        {&rental, "SN77", K::SerialBarcode, "0123"},
+        {&rental, "XYZ", K::Unknown, ", Código do produto não Existe, Verifique !!!"},
+        {&shop, "300000100150", K::Refused, ", Código do produto Filizola não Existe."},
+        {&weighing, "300000100150", K::Nothing, ""},
+        {&bySerial, "123", K::Refused, ", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"},
+        {&bySerial, "0777", K::Product, "0777"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.entry);
+        db::Query est;
+        const pos::EntryMatch m = pos::lookUpEntry(h(), est, QString::fromLatin1(k.entry), *k.rules);
+        EXPECT_EQ(m.kind, k.kind);
+        QString found;
+        switch (m.kind) {
+        case K::Product:
+        case K::Label:
+        case K::SerialBarcode: found = est.fieldByName(u"Codigo"_s).asString(); break;
+        case K::Kit: found = m.entry; break;
+        case K::SerialRange: found = m.rangeFirst + u".."_s + m.rangeLast; break;
+        case K::Refused:
+        case K::Unknown: found = m.refusal ? m.refusal->text : u"<none>"_s; break;
+        case K::Nothing: break;
+        }
+        EXPECT_EQ(found, QString::fromUtf8(k.found));
+    }
+}
+
 // A weighable product takes the serial scale's weight, once: the next one
 // entered before another reading takes the pending quantity.
 TEST_F(RentalSale, AWeighableProductTakesTheSerialScalesWeightOnce)
@@ -1062,6 +1129,35 @@ TEST(RentalPaymentPlan, CashInstalmentsFeesAndTheChange)
     EXPECT_EQ(plan(60, 0, 60, 1, 0, 30, may), QStringList{u"-F01 10/05/2025 60.00 - CARTAO"_s});
 }
 
+// What each ledger row refers to: the cash row the cheque field as typed;
+// the rows of the slots the cheque with its bank and branch, one number more
+// for each row across the slots, or without a cheque the card.
+TEST(RentalPaymentPlan, EachRowRefersToItsChequeOrTheCard)
+{
+    using videorental::internal::PaymentComposition;
+    const QDate today(2025, 3, 10);
+    PaymentComposition c;
+    c.hoje = today;
+    c.devido = 100;
+    c.dinheiro = 10;
+    c.outras[0] = {u"CHEQUE"_s, 60, 2, today, 30, 0, QString()};
+    c.outras[1] = {u"CHEQUE"_s, 30, 1, today, 30, 0, QString()};
+    c.banco = u"001"_s;
+    c.agencia = u"4567"_s;
+    c.cartao = u"5555"_s;
+    auto references = [&](const QString& cheque) {
+        c.cheque = cheque;
+        QStringList list;
+        for (const videorental::internal::PlanRow& r : videorental::internal::paymentPlan(c))
+            list << r.sufixo + u" "_s + r.documento;
+        return list;
+    };
+    EXPECT_EQ(references(u"0123"_s),
+              (QStringList{u"-F01 0123"_s, u"-F02 123/001/4567"_s, u"-F03 124/001/4567"_s, u"-F04 125/001/4567"_s}));
+    EXPECT_EQ(references(QString()), (QStringList{u"-F01 "_s, u"-F02 5555"_s, u"-F03 5555"_s, u"-F04 5555"_s}));
+    EXPECT_EQ(references(u"X1"_s), (QStringList{u"-F01 X1"_s, u"-F02 5555"_s, u"-F03 5555"_s, u"-F04 5555"_s}));
+}
+
 class RentalPayment : public RentalSale {
 protected:
     static void SetUpTestSuite()
@@ -1170,6 +1266,7 @@ TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(c->LastBuy->text(), number);
     EXPECT_FALSE(c->PnForma->isVisible());
+    EXPECT_EQ(c->PnProduto->text(), u"Livre"_s);
     // The rental receipt: the title due on the 11th, paid in advance.
     const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
     const qsizetype title = receipt.indexOf(QRegularExpression(u"^ITEM 100\\.+ 11/03$"_s));
@@ -1230,7 +1327,10 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     type(c, u"200"_s);
     ui::MessageBoxScript::clear();
     c->Forma2->setEditable(true);
-    pay(c, u"50,00"_s, u"60,00"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    c->Forma2->setCurrentText(u"CARTAO"_s);
+    c->NumeroCartao->setText(u"4111"_s);
+    typeSlots(c, {u"50,00"_s, u"60,00"_s});
     // The change is the caption of the change panel, its OK focused.
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     ASSERT_TRUE(c->PnTroco->isVisible());
@@ -1241,8 +1341,8 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     const QString number = u"OS-00000001/01"_s;
     EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
               (QStringList{number + u"-F1|50|DINHEIRO"_s, number + u"-F2|60|CARTAO"_s, number + u"-T0|-10|( - ) Troco"_s}));
-    EXPECT_EQ(rows(u"select Documento,Tipo from recpag order by Documento"_s),
-              (QStringList{number + u"-F01|4"_s, number + u"-F02|2"_s}));
+    EXPECT_EQ(rows(u"select Documento,Tipo,NumeroDocumento from recpag order by Documento"_s),
+              (QStringList{number + u"-F01|4|"_s, number + u"-F02|2|4111"_s}));
 
     // An electronic ticket sold: the customer's credit grows by its value.
     c->NomeCliente->setText(u"JOAO"_s);
@@ -1252,6 +1352,8 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     EXPECT_EQ(rows(u"select Valor,Motivo from creditos"_s), QStringList{u"50|Compra de Ticket Eletrônico (TE-50)"_s})
         << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"50"_s});
+    // The next sale's panel starts without the card of the last one.
+    EXPECT_TRUE(c->NumeroCartao->text().isEmpty());
 }
 
 // Cards through the TEF manager: every card is charged before the coupon
@@ -1411,6 +1513,102 @@ TEST_F(RentalPayment, APrinterPaidByFormCodesRefusesAFormWithoutOne)
     EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
     EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
     cancelOpenCouponForNextTest(c);
+}
+
+// A form listed for release, used in a slot: F2 asks the code of a
+// challenge first and pays once the supervisor's code is typed; a wrong code
+// pays nothing. The form shown in a slot without an amount asks nothing.
+TEST_F(RentalPayment, APasswordFormIsPaidOnlyWithTheReleaseCodeOfItsChallenge)
+{
+    product(u"200"_s, 100, 10);
+    local(u"insert into formapag (Descricao,Dias,Administracao) values ('CHEQUE',0,0)"_s);
+    exec(u"update configcn set FormaPagamentoSenha='CHEQUE,VALE'"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->Forma2->setEditable(true);
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    c->Forma2->setCurrentText(u"CHEQUE"_s);
+    typeSlots(c, {u"40,00"_s, u"60,00"_s});
+    ASSERT_TRUE(c->PnExcluir->isVisible()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->TipoSenha->text(), u"Liberar Forma Pagamento"_s);
+    EXPECT_EQ(c->LbApelidoExclusao->text(), u"Código"_s);
+    EXPECT_TRUE(c->ApelidoExclusao->isReadOnly());
+    const QString challenge = c->ApelidoExclusao->text();
+    EXPECT_FALSE(pos::CodigoLiberacaoPagamento(challenge).isEmpty()) << qPrintable(challenge);
+    EXPECT_TRUE(c->SenhaExclusao->hasFocus());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    // F2 again while the release is asked: the code field, nothing paid.
+    key(c->Valor4, Qt::Key_F2);
+    EXPECT_TRUE(c->SenhaExclusao->hasFocus());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+
+    QTest::keyClicks(c->SenhaExclusao, u"1"_s + pos::CodigoLiberacaoPagamento(challenge));
+    key(c->SenhaExclusao, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{challenge + u", Senha de Liberação Incorreta !!!"_s});
+    EXPECT_TRUE(c->PnExcluir->isVisible());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+
+    ui::MessageBoxScript::clear();
+    c->SenhaExclusao->setText(pos::CodigoLiberacaoPagamento(challenge));
+    key(c->SenhaExclusao, Qt::Key_Return);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
+              (QStringList{u"OS-00000001/01-F1|40|DINHEIRO"_s, u"OS-00000001/01-F2|60|CHEQUE"_s}));
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName() + u" where Detalhe like "_s
+                    + db::quote(u"%Liberado Pagamento Cliente:BALCAO Forma:(CHEQUE,%), Liberado por:"_s + challenge)),
+              u"1"_s);
+    // The panel asks users again for the other releases.
+    EXPECT_EQ(c->LbApelidoExclusao->text(), u"Usuário"_s);
+    EXPECT_FALSE(c->ApelidoExclusao->isReadOnly());
+
+    // Shown in slot 2 without an amount: paid at once.
+    type(c, u"200"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    c->Forma2->setCurrentText(u"CHEQUE"_s);
+    typeSlots(c, {u"100,00"_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"2"_s) << qPrintable(texts().join(u'|'));
+}
+
+// A rental paid by the customer's ticket credit consumes it. On a fiscal
+// printer the receipt that is not asked for is the coupon: only the rental
+// receipt prints. Cash above what is due books what is due once.
+TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceiptPrints)
+{
+    product(u"200"_s, 80, 10);
+    exec(u"update categoria set Valor24=20"_s);
+    exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',10)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"10,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select Numero,Total from os"_s), QStringList{u"OS-00000001/01|20"_s});
+    EXPECT_EQ(rows(u"select Valor from creditos"_s), QStringList{u"-10"_s});
+    EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"0"_s});
+
+    closeCounter();
+    printer();
+    const QString roll = rollPrinter();
+    exec(u"update configcn set CaixaPapel='BOBINA DIRETO NA IMPRESSORA '"_s);
+    c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"120,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->LbTroco->text(), u"Troco = 20,00"_s);
+    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-00000002%'"_s),
+              QStringList{u"OS-00000002/01-F1|100"_s});
+    EXPECT_FALSE(QFile::exists(portPrinter()));
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Total Locacao"_s));
 }
 
 // Key 1 of the utilities' printing page reprints a rental receipt by its

@@ -7,6 +7,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/entrylookup.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/cash/fechamento.h"
 #include "pos/api/linerules.h"
@@ -30,7 +31,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pos::internal {
+namespace pos {
 
 namespace {
 
@@ -44,7 +45,156 @@ QString compared(const QString& code)
     return key;
 }
 
+shell::Refusal entryRefusal(const QString& text, ui::TColor colour)
+{
+    shell::Refusal r;
+    r.text = text;
+    r.colour = colour;
+    return r;
+}
+
 } // namespace
+
+int entryKey(int key, const QString& entryText)
+{
+    if (key == '.' && entryText.startsWith(QLatin1Char('*')))
+        return ',';
+    if (key == ' ')
+        return 0;
+    if (key == 13 || key == 27 || key == 8 || key == 0 || key == '*')
+        return key;
+    const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
+    return upper.isEmpty() ? 0 : upper.at(0).unicode();
+}
+
+EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& typed, const EntryLookupRules& rules)
+{
+    EntryMatch match;
+    match.entry = typed;
+    const QString& entry = typed;
+    auto find = [&](const QString& column, const QString& value) {
+        return hub.sql().OpenQueryRetrying(est, hub.ZivaraRede,
+                                           u"select * from estoque where empresa="_s + db::quote(rules.company) + u" and "_s
+                                               + column + u"="_s + db::quote(value) + u" limit 1"_s,
+                                           false)
+               && !est.isEmpty();
+    };
+    auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
+    auto refused = [&](EntryMatch::Kind kind, const QString& text, ui::TColor colour, bool focus) {
+        match.kind = kind;
+        match.refusal = entryRefusal(text, colour);
+        match.focusEntry = focus;
+        return match;
+    };
+    const QString& filizola = rules.filizolaPrefix;
+    const QString& toledo = rules.toledoPrefix;
+
+    // A scale label: its first 5 (Filizola) or 7 (Toledo) characters are
+    // the product's code or its manufacturer's code.
+    const bool filizolaRead = !filizola.isEmpty() && !(rules.shopLabels && rules.automaticWeighing);
+    const bool filizolaPrefixed = filizolaRead && entry.startsWith(filizola);
+    const bool toledoPrefixed = !toledo.isEmpty() && entry.startsWith(toledo);
+    if (filizolaPrefixed || toledoPrefixed) {
+        if (rules.shopLabels && filizola.isEmpty() && rules.automaticWeighing)
+            return match;  // the weighing reads it
+        match.filizolaLabel = rules.shopLabels ? !filizola.isEmpty() : filizolaPrefixed;
+        const QString code = entry.left(match.filizolaLabel ? 5 : 7);
+        if (!find(u"CODIGO"_s, code) && !find(u"CODIGOFORNECEDOR"_s, code)) {
+            if (!rules.shopLabels)
+                return refused(EntryMatch::Kind::Refused, u", Código do produto não Existe."_s, ui::clYellow, false);
+            return match.filizolaLabel
+                       ? refused(EntryMatch::Kind::Refused, u", Código do produto Filizola não Existe."_s, ui::clYellow, true)
+                       : refused(EntryMatch::Kind::Refused, u", Código do produto Toledo não Existe."_s, ui::clRed, true);
+        }
+        match.kind = EntryMatch::Kind::Label;
+        return match;
+    }
+
+    // The code as typed, else with up to four zeros in front: one statement,
+    // the shortest variant first. The same statement tells whether the
+    // product has serials held by `serialCompany` (held_serial). Should it
+    // fail (a table missing from a new database: the repair makes the first
+    // table it names), the product is read on its own, as the serials are
+    // below.
+    QStringList variants;
+    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+        variants << db::quote(pad + entry);
+    const QString list = variants.join(u',');
+    const QString productWhere = u" where e.empresa="_s + db::quote(rules.company) + u" and e.CODIGO in ("_s + list
+                                 + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s;
+    const bool serialCheck = !rules.serialCompany.isEmpty();
+    QString hit;
+    if (((serialCheck
+          && hub.sql().OpenQueryRetrying(est, hub.ZivaraRede,
+                                         u"select e.*,(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
+                                             + db::quote(rules.serialCompany) + u" limit 1) as held_serial from estoque e"_s
+                                             + productWhere,
+                                         false))
+         || hub.sql().OpenQueryRetrying(est, hub.ZivaraRede, u"select e.* from estoque e"_s + productWhere, false))
+        && !est.isEmpty()) {
+        const QString stored = compared(field("CODIGO").asString());
+        hit = entry;
+        for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+            if (compared(pad + entry) == stored) {
+                hit = pad + entry;
+                break;
+            }
+    }
+    if (!hit.isEmpty()) {
+        match.entry = hit;
+        const auto heldSerial = [&] {
+            if (est.hasField(u"held_serial"_s))
+                return !field("held_serial").isNull();
+            db::Query serie;
+            return hub.sql().OpenQueryRetrying(serie, hub.ZivaraRede,
+                                               u"select recno from serie where codigo="_s + db::quote(hit)
+                                                   + u" and empresa="_s + db::quote(rules.serialCompany) + u" limit 1"_s,
+                                               false)
+                   && !serie.isEmpty();
+        };
+        if (serialCheck && heldSerial())
+            return refused(EntryMatch::Kind::Refused,
+                           u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed, false);
+        if (field("CODIGO").asString().size() == hit.size())
+            match.kind = EntryMatch::Kind::Product;
+        return match;
+    }
+    if (find(u"CODIGOFORNECEDOR"_s, entry)) {
+        if (field("CODIGOFORNECEDOR").asString().size() == entry.size())
+            match.kind = EntryMatch::Kind::Product;
+        return match;
+    }
+    db::Query q;
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s, false)
+        && !q.isEmpty()) {
+        match.kind = EntryMatch::Kind::Kit;
+        return match;
+    }
+    if (rules.serialsInUse && entry.contains(QLatin1Char('-'))) {
+        match.kind = EntryMatch::Kind::SerialRange;
+        match.rangeFirst = entry.section(u'-', 0, 0);
+        match.rangeLast = entry.section(u'-', 1).left(20);
+        return match;
+    }
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select recno,Codigo from serie where Empresa="_s + db::quote(rules.company)
+                                        + u" and CodigoBarra="_s + db::quote(entry) + u" limit 1"_s,
+                                    false)
+        && !q.isEmpty()) {
+        const qint64 row = q.fieldByName(u"recno"_s).asInteger();
+        if (find(u"CODIGO"_s, q.fieldByName(u"Codigo"_s).asString())) {
+            match.kind = EntryMatch::Kind::SerialBarcode;
+            match.serialRow = row;
+        }
+        return match;
+    }
+    return refused(EntryMatch::Kind::Unknown, u", Código do produto não Existe, Verifique !!!"_s, ui::clYellow, false);
+}
+
+} // namespace pos
+
+namespace pos::internal {
 
 const TBalcao::CouponTables& TBalcao::couponTables() const
 {
@@ -195,11 +345,7 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
         key = 0;
         return;
     }
-    if (key == '.' && DEntrada->text().startsWith(QLatin1Char('*')))
-        key = ',';
-    else if (key == ' ')
-        key = 0;
-
+    key = entryKey(key, DEntrada->text());
     if (key == 13) {
         // A refused code stays selected, also after a silent stop: the next
         // scan replaces it.
@@ -209,9 +355,6 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
         });
         if (!enterItem(sender, empresaItem, key))
             return;
-    } else if (key != 8 && key != 0 && key != '*') {
-        const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
-        key = upper.isEmpty() ? 0 : upper.at(0).unicode();
     }
 
     // 1.9
@@ -264,125 +407,49 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     }
 
     // 4. The code.
-    auto find = [&](const QString& column, const QString& value) {
-        return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
-                                            u"select * from estoque where empresa="_s + db::quote(empresaItem) + u" and "_s
-                                                + column + u"="_s + db::quote(value) + u" limit 1"_s,
-                                            false)
-               && !est.isEmpty();
-    };
     auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
     const QString filizola = c.CodigoFilizola, toledo = c.CodigoToledo;
-    bool labelPath = false;
-    bool serialBarcode = false;
-    qint64 serialRow = 0;
-    if ((c.codigopesagemautomatico.isEmpty() && !filizola.isEmpty() && entry.startsWith(filizola))
-        || (!toledo.isEmpty() && entry.startsWith(toledo))) {
-        if (!filizola.isEmpty()) {
-            const QString code = entry.left(5);
-            if (!find(u"CODIGO"_s, code) && !find(u"CODIGOFORNECEDOR"_s, code)) {
-                attention(u", Código do produto Filizola não Existe."_s, ui::clYellow);
-                DEntrada->setFocus();
-                return false;
-            }
-        } else if (c.codigopesagemautomatico.isEmpty()) {
-            const QString code = entry.left(7);
-            if (!find(u"CODIGO"_s, code) && !find(u"CODIGOFORNECEDOR"_s, code)) {
-                attention(u", Código do produto Toledo não Existe."_s, ui::clRed);
-                DEntrada->setFocus();
-                return false;
-            }
-        } else {
-            return true;
-        }
-        labelPath = true;
-    } else {
-        // The code as typed, else with up to four zeros in front: one
-        // statement, the shortest variant first. The same statement tells
-        // whether the product has serials in stock of the default company
-        // (held_serial), which sells it by its serial code alone. Should it
-        // fail (a table missing from a new database: the repair makes the
-        // first table it names), the product is read on its own, as the
-        // serials are below.
-        const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-        QStringList variants;
-        for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
-            variants << db::quote(pad + entry);
-        const QString list = variants.join(u',');
-        const QString productWhere = u" where e.empresa="_s + db::quote(empresaItem) + u" and e.CODIGO in ("_s + list
-                                     + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s;
-        QString hit;
-        if ((hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
-                                          u"select e.*,(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
-                                              + db::quote(company) + u" limit 1) as held_serial from estoque e"_s
-                                              + productWhere,
-                                          false)
-             || hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede, u"select e.* from estoque e"_s + productWhere, false))
-            && !est.isEmpty()) {
-            const QString stored = compared(field("CODIGO").asString());
-            hit = entry;
-            for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
-                if (compared(pad + entry) == stored) {
-                    hit = pad + entry;
-                    break;
-                }
-        }
-        if (!hit.isEmpty()) {
-            if (hit != entry) {
-                entry = hit;
-                DEntrada->setText(hit);
-            }
-            const auto heldSerial = [&] {
-                if (est.hasField(u"held_serial"_s))
-                    return !field("held_serial").isNull();
-                db::Query serie;
-                return hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
-                                                    u"select recno from serie where codigo="_s + db::quote(hit)
-                                                        + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
-                                                    false)
-                       && !serie.isEmpty();
-            };
-            if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
-                && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial) && heldSerial()) {
-                attention(u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed);
-                return false;
-            }
-            if (field("CODIGO").asString().size() != entry.size())
-                return true;
-        } else if (find(u"CODIGOFORNECEDOR"_s, entry)) {
-            if (field("CODIGOFORNECEDOR").asString().size() != entry.size())
-                return true;
-        } else {
-            db::Query q;
-            if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                             u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s,
-                                             false)
-                && !q.isEmpty()) {
-                if (auto* kit = featureAs<KitEntry>(*this, kKitFeature))
-                    kit->enterKit();
-                return true;
-            }
-            if (c.SerieEmUso && entry.contains(QLatin1Char('-'))) {
-                if (auto* serials = featureAs<SerialEntry>(*this, kSerialFeature))
-                    serials->enterRange(entry.section(u'-', 0, 0), entry.section(u'-', 1).left(20));
-                return true;
-            }
-            if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                             u"select recno,Codigo from serie where Empresa="_s + db::quote(empresaItem)
-                                                 + u" and CodigoBarra="_s + db::quote(entry) + u" limit 1"_s,
-                                             false)
-                && !q.isEmpty()) {
-                const QString code = q.fieldByName(u"Codigo"_s).asString();
-                if (!find(u"CODIGO"_s, code))
-                    return true;
-                serialRow = q.fieldByName(u"recno"_s).asInteger();
-                serialBarcode = true;
-                DEntrada->setText(code);
-            } else {
-                attention(u", Código do produto não Existe, Verifique !!!"_s, ui::clYellow);
-                return true;
-            }
-        }
+    EntryLookupRules rules;
+    rules.company = empresaItem;
+    rules.filizolaPrefix = filizola;
+    rules.toledoPrefix = toledo;
+    rules.shopLabels = true;
+    rules.automaticWeighing = !c.codigopesagemautomatico.isEmpty();
+    rules.serialsInUse = c.SerieEmUso;
+    if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
+        && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial))
+        rules.serialCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    const EntryMatch match = lookUpEntry(hub_, est, entry, rules);
+    if (match.entry != entry) {
+        entry = match.entry;
+        DEntrada->setText(entry);
+    }
+    const bool labelPath = match.kind == EntryMatch::Kind::Label;
+    const bool serialBarcode = match.kind == EntryMatch::Kind::SerialBarcode;
+    const qint64 serialRow = match.serialRow;
+    switch (match.kind) {
+    case EntryMatch::Kind::Product:
+    case EntryMatch::Kind::Label:
+        break;
+    case EntryMatch::Kind::SerialBarcode:
+        DEntrada->setText(field("CODIGO").asString());
+        break;
+    case EntryMatch::Kind::Kit:
+        if (auto* kit = featureAs<KitEntry>(*this, kKitFeature))
+            kit->enterKit();
+        return true;
+    case EntryMatch::Kind::SerialRange:
+        if (auto* serials = featureAs<SerialEntry>(*this, kSerialFeature))
+            serials->enterRange(match.rangeFirst, match.rangeLast);
+        return true;
+    case EntryMatch::Kind::Nothing:
+        return true;
+    case EntryMatch::Kind::Unknown:
+    case EntryMatch::Kind::Refused:
+        attention(match.refusal->text, match.refusal->colour);
+        if (match.focusEntry)
+            DEntrada->setFocus();
+        return match.kind == EntryMatch::Kind::Unknown;
     }
 
     // 5. The product's checks.
