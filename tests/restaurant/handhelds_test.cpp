@@ -257,10 +257,21 @@ TEST_F(Handhelds, TablesAndItemsMoveBetweenTables)
                    + u") order by numero"_s),
               (QStringList{ofFive + u"|20,85"_s, ofTwelve + u"|8"_s}));
 
-    // A table onto a free one: the sale follows it; onto an open one, with the
-    // option: the sales join and the origin is free.
+    // A table onto a free one: the sale follows it, its bill printed naming
+    // both tables; onto an open one, with the option: the sales join and the
+    // origin is free.
+    QTemporaryDir dir;
+    print::setLocalPrinters({{u"PRECONTA"_s, dir.filePath(u"preconta.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"PRECONTA"_s);
     request(u"ptmpalm1.txt"_s, {u"005011"_s});
     EXPECT_EQ(answer(u"rtm"_s), QStringList{u"Efetivado !!!"_s});
+    QFile bill(dir.filePath(u"preconta.txt"_s));
+    ASSERT_TRUE(bill.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bill.readAll().contains("Mesa Origem:005 Destino:011"));
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString());
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
     EXPECT_EQ(rows(u"select mesa,situacao,numerovenda from mesas where mesa in ('005','011') order by mesa"_s),
               (QStringList{u"005|L|"_s, u"011|F|"_s + ofFive}));
     hub().ListaConfigLocal << u"transferirmesaocupada"_s;

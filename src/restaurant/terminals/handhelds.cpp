@@ -304,8 +304,9 @@ void MoveHandheldTable(const HandheldExchange& x, const QStringList& request)
         return x.answer(u"rtm"_s, {u"Mesa "_s + origem + u" sem Itens !!!"_s});
     if (!to.sale.isEmpty() && !shell::cfg::isOn(x.hub, shell::cfg::localOption::transferirmesaocupada))
         return x.answer(u"rtm"_s, {u"Mesa "_s + destino + u" ocupada. configurado para nao transferir !!!"_s});
-    // The origin's bill, naming the table it goes to.
-    ImprimirPreContaNova(x.db, {.mesa = origem.trimmed(), .numero = from.sale, .operador = sale.vendedor,
+    // The origin's bill, naming the table it goes to (found by the table, so
+    // that a sale of another company shows no box on this workstation).
+    ImprimirPreContaNova(x.db, {.mesa = origem.trimmed(), .operador = sale.vendedor,
                                 .destino = destino.trimmed(), .papel = x.db.settings().precontaPapel});
     const bool moved = transferTable(x.hub, {.origem = origem, .destino = destino, .origemCompany = from.company,
                                              .destinoCompany = to.company, .saleCompany = sale.empresa, .saleFrom = from.sale,
