@@ -61,6 +61,16 @@ protected:
         restaurant::internal::PollRestaurantHandhelds(db());
         EXPECT_FALSE(QFile::exists(folder() + u'/' + name)) << name.toStdString();
     }
+    // A request this workstation may not serve: answered, and left for the
+    // handheld to take back.
+    static void blocked(const QString& name, const QString& line)
+    {
+        const QString path = folder() + u'/' + name;
+        ASSERT_TRUE(os::writeLines(path, {line}));
+        restaurant::internal::PollRestaurantHandhelds(db());
+        EXPECT_TRUE(QFile::exists(path)) << name.toStdString();
+        QFile::remove(path);
+    }
     // The answer's lines; each must end with CR LF.
     static QStringList answer(const QString& prefix)
     {
@@ -159,12 +169,8 @@ TEST_F(Handhelds, CancellingAnItemKeepsItsTrail)
     };
 
     // Blocked on this workstation: answered at every pass, the request kept.
-    const QString blocked = folder() + u"/peipalm1.txt"_s;
-    ASSERT_TRUE(os::writeLines(blocked, {cancel(u"005"_s, u"1"_s, u"00123"_s)}));
-    restaurant::internal::PollRestaurantHandhelds(db());
-    EXPECT_TRUE(QFile::exists(blocked));
+    blocked(u"peipalm1.txt"_s, cancel(u"005"_s, u"1"_s, u"00123"_s));
     EXPECT_EQ(answer(u"rei"_s), QStringList{u"Cancelar Item Bloqueado"_s});
-    QFile::remove(blocked);
 
     hub().ListaConfigLocal << u"ruzavirpocketcancelamentoitem"_s;
     const struct {
@@ -218,12 +224,8 @@ TEST_F(Handhelds, TablesAndItemsMoveBetweenTables)
     // Blocked on this workstation: the table move answered once, the item move kept.
     request(u"ptmpalm1.txt"_s, {u"005012"_s});
     EXPECT_EQ(answer(u"rtm"_s), QStringList{u"Trocar Mesa Bloqueado !!!"_s});
-    const QString blocked = folder() + u"/ptipalm1.txt"_s;
-    ASSERT_TRUE(os::writeLines(blocked, {moveItem(u"005012"_s, u"1"_s, u"00123"_s)}));
-    restaurant::internal::PollRestaurantHandhelds(db());
-    EXPECT_TRUE(QFile::exists(blocked));
+    blocked(u"ptipalm1.txt"_s, moveItem(u"005012"_s, u"1"_s, u"00123"_s));
     EXPECT_EQ(answer(u"rti"_s), QStringList{u"Trocar Item Bloqueado !!!"_s});
-    QFile::remove(blocked);
 
     hub().ListaConfigLocal << u"ruzavirpockettransferenciamesa"_s << u"ruzavirpockettransferenciaitem"_s;
     const struct {
