@@ -224,16 +224,20 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
     }
     const QString placa = text(header, "PLACA");
     const QString value = shell::FormatNumberText(whole ? lineQ.numberOf(u"TOTAL"_s) : shell::TruncateToDecimals(lineQ.numberOf(u"PRECOVENDA"_s) * rq.quantity), 2);
-    const QString detail = whole ? u"Ítem="_s + descricao + u"  Valor="_s + value + u" "_s + placa
+    const QString shownTable = !rq.deviceTable.isEmpty() ? rq.deviceTable
+                               : db.frontScreen()          ? db.frontScreen()->MesaFocada()
+                                                           : placa.mid(5);
+    const QString detail = !rq.auditDetail.isEmpty() ? rq.auditDetail
+                         : whole ? u"Ítem="_s + descricao + u"  Valor="_s + value + u" "_s + placa
                                  : u"Ítem="_s + descricao + u"\r\nQtde="_s + shell::FormatGeneral(rq.quantity) + u"\r\nValor="_s
-                                       + value + u"\r\nMesa:"_s + (db.frontScreen() ? db.frontScreen()->MesaFocada() : placa.mid(5));
+                                       + value + u"\r\nMesa:"_s + shownTable;
     if (!data::post(dm, data::documentKind(data::MovementKind::VendaCancelada), layOutCancellation(in), nullptr,
                     {.audit = u"Restaurante"_s, .subject = u"Cancelamento do item da venda "_s + numero,
                      .doneAudit = u"Exclusão Ítem"_s, .doneDetail = detail}))
         return fail(u"não foi possível cancelar o Ítem: "_s + dm.lastWriteError);
     // A line gone whole leaves the table's account on the printer that keeps one.
-    if (whole && fiscal::printerTraits(st.impressoraFiscal).family == fiscal::PrinterFamily::Restaurant && db.frontScreen()
-        && !db.frontScreen()->onDeliveryPage())
+    if (whole && rq.deviceTable.isEmpty() && fiscal::printerTraits(st.impressoraFiscal).family == fiscal::PrinterFamily::Restaurant
+        && db.frontScreen() && !db.frontScreen()->onDeliveryPage())
         fiscal::BemaRestCancelTableItem(hub, db.frontScreen()->MesaFocada(),
                                         {lineQ.textOf(u"CODIGO"_s), descricao, lineQ.textOf(u"SITTRIB"_s), q, lineQ.numberOf(u"PRECOVENDA"_s),
                                          lineQ.numberOf(u"VLACRESCIMO"_s), lineQ.numberOf(u"VLDESCONTO"_s)});

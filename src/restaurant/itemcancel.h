@@ -58,6 +58,10 @@ struct CancelRequest {
     double quantity = 0;
     QString mesaLabel;       // printed on the voucher ("005 - VN-00000001/01")
     int topLines = 0, footerLines = 0;
+    // A device's cancellation: its table, whatever the front screen shows
+    // (the fiscal printer's table account, which devices never fill, is left
+    // alone), and the detail of its audit line.
+    QString deviceTable, auditDetail;
 };
 bool cancelItem(TRuzavirDb& db, const CancelRequest& request, QString* error);
 

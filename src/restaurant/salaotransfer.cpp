@@ -6,6 +6,7 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/transfers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/rowqueries.h"
@@ -71,6 +72,89 @@ QString freeTableStatement(const QString& mesa, const QString& empresa)
 }
 
 } // namespace
+
+bool transferTable(shell::HubContext& hub, const TableTransfer& t)
+{
+    const QString& co = t.saleCompany;
+    // The origin's total without its service line, for the joined sale's note.
+    db::Query sum(&hub.ZivaraRede);
+    hub.sql().OpenQueryRetrying(sum, hub.ZivaraRede,
+                                u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(t.saleFrom) + u" and (empresa="_s
+                                    + db::quote(co) + u" or empresa is null) and coalesce(codigo,'')<>"_s
+                                    + db::quote(specialCode::ServiceCharge),
+                                false);
+    const double originTotal = sum.isEmpty() ? 0 : sum.field(0).asFloat();
+    const QString saleWhere = (t.multiEmpresa ? u" where empresa="_s + db::quote(co) + u" and numero="_s : u" where numero="_s)
+        + db::quote(t.saleFrom);
+    // The destination takes the origin's state, customer, totals, waiter and opening.
+    const auto copyTable = [&](const QString& extra) {
+        return u"update mesas d join mesas o on o.mesa="_s + db::quote(t.origem) + u" and o.empresa="_s + db::quote(t.origemCompany)
+            + u" set d.situacao="_s + db::quote(tableState::Busy)
+            + u",d.cliente=o.cliente,d.total=o.total,d.comissaoper=o.comissaoper,d.abertura=o.abertura,d.comissaors=o.comissaors,"
+              u"d.garcom=o.garcom"_s
+            + extra + u" where d.mesa="_s + db::quote(t.destino) + u" and d.empresa="_s + db::quote(t.destinoCompany);
+    };
+    return data::run(data::moduleOf(hub), u"Transferência de Mesa"_s, [&](db::WriteStatements& w) {
+        w.exec(serviceLinesOf(t.saleFrom, co));
+        if (!t.saleTo.isEmpty()) {
+            // Joined: the origin's lines go into the destination's sale.
+            w.exec(serviceLinesOf(t.saleTo, co));
+            w.exec(u"update vendadet set mesaorigem="_s + db::quote(t.origem) + u",numero="_s + db::quote(t.saleTo) + u" where numero="_s
+                   + db::quote(t.saleFrom) + u" and (empresa="_s + db::quote(co) + u" or empresa is null)"_s);
+            w.exec(saleTotalStatement(t.saleTo, co));
+            w.exec(u"update venda set observacao=concat(coalesce(observacao,''),"_s
+                   + db::quote(u"Transferência Mesa "_s + t.origem + u" Venda:"_s + t.saleFrom + u" Total de R$:"_s
+                               + shell::FormatNumberText(originTotal, 2))
+                   + u") where empresa="_s + db::quote(co) + u" and numero="_s + db::quote(t.saleTo));
+            w.exec(copyTable({}));
+            w.exec(freeTableStatement(t.origem, t.origemCompany));
+            // The emptied sale keeps its number, with no table and nothing to pay.
+            w.exec(u"update venda set placa=' ',descontototal=0,total=0"_s + saleWhere);
+            return;
+        }
+        // Moved: the sale follows the table.
+        w.exec(copyTable(u",d.numerovenda=o.numerovenda,d.ultimopedido=o.ultimopedido"_s));
+        w.exec(freeTableStatement(t.origem, t.origemCompany));
+        w.exec(u"update venda set placa="_s + db::quote(plateOf(t.destino)) + saleWhere);
+        w.exec(u"update vendadet set mesaorigem="_s + db::quote(t.origem) + saleWhere);
+        w.exec(saleTotalStatement(t.saleFrom, co));
+    });
+}
+
+bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrigin)
+{
+    const double c = t.quantity, q = t.lineQuantity;
+    // The origin's last line leaving: its header turns idle and the table is freed.
+    const bool lastLine = c >= q
+        && !data::anyNetworkRow(hub, u"select recno from vendadet where numero="_s + db::quote(t.saleFrom) + u" and (empresa="_s
+                                         + db::quote(t.saleCompany) + u" or empresa is null) and recno<>"_s + db::quote(t.recno)
+                                         + u" limit 1"_s);
+    const QString amount = db::sqlNumber(c);
+    const bool written = data::run(data::moduleOf(hub), u"Transferência de Ítem"_s, [&](db::WriteStatements& w) {
+        w.exec(u"insert into vendadet (numero,data,tipo,codigo,codigofornecedor,sittrib,unidade,converte,vendedor,empresa,detalhada,"
+               u"descricao,precovenda,icms,desconto,vldesconto,acrescimo,vlacrescimo,comissao,vlcomissao,qtde,total,mesaorigem) "
+               u"select "_s
+               + db::quote(t.saleTo) + u","_s + db::quote(t.date) + u","_s + db::quote(lineType::Item)
+               + u",codigo,codigofornecedor,sittrib,unidade,converte,vendedor,empresa,detalhada,descricao,precovenda,icms,desconto,"
+                 u"vldesconto,acrescimo,vlacrescimo,comissao,vlcomissao,"_s
+               + amount + u","_s + amount + u"*precovenda,"_s + db::quote(t.origem) + u" from vendadet where recno="_s
+               + db::quote(t.recno));
+        if (c < q)
+            w.exec(u"update vendadet set qtde=qtde-"_s + amount + u",total=(qtde)*precovenda where recno="_s + db::quote(t.recno));
+        else
+            w.exec(u"delete from vendadet where recno="_s + db::quote(t.recno));
+        w.exec(saleTotalStatement(t.saleFrom, t.saleCompany));
+        w.exec(saleTotalStatement(t.saleTo, t.saleCompany));
+        if (lastLine) {
+            w.exec(u"update venda set placa='',vendedor='',operador='',descontototal=0,frete=0,icmsfrete=0 where numero="_s
+                   + db::quote(t.saleFrom) + u" and empresa="_s + db::quote(t.saleCompany));
+            w.exec(freeTableStatement(t.origem, t.origemCompany));
+        }
+    });
+    if (freedOrigin)
+        *freedOrigin = written && lastLine;
+    return written;
+}
 
 void TRestaurante::buildTransferPanels()
 {
@@ -191,49 +275,9 @@ void TRestaurante::BtTransfereSigaClick()
     if (fiscal::printerTraits(db_.settings().impressoraFiscal).family == fiscal::PrinterFamily::Restaurant)
         fiscal::BemaRestTransferTable(hub_, origem, destino);
 
-    // The origin's total without its service line, for the joined sale's note.
-    db::Query sum(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
-                                 u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(saleFrom) + u" and (empresa="_s
-                                     + db::quote(co) + u" or empresa is null) and coalesce(codigo,'')<>"_s
-                                     + db::quote(specialCode::ServiceCharge),
-                                 false);
-    const double originTotal = sum.isEmpty() ? 0 : sum.field(0).asFloat();
-    const bool multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
-    const QString saleWhere = (multi ? u" where empresa="_s + db::quote(co) + u" and numero="_s : u" where numero="_s) + db::quote(saleFrom);
-    // The destination takes the origin's state, customer, totals, waiter and opening.
-    const auto copyTable = [&](const QString& extra) {
-        return u"update mesas d join mesas o on o.mesa="_s + db::quote(origem) + u" and o.empresa="_s + db::quote(co)
-            + u" set d.situacao="_s + db::quote(tableState::Busy)
-            + u",d.cliente=o.cliente,d.total=o.total,d.comissaoper=o.comissaoper,d.abertura=o.abertura,d.comissaors=o.comissaors,"
-              u"d.garcom=o.garcom"_s
-            + extra + u" where d.mesa="_s + db::quote(destino) + u" and d.empresa="_s + db::quote(co);
-    };
-    const bool written = data::run(dm, u"Transferência de Mesa"_s, [&](db::WriteStatements& w) {
-        w.exec(serviceLinesOf(saleFrom, co));
-        if (!saleTo.isEmpty()) {
-            // Joined: the origin's lines go into the destination's sale.
-            w.exec(serviceLinesOf(saleTo, co));
-            w.exec(u"update vendadet set mesaorigem="_s + db::quote(origem) + u",numero="_s + db::quote(saleTo) + u" where numero="_s
-                   + db::quote(saleFrom) + u" and (empresa="_s + db::quote(co) + u" or empresa is null)"_s);
-            w.exec(saleTotalStatement(saleTo, co));
-            w.exec(u"update venda set observacao=concat(coalesce(observacao,''),"_s
-                   + db::quote(u"Transferência Mesa "_s + origem + u" Venda:"_s + saleFrom + u" Total de R$:"_s
-                               + shell::FormatNumberText(originTotal, 2))
-                   + u") where empresa="_s + db::quote(co) + u" and numero="_s + db::quote(saleTo));
-            w.exec(copyTable({}));
-            w.exec(freeTableStatement(origem, co));
-            // The emptied sale keeps its number, with no table and nothing to pay.
-            w.exec(u"update venda set placa=' ',descontototal=0,total=0"_s + saleWhere);
-            return;
-        }
-        // Moved: the sale follows the table.
-        w.exec(copyTable(u",d.numerovenda=o.numerovenda,d.ultimopedido=o.ultimopedido"_s));
-        w.exec(freeTableStatement(origem, co));
-        w.exec(u"update venda set placa="_s + db::quote(plateOf(destino)) + saleWhere);
-        w.exec(u"update vendadet set mesaorigem="_s + db::quote(origem) + saleWhere);
-        w.exec(saleTotalStatement(saleFrom, co));
-    });
+    const bool written = transferTable(hub_, {.origem = origem, .destino = destino, .origemCompany = co, .destinoCompany = co,
+                                              .saleCompany = co, .saleFrom = saleFrom, .saleTo = saleTo,
+                                              .multiEmpresa = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa)});
     if (!written)
         refuse(u"não foi possível transferir a Mesa: "_s + dm.lastWriteError, TransfereOrigem);
     SaidaClick();
@@ -302,32 +346,12 @@ void TRestaurante::BtTransfereItemSigaClick()
         if (saleTo.trimmed().isEmpty())
             refuseAs(u"Atenção"_s, u"ERRO"_s, u"não foi possível abrir a venda da Mesa ["_s + destino + u"]"_s, DbMesa);
     }
-    // The origin's last line leaving: its header turns idle and the table is freed.
-    const bool lastLine = c >= q
-        && !data::anyNetworkRow(hub_, u"select recno from vendadet where numero="_s + db::quote(saleFrom) + u" and (empresa="_s
-                                          + db::quote(empresa) + u" or empresa is null) and recno<>"_s + db::quote(recno) + u" limit 1"_s);
+    bool lastLine = false;
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    const QString amount = db::sqlNumber(c);
-    const bool written = data::run(dm, u"Transferência de Ítem"_s, [&](db::WriteStatements& w) {
-        w.exec(u"insert into vendadet (numero,data,tipo,codigo,codigofornecedor,sittrib,unidade,converte,vendedor,empresa,detalhada,"
-               u"descricao,precovenda,icms,desconto,vldesconto,acrescimo,vlacrescimo,comissao,vlcomissao,qtde,total,mesaorigem) "
-               u"select "_s
-               + db::quote(saleTo) + u","_s + db::quote(date) + u","_s + db::quote(lineType::Item)
-               + u",codigo,codigofornecedor,sittrib,unidade,converte,vendedor,empresa,detalhada,descricao,precovenda,icms,desconto,"
-                 u"vldesconto,acrescimo,vlacrescimo,comissao,vlcomissao,"_s
-               + amount + u","_s + amount + u"*precovenda,"_s + db::quote(origem) + u" from vendadet where recno="_s + db::quote(recno));
-        if (c < q)
-            w.exec(u"update vendadet set qtde=qtde-"_s + amount + u",total=(qtde)*precovenda where recno="_s + db::quote(recno));
-        else
-            w.exec(u"delete from vendadet where recno="_s + db::quote(recno));
-        w.exec(saleTotalStatement(saleFrom, empresa));
-        w.exec(saleTotalStatement(saleTo, empresa));
-        if (lastLine) {
-            w.exec(u"update venda set placa='',vendedor='',operador='',descontototal=0,frete=0,icmsfrete=0 where numero="_s
-                   + db::quote(saleFrom) + u" and empresa="_s + db::quote(empresa));
-            w.exec(freeTableStatement(origem, company()));
-        }
-    });
+    const bool written = transferItem(hub_, {.recno = recno, .quantity = c, .lineQuantity = q, .origem = origem,
+                                             .origemCompany = company(), .saleFrom = saleFrom, .saleTo = saleTo,
+                                             .saleCompany = empresa, .date = date},
+                                      &lastLine);
     if (!written)
         refuseAs(u"Atenção"_s, u"ERRO"_s, u"não foi possível transferir o Ítem: "_s + dm.lastWriteError, DbMesa);
     SaidaClick();

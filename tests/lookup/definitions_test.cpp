@@ -27,12 +27,12 @@ TEST(LookupDefinitions, EveryNamedTableFieldTargetAndGuardColumnExists)
 
 TEST(LookupDefinitions, HoldTheDatasetsOfTheModuleOnce)
 {
-    EXPECT_EQ(datasetDefs().size(), 132u);
+    EXPECT_EQ(datasetDefs().size(), 133u);
     QStringList names;
     for (const DatasetDef& d : datasetDefs())
         names << QString::fromUtf8(d.name).toLower();
     names.removeDuplicates();
-    EXPECT_EQ(names.size(), 132);
+    EXPECT_EQ(names.size(), 133);
 }
 
 TEST(LookupDefinitions, FieldTextsReadAsDeclared)

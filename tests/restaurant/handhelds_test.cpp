@@ -3,13 +3,17 @@
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
+#include "platform/db/sqltext.h"
+#include "platform/print/systemprinters.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/terminals/handhelds.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using restaurant::internal::TRuzavirDb;
 using namespace Qt::StringLiterals;
@@ -22,19 +26,20 @@ protected:
     {
         createHub(u"handhelds"_s);
         db::Query q;
-        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "vendedor", "cliente", "pocketof"})
+        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "vendedor", "cliente", "pocketof", "caixa"})
             ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
     }
 
     void SetUp() override
     {
-        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "vendedor", "cliente", "pocketof"})
+        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "vendedor", "cliente", "pocketof", "caixa"})
             net(u"delete from %1"_s.arg(QLatin1String(t)));
         QDir(folder()).removeRecursively();
         QDir().mkpath(folder());
         shell::cfg::set(hub().settings, shell::cfg::EmpresaPadrao, u"LOJA"_s);
         shell::cfg::set(hub().settings, shell::cfg::NumeroCaixa, u"01"_s);
         hub().ListaConfigRede.clear();
+        hub().ListaConfigLocal.clear();
         net(u"insert into pocketof (pocket) values ('  palm1 ')"_s);
         net(u"insert into estoque (codigo,descricao,empresa,unidade,precovenda,saldo,ativo,tipoproduto) values "
             "('00123','CHOPP','LOJA','UN',8,20,'S',''),('00130','PORÇÃO/FRITAS','LOJA','PORCAO',12345.67,5,'S',''),"
@@ -55,6 +60,16 @@ protected:
         ASSERT_TRUE(os::writeLines(folder() + u'/' + name, lines));
         restaurant::internal::PollRestaurantHandhelds(db());
         EXPECT_FALSE(QFile::exists(folder() + u'/' + name)) << name.toStdString();
+    }
+    // A request this workstation may not serve: answered, and left for the
+    // handheld to take back.
+    static void blocked(const QString& name, const QString& line)
+    {
+        const QString path = folder() + u'/' + name;
+        ASSERT_TRUE(os::writeLines(path, {line}));
+        restaurant::internal::PollRestaurantHandhelds(db());
+        EXPECT_TRUE(QFile::exists(path)) << name.toStdString();
+        QFile::remove(path);
     }
     // The answer's lines; each must end with CR LF.
     static QStringList answer(const QString& prefix)
@@ -139,6 +154,136 @@ TEST_F(Handhelds, ListsAndQueriesKeepTheirLayout)
     request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"2"_s, u"00130"_s)});
     request(u"ptvpalm1.txt"_s, {u"005"_s});
     EXPECT_EQ(answer(u"rtv"_s), QStringList{u"PORCAOFRITAS"_s.leftJustified(60) + u"2   24.691,30 "_s});
+}
+
+TEST_F(Handhelds, CancellingAnItemKeepsItsTrail)
+{
+    QTemporaryDir dir;
+    const QString kitchen = dir.filePath(u"cozinha.txt"_s);
+    print::setLocalPrinters({{u"COZINHA"_s, kitchen}});
+    hub().printers().LoadPrinterNames();
+    net(u"update estoque set impressoraruzavir='COZINHA' where codigo='00123'"_s);
+    request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"3"_s, u"00123"_s)});
+    const auto cancel = [](const QString& table, const QString& qtde, const QString& code) {
+        return table.leftJustified(3) + qtde.leftJustified(6) + code;
+    };
+
+    // Blocked on this workstation: answered at every pass, the request kept.
+    blocked(u"peipalm1.txt"_s, cancel(u"005"_s, u"1"_s, u"00123"_s));
+    EXPECT_EQ(answer(u"rei"_s), QStringList{u"Cancelar Item Bloqueado"_s});
+
+    hub().ListaConfigLocal << u"ruzavirpocketcancelamentoitem"_s;
+    const struct {
+        QString line, reply;
+    } refused[] = {
+        {cancel(u"005"_s, u"4"_s, u"00123"_s), u"Qtde Maior que o lançado na Mesa"_s},
+        {cancel(u"005"_s, u"1"_s, u"999"_s), u" Produto Inexistente "_s},
+        {cancel(u"009"_s, u"1"_s, u"00123"_s), u"Mesa 009 pedindo conta !!!"_s},
+        {cancel(u"011"_s, u"1"_s, u"00123"_s), u"Mesa [011] sem produtos "_s},
+        {cancel(u"005"_s, u"0"_s, u"00123"_s), u"Nao Concluido !!!"_s},
+    };
+    for (const auto& c : refused) {
+        request(u"peipalm1.txt"_s, {c.line});
+        EXPECT_EQ(answer(u"rei"_s), QStringList{c.reply}) << c.line.toStdString();
+    }
+    EXPECT_EQ(rows(u"select qtde from vendadet"_s), QStringList{u"3"_s});
+
+    QFile::remove(kitchen);
+    request(u"peipalm1.txt"_s, {cancel(u"005"_s, u"1"_s, u"00123"_s)});
+    EXPECT_EQ(answer(u"rei"_s), QStringList{u"Sucesso na Exclusao !!!"_s});
+    EXPECT_EQ(rows(u"select qtde,total from vendadet where tipo='1'"_s), QStringList{u"2|16"_s});
+    EXPECT_EQ(rows(u"select v.total from venda v join mesas m on m.numerovenda=v.numero where m.mesa='005'"_s), QStringList{u"16"_s});
+    // The cancelled unit in its own document, and back in stock.
+    EXPECT_EQ(rows(u"select qtde,total from vendadet where tipo='C'"_s), QStringList{u"1|8"_s});
+    EXPECT_EQ(rows(u"select saldo from estoque where codigo='00123'"_s), QStringList{u"18"_s});
+    QFile notice(kitchen);
+    ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(notice.readAll().contains("Produto:CHOPP"));
+
+    request(u"peipalm1.txt"_s, {cancel(u"005"_s, u"2"_s, u"00123"_s)});
+    EXPECT_EQ(answer(u"rei"_s), QStringList{u"Sucesso na Exclusao !!!"_s});
+    EXPECT_EQ(rows(u"select count(*) from vendadet where tipo='1'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"select saldo from estoque where codigo='00123'"_s), QStringList{u"20"_s});
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
+TEST_F(Handhelds, TablesAndItemsMoveBetweenTables)
+{
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa,garcompadrao) values ('007','L','','',''),('012','L','','','')"_s);
+    request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"3"_s, u"00123"_s), item(u"5"_s, u"JOAO"_s, u"1"_s, u"00160"_s)});
+    request(u"piipalm1.txt"_s, {item(u"7"_s, u"JOAO"_s, u"1"_s, u"00160"_s)});
+    const auto sale = [](const QString& table) {
+        return rows(u"select numerovenda from mesas where mesa="_s + db::quote(table)).value(0);
+    };
+    const QString ofFive = sale(u"005"_s), ofSeven = sale(u"007"_s);
+    const auto moveItem = [](const QString& tables, const QString& qtde, const QString& code) {
+        return tables + qtde.leftJustified(4) + code.leftJustified(11) + u"JOAO"_s;
+    };
+
+    // Blocked on this workstation: the table move answered once, the item move kept.
+    request(u"ptmpalm1.txt"_s, {u"005012"_s});
+    EXPECT_EQ(answer(u"rtm"_s), QStringList{u"Trocar Mesa Bloqueado !!!"_s});
+    blocked(u"ptipalm1.txt"_s, moveItem(u"005012"_s, u"1"_s, u"00123"_s));
+    EXPECT_EQ(answer(u"rti"_s), QStringList{u"Trocar Item Bloqueado !!!"_s});
+
+    hub().ListaConfigLocal << u"ruzavirpockettransferenciamesa"_s << u"ruzavirpockettransferenciaitem"_s;
+    const struct {
+        QString prefix, line, reply;
+    } refused[] = {
+        {u"ptm"_s, u"005005"_s, u"Mesa origem = Mesa Destino !!!"_s},
+        {u"ptm"_s, u"008005"_s, u"Mesa 008 Inexistente !!!"_s},
+        {u"ptm"_s, u"005009"_s, u"Mesa 009 em Pre Conta !!!"_s},
+        {u"ptm"_s, u"012005"_s, u"Mesa 012 Livre !!!"_s},
+        {u"ptm"_s, u"005007"_s, u"Mesa 007 ocupada. configurado para nao transferir !!!"_s},
+        {u"pti"_s, moveItem(u"005012"_s, u"4"_s, u"00123"_s), u"Quantidade maior que quantidade da Mesa [005] !!!"_s},
+        {u"pti"_s, moveItem(u"005012"_s, u"1"_s, u"999"_s), u"Produto [999] Inexistente na Mesa [005] !!!"_s},
+        {u"pti"_s, moveItem(u"012005"_s, u"1"_s, u"00123"_s), u"Mesa Origem Livre !!!"_s},
+        {u"pti"_s, moveItem(u"005009"_s, u"1"_s, u"00123"_s), u"Mesa 009 em Pre Conta !!!"_s},
+    };
+    for (const auto& c : refused) {
+        request(c.prefix + u"palm1.txt"_s, {c.line});
+        EXPECT_EQ(answer(u"r"_s + c.prefix.mid(1)), QStringList{c.reply}) << c.line.toStdString();
+    }
+    EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"3"_s});
+
+    // One of three moves onto a free table: the line splits, the table opens.
+    request(u"ptipalm1.txt"_s, {moveItem(u"005012"_s, u"1"_s, u"00123"_s)});
+    EXPECT_EQ(answer(u"rti"_s), QStringList{u"Efetivado !!!"_s});
+    const QString ofTwelve = sale(u"012"_s);
+    ASSERT_FALSE(ofTwelve.isEmpty());
+    EXPECT_EQ(rows(u"select situacao from mesas where mesa='012'"_s), QStringList{u"F"_s});
+    EXPECT_EQ(rows(u"select numero,qtde,total from vendadet where codigo='00123' order by numero"_s),
+              (QStringList{ofFive + u"|2|16"_s, ofTwelve + u"|1|8"_s}));
+    EXPECT_EQ(rows(u"select numero,total from venda where numero in ("_s + db::quote(ofFive) + u","_s + db::quote(ofTwelve)
+                   + u") order by numero"_s),
+              (QStringList{ofFive + u"|20,85"_s, ofTwelve + u"|8"_s}));
+
+    // A table onto a free one: the sale follows it, its bill printed naming
+    // both tables; onto an open one, with the option: the sales join and the
+    // origin is free.
+    QTemporaryDir dir;
+    print::setLocalPrinters({{u"PRECONTA"_s, dir.filePath(u"preconta.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"PRECONTA"_s);
+    request(u"ptmpalm1.txt"_s, {u"005011"_s});
+    EXPECT_EQ(answer(u"rtm"_s), QStringList{u"Efetivado !!!"_s});
+    QFile bill(dir.filePath(u"preconta.txt"_s));
+    ASSERT_TRUE(bill.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bill.readAll().contains("Mesa Origem:005 Destino:011"));
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString());
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+    EXPECT_EQ(rows(u"select mesa,situacao,numerovenda from mesas where mesa in ('005','011') order by mesa"_s),
+              (QStringList{u"005|L|"_s, u"011|F|"_s + ofFive}));
+    hub().ListaConfigLocal << u"transferirmesaocupada"_s;
+    request(u"ptmpalm1.txt"_s, {u"011007"_s});
+    EXPECT_EQ(answer(u"rtm"_s), QStringList{u"Efetivado !!!"_s});
+    EXPECT_EQ(rows(u"select count(*),sum(total) from vendadet where numero="_s + db::quote(ofSeven)), QStringList{u"3|25,7"_s});
+    EXPECT_EQ(rows(u"select total from venda where numero="_s + db::quote(ofSeven)), QStringList{u"25,7"_s});
+    EXPECT_EQ(rows(u"select situacao,numerovenda from mesas where mesa='011'"_s), QStringList{u"L|"_s});
+    request(u"ptvpalm1.txt"_s, {u"011"_s});
+    EXPECT_EQ(answer(u"rtv"_s), QStringList{u" Mesa Livre "_s});
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 //   handsim palm1 pii "005JOAO ..."      an order; prints the "rii" answer
 //   handsim palm1 pcp LOJA               the product list ("rcp")
 // The answer is the request's prefix with its "p" made "r" ("cxpgo" gives
-// "cxrgo"); a previous answer is removed first.
+// "cxrgo"); a previous answer is removed first, and a request the
+// workstation answered but left (a blocked cancellation) is removed after.
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/pacing.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     const QString answer = os::inFolder(folder, reply + device + QStringLiteral(".txt"));
     QFile::remove(answer);
-    if (!os::writeLines(os::inFolder(folder, prefix + device + QStringLiteral(".txt")), args.mid(2))) {
+    const QString request = os::inFolder(folder, prefix + device + QStringLiteral(".txt"));
+    if (!os::writeLines(request, args.mid(2))) {
         std::fprintf(stderr, "handsim: cannot write in %s\n", qPrintable(folder));
         return 1;
     }
@@ -54,5 +56,7 @@ int main(int argc, char** argv)
     }
     for (const QString& line : os::readLines(answer))
         std::printf("%s\n", line.toLocal8Bit().constData());
+    // A blocked request is answered and left in place: the handheld takes it back.
+    QFile::remove(request);
     return 0;
 }

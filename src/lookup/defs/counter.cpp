@@ -20,6 +20,9 @@ const std::vector<DatasetDef>& counterDatasets()
      .fields = "codigo \"Código\" (3); descricao \"Descrição\" (30)"},
     {.name = "TermPreConta",
      .fields = "ipterminal \"Terminal\"; impressora \"Impressora Pré-Conta\" (150); precontapapel \"Tipo de Papel\" (60)"},
+    // The waiters' and sellers' handhelds whose request files the polls answer.
+    {.name = "PocketOf", .order = "recno",
+     .fields = "pocket \"Pocket\" (30); modulo \"Módulo\" (30)"},
     {.name = "Bomba",
      .fields = "nome \"Bico\" (2, centred); tanque \"Tanque [F3]\" (10); data (date-time, read-only); preco \"Preço\" (number, format \"#,##0.0000\"); status (1, read-only, centred); numerovenda \"Número Vebda\" (15, read-only); hidden: sittrib (4); imagem (integer, read-only); recno (integer); encerranteinicial \"Encerrante Inicial\" (number); encerrantefinal \"Encerrante Final\" (number); marcalitros \"Litros\" (number)"},
     {.name = "Categoria", .order = "categoria,diasemana", .events = ev::Shared | ev::Deletado,

@@ -120,6 +120,8 @@ const std::vector<EntryDef>& entryDefs()
          .title = "Terminais com impressora de Pré-conta",
          .offers = {"TermPreContaExcluir", "TermPreContaIncluir", N, "TermPreContaAlterar"},
          .flags = ef::BuildPage | ef::Printers},
+        {.entry = "EditarPocketOf", .dataset = "PocketOf", .nomeTabela = "pocketof", .title = "Pockets",
+         .offers = {"PocketExcluir", "PocketIncluir", N, "PocketAlterar"}},
         {.entry = "EditarBomba", .dataset = "Bomba", .nomeTabela = "bomba", .title = "Bicos da Pista",
          .offers = {"BicoExcluir", "BicoIncluir", "BicoImprimir", "BicoAlterar"}, .flags = ef::BuildPage,
          .complement = "encerranteinicial,encerrantefinal,marcalitros"},

@@ -5,9 +5,11 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
+#include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/transfers.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -15,6 +17,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -191,12 +194,13 @@ void AnswerTableItems(const HandheldExchange& x, const QStringList& request)
 {
     const QString table = request.value(0);
     db::Query q;
-    const QString numero = x.row(q, u"select numerovenda from mesas where mesa="_s + db::quote(table) + u" limit 1"_s)
-        ? q.field(0).asString()
-        : QString();
+    const bool found = x.row(q, u"select numerovenda,situacao from mesas where mesa="_s + db::quote(table) + u" limit 1"_s);
+    const QString numero = found ? q.field(0).asString() : QString();
     x.audit(u"Pocket Total Mesa Venda "_s + numero);
-    if (numero.trimmed().isEmpty())
-        return x.answer(u"rtv"_s, {u" Mesa Livre "_s});
+    // A free table, or one whose sale has no line left, has nothing to list.
+    const QString freeTable = u" Mesa Livre "_s;
+    if (numero.trimmed().isEmpty() || q.field(1).asString().trimmed().toUpper() == tableState::Free)
+        return x.answer(u"rtv"_s, {freeTable});
     QStringList records;
     x.hub.sql().OpenQueryRetrying(q, x.hub.ZivaraRede,
                                   u"select descricao,qtde,total from vendadet where numero="_s + db::quote(numero)
@@ -206,7 +210,145 @@ void AnswerTableItems(const HandheldExchange& x, const QStringList& request)
     for (q.first(); !q.eof(); q.next())
         records << handheldCleanText(q.field(0).asString()).left(60).leftJustified(60)
                        + q.field(1).asString().leftJustified(4) + handheldAmount(q.field(2).asFloat(), 6).leftJustified(10);
-    x.answer(u"rtv"_s, records);
+    x.answer(u"rtv"_s, records.isEmpty() ? QStringList{freeTable} : records);
+}
+
+// A table as a handheld names it (its number unchanged): its state, sale and company.
+struct HandheldTable {
+    bool found = false;
+    QString state, sale, company;
+};
+HandheldTable handheldTable(const HandheldExchange& x, const QString& mesa)
+{
+    db::Query q;
+    if (!x.row(q, u"select situacao,numerovenda,empresa from mesas where mesa="_s + db::quote(mesa) + u" limit 1"_s))
+        return {};
+    return {true, q.field(0).asString().trimmed().toUpper(), q.field(1).asString().trimmed(), q.field(2).asString().trimmed()};
+}
+
+// Why two tables cannot take part in a move, empty when they can.
+QString moveRefusal(const QString& origem, const HandheldTable& from, const QString& destino, const HandheldTable& to)
+{
+    for (const auto& [mesa, t] : {std::pair{origem, from}, std::pair{destino, to}}) {
+        if (!t.found)
+            return u"Mesa "_s + mesa + u" Inexistente !!!"_s;
+        if (t.state == tableState::Bill)
+            return u"Mesa "_s + mesa + u" em Pre Conta !!!"_s;
+    }
+    return origem == destino ? u"Mesa origem = Mesa Destino !!!"_s : QString();
+}
+
+// The sale a move takes from: its customer, company and waiter.
+struct MovedSale {
+    QString cliente, empresa, vendedor;
+    double total = 0;
+};
+MovedSale movedSale(const HandheldExchange& x, const QString& numero)
+{
+    db::Query q;
+    if (!x.row(q, u"select cliente,empresa,vendedor,total from venda where numero="_s + db::quote(numero) + u" limit 1"_s))
+        return {{}, x.defaultCompany(), {}, 0};
+    const QString company = q.field(1).asString().trimmed();
+    return {q.field(0).asString(), company.isEmpty() ? x.defaultCompany() : company, q.field(2).asString(), q.field(3).asFloat()};
+}
+
+void CancelHandheldItem(const HandheldExchange& x, const QStringList& request)
+{
+    const QString line = request.value(0);
+    const QString table = requestField(line, 1, 3);
+    const double quantity = shell::ParseFloatText(requestField(line, 4, 9));
+    const QString code = requestField(line, 10, 20).trimmed();
+    x.audit(u"Pocket Cancelar Item "_s + code + u" Mesa "_s + table);
+    if (table.trimmed().isEmpty())
+        return x.answer(u"rei"_s, {QString()});
+    const HandheldTable t = handheldTable(x, table);
+    if (t.state == tableState::Bill)
+        return x.answer(u"rei"_s, {u"Mesa "_s + table + u" pedindo conta !!!"_s});
+    if (t.sale.isEmpty())
+        return x.answer(u"rei"_s, {u"Mesa ["_s + table + u"] sem produtos "_s});
+    // A line already taken off (kept as removed) is not cancelled twice.
+    db::Query q;
+    if (!x.row(q, u"select recno,qtde,total,descricao from vendadet where numero="_s + db::quote(t.sale) + u" and codigo="_s
+                      + db::quote(code) + u" and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed) + u" order by recno limit 1"_s))
+        return x.answer(u"rei"_s, {u" Produto Inexistente "_s});
+    if (quantity > q.field(1).asFloat())
+        return x.answer(u"rei"_s, {u"Qtde Maior que o lançado na Mesa"_s});
+    CancelRequest rq;
+    rq.recno = q.field(0).asString();
+    rq.quantity = quantity;
+    rq.mesaLabel = table + u" "_s + t.sale;
+    rq.deviceTable = table;
+    rq.auditDetail = u"Pocket Ítem="_s + q.field(3).asString() + u"  Valor="_s + shell::FormatNumberText(q.field(2).asFloat(), 2)
+        + u" "_s + table;
+    // A refusal or a failed write (audited by the post) leaves the line as it was.
+    if (!cancelItem(x.db, rq, nullptr))
+        return x.answer(u"rei"_s, {u"Nao Concluido !!!"_s});
+    x.answer(u"rei"_s, {u"Sucesso na Exclusao !!!"_s});
+    CancelarProdutoCozinhaTerminal(x.db, table, code);
+}
+
+void MoveHandheldTable(const HandheldExchange& x, const QStringList& request)
+{
+    if (!shell::cfg::isOn(x.hub, shell::cfg::localOption::ruzavirpockettransferenciamesa))
+        return x.answer(u"rtm"_s, {u"Trocar Mesa Bloqueado !!!"_s});
+    const QString line = request.value(0);
+    const QString origem = requestField(line, 1, 3), destino = requestField(line, 4, 6);
+    x.audit(u"Pocket Troca Mesa Origem="_s + origem + u" Destino="_s + destino);
+    const HandheldTable from = handheldTable(x, origem), to = handheldTable(x, destino);
+    if (const QString refusal = moveRefusal(origem, from, destino, to); !refusal.isEmpty())
+        return x.answer(u"rtm"_s, {refusal});
+    if (from.sale.isEmpty())
+        return x.answer(u"rtm"_s, {u"Mesa "_s + origem + u" Livre !!!"_s});
+    const MovedSale sale = movedSale(x, from.sale);
+    if (sale.total == 0)
+        return x.answer(u"rtm"_s, {u"Mesa "_s + origem + u" sem Itens !!!"_s});
+    if (!to.sale.isEmpty() && !shell::cfg::isOn(x.hub, shell::cfg::localOption::transferirmesaocupada))
+        return x.answer(u"rtm"_s, {u"Mesa "_s + destino + u" ocupada. configurado para nao transferir !!!"_s});
+    // The origin's bill, naming the table it goes to (found by the table, so
+    // that a sale of another company shows no box on this workstation).
+    ImprimirPreContaNova(x.db, {.mesa = origem.trimmed(), .operador = sale.vendedor,
+                                .destino = destino.trimmed(), .papel = x.db.settings().precontaPapel});
+    const bool moved = transferTable(x.hub, {.origem = origem, .destino = destino, .origemCompany = from.company,
+                                             .destinoCompany = to.company, .saleCompany = sale.empresa, .saleFrom = from.sale,
+                                             .saleTo = to.sale,
+                                             .multiEmpresa = shell::cfg::get(x.hub.settings, shell::cfg::MultiEmpresa)});
+    x.answer(u"rtm"_s, {moved ? u"Efetivado !!!"_s : u"Nao Concluido !!!"_s});
+}
+
+void MoveHandheldItem(const HandheldExchange& x, const QStringList& request)
+{
+    const QString line = request.value(0);
+    const QString origem = requestField(line, 1, 3), destino = requestField(line, 4, 6);
+    double quantity = shell::ParseFloatText(requestField(line, 7, 10));
+    const QString code = requestField(line, 11, 21).trimmed();
+    const QString waiter = requestField(line, 22, 61).trimmed();
+    x.audit(u"Pocket Troca Item Código "_s + code + u" Mesa Origem="_s + origem + u" Destino="_s + destino);
+    const HandheldTable from = handheldTable(x, origem), to = handheldTable(x, destino);
+    if (const QString refusal = moveRefusal(origem, from, destino, to); !refusal.isEmpty())
+        return x.answer(u"rti"_s, {refusal});
+    if (from.sale.isEmpty())
+        return x.answer(u"rti"_s, {u"Mesa Origem Livre !!!"_s});
+    db::Query q;
+    if (!x.row(q, u"select recno,qtde from vendadet where numero="_s + db::quote(from.sale) + u" and codigo="_s + db::quote(code)
+                      + u" and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed) + u" order by recno limit 1"_s))
+        return x.answer(u"rti"_s, {u"Produto ["_s + code + u"] Inexistente na Mesa ["_s + origem + u"] !!!"_s});
+    const double lineQuantity = q.field(1).asFloat();
+    if (quantity > lineQuantity)
+        return x.answer(u"rti"_s, {u"Quantidade maior que quantidade da Mesa ["_s + origem + u"] !!!"_s});
+    // No quantity moves the whole line.
+    if (quantity <= 0)
+        quantity = lineQuantity;
+    const MovedSale sale = movedSale(x, from.sale);
+    QString saleTo = to.sale;
+    if (saleTo.isEmpty())
+        x.db.CriaVendaPocket(waiter.isEmpty() ? sale.vendedor : waiter, destino, sale.cliente, sale.empresa, saleTo);
+    const QDate working = shell::ParseDateText(shell::cfg::text(x.hub.settings, shell::cfg::DataDisplay));
+    const bool moved = !saleTo.trimmed().isEmpty()
+        && transferItem(x.hub, {.recno = q.field(0).asString(), .quantity = quantity, .lineQuantity = lineQuantity, .origem = origem,
+                                .origemCompany = from.company, .saleFrom = from.sale, .saleTo = saleTo.trimmed(),
+                                .saleCompany = sale.empresa,
+                                .date = (working.isValid() ? working : QDate::currentDate()).toString(Qt::ISODate)});
+    x.answer(u"rti"_s, {moved ? u"Efetivado !!!"_s : u"Nao Concluido !!!"_s});
 }
 
 void AnswerRestaurantStockQuery(const HandheldExchange& x, const QStringList& request)
@@ -285,6 +427,8 @@ void PollRestaurantHandhelds(TRuzavirDb& db)
         ~Running() { running = false; }
     } pass;
     shell::HubContext& hub = db.hub();
+    const bool cancelling = shell::cfg::isOn(hub, shell::cfg::localOption::ruzavirpocketcancelamentoitem);
+    const bool movingItems = shell::cfg::isOn(hub, shell::cfg::localOption::ruzavirpockettransferenciaitem);
     const QString folder = hub.inProgramFolder(u"txt"_s);
     db::Query devices;
     hub.sql().OpenQueryRetrying(devices, hub.ZivaraRede, u"select pocket from pocketof order by recno"_s, false);
@@ -306,8 +450,19 @@ void PollRestaurantHandhelds(TRuzavirDb& db)
             PrintHandheldPreAccount(x, *r);
         if (auto r = x.claim(u"ptv"_s))
             AnswerTableItems(x, *r);
+        // A blocked cancellation or item move leaves its request for the next pass.
+        if (!x.present(u"pei"_s).isEmpty() && !cancelling)
+            x.answer(u"rei"_s, {u"Cancelar Item Bloqueado"_s});
+        else if (auto r = x.claim(u"pei"_s))
+            CancelHandheldItem(x, *r);
+        if (auto r = x.claim(u"ptm"_s))
+            MoveHandheldTable(x, *r);
         if (auto r = x.claim(u"ppp"_s))
             AnswerRestaurantStockQuery(x, *r);
+        if (!x.present(u"pti"_s).isEmpty() && !movingItems)
+            x.answer(u"rti"_s, {u"Trocar Item Bloqueado !!!"_s});
+        else if (auto r = x.claim(u"pti"_s))
+            MoveHandheldItem(x, *r);
     }
 }
 

@@ -46,6 +46,7 @@ const std::vector<LaunchEntry>& launchTable()
         {"PgRuzavir", "BtMenuRuzavirCozinha", "Observação Cozinha", "CozinhaVer", 'T', "TTabelasAdmin.EditarObsCoz", "modulo.bmp"},
         {"PgRuzavir", "BtMenuReceita", "&Receitas", "ReceitaVer", 'T', "TTabelasAdmin.EditarKitPrima", "modulo.bmp"},
         {"PgRuzavir", "BtMenuTermPreconta", "Terminal", "TermPreContaVer", 'T', "TTabelasAdmin.EditarTermPreConta", "modulo.bmp"},
+        {"PgRuzavir", "BtMenuPocket", "Pocket", "PocketVer", 'T', "TTabelasAdmin.EditarPocketOf", "modulo.bmp"},
         {"PgRuzavir", "BtMenuRuzavirBalcao", "Balcão", "", '-', "", ""},
         // tab PgOficina
         {"PgOficina", "BtMenuOficina", "Atendimento", "OficinaOrdemServicoVer", 'R', "TOficinaServico.FormaAtende", "logoservico.bmp", "N"},
