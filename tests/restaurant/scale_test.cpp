@@ -59,6 +59,19 @@ TEST_F(FrontScaleTest, LineScaleOrdersEachWeightOnceForTheFocusedTable)
     TRestaurante* s = open();
     EXPECT_TRUE(s->findChild<QFrame*>(u"PnPeso"_s)->isVisible());
     EXPECT_TRUE(s->findChild<QTimer*>(u"TempoBalanca"_s)->isActive());
+
+    // An order refused (the focused table does not exist) loses its weight
+    // and is not tried again on the next tick.
+    s->focusTable(u"009"_s);
+    line.send("N0 000.900B 000.000T 000.900L\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return weight(s) == u"0,900"_s; }, 3000)) << weight(s).toStdString();
+    s->TempoBalancaTimer();
+    s->TempoBalancaTimer();
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa [009] não Existe ou não está disponível em tela. Verifique !!!"_s});
+    EXPECT_EQ(weight(s), u"0,000"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+    boxes.texts.clear();
+
     s->focusTable(u"005"_s);
 
     line.send("N0 001.250B 000.250T 001.000L\r");
@@ -155,7 +168,7 @@ TEST_F(FrontScaleTest, AWeighedProductTakesTheWeightAsItsQuantity)
         const QStringList lines = ordered();
         EXPECT_EQ(lines.value(lines.size() - 1), QString::fromLatin1(c.code) + u"|"_s + QString::fromLatin1(c.quantity));
         if (*c.message)
-            EXPECT_TRUE(boxes.texts.contains(u"JOAO"_s + QString::fromUtf8(c.message))) << boxes.texts.join(u" | "_s).toStdString();
+            EXPECT_EQ(boxes.texts, QStringList{u"JOAO"_s + QString::fromUtf8(c.message)}) << "one reading, one message";
         else
             EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
     }
