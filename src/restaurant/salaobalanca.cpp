@@ -24,8 +24,11 @@ public:
     void placeWeight(QWidget& panel) override
     {
         // Under the table views.
-        if (auto* box = qobject_cast<QBoxLayout*>(s_.Pagina->parentWidget()->layout()))
-            box->insertWidget(box->indexOf(s_.Pagina) + 1, &panel);
+        for (QBoxLayout* box : s_.Pagina->parentWidget()->findChildren<QBoxLayout*>())
+            if (const int at = box->indexOf(s_.Pagina); at >= 0) {
+                box->insertWidget(at + 1, &panel);
+                return;
+            }
     }
     QString automaticWeighingCode() const override { return code; }
     QString quantityText() const override { return s_.QtdeProdutos->text(); }
@@ -36,7 +39,10 @@ public:
         // The order goes through the strip's Enter with all its checks; a
         // refusal (shown there) loses this weight and the scale goes on.
         posting = true;
-        ui::runGuarded([&] { s_.PesoConstante(product); });
+        if (!ui::runGuarded([&] { s_.PesoConstante(product); })) {
+            s_.DEntrada->clear();
+            s_.QtdeProdutos->setText(u"1"_s);
+        }
         posting = false;
     }
 

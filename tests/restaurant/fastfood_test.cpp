@@ -284,6 +284,7 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     EXPECT_EQ(s->FastTotalPagar->text(), u"R$ 50,00"_s);
     EXPECT_EQ(s->FastForma[0]->currentText(), u"DINHEIRO"_s);
     s->Valor[0]->setText(u"60,00"_s);
+    testing_support::keepPicture(s, u"fastfood_pagamento.png"_s);
     activate(s);
     const qsizetype shown = boxes.texts.size();
     QTest::keyClick(s->Valor[0], Qt::Key_F2);

@@ -57,7 +57,9 @@ TEST_F(FrontScaleTest, LineScaleOrdersEachWeightOnceForTheFocusedTable)
     scale("C&F P15", 3, "900");
     BoxAnswers boxes;
     TRestaurante* s = open();
-    EXPECT_TRUE(s->findChild<QFrame*>(u"PnPeso"_s)->isVisible());
+    QFrame* panel = s->findChild<QFrame*>(u"PnPeso"_s);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_GT(panel->mapTo(s, QPoint()).y(), s->Pagina->mapTo(s, QPoint()).y()) << "under the table views";
     EXPECT_TRUE(s->findChild<QTimer*>(u"TempoBalanca"_s)->isActive());
 
     // An order refused (the focused table does not exist) loses its weight
@@ -70,12 +72,14 @@ TEST_F(FrontScaleTest, LineScaleOrdersEachWeightOnceForTheFocusedTable)
     EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa [009] não Existe ou não está disponível em tela. Verifique !!!"_s});
     EXPECT_EQ(weight(s), u"0,000"_s);
     EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+    EXPECT_TRUE(s->DEntrada->text().isEmpty()) << "the strip is left as it was";
     boxes.texts.clear();
 
     s->focusTable(u"005"_s);
 
     line.send("N0 001.250B 000.250T 001.000L\r");
     ASSERT_TRUE(QTest::qWaitFor([&] { return weight(s) == u"1,000"_s; }, 3000)) << weight(s).toStdString();
+    testing_support::keepPicture(s, u"salao_balanca.png"_s);
     s->TempoBalancaTimer();
     s->TempoBalancaTimer();
     EXPECT_EQ(ordered(), QStringList{u"900|1.000"_s}) << boxes.texts.join(u" | "_s).toStdString();
