@@ -4,9 +4,12 @@
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
+#include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "fiscal/api/restaurant.h"
+#include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -220,12 +223,15 @@ void TFastFood::buildScreen()
     BtFastPagar = ui::button(this, u"BtFastPagar"_s, u"Pagar"_s);
     BtFastSaida = ui::button(this, u"BtFastSaida"_s, u"Sair"_s);
     BtObservacaoCozinha = ui::button(this, u"BtObservacaoCozinha"_s, u"Obs. Coz"_s);
+    BtFastPreConta = ui::button(this, u"BtFastPreConta"_s, u"Pré Conta"_s);
     buttons->addWidget(BtFastMesas, 0, 0);
     buttons->addWidget(BtFastExcluir, 0, 1);
     buttons->addWidget(BtObservacaoCozinha, 0, 2);
     buttons->addWidget(BtFastPagar, 1, 0);
     buttons->addWidget(BtFastSaida, 1, 1);
-    for (QPushButton* b : {BtFastLancar, BtFastMesas, BtFastExcluir, BtFastPagar, BtFastSaida, PnFastQtde, BtObservacaoCozinha}) {
+    buttons->addWidget(BtFastPreConta, 1, 2);
+    for (QPushButton* b : {BtFastLancar, BtFastMesas, BtFastExcluir, BtFastPagar, BtFastSaida, PnFastQtde, BtObservacaoCozinha,
+                           BtFastPreConta}) {
         b->setMinimumHeight(44);
         b->setFocusPolicy(Qt::NoFocus);
     }
@@ -251,6 +257,7 @@ void TFastFood::buildScreen()
     connect(BtFastMesas, &QPushButton::clicked, this, ui::guarded([this] { BtFastMesasClick(); }));
     connect(PnFastQtde, &QPushButton::clicked, this, ui::guarded([this] { PnFastQtdeClick(); }));
     connect(BtObservacaoCozinha, &QPushButton::clicked, this, ui::guarded([this] { BtObservacaoCozinhaClick(); }));
+    connect(BtFastPreConta, &QPushButton::clicked, this, ui::guarded([this] { BtFastPreContaClick(); }));
     for (QTableView* grid : {DbgFastFood, DbgProdutos})
         connect(grid, &QTableView::clicked, this, ui::guarded([this, grid](const QModelIndex& at) { showLineNote(grid, at.row()); }));
 }
@@ -587,6 +594,32 @@ void TFastFood::ObservacaoCancelarClick()
     itensModel_->reload();
 }
 
+// ------------------------------------------------------------------ pre-account
+
+void TFastFood::BtFastPreContaClick()
+{
+    if (MesaFocada.isEmpty() || NumeroVenda.isEmpty() || !DetFast.isOpen() || DetFast.isEmpty())
+        refuse(u"Mesa ["_s + MesaFocada + u"] não tem venda associada. Verifique !!!"_s, FastMesa);
+    const RestaurantSettings& rs = db_.settings();
+    if (fiscal::printerTraits(rs.impressoraFiscal).family == fiscal::PrinterFamily::Restaurant) {
+        // The printer keeps the table's account: it prints the conference itself.
+        data::DocumentRecord r;
+        r.kind = data::kind::Sale;
+        r.numero = NumeroVenda;
+        r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, MesaFocada}, {u"empresa"_s, company()}},
+                             .set = {{u"situacao"_s, tableState::Bill}}});
+        data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Pré-Conta"_s, .subject = NumeroVenda});
+        fiscal::BemaRestPrintTableCheck(hub_, MesaFocada, 0);
+    } else if (!rs.precontaPapel.isEmpty() || rs.precontaFiscal)
+        ImprimirPreContaNova(db_, {.mesa = MesaFocada, .numero = NumeroVenda, .operador = shell::currentNickname(),
+                                   .papel = rs.precontaPapel, .topLines = linhasTopo_, .footerLines = linhasRodape_});
+    else
+        ui::ShowMessageBox(shell::currentNickname() + u"  foi solicitada a Pré-Conta porém não foi configurado a impressora onde deve ser impressa !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    MontaMesaFast(true);
+    MontaItensMesaFast();
+}
+
 bool TFastFood::eventFilter(QObject* watched, QEvent* event)
 {
     // A touch on an amount, the discount or the table opens the number pad on it.
@@ -609,13 +642,25 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     if (!created)
         return s;
     using namespace shell::cfg;
+    s->db_.loadScreenSettings();
     s->zeroAllowed_ = isOn(hub, networkOption::ExibirZeradoFast);
     s->servicoOpcional_ = !isOn(hub, networkOption::desativarservicoopcional);
     s->excluirItem_ = hub.rights().UserHasRight(u"RuzavirExcluirItem"_s);
     s->BtFastPagar->setEnabled(hub.rights().UserHasRight(u"ruzavirefetivarpagamento"_s));
+    s->BtFastPreConta->setEnabled(hub.rights().UserHasRight(u"ruzaviremitirpreconta"_s));
     db::Query q(&hub.ZivaraRede);
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select ruzavirtemposempedido from configgr limit 1"_s, false) && !q.isEmpty())
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select ruzavirtemposempedido,ruzavirqtdelinhastopo,ruzavirqtdelinhasrodape from configgr limit 1"_s, false)
+        && !q.isEmpty()) {
         s->idleSeconds_ = shell::ParseIntegerText(q.textOf(u"ruzavirtemposempedido"_s)) * 60;
+        // Fewer than one blank line is taken as three.
+        const auto lines = [&](const QString& column) {
+            const qint64 n = shell::ParseIntegerText(q.textOf(column));
+            return n < 1 ? 3 : int(n);
+        };
+        s->linhasTopo_ = lines(u"ruzavirqtdelinhastopo"_s);
+        s->linhasRodape_ = lines(u"ruzavirqtdelinhasrodape"_s);
+    }
     db::Query row(&hub.ZivaraLocal);
     hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
     const QString setor = read(row, workstation::RuzavirSetor).trimmed();
@@ -635,7 +680,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
             item->setCheckState(Qt::Unchecked);
         }
     for (const auto& [button, file] : {std::pair{s->BtFastMesas, "mesalivre.bmp"}, {s->BtFastLancar, "baixa.bmp"},
-                                       {s->BtFastPagar, "money.bmp"}, {s->BtObservacaoCozinha, "anote.bmp"},
+                                       {s->BtFastPagar, "money.bmp"}, {s->BtObservacaoCozinha, "anote.bmp"}, {s->BtFastPreConta, "mesaconta.bmp"},
                                        {s->BtFastExcluir, "cancela.bmp"}, {s->BtFastExecutarPagamento, "siga.bmp"}})
         s->glyph(button, QString::fromLatin1(file));
     for (int k = 1; k <= 4; ++k)
@@ -923,7 +968,7 @@ void TFastFood::PgFastGridChange(int index)
 {
     const bool tables = index == 1;
     for (QWidget* w : {static_cast<QWidget*>(LbFastMesa), static_cast<QWidget*>(FastMesa), static_cast<QWidget*>(LbFastGarcom),
-                       static_cast<QWidget*>(FastGarcom)})
+                       static_cast<QWidget*>(FastGarcom), static_cast<QWidget*>(BtFastPreConta)})
         w->setVisible(tables);
     if (tables) {
         MontaMesaFast(false);

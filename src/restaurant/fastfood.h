@@ -106,6 +106,9 @@ public:
     void showLineNote(QTableView* grid, int row);
     // The note panel's "Cancelar": the counter line's note removed.
     void ObservacaoCancelarClick();
+    // ---------------------------------------------------------- pre-account
+    // "Pré Conta": the focused table's bill printed, the table asking for it.
+    void BtFastPreContaClick();
     // ---------------------------------------------------------- paying (fastfoodpayment.cpp)
     void BtFastPagarClick();
     void BtFastExecutarPagamentoClick();
@@ -135,7 +138,7 @@ public:
            *PnTroco = nullptr, *PnCancelar = nullptr, *PnFastObservacaoCozinha = nullptr, *PnObservacaoCozinha = nullptr;
     QListWidget* LbObservacaoCozinha = nullptr;
     QPlainTextEdit* EdObsCozinha = nullptr;
-    QPushButton* BtObservacaoCozinha = nullptr;
+    QPushButton *BtObservacaoCozinha = nullptr, *BtFastPreConta = nullptr;
     db::Query DetFast, CfBalcao;
 
 protected:
@@ -180,6 +183,7 @@ private:
     bool quietRows_ = false;
     bool zeroAllowed_ = false, rawMaterials_ = false, excluirItem_ = false, servicoOpcional_ = true;
     qint64 idleSeconds_ = 0;
+    int linhasTopo_ = 3, linhasRodape_ = 3;  // blank lines around a printed bill
     QString filter_;
 };
 

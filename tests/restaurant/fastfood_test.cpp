@@ -516,6 +516,40 @@ TEST_F(FastFoodTest, KitchenNotesAndThePads)
     touch(s->PnNumeros->findChild<QPushButton*>(u"ImagemSaidaNumero"_s));
 }
 
+// "Pré Conta" on the tables page: the focused table's bill on the
+// pre-account printer and the table asking for it; a table without a sale
+// is refused.
+TEST_F(FastFoodTest, ThePreAccountOfTheFocusedTable)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().printers().LoadPrinterNames();
+    local(u"update configgrl set precontapapel='Genérica'"_s);
+    sale("012", "VN-00000001/01", "F", {{"102", 2, 25}});
+    net(u"update vendadet set descricao='BATATA FRITA'"_s);
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    EXPECT_FALSE(s->BtFastPreConta->isVisible());
+    s->PgFastGrid->setCurrentIndex(1);
+    settle();
+    ASSERT_TRUE(s->BtFastPreConta->isVisible());
+    s->FastMesa->setText(u"005"_s);
+    settle();
+    boxes.texts.clear();
+    touch(s->BtFastPreConta);
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa [005] não tem venda associada. Verifique !!!"_s});
+    EXPECT_TRUE(fileBytes(printed).isEmpty());
+
+    s->FastMesa->setText(u"012"_s);
+    settle();
+    touch(s->BtFastPreConta);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='012'"_s), u"C"_s);
+    const QString bill = QString::fromLatin1(fileBytes(printed));
+    EXPECT_TRUE(bill.contains(u"BATATA FRITA"_s) && bill.contains(u"50,00"_s)) << bill.toStdString();
+    EXPECT_EQ(s->QtPrecontaFast->text(), u"Conta = 1"_s);
+    local(u"update configgrl set precontapapel=''"_s);
+}
+
 // Leaving with launched lines asks first; "NAO" keeps every line.
 TEST_F(FastFoodTest, LeavingWithLinesAsks)
 {
