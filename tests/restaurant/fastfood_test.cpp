@@ -513,6 +513,7 @@ TEST_F(FastFoodTest, KitchenNotesAndThePads)
     touch(s->PnLetras->findChild<QPushButton*>(u"LetraB"_s));
     touch(s->PnNumeros->findChild<QPushButton*>(u"Numero1"_s));
     EXPECT_EQ(s->PnFastEscolhaNumero->text(), u"B1"_s);
+    testing_support::keepPicture(s, u"fastfood_teclado.png"_s);
     touch(s->PnNumeros->findChild<QPushButton*>(u"ImagemSaidaNumero"_s));
 }
 
