@@ -517,17 +517,20 @@ TEST_F(FastFoodTest, KitchenNotesAndThePads)
     touch(s->PnNumeros->findChild<QPushButton*>(u"ImagemSaidaNumero"_s));
 }
 
-// "Pré Conta" on the tables page: the focused table's bill on the
-// pre-account printer and the table asking for it; a table without a sale
-// is refused.
-TEST_F(FastFoodTest, ThePreAccountOfTheFocusedTable)
+// A table's line: a ready-made note written into the sale's line, the
+// kitchen's mark shown. "Pré Conta" on the tables page: the focused
+// table's bill on the pre-account printer and the table asking for it; a
+// table without a sale is refused.
+TEST_F(FastFoodTest, ATablesNoteAndItsPreAccount)
 {
     QTemporaryDir dir;
     const QString printed = voucherPrinter(dir);
     hub().printers().LoadPrinterNames();
     local(u"update configgrl set precontapapel='Genérica'"_s);
-    sale("012", "VN-00000001/01", "F", {{"102", 2, 25}});
-    net(u"update vendadet set descricao='BATATA FRITA'"_s);
+    sale("012", "VN-00000001/01", "F", {{"102", 2, 25}, {"101", 1, 10}});
+    net(u"update vendadet set descricao=if(codigo='102','BATATA FRITA','X BURGUER'), converte=if(codigo='101','C','')"_s);
+    net(u"delete from obscoz"_s);
+    net(u"insert into obscoz (descricao) values ('Sem sal')"_s);
     BoxAnswers boxes;
     TFastFood* s = openFast(boxes);
     EXPECT_FALSE(s->BtFastPreConta->isVisible());
@@ -543,6 +546,16 @@ TEST_F(FastFoodTest, ThePreAccountOfTheFocusedTable)
 
     s->FastMesa->setText(u"012"_s);
     settle();
+    selectRow(s->DbgProdutos, 0);
+    touch(s->BtObservacaoCozinha);
+    touchItem(s->LbObservacaoCozinha, u"Sem sal"_s);
+    touch(s->findChild<QPushButton*>(u"BtSigaObsCozinha"_s));
+    EXPECT_EQ(rows(u"select detalhada from vendadet order by recno"_s), u"BATATA FRITA { Sem sal } | "_s);
+    QAbstractItemModel* m = s->DbgProdutos->model();
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::DecorationRole).isNull()) << "the note glyph";
+    EXPECT_FALSE(m->data(m->index(1, 1), Qt::DecorationRole).isNull()) << "sent to the kitchen";
+    EXPECT_TRUE(m->data(m->index(0, 1), Qt::DecorationRole).isNull());
+
     touch(s->BtFastPreConta);
     EXPECT_EQ(value(u"select situacao from mesas where mesa='012'"_s), u"C"_s);
     const QString bill = QString::fromLatin1(fileBytes(printed));
