@@ -456,8 +456,13 @@ void TFastFood::BtFastExecutarPagamentoClick()
     }
     // An approved card is undone whenever the sale stops before it is written.
     const auto undoCard = [&] {
+        // The cashier may stop waiting for a manager that does not answer.
         if (cards)
-            pos::undoCards(hub_, true);
+            pos::undoCards(hub_, true, [] {
+                return ui::ShowMessageBox(shell::withNickname(u"o Gerenciador TEF não responde, continuar aguardando ? Sim ou Não"_s),
+                                          u"Responda-me"_s, u"?"_s)
+                    == u"SIM"_s;
+            });
     };
 
     // The printer must answer before the coupon opens.

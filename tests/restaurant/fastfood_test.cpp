@@ -4,6 +4,8 @@
 // coupon, and leaving.
 #include "frontfixture.h"
 #include "tefmanager.h"
+#include "tef/tef_api.h"
+#include <optional>
 #include "data/posting.h"
 #include "shell/routines/text.h"
 #include "restaurant/fastfood.h"
@@ -319,15 +321,32 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
 }
 
+// The boxes answered as a user does, each told to the test as it shows.
+class WatchedBoxes : public BoxAnswers {
+public:
+    std::function<void(const QString&)> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && shown)
+            if (auto* box = qobject_cast<ui::TDisplayZivara*>(watched))
+                shown(box->MemoMensagem->toPlainText());
+        return BoxAnswers::eventFilter(watched, event);
+    }
+};
+
 // Cards through the TEF manager, charged before the sale is numbered: a
 // card declined on slot 2 leaves nothing numbered, posted or printed; a
-// printer that does not answer, given up, undoes the approved card; then
-// two cards pay one sale, posted once, each confirmed by its voucher.
+// printer that does not answer, given up, undoes the approved card; a
+// manager gone meanwhile may be given up, its card kept for the next
+// payment to undo; then two cards pay one sale, posted once, each
+// confirmed by its voucher.
 TEST_F(FastFoodTest, CardsAreChargedFirstAndUndoneWhenTheSaleStops)
 {
-    testing_support::TefManagerStandIn manager;
+    std::optional<testing_support::TefManagerStandIn> manager(std::in_place);
     using M = testing_support::TefManagerStandIn;
-    ASSERT_TRUE(manager.start({M::card("decline", 1), M::card("approve")}));
+    ASSERT_TRUE(manager->start({M::card("decline", 1), M::card("approve")}));
     local(u"update formapag set tefredecartao='REDECARD' where descricao='VISA'"_s);
     local(u"insert into formapag (descricao,dias,administracao,clienteconta,tefredecartao) values ('MASTER',0,0,'CARTOES','REDECARD')"_s);
     shell::cfg::set(hub().settings, shell::cfg::TipoTef, u"Discado"_s);
@@ -338,7 +357,7 @@ TEST_F(FastFoodTest, CardsAreChargedFirstAndUndoneWhenTheSaleStops)
     ASSERT_TRUE(ecf::simulator().programForm(u"MASTER"_s, true));
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
     ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
-    BoxAnswers boxes;
+    WatchedBoxes boxes;
     TFastFood* s = openFast(boxes);
     group(s, "LANCHES");
     launch(s, "BATATA FRITA", 2);
@@ -376,17 +395,42 @@ TEST_F(FastFoodTest, CardsAreChargedFirstAndUndoneWhenTheSaleStops)
         << boxes.texts.join(u" | "_s).toStdString();
     EXPECT_FALSE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
     EXPECT_EQ(posted(), u"0"_s);
-    QStringList requests = manager.taken(3);
+    QStringList requests = manager->taken(3);
     ASSERT_GE(requests.size(), 3) << requests.join(u' ').toStdString();
     EXPECT_TRUE(requests.contains(u"NCN|"_s + requests[1].section(u'|', 1))) << requests.join(u' ').toStdString();
     EXPECT_FALSE(requests.join(u' ').contains(u"CNF"_s));
 
+    // The manager gone while the printer is asked about: waiting for it is
+    // given up, the card is neither undone nor confirmed, only kept.
+    off.off = true;
+    ecf::simulator().setFaults(off);
+    boxes.shown = [&](const QString& text) {
+        if (text.contains(u"Impressora Fiscal não responde"_s))
+            manager.reset();
+    };
+    pay({{"DINHEIRO", "20,00"}, {"VISA", "30,00"}});
+    boxes.shown = {};
+    EXPECT_FALSE(manager.has_value());
+    off.off = false;
+    ecf::simulator().setFaults(off);
+    EXPECT_TRUE(boxes.texts.contains(u"JOAO, o Gerenciador TEF não responde, continuar aguardando ? Sim ou Não"_s))
+        << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(tef::CardsPending(hub()));
+    EXPECT_EQ(posted(), u"0"_s);
+
+    // The manager back: the kept card is undone before the new ones.
+    manager.emplace();
+    ASSERT_TRUE(manager->start({M::card("approve")}));
+
     pay({{"DINHEIRO", "20,00"}, {"VISA", "15,00"}, {"MASTER", "15,00"}});
     EXPECT_EQ(posted(), u"1"_s) << boxes.texts.join(u" | "_s).toStdString();
     EXPECT_GT(ecf::simulator().state().lastCouponCoo, coo);
-    requests = manager.taken(7);
-    EXPECT_EQ(requests.filter(u"CRT|"_s).size(), 4) << requests.join(u' ').toStdString();
+    requests = manager->taken(5);
+    EXPECT_EQ(requests.filter(u"NCN|"_s).size(), 1) << requests.join(u' ').toStdString();
+    EXPECT_EQ(requests.filter(u"CRT|"_s).size(), 2) << requests.join(u' ').toStdString();
     EXPECT_EQ(requests.filter(u"CNF|"_s).size(), 2) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(tef::CardsPending(hub()));
     EXPECT_EQ(QString::fromUtf8(fileBytes(ecf::simulator().journalPath())).count(u"COMPROVANTE CRÉDITO OU DÉBITO"_s), 2);
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from itbalcao"_s), QStringList{u"0"_s});
     endFiscalFront();
