@@ -2,13 +2,18 @@
 // clearing.
 #include "restaurant/fastfood.h"
 #include "restaurant/itemcancel.h"
+#include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
+#include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "fiscal/api/restaurant.h"
+#include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
@@ -28,10 +33,16 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QPixmap>
+#include <QFile>
+#include <QFont>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <algorithm>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QHeaderView>
@@ -44,6 +55,10 @@ namespace restaurant::internal {
 namespace {
 
 QString money(double v) { return shell::FormatNumberText(v, 2); }
+
+// The pad's keys, at rest and while pressed.
+const QString kKeyUp = u"QPushButton{background:navy;color:white;border:2px outset #8080c0;font-weight:bold}"_s;
+const QString kKeyDown = u"QPushButton{background:yellow;color:navy;border:2px inset #808080;font-weight:bold}"_s;
 
 QListWidget* pictureList(QWidget* parent, const QString& name, int icon)
 {
@@ -77,6 +92,8 @@ TFastFood::TFastFood(shell::HubContext& hub, QWidget* parent)
     setEnterAsTab(false);
     buildScreen();
     buildPanels();
+    buildNotePanels();
+    paintGrids();
 }
 
 TFastFood::~TFastFood() = default;
@@ -176,13 +193,16 @@ void TFastFood::buildScreen()
                                      {.field = u"TOTAL"_s, .title = u"Total"_s, .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = moneyCell},
                                      {.field = u"IMPRIMIU"_s, .title = u"Situação"_s, .text = [](const db::Field& f) {
                                           return f.asString() == u"E"_s ? u"Excluído"_s : QString();
-                                      }}});
+                                      }},
+                                     {.field = u"DETALHADA"_s}});
     mesaModel_ = new ui::QueryGridModel(this);
     DbgProdutos = ui::gridView(PgFastGrid, u"DbgProdutos"_s, mesaModel_);
     mesaModel_->bind(DetFast, {{.field = u"QTDE"_s, .title = u"Qtde"_s},
                                {.field = u"DESCRICAO"_s, .title = u"Descrição"_s},
                                {.field = u"TOTAL"_s, .title = u"Total"_s, .alignment = int(Qt::AlignRight | Qt::AlignVCenter), .text = moneyCell},
-                               {.field = u"VENDEDOR"_s, .title = u"Garçom"_s}});
+                               {.field = u"VENDEDOR"_s, .title = u"Garçom"_s},
+                               {.field = u"CONVERTE"_s},
+                               {.field = u"DETALHADA"_s}});
     for (QTableView* grid : {DbgFastFood, DbgProdutos}) {
         grid->setColumnWidth(0, 50);
         grid->setColumnWidth(1, 140);
@@ -202,11 +222,16 @@ void TFastFood::buildScreen()
     BtFastExcluir = ui::button(this, u"BtFastExcluir"_s, u"Excluir"_s);
     BtFastPagar = ui::button(this, u"BtFastPagar"_s, u"Pagar"_s);
     BtFastSaida = ui::button(this, u"BtFastSaida"_s, u"Sair"_s);
+    BtObservacaoCozinha = ui::button(this, u"BtObservacaoCozinha"_s, u"Obs. Coz"_s);
+    BtFastPreConta = ui::button(this, u"BtFastPreConta"_s, u"Pré Conta"_s);
     buttons->addWidget(BtFastMesas, 0, 0);
     buttons->addWidget(BtFastExcluir, 0, 1);
+    buttons->addWidget(BtObservacaoCozinha, 0, 2);
     buttons->addWidget(BtFastPagar, 1, 0);
     buttons->addWidget(BtFastSaida, 1, 1);
-    for (QPushButton* b : {BtFastLancar, BtFastMesas, BtFastExcluir, BtFastPagar, BtFastSaida, PnFastQtde}) {
+    buttons->addWidget(BtFastPreConta, 1, 2);
+    for (QPushButton* b : {BtFastLancar, BtFastMesas, BtFastExcluir, BtFastPagar, BtFastSaida, PnFastQtde, BtObservacaoCozinha,
+                           BtFastPreConta}) {
         b->setMinimumHeight(44);
         b->setFocusPolicy(Qt::NoFocus);
     }
@@ -223,6 +248,7 @@ void TFastFood::buildScreen()
                 FastMesa->setText(item->text());
             }));
     connect(FastMesa, &QLineEdit::textChanged, this, ui::guarded([this](const QString&) { FastMesaChange(); }));
+    FastMesa->installEventFilter(this);
     connect(PgFastGrid, &QTabWidget::currentChanged, this, ui::guarded([this](int i) { PgFastGridChange(i); }));
     connect(BtFastLancar, &QPushButton::clicked, this, ui::guarded([this] { BtFastLancarClick(); }));
     connect(BtFastExcluir, &QPushButton::clicked, this, ui::guarded([this] { BtFastExcluirClick(); }));
@@ -230,6 +256,10 @@ void TFastFood::buildScreen()
     connect(BtFastSaida, &QPushButton::clicked, this, ui::guarded([this] { BtFastSaidaClick(); }));
     connect(BtFastMesas, &QPushButton::clicked, this, ui::guarded([this] { BtFastMesasClick(); }));
     connect(PnFastQtde, &QPushButton::clicked, this, ui::guarded([this] { PnFastQtdeClick(); }));
+    connect(BtObservacaoCozinha, &QPushButton::clicked, this, ui::guarded([this] { BtObservacaoCozinhaClick(); }));
+    connect(BtFastPreConta, &QPushButton::clicked, this, ui::guarded([this] { BtFastPreContaClick(); }));
+    for (QTableView* grid : {DbgFastFood, DbgProdutos})
+        connect(grid, &QTableView::clicked, this, ui::guarded([this, grid](const QModelIndex& at) { showLineNote(grid, at.row()); }));
 }
 
 void TFastFood::buildPanels()
@@ -273,8 +303,23 @@ void TFastFood::buildPanels()
         QPushButton* b = ui::button(PnNumeros, u"Numero"_s + (k == u","_s ? u"Virgula"_s : k), k);
         b->setMinimumSize(56, 44);
         b->setToolTip(k);
+        b->setStyleSheet(kKeyUp);
         ng->addWidget(b, 1 + i / 3, i % 3);
-        connect(b, &QPushButton::clicked, this, ui::guarded([this, k] { ClickBotao(k); }));
+        connect(b, &QPushButton::clicked, this, ui::guarded([this, k, b] { ClickBotao(k, b); }));
+    }
+    // The letter pad: each key types the letter of its hint.
+    PnLetras = ui::panel(PnNumeros, u"PnLetras"_s);
+    auto* lg = new QGridLayout(PnLetras);
+    lg->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 26; ++i) {
+        const QString letter = QString(QChar(u'A' + i));
+        QPushButton* b = ui::button(PnLetras, u"Letra"_s + letter, letter);
+        b->setMinimumSize(36, 36);
+        b->setToolTip(letter);
+        b->setStyleSheet(kKeyUp);
+        b->setFocusPolicy(Qt::NoFocus);
+        lg->addWidget(b, i / 9, i % 9);
+        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { ClickBotao(b->toolTip(), b); }));
     }
     QPushButton* clear = ui::button(PnNumeros, u"ImagemLimparNumero"_s, u"Limpar"_s);
     QPushButton* ok = ui::button(PnNumeros, u"Image9"_s, u"OK"_s);
@@ -282,6 +327,7 @@ void TFastFood::buildPanels()
     ng->addWidget(clear, 4, 2);
     ng->addWidget(ok, 5, 0, 1, 2);
     ng->addWidget(esc, 5, 2);
+    ng->addWidget(PnLetras, 0, 3, 6, 1);
     connect(clear, &QPushButton::clicked, this, [this] { PnFastEscolhaNumero->clear(); });
     connect(ok, &QPushButton::clicked, this, ui::guarded([this] { Image9Click(); }));
     connect(esc, &QPushButton::clicked, this, [this] {
@@ -325,8 +371,10 @@ void TFastFood::buildPanels()
         pg->addWidget(x, k + 1, 3);
         connect(x, &QPushButton::clicked, this, [this, k] { Valor[size_t(k)]->setText(u"0,00"_s); });
         connect(Valor[size_t(k)], &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+        Valor[size_t(k)]->installEventFilter(this);
     }
     DbFastDesconto = ui::edit(PnFastPagar, u"DbFastDesconto"_s, 110);
+    DbFastDesconto->installEventFilter(this);
     pg->addWidget(ui::label(PnFastPagar, u"LbDesconto"_s, u"  Desconto em R$"_s), 5, 0, 1, 2);
     pg->addWidget(DbFastDesconto, 5, 2);
     // The discount left: the cash slot takes the total less the discount.
@@ -357,6 +405,234 @@ void TFastFood::buildPanels()
     PnTroco->hide();
 }
 
+void TFastFood::buildNotePanels()
+{
+    // The ready-made notes of the counter's and the tables' lines.
+    PnFastObservacaoCozinha = ui::panel(this, u"PnFastObservacaoCozinha"_s);
+    PnFastObservacaoCozinha->setFrameShape(QFrame::Box);
+    PnFastObservacaoCozinha->setAutoFillBackground(true);
+    LbObservacaoCozinha = new QListWidget(PnFastObservacaoCozinha);
+    LbObservacaoCozinha->setObjectName(u"LbObservacaoCozinha"_s);
+    LbObservacaoCozinha->setMinimumSize(300, 240);
+    QPushButton* siga = ui::button(PnFastObservacaoCozinha, u"BtSigaObsCozinha"_s, u"Siga"_s);
+    QPushButton* sair = ui::button(PnFastObservacaoCozinha, u"BtSairObsCozinha"_s, u"Sair"_s);
+    for (QPushButton* b : {siga, sair})
+        b->setMinimumHeight(44);
+    ui::layout::Form{ui::label(PnFastObservacaoCozinha, u"LbTituloObsCozinha"_s, u"Observação para Cozinha"_s), ui::layout::br,
+                     LbObservacaoCozinha, ui::layout::br, siga, sair}
+        .attachTo(PnFastObservacaoCozinha);
+    // A touch anywhere on an entry ticks it or takes its tick away.
+    connect(LbObservacaoCozinha, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
+    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { BtSigaObsCozinhaClick(); }));
+    connect(sair, &QPushButton::clicked, this, [this] { BtSairObsCozinhaClick(); });
+    PnFastObservacaoCozinha->hide();
+
+    // A line's note, read back.
+    PnObservacaoCozinha = ui::panel(this, u"PnObservacaoCozinha"_s);
+    PnObservacaoCozinha->setFrameShape(QFrame::Box);
+    PnObservacaoCozinha->setAutoFillBackground(true);
+    EdObsCozinha = new QPlainTextEdit(PnObservacaoCozinha);
+    EdObsCozinha->setObjectName(u"EdObsCozinha"_s);
+    EdObsCozinha->setReadOnly(true);
+    EdObsCozinha->setMinimumSize(320, 120);
+    QPushButton* esc = ui::button(PnObservacaoCozinha, u"ObservacaoSaida"_s, u"Esc"_s);
+    QPushButton* cancelar = ui::button(PnObservacaoCozinha, u"ObservacaoCancelar"_s, u"Cancelar"_s);
+    esc->setToolTip(u"Saída"_s);
+    cancelar->setToolTip(u"Limpar Observação"_s);
+    ui::layout::Form{ui::label(PnObservacaoCozinha, u"LbTituloObservacao"_s, u"Observação para a Cozinha"_s), ui::layout::br,
+                     EdObsCozinha, ui::layout::br, esc, cancelar}
+        .attachTo(PnObservacaoCozinha);
+    connect(esc, &QPushButton::clicked, this, [this] {
+        EdObsCozinha->clear();
+        PnObservacaoCozinha->hide();
+    });
+    connect(cancelar, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoCancelarClick(); }));
+    PnObservacaoCozinha->hide();
+}
+
+void TFastFood::paintGrids()
+{
+    // The counter's grid: even records light blue, a deleted line red, bold,
+    // italic and struck out on white, the note glyph before the quantity of
+    // a line with a note. The tables' grid: odd records light orange, the
+    // printer glyph before the description of a line sent to the kitchen,
+    // the quantity as on the counter's grid.
+    const QIcon note = style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    const QIcon sent = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    for (QTableView* grid : {DbgFastFood, DbgProdutos})
+        grid->setStyleSheet(u"QTableView{selection-background-color:yellow;selection-color:black}"_s);
+    // The long text and the kitchen mark are read by the rules, not shown.
+    const auto hide = [this] {
+        DbgFastFood->setColumnHidden(4, true);
+        DbgProdutos->setColumnHidden(4, true);
+        DbgProdutos->setColumnHidden(5, true);
+    };
+    hide();
+    for (ui::QueryGridModel* m : {itensModel_, mesaModel_})
+        connect(m, &QAbstractItemModel::modelReset, this, hide);
+    itensModel_->setCellRule([this, note](int row, int column, int role) -> QVariant {
+        if (row < 0
+            || (role != Qt::BackgroundRole && role != Qt::ForegroundRole && role != Qt::FontRole && role != Qt::DecorationRole))
+            return {};
+        const bool deleted = itensModel_->text(row, 3) == u"Excluído"_s;
+        if (role == Qt::BackgroundRole)
+            return deleted ? QColor(Qt::white) : ((row + 1) % 2 == 0 ? QColor(0xFF, 0xC6, 0xAA) : QColor(Qt::white));
+        if (deleted && role == Qt::ForegroundRole)
+            return QColor(Qt::red);
+        if (deleted && role == Qt::FontRole) {
+            QFont f;
+            f.setBold(true);
+            f.setItalic(true);
+            f.setStrikeOut(true);
+            return f;
+        }
+        if (role == Qt::DecorationRole && column == 0 && itensModel_->text(row, 4).contains(u'{'))
+            return note;
+        return {};
+    });
+    mesaModel_->setCellRule([this, note, sent](int row, int column, int role) -> QVariant {
+        if (row < 0 || (role != Qt::BackgroundRole && role != Qt::DecorationRole))
+            return {};
+        if (role == Qt::BackgroundRole) {
+            if (column == 0)
+                return (row + 1) % 2 == 0 ? QColor(0xFF, 0xC6, 0xAA) : QColor(Qt::white);
+            return (row + 1) % 2 == 1 ? QColor(0xDF, 0xEF, 0xFF) : QColor(Qt::white);
+        }
+        if (role != Qt::DecorationRole)
+            return {};
+        if (column == 0 && mesaModel_->text(row, 5).contains(u'{'))
+            return note;
+        if (column == 1 && mesaModel_->text(row, 4).trimmed() == u"C"_s)
+            return sent;
+        return {};
+    });
+}
+
+void TFastFood::glyph(QPushButton* button, const QString& file)
+{
+    const QString path = hub_.inProgramFolder(u"bmp/"_s + file);
+    if (QFile::exists(path))
+        button->setIcon(QIcon(path));
+}
+
+// ------------------------------------------------------------------ kitchen notes
+
+void TFastFood::BtObservacaoCozinhaClick()
+{
+    for (int i = 0; i < LbObservacaoCozinha->count(); ++i)
+        LbObservacaoCozinha->item(i)->setCheckState(Qt::Unchecked);
+    shell::showCentred(this, PnFastObservacaoCozinha, LbObservacaoCozinha);
+}
+
+void TFastFood::BtSairObsCozinhaClick()
+{
+    PnFastObservacaoCozinha->hide();
+    ListProduto->setFocus();
+}
+
+void TFastFood::BtSigaObsCozinhaClick()
+{
+    struct Close {
+        TFastFood* s;
+        ~Close() { s->BtSairObsCozinhaClick(); }
+    } close{this};
+    db::Query& line = onTables() ? DetFast : db_.ItBalcao;
+    QTableView* grid = onTables() ? DbgProdutos : DbgFastFood;
+    if (!line.isOpen() || line.isEmpty()) {
+        ui::ShowMessageBox(shell::withNickname(u"Não existem itens lançados para colocar observação !!!"_s), u"Operação Incorreta"_s,
+                           u"OK"_s);
+        return;
+    }
+    if (const QModelIndex at = grid->currentIndex(); at.isValid())
+        line.moveTo(at.row() + 1);
+    QString notes;
+    for (int i = 0; i < LbObservacaoCozinha->count(); ++i)
+        if (LbObservacaoCozinha->item(i)->checkState() == Qt::Checked)
+            notes += u"\r\n"_s + LbObservacaoCozinha->item(i)->text();
+    const QString detalhada = withKitchenNote(line.textOf(u"DESCRICAO"_s), notes.trimmed());
+    const QString recno = line.textOf(u"RECNO"_s);
+    const int row = line.recNo();
+    if (onTables()) {
+        data::LineRecord r;
+        r.table = u"vendadet"_s;
+        r.recno = recno;
+        r.row = {{u"DETALHADA"_s, detalhada}};
+        if (!data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = NumeroVenda}))
+            refuse(u"não foi possível gravar a Observação: "_s + data::moduleOf(hub_).lastWriteError, ListProduto, u"ERRO"_s);
+        MontaItensMesaFast();
+        DetFast.moveTo(row);
+        return;
+    }
+    hub_.sql().ExecLocalSql(u"update itbalcao set detalhada="_s + db::quote(detalhada) + u" where recno="_s + db::quote(recno));
+    hub_.sql().OpenQueryRetrying(db_.ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao"_s, false);
+    db_.ItBalcao.moveTo(row);
+    itensModel_->reload();
+}
+
+void TFastFood::showLineNote(QTableView* grid, int row)
+{
+    const QString detalhada = (grid == DbgFastFood ? itensModel_ : mesaModel_)->text(row, grid == DbgFastFood ? 4 : 5);
+    if (!detalhada.contains(u'{'))
+        return;
+    EdObsCozinha->setPlainText(kitchenNote(detalhada));
+    if (!EdObsCozinha->toPlainText().trimmed().isEmpty())
+        shell::showCentred(this, PnObservacaoCozinha, EdObsCozinha);
+}
+
+void TFastFood::ObservacaoCancelarClick()
+{
+    EdObsCozinha->clear();
+    PnObservacaoCozinha->hide();
+    if (onTables() || !db_.ItBalcao.isOpen() || db_.ItBalcao.isEmpty())
+        return;
+    const int row = db_.ItBalcao.recNo();
+    hub_.sql().ExecLocalSql(u"update itbalcao set detalhada=descricao where recno="_s + db::quote(db_.ItBalcao.textOf(u"RECNO"_s)));
+    hub_.sql().OpenQueryRetrying(db_.ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao"_s, false);
+    db_.ItBalcao.moveTo(row);
+    itensModel_->reload();
+}
+
+// ------------------------------------------------------------------ pre-account
+
+void TFastFood::BtFastPreContaClick()
+{
+    if (MesaFocada.isEmpty() || NumeroVenda.isEmpty() || !DetFast.isOpen() || DetFast.isEmpty())
+        refuse(u"Mesa ["_s + MesaFocada + u"] não tem venda associada. Verifique !!!"_s, FastMesa);
+    const RestaurantSettings& rs = db_.settings();
+    if (fiscal::printerTraits(rs.impressoraFiscal).family == fiscal::PrinterFamily::Restaurant) {
+        // The printer keeps the table's account: it prints the conference itself.
+        data::DocumentRecord r;
+        r.kind = data::kind::Sale;
+        r.numero = NumeroVenda;
+        r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, MesaFocada}, {u"empresa"_s, company()}},
+                             .set = {{u"situacao"_s, tableState::Bill}}});
+        data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Pré-Conta"_s, .subject = NumeroVenda});
+        fiscal::BemaRestPrintTableCheck(hub_, MesaFocada, 0);
+    } else if (!rs.precontaPapel.isEmpty() || rs.precontaFiscal)
+        ImprimirPreContaNova(db_, {.mesa = MesaFocada, .numero = NumeroVenda, .operador = shell::currentNickname(),
+                                   .papel = rs.precontaPapel, .topLines = linhasTopo_, .footerLines = linhasRodape_});
+    else
+        ui::ShowMessageBox(shell::currentNickname() + u"  foi solicitada a Pré-Conta porém não foi configurado a impressora onde deve ser impressa !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    MontaMesaFast(true);
+    MontaItensMesaFast();
+}
+
+bool TFastFood::eventFilter(QObject* watched, QEvent* event)
+{
+    // A touch on an amount, the discount or the table opens the number pad on it.
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == DbFastDesconto || w == FastMesa || std::find(Valor.begin(), Valor.end(), w) != Valor.end())) {
+            ui::runGuarded([&] { AtivaNumeros(w); });
+            return false;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
 // ------------------------------------------------------------------ opening
 
 TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* parent)
@@ -366,13 +642,25 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     if (!created)
         return s;
     using namespace shell::cfg;
+    s->db_.loadScreenSettings();
     s->zeroAllowed_ = isOn(hub, networkOption::ExibirZeradoFast);
     s->servicoOpcional_ = !isOn(hub, networkOption::desativarservicoopcional);
     s->excluirItem_ = hub.rights().UserHasRight(u"RuzavirExcluirItem"_s);
     s->BtFastPagar->setEnabled(hub.rights().UserHasRight(u"ruzavirefetivarpagamento"_s));
+    s->BtFastPreConta->setEnabled(hub.rights().UserHasRight(u"ruzaviremitirpreconta"_s));
     db::Query q(&hub.ZivaraRede);
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select ruzavirtemposempedido from configgr limit 1"_s, false) && !q.isEmpty())
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select ruzavirtemposempedido,ruzavirqtdelinhastopo,ruzavirqtdelinhasrodape from configgr limit 1"_s, false)
+        && !q.isEmpty()) {
         s->idleSeconds_ = shell::ParseIntegerText(q.textOf(u"ruzavirtemposempedido"_s)) * 60;
+        // Fewer than one blank line is taken as three.
+        const auto lines = [&](const QString& column) {
+            const qint64 n = shell::ParseIntegerText(q.textOf(column));
+            return n < 1 ? 3 : int(n);
+        };
+        s->linhasTopo_ = lines(u"ruzavirqtdelinhastopo"_s);
+        s->linhasRodape_ = lines(u"ruzavirqtdelinhasrodape"_s);
+    }
     db::Query row(&hub.ZivaraLocal);
     hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
     const QString setor = read(row, workstation::RuzavirSetor).trimmed();
@@ -382,6 +670,22 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
         s->filter_ += u" and (setor is null or setor='' or setor="_s + db::quote(setor) + u")"_s;
     if (!fixa.isEmpty())
         s->filter_ += u" and mesa="_s + db::quote(fixa);
+
+    // The ready-made kitchen notes and the buttons' glyphs.
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select descricao from obscoz order by recno"_s, false))
+        for (q.first(); !q.eof(); q.next()) {
+            // Ticked by a touch anywhere on it (itemClicked), not by the box alone.
+            auto* item = new QListWidgetItem(q.textOf(u"descricao"_s), s->LbObservacaoCozinha);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    for (const auto& [button, file] : {std::pair{s->BtFastMesas, "mesalivre.bmp"}, {s->BtFastLancar, "baixa.bmp"},
+                                       {s->BtFastPagar, "money.bmp"}, {s->BtObservacaoCozinha, "anote.bmp"}, {s->BtFastPreConta, "mesaconta.bmp"},
+                                       {s->BtFastExcluir, "cancela.bmp"}, {s->BtFastExecutarPagamento, "siga.bmp"}})
+        s->glyph(button, QString::fromLatin1(file));
+    for (int k = 1; k <= 4; ++k)
+        s->glyph(s->PnFastPagar->findChild<QPushButton*>(u"Btx"_s + QString::number(k)), u"cancela.bmp"_s);
+    s->glyph(s->PnFastPagar->findChild<QPushButton*>(u"BtFastSairPagamento"_s), u"saida.bmp"_s);
 
     // The waiters and the payment forms.
     if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select distinct nome from vendedor where demissao is null order by nome"_s, false))
@@ -523,10 +827,22 @@ void TFastFood::AtivaNumeros(QWidget* target)
 {
     padTarget_ = target;
     PnFastEscolhaNumero->clear();
+    // An amount that holds a value starts the display with it.
+    if (auto* e = qobject_cast<QLineEdit*>(target); e && e != FastMesa && shell::ParseFloatText(e->text()) != 0)
+        PnFastEscolhaNumero->setText(e->text());
     shell::showCentred(this, PnNumeros, nullptr);
 }
 
-void TFastFood::ClickBotao(const QString& key) { PnFastEscolhaNumero->setText(PnFastEscolhaNumero->text() + key); }
+void TFastFood::ClickBotao(const QString& key, QPushButton* pressed)
+{
+    PnFastEscolhaNumero->setText(PnFastEscolhaNumero->text() + key);
+    if (!pressed)
+        return;
+    pressed->setStyleSheet(kKeyDown);
+    pressed->repaint();
+    ui::pause(100);
+    pressed->setStyleSheet(kKeyUp);
+}
 
 void TFastFood::Image9Click()
 {
@@ -635,10 +951,12 @@ void TFastFood::BtFastMesasClick()
 {
     if (BtFastMesas->text() != u"Mesas"_s) {
         BtFastMesas->setText(u"Mesas"_s);
+        glyph(BtFastMesas, u"mesalivre.bmp"_s);
         PnMesaFast->hide();
         ListProduto->show();
         return;
     }
+    glyph(BtFastMesas, u"fastfood.bmp"_s);
     PgFastGrid->setCurrentIndex(1);
     BtFastMesas->setText(u"FastFood"_s);
     MontaMesaFast(false);
@@ -650,7 +968,7 @@ void TFastFood::PgFastGridChange(int index)
 {
     const bool tables = index == 1;
     for (QWidget* w : {static_cast<QWidget*>(LbFastMesa), static_cast<QWidget*>(FastMesa), static_cast<QWidget*>(LbFastGarcom),
-                       static_cast<QWidget*>(FastGarcom)})
+                       static_cast<QWidget*>(FastGarcom), static_cast<QWidget*>(BtFastPreConta)})
         w->setVisible(tables);
     if (tables) {
         MontaMesaFast(false);
@@ -660,6 +978,7 @@ void TFastFood::PgFastGridChange(int index)
     }
     if (BtFastMesas->text() != u"Mesas"_s) {
         BtFastMesas->setText(u"Mesas"_s);
+        glyph(BtFastMesas, u"mesalivre.bmp"_s);
         PnMesaFast->hide();
     }
     ListProduto->show();
@@ -898,7 +1217,7 @@ void TFastFood::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        for (QFrame* p : {PnNumeros, PnFastQuantidade, PnCancelar, PnTroco})
+        for (QFrame* p : {PnNumeros, PnFastQuantidade, PnCancelar, PnTroco, PnFastObservacaoCozinha, PnObservacaoCozinha})
             if (p->isVisible()) {
                 p->hide();
                 return;

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -91,8 +92,23 @@ public:
     void PnFastQtdeClick();
     void setQuantity(const QString& text);
     void AtivaNumeros(QWidget* target);
-    void ClickBotao(const QString& key);
+    // A key of the number pad or of the letter pad: its text appended to
+    // the display, the key shown pressed a moment.
+    void ClickBotao(const QString& key, QPushButton* pressed = nullptr);
     void Image9Click();
+    // ---------------------------------------------------------- kitchen notes
+    // "Obs. Coz": the ready-made notes, none ticked.
+    void BtObservacaoCozinhaClick();
+    // "Siga": the ticked notes become the note of the current line.
+    void BtSigaObsCozinhaClick();
+    void BtSairObsCozinhaClick();
+    // A touch on a line of a grid: its note, when it has one, in the note panel.
+    void showLineNote(QTableView* grid, int row);
+    // The note panel's "Cancelar": the counter line's note removed.
+    void ObservacaoCancelarClick();
+    // ---------------------------------------------------------- pre-account
+    // "Pré Conta": the focused table's bill printed, the table asking for it.
+    void BtFastPreContaClick();
     // ---------------------------------------------------------- paying (fastfoodpayment.cpp)
     void BtFastPagarClick();
     void BtFastExecutarPagamentoClick();
@@ -118,17 +134,26 @@ public:
     std::array<QLineEdit*, 4> Valor{};
     QTabWidget* PgFastGrid = nullptr;
     QTableView *DbgFastFood = nullptr, *DbgProdutos = nullptr;
-    QFrame *PnFastQuantidade = nullptr, *PnNumeros = nullptr, *PnFastPagar = nullptr, *PnMesaFast = nullptr,
-           *PnTroco = nullptr, *PnCancelar = nullptr;
+    QFrame *PnFastQuantidade = nullptr, *PnNumeros = nullptr, *PnLetras = nullptr, *PnFastPagar = nullptr, *PnMesaFast = nullptr,
+           *PnTroco = nullptr, *PnCancelar = nullptr, *PnFastObservacaoCozinha = nullptr, *PnObservacaoCozinha = nullptr;
+    QListWidget* LbObservacaoCozinha = nullptr;
+    QPlainTextEdit* EdObsCozinha = nullptr;
+    QPushButton *BtObservacaoCozinha = nullptr, *BtFastPreConta = nullptr;
     db::Query DetFast, CfBalcao;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildScreen();
     void buildPanels();
+    void buildNotePanels();
+    // The grids' colours, marks and glyphs.
+    void paintGrids();
+    // A button's glyph from the program's picture folder, when it is there.
+    void glyph(QPushButton* button, const QString& file);
     void FastFoodMostraTotal();
     double counterTotal() const;
     void resetStrip();
@@ -158,6 +183,7 @@ private:
     bool quietRows_ = false;
     bool zeroAllowed_ = false, rawMaterials_ = false, excluirItem_ = false, servicoOpcional_ = true;
     qint64 idleSeconds_ = 0;
+    int linhasTopo_ = 3, linhasRodape_ = 3;  // blank lines around a printed bill
     QString filter_;
 };
 

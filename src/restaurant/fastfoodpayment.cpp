@@ -13,7 +13,6 @@
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
-#include "platform/os/drive.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
@@ -23,6 +22,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "pos/api/cardpayment.h"
 #include "tef/tef_api.h"
 #include <QComboBox>
 #include <QFile>
@@ -434,32 +434,35 @@ void TFastFood::BtFastExecutarPagamentoClick()
         CfBalcao.post();
     }
 
-    // The card of slots 2 to 4, before anything is numbered or printed: a
-    // refused card leaves nothing behind.
+    // The cards of slots 2 to 4, before anything is numbered or printed: a
+    // refused card leaves nothing behind (the cards approved before it are
+    // undone) and the next F2 charges them anew.
     fiscal::FiscalSession* session = fiscal::currentSession();
-    int cardSlot = 0;
-    for (int k = 2; k <= 4 && tef; ++k) {
-        const size_t i = size_t(k - 1);
-        if (f.formas[i].isEmpty() || !(f.valores[i] > 0) || f.formasPag[i].tefRede.trimmed().isEmpty())
-            continue;
-        tef::CamposTef(hub_).EdNomeRede = f.formasPag[i].tefRede.trimmed();
-        const QString cupom = session ? session->state.NumeroCupom : QString();
-        if (!tef::TransacaoTEF(hub_, cupom, FastForma[i], f.valores[i], f.formas[i])) {
-            QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
-            if (cardSlot)
-                tef::SendTefNonConfirmation(hub_);
-            tef::ApagaArquivosTEF(hub_);
-            FastForma[i]->setFocus();
-            ui::quietAbort();
+    bool cards = false;
+    if (tef) {
+        pos::CardCharge charge;
+        for (int k = 2; k <= 4; ++k) {
+            const size_t i = size_t(k - 1);
+            const bool card = !f.formas[i].isEmpty() && f.valores[i] > 0 && !f.formasPag[i].tefRede.trimmed().isEmpty();
+            charge.bySlot[size_t(k - 2)] = {f.formas[i], card ? f.valores[i] : 0.0, FastForma[i]};
+            cards = cards || card;
         }
-        cardSlot = k;
+        charge.refused = [](int, const QString& reason) {
+            ui::ShowMessageBox(reason.isEmpty() ? shell::withNickname(u"não foi concluída a Transação, Verifique !!!"_s) : reason,
+                               u"Atenção"_s);
+        };
+        if (!pos::chargeCards(hub_, charge))
+            ui::quietAbort();
     }
     // An approved card is undone whenever the sale stops before it is written.
     const auto undoCard = [&] {
-        if (cardSlot) {
-            tef::SendTefNonConfirmation(hub_);
-            tef::ShowCancelledTransaction(hub_, false);
-        }
+        // The cashier may stop waiting for a manager that does not answer.
+        if (cards)
+            pos::undoCards(hub_, true, [] {
+                return ui::ShowMessageBox(shell::withNickname(u"o Gerenciador TEF não responde, continuar aguardando ? Sim ou Não"_s),
+                                          u"Responda-me"_s, u"?"_s)
+                    == u"SIM"_s;
+            });
     };
 
     // The printer must answer before the coupon opens.
@@ -536,7 +539,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
         refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
     }
     const QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
-                           {u"cartao"_s, cardSlot},                {u"balcao"_s, counter}};
+                           {u"cartao"_s, cards},                   {u"balcao"_s, counter}};
     if (!mark.write(kept, u"closing"_s)) {
         dropCoupon();
         refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, Valor[0], u"ERRO"_s);
@@ -568,8 +571,11 @@ void TFastFood::BtFastExecutarPagamentoClick()
     if (!postPaymentRecord(hub_, record))
         ui::quietAbort();
     afterPayment(p, counter);
-    if (cardSlot)
-        tef::ImprimeComprovanteTEF(hub_, p.formas[size_t(cardSlot - 1)], p.cupom, p.valores[size_t(cardSlot - 1)], false);
+    // Each card's voucher under its slot's label, which confirms it.
+    if (pos::cardsAwaitingVoucher()) {
+        const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
+        pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
+    }
 }
 
 void TFastFood::afterPayment(const TablePayment& p, bool counter)

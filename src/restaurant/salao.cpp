@@ -200,6 +200,7 @@ void TRestaurante::AssimilaConfiguracao()
         cfg_.discountLimit = shell::ParseFloatText(text(hub_.settings, DescontoMaximo));
     const bool fiscalPrinter = !text(hub_.settings, ImpressoraFiscal).isEmpty();
     buttons.value(u"MenuFiscal"_s)->setEnabled(fiscalPrinter);
+    setUpScale(read(row, workstation::codigopesagemautomatico));
 }
 
 void TRestaurante::AtendimentoMesas()
@@ -312,6 +313,7 @@ void TRestaurante::PaginaChange(int)
     DbMesa->setVisible(true);
     DbPessoas->setVisible(true);
     QWidget* page = Pagina->currentWidget();
+    showScale();
     if (page == PgPeriferica) {
         SetaMesaPerifericaNovo(mesaFocada_);
         MontaMesa(DbMesa);
@@ -386,6 +388,8 @@ void TRestaurante::closeEvent(QCloseEvent* event)
 {
     Relogio->stop();
     TempoRefresh->stop();
+    if (auto* weighing = findChild<QTimer*>(u"TempoBalanca"_s))
+        weighing->stop();
     if (!closing_)
         ui::runGuarded([this] { FecharArquivos({}); });
     QFile::remove(hub_.inProgramFolder(u"Result.001"_s));

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace db {
 class WriteStatements;
@@ -46,6 +47,7 @@ struct TillAnswer;
 namespace restaurant::internal {
 
 class TRuzavirDb;
+class FrontScale;
 
 // A panel laid over the screen, framed and hidden until it is shown.
 QFrame* overlay(QWidget* parent, const QString& name);
@@ -188,6 +190,19 @@ public:
     void SangriaSaidaClick();
     void BtRuzavirImprimirFechamentoCaixaClick();
     bool SangriaPress(QObject* watched, QKeyEvent* key, bool& handled);
+
+    // ---------------------------------------------------------- the scale (salaobalanca.cpp)
+    // Applying the configuration: the workstation's scale, and the product
+    // every new weight orders (empty: none).
+    void setUpScale(const QString& automaticCode);
+    // The weight panel on the table views, when the workstation asks for it.
+    void showScale();
+    // A weighed product ordered: the weight read becomes the quantity.
+    void weighItem();
+    QString shownWeight() const;
+    void TempoBalancaTimer();
+    // Orders `code` for the focused table with the weight as its quantity.
+    void PesoConstante(const QString& code);
 
     // ---------------------------------------------------------- FrontScreen
     QString MesaFocada() const override;
@@ -351,6 +366,7 @@ private:
     bool building_ = false;
     bool closing_ = false;
     bool refocusing_ = false;
+    std::shared_ptr<FrontScale> scale_;
     QList<QIcon> pictures_;     // the map's, by state: occupied, pre-account, free, inactive   // a check puts the focus back: the field left meanwhile is not checked
 
 };

@@ -214,6 +214,10 @@ void TRestaurante::postItem()
     }
     if (!p.textOf(u"OBSERVACAO"_s).trimmed().isEmpty())
         ui::ShowMessageBox(p.textOf(u"OBSERVACAO"_s), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
+    // A weighed product takes the scale's weight as its quantity (before the
+    // stock is checked against it).
+    if (p.textOf(u"PESAVEL"_s).trimmed() == u"S"_s)
+        weighItem();
     const QString qtdeText = QtdeProdutos->text().trimmed();
     const double qtde = shell::ParseFloatText(qtdeText);
     const double saldo = p.numberOf(u"SALDO"_s), minimo = p.numberOf(u"MINIMO"_s);

@@ -3,10 +3,14 @@
 // pictures, the counter sale, the tables, the payment posted once with its
 // coupon, and leaving.
 #include "frontfixture.h"
+#include "tefmanager.h"
+#include "tef/tef_api.h"
+#include <optional>
 #include "data/posting.h"
 #include "shell/routines/text.h"
 #include "restaurant/fastfood.h"
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QTableView>
 
 using restaurant::internal::FastPayment;
@@ -116,7 +120,7 @@ protected:
     {
         openHub(u"restfast"_s);
         db::Query q;
-        for (const char* t : {"grupo", "recpag", "formapag", "caixapaf"})
+        for (const char* t : {"grupo", "recpag", "formapag", "caixapaf", "obscoz"})
             ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
         for (const char* t : {"itbalcao", "formapag"})
             ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
@@ -282,6 +286,7 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     EXPECT_EQ(s->FastTotalPagar->text(), u"R$ 50,00"_s);
     EXPECT_EQ(s->FastForma[0]->currentText(), u"DINHEIRO"_s);
     s->Valor[0]->setText(u"60,00"_s);
+    testing_support::keepPicture(s, u"fastfood_pagamento.png"_s);
     activate(s);
     const qsizetype shown = boxes.texts.size();
     QTest::keyClick(s->Valor[0], Qt::Key_F2);
@@ -314,6 +319,123 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
         if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
             delete w;
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+}
+
+// The boxes answered as a user does, each told to the test as it shows.
+class WatchedBoxes : public BoxAnswers {
+public:
+    std::function<void(const QString&)> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && shown)
+            if (auto* box = qobject_cast<ui::TDisplayZivara*>(watched))
+                shown(box->MemoMensagem->toPlainText());
+        return BoxAnswers::eventFilter(watched, event);
+    }
+};
+
+// Cards through the TEF manager, charged before the sale is numbered: a
+// card declined on slot 2 leaves nothing numbered, posted or printed; a
+// printer that does not answer, given up, undoes the approved card; a
+// manager gone meanwhile may be given up, its card kept for the next
+// payment to undo; then two cards pay one sale, posted once, each
+// confirmed by its voucher.
+TEST_F(FastFoodTest, CardsAreChargedFirstAndUndoneWhenTheSaleStops)
+{
+    std::optional<testing_support::TefManagerStandIn> manager(std::in_place);
+    using M = testing_support::TefManagerStandIn;
+    ASSERT_TRUE(manager->start({M::card("decline", 1), M::card("approve")}));
+    local(u"update formapag set tefredecartao='REDECARD' where descricao='VISA'"_s);
+    local(u"insert into formapag (descricao,dias,administracao,clienteconta,tefredecartao) values ('MASTER',0,0,'CARTOES','REDECARD')"_s);
+    shell::cfg::set(hub().settings, shell::cfg::TipoTef, u"Discado"_s);
+    shell::cfg::set(hub().settings, shell::cfg::ViaTef, u"1"_s);
+    fiscal::registerScreens();
+    ecf::simulator().reset(u"BE0123456789012345"_s, u"Bematech - MP2100 TH FI"_s);
+    ASSERT_TRUE(ecf::simulator().programForm(u"VISA"_s, true));
+    ASSERT_TRUE(ecf::simulator().programForm(u"MASTER"_s, true));
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    WatchedBoxes boxes;
+    TFastFood* s = openFast(boxes);
+    group(s, "LANCHES");
+    launch(s, "BATATA FRITA", 2);
+    const int coo = ecf::simulator().state().lastCouponCoo;
+    const auto pay = [&](std::initializer_list<std::pair<const char*, const char*>> paid) {
+        touch(s->BtFastPagar);
+        ASSERT_TRUE(s->PnFastPagar->isVisible());
+        int k = 0;
+        for (const auto& [forma, valor] : paid) {
+            if (k > 0)
+                s->FastForma[size_t(k)]->setCurrentIndex(s->FastForma[size_t(k)]->findText(QString::fromLatin1(forma)));
+            s->Valor[size_t(k++)]->setText(QString::fromLatin1(valor));
+        }
+        boxes.texts.clear();
+        activate(s);
+        QTest::keyClick(s->Valor[0], Qt::Key_F2);
+        settle();
+    };
+    const auto posted = [] { return value(u"select count(*) from venda"_s); };
+
+    pay({{"DINHEIRO", "20,00"}, {"VISA", "30,00"}});
+    EXPECT_EQ(boxes.texts.value(0), u"JOAO, não foi concluída a Transação, Verifique !!!"_s) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(posted(), u"0"_s);
+    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo) << "no coupon";
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from itbalcao"_s), QStringList{u"1"_s});
+
+    ecf::Faults off = ecf::simulator().faults();
+    off.off = true;
+    ecf::simulator().setFaults(off);
+    boxes.queue("NAO");
+    pay({{"DINHEIRO", "20,00"}, {"VISA", "30,00"}});
+    off.off = false;
+    ecf::simulator().setFaults(off);
+    EXPECT_TRUE(boxes.texts.contains(u"Impressora Fiscal não responde, tentar novamente ? Sim ou Não"_s))
+        << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_FALSE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(posted(), u"0"_s);
+    QStringList requests = manager->taken(3);
+    ASSERT_GE(requests.size(), 3) << requests.join(u' ').toStdString();
+    EXPECT_TRUE(requests.contains(u"NCN|"_s + requests[1].section(u'|', 1))) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(requests.join(u' ').contains(u"CNF"_s));
+
+    // The manager gone while the printer is asked about: waiting for it is
+    // given up, the card is neither undone nor confirmed, only kept.
+    off.off = true;
+    ecf::simulator().setFaults(off);
+    boxes.shown = [&](const QString& text) {
+        if (text.contains(u"Impressora Fiscal não responde"_s))
+            manager.reset();
+    };
+    pay({{"DINHEIRO", "20,00"}, {"VISA", "30,00"}});
+    boxes.shown = {};
+    EXPECT_FALSE(manager.has_value());
+    off.off = false;
+    ecf::simulator().setFaults(off);
+    EXPECT_TRUE(boxes.texts.contains(u"JOAO, o Gerenciador TEF não responde, continuar aguardando ? Sim ou Não"_s))
+        << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(tef::CardsPending(hub()));
+    EXPECT_EQ(posted(), u"0"_s);
+
+    // The manager back: the kept card is undone before the new ones.
+    manager.emplace();
+    ASSERT_TRUE(manager->start({M::card("approve")}));
+
+    pay({{"DINHEIRO", "20,00"}, {"VISA", "15,00"}, {"MASTER", "15,00"}});
+    EXPECT_EQ(posted(), u"1"_s) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_GT(ecf::simulator().state().lastCouponCoo, coo);
+    requests = manager->taken(5);
+    EXPECT_EQ(requests.filter(u"NCN|"_s).size(), 1) << requests.join(u' ').toStdString();
+    EXPECT_EQ(requests.filter(u"CRT|"_s).size(), 2) << requests.join(u' ').toStdString();
+    EXPECT_EQ(requests.filter(u"CNF|"_s).size(), 2) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(tef::CardsPending(hub()));
+    EXPECT_EQ(QString::fromUtf8(fileBytes(ecf::simulator().journalPath())).count(u"COMPROVANTE CRÉDITO OU DÉBITO"_s), 2);
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from itbalcao"_s), QStringList{u"0"_s});
+    endFiscalFront();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+    shell::cfg::set(hub().settings, shell::cfg::TipoTef, QString());
 }
 
 // The tables page: only a whole number focuses a table; a launch to a free
@@ -370,6 +492,120 @@ TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
     touch(s->BtFastExcluir);
     EXPECT_TRUE(boxes.texts.contains(u"JOAO, Deseja Liberar Mesa [ Mesa 012 ] ?"_s)) << boxes.texts.join(u" | "_s).toStdString();
     EXPECT_EQ(value(u"select concat(situacao,'|',coalesce(numerovenda,'')) from mesas where mesa='012'"_s), u"L|"_s);
+}
+
+// Kitchen notes: ticking two ready-made notes writes them after the
+// counter line's description; the grid marks the line and a touch on it
+// reads the note back; without lines the notes are refused. The pad: 7
+// typed for the table field focuses table 007, letters type their hint.
+TEST_F(FastFoodTest, KitchenNotesAndThePads)
+{
+    net(u"delete from obscoz"_s);
+    net(u"insert into obscoz (descricao) values ('Sem cebola'),('Bem passado'),('Sem gelo')"_s);
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    boxes.texts.clear();
+    touch(s->BtObservacaoCozinha);
+    touch(s->findChild<QPushButton*>(u"BtSigaObsCozinha"_s));
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Não existem itens lançados para colocar observação !!!"_s});
+    EXPECT_EQ(boxes.captions.last(), u"Operação Incorreta"_s);
+    EXPECT_FALSE(s->PnFastObservacaoCozinha->isVisible());
+
+    group(s, "LANCHES");
+    launch(s, "x burguer da casa");
+    launch(s, "BATATA FRITA");
+    selectRow(s->DbgFastFood, 0);
+    touch(s->BtObservacaoCozinha);
+    ASSERT_TRUE(s->PnFastObservacaoCozinha->isVisible());
+    touchItem(s->LbObservacaoCozinha, u"Sem cebola"_s);
+    touchItem(s->LbObservacaoCozinha, u"Bem passado"_s);
+    testing_support::keepPicture(s, u"fastfood_obscoz.png"_s);
+    touch(s->findChild<QPushButton*>(u"BtSigaObsCozinha"_s));
+    EXPECT_FALSE(s->PnFastObservacaoCozinha->isVisible());
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select detalhada from itbalcao order by recno"_s),
+              (QStringList{u"X BURGUER { Sem cebola\r\nBem passado }"_s, u""_s}));
+    QAbstractItemModel* m = s->DbgFastFood->model();
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::DecorationRole).isNull()) << "the note glyph";
+    EXPECT_TRUE(m->data(m->index(1, 0), Qt::DecorationRole).isNull());
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xC6, 0xAA)) << "an even record";
+
+    selectRow(s->DbgFastFood, 0);
+    ASSERT_TRUE(s->PnObservacaoCozinha->isVisible());
+    EXPECT_EQ(s->EdObsCozinha->toPlainText().remove(u'\r'), u"Sem cebola\nBem passado"_s);
+    touch(s->findChild<QPushButton*>(u"ObservacaoSaida"_s));
+
+    // A deleted line: red, struck out.
+    selectRow(s->DbgFastFood, 1);
+    touch(s->BtFastExcluir);
+    EXPECT_TRUE(m->data(m->index(1, 1), Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    testing_support::keepPicture(s, u"fastfood_balcao.png"_s);
+
+    s->PgFastGrid->setCurrentIndex(1);
+    settle();
+    touch(s->FastMesa);
+    ASSERT_TRUE(s->PnNumeros->isVisible());
+    touch(s->PnNumeros->findChild<QPushButton*>(u"Numero7"_s));
+    touch(s->PnNumeros->findChild<QPushButton*>(u"Image9"_s));
+    EXPECT_FALSE(s->PnNumeros->isVisible());
+    EXPECT_EQ(s->FastMesa->text(), u"007"_s);
+    EXPECT_EQ(s->MesaFocada, u"007"_s);
+    testing_support::keepPicture(s, u"fastfood_mesas.png"_s);
+
+    touch(s->FastMesa);
+    ASSERT_TRUE(s->PnLetras->isVisible());
+    touch(s->PnLetras->findChild<QPushButton*>(u"LetraB"_s));
+    touch(s->PnNumeros->findChild<QPushButton*>(u"Numero1"_s));
+    EXPECT_EQ(s->PnFastEscolhaNumero->text(), u"B1"_s);
+    testing_support::keepPicture(s, u"fastfood_teclado.png"_s);
+    touch(s->PnNumeros->findChild<QPushButton*>(u"ImagemSaidaNumero"_s));
+}
+
+// A table's line: a ready-made note written into the sale's line, the
+// kitchen's mark shown. "Pré Conta" on the tables page: the focused
+// table's bill on the pre-account printer and the table asking for it; a
+// table without a sale is refused.
+TEST_F(FastFoodTest, ATablesNoteAndItsPreAccount)
+{
+    QTemporaryDir dir;
+    const QString printed = voucherPrinter(dir);
+    hub().printers().LoadPrinterNames();
+    local(u"update configgrl set precontapapel='Genérica'"_s);
+    sale("012", "VN-00000001/01", "F", {{"102", 2, 25}, {"101", 1, 10}});
+    net(u"update vendadet set descricao=if(codigo='102','BATATA FRITA','X BURGUER'), converte=if(codigo='101','C','')"_s);
+    net(u"delete from obscoz"_s);
+    net(u"insert into obscoz (descricao) values ('Sem sal')"_s);
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    EXPECT_FALSE(s->BtFastPreConta->isVisible());
+    s->PgFastGrid->setCurrentIndex(1);
+    settle();
+    ASSERT_TRUE(s->BtFastPreConta->isVisible());
+    s->FastMesa->setText(u"005"_s);
+    settle();
+    boxes.texts.clear();
+    touch(s->BtFastPreConta);
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa [005] não tem venda associada. Verifique !!!"_s});
+    EXPECT_TRUE(fileBytes(printed).isEmpty());
+
+    s->FastMesa->setText(u"012"_s);
+    settle();
+    selectRow(s->DbgProdutos, 0);
+    touch(s->BtObservacaoCozinha);
+    touchItem(s->LbObservacaoCozinha, u"Sem sal"_s);
+    touch(s->findChild<QPushButton*>(u"BtSigaObsCozinha"_s));
+    EXPECT_EQ(rows(u"select detalhada from vendadet order by recno"_s), u"BATATA FRITA { Sem sal } | "_s);
+    QAbstractItemModel* m = s->DbgProdutos->model();
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::DecorationRole).isNull()) << "the note glyph";
+    EXPECT_FALSE(m->data(m->index(1, 1), Qt::DecorationRole).isNull()) << "sent to the kitchen";
+    EXPECT_TRUE(m->data(m->index(0, 1), Qt::DecorationRole).isNull());
+
+    touch(s->BtFastPreConta);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='012'"_s), u"C"_s);
+    const QString bill = QString::fromLatin1(fileBytes(printed));
+    EXPECT_TRUE(bill.contains(u"BATATA FRITA"_s) && bill.contains(u"50,00"_s)) << bill.toStdString();
+    EXPECT_EQ(s->QtPrecontaFast->text(), u"Conta = 1"_s);
+    local(u"update configgrl set precontapapel=''"_s);
 }
 
 // Leaving with launched lines asks first; "NAO" keeps every line.

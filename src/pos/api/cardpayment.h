@@ -47,8 +47,10 @@ QString cardNetworkOf(shell::HubContext& hub, const QString& form);
 bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bool, 3>* approved = nullptr);
 
 // The cards of the payment not yet confirmed are undone, the last first;
-// each shown as cancelled when `show`.
-void undoCards(shell::HubContext& hub, bool show);
+// each shown as cancelled when `show`. While the manager does not answer,
+// `keepWaiting` (when given) is asked after each look: false leaves the
+// cards not undone yet kept for the next payment or start to settle.
+void undoCards(shell::HubContext& hub, bool show, const std::function<bool()>& keepWaiting = {});
 
 // After the commit: the voucher of each approved card printed under the
 // printer's label of its slot (`labels` slot 1 to 4), which confirms it.

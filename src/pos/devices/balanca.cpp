@@ -292,12 +292,12 @@ void CounterScale::itemEntryStep()
     switch (model_) {
     case Model::None:
         return;
-    case Model::Filizola:
-        if (weightOf(PesoBalanca()) > 0)
-            b_.setNextItemQuantity(double(weightOf(PesoBalanca())) / 1000);
-        else
-            b_.setNextItemQuantity(typed);
+    case Model::Filizola: {
+        // One reading: its message shown once, its weight the one used.
+        const qint64 grams = weightOf(PesoBalanca());
+        b_.setNextItemQuantity(grams > 0 ? double(grams) / 1000 : typed);
         return;
+    }
     case Model::Toledo: {
         const std::optional<QString> weight = toledoWeight();
         if (!weight)

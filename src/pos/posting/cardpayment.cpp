@@ -122,15 +122,21 @@ bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bo
     return true;
 }
 
-void undoCards(shell::HubContext& hub, bool show)
+void undoCards(shell::HubContext& hub, bool show, const std::function<bool()>& keepWaiting)
 {
     for (int i = 2; i >= 0; --i) {
         std::optional<ApprovedCard>& card = approvedCards()[size_t(i)];
         if (!card)
             continue;
         restore(hub, *card);
-        while (!tef::GerenciadorTEFAtivo(hub)) {
-        }
+        while (!tef::GerenciadorTEFAtivo(hub))
+            if (keepWaiting && !keepWaiting()) {
+                // Given up: the cards stay in the kept file, not printed, so
+                // the next payment or start undoes them.
+                for (auto& left : approvedCards())
+                    left.reset();
+                return;
+            }
         tef::SendTefNonConfirmation(hub);
         if (show)
             tef::ShowCancelledTransaction(hub, false);
