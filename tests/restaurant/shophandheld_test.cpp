@@ -1,5 +1,6 @@
 // The shop's handheld exchange: request files dropped in the txt folder,
 // one poll pass, the answers read back byte by byte and the documents posted.
+#include "handheldanswer.h"
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
@@ -64,17 +65,7 @@ protected:
         EXPECT_FALSE(QFile::exists(folder() + u'/' + name)) << name.toStdString();
     }
     // The answer's lines; each must end with CR LF.
-    static QStringList answer(const QString& prefix)
-    {
-        QFile f(folder() + u'/' + prefix + u"palm1.txt"_s);
-        if (!f.open(QIODevice::ReadOnly))
-            return {u"(no answer)"_s};
-        const QByteArray bytes = f.readAll();
-        EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
-        QStringList lines = os::fromCp1252(bytes).split(u"\r\n"_s);
-        lines.removeLast();
-        return lines;
-    }
+    static QStringList answer(const QString& prefix) { return testing_support::handheldAnswer(folder() + u'/' + prefix + u"palm1.txt"_s); }
     // An item line of a document: code, quantity, customer, seller, company, operator.
     static QString item(const QString& code, const QString& qtde, const QString& customer = u"D'AVILA"_s,
                         const QString& seller = u"ANA"_s, const QString& company = u"LOJA"_s)

@@ -15,6 +15,7 @@
 #include "shell/routines/office.h"
 #include "shell/routines/text.h"
 #include <QJsonObject>
+#include <QScopedValueRollback>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -287,10 +288,7 @@ void PollShopHandhelds(shell::HubContext& hub)
     static bool running = false;
     if (running)
         return;
-    struct Running {
-        Running() { running = true; }
-        ~Running() { running = false; }
-    } pass;
+    const QScopedValueRollback pass(running, true);
     using namespace shop;
     const QString folder = hub.inProgramFolder(u"txt"_s);
     for (const QString& device : handheldDevices(hub)) {
