@@ -4,11 +4,13 @@
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
-#include "restaurant/terminals/shophandheld.h"
+#include "restaurant/restaurant_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include <QDir>
 #include <QFile>
 
@@ -23,6 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(u"shophandhelds"_s);
+        restaurant::registerScreens();
         db::Query q;
         for (const char* t : kTables)
             ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
@@ -57,11 +60,11 @@ protected:
     static QString folder() { return hub().inProgramFolder(u"txt"_s); }
 
     // A request dropped by the handheld "palm1" (its name in any case), one
-    // pass; the request is gone after it.
+    // pass run as the main menu's timer runs it; the request is gone after it.
     static void request(const QString& name, const QStringList& lines)
     {
         ASSERT_TRUE(os::writeLines(folder() + u'/' + name, lines));
-        restaurant::internal::PollShopHandhelds(hub());
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(restaurant::screens::PollShopHandhelds)));
         EXPECT_FALSE(QFile::exists(folder() + u'/' + name)) << name.toStdString();
     }
     // The answer's lines; each must end with CR LF.
