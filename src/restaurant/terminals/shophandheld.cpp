@@ -28,6 +28,12 @@ struct ShopExchange : HandheldFolder {
     shell::HubContext& hub;
 
     void audit(const QString& operation, const QString& detail) const { hub.auditLog().WriteAuditLog(operation, detail); }
+    // An answer that cannot be written whole is left out, and said so.
+    void answer(const QString& prefix, const QStringList& lines) const
+    {
+        if (!write(prefix, lines))
+            audit(u"Renomear Arquivo"_s, path(prefix));
+    }
     QString moduleName() const { return shell::cfg::text(hub.settings, shell::cfg::NomeModulo); }
     bool open(db::Query& q, const QString& sql) const { return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false); }
 };
