@@ -14,7 +14,7 @@ namespace restaurant {
 
 // The operations of the restaurant by name: "MicroTerminal.Abrir",
 // "MicroTerminal.Fechar" and "PollRestaurantHandhelds" (each makes the
-// order data module on its first call).
+// order data module on its first call), and "PollShopHandhelds".
 void registerScreens();
 
 // ------------------------------------------------------------ the order model

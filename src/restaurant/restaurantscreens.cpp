@@ -1,12 +1,13 @@
 // The restaurant's published operations: the front screen (the menu's
 // "&Atendimento"), the fast-food counter (its "Fast Food"), the main menu's
 // start of the micro-terminal driver of the workstation's model (closed at
-// logout) and the pass of its handheld poll.
+// logout) and the passes of its two handheld polls.
 #include "restaurant/restaurant_api.h"
 #include "restaurant/fastfood.h"
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/terminals/handhelds.h"
+#include "restaurant/terminals/shophandheld.h"
 #include "restaurant/terminals/terminals.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -21,6 +22,8 @@ void registerScreens()
     Screens::registerOpener(screens::PollRestaurantHandhelds, [](const shell::ScreenRequest& r) {
         internal::PollRestaurantHandhelds(internal::TRuzavirDb::of(r.hub));
     });
+    Screens::registerOpener(screens::PollShopHandhelds,
+                            [](const shell::ScreenRequest& r) { internal::PollShopHandhelds(r.hub); });
     Screens::registerOpener(screens::MicroTerminalFechar, [](const shell::ScreenRequest&) { internal::closeMicroTerminal(); });
     Screens::registerOpener(screens::AtendimentoMesas, [](const shell::ScreenRequest& r) {
         internal::TRestaurante* s = internal::TRestaurante::Abrir(r.hub, r.parent);

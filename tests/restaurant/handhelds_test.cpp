@@ -1,5 +1,6 @@
 // The restaurant's handheld exchange: request files dropped in the txt
 // folder, one poll pass, the answer files read back byte by byte.
+#include "handheldanswer.h"
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
@@ -72,17 +73,7 @@ protected:
         QFile::remove(path);
     }
     // The answer's lines; each must end with CR LF.
-    static QStringList answer(const QString& prefix)
-    {
-        QFile f(folder() + u'/' + prefix + u"palm1.txt"_s);
-        if (!f.open(QIODevice::ReadOnly))
-            return {u"(no answer)"_s};
-        const QByteArray bytes = f.readAll();
-        EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
-        QStringList lines = os::fromCp1252(bytes).split(u"\r\n"_s);
-        lines.removeLast();
-        return lines;
-    }
+    static QStringList answer(const QString& prefix) { return testing_support::handheldAnswer(folder() + u'/' + prefix + u"palm1.txt"_s); }
     // An item line of an order: table, waiter, quantity, product, customer, note.
     static QString item(const QString& table, const QString& waiter, const QString& qtde, const QString& code,
                         const QString& customer = {}, const QString& note = {})

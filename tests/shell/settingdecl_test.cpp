@@ -85,6 +85,7 @@ const SettingDefault kHandTable[] = {
     {"ExibirTipoCliente", ""},
     {"VersaoEspecial", ""},
     {"TempoRefreshPocket", ""},
+    {"ResponsavelOrcamentoPocket", ""},
     {"AlturaCodigoBarra", "100"},
     {"LarguraCodigoBarra", "100"},
     // printing

@@ -4,9 +4,11 @@
 //   handsim [--folder F] DEVICE PREFIX [LINE ...]
 //   handsim palm1 pii "005JOAO ..."      an order; prints the "rii" answer
 //   handsim palm1 pcp LOJA               the product list ("rcp")
-// The answer is the request's prefix with its "p" made "r" ("cxpgo" gives
-// "cxrgo"); a previous answer is removed first, and a request the
-// workstation answered but left (a blocked cancellation) is removed after.
+// The answer is the request's prefix with its "p" made "r" ("cxpcp" gives
+// "cxrcp"), except the shop's documents ("cxpgo", "cxpgv", "cxpge",
+// "cxpgs"), answered by "resp"; a previous answer is removed first, and a
+// request the workstation answered but left (a blocked cancellation) is
+// removed after.
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/pacing.h"
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
         return 2;
     }
     reply[p] = QLatin1Char('r');
+    if (prefix.startsWith(QLatin1String("cxpg")))
+        reply = QStringLiteral("resp");
     QDir().mkpath(folder);
     const QString answer = os::inFolder(folder, reply + device + QStringLiteral(".txt"));
     QFile::remove(answer);

@@ -1,10 +1,10 @@
 #include "restaurant/terminals/handhelds.h"
+#include "restaurant/terminals/handheldfiles.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "platform/os/files.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/preaccount.h"
@@ -16,10 +16,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
-#include <QCoreApplication>
 #include <QDate>
-#include <QDir>
-#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -49,39 +46,10 @@ QString requestField(const QString& line, int from, int to)
     return line.mid(from - 1, to - from + 1);
 }
 
-struct HandheldExchange {
+struct HandheldExchange : HandheldFolder {
     TRuzavirDb& db;
     shell::HubContext& hub;
-    QString folder, device;
 
-    QString path(const QString& prefix) const { return folder + u'/' + prefix + device + u".txt"_s; }
-    // The request, found whatever the letter case of its name, renamed to
-    // this workstation's working name: its lines, or nothing when it is not
-    // there (or another workstation took it first).
-    // The request's file name as the handheld wrote it, empty when none.
-    QString present(const QString& prefix) const
-    {
-        const QString wanted = (prefix + device + u".txt"_s).toLower();
-        for (const QString& name : QDir(folder).entryList(QDir::Files))
-            if (name.toLower() == wanted)
-                return name;
-        return {};
-    }
-    std::optional<QStringList> claim(const QString& prefix) const
-    {
-        if (const QString name = present(prefix); !name.isEmpty()) {
-            const QString claimed = folder + u'/' + prefix + u"t"_s + device + u".txt."_s
-                + QString::number(QCoreApplication::applicationPid());
-            QFile::remove(claimed);
-            if (!QFile::rename(folder + u'/' + name, claimed))
-                return std::nullopt;
-            QStringList lines = os::readLines(claimed);
-            QFile::remove(claimed);
-            return lines;
-        }
-        return std::nullopt;
-    }
-    void answer(const QString& prefix, const QStringList& lines) const { os::writeLines(path(prefix), lines); }
     void audit(const QString& detail) const { hub.auditLog().WriteAuditLog(u"Ruzavir"_s, detail); }
     bool row(db::Query& q, const QString& sql) const
     {
@@ -430,14 +398,8 @@ void PollRestaurantHandhelds(TRuzavirDb& db)
     const bool cancelling = shell::cfg::isOn(hub, shell::cfg::localOption::ruzavirpocketcancelamentoitem);
     const bool movingItems = shell::cfg::isOn(hub, shell::cfg::localOption::ruzavirpockettransferenciaitem);
     const QString folder = hub.inProgramFolder(u"txt"_s);
-    db::Query devices;
-    hub.sql().OpenQueryRetrying(devices, hub.ZivaraRede, u"select pocket from pocketof order by recno"_s, false);
-    QStringList names;
-    for (devices.first(); !devices.eof(); devices.next())
-        if (!devices.field(0).asString().trimmed().isEmpty())
-            names << devices.field(0).asString().trimmed();
-    for (const QString& device : names) {
-        const HandheldExchange x{db, hub, folder, device};
+    for (const QString& device : handheldDevices(hub)) {
+        const HandheldExchange x{{folder, device}, db, hub};
         if (auto r = x.claim(u"pii"_s))
             PostHandheldItems(x, *r);
         if (x.claim(u"pcc"_s))

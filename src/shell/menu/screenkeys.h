@@ -153,6 +153,7 @@ namespace restaurant::screens {
 inline constexpr QLatin1String MicroTerminalAbrir{"MicroTerminal.Abrir"};
 inline constexpr QLatin1String MicroTerminalFechar{"MicroTerminal.Fechar"};
 inline constexpr QLatin1String PollRestaurantHandhelds{"PollRestaurantHandhelds"};
+inline constexpr QLatin1String PollShopHandhelds{"PollShopHandhelds"};
 inline constexpr QLatin1String AtendimentoMesas{"TRestaurante.AtendimentoMesas"};
 inline constexpr QLatin1String AtendimentoFastFood{"TRestaurante.AtendimentoFastFood"};
 } // namespace restaurant::screens
