@@ -323,8 +323,11 @@ void TRestaurante::PaginaChange(int)
     } else {
         DbMesa->setVisible(false);
         DbPessoas->setVisible(false);
+        MontaDelivery({});
         QtdeProdutos->setFocus();
+        return;
     }
+    PnGarcon->setText(cfg_.perfil == u"Loja"_s ? u"Vendedor"_s : u"Garçom Mesa"_s);
 }
 
 void TRestaurante::RelogioTimer()
@@ -414,6 +417,10 @@ void TRestaurante::VendedorClick()
 
 void TRestaurante::VendedorSigaClick()
 {
+    if (onDeliveryPage()) {
+        deliveryManChosen();
+        return;
+    }
     QListWidgetItem* chosen = ListaVendedor->currentItem();
     if (chosen) {
         const QString name = chosen->text();

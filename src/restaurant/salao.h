@@ -189,6 +189,37 @@ public:
     void BtRuzavirImprimirFechamentoCaixaClick();
     bool SangriaPress(QObject* watched, QKeyEvent* key, bool& handled);
 
+    // ---------------------------------------------------------- delivery (salaodelivery.cpp)
+    // The open orders, newest first; a number given is selected.
+    void MontaDelivery(const QString& numero);
+    void BtIncluirDeliveryClick();
+    // "&Fazendo" and "&Viajando": the state of the order shown.
+    void setDeliveryState(const QString& state);
+    void BtConcluidoClick();
+    // "F3 Clientes" (and a new order's dialog, `newOrder`): the customer of the table or of the order.
+    void VerClienteClick(bool newOrder = false);
+    // A new order for the remembered customer and the moto-boy shown; its number.
+    QString CriaPedido();
+    // The number of the order shown on the delivery page, empty when none.
+    QString deliveryShown() const;
+    // F6 on the delivery page: the pre-payment panel; its amounts on leaving a field, its keys, its Enter.
+    void ImpDeliveryClick();
+    bool ValorPagoDelivery1Exit(QWidget* sender);
+    bool PreDeliveryPress(QObject* watched, QKeyEvent* key, bool& handled);
+    void PreDeliverySigaClick();
+    void PrintDelivery();
+    void ImprimirDelivery(const QString& paper);
+    QTableView* DbgDelivery = nullptr;
+    ui::QueryGridModel* deliveryModel = nullptr;
+    QPushButton *BtIncluirDelivery = nullptr, *BtFazendo = nullptr, *BtViajando = nullptr, *BtConcluido = nullptr;
+    QPlainTextEdit* PnPerfilCliente = nullptr;
+    QFrame* PnPreDelivery = nullptr;
+    QLineEdit *EdPedidoDelivery = nullptr, *ValorPagoDelivery1 = nullptr, *ValorPagoDelivery2 = nullptr, *ContraVale = nullptr,
+              *EdValorTroco = nullptr;
+    QComboBox *FormaDelivery1 = nullptr, *FormaDelivery2 = nullptr;
+    // The customer dialog: the name chosen (empty: none), given the name shown; the customer account's, unless a test answers.
+    std::function<QString(const QString&)> chooseCustomer;
+
     // ---------------------------------------------------------- FrontScreen
     QString MesaFocada() const override;
     bool onDeliveryPage() const override;
@@ -317,6 +348,12 @@ private:
     void buildTillPanels();
     void buildReportPanels();
     void buildPizzaPanel();
+    void pizzaLookup(bool firstFlavour);
+    void buildDeliveryPage();
+    void buildPreDeliveryPanel();
+    void deliveryManChosen();
+    void showOrderNotes();
+    bool preDeliveryOrder(QString& recno, double& total) const;
     void fillTillForms();
     pos::TillDay tillDay() const;
     void tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose);
@@ -351,6 +388,8 @@ private:
     bool building_ = false;
     bool closing_ = false;
     bool refocusing_ = false;
+    QString deliveryCustomer_;  // the customer remembered for the next new order
+    bool showingDelivery_ = false;
     QList<QIcon> pictures_;     // the map's, by state: occupied, pre-account, free, inactive   // a check puts the focus back: the field left meanwhile is not checked
 
 };
