@@ -269,8 +269,11 @@ void TRestaurante::pizzaLookup(bool firstFlavour)
         refocus(PizzaFatiaEdit);
         return;
     }
-    if (!code.isEmpty())
+    if (!code.isEmpty()) {
         pizzaModel->setData(pizzaModel->index(DbgPizza->currentIndex().row(), ColCodigo), code, Qt::EditRole);
+        pizzaModel->runPendingEdits();
+        pizzaModel->refreshCurrent();
+    }
     refocus(DbgPizza);
 }
 
