@@ -180,6 +180,10 @@ public:
     void openingDeclined();
     // Enter, Esc and the decimal point in the till's panels; true when the key was theirs.
     bool TillPress(QObject* watched, QKeyEvent* key, bool& handled);
+    // A small panel's keys: "." types "," in its boxes (not in `texts`), Enter runs `enter` on the
+    // box, Esc closes the panels; true when the key was the panel's.
+    bool panelPress(QObject* watched, QKeyEvent* key, bool& handled, const QList<QObject*>& fields, const QList<QObject*>& texts,
+                    const std::function<void(QObject*)>& enter);
     // The cash-movement report: its panel, the profile's kinds, the run, the text printed.
     void BtRelatoClick();
     void MeuPerfilClick();

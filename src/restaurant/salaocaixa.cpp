@@ -415,46 +415,54 @@ void TRestaurante::openingDeclined()
     SigaSaldoInicialClick();
 }
 
-bool TRestaurante::TillPress(QObject* watched, QKeyEvent* event, bool& handled)
+bool TRestaurante::panelPress(QObject* watched, QKeyEvent* event, bool& handled, const QList<QObject*>& fields,
+                              const QList<QObject*>& texts, const std::function<void(QObject*)>& enter)
 {
-    if (SangriaPress(watched, event, handled))
-        return true;
-    const QList<QObject*> fields{FormaInicial, CaixaInicial, ValorRetirada, FormaRetirada, FinalidadeRetirada,
-                                 ValorReceber, FormaReceber, FinalidadeReceber};
     if (!fields.contains(watched))
         return false;
     const int key = event->key();
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && (key == Qt::Key_Period || event->text() == u"."_s) && watched != FinalidadeRetirada && watched != FinalidadeReceber) {
+    if (edit && (key == Qt::Key_Period || event->text() == u"."_s) && !texts.contains(watched)) {
         handled = true;
         edit->insert(u","_s);
         return true;
     }
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!enter && key != Qt::Key_Escape)
+    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!isEnter && key != Qt::Key_Escape)
         return false;
     handled = true;
-    if (!enter) {
-        SaidaClick();
-        return true;
-    }
-    if (watched == FormaInicial)
-        CaixaInicial->setFocus();
-    else if (watched == CaixaInicial)
-        SigaSaldoInicialClick();
-    else if (watched == ValorRetirada)
-        FormaRetirada->setFocus();
-    else if (watched == FormaRetirada)
-        FinalidadeRetirada->setFocus();
-    else if (watched == FinalidadeRetirada)
-        RetiradaSigaClick();
-    else if (watched == ValorReceber)
-        FormaReceber->setFocus();
-    else if (watched == FormaReceber)
-        FinalidadeReceber->setFocus();
+    if (isEnter)
+        enter(watched);
     else
-        ReceberSigaClick();
+        SaidaClick();
     return true;
+}
+
+bool TRestaurante::TillPress(QObject* watched, QKeyEvent* event, bool& handled)
+{
+    if (SangriaPress(watched, event, handled))
+        return true;
+    return panelPress(watched, event, handled,
+                      {FormaInicial, CaixaInicial, ValorRetirada, FormaRetirada, FinalidadeRetirada, ValorReceber, FormaReceber,
+                       FinalidadeReceber},
+                      {FinalidadeRetirada, FinalidadeReceber}, [this](QObject* watched) {
+                          if (watched == FormaInicial)
+                              CaixaInicial->setFocus();
+                          else if (watched == CaixaInicial)
+                              SigaSaldoInicialClick();
+                          else if (watched == ValorRetirada)
+                              FormaRetirada->setFocus();
+                          else if (watched == FormaRetirada)
+                              FinalidadeRetirada->setFocus();
+                          else if (watched == FinalidadeRetirada)
+                              RetiradaSigaClick();
+                          else if (watched == ValorReceber)
+                              FormaReceber->setFocus();
+                          else if (watched == FormaReceber)
+                              FinalidadeReceber->setFocus();
+                          else
+                              ReceberSigaClick();
+                      });
 }
 
 } // namespace restaurant::internal

@@ -445,38 +445,15 @@ bool TRestaurante::ValorPagoDelivery1Exit(QWidget* sender)
 
 bool TRestaurante::PreDeliveryPress(QObject* watched, QKeyEvent* event, bool& handled)
 {
-    const QList<QObject*> fields{EdPedidoDelivery, FormaDelivery1, ValorPagoDelivery1, FormaDelivery2, ValorPagoDelivery2,
-                                 ContraVale, EdValorTroco};
-    if (!fields.contains(watched))
-        return false;
-    const int key = event->key();
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && watched != EdPedidoDelivery && event->text() == u"."_s) {
-        handled = true;
-        edit->insert(u","_s);
-        return true;
-    }
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!enter && key != Qt::Key_Escape)
-        return false;
-    handled = true;
-    if (!enter) {
-        SaidaClick();
-        return true;
-    }
-    if (watched == FormaDelivery1)
-        ValorPagoDelivery1->setFocus();
-    else if (watched == ValorPagoDelivery1)
-        FormaDelivery2->setFocus();
-    else if (watched == FormaDelivery2)
-        ValorPagoDelivery2->setFocus();
-    else if (watched == ValorPagoDelivery2)
-        ContraVale->setFocus();
-    else if (watched == ContraVale)
-        EdValorTroco->setFocus();
-    else if (watched == EdValorTroco)
-        PreDeliverySigaClick();
-    return true;
+    // Enter goes from box to box; on the change it checks the panel and prints.
+    const QList<QObject*> order{FormaDelivery1, ValorPagoDelivery1, FormaDelivery2, ValorPagoDelivery2, ContraVale, EdValorTroco};
+    return panelPress(watched, event, handled, QList<QObject*>{EdPedidoDelivery} + order, {EdPedidoDelivery},
+                      [this, order](QObject* watched) {
+                          if (watched == EdValorTroco)
+                              PreDeliverySigaClick();
+                          else if (const qsizetype at = order.indexOf(watched); at >= 0)
+                              static_cast<QWidget*>(order.at(at + 1))->setFocus();
+                      });
 }
 
 void TRestaurante::PreDeliverySigaClick()
