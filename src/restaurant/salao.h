@@ -359,6 +359,7 @@ private:
     void showOrderNotes();
     bool preDeliveryOrder(QString& recno, double& total) const;
     void fillTillForms();
+    void fillPaymentForms(const QList<QComboBox*>& boxes);
     pos::TillDay tillDay() const;
     void tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose);
     void FormShow();

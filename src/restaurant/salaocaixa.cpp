@@ -297,9 +297,9 @@ bool TRestaurante::SangriaPress(QObject* watched, QKeyEvent* event, bool& handle
     return true;
 }
 
-void TRestaurante::fillTillForms()
+void TRestaurante::fillPaymentForms(const QList<QComboBox*>& boxes)
 {
-    // The payment forms of the workstation; tips go in and out with "PermitidoRepique".
+    // The payment forms of the workstation, cash always among them.
     QStringList forms;
     db::Query q(&hub_.ZivaraLocal);
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select distinct Descricao from formapag order by Descricao"_s, false))
@@ -307,10 +307,16 @@ void TRestaurante::fillTillForms()
             forms << q.field(0).asString();
     if (!forms.contains(u"DINHEIRO"_s))
         forms.prepend(u"DINHEIRO"_s);
-    for (QComboBox* c : {FormaInicial, FormaRetirada, FormaReceber}) {
+    for (QComboBox* c : boxes) {
         c->clear();
         c->addItems(forms);
     }
+}
+
+void TRestaurante::fillTillForms()
+{
+    // Tips go in and out with "PermitidoRepique".
+    fillPaymentForms({FormaInicial, FormaRetirada, FormaReceber});
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::PermitidoRepique))
         for (QComboBox* c : {FormaRetirada, FormaReceber})
             c->addItem(specialCode::Tip);

@@ -381,17 +381,7 @@ void TRestaurante::ImpDeliveryClick()
 {
     if (!onDeliveryPage() || deliveryShown().isEmpty())
         return;
-    QStringList forms;
-    db::Query q(&hub_.ZivaraLocal);
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select distinct Descricao from formapag order by Descricao"_s, false))
-        for (q.first(); !q.eof(); q.next())
-            forms << q.field(0).asString();
-    if (!forms.contains(u"DINHEIRO"_s))
-        forms.prepend(u"DINHEIRO"_s);
-    for (QComboBox* c : {FormaDelivery1, FormaDelivery2}) {
-        c->clear();
-        c->addItems(forms);
-    }
+    fillPaymentForms({FormaDelivery1, FormaDelivery2});
     EdPedidoDelivery->setText(deliveryShown());
     FormaDelivery1->setCurrentText(u"DINHEIRO"_s);
     ValorPagoDelivery1->setText(deliveryMoney(db_.VendaX.numberOf(u"TOTAL"_s)));
