@@ -327,7 +327,8 @@ void TRestaurante::PaginaChange(int)
         QtdeProdutos->setFocus();
         return;
     }
-    PnGarcon->setText(cfg_.perfil == u"Loja"_s ? u"Vendedor"_s : u"Garçom Mesa"_s);
+    // Back from the delivery page the table shows its service box again.
+    showServiceBox(mesaFocada_);
 }
 
 void TRestaurante::RelogioTimer()
@@ -516,14 +517,19 @@ void TRestaurante::focusTable(const QString& table)
     // and the table charges it, on again for another table.
     if (CkTaxaServico && table != mesaFocada_) {
         CkTaxaServico->setChecked(false);
-        CkTaxaServico->setVisible(!shell::cfg::isOn(hub_, shell::cfg::networkOption::desativarservicoopcional)
-                                  && tableRow(table).value(u"cobrarservicos"_s).trimmed() != u"N"_s);
-        paintServiceBox();
+        showServiceBox(table);
     }
     mesaFocada_ = table;
     LbMesaFocada->setText(table);
     if (!DbMesa->isReadOnly())
         DbMesa->setText(table);
+}
+
+void TRestaurante::showServiceBox(const QString& table)
+{
+    CkTaxaServico->setVisible(!shell::cfg::isOn(hub_, shell::cfg::networkOption::desativarservicoopcional)
+                              && tableRow(table).value(u"cobrarservicos"_s).trimmed() != u"N"_s);
+    paintServiceBox();
 }
 
 double TRestaurante::TotalDisplay() const { return shell::ParseFloatText(LbTotalDisplay->text()); }

@@ -121,6 +121,8 @@ public:
     void EdRepiqueExit();
     // The colours of the service box by its state.
     void paintServiceBox();
+    // The service box shown where the service is optional and the table charges it.
+    void showServiceBox(const QString& table);
     // The sale's service line replaced by one of `amount` (none when 0), its total recomputed.
     bool writeServiceLine(const QString& numero, double amount);
     void serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date);

@@ -574,7 +574,12 @@ void TRestaurante::ImprimirDelivery(const QString& paper)
         printer.clear();
     const bool cutter = isOn(hub_, localOption::ruzavirimpressoraguilhotina);
     for (int copy = 1; copy <= t.copies; ++copy) {
-        shell::rawtext::printLinesTo(hub_, printer, u"Delivery"_s, deliveryTicketLines(t, copy));
+        // Without a pre-account printer the default one, or a PDF file where the machine has none.
+        if (!printer.isEmpty())
+            shell::rawtext::printLinesTo(hub_, printer, u"Delivery"_s, deliveryTicketLines(t, copy));
+        else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Delivery"_s, deliveryTicketLines(t, copy));
+                 !told.isEmpty())
+            ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
         if (t.copies > 1 && !cutter)
             ui::ShowMessageBox(shell::withNickname(u"Corte o papel da impressão via [ "_s + QString::number(copy) + u" ] !!!"_s),
                                u"Atenção"_s, u"ERRO"_s);
