@@ -389,6 +389,10 @@ bool TRestaurante::FormKeyDown(int key, Qt::KeyboardModifiers)
         if (available("Estoque"))
             buttons.value(u"Estoque"_s)->click();
         return true;
+    case Qt::Key_F3:
+        if (available("Clientes"))
+            VerClienteClick();
+        return true;
     case Qt::Key_F4:
         if (available("Excluir"))
             ExcluirClick();

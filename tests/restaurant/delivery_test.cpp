@@ -209,6 +209,39 @@ TEST_F(DeliveryTest, ThePrePaymentMustCoverTheTotalThenTheTicketAndTheVoucherPri
               u"PD-00000001/01-F00|CONTRA VALE|5.00|ANA"_s);
 }
 
+// "F3 Clientes" names a table's customer; on the delivery page it changes
+// the order's customer, and its telephone, only once confirmed.
+TEST_F(DeliveryTest, TheCustomerDialogNamesTheTablesCustomerOrChangesTheOrders)
+{
+    net(u"insert into cliente (fantasia,foneresidencial) values ('ANA','5555-0000')"_s);
+    storedOrder("PD-00000001/01", "LOJA", "FAZENDO", 20);
+    TRestaurante* s = open();
+    s->chooseCustomer = [](const QString&) { return u"ANA"_s; };
+    s->focusTable(u"007"_s);
+    activate(s);
+    QTest::keyClick(s->DbMesa, Qt::Key_F3);
+    settle();
+    EXPECT_EQ(s->NomeCliente->text(), u" ANA"_s);
+    EXPECT_EQ(value(u"select concat(situacao,'|',cliente) from mesas where mesa='007'"_s), u"F|ANA"_s);
+
+    s->Pagina->setCurrentWidget(s->PgDelivery);
+    settle();
+    {
+        BoxAnswers boxes{"NAO"};
+        s->buttons.value(u"Clientes"_s)->click();
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja Realmente alterar o nome do Cliente ?"_s});
+    }
+    EXPECT_EQ(value(u"select concat(cliente,'|',placa) from venda where numero='PD-00000001/01'"_s), u"MARIA|3333-1111"_s);
+    {
+        BoxAnswers boxes{"SIM"};
+        s->buttons.value(u"Clientes"_s)->click();
+        settle();
+    }
+    EXPECT_EQ(value(u"select concat(cliente,'|',placa) from venda where numero='PD-00000001/01'"_s), u"ANA|5555-0000"_s);
+    EXPECT_EQ(listed(s, 0), u"5555-0000"_s);
+}
+
 // The ticket's layout on the roll and on the "Lx 300".
 TEST(DeliveryTicket, ChangeCopiesForecastAndItemColumns)
 {
