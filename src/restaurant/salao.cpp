@@ -39,7 +39,7 @@ namespace restaurant::internal {
 
 
 TRestaurante::TRestaurante(shell::HubContext& hub, QWidget* parent)
-    : ui::Screen(parent), CfBalcao(&hub.ZivaraLocal), hub_(hub), db_(TRuzavirDb::of(hub))
+    : ui::Screen(parent), RecPag(&hub.ZivaraRede), CfBalcao(&hub.ZivaraLocal), hub_(hub), db_(TRuzavirDb::of(hub))
 {
     setObjectName(u"TRestaurante"_s);
     setWindowTitle(u" Ruzavir"_s);
@@ -307,6 +307,7 @@ void TRestaurante::PaginaChange(int)
 {
     buttons.value(u"Delivery"_s)->hide();
     buttons.value(u"PreConta"_s)->setVisible(cfg_.perfil != u"Loja"_s);
+    PgComplemento->setTabVisible(PgComplemento->indexOf(PgPerfil), false);
     if (!cfg_.garcomPorProduto || cfg_.perfil == u"Loja"_s)
         PgComplemento->hide();
     DbMesa->setVisible(true);

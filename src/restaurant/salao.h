@@ -218,7 +218,13 @@ public:
     QTableView* DbgDelivery = nullptr;
     ui::QueryGridModel* deliveryModel = nullptr;
     QPushButton *BtIncluirDelivery = nullptr, *BtFazendo = nullptr, *BtViajando = nullptr, *BtConcluido = nullptr;
+    // The customer profile's tab: its caption, the order's notes and ledger rows.
+    QWidget* PgPerfil = nullptr;
+    QLabel* PnPerfil = nullptr;
     QPlainTextEdit* PnPerfilCliente = nullptr;
+    QTableView* DbgPerfil = nullptr;
+    ui::QueryGridModel* profileModel = nullptr;
+    db::Query RecPag;
     QFrame* PnPreDelivery = nullptr;
     QLineEdit *EdPedidoDelivery = nullptr, *ValorPagoDelivery1 = nullptr, *ValorPagoDelivery2 = nullptr, *ContraVale = nullptr,
               *EdValorTroco = nullptr;
@@ -356,6 +362,7 @@ private:
     void buildPizzaPanel();
     void pizzaLookup(bool firstFlavour);
     void buildDeliveryPage();
+    QWidget* buildProfileTab();
     void buildPreDeliveryPanel();
     void deliveryManChosen();
     void showOrderNotes();

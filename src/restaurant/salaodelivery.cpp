@@ -146,6 +146,26 @@ void TRestaurante::buildDeliveryPage()
     };
 }
 
+// The delivery page's customer profile: whose it is, the order's notes and its ledger rows.
+QWidget* TRestaurante::buildProfileTab()
+{
+    PgPerfil = new QWidget;
+    PgPerfil->setObjectName(u"PgPerfil"_s);
+    PnPerfil = ui::label(PgPerfil, u"PnPerfil"_s);
+    PnPerfilCliente = new QPlainTextEdit(PgPerfil);
+    PnPerfilCliente->setObjectName(u"PnPerfilCliente"_s);
+    PnPerfilCliente->setReadOnly(true);
+    profileModel = new ui::QueryGridModel(this);
+    profileModel->bind(RecPag, {{.field = u"Documento"_s, .title = u"Documento"_s},
+                                {.field = u"FormaPagamento"_s, .title = u"Forma"_s},
+                                {.field = u"ValorPrevisto"_s, .title = u"Valor"_s, .alignment = Qt::AlignRight,
+                                 .text = [](const db::Field& f) { return deliveryMoney(f.asFloat()); }}});
+    DbgPerfil = shell::browseGrid(PgPerfil, u"DbgPerfil"_s, profileModel, {150, 70, 70}, this, 18);
+    using namespace ui::layout;
+    Column{Margins{0, 0, 0, 0}, PnPerfil, Row{with(PnPerfilCliente).stretch(1), with(DbgPerfil).stretch(1)}}.attachTo(PgPerfil);
+    return PgPerfil;
+}
+
 void TRestaurante::buildPreDeliveryPanel()
 {
     using namespace ui::layout;
@@ -181,7 +201,8 @@ void TRestaurante::MontaDelivery(const QString& numero)
 {
     CkTaxaServico->hide();
     PgComplemento->show();
-    PgComplemento->setCurrentWidget(PnPerfilCliente);
+    PgComplemento->setTabVisible(PgComplemento->indexOf(PgPerfil), true);
+    PgComplemento->setCurrentWidget(PgPerfil);
     PnGarcon->setText(u"Moto-Boy"_s);
     showingDelivery_ = true;
     hub_.sql().OpenQueryRetrying(db_.VendaX, hub_.ZivaraRede,
@@ -204,7 +225,18 @@ void TRestaurante::MontaDelivery(const QString& numero)
 
 void TRestaurante::showOrderNotes()
 {
-    PnPerfilCliente->setPlainText(db_.VendaX.isOpen() && !db_.VendaX.isEmpty() ? db_.VendaX.textOf(u"OBSERVACAO"_s) : QString());
+    const bool shown = db_.VendaX.isOpen() && !db_.VendaX.isEmpty();
+    const QString cliente = shown ? db_.VendaX.textOf(u"CLIENTE"_s).trimmed() : QString();
+    PnPerfil->setText(cliente.isEmpty() ? QString() : u"Perfil de  "_s + cliente);
+    PnPerfilCliente->setPlainText(shown ? db_.VendaX.textOf(u"OBSERVACAO"_s) : QString());
+    const QString numero = deliveryShown();
+    hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede,
+                                 numero.isEmpty() ? u"select * from recpag limit 0,0"_s
+                                                  : u"select * from recpag where Empresa="_s + db::quote(db_.VendaX.textOf(u"EMPRESA"_s))
+                                                        + u" and Documento like "_s + db::quote(db::likeText(numero) + u"%"_s)
+                                                        + u" order by recno"_s,
+                                 false);
+    profileModel->reload();
 }
 
 QString TRestaurante::deliveryShown() const

@@ -240,11 +240,9 @@ QWidget* TRestaurante::buildItems()
     PgComplemento->setObjectName(u"PgComplemento"_s);
     PnGarcomProduto = ui::label(nullptr, u"PnGarcomProduto"_s);
     PgComplemento->addTab(PnGarcomProduto, u"Garçom Produto"_s);
-    PnPerfilCliente = new QPlainTextEdit;
-    PnPerfilCliente->setObjectName(u"PnPerfilCliente"_s);
-    PnPerfilCliente->setReadOnly(true);
-    PgComplemento->addTab(PnPerfilCliente, u"Perfil do Cliente"_s);
-    PgComplemento->setMaximumHeight(90);
+    PgComplemento->addTab(buildProfileTab(), u"Perfil do Cliente"_s);
+    PgComplemento->setTabVisible(1, false);
+    PgComplemento->setMaximumHeight(120);
     using namespace ui::layout;
     // The table's service charge: only Alt+S switches it.
     CkTaxaServico = new QCheckBox(u"&Sem Taxa Serviço"_s, box);

@@ -132,6 +132,12 @@ TEST_F(DeliveryTest, TheStateButtonsChangeTheOrderShownAndAnOrderIsConcludedOnly
 
     // A ledger row whose document begins with the number concludes it: it leaves the list.
     net(u"insert into recpag (empresa,documento,valorprevisto) values ('LOJA','PD-00000001/01-F01',20)"_s);
+    // The profile shows whose order it is and its ledger rows.
+    s->BtFazendo->click();
+    settle();
+    EXPECT_EQ(s->PnPerfil->text(), u"Perfil de  MARIA"_s);
+    EXPECT_EQ(s->profileModel->rowCount(), 1);
+    EXPECT_EQ(value(u"select nf from venda where empresa='LOJA'"_s), u"FAZENDO"_s);
     s->BtConcluido->click();
     settle();
     EXPECT_EQ(value(u"select group_concat(concat(empresa,'=',nf) order by empresa) from venda"_s), u"LOJA=,OUTRA=FAZENDO"_s);
