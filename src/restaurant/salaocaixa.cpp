@@ -99,8 +99,8 @@ void TRestaurante::buildReportPanels()
         auto time = std::make_shared<QString>();
         connect(picture, &QToolButton::pressed, this, [edit, time] { *time = edit->text().section(u' ', 1).trimmed(); });
         connect(picture, &QToolButton::clicked, this, [edit, time] {
-            if (!time->isEmpty() && !edit->text().trimmed().contains(u' '))
-                edit->setText(edit->text().trimmed() + u" "_s + *time);
+            if (!time->isEmpty())
+                edit->setText(edit->text().trimmed().section(u' ', 0, 0) + u" "_s + *time);
         });
         calendars[i] = picture;
     }

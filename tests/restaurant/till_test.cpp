@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QToolButton>
+#include "shell/dialogs/calendario.h"
 
 using namespace restaurant_tests;
 using namespace Qt::StringLiterals;
@@ -410,6 +412,38 @@ TEST_F(CashReportTest, TheReportPrintsOnThePagePrinterOrTheFiscalPrinter)
     local(u"update configgrl set precontapapel=''"_s);
     db.loadScreenSettings();
     hub().printers().LoadPrinterNames();
+}
+
+// The period's calendar pictures: the day chosen keeps the time typed.
+TEST_F(CashReportTest, TheCalendarPictureChangesTheDayAndKeepsTheTime)
+{
+    struct February : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* c = qobject_cast<shell::TCalendario*>(watched);
+            if (c && event->type() == QEvent::Show) {
+                ++shown;
+                QTimer::singleShot(0, c, [c] {
+                    QTest::mouseClick(c->Meses[1], Qt::LeftButton);
+                    QTest::mouseClick(c->BtOk, Qt::LeftButton);
+                });
+            }
+            return false;
+        }
+    } answer;
+    TRestaurante* s = open();
+    utilities(s);
+    s->BtRelato->click();
+    settle();
+    s->DataFimSangria->setText(u"10/03/2026 18:30"_s);
+    qApp->installEventFilter(&answer);
+    QTest::mouseClick(s->findChild<QToolButton*>(u"CalDataFimSangria"_s), Qt::LeftButton);
+    settle();
+    qApp->removeEventFilter(&answer);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_TRUE(QRegularExpression(u"^\\d\\d/02/\\d{4} 18:30$"_s).match(s->DataFimSangria->text()).hasMatch())
+        << s->DataFimSangria->text().toStdString();
 }
 
 // Groups that sum to nothing print a share of 0,00.
