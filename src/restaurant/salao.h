@@ -215,6 +215,8 @@ public:
     void PreDeliverySigaClick();
     void PrintDelivery();
     void ImprimirDelivery(const QString& paper);
+    // F5 on the delivery page: the payment panel on the order shown.
+    void deliveryPayment();
     QTableView* DbgDelivery = nullptr;
     ui::QueryGridModel* deliveryModel = nullptr;
     QPushButton *BtIncluirDelivery = nullptr, *BtFazendo = nullptr, *BtViajando = nullptr, *BtConcluido = nullptr;

@@ -529,6 +529,43 @@ void TRestaurante::PrintDelivery()
     refocus(DbgDelivery);
 }
 
+// ------------------------------------------------------------------ its payment (F5)
+
+// The payment panel on the order shown, without a table; a payment made
+// before is undone first, once confirmed.
+void TRestaurante::deliveryPayment()
+{
+    const QString numero = deliveryShown();
+    if (numero.isEmpty())
+        return;
+    const QString paid = db::quote(db::likeText(numero) + u"%"_s);
+    db::Query q(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from caixa where Documento like "_s + paid + u" limit 1"_s, false)
+        && !q.isEmpty()) {
+        if (ui::ShowMessageBox(shell::withNickname(u"já existe lançamento feito no Movimento de Caixa. Deseja Refazer ?"_s), u"Atenção"_s,
+                               u"?"_s)
+            != u"SIM"_s) {
+            // Declined: the key was answered, nothing more to run.
+            refocus(DbgDelivery);
+            return;
+        }
+        data::DocumentRecord r;
+        r.kind = data::kind::CustomerOrder;
+        r.numero = numero;
+        for (const char* table : {"caixa", "recpag"})
+            r.changes.push_back({.table = QString::fromLatin1(table), .like = {{u"Documento"_s, db::likeText(numero) + u"%"_s}}, .remove = true});
+        postOrder(hub_, r);
+    }
+    mesaPagamentoMarker = 0;
+    resetPaymentPanel();
+    db_.SomaTotal(numero);
+    EdMesaPagamento->setText(mesaFocada_);
+    EdMesaPagamento->hide();
+    ValorTotal->setText(deliveryMoney(db_.VendaX.numberOf(u"TOTAL"_s)));
+    DescontoPercentual->setText(deliveryMoney(shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s))));
+    showCentred(PnForma, DbDesconto);
+}
+
 // ------------------------------------------------------------------ the ticket
 
 void TRestaurante::ImprimirDelivery(const QString& paper)

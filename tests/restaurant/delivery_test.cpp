@@ -215,6 +215,74 @@ TEST_F(DeliveryTest, ThePrePaymentMustCoverTheTotalThenTheTicketAndTheVoucherPri
               u"PD-00000001/01-F00|CONTRA VALE|5.00|ANA"_s);
 }
 
+// F5 on the delivery page pays the order shown, without a table; the
+// ledger row it leaves lets the order be concluded. Paying again asks first.
+TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
+{
+    hub().ListaConfigLocal = {u"lancarautomatico"_s};
+    storedOrder("PD-00000001/01", "LOJA", "VIAJANDO", 20);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo) values "
+        "('PD-00000001/01','LOJA','777','CHOPP',2.5,8,20,'1')"_s);
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+    settle();
+    ASSERT_TRUE(s->PnForma->isVisible());
+    EXPECT_FALSE(s->EdMesaPagamento->isVisible());
+    EXPECT_EQ(s->ValorTotal->text(), u"20,00"_s);
+    const auto pay = [&] {
+        for (auto [box, text] : {std::pair{s->ValorPagamento[0], u"20"_s}, std::pair{s->Forma1, u"DINHEIRO"_s}}) {
+            activate(s);
+            box->setFocus();
+            settle();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+            settle();
+        }
+        activate(s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        settle();
+    };
+    pay();
+    EXPECT_FALSE(s->PnForma->isVisible());
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'PD-%'"_s), u"PD-00000001/01-F01|20.00"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag where documento like 'PD-00000001/01%'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select concat(situacao,'|',coalesce(numerovenda,'')) from mesas where mesa='005'"_s), u"L|"_s);
+
+    // Paid already: "NAO" keeps the rows and opens nothing.
+    activate(s);
+    {
+        BoxAnswers boxes{"NAO"};
+        QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, já existe lançamento feito no Movimento de Caixa. Deseja Refazer ?"_s});
+    }
+    EXPECT_FALSE(s->PnForma->isVisible());
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'PD-%'"_s), u"1"_s);
+    // "SIM" undoes the payment's rows and opens the panel to pay anew.
+    activate(s);
+    {
+        BoxAnswers boxes{"SIM"};
+        QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+        settle();
+    }
+    EXPECT_TRUE(s->PnForma->isVisible());
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'PD-%'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+    // A minute later, so that the payment's exit stamp is another.
+    shell::cfg::set(hub().settings, shell::cfg::DataHoraDisplay, now.addSecs(60).toString(u"dd/MM/yyyy hh:mm:ss"_s));
+    pay();
+    EXPECT_EQ(value(u"select count(*) from recpag where documento like 'PD-00000001/01%'"_s), u"1"_s);
+
+    s->Pagina->setCurrentWidget(s->PgDelivery);
+    settle();
+    s->BtConcluido->click();
+    settle();
+    EXPECT_EQ(value(u"select nf from venda where numero='PD-00000001/01'"_s), QString());
+    EXPECT_EQ(s->deliveryModel->rowCount(), 0);
+}
+
 // "F3 Clientes" names a table's customer; on the delivery page it changes
 // the order's customer, and its telephone, only once confirmed.
 TEST_F(DeliveryTest, TheCustomerDialogNamesTheTablesCustomerOrChangesTheOrders)
