@@ -94,6 +94,11 @@ void TRuzavirDb::wireEvents()
     VendaDet.events.afterScroll = [this](db::Query&) { ScrollProduto(); };
     VendaX.events.beforePost = [this](db::Query&) { VendaXBalcaoBeforePost(); };
     VendaX.events.writeRow = [this](db::Query& d, const QString&) { return writeHeader(d); };
+    // On the delivery page the header follows the order chosen in the list.
+    VendaX.events.afterScroll = [this](db::Query&) {
+        if (screen_ && screen_->onDeliveryPage())
+            Scroll();
+    };
     VendaX.events.afterPost = [this](db::Query& d) {
         if (screen_)
             screen_->showNumeroVenda(txt(d, u"NUMERO"_s));

@@ -39,7 +39,7 @@ namespace restaurant::internal {
 
 
 TRestaurante::TRestaurante(shell::HubContext& hub, QWidget* parent)
-    : ui::Screen(parent), CfBalcao(&hub.ZivaraLocal), hub_(hub), db_(TRuzavirDb::of(hub))
+    : ui::Screen(parent), RecPag(&hub.ZivaraRede), CfBalcao(&hub.ZivaraLocal), hub_(hub), db_(TRuzavirDb::of(hub))
 {
     setObjectName(u"TRestaurante"_s);
     setWindowTitle(u" Ruzavir"_s);
@@ -308,6 +308,7 @@ void TRestaurante::PaginaChange(int)
 {
     buttons.value(u"Delivery"_s)->hide();
     buttons.value(u"PreConta"_s)->setVisible(cfg_.perfil != u"Loja"_s);
+    PgComplemento->setTabVisible(PgComplemento->indexOf(PgPerfil), false);
     if (!cfg_.garcomPorProduto || cfg_.perfil == u"Loja"_s)
         PgComplemento->hide();
     DbMesa->setVisible(true);
@@ -325,8 +326,12 @@ void TRestaurante::PaginaChange(int)
     } else {
         DbMesa->setVisible(false);
         DbPessoas->setVisible(false);
+        MontaDelivery({});
         QtdeProdutos->setFocus();
+        return;
     }
+    // Back from the delivery page the table shows its service box again.
+    showServiceBox(mesaFocada_);
 }
 
 void TRestaurante::RelogioTimer()
@@ -418,6 +423,10 @@ void TRestaurante::VendedorClick()
 
 void TRestaurante::VendedorSigaClick()
 {
+    if (onDeliveryPage()) {
+        deliveryManChosen();
+        return;
+    }
     QListWidgetItem* chosen = ListaVendedor->currentItem();
     if (chosen) {
         const QString name = chosen->text();
@@ -513,14 +522,19 @@ void TRestaurante::focusTable(const QString& table)
     // and the table charges it, on again for another table.
     if (CkTaxaServico && table != mesaFocada_) {
         CkTaxaServico->setChecked(false);
-        CkTaxaServico->setVisible(!shell::cfg::isOn(hub_, shell::cfg::networkOption::desativarservicoopcional)
-                                  && tableRow(table).value(u"cobrarservicos"_s).trimmed() != u"N"_s);
-        paintServiceBox();
+        showServiceBox(table);
     }
     mesaFocada_ = table;
     LbMesaFocada->setText(table);
     if (!DbMesa->isReadOnly())
         DbMesa->setText(table);
+}
+
+void TRestaurante::showServiceBox(const QString& table)
+{
+    CkTaxaServico->setVisible(!shell::cfg::isOn(hub_, shell::cfg::networkOption::desativarservicoopcional)
+                              && tableRow(table).value(u"cobrarservicos"_s).trimmed() != u"N"_s);
+    paintServiceBox();
 }
 
 double TRestaurante::TotalDisplay() const { return shell::ParseFloatText(LbTotalDisplay->text()); }

@@ -123,6 +123,8 @@ public:
     void EdRepiqueExit();
     // The colours of the service box by its state.
     void paintServiceBox();
+    // The service box shown where the service is optional and the table charges it.
+    void showServiceBox(const QString& table);
     // The sale's service line replaced by one of `amount` (none when 0), its total recomputed.
     bool writeServiceLine(const QString& numero, double amount);
     void serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date);
@@ -182,6 +184,10 @@ public:
     void openingDeclined();
     // Enter, Esc and the decimal point in the till's panels; true when the key was theirs.
     bool TillPress(QObject* watched, QKeyEvent* key, bool& handled);
+    // A small panel's keys: "." types "," in its boxes (not in `texts`), Enter runs `enter` on the
+    // box, Esc closes the panels; true when the key was the panel's.
+    bool panelPress(QObject* watched, QKeyEvent* key, bool& handled, const QList<QObject*>& fields, const QList<QObject*>& texts,
+                    const std::function<void(QObject*)>& enter);
     // The cash-movement report: its panel, the profile's kinds, the run, the text printed.
     void BtRelatoClick();
     void MeuPerfilClick();
@@ -203,6 +209,45 @@ public:
     void TempoBalancaTimer();
     // Orders `code` for the focused table with the weight as its quantity.
     void PesoConstante(const QString& code);
+
+    // ---------------------------------------------------------- delivery (salaodelivery.cpp)
+    // The open orders, newest first; a number given is selected.
+    void MontaDelivery(const QString& numero);
+    void BtIncluirDeliveryClick();
+    // "&Fazendo" and "&Viajando": the state of the order shown.
+    void setDeliveryState(const QString& state);
+    void BtConcluidoClick();
+    // "F3 Clientes" (and a new order's dialog, `newOrder`): the customer of the table or of the order.
+    void VerClienteClick(bool newOrder = false);
+    // A new order for the remembered customer and the moto-boy shown; its number.
+    QString CriaPedido();
+    // The number of the order shown on the delivery page, empty when none.
+    QString deliveryShown() const;
+    // F6 on the delivery page: the pre-payment panel; its amounts on leaving a field, its keys, its Enter.
+    void ImpDeliveryClick();
+    bool ValorPagoDelivery1Exit(QWidget* sender);
+    bool PreDeliveryPress(QObject* watched, QKeyEvent* key, bool& handled);
+    void PreDeliverySigaClick();
+    void PrintDelivery();
+    void ImprimirDelivery(const QString& paper);
+    // F5 on the delivery page: the payment panel on the order shown.
+    void deliveryPayment();
+    QTableView* DbgDelivery = nullptr;
+    ui::QueryGridModel* deliveryModel = nullptr;
+    QPushButton *BtIncluirDelivery = nullptr, *BtFazendo = nullptr, *BtViajando = nullptr, *BtConcluido = nullptr;
+    // The customer profile's tab: its caption, the order's notes and ledger rows.
+    QWidget* PgPerfil = nullptr;
+    QLabel* PnPerfil = nullptr;
+    QPlainTextEdit* PnPerfilCliente = nullptr;
+    QTableView* DbgPerfil = nullptr;
+    ui::QueryGridModel* profileModel = nullptr;
+    db::Query RecPag;
+    QFrame* PnPreDelivery = nullptr;
+    QLineEdit *EdPedidoDelivery = nullptr, *ValorPagoDelivery1 = nullptr, *ValorPagoDelivery2 = nullptr, *ContraVale = nullptr,
+              *EdValorTroco = nullptr;
+    QComboBox *FormaDelivery1 = nullptr, *FormaDelivery2 = nullptr;
+    // The customer dialog: the name chosen (empty: none), given the name shown; the customer account's, unless a test answers.
+    std::function<QString(const QString&)> chooseCustomer;
 
     // ---------------------------------------------------------- FrontScreen
     QString MesaFocada() const override;
@@ -332,7 +377,15 @@ private:
     void buildTillPanels();
     void buildReportPanels();
     void buildPizzaPanel();
+    void pizzaLookup(bool firstFlavour);
+    void buildDeliveryPage();
+    QWidget* buildProfileTab();
+    void buildPreDeliveryPanel();
+    void deliveryManChosen();
+    void showOrderNotes();
+    bool preDeliveryOrder(QString& recno, double& total) const;
     void fillTillForms();
+    void fillPaymentForms(const QList<QComboBox*>& boxes);
     pos::TillDay tillDay() const;
     void tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose);
     void FormShow();
@@ -367,6 +420,8 @@ private:
     bool closing_ = false;
     bool refocusing_ = false;
     std::shared_ptr<FrontScale> scale_;
+    QString deliveryCustomer_;  // the customer remembered for the next new order
+    bool showingDelivery_ = false;
     QList<QIcon> pictures_;     // the map's, by state: occupied, pre-account, free, inactive   // a check puts the focus back: the field left meanwhile is not checked
 
 };

@@ -4,6 +4,11 @@
 // cash-movement report, its text shown and printed.
 #include "restaurant/salao.h"
 #include "restaurant/salaocaixarelato.h"
+#include "restaurant/kitchentickets.h"
+#include "restaurant/preaccount.h"
+#include "restaurant/ruzavirdb.h"
+#include "shell/components/registerframe.h"
+#include "shell/hub/printers.h"
 #include "shell/hub/auditlog.h"
 #include "shell/routines/rawlines.h"
 #include <QDir>
@@ -30,6 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +91,19 @@ void TRestaurante::buildReportPanels()
     const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
     DataInicioSangria->setText(today + u" 00:01"_s);
     DataFimSangria->setText(today + u" 23:59"_s);
+    // The calendar pictures: the day chosen keeps the time typed.
+    QWidget* calendars[2];
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit* edit = i == 0 ? DataInicioSangria : DataFimSangria;
+        QToolButton* picture = shell::calendarButton(hub_, this, PnSangria, edit);
+        auto time = std::make_shared<QString>();
+        connect(picture, &QToolButton::pressed, this, [edit, time] { *time = edit->text().section(u' ', 1).trimmed(); });
+        connect(picture, &QToolButton::clicked, this, [edit, time] {
+            if (!time->isEmpty())
+                edit->setText(edit->text().trimmed().section(u' ', 0, 0) + u" "_s + *time);
+        });
+        calendars[i] = picture;
+    }
     CbCaixa = ui::combo(PnSangria, u"CbCaixa"_s);
     CbCaixa->addItem(QString());
     for (QChar letter : u"ABCD"_s)
@@ -116,7 +136,8 @@ void TRestaurante::buildReportPanels()
     QPushButton* siga = ui::button(PnSangria, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* esc = ui::button(PnSangria, u"SangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
     Form{ui::label(PnSangria, {}, u"Relatório de Movimento de Caixa"_s), ui::label(PnSangria, {}), br,
-         ui::label(PnSangria, {}, u" Início"_s), DataInicioSangria, br, ui::label(PnSangria, {}, u"Fim"_s), DataFimSangria, br,
+         ui::label(PnSangria, {}, u" Início"_s), Row{DataInicioSangria, calendars[0]}, br, ui::label(PnSangria, {}, u"Fim"_s),
+         Row{DataFimSangria, calendars[1]}, br,
          ui::label(PnSangria, {}, u" Caixa"_s), CbCaixa, br, ui::label(PnSangria, {}, u" Operador"_s), CbOperador, br,
          ui::label(PnSangria, {}, u"Empresa Específica"_s), CbEmpresa, br, ui::label(PnSangria, {}, u"Relatórios"_s), CbTipo, br,
          perfil, todas, br, nenhuma, siga, br, esc}
@@ -220,8 +241,27 @@ void TRestaurante::SangriaSaidaClick()
 void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
 {
     const QStringList lines = MemoSangria->toPlainText().split(u'\n');
-    const QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
-    if (!printer.isEmpty())
+    // On the fiscal printer as a management report, where this workstation asks for it.
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    const fiscal::PrinterFamily family = fiscal::printerTraits(model).family;
+    if (db_.settings().precontaFiscal && !model.isEmpty()
+        && (family == fiscal::PrinterFamily::Daruma || family == fiscal::PrinterFamily::Yanco)) {
+        PreContaFiscal(hub_, lines, true);
+        SangriaSaidaClick();
+        return;
+    }
+    QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
+    if (!printer.isEmpty() && !hub_.printers().PrinterExists(printer, u"S"_s))
+        printer.clear();
+    // The page printer takes the report's file, each line set in by three blanks.
+    if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
+        QStringList page;
+        QFile f(hub_.inProgramFolder(u"txt/relg.txt"_s));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                page << u"   "_s + QString::fromLatin1(line).remove(u'\r');
+        printPageTicket(printer, page);
+    } else if (!printer.isEmpty())
         shell::rawtext::printLinesTo(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
     else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Relatório de Movimento de Caixa"_s, lines); !told.isEmpty())
         ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
@@ -257,9 +297,9 @@ bool TRestaurante::SangriaPress(QObject* watched, QKeyEvent* event, bool& handle
     return true;
 }
 
-void TRestaurante::fillTillForms()
+void TRestaurante::fillPaymentForms(const QList<QComboBox*>& boxes)
 {
-    // The payment forms of the workstation; tips go in and out with "PermitidoRepique".
+    // The payment forms of the workstation, cash always among them.
     QStringList forms;
     db::Query q(&hub_.ZivaraLocal);
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select distinct Descricao from formapag order by Descricao"_s, false))
@@ -267,10 +307,16 @@ void TRestaurante::fillTillForms()
             forms << q.field(0).asString();
     if (!forms.contains(u"DINHEIRO"_s))
         forms.prepend(u"DINHEIRO"_s);
-    for (QComboBox* c : {FormaInicial, FormaRetirada, FormaReceber}) {
+    for (QComboBox* c : boxes) {
         c->clear();
         c->addItems(forms);
     }
+}
+
+void TRestaurante::fillTillForms()
+{
+    // Tips go in and out with "PermitidoRepique".
+    fillPaymentForms({FormaInicial, FormaRetirada, FormaReceber});
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::PermitidoRepique))
         for (QComboBox* c : {FormaRetirada, FormaReceber})
             c->addItem(specialCode::Tip);
@@ -375,46 +421,54 @@ void TRestaurante::openingDeclined()
     SigaSaldoInicialClick();
 }
 
-bool TRestaurante::TillPress(QObject* watched, QKeyEvent* event, bool& handled)
+bool TRestaurante::panelPress(QObject* watched, QKeyEvent* event, bool& handled, const QList<QObject*>& fields,
+                              const QList<QObject*>& texts, const std::function<void(QObject*)>& enter)
 {
-    if (SangriaPress(watched, event, handled))
-        return true;
-    const QList<QObject*> fields{FormaInicial, CaixaInicial, ValorRetirada, FormaRetirada, FinalidadeRetirada,
-                                 ValorReceber, FormaReceber, FinalidadeReceber};
     if (!fields.contains(watched))
         return false;
     const int key = event->key();
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && (key == Qt::Key_Period || event->text() == u"."_s) && watched != FinalidadeRetirada && watched != FinalidadeReceber) {
+    if (edit && (key == Qt::Key_Period || event->text() == u"."_s) && !texts.contains(watched)) {
         handled = true;
         edit->insert(u","_s);
         return true;
     }
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!enter && key != Qt::Key_Escape)
+    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!isEnter && key != Qt::Key_Escape)
         return false;
     handled = true;
-    if (!enter) {
-        SaidaClick();
-        return true;
-    }
-    if (watched == FormaInicial)
-        CaixaInicial->setFocus();
-    else if (watched == CaixaInicial)
-        SigaSaldoInicialClick();
-    else if (watched == ValorRetirada)
-        FormaRetirada->setFocus();
-    else if (watched == FormaRetirada)
-        FinalidadeRetirada->setFocus();
-    else if (watched == FinalidadeRetirada)
-        RetiradaSigaClick();
-    else if (watched == ValorReceber)
-        FormaReceber->setFocus();
-    else if (watched == FormaReceber)
-        FinalidadeReceber->setFocus();
+    if (isEnter)
+        enter(watched);
     else
-        ReceberSigaClick();
+        SaidaClick();
     return true;
+}
+
+bool TRestaurante::TillPress(QObject* watched, QKeyEvent* event, bool& handled)
+{
+    if (SangriaPress(watched, event, handled))
+        return true;
+    return panelPress(watched, event, handled,
+                      {FormaInicial, CaixaInicial, ValorRetirada, FormaRetirada, FinalidadeRetirada, ValorReceber, FormaReceber,
+                       FinalidadeReceber},
+                      {FinalidadeRetirada, FinalidadeReceber}, [this](QObject* watched) {
+                          if (watched == FormaInicial)
+                              CaixaInicial->setFocus();
+                          else if (watched == CaixaInicial)
+                              SigaSaldoInicialClick();
+                          else if (watched == ValorRetirada)
+                              FormaRetirada->setFocus();
+                          else if (watched == FormaRetirada)
+                              FinalidadeRetirada->setFocus();
+                          else if (watched == FinalidadeRetirada)
+                              RetiradaSigaClick();
+                          else if (watched == ValorReceber)
+                              FormaReceber->setFocus();
+                          else if (watched == FormaReceber)
+                              FinalidadeReceber->setFocus();
+                          else
+                              ReceberSigaClick();
+                      });
 }
 
 } // namespace restaurant::internal

@@ -79,7 +79,7 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
         ReservarMesa();
     }
     if (NomeCliente->text().trimmed().isEmpty() && !onDeliveryPage()) {
-        standIn(u"F3 Clientes: escolha do cliente da mesa"_s);
+        VerClienteClick();
         return true;
     }
     if (NomeVendedor->text().trimmed().isEmpty()) {
@@ -239,7 +239,8 @@ void TRestaurante::postItem()
         icms = icmsRate(t.numberOf(u"ICMS"_s), t.numberOf(u"REDUCAO"_s));
     const double preco = shell::TruncateToDecimals(p.numberOf(u"PRECOVENDA"_s));
     // The sale, then the line.
-    const QString numero = CriaVenda();
+    // On the delivery page the order shown takes the item; a new one is made without it.
+    const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda();
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
     double comissao = 0;
@@ -298,6 +299,8 @@ void TRestaurante::postItem()
     }
     QtdeProdutos->setText(u"1"_s);
     MontaMesa(DbMesa);
+    if (onDeliveryPage())
+        MontaDelivery(numero);
     db_.Scroll();
     db_.VendaDet.locate(u"RECNO"_s, {QString::number(posted)});
     DEntrada->clear();
@@ -308,10 +311,8 @@ void TRestaurante::postItem()
 // pre-account made active again, an idle header taken over or a new number.
 QString TRestaurante::CriaVenda()
 {
-    if (onDeliveryPage()) {
-        standIn(u"Delivery: novo pedido"_s);
-        ui::quietAbort();
-    }
+    if (onDeliveryPage())
+        return CriaPedido();
     const QString mesa = mesaFocada_;
     if (shell::ParseIntegerText(mesa) == 0 && DbMesa->text().trimmed() != u"BLC"_s)
         refuse(u"defina a mesa !!!"_s, DbMesa);
@@ -509,7 +510,7 @@ void TRestaurante::BtCancelarSigaClick()
 
 void TRestaurante::CorSaida(QWidget* sender)
 {
-    if (!sender || DescontoExit(sender) || paymentDiscountExit(sender))
+    if (!sender || DescontoExit(sender) || paymentDiscountExit(sender) || ValorPagoDelivery1Exit(sender))
         return;
     if (sender == QtdeProdutos) {
         const double q = shell::ParseFloatText(QtdeProdutos->text());

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -94,11 +95,7 @@ void TRestaurante::buildScreen()
         return {};
     });
     ui::layout::Column{ui::layout::Margins{2, 2, 2, 2}, DbgMesas}.attachTo(PgLinear);
-    PgDelivery = new QWidget;
-    PgDelivery->setObjectName(u"PgDelivery"_s);
-    ui::layout::Column{ui::label(PgDelivery, u"LbDeliveryStandIn"_s,
-                                 u"Delivery: os pedidos de entrega são atendidos por outra tela do Ruzavir, ainda não disponível nesta versão."_s)}
-        .attachTo(PgDelivery);
+    buildDeliveryPage();
     Pagina->addTab(PgPeriferica, u"&1 - Visão Periférica"_s);
     Pagina->addTab(PgLinear, u"&2 - Visão Linear"_s);
     Pagina->addTab(PgDelivery, u"&3 - Delivery"_s);
@@ -216,8 +213,8 @@ QWidget* TRestaurante::buildButtons()
     on("Pizza", [this] { BtPizzaClick(); });
     on("Calcular", [this] { standIn(u"F7 Cálculo"_s); });
     on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
-    on("Clientes", [this] { standIn(u"F3 Clientes"_s); });
-    on("Delivery", [this] { standIn(u"F6 Delivery"_s); });
+    on("Clientes", [this] { VerClienteClick(); });
+    on("Delivery", [this] { ImpDeliveryClick(); });
     on("ObsCoz", [this] { BtObsCozinhaClick(); });
     on("MenuFiscal", [this] { standIn(u"Menu Fiscal"_s); });
     return col;
@@ -243,7 +240,9 @@ QWidget* TRestaurante::buildItems()
     PgComplemento->setObjectName(u"PgComplemento"_s);
     PnGarcomProduto = ui::label(nullptr, u"PnGarcomProduto"_s);
     PgComplemento->addTab(PnGarcomProduto, u"Garçom Produto"_s);
-    PgComplemento->setMaximumHeight(60);
+    PgComplemento->addTab(buildProfileTab(), u"Perfil do Cliente"_s);
+    PgComplemento->setTabVisible(1, false);
+    PgComplemento->setMaximumHeight(120);
     using namespace ui::layout;
     // The table's service charge: only Alt+S switches it.
     CkTaxaServico = new QCheckBox(u"&Sem Taxa Serviço"_s, box);
@@ -356,6 +355,7 @@ void TRestaurante::buildPanels()
     buildTransferPanels();
     buildUtilPanel();
     buildDiscountPanel();
+    buildPreDeliveryPanel();
 }
 
 // ------------------------------------------------------------------ keys
@@ -386,6 +386,10 @@ bool TRestaurante::FormKeyDown(int key, Qt::KeyboardModifiers)
         }
         if (available("Estoque"))
             buttons.value(u"Estoque"_s)->click();
+        return true;
+    case Qt::Key_F3:
+        if (available("Clientes"))
+            VerClienteClick();
         return true;
     case Qt::Key_F4:
         if (available("Excluir"))

@@ -230,6 +230,11 @@ void TRestaurante::EdMesaPrecontaExit(bool fromTableField)
 
 void TRestaurante::ComoPagarClick()
 {
+    if (onDeliveryPage()) {
+        deliveryPayment();
+        return;
+    }
+    EdMesaPagamento->show();
     EdMesaPagamento->setText(cfg_.mesaPadrao.isEmpty() ? mesaFocada_ : cfg_.mesaPadrao);
     mesaPagamentoMarker = 0;
     resetPaymentPanel();

@@ -14,10 +14,12 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
+#include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -122,7 +124,7 @@ void TRestaurante::BtPizzaClick()
         ReservarMesa();
     }
     if (NomeCliente->text().trimmed().isEmpty()) {
-        standIn(u"F3 Clientes: escolha do cliente da mesa"_s);
+        VerClienteClick();
         return;
     }
     if (NomeVendedor->text().trimmed().isEmpty()) {
@@ -201,6 +203,11 @@ bool TRestaurante::PizzaKeyPress(QObject* watched, QKeyEvent* event, bool& handl
         PizzaSaidaClick();
         return true;
     }
+    if (key == Qt::Key_F3 && (watched == PizzaCodigo || (watched == DbgPizza && DbgPizza->currentIndex().column() == ColCodigo))) {
+        handled = true;
+        pizzaLookup(watched == PizzaCodigo);
+        return true;
+    }
     if (!enter && (watched == PizzaDescricao || watched == PizzaValorEdit || watched == PizzaSubGrupoEdit)
         && !event->text().isEmpty()) {
         handled = true;
@@ -242,6 +249,33 @@ bool TRestaurante::PizzaKeyPress(QObject* watched, QKeyEvent* event, bool& handl
             DbgPizza->setCurrentIndex(pizzaModel->index(DbgPizza->currentIndex().row(), column == ColFatias ? ColObs : ColFatias));
     }
     return true;
+}
+
+// F3: the products of the company, of the pizza's sub-group once it is known;
+// the code chosen names the first flavour, or the flavour of the grid's row.
+void TRestaurante::pizzaLookup(bool firstFlavour)
+{
+    QString where = u" where Empresa="_s + db::quote(company());
+    if (!PizzaSubGrupoEdit->text().trimmed().isEmpty())
+        where += u"     and SubGrupo="_s + db::quote(PizzaSubGrupoEdit->text().trimmed());
+    QLineEdit chosen;
+    shell::OpenF3Lookup(hub_, u"estoque"_s, u"ZivaraRede"_s, u"Codigo"_s, u"Descricao"_s, QString(), u"Tabela de Produtos"_s, 100, 250,
+                        0, 400, {}, u"Codigo"_s, where, &chosen, QString(), true);
+    const QString code = chosen.text().trimmed();
+    if (firstFlavour) {
+        if (!code.isEmpty()) {
+            PizzaCodigo->setText(code);
+            PizzaCodigoExit();
+        }
+        refocus(PizzaFatiaEdit);
+        return;
+    }
+    if (!code.isEmpty()) {
+        pizzaModel->setData(pizzaModel->index(DbgPizza->currentIndex().row(), ColCodigo), code, Qt::EditRole);
+        pizzaModel->runPendingEdits();
+        pizzaModel->refreshCurrent();
+    }
+    refocus(DbgPizza);
 }
 
 void TRestaurante::PizzaSaidaClick()

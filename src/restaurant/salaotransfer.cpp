@@ -207,7 +207,8 @@ void TRestaurante::SaidaClick()
                        static_cast<QWidget*>(PnObservacaoCozinha), static_cast<QWidget*>(PnVendedor),
                        static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnUtil), static_cast<QWidget*>(PnDesconto),
                        static_cast<QWidget*>(PnSaldo), static_cast<QWidget*>(PnRetirada), static_cast<QWidget*>(PnReceber),
-                       static_cast<QWidget*>(PnSangria), static_cast<QWidget*>(PnMemoSangria), static_cast<QWidget*>(PnPizza)})
+                       static_cast<QWidget*>(PnSangria), static_cast<QWidget*>(PnMemoSangria), static_cast<QWidget*>(PnPizza),
+                       static_cast<QWidget*>(PnPreDelivery)})
         if (p)
             p->hide();
     mesaPagamentoMarker = 0;
@@ -372,7 +373,8 @@ void TRestaurante::discountAlert(QLineEdit* box, const QString& text)
 
 bool TRestaurante::TransferePress(QObject* watched, QKeyEvent* event, bool& handled)
 {
-    if (DescontoPKeyPress(watched, event, handled) || TillPress(watched, event, handled) || PizzaKeyPress(watched, event, handled))
+    if (DescontoPKeyPress(watched, event, handled) || TillPress(watched, event, handled) || PizzaKeyPress(watched, event, handled)
+        || PreDeliveryPress(watched, event, handled))
         return true;
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

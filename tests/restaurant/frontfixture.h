@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QFile>
+#include <QProcess>
 
 namespace restaurant_tests {
 
@@ -49,6 +50,14 @@ inline QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of each page of a PDF file as pdftotext reads it.
+inline QStringList pdfPages(const QString& path)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    return p.waitForFinished(10000) ? QString::fromUtf8(p.readAllStandardOutput()).split(u'\f') : QStringList();
 }
 
 class FrontScreenTest : public testing_support::HubTest {

@@ -6,18 +6,6 @@
 using namespace restaurant_tests;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The text of each page of a PDF file as pdftotext reads it.
-QStringList pdfPages(const QString& path)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    return p.waitForFinished(10000) ? QString::fromUtf8(p.readAllStandardOutput()).split(u'\f') : QStringList();
-}
-
-} // namespace
-
 // "Procomp" (any case) sends the group to the page printer: no control byte,
 // the header and items as the raw ticket words them, the first page empty,
 // the lines marked sent; the raw layouts stay with the other paper kinds.

@@ -3,6 +3,7 @@
 // the pizza's price and a line of no price per flavour with its share; Esc
 // and a pizza of no slices post nothing.
 #include "frontfixture.h"
+#include "shell/dialogs/f3sql.h"
 #include <QTableView>
 
 using namespace restaurant_tests;
@@ -130,6 +131,63 @@ TEST_F(PizzaTest, EscAndAPizzaOfNoSlicesPostNothing)
     }
     EXPECT_EQ(lines(), QString());
     EXPECT_TRUE(s->PnPizza->isVisible());
+}
+
+// F3 on the first flavour lists the company's products; on a flavour of the
+// grid only those of the pizza's sub-group. The look-up is answered in its
+// own event loop, its last row chosen.
+TEST_F(PizzaTest, F3ChoosesAFlavourFromTheProducts)
+{
+    net(u"update estoque set subgrupo='DOCE' where codigo='103'"_s);
+    struct LastRow : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* f3 = qobject_cast<shell::TF3AjudaSql*>(watched);
+            if (f3 && event->type() == QEvent::Show) {
+                ++shown;
+                QTimer::singleShot(0, f3, [f3] {
+                    f3->DbgF3->setCurrentIndex(f3->DbgF3->model()->index(f3->DbgF3->model()->rowCount() - 1, 0));
+                    ui::runGuarded([f3] { f3->DbgF3DblClick(); });
+                });
+            }
+            return false;
+        }
+    } answer;
+    qApp->installEventFilter(&answer);
+    TRestaurante* s = open();
+    order(s, u"005"_s, u"777"_s);
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F9);
+    settle();
+    QTest::keyClick(s->PizzaCodigo, Qt::Key_F3);
+    settle();
+    // Every product of the company, the last by code.
+    EXPECT_EQ(s->PizzaCodigo->text(), u"777"_s);
+    activate(s);
+    EXPECT_TRUE(s->PizzaFatiaEdit->hasFocus());
+    s->PizzaCodigo->setText(u"101"_s);
+    s->PizzaCodigo->setFocus();
+    QTest::keyClick(s->PizzaCodigo, Qt::Key_Return);
+    s->PizzaFatiaEdit->selectAll();
+    QTest::keyClicks(s->PizzaFatiaEdit, u"2"_s);
+    QTest::keyClick(s->PizzaFatiaEdit, Qt::Key_Return);
+    settle();
+    typeCell(s->DbgPizza, 0, 2, u"1"_s);
+    s->DbgPizza->setCurrentIndex(s->DbgPizza->model()->index(0, 4));
+    QTest::keyClick(s->DbgPizza, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(s->DbgPizza->currentIndex().column(), 0);
+    QTest::keyClick(s->DbgPizza, Qt::Key_F3);
+    settle();
+    qApp->removeEventFilter(&answer);
+    EXPECT_EQ(answer.shown, 2);
+    // Only the pizzas: the last of them, not the sweet one.
+    EXPECT_EQ(s->DbgPizza->model()->index(1, 0).data().toString(), u"102"_s);
+    EXPECT_EQ(s->DbgPizza->model()->index(1, 1).data().toString(), u"MUSSARELA"_s);
+    QTest::keyClick(s->DbgPizza, Qt::Key_Escape);
+    settle();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QToolButton>
+#include "shell/dialogs/calendario.h"
 
 using namespace restaurant_tests;
 using namespace Qt::StringLiterals;
@@ -348,6 +350,100 @@ TEST_F(CashReportTest, WhatEachLineCountsIn)
     const QStringList hours = section(a1, u"               Total por Hora                   "_s);
     EXPECT_EQ(hours.mid(3, 2), (QStringList{u"  12  |  00000001  |    000002    |       100,00"_s,
                                             u"  20  |  00000001  |    000000    |        38,50"_s}));
+}
+
+// The report printed: on the page printer ("Procomp") from its file, each
+// line set in; on a fiscal printer as a management report where the
+// workstation asks for it, the panels closing.
+TEST_F(CashReportTest, TheReportPrintsOnThePagePrinterOrTheFiscalPrinter)
+{
+    if (QProcess::execute(u"pdftotext"_s, {u"-v"_s}) < 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"relatorio.pdf"_s);
+    print::setLocalPrinters({{u"PRECONTA"_s, pdf}});
+    hub().printers().LoadPrinterNames();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"PRECONTA"_s);
+    local(u"update configgrl set precontapapel='Procomp'"_s);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    TRestaurante* s = open();
+    db.loadScreenSettings();
+    const auto report = [&] {
+        utilities(s);
+        s->BtRelato->click();
+        settle();
+        s->findChild<QPushButton*>(u"BtDesmarcarTodas"_s)->click();
+        s->CbTipo->item(s->CbTipo->count() - 1)->setCheckState(Qt::Checked);  // "Contas sem Pagamento"
+        typeAndLeave(s->DataInicioSangria, u"10/03/2026 00:01"_s);
+        typeAndLeave(s->DataFimSangria, u"10/03/2026 23:59"_s);
+        s->findChild<QPushButton*>(u"SangriaSiga"_s)->click();
+        settle();
+        ASSERT_TRUE(s->PnMemoSangria->isVisible());
+    };
+    report();
+    s->findChild<QPushButton*>(u"BtRuzavirImprimirFechamentoCaixa"_s)->click();
+    settle();
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 2) << "no PDF read back from " << pdf.toStdString();
+    for (const QString& part : {u"Fechamento de Caixa - 10/03/2026"_s, u"** Fim do Relatorio **"_s, u"Conta sem Pagamento"_s})
+        EXPECT_TRUE(pages.at(1).contains(part)) << part.toStdString() << "\n" << pages.at(1).toStdString();
+    EXPECT_TRUE(s->PnMemoSangria->isVisible());
+
+    // A thermal Bematech of the fiscal printers takes it as a management report.
+    QFile::remove(pdf);
+    fiscal::registerScreens();
+    const QString model = u"Bematech - MP2100 TH FI"_s;
+    ecf::simulator().reset(u"BE0123456789012345"_s, model);
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    hub().ListaConfigLocal << u"precontafiscal"_s;
+    db.loadScreenSettings();
+    report();
+    s->findChild<QPushButton*>(u"BtRuzavirImprimirFechamentoCaixa"_s)->click();
+    settle();
+    QFile journal(ecf::simulator().journalPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QString paper = QString::fromUtf8(journal.readAll());
+    EXPECT_TRUE(paper.contains(u"** Fim do Relatorio **"_s)) << paper.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(s->PnMemoSangria->isVisible());
+    endFiscalFront();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+    local(u"update configgrl set precontapapel=''"_s);
+    db.loadScreenSettings();
+    hub().printers().LoadPrinterNames();
+}
+
+// The period's calendar pictures: the day chosen keeps the time typed.
+TEST_F(CashReportTest, TheCalendarPictureChangesTheDayAndKeepsTheTime)
+{
+    struct February : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* c = qobject_cast<shell::TCalendario*>(watched);
+            if (c && event->type() == QEvent::Show) {
+                ++shown;
+                QTimer::singleShot(0, c, [c] {
+                    QTest::mouseClick(c->Meses[1], Qt::LeftButton);
+                    QTest::mouseClick(c->BtOk, Qt::LeftButton);
+                });
+            }
+            return false;
+        }
+    } answer;
+    TRestaurante* s = open();
+    utilities(s);
+    s->BtRelato->click();
+    settle();
+    s->DataFimSangria->setText(u"10/03/2026 18:30"_s);
+    qApp->installEventFilter(&answer);
+    QTest::mouseClick(s->findChild<QToolButton*>(u"CalDataFimSangria"_s), Qt::LeftButton);
+    settle();
+    qApp->removeEventFilter(&answer);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_TRUE(QRegularExpression(u"^\\d\\d/02/\\d{4} 18:30$"_s).match(s->DataFimSangria->text()).hasMatch())
+        << s->DataFimSangria->text().toStdString();
 }
 
 // Groups that sum to nothing print a share of 0,00.

@@ -1,0 +1,658 @@
+// The front screen's delivery page: the open orders taken by telephone,
+// newest first, moved through their states (being prepared, on its way,
+// concluded once paid); a new order for a customer chosen in the customer
+// dialog; the pre-payment panel (F6) with the amounts the moto-boy collects,
+// and the delivery ticket and counter voucher it prints. Every write is a
+// record of the order's kind through the one post.
+#include "restaurant/salao.h"
+#include "restaurant/deliveryticket.h"
+#include "restaurant/ruzavirdb.h"
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/components/registergrid.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/hub/context.h"
+#include "shell/hub/printers.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/rawlines.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+const QString kFazendo = u"FAZENDO"_s, kViajando = u"VIAJANDO"_s;
+
+const data::DocumentKind& orderKind() { return data::documentKind(data::MovementKind::Pedido); }
+
+bool postOrder(shell::HubContext& hub, const data::DocumentRecord& r)
+{
+    if (data::post(data::moduleOf(hub), orderKind(), r, nullptr, {.audit = u"Delivery"_s, .subject = r.numero}))
+        return true;
+    ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Pedido: "_s + data::moduleOf(hub).lastWriteError),
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    ui::quietAbort();
+}
+
+// A change of the order's own row.
+data::DocumentRecord orderChange(const QString& numero, const QString& recno, data::RowValues set)
+{
+    data::DocumentRecord r;
+    r.kind = data::kind::CustomerOrder;
+    r.numero = numero;
+    r.changes.push_back({.table = u"venda"_s, .key = {{u"recno"_s, recno}, {u"numero"_s, numero}}, .set = std::move(set)});
+    return r;
+}
+
+// The customer's telephone as the order keeps it: home, home/business, or business.
+QString phonesOf(const QString& home, const QString& business)
+{
+    const QString h = home.trimmed(), b = business.trimmed();
+    if (h.isEmpty())
+        return b;
+    return b.isEmpty() ? h : h + u"/"_s + b;
+}
+
+QString deliveryMoney(double v) { return shell::FormatNumberText(v, 2); }
+
+} // namespace
+
+void TRestaurante::buildDeliveryPage()
+{
+    PgDelivery = new QWidget;
+    PgDelivery->setObjectName(u"PgDelivery"_s);
+    deliveryModel = new ui::QueryGridModel(this);
+    deliveryModel->bind(db_.VendaX, {{.field = u"PLACA"_s, .title = u"Telefone"_s},
+                                     {.field = u"NUMERO"_s, .title = u"Número"_s},
+                                     {.field = u"TOTAL"_s, .title = u"Total"_s, .alignment = Qt::AlignRight,
+                                      .text = [](const db::Field& f) { return deliveryMoney(f.asFloat()); }},
+                                     {.field = u"NF"_s, .title = u"Situação"_s}});
+    // Being prepared in blue, on its way in red; every other row on light blue.
+    deliveryModel->setCellRule([this](int row, int, int role) -> QVariant {
+        if (role == Qt::BackgroundRole)
+            return row % 2 == 1 ? QColor(0xDF, 0xEE, 0xFF) : QColor(Qt::white);
+        if (role != Qt::ForegroundRole)
+            return {};
+        const QString state = deliveryModel->text(row, 3).trimmed();
+        if (state == kFazendo)
+            return QColor(Qt::blue);
+        if (state == kViajando)
+            return QColor(Qt::red);
+        return {};
+    });
+    for (int i = 0; i < 4; ++i)
+        deliveryModel->setHeaderData(i, Qt::Horizontal, QColor(i == 0 ? Qt::darkGreen : Qt::red), Qt::BackgroundRole);
+    DbgDelivery = shell::browseGrid(PgDelivery, u"DbgDelivery"_s, deliveryModel, {160, 150, 110}, this);
+    DbgDelivery->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbgDelivery->setColumnHidden(3, true);
+    DbgDelivery->setStyleSheet(u"QTableView { selection-background-color: yellow; selection-color: black; }"_s);
+    shell::followRows(DbgDelivery, showingDelivery_, [this] { return db_.VendaX.recNo() - 1; },
+                      [this](int row) {
+                          db_.VendaX.moveTo(row + 1);
+                          showOrderNotes();
+                          return true;
+                      });
+    BtIncluirDelivery = ui::button(PgDelivery, u"BtIncluirDelivery"_s, u"&Novo Pedido"_s, Qt::NoFocus);
+    BtFazendo = ui::button(PgDelivery, u"BtFazendo"_s, u"&Fazendo"_s, Qt::NoFocus);
+    BtViajando = ui::button(PgDelivery, u"BtViajando"_s, u"&Viajando"_s, Qt::NoFocus);
+    BtConcluido = ui::button(PgDelivery, u"BtConcluido"_s, u"&Concluído"_s, Qt::NoFocus);
+    connect(BtIncluirDelivery, &QPushButton::clicked, this, ui::guarded([this] { BtIncluirDeliveryClick(); }));
+    connect(BtFazendo, &QPushButton::clicked, this, ui::guarded([this] { setDeliveryState(kFazendo); }));
+    connect(BtViajando, &QPushButton::clicked, this, ui::guarded([this] { setDeliveryState(kViajando); }));
+    connect(BtConcluido, &QPushButton::clicked, this, ui::guarded([this] { BtConcluidoClick(); }));
+    using namespace ui::layout;
+    Column{Margins{2, 2, 2, 2}, with(DbgDelivery).stretch(1), Row{BtIncluirDelivery, BtFazendo, BtViajando, BtConcluido, Stretch{}}}
+        .attachTo(PgDelivery);
+    // The customer dialog: the customer account of the finance area where the
+    // program has it, else a pick from the customer list.
+    chooseCustomer = [this](const QString& preselected) {
+        using namespace shell::cfg;
+        setText(hub_.settings, VidaCliente, QString());
+        const QStringList args = {preselected, company(), text(hub_.settings, VendaContaCliente), cfg_.caixaCliente, u"Caixa"_s,
+                                  u"NAO"_s};
+        if (!shell::Screens::openIfPublished(hub_, finance::screens::VidaMostrar, args, this)) {
+            QLineEdit chosen;
+            shell::OpenF3Lookup(hub_, u"cliente"_s, u"ZivaraRede"_s, u"Fantasia"_s, QString(), QString(),
+                                u"Vida do Cliente com a Empresa"_s, 300, 0, 0, 450, {}, u"Fantasia"_s, u" order by Fantasia"_s,
+                                &chosen, QString(), true);
+            setText(hub_.settings, VidaCliente, chosen.text().trimmed());
+        }
+        return text(hub_.settings, VidaCliente).trimmed();
+    };
+}
+
+// The delivery page's customer profile: whose it is, the order's notes and its ledger rows.
+QWidget* TRestaurante::buildProfileTab()
+{
+    PgPerfil = new QWidget;
+    PgPerfil->setObjectName(u"PgPerfil"_s);
+    PnPerfil = ui::label(PgPerfil, u"PnPerfil"_s);
+    PnPerfilCliente = new QPlainTextEdit(PgPerfil);
+    PnPerfilCliente->setObjectName(u"PnPerfilCliente"_s);
+    PnPerfilCliente->setReadOnly(true);
+    profileModel = new ui::QueryGridModel(this);
+    profileModel->bind(RecPag, {{.field = u"Documento"_s, .title = u"Documento"_s},
+                                {.field = u"FormaPagamento"_s, .title = u"Forma"_s},
+                                {.field = u"ValorPrevisto"_s, .title = u"Valor"_s, .alignment = Qt::AlignRight,
+                                 .text = [](const db::Field& f) { return deliveryMoney(f.asFloat()); }}});
+    DbgPerfil = shell::browseGrid(PgPerfil, u"DbgPerfil"_s, profileModel, {150, 70, 70}, this, 18);
+    using namespace ui::layout;
+    Column{Margins{0, 0, 0, 0}, PnPerfil, Row{with(PnPerfilCliente).stretch(1), with(DbgPerfil).stretch(1)}}.attachTo(PgPerfil);
+    return PgPerfil;
+}
+
+void TRestaurante::buildPreDeliveryPanel()
+{
+    using namespace ui::layout;
+    PnPreDelivery = overlay(this, u"PnPreDelivery"_s);
+    EdPedidoDelivery = ui::edit(PnPreDelivery, u"EdPedidoDelivery"_s, 140);
+    FormaDelivery1 = ui::combo(PnPreDelivery, u"FormaDelivery1"_s);
+    FormaDelivery2 = ui::combo(PnPreDelivery, u"FormaDelivery2"_s);
+    ValorPagoDelivery1 = ui::edit(PnPreDelivery, u"ValorPagoDelivery1"_s, 110);
+    ValorPagoDelivery2 = ui::edit(PnPreDelivery, u"ValorPagoDelivery2"_s, 110);
+    ContraVale = ui::edit(PnPreDelivery, u"ContraVale"_s, 110);
+    EdValorTroco = ui::edit(PnPreDelivery, u"EdValorTroco"_s, 110);
+    QPushButton* esc = ui::button(PnPreDelivery, u"PreDeliverySaida"_s, u"Esc"_s, Qt::NoFocus);
+    Form{ui::label(PnPreDelivery, {}, u"Delivery"_s), ui::label(PnPreDelivery, {}), br,
+         ui::label(PnPreDelivery, {}, u"Pedido"_s), EdPedidoDelivery, br,
+         ui::label(PnPreDelivery, {}, u"Forma de Pagamento 1"_s), FormaDelivery1, br,
+         ui::label(PnPreDelivery, {}, u"Valor Pagamento 1"_s), ValorPagoDelivery1, br,
+         ui::label(PnPreDelivery, {}, u"Forma de Pagamento 2"_s), FormaDelivery2, br,
+         ui::label(PnPreDelivery, {}, u"Valor Pagamento 2"_s), ValorPagoDelivery2, br,
+         ui::label(PnPreDelivery, {}, u"Contra Vale"_s), ContraVale, br, ui::label(PnPreDelivery, {}, u"Troco"_s), EdValorTroco, br,
+         esc}
+        .attachTo(PnPreDelivery);
+    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+    for (QWidget* w : std::initializer_list<QWidget*>{EdPedidoDelivery, FormaDelivery1, ValorPagoDelivery1, FormaDelivery2,
+                                                      ValorPagoDelivery2, ContraVale, EdValorTroco})
+        w->installEventFilter(this);
+    // Entering the second form proposes what is left to pay, as leaving it does.
+    connect(FormaDelivery2, &QComboBox::activated, this, ui::guarded([this](int) { ValorPagoDelivery1Exit(FormaDelivery2); }));
+}
+
+// ------------------------------------------------------------------ the list
+
+void TRestaurante::MontaDelivery(const QString& numero)
+{
+    CkTaxaServico->hide();
+    PgComplemento->show();
+    PgComplemento->setTabVisible(PgComplemento->indexOf(PgPerfil), true);
+    PgComplemento->setCurrentWidget(PgPerfil);
+    PnGarcon->setText(u"Moto-Boy"_s);
+    showingDelivery_ = true;
+    hub_.sql().OpenQueryRetrying(db_.VendaX, hub_.ZivaraRede,
+                                 u"select * from venda where "_s + data::kindIn({data::MovementKind::Pedido})
+                                     + u" and (empresa="_s + db::quote(company())
+                                     + u" or empresa is null or empresa='') and (NF="_s + db::quote(kFazendo) + u" or NF="_s
+                                     + db::quote(kViajando) + u") order by numero desc"_s,
+                                 false);
+    deliveryModel->reload();
+    buttons.value(u"Delivery"_s)->show();
+    buttons.value(u"PreConta"_s)->hide();
+    if (!numero.isEmpty())
+        db_.VendaX.locate(u"NUMERO"_s, {numero}, false);
+    if (!db_.VendaX.isEmpty())
+        DbgDelivery->setCurrentIndex(deliveryModel->index(db_.VendaX.recNo() - 1, 0));
+    showingDelivery_ = false;
+    db_.Scroll();
+    showOrderNotes();
+}
+
+void TRestaurante::showOrderNotes()
+{
+    const bool shown = db_.VendaX.isOpen() && !db_.VendaX.isEmpty();
+    const QString cliente = shown ? db_.VendaX.textOf(u"CLIENTE"_s).trimmed() : QString();
+    PnPerfil->setText(cliente.isEmpty() ? QString() : u"Perfil de  "_s + cliente);
+    PnPerfilCliente->setPlainText(shown ? db_.VendaX.textOf(u"OBSERVACAO"_s) : QString());
+    const QString numero = deliveryShown();
+    hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede,
+                                 numero.isEmpty() ? u"select * from recpag limit 0,0"_s
+                                                  : u"select * from recpag where Empresa="_s + db::quote(db_.VendaX.textOf(u"EMPRESA"_s))
+                                                        + u" and Documento like "_s + db::quote(db::likeText(numero) + u"%"_s)
+                                                        + u" order by recno"_s,
+                                 false);
+    profileModel->reload();
+}
+
+QString TRestaurante::deliveryShown() const
+{
+    return db_.VendaX.isOpen() && !db_.VendaX.isEmpty() ? db_.VendaX.textOf(u"NUMERO"_s).trimmed() : QString();
+}
+
+// ------------------------------------------------------------------ a new order
+
+void TRestaurante::BtIncluirDeliveryClick()
+{
+    if (!onDeliveryPage())
+        return;
+    if (!NomeVendedor->text().trimmed().isEmpty()) {
+        deliveryCustomer_.clear();
+        VerClienteClick(true);
+        CriaVenda();
+        return;
+    }
+    if (cfg_.motoBoyPadrao.isEmpty()) {
+        VendedorClick();
+        return;
+    }
+    NomeVendedor->setText(cfg_.motoBoyPadrao);
+    VendedorSigaClick();
+}
+
+// The waiter dialog's Enter on the delivery page: the order shown takes the
+// moto-boy, and without a customer shown a new order is made.
+void TRestaurante::deliveryManChosen()
+{
+    if (QListWidgetItem* chosen = ListaVendedor->currentItem())
+        NomeVendedor->setText(chosen->text());
+    const QString name = NomeVendedor->text().trimmed();
+    PnVendedor->hide();
+    if (!name.isEmpty() && !deliveryShown().isEmpty())
+        postOrder(hub_, orderChange(deliveryShown(), db_.VendaX.textOf(u"RECNO"_s), {{u"VENDEDOR"_s, name}}));
+    if (NomeCliente->text().trimmed().isEmpty()) {
+        deliveryCustomer_.clear();
+        VerClienteClick(true);
+        CriaVenda();
+    }
+    VendedorSaidaClick();
+}
+
+QString TRestaurante::CriaPedido()
+{
+    const QString garcom = NomeVendedor->text().trimmed();
+    if (garcom.isEmpty()) {
+        VendedorClick();
+        ui::quietAbort();
+    }
+    const QString cliente = deliveryCustomer_.trimmed();
+    if (cliente.isEmpty())
+        ui::quietAbort();
+    const QString empresa = company();
+    db::Query q(&hub_.ZivaraRede);
+    QString placa, observacao;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select FoneResidencial,FoneComercial,historico from cliente where Fantasia="_s
+                                         + db::quote(cliente) + u" limit 1"_s,
+                                     false)
+        && !q.isEmpty()) {
+        placa = phonesOf(q.textOf(u"FoneResidencial"_s), q.textOf(u"FoneComercial"_s));
+        observacao = q.textOf(u"historico"_s);
+    }
+    // What the customer asked for the last three times.
+    db::Query items(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select numero,empresa,data from venda where cliente="_s + db::quote(cliente) + u" and "_s
+                                         + data::kindIn({data::MovementKind::Pedido, data::MovementKind::Venda})
+                                         + u" order by data desc,recno desc limit 3"_s,
+                                     false))
+        for (q.first(); !q.eof(); q.next()) {
+            const QString date = shell::FormatDateText(q.field(q.fieldIndex(u"data"_s)).asDate());
+            if (hub_.sql().OpenQueryRetrying(items, hub_.ZivaraRede,
+                                             u"select descricao from vendadet where numero="_s + db::quote(q.textOf(u"numero"_s))
+                                                 + u" and empresa="_s + db::quote(q.textOf(u"empresa"_s)) + u" order by recno"_s,
+                                             false))
+                for (items.first(); !items.eof(); items.next())
+                    observacao += shell::crlf() + date + u" - "_s + items.textOf(u"descricao"_s);
+        }
+    QString numero;
+    try {
+        numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::CustomerOrder, u"venda"_s, cfg_.numeroCaixa);
+    } catch (const std::exception&) {
+    }
+    if (numero.isEmpty()) {
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível numerar o Pedido !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    data::DocumentRecord r;
+    r.kind = data::kind::CustomerOrder;
+    r.numero = numero;
+    r.empresa = empresa;
+    r.header = {{u"EMPRESA"_s, empresa},
+                {u"NUMERO"_s, numero},
+                {u"TIPO"_s, orderKind().tipo.toString()},
+                {u"DATA"_s, shell::FormatIsoDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay))},
+                {u"PLACA"_s, placa},
+                {u"CLIENTE"_s, cliente},
+                {u"VENDEDOR"_s, garcom},
+                {u"OPERADOR"_s, shell::currentNickname().trimmed()},
+                {u"NF"_s, kFazendo},
+                {u"OBSERVACAO"_s, observacao},
+                {u"TOTAL"_s, 0.0}};
+    postOrder(hub_, r);
+    MontaDelivery(numero);
+    return numero;
+}
+
+// ------------------------------------------------------------------ states
+
+void TRestaurante::setDeliveryState(const QString& state)
+{
+    if (!onDeliveryPage() || deliveryShown().isEmpty())
+        return;
+    const QString numero = deliveryShown();
+    postOrder(hub_, orderChange(numero, db_.VendaX.textOf(u"RECNO"_s), {{u"NF"_s, state}}));
+    MontaDelivery(numero);
+}
+
+void TRestaurante::BtConcluidoClick()
+{
+    if (!onDeliveryPage() || deliveryShown().isEmpty())
+        return;
+    const QString numero = deliveryShown();
+    QString sql = u"select recno from recpag where Documento like "_s + db::quote(db::likeText(numero) + u"%"_s);
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        sql += u" and Empresa="_s + db::quote(company());
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql + u" limit 1"_s, false) || q.isEmpty()) {
+        ui::ShowMessageBox(shell::withNickname(u"não é possível concluir pois não existem Pagamentos Associados !!!"_s), u"Atenção"_s);
+        refocus(DbgDelivery);
+        ui::quietAbort();
+    }
+    postOrder(hub_, orderChange(numero, db_.VendaX.textOf(u"RECNO"_s), {{u"NF"_s, QString()}}));
+    MontaDelivery({});
+}
+
+// ------------------------------------------------------------------ the customer dialog
+
+void TRestaurante::VerClienteClick(bool newOrder)
+{
+    const QString chosen = chooseCustomer ? chooseCustomer(newOrder ? QString() : NomeCliente->text().trimmed()) : QString();
+    if (!onDeliveryPage()) {
+        if (!chosen.isEmpty()) {
+            NomeCliente->setText(u" "_s + chosen);
+            ReservarMesa();
+        }
+        refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+        return;
+    }
+    if (newOrder) {
+        deliveryCustomer_ = chosen;
+        if (!chosen.isEmpty())
+            NomeCliente->setText(u" "_s + chosen);
+        return;
+    }
+    const QString numero = deliveryShown();
+    if (chosen.isEmpty() || numero.isEmpty() || db_.VendaX.textOf(u"CLIENTE"_s).trimmed().isEmpty())
+        return;
+    if (ui::ShowMessageBox(shell::withNickname(u"Deseja Realmente alterar o nome do Cliente ?"_s), u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s)
+        return;
+    const QString home = hub_.sql().LookupFieldValue(u"cliente"_s, hub_.ZivaraRede, u"Fantasia"_s, chosen, u"FoneResidencial"_s);
+    postOrder(hub_, orderChange(numero, db_.VendaX.textOf(u"RECNO"_s), {{u"CLIENTE"_s, chosen}, {u"PLACA"_s, home}}));
+    MontaDelivery(numero);
+}
+
+// ------------------------------------------------------------------ the pre-payment panel (F6)
+
+void TRestaurante::ImpDeliveryClick()
+{
+    if (!onDeliveryPage() || deliveryShown().isEmpty())
+        return;
+    fillPaymentForms({FormaDelivery1, FormaDelivery2});
+    EdPedidoDelivery->setText(deliveryShown());
+    FormaDelivery1->setCurrentText(u"DINHEIRO"_s);
+    ValorPagoDelivery1->setText(deliveryMoney(db_.VendaX.numberOf(u"TOTAL"_s)));
+    EdValorTroco->setText(u"0,00"_s);
+    ContraVale->setText(u"0,00"_s);
+    FormaDelivery2->setCurrentIndex(-1);
+    ValorPagoDelivery2->setText(u"0,00"_s);
+    showCentred(PnPreDelivery, ValorPagoDelivery1);
+    ValorPagoDelivery1->selectAll();
+}
+
+// The order typed in the panel: its record number and total; false when there is none.
+bool TRestaurante::preDeliveryOrder(QString& recno, double& total) const
+{
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select recno,total from venda where numero="_s + db::quote(EdPedidoDelivery->text().trimmed())
+                                          + u" and "_s + data::kindIn({data::MovementKind::Pedido}) + u" and (empresa="_s
+                                          + db::quote(company()) + u" or empresa is null or empresa='') limit 1"_s,
+                                      false)
+        || q.isEmpty())
+        return false;
+    recno = q.textOf(u"recno"_s);
+    total = q.numberOf(u"total"_s);
+    return true;
+}
+
+bool TRestaurante::ValorPagoDelivery1Exit(QWidget* sender)
+{
+    const QList<QWidget*> fields{EdPedidoDelivery, ValorPagoDelivery1, ValorPagoDelivery2, ContraVale, FormaDelivery2};
+    if (!fields.contains(sender))
+        return false;
+    if (!PnPreDelivery->isVisible())
+        return true;
+    QString recno;
+    double total = 0;
+    if (!preDeliveryOrder(recno, total))
+        return true;
+    db_.VendaX.locate(u"NUMERO"_s, {EdPedidoDelivery->text().trimmed()}, true);
+    if (sender == ValorPagoDelivery1 || sender == ValorPagoDelivery2) {
+        auto* box = static_cast<QLineEdit*>(sender);
+        box->setText(deliveryMoney(shell::ParseFloatText(box->text())));
+    }
+    const double v1 = shell::ParseFloatText(ValorPagoDelivery1->text()), v2 = shell::ParseFloatText(ValorPagoDelivery2->text());
+    if (v1 + v2 > total)
+        EdValorTroco->setText(deliveryMoney(v1 + v2 - total));
+    if (total > v1 && v2 == 0)
+        ValorPagoDelivery2->setText(deliveryMoney(total - v1));
+    return true;
+}
+
+bool TRestaurante::PreDeliveryPress(QObject* watched, QKeyEvent* event, bool& handled)
+{
+    // Enter goes from box to box; on the change it checks the panel and prints.
+    const QList<QObject*> order{FormaDelivery1, ValorPagoDelivery1, FormaDelivery2, ValorPagoDelivery2, ContraVale, EdValorTroco};
+    return panelPress(watched, event, handled, QList<QObject*>{EdPedidoDelivery} + order, {EdPedidoDelivery},
+                      [this, order](QObject* watched) {
+                          if (watched == EdValorTroco)
+                              PreDeliverySigaClick();
+                          else if (const qsizetype at = order.indexOf(watched); at >= 0)
+                              static_cast<QWidget*>(order.at(at + 1))->setFocus();
+                      });
+}
+
+void TRestaurante::PreDeliverySigaClick()
+{
+    const double v1 = shell::ParseFloatText(ValorPagoDelivery1->text()), v2 = shell::ParseFloatText(ValorPagoDelivery2->text());
+    QString recno;
+    double total = 0;
+    const bool found = preDeliveryOrder(recno, total);
+    // What the moto-boy collects is kept on the order, whatever the checks say after.
+    if (onDeliveryPage() && found && total > 0) {
+        postOrder(hub_, orderChange(EdPedidoDelivery->text().trimmed(), recno, {{u"FRETE"_s, v1 + v2}}));
+        hub_.sql().OpenQueryRetrying(db_.VendaX, hub_.ZivaraRede, db_.VendaX.sql, false);
+        db_.VendaX.locate(u"NUMERO"_s, {EdPedidoDelivery->text().trimmed()}, true);
+    }
+    if (v1 > 0 && FormaDelivery1->currentText().trimmed().isEmpty())
+        refuse(u"Forma de Pagamento 1 não pode ficar em branco pois existe valor na forma de Pagamento 1 !!!"_s, FormaDelivery1);
+    if (v2 > 0 && FormaDelivery2->currentText().trimmed().isEmpty())
+        refuse(u"Forma de Pagamento 2 não pode ficar em branco pois existe valor na forma de Pagamento 2 !!!"_s, FormaDelivery2);
+    if (shell::TruncateToDecimals(total) > shell::TruncateToDecimals(v1 + v2))
+        refuse(u"o somatório da Forma de Pagamento 1 e 2 não pode ser menor que o total !!!"_s, ValorPagoDelivery1);
+    PrintDelivery();
+}
+
+void TRestaurante::PrintDelivery()
+{
+    PnPreDelivery->hide();
+    const QString numero = EdPedidoDelivery->text().trimmed();
+    if (!db_.settings().precontaPapel.trimmed().isEmpty())
+        ImprimirDelivery(db_.settings().precontaPapel.trimmed());
+    const double voucher = shell::ParseFloatText(ContraVale->text());
+    if (voucher > 0) {
+        ImprimirContraVale(numero, voucher);
+        const QDateTime now = QDateTime::currentDateTime();
+        data::DocumentRecord r;
+        r.kind = data::kind::CustomerOrder;
+        r.numero = numero;
+        r.caixa.push_back({{u"Empresa"_s, company()},
+                           {u"cliente"_s, NomeCliente->text().trimmed()},
+                           {u"NumeroCaixa"_s, cfg_.numeroCaixa},
+                           {u"NumeroDocumento"_s, u"Mesa "_s + mesaFocada_},
+                           {u"DataEmissao"_s, shell::FormatIsoDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay))},
+                           {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                           {u"Documento"_s, numero + u"-F00"_s},
+                           {u"valor"_s, shell::TruncateToDecimals(voucher)},
+                           {u"FormaPagamento"_s, u"CONTRA VALE"_s},
+                           {u"vendedor"_s, NomeVendedor->text().trimmed()},
+                           {u"operador"_s, shell::currentNickname().trimmed()}});
+        postOrder(hub_, r);
+        ContraVale->setText(u"0,00"_s);
+    }
+    refocus(DbgDelivery);
+}
+
+// ------------------------------------------------------------------ its payment (F5)
+
+// The payment panel on the order shown, without a table; a payment made
+// before is undone first, once confirmed.
+void TRestaurante::deliveryPayment()
+{
+    const QString numero = deliveryShown();
+    if (numero.isEmpty())
+        return;
+    const QString paid = db::quote(db::likeText(numero) + u"%"_s);
+    db::Query q(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from caixa where Documento like "_s + paid + u" limit 1"_s, false)
+        && !q.isEmpty()) {
+        if (ui::ShowMessageBox(shell::withNickname(u"já existe lançamento feito no Movimento de Caixa. Deseja Refazer ?"_s), u"Atenção"_s,
+                               u"?"_s)
+            != u"SIM"_s) {
+            // Declined: the key was answered, nothing more to run.
+            refocus(DbgDelivery);
+            return;
+        }
+        data::DocumentRecord r;
+        r.kind = data::kind::CustomerOrder;
+        r.numero = numero;
+        for (const char* table : {"caixa", "recpag"})
+            r.changes.push_back({.table = QString::fromLatin1(table), .like = {{u"Documento"_s, db::likeText(numero) + u"%"_s}}, .remove = true});
+        postOrder(hub_, r);
+    }
+    mesaPagamentoMarker = 0;
+    resetPaymentPanel();
+    db_.SomaTotal(numero);
+    EdMesaPagamento->setText(mesaFocada_);
+    EdMesaPagamento->hide();
+    ValorTotal->setText(deliveryMoney(db_.VendaX.numberOf(u"TOTAL"_s)));
+    DescontoPercentual->setText(deliveryMoney(shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s))));
+    showCentred(PnForma, DbDesconto);
+}
+
+// ------------------------------------------------------------------ the ticket
+
+void TRestaurante::ImprimirDelivery(const QString& paper)
+{
+    using namespace shell::cfg;
+    db::Query q(&hub_.ZivaraRede);
+    DeliveryTicket t;
+    t.paper = paper;
+    t.empresa = text(hub_.settings, NomeEmpresa);
+    t.address = {text(hub_.settings, EnderecoEmpresa1), text(hub_.settings, EnderecoEmpresa2)};
+    const QString numero = deliveryShown(), empresa = db_.VendaX.textOf(u"EMPRESA"_s);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select Fantasia,FoneResidencial,FoneComercial,Endereco,EnderecoCob,Bairro,Referencia,historico "
+                                     u"from cliente where Fantasia="_s
+                                         + db::quote(db_.VendaX.textOf(u"CLIENTE"_s).trimmed()) + u" limit 1"_s,
+                                     false)
+        && !q.isEmpty())
+        t.customer = {q.textOf(u"Fantasia"_s), q.textOf(u"FoneResidencial"_s), q.textOf(u"FoneComercial"_s),
+                      q.textOf(u"Endereco"_s), q.textOf(u"EnderecoCob"_s), q.textOf(u"Bairro"_s), q.textOf(u"Referencia"_s),
+                      q.textOf(u"historico"_s)};
+    t.motoboy = NomeVendedor->text();
+    t.date = text(hub_.settings, DataDisplay);
+    t.time = text(hub_.settings, HoraDisplay);
+    t.operador = NomeUsuario->text();
+    const int clock = shell::ParseTimeToMinutes(t.time);
+    t.minutesNow = t.time.trimmed().isEmpty() ? QTime::currentTime().msecsSinceStartOfDay() / 60000 : clock;
+    db::Query row(&hub_.ZivaraLocal);
+    if (hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false) && !row.isEmpty()) {
+        t.tempoEntrega = int(read(row, workstation::TempoEntrega));
+        t.copies = int(std::max<qint64>(1, read(row, workstation::ruzavirviasdelivery)));
+    }
+    t.numero = numero;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select qtde,numero,precovenda,total,descricao,detalhada,codigo,lote,empresa from vendadet "
+                                     u"where numero="_s
+                                         + db::quote(numero) + u" and empresa="_s + db::quote(empresa) + u" order by recno"_s,
+                                     false))
+        for (q.first(); !q.eof(); q.next()) {
+            if (t.items.empty())
+                t.numero = q.textOf(u"numero"_s);
+            QString name = q.textOf(u"descricao"_s);
+            if (q.textOf(u"lote"_s) == u"Master"_s) {
+                const QString group = hub_.sql().LookupFieldValue(u"estoque"_s, hub_.ZivaraRede, u"empresa;codigo"_s,
+                                                                  q.textOf(u"empresa"_s) + u";"_s + q.textOf(u"codigo"_s),
+                                                                  u"subgrupo"_s);
+                if (!group.trimmed().isEmpty())
+                    name = group;
+            }
+            t.items.push_back({name, q.textOf(u"qtde"_s), q.numberOf(u"precovenda"_s), q.numberOf(u"total"_s),
+                               q.textOf(u"detalhada"_s)});
+        }
+    t.total = db_.VendaX.numberOf(u"TOTAL"_s);
+    t.decimals = shell::MoneyDecimals();
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select valor,formapagamento from caixa where Documento like "_s
+                                         + db::quote(db::likeText(numero) + u"%"_s) + u" order by recno"_s,
+                                     false))
+        for (q.first(); !q.eof(); q.next())
+            t.cashRows.push_back({q.numberOf(u"valor"_s), q.textOf(u"formapagamento"_s)});
+    t.forma1 = FormaDelivery1->currentText();
+    t.forma2 = FormaDelivery2->currentText();
+    t.valor1 = shell::ParseFloatText(ValorPagoDelivery1->text());
+    t.valor2 = shell::ParseFloatText(ValorPagoDelivery2->text());
+    t.troco = shell::ParseFloatText(EdValorTroco->text());
+    t.storedChange = db_.VendaX.numberOf(u"ICMSFRETE"_s);
+    t.maiorValorPizza = db_.settings().maiorValorPizza;
+    t.fracaoPizza = isOn(hub_, networkOption::fracaopizza);
+    t.messages = {text(hub_.settings, Fiscal01), text(hub_.settings, Fiscal02), text(hub_.settings, Fiscal03)};
+    t.topLines = cfg_.linhasTopo;
+    t.bottomLines = cfg_.linhasRodape;
+    // "Lx 300" prints on the pre-account printer only where it is installed.
+    const bool lx = paper.compare(u"Lx 300"_s, Qt::CaseInsensitive) == 0;
+    QString printer = text(hub_.settings, ImpressoraPadraoPreConta).trimmed();
+    if (lx && !printer.isEmpty() && !hub_.printers().PrinterExists(printer, u"S"_s))
+        printer.clear();
+    const bool cutter = isOn(hub_, localOption::ruzavirimpressoraguilhotina);
+    for (int copy = 1; copy <= t.copies; ++copy) {
+        // Without a pre-account printer the default one, or a PDF file where the machine has none.
+        if (!printer.isEmpty())
+            shell::rawtext::printLinesTo(hub_, printer, u"Delivery"_s, deliveryTicketLines(t, copy));
+        else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Delivery"_s, deliveryTicketLines(t, copy));
+                 !told.isEmpty())
+            ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        if (t.copies > 1 && !cutter)
+            ui::ShowMessageBox(shell::withNickname(u"Corte o papel da impressão via [ "_s + QString::number(copy) + u" ] !!!"_s),
+                               u"Atenção"_s, u"ERRO"_s);
+    }
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,364 @@
+// The delivery page driven as the cashier does: a new order for a customer
+// chosen in the customer dialog, items typed into it, its states, its
+// conclusion once paid; the pre-payment panel's checks; the delivery ticket
+// and the counter voucher it prints.
+#include "frontfixture.h"
+#include "restaurant/deliveryticket.h"
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+using namespace restaurant_tests;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DeliveryTest : public FrontScreenTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        openHub(u"restdel"_s);
+        db::Query q;
+        for (const char* t : {"cliente", "recpag"})
+            hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false);
+        hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from formapag limit 0"_s, false);
+    }
+    void SetUp() override
+    {
+        FrontScreenTest::SetUp();
+        net(u"delete from cliente"_s);
+        net(u"delete from recpag"_s);
+        local(u"delete from formapag"_s);
+        local(u"insert into formapag (descricao) values ('DINHEIRO'),('VISA')"_s);
+        net(u"insert into cliente (fantasia,foneresidencial,fonecomercial,endereco,bairro,historico) values "
+            "('MARIA','3333-1111','3333-2222','RUA DAS FLORES 10','CENTRO','PORTAO AZUL'),('JOSE','','9999-0000','','','')"_s);
+    }
+    void TearDown() override
+    {
+        FrontScreenTest::TearDown();
+        print::setLocalPrinters({});
+        print::setCurrentPrinter({});
+        hub().printers().LoadPrinterNames();
+    }
+
+    // The screen on its delivery page, the customer dialog answering `customers` in turn.
+    static TRestaurante* deliveryPage(QStringList customers = {})
+    {
+        TRestaurante* s = open();
+        s->chooseCustomer = [customers](const QString&) mutable { return customers.isEmpty() ? QString() : customers.takeFirst(); };
+        s->Pagina->setCurrentWidget(s->PgDelivery);
+        settle();
+        return s;
+    }
+    // An order of the delivery page stored as a till left it.
+    static void storedOrder(const char* numero, const char* empresa, const char* nf, double total, const char* cliente = "MARIA")
+    {
+        net(u"insert into venda (numero,empresa,tipo,nf,total,cliente,vendedor,placa,data) values "
+            "('%1','%2','6','%3',%4,'%5','ANA','3333-1111',curdate())"_s.arg(QLatin1String(numero), QLatin1String(empresa),
+                                                                             QLatin1String(nf))
+                .arg(total)
+                .arg(QLatin1String(cliente)));
+    }
+    static QString listed(TRestaurante* s, int column)
+    {
+        QStringList out;
+        for (int r = 0; r < s->deliveryModel->rowCount(); ++r)
+            out << s->deliveryModel->text(r, column);
+        return out.join(u';');
+    }
+};
+
+TEST_F(DeliveryTest, ANewOrderIsMadeForTheChosenCustomerAndTakesTheItemsTyped)
+{
+    // MARIA's last sale at a table shows in the new order's notes.
+    net(u"insert into venda (numero,empresa,tipo,cliente,data) values ('VN-00000009/01','LOJA','1','MARIA','2026-01-05')"_s);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,total) values ('VN-00000009/01','LOJA','777','CHOPP',1,8)"_s);
+    TRestaurante* s = deliveryPage({u"MARIA"_s, u"JOSE"_s});
+    EXPECT_EQ(s->PnGarcon->text(), u"Moto-Boy"_s);
+    EXPECT_TRUE(s->buttons.value(u"Delivery"_s)->isVisible());
+    EXPECT_FALSE(s->DbMesa->isVisible());
+
+    // No moto-boy shown: the default one takes the order, straight to the customer dialog.
+    s->BtIncluirDelivery->click();
+    settle();
+    const QString first = value(u"select numero from venda where cliente='MARIA' and tipo='6'"_s);
+    EXPECT_EQ(first, u"PD-00000001/01"_s);
+    EXPECT_EQ(value(u"select concat_ws('|',nf,placa,vendedor,operador,empresa) from venda where numero='PD-00000001/01'"_s),
+              u"FAZENDO|3333-1111/3333-2222|ANA|JOAO|LOJA"_s);
+    const QString notes = value(u"select observacao from venda where numero='PD-00000001/01'"_s);
+    EXPECT_TRUE(notes.startsWith(u"PORTAO AZUL"_s)) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(u"05/01/26 - CHOPP"_s) || notes.contains(u"05/01/2026 - CHOPP"_s)) << notes.toStdString();
+    EXPECT_EQ(s->NumeroVenda->text(), first);
+    EXPECT_EQ(s->PnPerfilCliente->toPlainText(), QString(notes).remove(u'\r'));
+
+    // The moto-boy shown goes with the next order; the newest is listed first.
+    s->BtIncluirDelivery->click();
+    settle();
+    EXPECT_EQ(listed(s, 1), u"PD-00000002/01;PD-00000001/01"_s);
+    EXPECT_EQ(listed(s, 0), u"9999-0000;3333-1111/3333-2222"_s);
+    EXPECT_EQ(s->NomeCliente->text().trimmed(), u"JOSE"_s);
+
+    // An item typed goes into the order shown, and the list shows its total.
+    activate(s);
+    s->DEntrada->setFocus();
+    QTest::keyClicks(s->DEntrada, u"777"_s);
+    QTest::keyClick(s->DEntrada, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(value(u"select concat(numero,'|',round(total,2)) from vendadet where codigo='777' and numero like 'PD-%'"_s),
+              u"PD-00000002/01|8.00"_s);
+    EXPECT_EQ(listed(s, 2), u"8,00;0,00"_s);
+}
+
+TEST_F(DeliveryTest, TheStateButtonsChangeTheOrderShownAndAnOrderIsConcludedOnlyOncePaid)
+{
+    storedOrder("PD-00000001/01", "LOJA", "FAZENDO", 20);
+    // Another company's order of the same number is not this screen's.
+    storedOrder("PD-00000001/01", "OUTRA", "FAZENDO", 30);
+    TRestaurante* s = deliveryPage();
+    ASSERT_EQ(listed(s, 1), u"PD-00000001/01"_s);
+    EXPECT_EQ(s->deliveryModel->data(s->deliveryModel->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+
+    s->BtViajando->click();
+    settle();
+    EXPECT_EQ(value(u"select group_concat(concat(empresa,'=',nf) order by empresa) from venda"_s), u"LOJA=VIAJANDO,OUTRA=FAZENDO"_s);
+    EXPECT_EQ(s->deliveryModel->data(s->deliveryModel->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    {
+        BoxAnswers boxes;
+        s->BtConcluido->click();
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, não é possível concluir pois não existem Pagamentos Associados !!!"_s});
+    }
+    EXPECT_EQ(value(u"select nf from venda where empresa='LOJA'"_s), u"VIAJANDO"_s);
+
+    // A ledger row whose document begins with the number concludes it: it leaves the list.
+    net(u"insert into recpag (empresa,documento,valorprevisto) values ('LOJA','PD-00000001/01-F01',20)"_s);
+    // The profile shows whose order it is and its ledger rows.
+    s->BtFazendo->click();
+    settle();
+    EXPECT_EQ(s->PnPerfil->text(), u"Perfil de  MARIA"_s);
+    EXPECT_EQ(s->profileModel->rowCount(), 1);
+    EXPECT_EQ(value(u"select nf from venda where empresa='LOJA'"_s), u"FAZENDO"_s);
+    s->BtConcluido->click();
+    settle();
+    EXPECT_EQ(value(u"select group_concat(concat(empresa,'=',nf) order by empresa) from venda"_s), u"LOJA=,OUTRA=FAZENDO"_s);
+    EXPECT_EQ(s->deliveryModel->rowCount(), 0);
+}
+
+TEST_F(DeliveryTest, ThePrePaymentMustCoverTheTotalThenTheTicketAndTheVoucherPrint)
+{
+    QTemporaryDir dir;
+    const QString paper = voucherPrinter(dir);
+    hub().printers().LoadPrinterNames();
+    local(u"update configgrl set precontapapel='Bobina',tempoentrega=30,ruzavirviasdelivery=2"_s);
+    shell::cfg::set(hub().settings, shell::cfg::HoraDisplay, u"23:50"_s);
+    storedOrder("PD-00000001/01", "LOJA", "FAZENDO", 50);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total) values "
+        "('PD-00000001/01','LOJA','777','PIZZA CALABRESA GRANDE',1,50,50)"_s);
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F6);
+    settle();
+    ASSERT_TRUE(s->PnPreDelivery->isVisible());
+    EXPECT_EQ(s->ValorPagoDelivery1->text(), u"50,00"_s);
+    EXPECT_EQ(s->FormaDelivery1->currentText(), u"DINHEIRO"_s);
+
+    // 30,00 left on the first form proposes the 20,00 left in the second.
+    const auto typeInto = [](QWidget* field, const QString& text) {
+        ASSERT_TRUE(field->hasFocus());
+        if (auto* e = qobject_cast<QLineEdit*>(field)) {
+            e->selectAll();
+            QTest::keyClicks(e, text);
+        }
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    };
+    typeInto(s->ValorPagoDelivery1, u"30"_s);
+    EXPECT_EQ(s->ValorPagoDelivery1->text(), u"30,00"_s);
+    EXPECT_EQ(s->ValorPagoDelivery2->text(), u"20,00"_s);
+    s->FormaDelivery2->setCurrentText(u"VISA"_s);
+    typeInto(s->FormaDelivery2, {});
+    typeInto(s->ValorPagoDelivery2, u"10"_s);
+    typeInto(s->ContraVale, {});
+    {
+        BoxAnswers boxes;
+        typeInto(s->EdValorTroco, {});
+        EXPECT_EQ(boxes.texts,
+                  QStringList{u"JOAO, o somatório da Forma de Pagamento 1 e 2 não pode ser menor que o total !!!"_s});
+    }
+    // What the moto-boy collects is kept even when the sum is refused; nothing is printed.
+    EXPECT_EQ(value(u"select round(frete,2) from venda where empresa='LOJA'"_s), u"40"_s);
+    EXPECT_TRUE(s->PnPreDelivery->isVisible());
+    EXPECT_TRUE(fileBytes(paper).isEmpty());
+
+    // 30,00 and 20,00 in cash with 5,00 of counter voucher: two copies, cut by hand after each.
+    activate(s);
+    s->ValorPagoDelivery1->setFocus();
+    settle();
+    typeInto(s->ValorPagoDelivery1, u"30"_s);
+    typeInto(s->FormaDelivery2, {});
+    typeInto(s->ValorPagoDelivery2, u"20"_s);
+    typeInto(s->ContraVale, u"5"_s);
+    {
+        BoxAnswers boxes;
+        typeInto(s->EdValorTroco, {});
+        EXPECT_EQ(boxes.texts, (QStringList{u"JOAO, Corte o papel da impressão via [ 1 ] !!!"_s,
+                                            u"JOAO, Corte o papel da impressão via [ 2 ] !!!"_s}));
+    }
+    EXPECT_FALSE(s->PnPreDelivery->isVisible());
+    EXPECT_EQ(value(u"select round(frete,2) from venda where empresa='LOJA'"_s), u"50"_s);
+    const QString printed = QString::fromLatin1(fileBytes(paper));
+    for (const QString& part : {u"Cliente:MARIA"_s, u"Endereco:RUA DAS FLORES 10"_s, u"Chegada Prevista:00:20"_s, u"   Via 1"_s,
+                                u"   Via 2"_s, u"Pizza Calabresa G"_s.toUpper(), u"   20,00  == > VISA"_s, u"Contra Vale R$ 5,00"_s})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+    EXPECT_EQ(value(u"select concat_ws('|',documento,formapagamento,round(valor,2),vendedor) from caixa where "
+                    "formapagamento='CONTRA VALE'"_s),
+              u"PD-00000001/01-F00|CONTRA VALE|5.00|ANA"_s);
+}
+
+// F5 on the delivery page pays the order shown, without a table; the
+// ledger row it leaves lets the order be concluded. Paying again asks first.
+TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
+{
+    hub().ListaConfigLocal = {u"lancarautomatico"_s};
+    storedOrder("PD-00000001/01", "LOJA", "VIAJANDO", 20);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo) values "
+        "('PD-00000001/01','LOJA','777','CHOPP',2.5,8,20,'1')"_s);
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+    settle();
+    ASSERT_TRUE(s->PnForma->isVisible());
+    EXPECT_FALSE(s->EdMesaPagamento->isVisible());
+    EXPECT_EQ(s->ValorTotal->text(), u"20,00"_s);
+    const auto pay = [&] {
+        for (auto [box, text] : {std::pair{s->ValorPagamento[0], u"20"_s}, std::pair{s->Forma1, u"DINHEIRO"_s}}) {
+            activate(s);
+            box->setFocus();
+            settle();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+            settle();
+        }
+        activate(s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        settle();
+    };
+    pay();
+    EXPECT_FALSE(s->PnForma->isVisible());
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'PD-%'"_s), u"PD-00000001/01-F01|20.00"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag where documento like 'PD-00000001/01%'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select concat(situacao,'|',coalesce(numerovenda,'')) from mesas where mesa='005'"_s), u"L|"_s);
+
+    // Paid already: "NAO" keeps the rows and opens nothing.
+    activate(s);
+    {
+        BoxAnswers boxes{"NAO"};
+        QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, já existe lançamento feito no Movimento de Caixa. Deseja Refazer ?"_s});
+    }
+    EXPECT_FALSE(s->PnForma->isVisible());
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'PD-%'"_s), u"1"_s);
+    // "SIM" undoes the payment's rows and opens the panel to pay anew.
+    activate(s);
+    {
+        BoxAnswers boxes{"SIM"};
+        QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+        settle();
+    }
+    EXPECT_TRUE(s->PnForma->isVisible());
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'PD-%'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+    // A minute later, so that the payment's exit stamp is another.
+    shell::cfg::set(hub().settings, shell::cfg::DataHoraDisplay, now.addSecs(60).toString(u"dd/MM/yyyy hh:mm:ss"_s));
+    pay();
+    EXPECT_EQ(value(u"select count(*) from recpag where documento like 'PD-00000001/01%'"_s), u"1"_s);
+
+    s->Pagina->setCurrentWidget(s->PgDelivery);
+    settle();
+    s->BtConcluido->click();
+    settle();
+    EXPECT_EQ(value(u"select nf from venda where numero='PD-00000001/01'"_s), QString());
+    EXPECT_EQ(s->deliveryModel->rowCount(), 0);
+}
+
+// "F3 Clientes" names a table's customer; on the delivery page it changes
+// the order's customer, and its telephone, only once confirmed.
+TEST_F(DeliveryTest, TheCustomerDialogNamesTheTablesCustomerOrChangesTheOrders)
+{
+    net(u"insert into cliente (fantasia,foneresidencial) values ('ANA','5555-0000')"_s);
+    storedOrder("PD-00000001/01", "LOJA", "FAZENDO", 20);
+    TRestaurante* s = open();
+    s->chooseCustomer = [](const QString&) { return u"ANA"_s; };
+    s->focusTable(u"007"_s);
+    activate(s);
+    QTest::keyClick(s->DbMesa, Qt::Key_F3);
+    settle();
+    EXPECT_EQ(s->NomeCliente->text(), u" ANA"_s);
+    EXPECT_EQ(value(u"select concat(situacao,'|',cliente) from mesas where mesa='007'"_s), u"F|ANA"_s);
+
+    s->Pagina->setCurrentWidget(s->PgDelivery);
+    settle();
+    {
+        BoxAnswers boxes{"NAO"};
+        s->buttons.value(u"Clientes"_s)->click();
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja Realmente alterar o nome do Cliente ?"_s});
+    }
+    EXPECT_EQ(value(u"select concat(cliente,'|',placa) from venda where numero='PD-00000001/01'"_s), u"MARIA|3333-1111"_s);
+    {
+        BoxAnswers boxes{"SIM"};
+        s->buttons.value(u"Clientes"_s)->click();
+        settle();
+    }
+    EXPECT_EQ(value(u"select concat(cliente,'|',placa) from venda where numero='PD-00000001/01'"_s), u"ANA|5555-0000"_s);
+    EXPECT_EQ(listed(s, 0), u"5555-0000"_s);
+}
+
+// The ticket's layout on the roll and on the "Lx 300".
+TEST(DeliveryTicket, ChangeCopiesForecastAndItemColumns)
+{
+    using namespace restaurant::internal;
+    DeliveryTicket t;
+    t.empresa = u"CANTINA"_s;
+    t.customer.fantasia = u"MARIA"_s;
+    t.motoboy = u"ANA"_s;
+    t.numero = u"PD-00000001/01"_s;
+    t.items = {{u"Pizza Calabresa Grande"_s, u"1"_s, 38.5, 38.5, u"PIZZA { sem cebola }"_s},
+               {u"Pizza Mussarela"_s, u"0,25"_s, 0, 0, {}},
+               {u"Pizza Atum"_s, u"0,09"_s, 0, 0, {}}};
+    t.total = 38.5;
+    t.forma1 = u"DINHEIRO"_s;
+    t.valor1 = 50;
+    t.troco = 11.5;
+    t.fracaoPizza = true;
+    t.copies = 2;
+    t.minutesNow = 23 * 60 + 50;
+    t.tempoEntrega = 30;
+    const QStringList lines = deliveryTicketLines(t, 2);
+    const auto has = [&](const QString& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(part); });
+    };
+    EXPECT_TRUE(has(u"  Troco Para = 50,00"_s));
+    EXPECT_TRUE(has(u"  Troco = 11,50"_s));
+    EXPECT_TRUE(has(u"    50,00  == > DINHEIRO"_s));
+    EXPECT_TRUE(lines.contains(u"   Via 2"_s));
+    EXPECT_TRUE(lines.contains(u"Chegada Prevista:00:20"_s));
+    EXPECT_TRUE(lines.contains(u"sem cebola"_s));
+    const QString item = u"Pizza Calabresa G 1           38,50        38,50"_s;
+    EXPECT_TRUE(lines.contains(item));
+    EXPECT_EQ(item.size(), 48);
+    EXPECT_TRUE(has(u"Pizza Mussarela   1/4 "_s));
+    EXPECT_TRUE(has(u"Pizza Atum        1/11"_s));
+    // The "Lx 300" resets by SI and names the customer without double width.
+    t.paper = u"Lx 300"_s;
+    t.copies = 1;
+    const QStringList lx = deliveryTicketLines(t, 1);
+    EXPECT_TRUE(lx.contains(u"Cliente:MARIA"_s));
+    EXPECT_FALSE(lx.join(u'\n').contains(u"Via"_s));
+    EXPECT_EQ(sliceQuantityText(u"0,25"_s, false), u"0,25"_s);
+    EXPECT_EQ(arrivalForecast(10 * 60, 45), u"10:45"_s);
+}
+
+} // namespace
