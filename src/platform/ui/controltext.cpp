@@ -81,7 +81,7 @@ std::function<void()> oncePerChange(QLineEdit* field, std::function<void()> stor
     };
 }
 
-QWidget* takeTypedText(QWidget* window)
+QWidget* takeOpenCell(QWidget* window)
 {
     QWidget* focus = window ? window->focusWidget() : nullptr;
     if (!focus)
@@ -94,7 +94,7 @@ QWidget* takeTypedText(QWidget* window)
         while (editor && editor->parentWidget() != view->viewport())
             editor = editor->parentWidget();
         if (!editor)
-            break;
+            return nullptr;
         QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
         if (delegate) {
             emit delegate->commitData(editor);
@@ -103,6 +103,14 @@ QWidget* takeTypedText(QWidget* window)
         QueryGridModel::runAllPendingEdits();
         return focus;
     }
+    return nullptr;
+}
+
+QWidget* takeTypedText(QWidget* window)
+{
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!focus || takeOpenCell(window))
+        return focus;
     // Only what the user typed: an edit a screen filled holds nothing new.
     if (auto* e = qobject_cast<QLineEdit*>(focus); e && !e->isReadOnly() && e->isModified())
         emit e->editingFinished();
