@@ -104,6 +104,8 @@ TEST_P(LookupHostileText, EveryDatasetStoresWhatItShowsAndSaysWhatItRefusedOrCut
             for (const QString& c : columns)
                 typeInto(s, c, t.typed);
             s.Grid1->setCurrentIndex(s.model().index(s.model().rowCount() - 1, 0));
+            // The last cell's commit is taken as the event loop takes it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             const QStringList typing = shownMessages();
             ui::MessageBoxScript::clear();
             runs([&] { s.Gravar->click(); });

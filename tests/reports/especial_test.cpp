@@ -68,12 +68,12 @@ TEST(EspecialFilter, KindsCompaniesAndPeriod)
     quoted.company = u"D'Ávila"_s;
 
     const std::pair<EspecialFilterInput, QString> cases[] = {
-        {sale, u" where ((tipo='1')or(tipo='6')) and  Empresa='LOJA' and  Data>='2006-03-01' and  Data<='2006-03-31'"_s},
+        {sale, u" where (tipo in ('1','6')) and  Empresa='LOJA' and  Data>='2006-03-01' and  Data<='2006-03-31'"_s},
         {EspecialFilterInput{}, QString()},
-        {blankDates, u" where ((tipo='1')or(tipo='6')) and  Empresa='LOJA'"_s},
-        {hiddenPeriod, u" where ((tipo='1')or(tipo='6')) and  Empresa='LOJA'"_s},
+        {blankDates, u" where (tipo in ('1','6')) and  Empresa='LOJA'"_s},
+        {hiddenPeriod, u" where (tipo in ('1','6')) and  Empresa='LOJA'"_s},
         {sintegra, u" where (Empresa='A' or Empresa='B') and  Data>='2006-03-01'"_s},
-        {allKinds, u" where ((tipo='1')or(tipo='5')or(tipo='6')or(tipo='4')or(tipo='8')or(tipo='2'))"_s},
+        {allKinds, u" where (tipo in ('1','5','6','4','8','2'))"_s},
         {quoted, u" where  Empresa='D\\'Ávila'"_s},
     };
     for (const auto& [in, expected] : cases)
@@ -223,7 +223,7 @@ TEST_F(EspecialTabTest, TheListShowsEachItemsPagesAndForgetsTheLastOnesKinds)
     QTest::keyClick(pedido, Qt::Key_Space);
     ASSERT_TRUE(pedido->isChecked());
     ASSERT_TRUE(runs([&] { tab.FiltroEspecial(); }));
-    EXPECT_TRUE(tab.DocumentFilter.startsWith(u" where ((tipo='1')or(tipo='6'))"_s)) << tab.DocumentFilter.toStdString();
+    EXPECT_TRUE(tab.DocumentFilter.startsWith(u" where (tipo in ('1','6'))"_s)) << tab.DocumentFilter.toStdString();
 
     choose(u"Gerar Arquivo TXT para Contabilidade"_s);
     EXPECT_TRUE(tab.pageShown(u"PgContabilidade"_s));

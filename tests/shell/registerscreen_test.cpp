@@ -57,7 +57,8 @@ public:
 // The register, declared whole.
 class TCidades : public ui::Screen {
 public:
-    explicit TCidades(shell::HubContext& hub) : Cidade(&hub.ZivaraRede)
+    // `takesTyping` false: the grid commits its cells by its own keys.
+    explicit TCidades(shell::HubContext& hub, bool takesTyping = true) : Cidade(&hub.ZivaraRede)
     {
         using shell::plainVerb;
         using shell::Standard;
@@ -76,6 +77,7 @@ public:
         Grid = shell::registerGrid(this, u"Grid"_s, model, {200}, this);
         Paginas = new QTabWidget(this);
         register_->add({.data = &Cidade, .grid = Grid, .model = model, .pages = Paginas, .edits = &edits, .nameField = u"nome"_s,
+                        .takesTyping = takesTyping,
                         .rights = {.open = {u"cidadever"_s}, .insert = {u"cidadeincluir"_s}, .remove = {u"cidadeexcluir"_s}},
                         .refusals = {.open = u", você não tem direito a ver as Cidades !!!"_s},
                         .ask = {.whenEditingBegins = true, .remove = shell::Ask::Always},
@@ -264,6 +266,43 @@ TEST_F(RegisterScreenTest, ClosingWithAnEditOpenAsksBeforeDroppingIt)
     s.close();
     EXPECT_FALSE(s.isVisible());
     EXPECT_EQ(cities(), (QStringList{u"ARACAJU"_s, u"ESTANCIA"_s, u"ITABAIANA"_s}));
+}
+
+TEST_F(RegisterScreenTest, SalvarClickedTakesTheCellStillBeingTyped)
+{
+    // Whether the register takes a focused edit's typing or leaves its grid
+    // to commit its cells, a cell whose editor is still open when Salvar is
+    // clicked with the mouse is stored, on a new row and on a stored one.
+    for (const bool takesTyping : {true, false}) {
+        SCOPED_TRACE(takesTyping);
+        SetUp();
+        TCidades s(h(), takesTyping);
+        ASSERT_TRUE(s.openList());
+        show(s);
+        BoxAnswers boxes{"SIM"};
+        s.Grid->setFocus();
+        QTest::keyClick(s.Grid, Qt::Key_Insert);
+        ASSERT_EQ(s.Cidade.state(), db::DatasetState::Insert);
+        QTest::keyClick(s.Grid, Qt::Key_F2);
+        QWidget* cell = QApplication::focusWidget();
+        ASSERT_TRUE(cell && s.Grid->viewport()->isAncestorOf(cell));
+        QTest::keyClicks(cell, u"LAGARTO"_s);
+        QTest::mouseClick(s.verb("Gravar"), Qt::LeftButton);
+        EXPECT_EQ(cities(), (QStringList{u"ARACAJU"_s, u"ESTANCIA"_s, u"LAGARTO"_s}));
+
+        // A stored row: the typed cell begins its edit (asked) and is stored.
+        s.Grid->setCurrentIndex(s.model->index(1, 0));
+        s.Grid->setFocus();
+        QTest::keyClick(s.Grid, Qt::Key_F2);
+        cell = QApplication::focusWidget();
+        ASSERT_TRUE(cell && s.Grid->viewport()->isAncestorOf(cell));
+        static_cast<QLineEdit*>(cell)->selectAll();
+        QTest::keyClicks(cell, u"ITABAIANA"_s);
+        QTest::mouseClick(s.verb("Gravar"), Qt::LeftButton);
+        EXPECT_EQ(cities(), (QStringList{u"ARACAJU"_s, u"ITABAIANA"_s, u"LAGARTO"_s}));
+        EXPECT_EQ(s.Cidade.state(), db::DatasetState::Browse);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
+    }
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 // prefix ("VN-", 'VN%'). Those texts are found in the literals of a source:
 // a `tipo` compared with a code where the statement (that literal and the
 // few before it) names a document table, the first two letters of a
-// document column, a kind code followed by "-" or "%".
+// document column, a kind code followed by "-" or "%", and a `tipo` whose
+// quotes are opened by hand around a code the source puts in ("tipo='" + c),
+// whatever the table: a filter built apart names none.
 #include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <cctype>
@@ -197,7 +199,7 @@ TEST(Kinds, KindCodesAreSpeltOnlyInTheKindTable)
 
 // ------------------------------------------------------------ kinds inside SQL
 
-enum class Spelt { Tipo, FirstLetters, Prefix };
+enum class Spelt { Tipo, FirstLetters, Prefix, Spliced };
 
 const char* speltName(Spelt s)
 {
@@ -205,6 +207,7 @@ const char* speltName(Spelt s)
     case Spelt::Tipo: return "tipo='x' of a document table";
     case Spelt::FirstLetters: return "left(Documento,2)";
     case Spelt::Prefix: return "a number prefix";
+    case Spelt::Spliced: return "a tipo code put between quotes by hand";
     }
     return "";
 }
@@ -234,6 +237,7 @@ std::vector<Found> kindsInSql(const std::string& source)
     static const std::regex bareName(R"([A-Za-z_]\w*)");
     static const std::regex tableName(R"(venda|vendadet|os|osdet|movihst|dethst|oshst|osdethst)", std::regex::icase);
     static const std::regex firstLetters(R"(left\(\s*[\w.]*documento\s*,\s*2\s*\))", std::regex::icase);
+    static const std::regex spliced(R"(\btipo\s*(=|<>|!=|\bin\s*\()\s*'$)", std::regex::icase);
     static const std::regex prefix(R"((^|[^A-Za-z])(VN|CP|OS|OR|EX|CV|PD|PF|PP|EI|SI|DF|CC|CD|DV|VC|FR|TR|US)(-|%(?![0-9])))");
     const std::vector<Literal> literals = stringLiterals(source);
     std::vector<Found> found;
@@ -243,6 +247,8 @@ std::vector<Found> kindsInSql(const std::string& source)
             found.push_back({l.line, Spelt::FirstLetters});
         if (std::regex_search(l.text, prefix))
             found.push_back({l.line, Spelt::Prefix});
+        if (std::regex_search(l.text, spliced))
+            found.push_back({l.line, Spelt::Spliced});
         // The code in this literal, or in the next one through db::quote.
         const bool spelt = std::regex_search(l.text, tipo)
                            || (std::regex_search(l.text, tipoEnds) && i + 1 < literals.size()
@@ -296,6 +302,9 @@ TEST(Kinds, TheSqlRuleFindsKindsSpeltInsideStatements)
         {"for (auto t : {\"venda\", \"movihst\"})\n q = \"select * from \" + t + \" where Tipo=1\";", {Spelt::Tipo}},
         {"for (auto t : {\"recpag\", \"hstconta\"})\n q = \"select * from \" + t + \" where Tipo='1'\";", {}},
         {"a = {\"os\", \"oshst\"};\nfor (auto t : {\"radiog\", \"radioghst\"})\n q = \"select * from \" + t + \" where Tipo=2\";", {}},
+        {"f += u\"(tipo='\"_s + QLatin1Char(digit) + u\"')\"_s;", {Spelt::Spliced}},
+        {"q = \"where x=1 and Tipo <> '\" + c + \"' or tipo in ('\" + d;", {Spelt::Spliced, Spelt::Spliced}},
+        {"q = \"where tipo=\" + db::quote(c) + \" and tipoconta='\" + c;", {}},
     };
     for (const auto& c : cases) {
         std::vector<Spelt> seen;
@@ -311,6 +320,7 @@ const std::map<std::pair<std::string, Spelt>, std::string> sqlExceptions = {
     {{"src/printing/designer/forms.cpp", Spelt::Prefix}, "the sample numbers the form designer prints"},
     {{"src/finance/slips/slipdesigner.cpp", Spelt::Prefix}, "the sample number the slip designer prints"},
     {{"src/reports/stock/generalmovement.cpp", Spelt::FirstLetters}, "groups the cash rows by their number's letters, read back by data::kind"},
+    {{"src/fuel/fuelrecount.cpp", Spelt::Spliced}, "the fuel movements' own purchase and sale codes (moviment, movdet), no document table"},
 };
 
 TEST(Kinds, KindsInsideSqlAreAskedOfTheDataArea)

@@ -81,7 +81,24 @@ std::function<void()> oncePerChange(QLineEdit* field, std::function<void()> stor
     };
 }
 
-QWidget* takeTypedText(QWidget* window)
+namespace {
+
+// Whether the user typed into a grid's cell editor: its line edit (the
+// editor itself, the focused part of it, an editable list's) marked
+// modified; another kind of editor is taken as typed.
+bool typedInto(QWidget* editor, QWidget* focus)
+{
+    auto* line = qobject_cast<QLineEdit*>(focus);
+    if (!line)
+        line = qobject_cast<QLineEdit*>(editor);
+    if (auto* box = qobject_cast<QComboBox*>(editor); !line && box)
+        line = box->lineEdit();
+    return !line || line->isModified();
+}
+
+} // namespace
+
+QWidget* takeOpenCell(QWidget* window)
 {
     QWidget* focus = window ? window->focusWidget() : nullptr;
     if (!focus)
@@ -95,14 +112,27 @@ QWidget* takeTypedText(QWidget* window)
             editor = editor->parentWidget();
         if (!editor)
             break;
+        // An editor the view has closed already (its commit waits among the
+        // pending edits) keeps the focus until it goes. One the user typed
+        // nothing into (a Tab opened it on the next cell) is closed without
+        // a commit: its text may be the cell's before the last edit ran.
         QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
-        if (delegate) {
-            emit delegate->commitData(editor);
+        if (delegate && editor->isVisible()) {
+            if (typedInto(editor, focus))
+                emit delegate->commitData(editor);
             emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
         QueryGridModel::runAllPendingEdits();
         return focus;
     }
+    return nullptr;
+}
+
+QWidget* takeTypedText(QWidget* window)
+{
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!focus || takeOpenCell(window))
+        return focus;
     // Only what the user typed: an edit a screen filled holds nothing new.
     if (auto* e = qobject_cast<QLineEdit*>(focus); e && !e->isReadOnly() && e->isModified())
         emit e->editingFinished();

@@ -26,5 +26,9 @@ std::function<void()> oncePerChange(QLineEdit* field, std::function<void()> stor
 // and its cell taken. Only what the user typed is finished: an edit a screen
 // filled holds nothing new. Answers the focused control (null: none).
 QWidget* takeTypedText(QWidget* window);
+// Only the open cell editor of a grid of the window, committed and closed
+// and its cell taken; answers the editor's focused control (null: no cell
+// was being typed).
+QWidget* takeOpenCell(QWidget* window);
 
 } // namespace ui

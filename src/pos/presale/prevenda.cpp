@@ -105,7 +105,7 @@ void nextSale(CounterContext& b)
     const QString mode = b.modeTitle();
     if (mode.startsWith(u'B') || mode.startsWith(u'C'))
         hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
-                                    u"select * from itbalcao where Tipo='"_s + mode.left(1) + u"' order by "_s
+                                    u"select * from itbalcao where Tipo="_s + db::quote(mode.left(1)) + u" order by "_s
                                         + b.settings().OrdemProdutos,
                                     true);
     b.refreshSaleGrid();

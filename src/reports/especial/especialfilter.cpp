@@ -1,6 +1,8 @@
 #include "reports/especial/especialfilter.h"
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -19,14 +21,19 @@ bool especialDateGiven(const QString& text)
 QString buildEspecialFilter(const EspecialFilterInput& in)
 {
     QString f;
-    const std::pair<bool, char> kinds[] = {{in.venda, '1'},          {in.saidaInterna, '5'},
-                                           {in.pedido, '6'},         {in.entradaInterna, '4'},
-                                           {in.devolucaoFornecedor, '8'}, {in.compra, '2'}};
-    for (const auto& [on, digit] : kinds)
+    using K = data::MovementKind;
+    const std::pair<bool, K> kinds[] = {{in.venda, K::Venda},
+                                        {in.saidaInterna, K::SaidaInterno},
+                                        {in.pedido, K::Pedido},
+                                        {in.entradaInterna, K::EntradaInterno},
+                                        {in.devolucaoFornecedor, K::DevolucaoFornecedor},
+                                        {in.compra, K::Compra}};
+    std::vector<K> chosen;
+    for (const auto& [on, kind] : kinds)
         if (on)
-            f += (f.isEmpty() ? u"(tipo='"_s : u"or(tipo='"_s) + QLatin1Char(digit) + u"')"_s;
-    if (!f.isEmpty())
-        f = u"("_s + f + u")"_s;
+            chosen.push_back(kind);
+    if (!chosen.empty())
+        f = u"("_s + data::kindIn(std::span<const K>(chosen)) + u")"_s;
 
     if (in.sintegraCompanies) {
         bool first = true;

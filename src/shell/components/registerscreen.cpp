@@ -293,9 +293,12 @@ bool RegisterScreen::editOrAbort(bool ask)
 bool RegisterScreen::save()
 {
     Register& r = current();
-    // What is being typed is taken first: the toolbar takes no focus.
+    // What is being typed is taken first: the toolbar takes no focus. A
+    // grid that commits its cells by its own keys still loses no open cell.
     if (r.takesTyping)
         ui::takeTypedText(screen_->window());
+    else
+        ui::takeOpenCell(screen_->window());
     if (r.on.beforeSave && !r.on.beforeSave())
         return false;
     if (!editing())

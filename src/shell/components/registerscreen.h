@@ -168,7 +168,7 @@ struct Register {
     std::function<int()> startColumn;
     // A save first takes what is being typed in the focused edit (the
     // toolbar takes no focus); false where the grid commits its cells by
-    // its own keys.
+    // its own keys: then only a grid's open cell editor is taken.
     bool takesTyping = true;
     // How a field's text is shown in its edit; none: as the dataset reads it.
     std::function<QString(const QString& field, const QString& text)> display;
