@@ -16,6 +16,7 @@
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include "shell/hub/clock.h"
+#include "waitfor.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -203,7 +204,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
 
         menu.resize(1280, 720);
         menu.show();
-        const bool loggedIn = QTest::qWaitFor(
+        const bool loggedIn = testing_support::waitFor(
             [&] {
                 return drove && menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled()
                     && !qobject_cast<admin::internal::TSenhaEntrada*>(QApplication::activeModalWidget());
