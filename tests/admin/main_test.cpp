@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -47,14 +46,7 @@ QString programPath()
 
 bool waitFor(const std::function<bool()>& condition, int seconds)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < seconds * 1000) {
-        if (condition())
-            return true;
-        QTest::qWait(200);  // lets a child process's end be seen
-    }
-    return false;
+    return testing_support::waitFor(condition, seconds * 1000);
 }
 
 // A value of the program's own database, read as root (empty when it
