@@ -4,14 +4,12 @@
 // activity with its sector, responsible and dates, and the overdue ones),
 // in the same run. Seconds.
 //   build/bench/bench_atividades [activities]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "benchfixture.h"
 #include "comms/activities/atendimento.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
 #include <QElapsedTimer>
@@ -37,10 +35,7 @@ double seconds(const std::function<void()>& run)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;

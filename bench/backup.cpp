@@ -2,12 +2,11 @@
 // archive, with mariadb-dump and with the program's own select, read back
 // as a backup checks it, and its rows loaded back, bound, as a restore does.
 //   build/bench/bench_backup [rows]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "admin/backup/dumps.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "shell/hub/context.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -34,10 +33,7 @@ bool exec(shell::HubContext& hub, const QString& sql)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("ZIVARA_PACING", "0", 0);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
     if (!startBenchServer())
         return 2;

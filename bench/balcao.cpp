@@ -4,14 +4,13 @@
 // zero), the totals and the grid; and the process's resident memory with
 // the counter open, beside the hub's alone.
 //   build/bench/bench_balcao
+#include "common/start.h"
 #include "benchfixture.h"
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/devices/ecf/engine.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "pos/counter/balcao.h"
 #include "pos/pos_api.h"
 #include "shell/menu/screens.h"
@@ -64,10 +63,7 @@ bool exec(shell::HubContext& h, const QString& sql)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     int result = 0;

@@ -7,11 +7,10 @@
 //       bench::insertGenerated((*hub)->ZivaraRede, "recpag (empresa,tipo)", 300000, "'LOJA', if(n%2=0,'2','4')");
 //   }); }
 //   int main(int argc, char** argv) { return bench::run(argc, argv, "benchcpr", hub); }
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/connection.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -70,9 +69,7 @@ inline bool insertGenerated(db::Connection& connection, const QString& into, int
 inline int run(int argc, char** argv, const QString& prefix, testing_support::TestHub*& hub,
                const std::function<void()>& done = {}, const std::function<void()>& ready = {})
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    Start start(argc, argv);
     if (!testing_support::startBenchServer())
         return 2;
     hub = new testing_support::TestHub(prefix);

@@ -5,12 +5,11 @@
 // library. Each register figure includes reading the rows its grid shows
 // (the texts and colours of the first screenful), as a user sees them.
 //   build/bench/bench_cadastroestoque
+#include "common/start.h"
 #include "fixtures.h"
 #include "statementlog.h"
 #include "testserver.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/listaprodutoscaixa.h"
@@ -143,9 +142,7 @@ BENCHMARK(SearchKeystrokeFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchcad"));

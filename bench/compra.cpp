@@ -12,14 +12,13 @@
 // (its header, then each line), beside the same rows in one transaction.
 //   build/bench/bench_compra [purchases per size]
 // The server is one of the program's own settings (not the tests' fast ones).
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "stock/api/movement.h"
 #include "purchasescreen.h"
 #include "shell/hub/context.h"
@@ -395,9 +394,7 @@ int saleDocument(stock::TEstoqueArq& module, PurchaseScreen& screen, MYSQL* raw,
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     // A server of the program's own settings, which the hubs below reach.
     QTemporaryDir serverFolder(benchFolderTemplate(QStringLiteral("compra")));

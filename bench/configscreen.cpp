@@ -3,13 +3,12 @@
 // three rows the screen reads, read alone. Also the network options' tree
 // built from the stored row, and the screen built without being shown.
 //   build/bench/bench_configscreen
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "admin/config/configuracao.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "shell/components/optiontree.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -96,10 +95,7 @@ BENCHMARK(NetworkOptionsTree)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("ZIVARA_PACING", "0", 0);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchcfg"));

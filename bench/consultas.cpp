@@ -1,10 +1,9 @@
 // The hub's query layer against the raw client library, and the schema run.
 //   build/bench/bench_consultas
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "data/genericodb.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
@@ -105,9 +104,7 @@ BENCHMARK(SchemaRunUpToDate)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("bench"));

@@ -3,11 +3,11 @@
 // and history tables, purchases, sales, returns, orders, packaging units,
 // batches, exits charged to another company).
 //   build/bench/bench_contagem [products] [lines]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "stock/rules/stockrecount.h"
 #include "shell/hub/context.h"
@@ -103,10 +103,7 @@ double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; 
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("ZIVARA_PACING", "0", 0);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     const int products = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int lines = argc > 2 ? std::atoi(argv[2]) : 200000;
     if (!startBenchServer())

@@ -4,6 +4,7 @@
 // stock moved by the lines), beside a bare dump and load of the same two
 // tables as their floor.
 //   build/bench/bench_exchange [lines]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "admin/api/tabledumps.h"
@@ -11,8 +12,6 @@
 #include "exchange/sending.h"
 #include "platform/db/query.h"
 #include "platform/db/snapshot.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
 #include <QElapsedTimer>
@@ -45,10 +44,7 @@ QString count(shell::HubContext& hub, const QString& sql)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("ZIVARA_PACING", "0", 0);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 200000;
     const int sales = lines / 10, ledger = lines / 4;
     if (!startBenchServer())

@@ -3,12 +3,10 @@
 // closing runs of one day and of the build of the month, beside the floor
 // of the same run: the day's rows read once with the closing's statement.
 //   build/bench/bench_fechamento
+#include "common/start.h"
 #include "fixtures.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "pos/cash/fechamento.h"
 #include "testserver.h"
 #include "shell/hub/context.h"
@@ -38,10 +36,7 @@ bool exec(shell::HubContext& h, const QString& sql)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     int result = 0;

@@ -1,13 +1,12 @@
 // The time from the program's start to its login, and from the login to the
 // main menu, with the database server already running.
 //   build/bench/bench_inicio
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "admin/senhaen.h"
 #include "admin/admin_api.h"
 #include "data/genericodb.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "realhub.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
@@ -44,9 +43,7 @@ qint64 startToLogin(const QString& folder, std::unique_ptr<shell::TFormDazivid>&
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     admin::registerScreens();

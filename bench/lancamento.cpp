@@ -7,12 +7,12 @@
 // on 20 shared products (wall time for two documents each), the balances
 // checked afterwards.
 //   build/bench/bench_lancamento
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "realhub.h"
@@ -284,16 +284,10 @@ int workstation(const QString& base, const QString& prefix, const QString& ready
 
 int main(int argc, char** argv)
 {
-    if (argc == 6 && std::strcmp(argv[1], "--workstation") == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ui::Application app(argc, argv);
-        ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
+    if (argc == 6 && std::strcmp(argv[1], "--workstation") == 0)
         return workstation(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                            QString::fromLocal8Bit(argv[5]));
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
     if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchmov"));

@@ -8,15 +8,13 @@
 //   build/bench/bench_locacao [sales per till]
 // Each till is a process of its own (this program started again with
 // --till), with its own connections and its own program folder.
+#include "common/start.h"
 #include "fixtures.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "realhub.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
@@ -29,7 +27,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mysql.h>
 #include <vector>
@@ -226,17 +223,10 @@ std::pair<double, double> runTills(const QString& folder, const QString& mode, i
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
-    const bool till = argc >= 6 && std::strcmp(argv[1], "--till") == 0;
-    if (!(till ? startTestServer() : startBenchServer()))
-        return 2;
-    qputenv("ZIVARA_TEST_PORT", QByteArray::number(testServerPort()));
-    if (till)
-        return runTill(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), std::atoi(argv[4]),
-                       QString::fromLatin1(argv[5]));
+    bench::Start start(argc, argv);
+    // A till joins the bench's server; the tills started below use it.
+    if (const std::optional<int> tillEnd = bench::startWithTills(argc, argv, runTill))
+        return *tillEnd;
     const int sales = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     {
         TestHub hubHolder(QStringLiteral("benchlocacao"));

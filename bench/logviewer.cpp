@@ -4,13 +4,11 @@
 // beside the floor (the twelve insert ... select statements sent straight,
 // without the viewer's look-ups), in the same run. Seconds per run.
 //   build/bench/bench_logviewer [rows per month]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "parties/logviewer.h"
 #include "platform/db/connection.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include <QElapsedTimer>
@@ -58,10 +56,7 @@ double seconds(const std::function<bool()>& run)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;

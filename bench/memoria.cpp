@@ -2,10 +2,9 @@
 // kind listed over 3,000 documents of 2 lines each), beside the floor of
 // the same run: the program's hub with its tables read, no screen open.
 //   build/bench/bench_memoria
+#include "common/start.h"
 #include "benchfixture.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -18,9 +17,7 @@ using namespace testing_support;
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     int result = 0;

@@ -5,13 +5,11 @@
 // removed and made anew), beside the floor (the same rows sent straight as
 // one insert per table in one transaction), in the same run. Seconds.
 //   build/bench/bench_montaragenda [days]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "parties/dentistrules.h"
 #include "platform/db/connection.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
@@ -49,10 +47,7 @@ QString count(shell::HubContext& h)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     const int days = argc > 1 ? std::max(1, std::atoi(argv[1])) : 365;

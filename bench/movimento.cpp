@@ -3,11 +3,10 @@
 // and ledger rows), and a product-code filter, each beside its floor in the
 // same run: the same statements sent straight through the client library.
 //   build/bench/bench_movimento
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include "shell/hub/context.h"
@@ -103,9 +102,7 @@ BENCHMARK(ProductCodeFilterFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchmov"));

@@ -11,14 +11,12 @@
 // Each till is a process of its own (this program started again with
 // --till), with its own connections and its own program folder, as the
 // shop's tills are.
+#include "common/start.h"
 #include "fixtures.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "pos/posting/lancamento.h"
 #include "realhub.h"
 #include "testserver.h"
@@ -31,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mysql.h>
 #include <vector>
@@ -265,19 +262,10 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
-    // A till joins the bench's server, whose port it is handed.
-    const bool till = argc >= 6 && std::strcmp(argv[1], "--till") == 0;
-    if (!(till ? startTestServer() : startBenchServer()))
-        return 2;
-    // The tills started below use this server.
-    qputenv("ZIVARA_TEST_PORT", QByteArray::number(testServerPort()));
-    if (till)
-        return runTill(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), std::atoi(argv[4]),
-                       QString::fromLatin1(argv[5]));
+    bench::Start start(argc, argv);
+    // A till joins the bench's server; the tills started below use it.
+    if (const std::optional<int> tillEnd = bench::startWithTills(argc, argv, runTill))
+        return *tillEnd;
     const int sales = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     {
         TestHub hubHolder(QStringLiteral("benchposting"));

@@ -7,13 +7,12 @@
 // The analytic model runs as it did before its sums and its layout read
 // set-wise, and as it does now, in the same run.
 //   build/bench/bench_product_movement [months]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "reports/finance/financeforms.h"
 #include "reports/centre/genericoutput.h"
 #include "reports/centre/menurelatorio.h"
@@ -267,9 +266,7 @@ Split measure(shell::HubContext& h, const QString& table, Fill fill, Layout layO
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     const int months = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;

@@ -4,12 +4,11 @@
 // same work as the fewest plain statements sent straight through the client
 // library.
 //   build/bench/bench_produtos
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "stock/api/product.h"
 #include "stock/product/estoquearquivos.h"
@@ -169,9 +168,7 @@ BENCHMARK(CodeCascadeFloor)->Iterations(4)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchprod"));

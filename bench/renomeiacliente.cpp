@@ -3,15 +3,13 @@
 // one transaction, beside the floor (the two updates that change rows, sent
 // straight in one transaction), in the same run. Seconds per rename.
 //   build/bench/bench_renomeiacliente [recpag rows] [venda rows]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "parties/rules.h"
 #include "platform/db/connection.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
@@ -51,10 +49,7 @@ double seconds(const std::function<bool()>& rename)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     const int ledger = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200000;

@@ -11,13 +11,12 @@
 // shown beside the row-by-row one; EXPLAIN shows which index each read
 // takes.
 //   build/bench/bench_report_centre [months]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "printing/printing_api.h"
 #include "platform/report/bandedreport.h"
 #include "reports/centre/runtables.h"
@@ -269,9 +268,7 @@ void printRow(const char* name, const Figures& f)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
+    bench::Start start(argc, argv);
     if (!startBenchServer())
         return 2;
     const int months = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;

@@ -3,13 +3,11 @@
 // the rows were loaded. Beside it the floor: the same table comparison with
 // nothing else.
 //   build/bench/bench_versao [lines]
+#include "common/start.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "admin/admin_api.h"
 #include "data/genericodb.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
 #include "realhub.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/menu/screens.h"
@@ -69,10 +67,7 @@ void recordOldVersion(shell::TFormDazivid& h)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    ui::setPacingScale(0);
+    bench::Start start(argc, argv);
     const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
     const int sales = std::max(1, lines / 10);
     if (!startBenchServer())

@@ -5,6 +5,7 @@
 #include "configscreen.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/textfiles.h"
+#include "waitfor.h"
 #include <QDir>
 #include <QProcess>
 #include <QSerialPort>
@@ -148,7 +149,7 @@ public:
     {
         socat_.start(QStringLiteral("socat"),
                      {QStringLiteral("pty,raw,echo=0,link=") + program_, QStringLiteral("pty,raw,echo=0,link=") + device_});
-        ready_ = socat_.waitForStarted() && QTest::qWaitFor([this] {
+        ready_ = socat_.waitForStarted() && testing_support::waitFor([this] {
             return QFile::exists(program_) && QFile::exists(device_);
         });
     }
@@ -216,11 +217,11 @@ TEST_F(ConfigDevices, ReaderTestOpensThePortAsSetAndShowsTheDigits)
 
     pair.send("123456abc");
     const QString first = QStringLiteral("123456").leftJustified(50);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen_->CxCfResultadoLeitor->text() == first; }))
+    EXPECT_TRUE(testing_support::waitFor([&] { return screen_->CxCfResultadoLeitor->text() == first; }))
         << screen_->CxCfResultadoLeitor->text().toStdString();
     pair.send("78\r\n");
     const QString both = QStringLiteral("12345678").leftJustified(50);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screen_->CxCfResultadoLeitor->text() == both; }))
+    EXPECT_TRUE(testing_support::waitFor([&] { return screen_->CxCfResultadoLeitor->text() == both; }))
         << screen_->CxCfResultadoLeitor->text().toStdString();
     testing_support::keepPicture(screen_, QStringLiteral("configuracao_leitor.png"));
 

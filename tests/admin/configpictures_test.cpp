@@ -6,6 +6,7 @@
 #include "platform/ui/filedialog.h"
 #include "printing/printing_api.h"
 #include "shell/cfg.h"
+#include "waitfor.h"
 #include <QDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -86,7 +87,7 @@ TEST_F(ConfigPictures, ShortcutPicturesAndPrograms)
     ui::FileDialogScript::clear();
     ui::FileDialogScript::queue(picture("BMP"));
     QTest::mouseClick(buttons[2], Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file("bmp/botao3.bmp")); }));
+    ASSERT_TRUE(testing_support::waitFor([&] { return QFile::exists(file("bmp/botao3.bmp")); }));
     EXPECT_EQ(QImage(file("bmp/botao3.bmp")).size(), QSize(40, 20));
     for (int row : {0, 2}) {
         QTest::mouseDClick(buttons[row], Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "waitfor.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -124,7 +125,7 @@ protected:
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
         QAbstractItemView* view = box->view();
-        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+        ASSERT_TRUE(testing_support::waitFor([view] { return view->isVisible(); }));
         while (view->currentIndex().row() < target)
             QTest::keyClick(view, Qt::Key_Down);
         while (view->currentIndex().row() > target)

@@ -16,11 +16,11 @@
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include "shell/hub/clock.h"
+#include "waitfor.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -46,14 +46,7 @@ QString programPath()
 
 bool waitFor(const std::function<bool()>& condition, int seconds)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < seconds * 1000) {
-        if (condition())
-            return true;
-        QTest::qWait(200);  // lets a child process's end be seen
-    }
-    return false;
+    return testing_support::waitFor(condition, seconds * 1000);
 }
 
 // A value of the program's own database, read as root (empty when it
@@ -203,7 +196,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
 
         menu.resize(1280, 720);
         menu.show();
-        const bool loggedIn = QTest::qWaitFor(
+        const bool loggedIn = testing_support::waitFor(
             [&] {
                 return drove && menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled()
                     && !qobject_cast<admin::internal::TSenhaEntrada*>(QApplication::activeModalWidget());

@@ -11,6 +11,7 @@
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/clock.h"
+#include "waitfor.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -97,7 +98,7 @@ TEST_F(MenuLogin, EveryWayOutOfTheMenuLeadsBackToTheLogin)
     QElapsedTimer t;
     t.start();
     QTimer::singleShot(0, menu.get(), [this] { menu->EntradaSenha(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loginsShown == 1 && loggedIn(); }, 120000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return loginsShown == 1 && loggedIn(); }, 120000));
     std::printf("login to menu: %lld ms\n", static_cast<long long>(t.elapsed()));
     EXPECT_EQ(loginsShown, 1);
 
@@ -110,7 +111,7 @@ TEST_F(MenuLogin, EveryWayOutOfTheMenuLeadsBackToTheLogin)
         SCOPED_TRACE(name);
         const int before = loginsShown;
         QTimer::singleShot(0, menu.get(), leave);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return loginsShown == before + 1 && loggedIn(); }, 120000));
+        EXPECT_TRUE(testing_support::waitFor([&] { return loginsShown == before + 1 && loggedIn(); }, 120000));
         EXPECT_TRUE(menu->isVisible()) << "the menu stays; only the login ends the program";
         EXPECT_FALSE(ui::programEndRequested());
     }
@@ -122,7 +123,7 @@ TEST_F(MenuLogin, EscAtTheLoginEndsTheProgramAndRemovesTheSessionMarker)
     hub->folder().writeFile(QFileInfo(marker).fileName(), "x");
     answerLogins(true);
     QTimer::singleShot(0, menu.get(), [this] { ui::runGuarded([this] { menu->EntradaSenha(); }); });
-    EXPECT_TRUE(QTest::qWaitFor([] { return ui::programEndRequested(); }, 60000));
+    EXPECT_TRUE(testing_support::waitFor([] { return ui::programEndRequested(); }, 60000));
     EXPECT_FALSE(QFile::exists(marker));
 }
 
@@ -136,7 +137,7 @@ TEST_F(MenuLogin, BuscaTurnsEveryLoginIntoThePriceLookUpAlone)
                                      [&](const shell::ScreenRequest& r) { opened << r.key; });
     answerLogins();
     QTimer::singleShot(0, menu.get(), [this] { menu->EntradaSenha(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.contains(QStringLiteral("TBuscaProduto")); }, 120000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return opened.contains(QStringLiteral("TBuscaProduto")); }, 120000));
     // The menu shows no configuration: its own buttons stay off.
     EXPECT_FALSE(menu->button(QStringLiteral("BtMenuAcesso"))->isEnabled());
     EXPECT_FALSE(menu->button(QStringLiteral("BtMenuSaida"))->isEnabled());

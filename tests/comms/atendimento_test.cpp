@@ -21,6 +21,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/office.h"
+#include "waitfor.h"
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -616,7 +617,7 @@ protected:
         const QModelIndex i = g->model()->index(rowOf(s, person), column);
         g->setCurrentIndex(i);
         // The pages laid out once the activity showed them.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return g->viewport()->height() > g->visualRect(i).bottom(); }));
+        EXPECT_TRUE(testing_support::waitFor([&] { return g->viewport()->height() > g->visualRect(i).bottom(); }));
         // Its first press, then the double click itself.
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
@@ -1029,7 +1030,7 @@ TEST_F(AtividadeTrabalho, RapidezCountsThePeriodAndDropsItsTablesOnClose)
     auto* pending = w->findChild<QWidget*>(u"GraficoPendente"_s);
     auto* concluded = w->findChild<QWidget*>(u"GraficoConcluido"_s);
     ASSERT_TRUE(pending && concluded);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pending->isVisible() && concluded->width() > 0; }));
+    ASSERT_TRUE(testing_support::waitFor([&] { return pending->isVisible() && concluded->width() > 0; }));
     EXPECT_LT(pending->geometry().bottom(), concluded->geometry().top());
     EXPECT_NEAR(pending->width() * 3, concluded->width() * 2, 40) << pending->width() << " " << concluded->width();
     // A pie's legend gives each slice's share, its marks the counts.
@@ -1062,7 +1063,7 @@ TEST_F(AtividadeTrabalho, RapidezCountsThePeriodAndDropsItsTablesOnClose)
     EXPECT_FALSE(s->concludedMode());
     QPointer<QWidget> alive(w);
     QTest::mouseClick(w->findChild<QPushButton*>(u"Saida"_s), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    EXPECT_TRUE(testing_support::waitFor([&] { return alive.isNull(); }));
     EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_name in ('"_s + tables.join(u"','"_s) + u"')"_s), u"0"_s);
     // Esc in a grid closes the window as well.
     QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Rapidez"_s), Qt::LeftButton);
@@ -1071,7 +1072,7 @@ TEST_F(AtividadeTrabalho, RapidezCountsThePeriodAndDropsItsTablesOnClose)
     auto* ranking = static_cast<comms::TVxVelocidade*>(alive.data())->Ranking;
     ranking->setFocus();
     QTest::keyClick(ranking, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    EXPECT_TRUE(testing_support::waitFor([&] { return alive.isNull(); }));
 }
 
 } // namespace

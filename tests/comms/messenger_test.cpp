@@ -19,6 +19,7 @@
 #include "shell/hub/schemaengine.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "waitfor.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -272,7 +273,7 @@ TEST_F(Mensageiro, DistributionAndTheAutomationAccount)
     EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
     bot->TempoDevezi->setInterval(0);
     bot->TempoDevezi->start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bot.isNull(); }, 5000));
+    EXPECT_TRUE(testing_support::waitFor([&] { return bot.isNull(); }, 5000));
 }
 
 // The tallest a window grew while it lived.
@@ -310,7 +311,7 @@ TEST_F(Mensageiro, NoticeNamesTheSenderOpensTheChatAndSlidesAway)
     EXPECT_TRUE(opened);
 
     // It grows to its height, waits, shrinks and goes by itself.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 10000));
+    EXPECT_TRUE(testing_support::waitFor([&] { return alive.isNull(); }, 10000));
     EXPECT_EQ(seen.tallest, 200);
 }
 
@@ -372,7 +373,7 @@ TEST_F(Mensageiro, AlertListReschedulesDiscardsFiltersAndEmptiesOnClose)
     ASSERT_NE(list, nullptr);
     QPointer<TSinaloAgendamentoTarefas> alive = list;
     // It slides open from nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() == 200; }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return list->height() == 200; }, 5000));
     EXPECT_EQ(list->DbgAlerta->rowCount(), 4);
     EXPECT_EQ(list->BtNaoVisto->text(), u"1 Não Visto"_s);
     EXPECT_EQ(list->BtAlerta->text(), u"2 Alerta"_s);
@@ -405,7 +406,7 @@ TEST_F(Mensageiro, AlertListReschedulesDiscardsFiltersAndEmptiesOnClose)
 
     // Closing empties the table and starts the alert timers again.
     list->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
+    EXPECT_TRUE(testing_support::waitFor([&] { return alive.isNull(); }, 5000));
     EXPECT_EQ(value(u"select count(*) from `db`.sinaloalerta"_s), u"0"_s);
     EXPECT_TRUE(hub().clock().Ativador->isActive());
     EXPECT_TRUE(hub().clock().TempoAlerta->isActive());
@@ -421,7 +422,7 @@ TEST_F(Mensageiro, DiscardPutsTheStepsAlertOnItsDeadline)
          "(9,'Andamento','Andamento Alerta','2024-06-10 09:00:00')"_s);
     auto* list = new TSinaloAgendamentoTarefas(hub());
     list->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() == 200; }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return list->height() == 200; }, 5000));
     list->DbgAlerta->setCurrentCell(0, 0);
     QTest::mouseClick(list->findChild<QPushButton*>(u"BtDescartar"_s), Qt::LeftButton);
     EXPECT_EQ(value(u"select alerta from `db`.andamat where recno=9"_s), u"20/06/24 18:00:00"_s);
@@ -505,7 +506,7 @@ TEST_F(Mensageiro, CourseLessonsPlayTheirClipFromTheirStartAndHoldTheIdleFilm)
               u"ANA Arquivo de Som "_s + hub().programFolder() + u"/curso/EST02.avi não encontrado !!! Tecle (Enter)."_s);
     EXPECT_EQ(played.size(), 1);
     course->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return course.isNull(); }, 5000));
+    EXPECT_TRUE(testing_support::waitFor([&] { return course.isNull(); }, 5000));
     EXPECT_TRUE(idle->isActive());
     idle->stop();
 

@@ -5,6 +5,7 @@
 #include "platform/devices/scale/scales.h"
 #include "platform/os/serialports.h"
 #include "serialsim.h"
+#include "waitfor.h"
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -142,10 +143,10 @@ TEST(LineScale, LinesEndAtCarriageReturnWithoutPadding)
     QSignalSpy lines(&scale, &devices::LineScale::lineReceived);
     line.send(QByteArray("N0 001.2", 8));
     line.send(QByteArray("50B\0\n T001.234L\rN1", 18));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.count() == 1; }, 2000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return lines.count() == 1; }, 2000));
     EXPECT_EQ(lines.at(0).at(0).toByteArray(), QByteArray("N0 001.250B T001.234L"));
     line.send("\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.count() == 2; }, 2000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return lines.count() == 2; }, 2000));
     EXPECT_EQ(lines.at(1).at(0).toByteArray(), QByteArray("N1"));
 }
 
@@ -166,19 +167,19 @@ TEST(BarcodeReader, ACodeEndsAtSilenceOrLineEndAndBlanksMakeNone)
     line.send("7891");
     QTest::qWait(devices::BarcodeReader::kSilenceMs * 2);
     line.send("234\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.count() == 1; }, 2000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return codes.count() == 1; }, 2000));
     EXPECT_EQ(codes.at(0).at(0).toString(), QStringLiteral("7891234"));
     // The silence ends a code that has no line end.
     reader.setSilence(devices::BarcodeReader::kSilenceMs);
     line.send("7891234");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.count() == 2; }, 2000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return codes.count() == 2; }, 2000));
     EXPECT_EQ(codes.at(1).at(0).toString(), QStringLiteral("7891234"));
     QTest::qWait(devices::BarcodeReader::kSilenceMs * 2);
     ASSERT_EQ(codes.count(), 2);
 
     // Line ends split codes sent together; blanks and bare line ends make none.
     line.send("111\r\n  \r\n222\n\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codes.count() == 4; }, 2000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return codes.count() == 4; }, 2000));
     QTest::qWait(devices::BarcodeReader::kSilenceMs * 2);
     ASSERT_EQ(codes.count(), 4);
     EXPECT_EQ(codes.at(2).at(0).toString(), QStringLiteral("111"));

@@ -5,6 +5,7 @@
 // played either by the test itself (send) or by the scalesim emulator
 // (startEmulator, command). Everything is stopped and removed with the
 // object.
+#include "waitfor.h"
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -30,7 +31,7 @@ public:
         socat_.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + program_,
                              QStringLiteral("pty,raw,echo=0,link=") + device_});
         ready_ = socat_.waitForStarted()
-                 && QTest::qWaitFor([this] { return QFile::exists(program_) && QFile::exists(device_); }, 5000);
+                 && testing_support::waitFor([this] { return QFile::exists(program_) && QFile::exists(device_); }, 5000);
         if (ready_)
             qputenv(variable_.constData(), program_.toLocal8Bit());
     }

@@ -5,6 +5,7 @@
 #include "pos/items/troca.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/rights.h"
+#include "waitfor.h"
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
@@ -57,7 +58,7 @@ protected:
         bool driven = false;
         QTimer::singleShot(0, [&] {
             TCapturar* w = nullptr;
-            (void)QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+            (void)testing_support::waitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
             if (w)
                 drive(w);
             // A window the keys did not close fails the test, not the run.
@@ -71,7 +72,7 @@ protected:
             QTest::mouseClick(button, Qt::LeftButton);
         else
             QTest::keyClick(trigger, Qt::Key_F7);
-        (void)QTest::qWaitFor([&] { return driven; }, 5000);
+        (void)testing_support::waitFor([&] { return driven; }, 5000);
         ASSERT_TRUE(driven);
     }
     static void typeEnter(QWidget* field, const QString& text)

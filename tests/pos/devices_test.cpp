@@ -9,6 +9,7 @@
 #include "pos/items/seriebalcao.h"
 #include "counterwidgets.h"
 #include "shell/hub/sqlhelpers.h"
+#include "waitfor.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -130,7 +131,7 @@ TEST_F(CounterDevices, LineScaleShowsTheWeightAndTheAutomaticWeighingPostsItOnce
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
 
     ASSERT_TRUE(line.command(QStringLiteral("weight 1.234")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("1,234"); }, 2000))
+    ASSERT_TRUE(testing_support::waitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("1,234"); }, 2000))
         << qPrintable(w<QLabel>(*b, "PesoLiquido")->text());
     testing_support::keepPicture(b, QStringLiteral("balcao_balanca.png"));
     tick(b);
@@ -142,7 +143,7 @@ TEST_F(CounterDevices, LineScaleShowsTheWeightAndTheAutomaticWeighingPostsItOnce
     ASSERT_TRUE(line.command(QStringLiteral("moving")));
     ASSERT_TRUE(line.command(QStringLiteral("weight 2")));
     line.send("N0 000.800B T000.000L\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("0,800"); }, 2000))
+    ASSERT_TRUE(testing_support::waitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("0,800"); }, 2000))
         << qPrintable(w<QLabel>(*b, "PesoLiquido")->text());
 }
 
@@ -251,7 +252,7 @@ TEST_F(CounterDevices, ReaderCodesGoToTheEntryFieldWithOneReaderPerPort)
     // A code read is one item; blanks enter nothing. (How pieces make a
     // code is the reader's own test.)
     line.send("7891234\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return items().size() == 1; }, 2000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return items().size() == 1; }, 2000));
     line.send("   \r\n");
     QTest::qWait(300);
     EXPECT_EQ(items(), QStringList{QStringLiteral("7891234|1")});
@@ -265,7 +266,7 @@ TEST_F(CounterDevices, ReaderCodesGoToTheEntryFieldWithOneReaderPerPort)
     ASSERT_TRUE(items().isEmpty());  // the sale left with the closed counter
     QTest::keyClicks(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("789"));
     line.send("1-2a34\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return items().size() == 1; }, 2000)) << qPrintable(texts().join(u'\n'));
+    ASSERT_TRUE(testing_support::waitFor([&] { return items().size() == 1; }, 2000)) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items().last(), QStringLiteral("7891234|1"));
 }
 

@@ -4,6 +4,7 @@
 #include "pos/capture/capturar.h"
 #include "pos/dispatch/expedicaobalcao.h"
 #include "shell/hub/auditlog.h"
+#include "waitfor.h"
 #include <QTableView>
 #include <QTimer>
 
@@ -48,7 +49,7 @@ protected:
         bool driven = false;
         QTimer::singleShot(0, [&] {
             TCapturar* w = nullptr;
-            (void)QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+            (void)testing_support::waitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
             if (w) {
                 testing_support::keepPicture(w, QStringLiteral("capturar_caixa.png"));
                 for (const QString& a : answers)
@@ -63,7 +64,7 @@ protected:
             driven = true;
         });
         QTest::mouseClick(w<QPushButton>(b, "CapturarCaixa"), Qt::LeftButton);
-        (void)QTest::qWaitFor([&] { return driven; }, 5000);
+        (void)testing_support::waitFor([&] { return driven; }, 5000);
         ASSERT_TRUE(driven);
     }
     // The clerk types into an emptied field (a refused quantity stays in it).

@@ -507,7 +507,7 @@ protected:
 
 // The steps are taken in shares, each a ctest entry of its own, so that the
 // starts they wait on run side by side.
-constexpr int kKillShares = 2;
+constexpr int kKillShares = 4;
 class PostingKilledAt : public PostingKilled, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PostingKilledAt, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsentWithItsCouponCancelled)

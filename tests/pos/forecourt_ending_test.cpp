@@ -14,6 +14,7 @@
 #include "pos/payment/pagamento.h"
 #include "realhub.h"
 #include "shell/hub/sqlhelpers.h"
+#include "waitfor.h"
 #include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
@@ -250,7 +251,7 @@ TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndA
     bool driven = false;
     QTimer::singleShot(0, [&] {
         TCapturar* w = nullptr;
-        (void)QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+        (void)testing_support::waitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
         if (w) {
             QTest::keyClick(w->OrdemServicoNumero, Qt::Key_Return);
             QTest::keyClicks(w->OrdemServicoCliente, QStringLiteral("CONS"));
@@ -263,7 +264,7 @@ TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndA
         driven = true;
     });
     QTest::mouseClick(w<QPushButton>(b, "BtCapturarOrdemServico"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driven; }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return driven; }, 5000));
     ASSERT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS")) << qPrintable(texts().join(u'\n'));
     ASSERT_FALSE(h().setting(QStringLiteral("Filtro")).isEmpty());
     ui::MessageBoxScript::clear();

@@ -5,6 +5,7 @@
 // the filters and sums that decide what a line counts in.
 #include "frontfixture.h"
 #include "restaurant/salaocaixarelato.h"
+#include "waitfor.h"
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -132,7 +133,7 @@ TEST_F(TillTest, TheOpeningBalanceIsAskedOnceADay)
         s->resize(1024, 768);
         s->show();
         s->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.captions.isEmpty(); }));
+        EXPECT_TRUE(testing_support::waitFor([&] { return !boxes.captions.isEmpty(); }));
         settle();
         return s;
     };

@@ -14,6 +14,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
+#include "waitfor.h"
 #include <QFile>
 #include <vector>
 #include <QFrame>
@@ -103,7 +104,7 @@ TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
     // Nobody logged in: the date settings follow the server, no row changes.
     h().clock().Relogio->setInterval(10);
     h().clock().Relogio->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !h().setting(QStringLiteral("DataDisplay")).isEmpty(); }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return !h().setting(QStringLiteral("DataDisplay")).isEmpty(); }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(h().setting(QStringLiteral("DataDisplay")), value(QStringLiteral("select date_format(localtimestamp,'%d/%m/%Y')")));
     EXPECT_EQ(h().setting(QStringLiteral("HoraDisplay")), h().setting(QStringLiteral("DataHoraDisplay")).mid(11));
@@ -111,7 +112,7 @@ TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
 
     // Logged in: the next tick stamps the user's activity with the server time.
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(testing_support::waitFor(
         [&] { return value(QStringLiteral("select count(*) from usuario where dataatividade is not null")) == QLatin1String("1"); },
         5000));
     h().clock().Relogio->stop();
@@ -159,7 +160,7 @@ TEST_F(HubClock, MainMenuClockAndTelephonePanel)
     const int folded = menu.PnTelefone->height();
     h().clock().TempoTelefone->setInterval(10);
     h().clock().TempoTelefone->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.PnTelefone->height() > folded; }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return menu.PnTelefone->height() > folded; }, 5000));
     EXPECT_EQ(menu.PnTelefone->height(), folded + 3 * 20 + 40);
     EXPECT_FALSE(h().clock().TempoTelefone->isActive());
     EXPECT_FALSE(menu.MemoTelefone->isHidden());
@@ -176,7 +177,7 @@ TEST_F(HubClock, UpdateOrderWarnsAndEndsTheSession)
     h().clock().BloqueioAtualizacao->setInterval(80);
     h().clock().Relogio->setInterval(10);
     h().clock().Relogio->start();
-    ASSERT_TRUE(QTest::qWaitFor([] { return ui::programEndRequested(); }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([] { return ui::programEndRequested(); }, 5000));
     h().clock().StopAllTimers();
 
     ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
@@ -303,7 +304,7 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     EXPECT_EQ(listsOpened, 0);
     // A pending alert opens the list once; the list re-enables the timer.
     ASSERT_TRUE(h().sql().ExecLocalSql(QStringLiteral("insert into sinaloalerta () values ()")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listsOpened > 0; }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return listsOpened > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(listsOpened, 1);
     EXPECT_FALSE(h().clock().TempoAlerta->isActive());
@@ -321,7 +322,7 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     h().clock().TimerSinaloTag = 7;
     h().clock().TimerSinalo->setInterval(10);
     h().clock().TimerSinalo->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tag >= 0; }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return tag >= 0; }, 5000));
     EXPECT_EQ(lines, QStringList({QString(), QStringLiteral("Mensagem"), QStringLiteral("de"), QStringLiteral("DUDA")}));
     EXPECT_EQ(tag, 7);
     EXPECT_FALSE(h().clock().TimerSinalo->isActive());
@@ -343,7 +344,7 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     const QString module = h().setting(QStringLiteral("NomeModulo"));
     h().clock().TempoFilme->setInterval(10);
     h().clock().restartIdleTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return films > 0; }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return films > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(films, 1);
     EXPECT_FALSE(h().clock().TempoFilme->isActive());
@@ -394,7 +395,7 @@ TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
     // They were kept, not lost.
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return ticks > 0; }, 5000));
     h().clock().Relogio->stop();
     h().panels().ShowStatusPanel(QString());
     h().panels().closeHubWindow();
@@ -426,7 +427,7 @@ TEST_F(HubClock, NoBackupIsLoggedOrRecordedThatWasNotMade)
         });
         h().clock().Relogio->setInterval(1);
         h().clock().Relogio->start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 60; }, 60000));
+        ASSERT_TRUE(testing_support::waitFor([&] { return ticks >= 60; }, 60000));
         QObject::disconnect(h().clock().Relogio, &QTimer::timeout, h().clock().Relogio, nullptr);
         h().clock().Relogio->setInterval(60000);
         EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);

@@ -6,6 +6,7 @@
 #include "shell/hub/singleinstance.h"
 #include "shell/components/films.h"
 #include "shell/components/marketing.h"
+#include "waitfor.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,7 +68,7 @@ TEST(Splash, PlaysAFilmOfTheFolderOrKeepsItsPicture)
         EXPECT_EQ(splash.Media->source(), QUrl::fromLocalFile(film));
         // An empty file is no film: the player refuses it and the picture
         // returns.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return splash.Imagem->isVisible(); }, 10000));
+        EXPECT_TRUE(testing_support::waitFor([&] { return splash.Imagem->isVisible(); }, 10000));
     }
 
     // Several films: by number, each drawn as often as the others.

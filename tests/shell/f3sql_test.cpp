@@ -5,6 +5,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
+#include "waitfor.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -302,7 +303,7 @@ TEST_F(DropDown, AMessageShownOverTheListOutlivesIt)
     // Once the box runs its own loop, the list goes; then "Sim".
     bool listWentFirst = false;
     QTimer::singleShot(0, [&] {
-        listWentFirst = QTest::qWaitFor([&] { return list.isNull(); });
+        listWentFirst = testing_support::waitFor([&] { return list.isNull(); });
         if (auto* box = qobject_cast<ui::TDisplayZivara*>(QApplication::activeModalWidget()))
             QTest::mouseClick(box->BtSim, Qt::LeftButton);
     });

@@ -11,6 +11,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/sqlhelpers.h"
+#include "waitfor.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         EXPECT_TRUE(notice.text.contains(QStringLiteral("tentar reconectar")));
 
         ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
+        EXPECT_TRUE(testing_support::waitFor([&] { return !h.serverAway(); }, 20000));
 
         // The session goes on where it stopped; what was written during the
         // outage went first, in its order.
@@ -118,7 +119,7 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         // A statement that the server refuses on its return is named.
         EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into tabela_que_nao_existe values (1)")));
         ASSERT_TRUE(server.ensureRunning());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
+        EXPECT_TRUE(testing_support::waitFor([&] { return !h.serverAway(); }, 20000));
         EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select count(*) from cliente where fantasia = 'OUTRA'")),
                   QStringLiteral("1"));
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 3u);
@@ -172,13 +173,13 @@ TEST(LostServer, TheDataModuleOutlivesAServerThatDies)
             ui::runGuarded(run);
             EXPECT_TRUE(h.serverAway());
         }
-        EXPECT_TRUE(QTest::qWaitFor([] { return !ui::MessageBoxScript::shown().empty(); }, 5000));
+        EXPECT_TRUE(testing_support::waitFor([] { return !ui::MessageBoxScript::shown().empty(); }, 5000));
         QCoreApplication::processEvents();  // a second notice, if any, is shown here
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
         EXPECT_EQ(ui::MessageBoxScript::shown().front().caption, QStringLiteral("Servidor de Banco de Dados Inacessível"));
 
         ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
+        EXPECT_TRUE(testing_support::waitFor([&] { return !h.serverAway(); }, 20000));
         EXPECT_FALSE(dm.GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")).isEmpty());
     }
     ui::MessageBoxScript::clear();

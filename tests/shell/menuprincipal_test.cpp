@@ -14,6 +14,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/hub/clock.h"
+#include "waitfor.h"
 #include <QDir>
 #include <algorithm>
 #include <QLabel>
@@ -347,7 +348,7 @@ TEST_F(MainMenu, TelephonePanelFollowsTheMouse)
     // Resting on the title unfolds it after the telephone timer.
     QTest::mouseMove(menu->Pntel, menu->Pntel->rect().center());
     EXPECT_TRUE(h.clock().TempoTelefone->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->PnTelefone->height() == open; }, 2000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return menu->PnTelefone->height() == open; }, 2000));
     EXPECT_TRUE(menu->MemoTelefone->isVisible());
     EXPECT_FALSE(h.clock().TempoTelefone->isActive());
 

@@ -15,6 +15,7 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
+#include "waitfor.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -262,14 +263,14 @@ TEST_F(Release, AClickedPasswordTakesTheKeysAndAWrongOneIsRetypedWithOneEnter)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         QWindow* window = d.windowHandle();
         QAbstractItemView* list = d.ApelidoAutorizacaoSenha->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); })) << "the nickname list opens with the focus";
+        ASSERT_TRUE(testing_support::waitFor([&] { return list->isVisible(); })) << "the nickname list opens with the focus";
         auto type = [window](const char* keys) {
             for (const char* k = keys; *k; ++k)
                 QTest::keyClick(window, *k);
         };
         const QWidget* field = d.SenhaAutorizacaoSenha;
         QTest::mouseClick(window, Qt::LeftButton, {}, field->mapTo(&d, field->rect().center()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+        ASSERT_TRUE(testing_support::waitFor([&] { return !list->isVisible(); }));
         type("9999");
         typedFirst = d.SenhaAutorizacaoSenha->text();
         QTest::keyClick(window, Qt::Key_Return);

@@ -5,6 +5,7 @@
 #include "shell/dialogs/cursomenu.h"
 #include "realhub.h"
 #include "shell/dialogs/transferir.h"
+#include "waitfor.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -149,7 +150,7 @@ TEST_F(Transfers, ADownloadShowsItsPercentageAndPararStopsIt)
     window->InternetReceber(lessons + QLatin1Char('/'), QStringLiteral("\\webroot\\curso\\AULA.avi"),
                             QStringLiteral("aula.avi"), QStringLiteral("curso"));
     const QRegularExpression percent(QStringLiteral("^ (\\d+) %$"));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testing_support::waitFor([&] {
         const auto m = percent.match(window->windowTitle());
         return m.hasMatch() && m.captured(1).toInt() >= 5;
     }, 10000)) << window->windowTitle().toStdString();

@@ -6,6 +6,7 @@
 #include "tef/cardpanel.h"
 #include "platform/os/process.h"
 #include "shell/hub/auditlog.h"
+#include "waitfor.h"
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -125,7 +126,7 @@ TEST_F(Transaction, AnEndedManagerIsNotRunning)
         ::execv(program.constData(), const_cast<char* const*>(argv));
         ::_exit(127);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return routines().IsProcessRunning(u("tef_dial.exe")); }, 30000));
+    ASSERT_TRUE(testing_support::waitFor([&] { return routines().IsProcessRunning(u("tef_dial.exe")); }, 30000));
     ::kill(child, SIGKILL);
     ASSERT_TRUE(os::waitForProcessEnd(child, 30000));
     QFile comm(QStringLiteral("/proc/%1/comm").arg(child));

@@ -28,6 +28,7 @@
 #include "videorental/cndevolucao.h"
 #include "videorental/cnpagamento.h"
 #include "videorental/videorental_api.h"
+#include "waitfor.h"
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QColor>
@@ -702,7 +703,7 @@ TEST_F(RentalSale, AWeighableProductTakesTheSerialScalesWeightOnce)
     // A line without "N0" is no reading.
     line.send("T0,900L\r");
     line.send("N0 000.000B T0,500L\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return weight->text() == u"0,500"_s; }, 2000)) << qPrintable(weight->text());
+    ASSERT_TRUE(testing_support::waitFor([&] { return weight->text() == u"0,500"_s; }, 2000)) << qPrintable(weight->text());
     testing_support::keepPicture(c, u"locadora_balanca.png"_s);
     type(c, u"0777"_s);
     EXPECT_EQ(lines(), QStringList{u"0777|0.500|5.00"_s}) << qPrintable(texts().join(u'|'));
