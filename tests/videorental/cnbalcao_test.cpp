@@ -1045,6 +1045,8 @@ TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
              .arg(db::quote(number)));
     exec(u"insert into caixa (Empresa,Documento,Valor) values ('LOJA',%1,20),('LOJA','OS-00000006/01',5)"_s.arg(db::quote(number)));
     exec(u"insert into recpag (Empresa,Documento) values ('LOJA',%1)"_s.arg(db::quote(number + u"-01"_s)));
+    // A cashier holding the right cancels without a release.
+    h().ListaDireitos << u"cinelarcaixaexcluir"_s;
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     ASSERT_EQ(c->LastBuy->text().trimmed(), number);
@@ -1062,15 +1064,10 @@ TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
     ASSERT_TRUE(e.startClosing(0).ok());
     ASSERT_TRUE(e.pay(u"Dinheiro"_s, 2000).ok());
     ASSERT_TRUE(e.endClosing({}).ok());
-    QStringList releases;
-    c->liberacao = [&](const QString& caption, const QString& key, const QString& detail) {
-        releases << caption + u"|"_s + key + u"|"_s + detail;
-        return true;
-    };
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(u"SIM"_s);
     ui::runGuarded([&] { c->CancelaFiscalClick(); });
-    EXPECT_EQ(releases, QStringList{u"Cancelamento de Cupom|CaixaExcluir|Cancelamento de Cupom Fiscal OS-00000005/01"_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
     EXPECT_EQ(value(u"select count(*) from osdet"_s), u"0"_s);
