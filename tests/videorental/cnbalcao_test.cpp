@@ -1571,7 +1571,8 @@ TEST_F(RentalPayment, APasswordFormIsPaidOnlyWithTheReleaseCodeOfItsChallenge)
     EXPECT_EQ(value(u"select count(*) from os"_s), u"2"_s) << qPrintable(texts().join(u'|'));
 }
 
-// A rental paid by the customer's ticket credit consumes it. On a fiscal
+// A rental paid by the customer's ticket credit consumes it; without credit
+// the ticket slot is not offered. On a fiscal
 // printer the receipt that is not asked for is the coupon: only the rental
 // receipt prints. Cash above what is due books what is due once.
 TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceiptPrints)
@@ -1584,7 +1585,11 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
     c->NomeCliente->setText(u"JOAO"_s);
     type(c, u"100"_s);
     ui::MessageBoxScript::clear();
-    pay(c, u"10,00"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    EXPECT_TRUE(c->Valor0->isVisible());
+    EXPECT_EQ(c->Valor0->text(), u"10,00"_s);
+    typeSlots(c, {u"10,00"_s});
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select Numero,Total from os"_s), QStringList{u"OS-00000001/01|20"_s});
     EXPECT_EQ(rows(u"select Valor from creditos"_s), QStringList{u"-10"_s});
@@ -1599,7 +1604,11 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
     type(c, u"200"_s);
     type(c, u"100"_s);
     ui::MessageBoxScript::clear();
-    pay(c, u"120,00"_s);
+    // No credit left: no ticket slot to pay from.
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    EXPECT_FALSE(c->Valor0->isVisible());
+    typeSlots(c, {u"120,00"_s});
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(c->LbTroco->text(), u"Troco = 20,00"_s);
     EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-00000002%'"_s),
