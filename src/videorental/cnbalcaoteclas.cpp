@@ -384,6 +384,7 @@ void TCnBalcao::showPayment()
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     ValorTotal->setText(u"Total "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
                         + shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao, decimals));
+    DescontoPercentual->setText(shell::FormatNumberText(0, decimals));
     // A block not composed at the counter starts afresh: the rentals offered
     // to the customer's prepaid credit, the goods (less those brought back)
     // to cash.
@@ -406,6 +407,7 @@ void TCnBalcao::showPayment()
     if (auto* label = PnForma->findChild<QLabel*>(u"LbValor0"_s))
         label->setVisible(ticket);
     fillFromCounterBlock();
+    DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
     // Goods brought back worth exactly the goods taken (or more, without
     // change given): the exchange is confirmed and posted without payment.
     const double difference = shell::TruncateToDecimals(TotalProdutos - TotalDevolvido);

@@ -293,6 +293,8 @@ TEST_F(CounterPreview, TheCashiersPanelTakesTheBlockComposedAtTheCounter)
     EXPECT_EQ(c->Agencia->text(), u"0123"_s);
     EXPECT_EQ(c->Doc->text(), u"4567"_s);
     EXPECT_EQ(c->NumeroCartao->text(), u"5555 4444"_s);
+    EXPECT_EQ(c->DbDesconto->text(), u"0,00"_s);
+    EXPECT_EQ(c->DescontoPercentual->text(), u"0,00"_s);
 
     c->SomePanel();
     local(u"update cfbalcao set NumeroCheque=null"_s);
