@@ -527,8 +527,8 @@ void TCnBalcao::buildPanels()
                     PnCupom->hide();
                     shell::Screens::open(hub_, fiscal::screens::EditarFuncoesFiscais, {}, this);
                 }));
-        // The last coupon's cancellation asks its own supervisor release;
-        // the open coupon's, without the right (tag 1), the release panel's.
+        // Either cancellation, without its right (tag 1), asks the release
+        // panel's.
         connect(CancelaFiscal, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiscalClick(); }));
         connect(CancelaCupomAberto, &QPushButton::clicked, this, ui::guarded([this] {
                     if (CancelaCupomAberto->property("tag").toInt() == 1) {
@@ -707,7 +707,7 @@ void TCnBalcao::applyRights()
     DireitoPagamentoPessoaFisica = has("cinelarautorizapagamentopessoafisica");
     AdminCancTEF->setEnabled(tef && has("cinelarcaixaadministrativatef"));
     CancelaCupomAberto->setProperty("tag", has("cinelarcaixacancelacupomaberto") ? 0 : 1);
-    CancelaFiscal->setProperty("tag", has("CinelarCaixaExcluir") ? 1 : 0);
+    CancelaFiscal->setProperty("tag", has("CinelarCaixaExcluir") ? 0 : 1);
     BtExcluirVenda->setEnabled(cashier ? has("CinelarCaixaExcluir") : has("cinelarBalcaoExcluir"));
     BotaoLeituraX->setEnabled(fiscalPrinter && has("cinelarcaixaimprimeleiturax"));
     LeituraZ->setEnabled(fiscalPrinter && has("cinelarcaixaimprimereducaoz"));

@@ -111,8 +111,12 @@ public:
     void VerificaPromocao();
     // Prints the line being posted on the fiscal coupon, opening it first.
     bool ImpressaoConcumitante();
-    // F3 and F4 of the fiscal functions panel.
+    // F3 and F4 of the fiscal functions panel. F3 without the right to
+    // delete operations opens the release panel, whose release runs the
+    // cancellation of the last coupon and its sale.
     void CancelaFiscalClick();
+    bool lastCouponCancellable();
+    void CancelaUltimoCupom();
     void CancelaCupomAbertoClick();
     // F2 of the payment panel: the sale paid, its coupon closed and the sale
     // posted once. A sale left by a stop between the close and the commit is
@@ -208,7 +212,8 @@ public:
     void NumeroBalcaoExit();
     void NotaBalcao();
     void fillFromCounterBlock();
-    // The numbers a send leaves for a budget issued next.
+    // The numbers a send leaves for a budget issued next, or a sale posted
+    // next, which names it.
     QString NumeroPendente, NumeroTransito;
     // Serial numbers `first` to `last` taken back on the exchange panel.
     void LancarSerialDevolucao(const QString& first, const QString& last);

@@ -384,27 +384,36 @@ void TCnBalcao::showPayment()
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     ValorTotal->setText(u"Total "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
                         + shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao, decimals));
+    DescontoPercentual->setText(shell::FormatNumberText(0, decimals));
     // A block not composed at the counter starts afresh: the rentals offered
     // to the customer's prepaid credit, the goods (less those brought back)
     // to cash.
+    // The ticket slot is offered only while the customer's credit can pay
+    // rentals.
+    bool ticket = paymentAmount(u"TOTAL"_s) > 0;
     if (cnDb_->CfBalcao.isOpen() && !cnDb_->CfBalcao.isEmpty()
         && cnDb_->CfBalcao.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s) {
         for (const char* column : {"TOTAL", "PAGAMENTO1", "PAGAMENTO2", "PAGAMENTO3", "PAGAMENTO4"})
             setPaymentAmount(QString::fromLatin1(column), 0);
         double credito = 0, limite = 0;
         customerAccount(credito, limite);
-        if (TotalLocacao > 0 && credito > 0)
+        ticket = TotalLocacao > 0 && credito > 0;
+        if (ticket)
             setPaymentAmount(u"TOTAL"_s, std::min(credito, TotalLocacao));
         setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos - TotalDevolvido);
         refreshPaymentFields();
     }
+    Valor0->setVisible(ticket);
+    if (auto* label = PnForma->findChild<QLabel*>(u"LbValor0"_s))
+        label->setVisible(ticket);
     fillFromCounterBlock();
+    DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
     // Goods brought back worth exactly the goods taken (or more, without
     // change given): the exchange is confirmed and posted without payment.
     const double difference = shell::TruncateToDecimals(TotalProdutos - TotalDevolvido);
     if ((difference != 0 || TotalDevolvido == 0)
         && (TotalProdutos >= 0 || shell::cfg::isOn(hub_, shell::cfg::localOption::ForneceTroco))) {
-        showPopUp(PnForma, Valor0);
+        showPopUp(PnForma, ticket ? Valor0 : Valor1);
         return;
     }
     if (ui::ShowMessageBox(nick(u", Confirma Geração de Troca ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s) {

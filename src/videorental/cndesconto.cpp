@@ -550,7 +550,7 @@ void TCnBalcao::AutorizacaoExcluir()
         if (holds(u"CinelarCaixaExcluir"_s)) {
             audit(u"LIBERAÇÃO"_s, u"Cancelamento Liberado por:"_s + releaser);
             ExcluirSaidaClick();
-            CancelaFiscalClick();
+            CancelaUltimoCupom();
         } else {
             refused(u", Sua Senha não tem direito a Cancelar Cupom Fiscal !!!"_s);
             ExcluirSaidaClick();

@@ -22,7 +22,6 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/prices.h"
-#include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -1158,31 +1157,48 @@ bool TCnBalcao::ImpressaoConcumitante()
 
 void TCnBalcao::CancelaFiscalClick()
 {
-    const QString last = LastBuy->text().trimmed();
-    if (last.isEmpty()) {
+    // Refused before any release is asked.
+    if (!lastCouponCancellable())
+        ui::quietAbort();
+    PnCupom->hide();
+    // A cashier without the right to delete operations needs a releaser
+    // who holds it, on the release panel; its release cancels.
+    if (CancelaFiscal->property("tag").toInt() == 1) {
+        openRelease(u"Cancelar Cupom"_s);
+        return;
+    }
+    CancelaUltimoCupom();
+}
+
+bool TCnBalcao::lastCouponCancellable()
+{
+    if (LastBuy->text().trimmed().isEmpty()) {
         ui::ShowMessageBox(nick(u", a última nota fiscal já foi excluída, não é possível "_s + u" excluir as anteriores."_s),
                            u"Operação Incorreta"_s, u"OK"_s);
-        ui::quietAbort();
+        return false;
     }
     db::Query& it = cnDb_->ItBalcao;
     if (it.isOpen() && !it.isEmpty()) {
         ui::ShowMessageBox(nick(u", existem itens pendentes no caixa, não é possível mais calcelar último cupom fiscal, só é "
                                 u"possível cancelar cupom aberto !!!"_s),
                            kAttention, u"ERRO"_s, 0, ui::clRed);
-        ui::quietAbort();
+        return false;
     }
-    PnCupom->hide();
-    const QString detail = u"Cancelamento de Cupom Fiscal "_s + last;
-    const bool released = liberacao ? liberacao(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s, detail)
-                                    : hub_.rights().AuthorizeBySupervisor(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s,
-                                                                          detail, false, ui::TColor(0x808000), 0);
-    if (!released)
+    return true;
+}
+
+void TCnBalcao::CancelaUltimoCupom()
+{
+    if (!lastCouponCancellable())
         ui::quietAbort();
+    PnCupom->hide();
+    const QString last = LastBuy->text().trimmed();
     if (ui::ShowMessageBox(nick(u", Deseja Excluir a última Venda ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
         != u"SIM"_s) {
         SomePanel();
         return;
     }
+    db::Query& it = cnDb_->ItBalcao;
     if (fiscal::CancelaUltimoCupom(hub_, last)) {
         LastBuy->clear();
         hub_.sql().OpenQueryRetrying(it, hub_.ZivaraLocal, kItemLines, false);

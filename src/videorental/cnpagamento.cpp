@@ -181,8 +181,10 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     h[u"Vendedor"_s] = s.vendedor.trimmed();
     h[u"DescontoTotal"_s] = descontoTotal;
     h[u"Total"_s] = total;
-    // The sale names the goods brought back with it; F3 undoes both.
-    h[u"Placa"_s] = s.numeroDevolucao.isEmpty() ? s.numero : s.numeroDevolucao;
+    // The sale names the goods brought back with it (F3 undoes both), else
+    // the note or budget it came from when no observation is written.
+    const bool named = s.observacao.trimmed().isEmpty() && !s.pendente.trimmed().isEmpty();
+    h[u"Placa"_s] = !s.numeroDevolucao.isEmpty() ? s.numeroDevolucao : named ? s.pendente.trimmed() : s.numero;
     if (!s.observacao.trimmed().isEmpty())
         h[u"Observacao"_s] = u"("_s + s.observacao + u")"_s;
     if (s.pagamentoNaDevolucao)

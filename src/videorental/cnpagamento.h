@@ -98,6 +98,9 @@ struct RentalSale {
     // The goods brought back in an exchange, posted with the sale as the
     // customer's return of this number (empty: none).
     QString numeroDevolucao;
+    // The counter note or budget the sale was composed from (empty: none);
+    // the sale names it when no coupon observation does.
+    QString pendente;
 };
 
 // The mark a rental posted with its payment left for the return carries in

@@ -479,6 +479,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     sale.cliente = NomeCliente->text();
     sale.vendedor = NomeVendedor->text();
     sale.observacao = ObservacaoCupom->text().trimmed();
+    sale.pendente = NumeroPendente;
     sale.data = today;
     // A title comes back at the moment of this workstation's clock.
     sale.momento = returning ? relogioLocal() : QDateTime::currentDateTime();
@@ -589,6 +590,8 @@ void TCnBalcao::ExecutarPagamentoClick()
     QFile::remove(pos::openCouponMarkerPath(hub_));
     CupomFiscalAberto = false;
     mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    // The record names the note or budget now: it is no longer pending.
+    NumeroPendente.clear();
     postRental(record, kept);
 }
 
@@ -630,13 +633,18 @@ bool TCnBalcao::closeCoupon(const RentalSale& sale)
     close.discountValue = sale.desconto;
     close.saleGrid = DbgVenda;
     close.saleNumber = sale.numero;
-    return ui::runGuarded([&] {
+    // The closing lines name the note or budget the sale came from, unless
+    // an observation is written; the next coupon names its own.
+    session->state.NumeroVendaCupom = sale.observacao.isEmpty() ? sale.pendente.trimmed() : QString();
+    const bool closed = ui::runGuarded([&] {
         if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
             fiscal::AbrePortaFiscal(hub_, {});
         driver->closeCoupon(close);
         if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
             fiscal::FechaPortaFiscal(hub_);
     });
+    session->state.NumeroVendaCupom.clear();
+    return closed;
 }
 
 } // namespace videorental::internal

@@ -371,12 +371,12 @@ void TCnBalcao::fillFromCounterBlock()
             contagem[i]->setText(d.toString(u"dd/MM/yyyy"_s));
         parcelas[i]->setText(QString::number(std::max<qlonglong>(1, block.fieldByName(u"Q"_s + n).asInteger())));
     }
-    // The cheque and card fields, where the panel has them.
-    const std::pair<const char*, const char*> texts[] = {
-        {"Banco", "Banco"}, {"Agencia", "Agencia"}, {"Doc", "NumeroCheque"}, {"NumeroCartao", "NumeroCartao"}};
-    for (auto [field, column] : texts)
-        if (auto* e = PnForma->findChild<QLineEdit*>(QString::fromLatin1(field)))
-            e->setText(block.fieldByName(QString::fromLatin1(column)).asString());
+    Banco->setText(block.fieldByName(u"Banco"_s).asString().trimmed());
+    Agencia->setText(block.fieldByName(u"Agencia"_s).asString().trimmed());
+    NumeroCartao->setText(block.fieldByName(u"NumeroCartao"_s).asString().trimmed());
+    // No cheque number is kept as none, never as a cheque 0.
+    const qlonglong cheque = block.fieldByName(u"NumeroCheque"_s).asInteger();
+    Doc->setText(cheque > 0 ? QString::number(cheque) : QString());
 }
 
 } // namespace videorental::internal

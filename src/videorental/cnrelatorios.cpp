@@ -14,7 +14,6 @@
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
-#include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -223,16 +222,11 @@ void TCnBalcao::installTillReports()
 void TCnBalcao::SangriaAcessoClick()
 {
     PnCupom->hide();
+    // Without the report right, a releaser who holds it, on the release
+    // panel; its release opens the reports.
     if (!DireitoAbortarVenda) {
-        const QString caption = u"Autorização para Relatório"_s;
-        const QString detail = u"Liberação de Para Emitir Relatório de Caixa, Local Caixa ["_s + NumCaixa->text().trimmed() + u"]"_s;
-        const bool released = liberacao ? liberacao(caption, u"joxyklojhbdopvugbmswkobp"_s, detail)
-                                        : hub_.rights().AuthorizeBySupervisor(caption, u"joxyklojhbdopvugbmswkobp"_s, detail,
-                                                                              false, ui::clTeal, 0);
-        if (!released) {
-            DEntrada->setFocus();
-            ui::quietAbort();
-        }
+        openRelease(u"Autorização para Relatório"_s);
+        return;
     }
     SangriaClick();
 }

@@ -1046,6 +1046,8 @@ TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
              .arg(db::quote(number)));
     exec(u"insert into caixa (Empresa,Documento,Valor) values ('LOJA',%1,20),('LOJA','OS-00000006/01',5)"_s.arg(db::quote(number)));
     exec(u"insert into recpag (Empresa,Documento) values ('LOJA',%1)"_s.arg(db::quote(number + u"-01"_s)));
+    // A cashier holding the right cancels without a release.
+    h().ListaDireitos << u"cinelarcaixaexcluir"_s;
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     ASSERT_EQ(c->LastBuy->text().trimmed(), number);
@@ -1063,15 +1065,10 @@ TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
     ASSERT_TRUE(e.startClosing(0).ok());
     ASSERT_TRUE(e.pay(u"Dinheiro"_s, 2000).ok());
     ASSERT_TRUE(e.endClosing({}).ok());
-    QStringList releases;
-    c->liberacao = [&](const QString& caption, const QString& key, const QString& detail) {
-        releases << caption + u"|"_s + key + u"|"_s + detail;
-        return true;
-    };
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(u"SIM"_s);
     ui::runGuarded([&] { c->CancelaFiscalClick(); });
-    EXPECT_EQ(releases, QStringList{u"Cancelamento de Cupom|CaixaExcluir|Cancelamento de Cupom Fiscal OS-00000005/01"_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
     EXPECT_EQ(value(u"select count(*) from osdet"_s), u"0"_s);
@@ -1575,7 +1572,8 @@ TEST_F(RentalPayment, APasswordFormIsPaidOnlyWithTheReleaseCodeOfItsChallenge)
     EXPECT_EQ(value(u"select count(*) from os"_s), u"2"_s) << qPrintable(texts().join(u'|'));
 }
 
-// A rental paid by the customer's ticket credit consumes it. On a fiscal
+// A rental paid by the customer's ticket credit consumes it; without credit
+// the ticket slot is not offered. On a fiscal
 // printer the receipt that is not asked for is the coupon: only the rental
 // receipt prints. Cash above what is due books what is due once.
 TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceiptPrints)
@@ -1588,7 +1586,11 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
     c->NomeCliente->setText(u"JOAO"_s);
     type(c, u"100"_s);
     ui::MessageBoxScript::clear();
-    pay(c, u"10,00"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    EXPECT_TRUE(c->Valor0->isVisible());
+    EXPECT_EQ(c->Valor0->text(), u"10,00"_s);
+    typeSlots(c, {u"10,00"_s});
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select Numero,Total from os"_s), QStringList{u"OS-00000001/01|20"_s});
     EXPECT_EQ(rows(u"select Valor from creditos"_s), QStringList{u"-10"_s});
@@ -1603,7 +1605,11 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
     type(c, u"200"_s);
     type(c, u"100"_s);
     ui::MessageBoxScript::clear();
-    pay(c, u"120,00"_s);
+    // No credit left: no ticket slot to pay from.
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    EXPECT_FALSE(c->Valor0->isVisible());
+    typeSlots(c, {u"120,00"_s});
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(c->LbTroco->text(), u"Troco = 20,00"_s);
     EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-00000002%'"_s),

@@ -584,18 +584,14 @@ TEST_F(RentalTill, TheTillReportCountsMovementsInTheirFormsAndListsOneTillsLines
     till(u"DINHEIRO"_s, u"ZE"_s, 5, u"02"_s);  // another till
     TCnBalcao* c = open();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-    // Without the right a supervisor's release opens the panel; refused, it
-    // stays closed.
+    // Without the right F2 asks a release on the release panel; left, the
+    // reports stay closed.
     c->DireitoAbortarVenda = false;
-    QStringList asked;
-    c->liberacao = [&asked](const QString& caption, const QString& key, const QString& detail) {
-        asked << caption + u"|"_s + key + u"|"_s + detail;
-        return false;
-    };
     key(c->DEntrada, Qt::Key_F12);
     key(c->FuncoesFiscais, Qt::Key_F2);
-    EXPECT_EQ(asked, QStringList{u"Autorização para Relatório|joxyklojhbdopvugbmswkobp|"
-                                 u"Liberação de Para Emitir Relatório de Caixa, Local Caixa [01]"_s});
+    ASSERT_TRUE(c->PnExcluir->isVisible());
+    EXPECT_EQ(c->findChild<QLabel*>(u"TipoSenha"_s)->text(), u"Autorização para Relatório"_s);
+    c->ExcluirSaidaClick();
     EXPECT_FALSE(c->PnSangria->isVisible());
     c->DireitoAbortarVenda = true;
     openReports(c);

@@ -186,6 +186,14 @@ protected:
         ui::MessageBoxScript::clear();
         press(pass, Qt::Key_Return);
     }
+    static void printer()
+    {
+        ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
+        const QString model = u"Bematech - MP2100 TH FI"_s;
+        ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+        local(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2"_s.arg(db::quote(model)));
+    }
+    static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
     static QString block(const char* column)
     {
         const QStringList r = localRows(u"select format("_s + QLatin1String(column) + u",2) from cfbalcao"_s);
@@ -265,13 +273,15 @@ TEST_F(CounterPreview, ASendStoresTheNoteUnderATypedOrAFreeNumberAndPrintsIt)
 }
 
 // At the cashier, a payment block composed at the counter fills the panel:
-// forms, start dates and instalments.
+// forms, start dates, instalments, the cheque's bank, branch and number and
+// the card's number; a block without a cheque leaves its field empty.
 TEST_F(CounterPreview, TheCashiersPanelTakesTheBlockComposedAtTheCounter)
 {
     TCnBalcao* c = openCounter(true);
     ASSERT_NE(c, nullptr) << qPrintable(said().join(u'|'));
     sell(c, {u"201"_s});
-    local(u"update cfbalcao set TipoVenda='Balcão',Forma2='CARTAO',Data2='2025-04-10',Q2=3,Pagamento2=20"_s);
+    local(u"update cfbalcao set TipoVenda='Balcão',Forma2='CARTAO',Data2='2025-04-10',Q2=3,Pagamento2=20,"
+          u"Banco='001',Agencia='0123',NumeroCheque=4567,NumeroCartao='5555 4444'"_s);
     c->CnDb()->CfBalcao.open();
     press(c->DEntrada, Qt::Key_F5);
     ASSERT_TRUE(c->PnForma->isVisible()) << qPrintable(said().join(u'|'));
@@ -279,6 +289,56 @@ TEST_F(CounterPreview, TheCashiersPanelTakesTheBlockComposedAtTheCounter)
     EXPECT_EQ(c->Contagem2->text(), u"10/04/2025"_s);
     EXPECT_EQ(c->Parcelas2->text(), u"3"_s);
     EXPECT_EQ(c->Valor2->text(), u"20,00"_s);
+    EXPECT_EQ(c->Banco->text(), u"001"_s);
+    EXPECT_EQ(c->Agencia->text(), u"0123"_s);
+    EXPECT_EQ(c->Doc->text(), u"4567"_s);
+    EXPECT_EQ(c->NumeroCartao->text(), u"5555 4444"_s);
+    EXPECT_EQ(c->DbDesconto->text(), u"0,00"_s);
+    EXPECT_EQ(c->DescontoPercentual->text(), u"0,00"_s);
+
+    c->SomePanel();
+    local(u"update cfbalcao set NumeroCheque=null"_s);
+    c->CnDb()->CfBalcao.open();
+    press(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible()) << qPrintable(said().join(u'|'));
+    EXPECT_EQ(c->Doc->text(), QString());
+    EXPECT_EQ(c->Banco->text(), u"001"_s);
+}
+
+// A sale paid after a send names the counter note: its header's plate and
+// the coupon's closing lines; the note is then spent. A sale with a coupon
+// observation names itself.
+TEST_F(CounterPreview, ASalePaidAfterASendNamesTheNote)
+{
+    printer();
+    TCnBalcao* c = openCounter(true);
+    ASSERT_NE(c, nullptr) << qPrintable(said().join(u'|'));
+    h().setSetting(u"ImprimeNumVenCupom"_s, u"T"_s);
+    auto pay = [&] {
+        press(c->DEntrada, Qt::Key_F5);
+        ASSERT_TRUE(c->PnForma->isVisible()) << qPrintable(said().join(u'|'));
+        ui::MessageBoxScript::clear();
+        c->Valor1->setFocus();
+        press(c->Valor1, Qt::Key_F2);
+        ASSERT_FALSE(c->PnForma->isVisible()) << qPrintable(said().join(u'|'));
+    };
+    sell(c, {u"201"_s});
+    c->NumeroPendente = u"OR-00000778/01"_s;
+    pay();
+    EXPECT_EQ(rows(u"select Numero,Placa,coalesce(Observacao,'') from os"_s),
+              QStringList{u"OS-00000001/01|OR-00000778/01|"_s});
+    EXPECT_TRUE(journal().contains(u"OR-00000778/01"_s)) << qPrintable(journal());
+    EXPECT_TRUE(c->NumeroPendente.isEmpty());
+
+    const qint64 before = journal().size();
+    sell(c, {u"200"_s});
+    c->NumeroPendente = u"OR-00000779/01"_s;
+    c->ObservacaoCupom->setText(u"Entrega"_s);
+    pay();
+    EXPECT_EQ(rows(u"select Numero,Placa,Observacao from os where Numero='OS-00000002/01'"_s),
+              QStringList{u"OS-00000002/01|OS-00000002/01|(Entrega)"_s});
+    EXPECT_FALSE(journal().mid(before).contains(u"OR-00000779/01"_s)) << qPrintable(journal().mid(before));
+    EXPECT_TRUE(c->NumeroPendente.isEmpty());
 }
 
 // "Orçamento" of the cashier's panel writes the slots as the budget's
@@ -369,9 +429,14 @@ TEST_F(CounterPreview, ThePreviewsDiscountAndPromotionSwitchWithTheirReleases)
 }
 
 // The release panel's other modes, each granted by the releaser's right and
-// refused without it; a payment form is released by the challenge's code.
+// refused without it; the fiscal panel's F2 and F3 open it for a cashier
+// without their rights; a payment form is released by the challenge's code.
 TEST_F(CounterPreview, ReleaseModesFollowTheReleasersRights)
 {
+    printer();
+    local(u"update configcn set GerarRelatorio='T'"_s);
+    exec(u"insert into senhagr (Apelido,Senha,Direitos) values ('GERENTE',%1,'{cinelarcaixaexcluir}[T]')"_s.arg(
+        db::quote(shell::EncodePassword(u"789"_s, 20))));
     TCnBalcao* c = openCounter(true);
     ASSERT_NE(c, nullptr) << qPrintable(said().join(u'|'));
     c->DireitoPagamentoPessoaFisica = false;
@@ -401,14 +466,44 @@ TEST_F(CounterPreview, ReleaseModesFollowTheReleasersRights)
     // The old password code was stored anew as a hash, which the next
     // release takes.
     EXPECT_NE(rows(u"select Senha from senhagr where Apelido='CHEFE'"_s), QStringList{shell::EncodePassword(u"123"_s, 20)});
-    c->openRelease(u"Autorização para Relatório"_s, false);
+    auto fiscalKey = [&](Qt::Key k) {
+        press(c->DEntrada, Qt::Key_F12);
+        ASSERT_TRUE(c->PnCupom->isVisible());
+        ui::MessageBoxScript::clear();
+        press(c->FuncoesFiscais, k);
+    };
+    auto mode = [&] { return c->findChild<QLabel*>(u"TipoSenha"_s)->text(); };
+    fiscalKey(Qt::Key_F2);
+    ASSERT_TRUE(c->PnExcluir->isVisible());
+    EXPECT_FALSE(c->PnCupom->isVisible());
+    EXPECT_EQ(mode(), u"Autorização para Relatório"_s);
+    EXPECT_FALSE(c->PnSangria->isVisible());
     release(c, u"CHEFE"_s, u"123"_s);
     EXPECT_TRUE(c->PnSangria->isVisible());
     c->SomePanel();
-    // The last coupon is not the releaser's to cancel (CHEFE lacks the right).
-    c->openRelease(u"Cancelar Cupom"_s, false);
+
+    // F3 with no last sale is refused before any release is asked.
+    c->LastBuy->clear();
+    fiscalKey(Qt::Key_F3);
+    EXPECT_EQ(said(), QStringList{u"ANA, a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    // The last coupon is not CHEFE's to cancel; GERENTE's release asks the
+    // question once and nothing else (answered no: nothing cancelled).
+    c->LastBuy->setText(u"OS-00000009/01"_s);
+    fiscalKey(Qt::Key_F3);
+    ASSERT_TRUE(c->PnExcluir->isVisible());
+    EXPECT_EQ(mode(), u"Cancelar Cupom"_s);
     release(c, u"CHEFE"_s, u"123"_s);
     EXPECT_EQ(said(), QStringList{u"CHEFE, Sua Senha não tem direito a Cancelar Cupom Fiscal !!!"_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    fiscalKey(Qt::Key_F3);
+    release(c, u"GERENTE"_s, u"789"_s);
+    EXPECT_EQ(said(), QStringList{u"ANA, Deseja Excluir a última Venda ?"_s});
+    EXPECT_FALSE(c->PnExcluir->isVisible());
+    EXPECT_EQ(c->LastBuy->text(), u"OS-00000009/01"_s);
+    EXPECT_EQ(rows(u"select count(*) from "_s + h().auditLog().auditTableName()
+                   + u" where Detalhe like '%Cancelamento Liberado por:GERENTE'"_s),
+              QStringList{u"1"_s});
 
     // The payment form's code: a wrong one keeps the panel; the right one
     // runs the payment (here refused: nothing to pay).
