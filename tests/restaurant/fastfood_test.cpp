@@ -261,6 +261,18 @@ TEST_F(FastFoodTest, PicturesAndTheCounterSale)
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',coalesce(imprimiu,'')) from itbalcao order by recno"_s),
               (QStringList{u"101|E"_s, u"102|"_s}));
     EXPECT_EQ(s->LbTotalGeral->text(), u"25,00"_s) << "subtracted once";
+
+    // Where the shop lets products of no price be shown, one is launched.
+    delete s;
+    hub().ListaConfigRede << u"exibirzeradofast"_s;
+    BoxAnswers again;
+    s = openFast(again);
+    hub().ListaConfigRede.removeAll(u"exibirzeradofast"_s);
+    group(s, "LANCHES");
+    launch(s, "AGUA DE CORTESIA");
+    EXPECT_FALSE(again.texts.contains(u"JOAO, Valor não pode ficar zerado !!!"_s)) << again.texts.join(u'|').toStdString();
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',round(total,2)) from itbalcao where codigo='103'"_s),
+              QStringList{u"103|0.00"_s});
 }
 
 // The counter sale paid in cash on the simulated printer: one sale of the
