@@ -456,7 +456,7 @@ TEST_F(FastFoodTest, CardsAreChargedFirstAndUndoneWhenTheSaleStops)
 // an occupied table idle longer than the configured minutes is marked.
 TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
 {
-    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('012','L','','LOJA')"_s);
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('012','L','','LOJA'),('001','L','','LOJA')"_s);
     net(u"insert into mesas (mesa,situacao,numerovenda,empresa,ultimopedido) values "
         "('013','F','','LOJA',now() - interval 31 minute)"_s);
     net(u"update configgr set ruzavirtemposempedido=30"_s);
@@ -474,6 +474,17 @@ TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
         s->FastMesa->setText(QString::fromLatin1(typed));
         settle();
         EXPECT_TRUE(s->MesaFocada.isEmpty()) << typed;
+    }
+    // Left holding 0, a negative number or nothing, the box names table 001.
+    for (const char* typed : {"0", "-3", ""}) {
+        activate(s);
+        s->FastMesa->setFocus();
+        s->FastMesa->setText(QString::fromLatin1(typed));
+        s->FastGarcom->setFocus();
+        settle();
+        EXPECT_EQ(s->FastMesa->text(), u"001"_s) << typed;
+        EXPECT_EQ(s->MesaFocada, u"001"_s) << typed;
+        s->MesaFocada.clear();
     }
     s->FastMesa->setText(u"012"_s);
     settle();
