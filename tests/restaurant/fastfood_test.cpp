@@ -299,6 +299,8 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     EXPECT_EQ(s->FastForma[0]->currentText(), u"DINHEIRO"_s);
     s->Valor[0]->setText(u"60,00"_s);
     testing_support::keepPicture(s, u"fastfood_pagamento.png"_s);
+    // Another till sells 5 of the same product meanwhile: the balance falls by both.
+    net(u"update estoque set saldo=saldo-5 where codigo='102'"_s);
     activate(s);
     const qsizetype shown = boxes.texts.size();
     QTest::keyClick(s->Valor[0], Qt::Key_F2);
@@ -312,7 +314,7 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
               u"FastFood|CONSUMIDOR|ANA|50.00|"_s + coo);
     EXPECT_EQ(rows(u"select concat(codigo,'|',round(qtde,2),'|',round(total,2)) from vendadet"_s), u"102|2.00|50.00"_s);
     EXPECT_EQ(rows(u"select concat(codigo,'|',round(saldo,2)) from estoque where codigo in ('101','102') order by codigo"_s),
-              u"101|20.00 | 102|18.00"_s);
+              u"101|20.00 | 102|13.00"_s);
     EXPECT_EQ(rows(u"select concat(documento,'|',formapagamento,'|',round(valorreal,2),'|',historico) from recpag"_s),
               numero + u"-F01|DINHEIRO|50.00|Pg a Vista Ref.: "_s + numero + u" CP="_s + coo);
     EXPECT_EQ(rows(u"select concat(formapagamento,'|',round(valor,2),'|',numerodocumento) from caixa where documento like 'VN-%'"_s),
