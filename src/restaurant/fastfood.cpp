@@ -630,6 +630,13 @@ bool TFastFood::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
     }
+    // Leaving the table box on the tables page: its number, at least 1, in
+    // three digits, focuses that table.
+    if (event->type() == QEvent::FocusOut && watched == FastMesa && onTables()) {
+        const QString key = shell::FormatZeroPadded(std::max<qint64>(shell::ParseIntegerText(FastMesa->text()), 1), 3);
+        if (key != FastMesa->text())
+            ui::runGuarded([&] { FastMesa->setText(key); });
+    }
     return ui::Screen::eventFilter(watched, event);
 }
 

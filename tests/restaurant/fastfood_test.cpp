@@ -261,6 +261,18 @@ TEST_F(FastFoodTest, PicturesAndTheCounterSale)
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',coalesce(imprimiu,'')) from itbalcao order by recno"_s),
               (QStringList{u"101|E"_s, u"102|"_s}));
     EXPECT_EQ(s->LbTotalGeral->text(), u"25,00"_s) << "subtracted once";
+
+    // Where the shop lets products of no price be shown, one is launched.
+    delete s;
+    hub().ListaConfigRede << u"exibirzeradofast"_s;
+    BoxAnswers again;
+    s = openFast(again);
+    hub().ListaConfigRede.removeAll(u"exibirzeradofast"_s);
+    group(s, "LANCHES");
+    launch(s, "AGUA DE CORTESIA");
+    EXPECT_FALSE(again.texts.contains(u"JOAO, Valor não pode ficar zerado !!!"_s)) << again.texts.join(u'|').toStdString();
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',round(total,2)) from itbalcao where codigo='103'"_s),
+              QStringList{u"103|0.00"_s});
 }
 
 // The counter sale paid in cash on the simulated printer: one sale of the
@@ -287,6 +299,8 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     EXPECT_EQ(s->FastForma[0]->currentText(), u"DINHEIRO"_s);
     s->Valor[0]->setText(u"60,00"_s);
     testing_support::keepPicture(s, u"fastfood_pagamento.png"_s);
+    // Another till sells 5 of the same product meanwhile: the balance falls by both.
+    net(u"update estoque set saldo=saldo-5 where codigo='102'"_s);
     activate(s);
     const qsizetype shown = boxes.texts.size();
     QTest::keyClick(s->Valor[0], Qt::Key_F2);
@@ -300,7 +314,7 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
               u"FastFood|CONSUMIDOR|ANA|50.00|"_s + coo);
     EXPECT_EQ(rows(u"select concat(codigo,'|',round(qtde,2),'|',round(total,2)) from vendadet"_s), u"102|2.00|50.00"_s);
     EXPECT_EQ(rows(u"select concat(codigo,'|',round(saldo,2)) from estoque where codigo in ('101','102') order by codigo"_s),
-              u"101|20.00 | 102|18.00"_s);
+              u"101|20.00 | 102|13.00"_s);
     EXPECT_EQ(rows(u"select concat(documento,'|',formapagamento,'|',round(valorreal,2),'|',historico) from recpag"_s),
               numero + u"-F01|DINHEIRO|50.00|Pg a Vista Ref.: "_s + numero + u" CP="_s + coo);
     EXPECT_EQ(rows(u"select concat(formapagamento,'|',round(valor,2),'|',numerodocumento) from caixa where documento like 'VN-%'"_s),
@@ -444,7 +458,7 @@ TEST_F(FastFoodTest, CardsAreChargedFirstAndUndoneWhenTheSaleStops)
 // an occupied table idle longer than the configured minutes is marked.
 TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
 {
-    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('012','L','','LOJA')"_s);
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('012','L','','LOJA'),('001','L','','LOJA')"_s);
     net(u"insert into mesas (mesa,situacao,numerovenda,empresa,ultimopedido) values "
         "('013','F','','LOJA',now() - interval 31 minute)"_s);
     net(u"update configgr set ruzavirtemposempedido=30"_s);
@@ -462,6 +476,17 @@ TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
         s->FastMesa->setText(QString::fromLatin1(typed));
         settle();
         EXPECT_TRUE(s->MesaFocada.isEmpty()) << typed;
+    }
+    // Left holding 0, a negative number or nothing, the box names table 001.
+    for (const char* typed : {"0", "-3", ""}) {
+        activate(s);
+        s->FastMesa->setFocus();
+        s->FastMesa->setText(QString::fromLatin1(typed));
+        s->FastGarcom->setFocus();
+        settle();
+        EXPECT_EQ(s->FastMesa->text(), u"001"_s) << typed;
+        EXPECT_EQ(s->MesaFocada, u"001"_s) << typed;
+        s->MesaFocada.clear();
     }
     s->FastMesa->setText(u"012"_s);
     settle();

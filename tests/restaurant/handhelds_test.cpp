@@ -85,6 +85,15 @@ protected:
 
 TEST_F(Handhelds, OrdersPostToTheFirstLinesTable)
 {
+    QTemporaryDir dir;
+    const QString bar = dir.filePath(u"bar.txt"_s);
+    print::setLocalPrinters({{u"BAR"_s, bar}});
+    hub().printers().LoadPrinterNames();
+    net(u"update estoque set impressoraruzavir='BAR' where codigo='00123'"_s);
+    const auto barPaper = [&] {
+        QFile f(bar);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
     request(u"PIIpalm1.TXT"_s, {item(u"  5"_s, u"JOAO"_s, u"2"_s, u"00123"_s, u"D'AVILA"_s, u"SEM GELO"_s),
                                 item(u"  5"_s, u"JOAO"_s, u"1"_s, u"12'3"_s), item(u"  5"_s, u"JOAO"_s, u"1,5"_s, u"00160"_s)});
     EXPECT_EQ(answer(u"rii"_s), QStringList{u"Feito !!!"_s});
@@ -92,6 +101,17 @@ TEST_F(Handhelds, OrdersPostToTheFirstLinesTable)
               (QStringList{u"00123|2|JOAO| { SEM GELO }"_s, u"00160|1,5|JOAO|"_s}));
     // The customer of the order's first line stays on the sale through the later lines.
     EXPECT_EQ(rows(u"select placa,cliente from venda"_s), QStringList{u"Mesa 005|D'AVILA"_s});
+    EXPECT_TRUE(barPaper().contains(u" 2 - CHOPP"_s)) << barPaper().toStdString();
+
+    // One more CHOPP: one more bar ticket, of that unit alone; the lines already sent stay as they were.
+    QFile::remove(bar);
+    request(u"piipalm1.txt"_s, {item(u"  5"_s, u"JOAO"_s, u"1"_s, u"00123"_s)});
+    EXPECT_EQ(answer(u"rii"_s), QStringList{u"Feito !!!"_s});
+    EXPECT_EQ(barPaper().count(u"- CHOPP"_s), 1) << barPaper().toStdString();
+    EXPECT_TRUE(barPaper().contains(u" 1 - CHOPP"_s)) << barPaper().toStdString();
+    EXPECT_EQ(rows(u"select codigo,qtde from vendadet order by recno"_s), (QStringList{u"00123|2"_s, u"00160|1,5"_s, u"00123|1"_s}));
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
 
     const struct {
         QString line, reply;
@@ -105,7 +125,7 @@ TEST_F(Handhelds, OrdersPostToTheFirstLinesTable)
         request(u"piipalm1.txt"_s, {c.line});
         EXPECT_EQ(answer(u"rii"_s), QStringList{c.reply});
     }
-    EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"2"_s});
+    EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"3"_s});
 }
 
 TEST_F(Handhelds, PreAccountReplacesTheServiceLine)

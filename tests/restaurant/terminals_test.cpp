@@ -12,6 +12,7 @@
 #include "restaurant/terminals/terminals.h"
 #include "restaurant/terminals/tr100.h"
 #include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QCoreApplication>
@@ -275,6 +276,38 @@ TEST_F(Terminals, Tr100BusyPortIsNamedAndNoDriverRuns)
     EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(
         u", Erro 5 ao abrir porta de comunicação, Porta Ocupada ! Verifique se outra aplicação não está utilizando a porta !!!"_s));
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, u"Porta ocupada"_s);
+}
+
+// More terminals than the drivers' tables hold: the rest are left out, said
+// once in the audit, and a message from one of them is never read.
+TEST_F(Terminals, TerminalsBeyondTheTablesAreLeftOutAndAudited)
+{
+    const auto audited = [](const char* like) {
+        return rows(u"select count(*) from "_s + hub().auditLog().auditTableName() + u" where detalhe like '"_s
+                    + QLatin1String(like) + u"'"_s)
+            .value(0);
+    };
+    const QString tcpBefore = audited("%terminais acima de 31%");
+    shell::cfg::set(hub().settings, shell::cfg::MicroTerminalQtde, u"40"_s);
+    {
+        TMicroTerminalConcentrador tcp(db(), TMicroTerminalConcentrador::Line::Tcp);
+        EXPECT_EQ(tcp.terminals(), 32);
+    }
+    shell::cfg::set(hub().settings, shell::cfg::MicroTerminalQtde, u"3"_s);
+    EXPECT_EQ(audited("%terminais acima de 31%").toInt(), tcpBefore.toInt() + 1);
+
+    net(u"update mesas set situacao='F' where mesa='005'"_s);
+    const QString tr100Before = audited("%TR100: 40 terminais%");
+    Bank::instance().lineTerminals = 40;
+    restaurant::internal::TMicroterminalTr100 tr100(db());
+    ASSERT_TRUE(tr100.FormShow());
+    EXPECT_EQ(audited("%TR100: 40 terminais%").toInt(), tr100Before.toInt() + 1);
+    Bank::instance().sendMessage(31, "5;123:2");
+    Bank::instance().sendMessage(35, "5;123:1");
+    tr100.Timer1Timer();
+    EXPECT_EQ(Bank::instance().terminal(31).answers, QStringList{u"OK"_s});
+    EXPECT_TRUE(Bank::instance().terminal(35).answers.isEmpty());
+    EXPECT_EQ(rows(u"select codigo,qtde from vendadet"_s), QStringList{u"00123|2"_s});
 }
 
 // Keys typed on a concentrator's terminal, served pass after pass until

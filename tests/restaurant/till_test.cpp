@@ -152,6 +152,20 @@ TEST_F(TillTest, TheOpeningBalanceIsAskedOnceADay)
         settle();
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
     }
+    // The day's opening belongs to its operator and company: another's, or
+    // yesterday's, leaves this one's still to be asked.
+    const QString first = value(u"select recno from caixa"_s);
+    const QString day = value(u"select date_format(dataemissao,'%Y-%m-%d') from caixa"_s);
+    for (const QString& other : {u"operador='MARIA'"_s, u"empresa='OUTRA'"_s, u"dataemissao=date_sub(dataemissao,interval 1 day)"_s}) {
+        net(u"delete from caixa where recno<>"_s + first);
+        net(u"update caixa set operador='JOAO',empresa='LOJA',dataemissao='"_s + day + u"',"_s + other);
+        TearDown();
+        BoxAnswers boxes{"NAO"};
+        opened(boxes);
+        EXPECT_EQ(boxes.captions, QStringList{u"Saldo Inicial do Caixa"_s}) << other.toStdString();
+        EXPECT_EQ(value(u"select count(*) from caixa where operador='JOAO' and empresa='LOJA' and dataemissao='"_s + day + u"'"_s), u"1"_s)
+            << other.toStdString();
+    }
     // "SIM" opens the panel: the form, then the amount, Enter posts it.
     net(u"delete from caixa"_s);
     TearDown();

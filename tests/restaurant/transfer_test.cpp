@@ -5,6 +5,8 @@
 // on; the utilities panel's kitchen reprint and exchange; a line's discount
 // and surcharge within the shop's maximum.
 #include "frontfixture.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QTableView>
 
 using namespace restaurant_tests;
@@ -319,6 +321,32 @@ TEST_F(TransferTest, TheUtilitiesPanelReprintsForTheKitchen)
     settle();
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, Você clikou no Ícone do Módulo do Rivuna"_s));
+
+    // The program beside ours: the exchange opens as a branch, last run's
+    // success marks gone, the panel closed.
+    const QString program = hub().inProgramFolder(u"rivuna"_s);
+    const QStringList marks{hub().inProgramFolder(u"internet/enviar/sucesso.db"_s),
+                            hub().inProgramFolder(u"internet/recebido/sucesso.db"_s)};
+    for (const QString& f : QStringList{program} + marks) {
+        QDir().mkpath(QFileInfo(f).path());
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const shell::Screens::Opener real = shell::Screens::opener(u"TAutoria.MostraRivuna"_s);
+    QStringList opened;
+    shell::Screens::registerOpener(u"TAutoria.MostraRivuna"_s, [&](const shell::ScreenRequest& r) { opened << r.args; });
+    s->PnUtil->findChild<QPushButton*>(u"BtRivuna"_s)->click();
+    settle();
+    if (real)
+        shell::Screens::registerOpener(u"TAutoria.MostraRivuna"_s, real);
+    else
+        shell::Screens::unregisterOpener(u"TAutoria.MostraRivuna"_s);
+    QFile::remove(program);
+    EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u'|').toStdString();
+    EXPECT_EQ(opened, QStringList{u"FILIAL"_s});
+    for (const QString& f : marks)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    EXPECT_FALSE(s->PnUtil->isVisible());
 }
 
 TEST_F(TransferTest, ALinesDiscountAndSurchargeKeepWithinTheMaximum)
