@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTableView>
 #include <iterator>
 #include <optional>
@@ -41,6 +42,11 @@ using namespace Qt::StringLiterals;
 namespace videorental::internal {
 
 namespace {
+
+// The form the customer's electronic-ticket credit pays under, as the
+// payment lists name it, and the payment block's slot it takes on the coupon.
+constexpr QStringView kTicketForm = u"TICKET ELETRONICO";
+constexpr QStringView kTicketSlot = u"PAGAMENTO5";
 
 // The mark: the document laid out, the coupon it closes and the change.
 // The record and what is done after its commit: the change shown, the
@@ -441,22 +447,29 @@ void TCnBalcao::ExecutarPagamentoClick()
     // form, or its name; a model that needs the code refuses a form without one.
     const bool needsCode =
         fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).needsPaymentFormCode;
-    for (int slot = 1; slot <= 4; ++slot) {
-        if (shell::TruncateToDecimals(pagos[size_t(slot - 1)]) <= 0.001)
-            continue;
-        const QString form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
+    auto fiscalLabel = [&](const QString& form, const QString& slotName, const QString& word, QWidget* focus) {
         const QString code = hub_.sql()
                                  .LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, form,
                                                    u"CodigoFormaPagamento"_s)
                                  .trimmed();
         if (needsCode && code.isEmpty())
-            refuse(u", a forma de [Pagamento "_s + QString::number(slot) + u"] está sem [Código da forma de "_s
-                       + (slot == 1 ? u"pagamanto"_s : u"pagamento"_s)
+            refuse(u", a forma de ["_s + slotName + u"] está sem [Código da forma de "_s + word
                        + u" na Imp Fiscal] Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "_s
                        + u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s,
-                   slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
-        sale.rotulosFiscais[size_t(slot - 1)] = code.isEmpty() ? form : code;
+                   focus);
+        return code.isEmpty() ? form : code;
+    };
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (shell::TruncateToDecimals(pagos[size_t(slot - 1)]) <= 0.001)
+            continue;
+        const QString form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
+        sale.rotulosFiscais[size_t(slot - 1)] =
+            fiscalLabel(form, u"Pagamento "_s + QString::number(slot), slot == 1 ? u"pagamanto"_s : u"pagamento"_s,
+                        slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
     }
+    // The customer's ticket credit pays the coupon under its own form.
+    if (shell::TruncateToDecimals(ticket) > 0.001)
+        sale.rotuloTicket = fiscalLabel(kTicketForm.toString(), u"Ticket Eletrônico"_s, u"pagamento"_s, Valor0);
 
     // The sale as it is paid: in return mode the titles brought back.
     const bool returning = PnProduto->text() == u"Devolução"_s;
@@ -630,6 +643,19 @@ bool TCnBalcao::closeCoupon(const RentalSale& sale)
     close.discountValue = sale.desconto;
     close.saleGrid = DbgVenda;
     close.saleNumber = sale.numero;
+    // The ticket credit is the block's fifth payment while the coupon
+    // closes: the driver reads the amounts from the block, and the coupon's
+    // payments then add up to the sale. The slot is given back empty, for
+    // the next sale of this workstation reads the same block.
+    const bool ticket = !sale.rotuloTicket.isEmpty();
+    if (ticket) {
+        close.forms << sale.rotuloTicket;
+        setPaymentAmount(kTicketSlot.toString(), shell::TruncateToDecimals(sale.ticket));
+    }
+    const auto emptySlot = qScopeGuard([&] {
+        if (ticket)
+            setPaymentAmount(kTicketSlot.toString(), 0);
+    });
     return ui::runGuarded([&] {
         if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
             fiscal::AbrePortaFiscal(hub_, {});
