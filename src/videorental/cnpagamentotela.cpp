@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/paymentrules.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -35,7 +36,6 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <iterator>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -278,7 +278,8 @@ PaymentComposition TCnBalcao::composePayment()
     for (size_t k = 0; k < 6; ++k)
         if (const int offset = shell::cfg::text(hub_.settings, offsets[k]).trimmed().toInt(); offset > 0)
             plan.offsets[k] = offset;
-    const double limite = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::LimiteCredito));
+    // What the customer may still buy on credit.
+    const pos::CustomerCredit credit = pos::creditoCliente(hub_, NomeCliente->text());
     for (int i = 0; i < 3; ++i) {
         const double amount = shell::TruncateToDecimals(pagos[size_t(i + 1)]);
         if (amount <= 0.001)
@@ -295,14 +296,17 @@ PaymentComposition TCnBalcao::composePayment()
         slot.inicio = shell::ParseDateText(contagem[i]->text());
         if (!slot.inicio.isValid())
             slot.inicio = today;
-        if (f.open(u"select Dias,Administracao,ClienteConta from formapag where Descricao="_s + db::quote(forma) + u" limit 1"_s)
-            && !f.isEmpty()) {
+        const bool found =
+            f.open(u"select Dias,Administracao,ClienteConta from formapag where Descricao="_s + db::quote(forma) + u" limit 1"_s)
+            && !f.isEmpty();
+        if (found) {
             slot.dias = int(f.field(0).asInteger());
             slot.taxa = f.field(1).asFloat();
             slot.conta = f.field(2).asString().trimmed();
         }
-        // A term form may not take more than the customer's remaining credit.
-        if (!preview && limite != 0 && slot.dias > 0 && limite - amount < 0) {
+        // A term form may not take more than the customer's remaining credit
+        // (a form without days is paid at once here).
+        if (!preview && pos::checkCredit(credit, slot.dias, found, true, amount).exceeds) {
             ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(amount, 2)
                                     + u"] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"_s),
                                u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
@@ -320,42 +324,11 @@ PaymentComposition TCnBalcao::composePayment()
 
 void TCnBalcao::PermiteForma(const QString& forma)
 {
-    db::Query f(&hub_.ZivaraLocal);
-    if (!f.open(u"select Avista,Promocao,Revenda,PromocaoRevenda from formapag where Descricao="_s + db::quote(forma)
-                + u" limit 1"_s)
-        || f.isEmpty())
-        return;
-    auto refuse = [this](const QString& text) {
-        ui::ShowMessageBox(nick(text), u"Operação Incorreta"_s, u"OK"_s);
-        ui::quietAbort();
-    };
-    auto anyLine = [this](const QString& where) {
-        db::Query q(&hub_.ZivaraLocal);
-        return q.open(u"select Descricao,FormaPagamento from itbalcao where "_s + where + u" limit 1"_s) && !q.isEmpty()
-                   ? std::optional<std::pair<QString, QString>>({q.field(0).asString(), q.field(1).asString()})
-                   : std::nullopt;
-    };
-    if (restricaoFormaPreco_) {
-        const struct {
-            int column;
-            const char* where;
-            shell::cfg::TextSetting name;
-        } lists[] = {{0, "(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)", shell::cfg::NomePrecoVenda},
-                     {1, "TipoPreco='P'", shell::cfg::NomePrecoPromocao},
-                     {2, "TipoPreco='R'", shell::cfg::NomePrecoRevenda},
-                     {3, "TipoPreco='M'", shell::cfg::NomePrecoPromocaoRevenda}};
-        for (const auto& l : lists)
-            if (f.field(l.column).asString().trimmed() == u"N"_s && anyLine(QString::fromLatin1(l.where)))
-                refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
-                       + shell::cfg::text(hub_.settings, l.name) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
-    }
-    if (settings_.PagamentoPrecoPercentual) {
-        if (!anyLine(u"FormaPagamento="_s + db::quote(forma)))
-            refuse(u", a Forma de Pagamento ["_s + forma + u"] não foi encontrada em Nenhum dos Produtos da Venda !!!"_s);
-        if (const auto other = anyLine(u"coalesce(FormaPagamento,'')<>"_s + db::quote(forma)))
-            refuse(u", Forma de Pagamento ["_s + other->second + u"] foi encontrada no Produto ["_s + other->first
-                   + u"] só é possível uma única Forma de Pagamento nos Produtos !!!"_s);
-    }
+    pos::FormRules rules;
+    rules.forms = &hub_.ZivaraLocal;
+    rules.priceLists = restricaoFormaPreco_;
+    rules.oneFormPerLine = settings_.PagamentoPrecoPercentual;
+    pos::PermiteForma(hub_, forma, rules);
 }
 
 void TCnBalcao::SigaPreviaClick()

@@ -1292,7 +1292,12 @@ TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBefore
     typeSlots(c, {u"99,99"_s});
     EXPECT_EQ(texts().value(0), u"ANA, A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, "
                                 u"por favor verifique !!!"_s);
-    h().setSetting(u"LimiteCredito"_s, u"50"_s);
+    // The customer's remaining credit: a limit of 80,00 less the 30,00 it
+    // still owes (not the limit another counter left in the hub).
+    exec(u"insert into cliente (Fantasia,LimiteCredito) values ('JOAO',80)"_s);
+    exec(u"insert into recpag (Documento,Cliente,Tipo,ValorPrevisto) values ('X-1','JOAO','2',30)"_s);
+    h().setSetting(u"LimiteCredito"_s, u"999"_s);
+    c->NomeCliente->setText(u"JOAO"_s);
     c->Forma2->setEditable(true);
     struct Case {
         const char* form;
