@@ -1,8 +1,10 @@
 #pragma once
 // The rules every counter applies to the forms of a payment: which price
-// kinds of the sale's lines a form may pay for, and whether an amount on a
-// term form fits the customer's credit. The shop and rental counters both
-// check through these; where they differ, the difference is a parameter.
+// kinds of the sale's lines a form may pay for, whether an amount on a term
+// form fits the customer's credit, how what is still due passes from slot to
+// slot, and the detailed payment of a posted sale. The shop and rental
+// counters both go through these; where they differ, the difference is a
+// parameter.
 #include <QDate>
 #include <QString>
 
@@ -64,17 +66,16 @@ void cascadeSlot(db::Query& block, int slot, double due);
 
 // The payment-split dialog of the finance area on a posted sale (or
 // service order), receivable, with the sale defaults of the configuration.
-// The hub's PagamentoLancado turns "S" when the dialog writes the rows.
 struct SalePaymentSplit {
     QString numero, cliente, vendedor;
     QDate emissao;
     // The dialog offers the amounts of the workstation's payment block.
     bool counterBlock = false;
 };
-void PagamentoMostrar(shell::HubContext& hub, const SalePaymentSplit& split, QWidget* parent);
 // One showing of the dialog for a sale whose ledger rows it must write:
-// true when it wrote them; otherwise the cashier is told the sale cannot be
-// released without them, and false.
+// true when it wrote them (the hub's PagamentoLancado turned "S");
+// otherwise the cashier is told the sale cannot be released without them,
+// and false.
 bool detailedPaymentSent(shell::HubContext& hub, const SalePaymentSplit& split, QWidget* parent);
 
 } // namespace pos

@@ -14,7 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
-void PagamentoMostrar(shell::HubContext& hub, const SalePaymentSplit& s, QWidget* parent)
+namespace {
+
+void showSplitDialog(shell::HubContext& hub, const SalePaymentSplit& s, QWidget* parent)
 {
     const QString empresa = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     finance::PagamentoChamada c;
@@ -35,10 +37,12 @@ void PagamentoMostrar(shell::HubContext& hub, const SalePaymentSplit& s, QWidget
     finance::PagamentoMostrar(hub, c, parent);
 }
 
+} // namespace
+
 bool detailedPaymentSent(shell::HubContext& hub, const SalePaymentSplit& split, QWidget* parent)
 {
     shell::cfg::setText(hub.settings, shell::cfg::PagamentoLancado, u"N"_s);
-    PagamentoMostrar(hub, split, parent);
+    showSplitDialog(hub, split, parent);
     if (shell::cfg::text(hub.settings, shell::cfg::PagamentoLancado) != u"N"_s)
         return true;
     ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
