@@ -16,6 +16,8 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QWidget>
+#include <algorithm>
+#include <numeric>
 #include "shell/cfg.h"
 
 namespace fiscal::internal {
@@ -671,14 +673,14 @@ void TYancoImp::FecharCupom(const CouponClose& close)
     QStringList forms = close.forms;
     while (forms.size() < 12)
         forms << QString();
-    bool formGiven = false;
-    for (int i = 0; i < 4; ++i)
-        formGiven = formGiven || !forms[i].isEmpty();
+    // Any of the twelve forms named: the block's amounts are read (a coupon
+    // paid only by a form past the fourth too).
+    const bool formGiven = std::any_of(forms.begin(), forms.end(), [](const QString& f) { return !f.isEmpty(); });
     if (formGiven)
         front_.PegaPagamentos();
     const bool fromLedger = !formGiven && state_.TotalItensTroca == 0 && close.ledgerRows;
     const auto& slot = state_.ValoresPagamento;
-    const bool slotsPaid = slot[0] + slot[1] + slot[2] + slot[3] > 0;
+    const bool slotsPaid = std::accumulate(slot.begin(), slot.end(), 0.0) > 0;
     const QString exchangeForm = state_.FormaPagamentoTroca.trimmed().isEmpty() ? u"TROCA"_s : state_.FormaPagamentoTroca;
     QString message;
 

@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/pos_api.h"
+#include "pos/api/paymentrules.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/clock.h"
@@ -473,16 +474,16 @@ void TCnBalcao::CorSaida(QWidget* widget)
                          + TotalLocacao;
     const double ticket = paymentAmount(u"TOTAL"_s);
     const bool spread = cnDb_->CfBalcao.fieldByName(u"TIPOVENDA"_s).asString() != u"Balcão"_s || PnPrevia->isVisible();
-    if (field == Valor0)
-        setPaymentAmount(u"PAGAMENTO1"_s, std::max(toPay - ticket, 0.0));
-    else if (spread && (field == Valor1 || field == PreviaValor1))
-        setPaymentAmount(u"PAGAMENTO2"_s, std::max(toPay - ticket - paymentAmount(u"PAGAMENTO1"_s), 0.0));
-    else if (spread && (field == Valor2 || field == PreviaValor2))
-        setPaymentAmount(u"PAGAMENTO3"_s, std::max(toPay - ticket - paymentAmount(u"PAGAMENTO1"_s) - paymentAmount(u"PAGAMENTO2"_s), 0.0));
-    else if (spread && (field == Valor3 || field == PreviaValor3))
-        setPaymentAmount(u"PAGAMENTO4"_s, std::max(toPay - ticket - paymentAmount(u"PAGAMENTO1"_s) - paymentAmount(u"PAGAMENTO2"_s)
-                                                       - paymentAmount(u"PAGAMENTO3"_s),
-                                                   0.0));
+    // The ticket field (slot 0) always passes on to the cash; the others
+    // only on a block not composed at the counter, or in the preview.
+    const QLineEdit* const amounts[3][2] = {{Valor1, PreviaValor1}, {Valor2, PreviaValor2}, {Valor3, PreviaValor3}};
+    int slot = field == Valor0 ? 0 : -1;
+    if (spread)
+        for (int n = 1; n <= 3 && slot < 0; ++n)
+            if (field == amounts[n - 1][0] || field == amounts[n - 1][1])
+                slot = n;
+    if (slot >= 0)
+        pos::cascadeSlot(cnDb_->CfBalcao, slot, toPay - ticket);
     refreshPaymentFields();
 }
 

@@ -928,9 +928,10 @@ void TCnBalcao::customerAccount(double& credito, double& limite)
     const QString name = NomeCliente->text().trimmed();
     if (name.isEmpty())
         return;
-    if (!c.isOpen() || c.isEmpty() || c.fieldByName(u"Fantasia"_s).asString().trimmed() != name)
-        hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
-                                     u"select * from cliente where Fantasia="_s + db::quote(name) + u" limit 1"_s, false);
+    // Read afresh each time: a sale just paid by the ticket credit has
+    // spent it.
+    hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
+                                 u"select * from cliente where Fantasia="_s + db::quote(name) + u" limit 1"_s, false);
     if (c.isOpen() && !c.isEmpty()) {
         credito = c.fieldByName(u"credito"_s).asFloat();
         limite = c.fieldByName(u"LimiteCredito"_s).asFloat();

@@ -81,6 +81,7 @@ struct RentalSale {
     double ticket = 0;                   // paid with the customer's electronic-ticket credit
     std::array<QString, 3> formas;
     std::array<QString, 4> rotulosFiscais;  // what the printer is paid under, slot by slot
+    QString rotuloTicket;                   // ... and the ticket credit (empty: no ticket paid)
     std::vector<data::RowValues> itens;   // the lines sold and rented (not deleted from the coupon)
     std::vector<PlanRow> plano;
     bool lancarRecPag = false;           // the ledger rows are written

@@ -1,8 +1,7 @@
 // The payment panel's further pieces: the detailed payment (the split dialog
 // of the finance area on the posted document), the change panel shown after
 // a sale, and the days form's instalment days P1 ... P10 of the preview.
-#include "finance/finance_api.h"
-#include "platform/db/sqltext.h"
+#include "pos/api/paymentrules.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -153,30 +152,11 @@ void TCnBalcao::showChange(double troco)
 
 void TCnBalcao::detailedPayment(const QString& numero, const QString& cliente, const QString& vendedor)
 {
-    const QString empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    finance::PagamentoChamada c;
-    c.documentSql = u"select * from os where Numero="_s + db::quote(numero) + u" and Empresa="_s + db::quote(empresa);
-    c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
-    c.empresa = empresa;
-    c.numero = numero;
-    c.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
-    c.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
-    c.contaCliente = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
-    c.formaPagamento = shell::cfg::text(hub_.settings, shell::cfg::VendaFormaPagamento);
-    c.abas = u"Vista-Pre-Cartao-Conta"_s;
-    c.cliente = cliente.trimmed();
-    c.vendedor = vendedor.trimmed();
-    c.emissao = workingDate();
+    const pos::SalePaymentSplit split{numero, cliente.trimmed(), vendedor.trimmed(), workingDate(), false};
     // Until the dialog sends the rows, it is shown again.
-    for (;;) {
-        shell::cfg::setText(hub_.settings, shell::cfg::PagamentoLancado, u"N"_s);
-        finance::PagamentoMostrar(hub_, c, this);
-        if (shell::cfg::text(hub_.settings, shell::cfg::PagamentoLancado) != u"N"_s)
-            return;
-        ui::ShowMessageBox(nick(u", você não lançou o Pagamento Detalhado portanto o Sistema não poderá liberar a "_s
-                                u"Venda enquanto você não completar a Operação !!!"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-    }
+    bool sent = false;
+    while (!sent)
+        sent = pos::detailedPaymentSent(hub_, split, this);
 }
 
 } // namespace videorental::internal

@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/paymentrules.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -32,15 +33,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTableView>
 #include <iterator>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace videorental::internal {
 
 namespace {
+
+// The form the customer's electronic-ticket credit pays under, as the
+// payment lists name it, and the payment block's slot it takes on the coupon.
+constexpr QStringView kTicketForm = u"TICKET ELETRONICO";
+constexpr QStringView kTicketSlot = u"PAGAMENTO5";
 
 // The mark: the document laid out, the coupon it closes and the change.
 // The record and what is done after its commit: the change shown, the
@@ -272,7 +278,8 @@ PaymentComposition TCnBalcao::composePayment()
     for (size_t k = 0; k < 6; ++k)
         if (const int offset = shell::cfg::text(hub_.settings, offsets[k]).trimmed().toInt(); offset > 0)
             plan.offsets[k] = offset;
-    const double limite = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::LimiteCredito));
+    // What the customer may still buy on credit.
+    const pos::CustomerCredit credit = pos::creditoCliente(hub_, NomeCliente->text());
     for (int i = 0; i < 3; ++i) {
         const double amount = shell::TruncateToDecimals(pagos[size_t(i + 1)]);
         if (amount <= 0.001)
@@ -289,14 +296,17 @@ PaymentComposition TCnBalcao::composePayment()
         slot.inicio = shell::ParseDateText(contagem[i]->text());
         if (!slot.inicio.isValid())
             slot.inicio = today;
-        if (f.open(u"select Dias,Administracao,ClienteConta from formapag where Descricao="_s + db::quote(forma) + u" limit 1"_s)
-            && !f.isEmpty()) {
+        const bool found =
+            f.open(u"select Dias,Administracao,ClienteConta from formapag where Descricao="_s + db::quote(forma) + u" limit 1"_s)
+            && !f.isEmpty();
+        if (found) {
             slot.dias = int(f.field(0).asInteger());
             slot.taxa = f.field(1).asFloat();
             slot.conta = f.field(2).asString().trimmed();
         }
-        // A term form may not take more than the customer's remaining credit.
-        if (!preview && limite != 0 && slot.dias > 0 && limite - amount < 0) {
+        // A term form may not take more than the customer's remaining credit
+        // (a form without days is paid at once here).
+        if (!preview && pos::checkCredit(credit, slot.dias, found, true, amount).exceeds) {
             ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(amount, 2)
                                     + u"] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"_s),
                                u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
@@ -314,42 +324,11 @@ PaymentComposition TCnBalcao::composePayment()
 
 void TCnBalcao::PermiteForma(const QString& forma)
 {
-    db::Query f(&hub_.ZivaraLocal);
-    if (!f.open(u"select Avista,Promocao,Revenda,PromocaoRevenda from formapag where Descricao="_s + db::quote(forma)
-                + u" limit 1"_s)
-        || f.isEmpty())
-        return;
-    auto refuse = [this](const QString& text) {
-        ui::ShowMessageBox(nick(text), u"Operação Incorreta"_s, u"OK"_s);
-        ui::quietAbort();
-    };
-    auto anyLine = [this](const QString& where) {
-        db::Query q(&hub_.ZivaraLocal);
-        return q.open(u"select Descricao,FormaPagamento from itbalcao where "_s + where + u" limit 1"_s) && !q.isEmpty()
-                   ? std::optional<std::pair<QString, QString>>({q.field(0).asString(), q.field(1).asString()})
-                   : std::nullopt;
-    };
-    if (restricaoFormaPreco_) {
-        const struct {
-            int column;
-            const char* where;
-            shell::cfg::TextSetting name;
-        } lists[] = {{0, "(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)", shell::cfg::NomePrecoVenda},
-                     {1, "TipoPreco='P'", shell::cfg::NomePrecoPromocao},
-                     {2, "TipoPreco='R'", shell::cfg::NomePrecoRevenda},
-                     {3, "TipoPreco='M'", shell::cfg::NomePrecoPromocaoRevenda}};
-        for (const auto& l : lists)
-            if (f.field(l.column).asString().trimmed() == u"N"_s && anyLine(QString::fromLatin1(l.where)))
-                refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
-                       + shell::cfg::text(hub_.settings, l.name) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
-    }
-    if (settings_.PagamentoPrecoPercentual) {
-        if (!anyLine(u"FormaPagamento="_s + db::quote(forma)))
-            refuse(u", a Forma de Pagamento ["_s + forma + u"] não foi encontrada em Nenhum dos Produtos da Venda !!!"_s);
-        if (const auto other = anyLine(u"coalesce(FormaPagamento,'')<>"_s + db::quote(forma)))
-            refuse(u", Forma de Pagamento ["_s + other->second + u"] foi encontrada no Produto ["_s + other->first
-                   + u"] só é possível uma única Forma de Pagamento nos Produtos !!!"_s);
-    }
+    pos::FormRules rules;
+    rules.forms = &hub_.ZivaraLocal;
+    rules.priceLists = restricaoFormaPreco_;
+    rules.oneFormPerLine = settings_.PagamentoPrecoPercentual;
+    pos::PermiteForma(hub_, forma, rules);
 }
 
 void TCnBalcao::SigaPreviaClick()
@@ -441,22 +420,29 @@ void TCnBalcao::ExecutarPagamentoClick()
     // form, or its name; a model that needs the code refuses a form without one.
     const bool needsCode =
         fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).needsPaymentFormCode;
-    for (int slot = 1; slot <= 4; ++slot) {
-        if (shell::TruncateToDecimals(pagos[size_t(slot - 1)]) <= 0.001)
-            continue;
-        const QString form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
+    auto fiscalLabel = [&](const QString& form, const QString& slotName, const QString& word, QWidget* focus) {
         const QString code = hub_.sql()
                                  .LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, form,
                                                    u"CodigoFormaPagamento"_s)
                                  .trimmed();
         if (needsCode && code.isEmpty())
-            refuse(u", a forma de [Pagamento "_s + QString::number(slot) + u"] está sem [Código da forma de "_s
-                       + (slot == 1 ? u"pagamanto"_s : u"pagamento"_s)
+            refuse(u", a forma de ["_s + slotName + u"] está sem [Código da forma de "_s + word
                        + u" na Imp Fiscal] Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "_s
                        + u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s,
-                   slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
-        sale.rotulosFiscais[size_t(slot - 1)] = code.isEmpty() ? form : code;
+                   focus);
+        return code.isEmpty() ? form : code;
+    };
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (shell::TruncateToDecimals(pagos[size_t(slot - 1)]) <= 0.001)
+            continue;
+        const QString form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
+        sale.rotulosFiscais[size_t(slot - 1)] =
+            fiscalLabel(form, u"Pagamento "_s + QString::number(slot), slot == 1 ? u"pagamanto"_s : u"pagamento"_s,
+                        slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
     }
+    // The customer's ticket credit pays the coupon under its own form.
+    if (shell::TruncateToDecimals(ticket) > 0.001)
+        sale.rotuloTicket = fiscalLabel(kTicketForm.toString(), u"Ticket Eletrônico"_s, u"pagamento"_s, Valor0);
 
     // The sale as it is paid: in return mode the titles brought back.
     const bool returning = PnProduto->text() == u"Devolução"_s;
@@ -636,6 +622,19 @@ bool TCnBalcao::closeCoupon(const RentalSale& sale)
     // The closing lines name the note or budget the sale came from, unless
     // an observation is written; the next coupon names its own.
     session->state.NumeroVendaCupom = sale.observacao.isEmpty() ? sale.pendente.trimmed() : QString();
+    // The ticket credit is the block's fifth payment while the coupon
+    // closes: the driver reads the amounts from the block, and the coupon's
+    // payments then add up to the sale. The slot is given back empty, for
+    // the next sale of this workstation reads the same block.
+    const bool ticket = !sale.rotuloTicket.isEmpty();
+    if (ticket) {
+        close.forms << sale.rotuloTicket;
+        setPaymentAmount(kTicketSlot.toString(), shell::TruncateToDecimals(sale.ticket));
+    }
+    const auto emptySlot = qScopeGuard([&] {
+        if (ticket)
+            setPaymentAmount(kTicketSlot.toString(), 0);
+    });
     const bool closed = ui::runGuarded([&] {
         if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
             fiscal::AbrePortaFiscal(hub_, {});

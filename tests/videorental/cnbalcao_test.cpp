@@ -1290,7 +1290,12 @@ TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBefore
     typeSlots(c, {u"99,99"_s});
     EXPECT_EQ(texts().value(0), u"ANA, A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, "
                                 u"por favor verifique !!!"_s);
-    h().setSetting(u"LimiteCredito"_s, u"50"_s);
+    // The customer's remaining credit: a limit of 80,00 less the 30,00 it
+    // still owes (not the limit another counter left in the hub).
+    exec(u"insert into cliente (Fantasia,LimiteCredito) values ('JOAO',80)"_s);
+    exec(u"insert into recpag (Documento,Cliente,Tipo,ValorPrevisto) values ('X-1','JOAO','2',30)"_s);
+    h().setSetting(u"LimiteCredito"_s, u"999"_s);
+    c->NomeCliente->setText(u"JOAO"_s);
     c->Forma2->setEditable(true);
     struct Case {
         const char* form;
@@ -1572,8 +1577,9 @@ TEST_F(RentalPayment, APasswordFormIsPaidOnlyWithTheReleaseCodeOfItsChallenge)
     EXPECT_EQ(value(u"select count(*) from os"_s), u"2"_s) << qPrintable(texts().join(u'|'));
 }
 
-// A rental paid by the customer's ticket credit consumes it; without credit
-// the ticket slot is not offered. On a fiscal
+// A rental paid by the customer's ticket credit consumes it, and the coupon
+// is paid by the ticket beside the cash: the printer closes it; without
+// credit the ticket slot is not offered. On a fiscal
 // printer the receipt that is not asked for is the coupon: only the rental
 // receipt prints. Cash above what is due books what is due once.
 TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceiptPrints)
@@ -1581,10 +1587,14 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
     product(u"200"_s, 80, 10);
     exec(u"update categoria set Valor24=20"_s);
     exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',10)"_s);
+    printer();
+    ASSERT_TRUE(ecf::simulator().programForm(u"TICKET ELETRONICO"_s, false));
+    const QString roll = rollPrinter();
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     c->NomeCliente->setText(u"JOAO"_s);
     type(c, u"100"_s);
+    const int coo = ecf::simulator().state().doc.coo;
     ui::MessageBoxScript::clear();
     key(c->DEntrada, Qt::Key_F5);
     ASSERT_TRUE(c->PnForma->isVisible());
@@ -1592,13 +1602,40 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
     EXPECT_EQ(c->Valor0->text(), u"10,00"_s);
     typeSlots(c, {u"10,00"_s});
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
-    EXPECT_EQ(rows(u"select Numero,Total from os"_s), QStringList{u"OS-00000001/01|20"_s});
+    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    const auto& paid = ecf::simulator().state().lastCouponPayments;
+    ASSERT_EQ(paid.size(), 2u);
+    EXPECT_EQ(paid[0].form + u"|"_s + QString::number(paid[0].amount), u"Dinheiro|1000"_s);
+    EXPECT_EQ(paid[1].form + u"|"_s + QString::number(paid[1].amount), u"TICKET ELETRONIC|1000"_s);
+    const QString paper = QString::fromLatin1(testing_support::readFileBytes(ecf::simulator().journalPath()));
+    EXPECT_TRUE(paper.contains(QRegularExpression(u"TICKET ELETRONIC +10,00"_s))) << qPrintable(paper);
+    const QString cp = QString::number(coo).rightJustified(6, u'0');
+    EXPECT_EQ(rows(u"select Numero,Total,CupomFiscal from os"_s), QStringList{u"OS-00000001/01|20|"_s + cp});
     EXPECT_EQ(rows(u"select Valor from creditos"_s), QStringList{u"-10"_s});
     EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"0"_s});
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+
+    // A rental the credit pays whole: the ticket alone pays its coupon. The
+    // counter offers the credit as it stands now, not as it read it for
+    // the sale before.
+    exec(u"update cliente set Credito=20 where Fantasia='JOAO'"_s);
+    exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+    c->NomeCliente->setText(u"JOAO"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);  // the customer has seen this title
+    type(c, u"100"_s);
+    ASSERT_EQ(lines(), QStringList{u"100|1.000|20.00"_s}) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    pay(c, u"0"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].form + u"|"_s + QString::number(paid[0].amount), u"TICKET ELETRONIC|2000"_s);
+    EXPECT_EQ(rows(u"select Valor from creditos order by Valor"_s), (QStringList{u"-20"_s, u"-10"_s}));
+    EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"0"_s});
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"2"_s);
 
     closeCounter();
-    printer();
-    const QString roll = rollPrinter();
+    QFile::remove(roll);
     exec(u"update configcn set CaixaPapel='BOBINA DIRETO NA IMPRESSORA '"_s);
     c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
@@ -1612,8 +1649,8 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
     typeSlots(c, {u"120,00"_s});
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(c->LbTroco->text(), u"Troco = 20,00"_s);
-    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-00000002%'"_s),
-              QStringList{u"OS-00000002/01-F1|100"_s});
+    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-00000003%'"_s),
+              QStringList{u"OS-00000003/01-F1|100"_s});
     EXPECT_FALSE(QFile::exists(portPrinter()));
     EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Total Locacao"_s));
 }

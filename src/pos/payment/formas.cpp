@@ -1,6 +1,7 @@
 // The rules of the payment forms at the till: which price kinds a form may
 // pay for, and the customer's credit limit with its supervisor release.
 #include "pos/payment/pagamento.h"
+#include "pos/api/paymentrules.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -58,13 +59,31 @@ PaymentForm paymentForm(shell::HubContext& hub, const QString& descricao)
 
 void PermiteForma(CounterContext& b, const QString& forma)
 {
-    shell::HubContext& hub = b.hub();
+    FormRules rules;
+    rules.forms = &formsDatabase(b.hub());
+    rules.oneFormPerLine = b.settings().PagamentoPrecoPercentual;
+    rules.colour = ui::clRed;
+    pos::PermiteForma(b.hub(), forma, rules);
+}
+
+} // namespace pos::internal
+
+namespace pos {
+
+void PermiteForma(shell::HubContext& hub, const QString& forma, const FormRules& rules)
+{
     // A form not registered (or no form registered at all) passes.
-    const PaymentForm f = paymentForm(hub, forma);
-    if (!f.found)
+    db::Query f;
+    if (forma.isEmpty() || !rules.forms
+        || !hub.sql().OpenQueryRetrying(f, *rules.forms,
+                                        u"select Avista,Promocao,Revenda,PromocaoRevenda from formapag where Descricao="_s
+                                            + db::quote(forma) + u" limit 1"_s,
+                                        false)
+        || f.isEmpty())
         return;
     auto refuse = [&](const QString& text) {
-        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text, u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text, u"Operação Incorreta"_s, u"OK"_s, 0,
+                           rules.colour);
         ui::quietAbort();
     };
     auto hasLines = [&](const QString& condition) {
@@ -73,19 +92,22 @@ void PermiteForma(CounterContext& b, const QString& forma)
                                            false)
                && !q.isEmpty();
     };
-    const struct {
-        QString column;
-        QString condition;
-        shell::cfg::TextSetting priceName;
-    } kinds[] = {{f.avista, u"(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)"_s, shell::cfg::NomePrecoVenda},
-                 {f.promocao, u"TipoPreco='P'"_s, shell::cfg::NomePrecoPromocao},
-                 {f.revenda, u"TipoPreco='R'"_s, shell::cfg::NomePrecoRevenda},
-                 {f.promocaoRevenda, u"TipoPreco='M'"_s, shell::cfg::NomePrecoPromocaoRevenda}};
-    for (const auto& k : kinds)
-        if (k.column == u"N"_s && hasLines(k.condition))
-            refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
-                   + shell::cfg::text(hub.settings, k.priceName) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
-    if (!b.settings().PagamentoPrecoPercentual)
+    if (rules.priceLists) {
+        const struct {
+            int column;
+            QString condition;
+            shell::cfg::TextSetting priceName;
+        } kinds[] = {{0, u"(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)"_s, shell::cfg::NomePrecoVenda},
+                     {1, u"TipoPreco='P'"_s, shell::cfg::NomePrecoPromocao},
+                     {2, u"TipoPreco='R'"_s, shell::cfg::NomePrecoRevenda},
+                     {3, u"TipoPreco='M'"_s, shell::cfg::NomePrecoPromocaoRevenda}};
+        for (const auto& k : kinds)
+            if (f.field(k.column).asString().trimmed() == u"N"_s && hasLines(k.condition))
+                refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
+                       + shell::cfg::text(hub.settings, k.priceName)
+                       + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
+    }
+    if (!rules.oneFormPerLine)
         return;
     if (!hasLines(u"FormaPagamento="_s + db::quote(forma)))
         refuse(u", a Forma de Pagamento ["_s + forma + u"] não foi encontrada em Nenhum dos Produtos da Venda !!!"_s);
@@ -122,8 +144,8 @@ CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
             && !owed.isEmpty())
             open = owed.field(0).asFloat();
         c.disponivel = c.limite - open;
-        shell::cfg::setText(hub.settings, shell::cfg::LimiteCredito, money(hub, c.limite));
-        shell::cfg::setText(hub.settings, shell::cfg::LimiteDisponivel, money(hub, c.disponivel));
+        shell::cfg::setText(hub.settings, shell::cfg::LimiteCredito, internal::money(hub, c.limite));
+        shell::cfg::setText(hub.settings, shell::cfg::LimiteDisponivel, internal::money(hub, c.disponivel));
         shell::cfg::setText(hub.settings, shell::cfg::VencimentoFidelidade, c.vencimento > 0 ? shell::FormatZeroPadded(c.vencimento, 2) : QString());
         return c;
     }
@@ -132,6 +154,18 @@ CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
     c.vencimento = int(shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::VencimentoFidelidade)));
     return c;
 }
+
+CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount)
+{
+    CreditCheck c;
+    c.applies = credit.limite != 0 && formFound && (formDays > 0 || !paidAtOnce);
+    c.exceeds = c.applies && credit.disponivel - amount < 0;
+    return c;
+}
+
+} // namespace pos
+
+namespace pos::internal {
 
 void LiberaCredito(CounterContext& b, QComboBox* combo, const QString& forma, double amount)
 {
@@ -142,18 +176,14 @@ void LiberaCredito(CounterContext& b, QComboBox* combo, const QString& forma, do
     if (limit == 0)
         return;
     const PaymentForm f = paymentForm(hub, forma);
-    if (!f.found)
-        return;
-    // Cash-like payments are exempt.
+    // Cash, and a form without days paid today in one instalment, are
+    // paid at once.
     const int slot = p->slotOf(combo);
-    if (f.dias <= 0) {
-        if (slot == 0)
-            return;
-        const QDate first = shell::ParseDateText(p->Contagem[slot - 2]->text());
-        const double count = shell::ParseFloatText(p->Parcelas[slot - 2]->text());
-        if (first == serverDate(hub) && count <= 1)
-            return;
-    }
+    const bool paidAtOnce = slot == 0
+                            || (shell::ParseDateText(p->Contagem[slot - 2]->text()) == serverDate(hub)
+                                && shell::ParseFloatText(p->Parcelas[slot - 2]->text()) <= 1);
+    if (!checkCredit(credit, f.dias, f.found, paidAtOnce, amount).applies)
+        return;
     const double tolerance = b.settings().PerLiberacaoLimiteCredito;
     const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     auto focusCombo = [combo] {

@@ -658,21 +658,30 @@ void CascataPagamento(CounterContext& b, int slot)
         if (cf.isEmpty())
             return;
     }
-    cf.edit();
     const double total = shell::RoundByPrecision(2, b.saleTotal());
+    pos::cascadeSlot(cf, slot, total - cf.fieldByName(u"Desconto"_s).asFloat() - b.exchangeTotal());
+}
+
+} // namespace pos::internal
+
+namespace pos {
+
+void cascadeSlot(db::Query& block, int slot, double due)
+{
+    if (!block.isOpen() || block.isEmpty() || slot < 0 || slot > 3)
+        return;
     double paid = 0;
     for (int n = 1; n <= slot; ++n)
-        paid += cf.fieldByName(u"Pagamento"_s + QString::number(n)).asFloat();
-    const QString next = u"Pagamento"_s + QString::number(slot + 1);
-    cf.fieldByName(next).setAsFloat(
-        std::max(0.0, total - cf.fieldByName(u"Desconto"_s).asFloat() - b.exchangeTotal() - paid));
-    cf.post();
-    if (cf.fieldByName(next).asFloat() < 0.001) {
-        cf.edit();
-        cf.fieldByName(next).setAsFloat(0);
-        cf.post();
-    }
+        paid += block.fieldByName(u"Pagamento"_s + QString::number(n)).asFloat();
+    const double rest = due - paid;
+    block.edit();
+    block.fieldByName(u"Pagamento"_s + QString::number(slot + 1)).setAsFloat(rest < 0.001 ? 0 : rest);
+    block.post();
 }
+
+} // namespace pos
+
+namespace pos::internal {
 
 // ============================================================ opening
 

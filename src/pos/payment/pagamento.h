@@ -5,6 +5,7 @@
 // and the cash-book rows of a finished sale. The finishing road and the
 // preview of the counter call what is declared here.
 #include "pos/api/countercontext.h"
+#include "pos/api/paymentrules.h"
 #include <QByteArray>
 #include <QJsonObject>
 #include <QDate>
@@ -265,17 +266,7 @@ QString formNotHeldRefusal(shell::HubContext& hub, const QString& code, const QS
 // does not hold is said at once and the combo keeps the focus.
 void checkChosenForm(CounterContext& counter, QComboBox* combo);
 
-// The customer's credit: the limit, what is still available (the limit less
-// the customer's open receivables) and the customer's due day; read from
-// the customer register, or the hub's values when the customer is not
-// registered. The hub's values are set to what is read.
-struct CustomerCredit {
-    double limite = 0;
-    double disponivel = 0;
-    int vencimento = 0;  // day of the month, 0 when none
-    bool registered = false;
-};
-CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer);
+// The customer's credit (CustomerCredit, creditoCliente): pos/api/paymentrules.h.
 
 // ------------------------------------------------------------ payment forms
 struct PaymentForm {

@@ -29,7 +29,7 @@
 #include "pos/posting/documentoexistente.h"
 #include "pos/posting/lancamento.h"
 #include "pos/payment/pagamento.h"
-#include "pos/payment/pagamentodetalhado.h"
+#include "pos/api/paymentrules.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
@@ -63,15 +63,7 @@ std::optional<FinishingRun>& heldRun()
 // sale's ledger rows. False while it was left without them.
 bool pagamentoDetalhado(CounterContext& b, const SalePosting& s)
 {
-    shell::HubContext& hub = b.hub();
-    shell::cfg::setText(hub.settings, shell::cfg::PagamentoLancado, u"N"_s);
-    PagamentoMostrar(b, s.numero, s.cliente, s.vendedor);
-    if (shell::cfg::text(hub.settings, shell::cfg::PagamentoLancado) != u"N"_s)
-        return true;
-    ui::ShowMessageBox(nick(b, u", você não lançou o Pagamento Detalhado portanto o "_s
-                               u"Sistema não poderá liberar a Venda enquanto você não completar a Operação !!!"_s),
-                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-    return false;
+    return pos::detailedPaymentSent(b.hub(), {s.numero, s.cliente, s.vendedor, serverDate(b.hub()), true}, &b.counterWindow());
 }
 
 // What follows the commit: the workstation's last sale, the marks, the

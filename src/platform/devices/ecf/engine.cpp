@@ -1132,7 +1132,9 @@ Outcome Engine::pay(const QString& form, qint64 amount)
             return refuse(Refusal::NotClosing);
         state_.doc.closing = true;
     }
-    const QString name = form.trimmed();
+    // The printer keeps a form's first 16 characters and matches a longer
+    // name by them.
+    const QString name = form.trimmed().left(16);
     auto it = std::find_if(state_.forms.begin(), state_.forms.end(),
                            [&](const Form& f) { return f.name.compare(name, Qt::CaseInsensitive) == 0; });
     if (it == state_.forms.end())

@@ -1,0 +1,81 @@
+#pragma once
+// The rules every counter applies to the forms of a payment: which price
+// kinds of the sale's lines a form may pay for, whether an amount on a term
+// form fits the customer's credit, how what is still due passes from slot to
+// slot, and the detailed payment of a posted sale. The shop and rental
+// counters both go through these; where they differ, the difference is a
+// parameter.
+#include <QDate>
+#include <QString>
+
+class QWidget;
+namespace db {
+class Connection;
+class Query;
+}
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+struct FormRules {
+    // The database whose `formapag` describes the forms.
+    db::Connection* forms = nullptr;
+    // The lines' price kinds are checked against the form's flags (a counter
+    // that knows no form refuses any price kind may skip it).
+    bool priceLists = true;
+    // Each line names its own form: the form must be the one every line of
+    // the sale names.
+    bool oneFormPerLine = false;
+    // The colour of the refusal (0: the message box's own).
+    int colour = 0;
+};
+
+// Refuse (message after the cashier's nickname, then a quiet abort) a form
+// that may not pay for the lines in the workstation's `itbalcao`. A form not
+// registered passes.
+void PermiteForma(shell::HubContext& hub, const QString& forma, const FormRules& rules);
+
+// The customer's credit: the limit, what is still available (the limit less
+// the customer's open receivables) and the customer's due day; read from
+// the customer register, or the hub's values when the customer is not
+// registered. The hub's values are set to what is read.
+struct CustomerCredit {
+    double limite = 0;
+    double disponivel = 0;
+    int vencimento = 0;  // day of the month, 0 when none
+    bool registered = false;
+};
+CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer);
+
+// Whether `amount` on a form must be checked against the credit: a limit is
+// set and the form is registered and not paid at once (`paidAtOnce` says
+// when a form without days is still paid later, as a counter's slot decides).
+// Then `available - amount` below 0 exceeds the credit.
+struct CreditCheck {
+    bool applies = false;
+    bool exceeds = false;
+};
+CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount);
+
+// Leaving amount slot `slot` (0 to 3) of a payment block (`cfbalcao`, open
+// on its row): slot + 1 takes what `due` leaves after slots 1 to `slot`,
+// never less than 0.
+void cascadeSlot(db::Query& block, int slot, double due);
+
+// The payment-split dialog of the finance area on a posted sale (or
+// service order), receivable, with the sale defaults of the configuration.
+struct SalePaymentSplit {
+    QString numero, cliente, vendedor;
+    QDate emissao;
+    // The dialog offers the amounts of the workstation's payment block.
+    bool counterBlock = false;
+};
+// One showing of the dialog for a sale whose ledger rows it must write:
+// true when it wrote them (the hub's PagamentoLancado turned "S");
+// otherwise the cashier is told the sale cannot be released without them,
+// and false.
+bool detailedPaymentSent(shell::HubContext& hub, const SalePaymentSplit& split, QWidget* parent);
+
+} // namespace pos
