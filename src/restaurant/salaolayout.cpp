@@ -234,8 +234,8 @@ QWidget* TRestaurante::buildItems()
                                     {.field = u"UNIDADE"_s, .title = u"Und"_s},
                                     {.field = u"QTDE"_s, .title = u"Qtde"_s},
                                     {.field = u"DESCONTO"_s, .title = u"Desc %"_s},
-                                    {.field = u"PRECOVENDA"_s, .title = u"Preço"_s, .alignment = Qt::AlignRight, .text = money},
-                                    {.field = u"TOTAL"_s, .title = u"Total R$"_s, .alignment = Qt::AlignRight, .text = money}});
+                                    {.field = u"PRECOVENDA"_s, .title = u"Preço"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money},
+                                    {.field = u"TOTAL"_s, .title = u"Total R$"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money}});
     PgComplemento = new QTabWidget(box);
     PgComplemento->setObjectName(u"PgComplemento"_s);
     PnGarcomProduto = ui::label(nullptr, u"PnGarcomProduto"_s);

@@ -1,7 +1,7 @@
 // The front screen as a cashier sees it at 1024x768: the map draws each
 // table with the picture the installation wrote for its state, the items
-// grid shows every column without scrolling, and the waiter's name stands
-// beside its caption.
+// grid shows every column without scrolling, its money level with the
+// other cells, and the waiter's name stands beside its caption.
 #include "frontfixture.h"
 #include "admin/figuras.h"
 #include <QDir>
@@ -52,12 +52,15 @@ TEST_F(FrontScreenTest, At1024x768TheItemsShowEveryColumnAndTheWaiterStandsByIts
     ASSERT_EQ(value(u"select count(*) from vendadet"_s), u"1"_s);
     EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width())
         << "every column of the items, their totals included, without scrolling";
+    const QVariant price = grid->model()->data(grid->model()->index(0, 6), Qt::TextAlignmentRole);
+    EXPECT_EQ(price.toInt(), int(Qt::AlignRight | Qt::AlignVCenter)) << "money on the line of the other cells";
     const int captionEnd = s->PnGarcon->mapTo(s, QPoint(s->PnGarcon->fontMetrics().horizontalAdvance(s->PnGarcon->text()), 0)).x();
     const int nameStart = s->NomeVendedor->mapTo(s, QPoint(0, 0)).x();
     EXPECT_LT(nameStart - captionEnd, 40) << "the waiter's name beside its caption";
     for (QWidget* w : s->findChildren<QPushButton*>())
-        if (w->isVisible() && w->window() == s)
+        if (w->isVisible() && w->window() == s) {
             EXPECT_TRUE(s->rect().contains(QRect(w->mapTo(s, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+        }
 }
 
 } // namespace
