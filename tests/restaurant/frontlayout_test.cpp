@@ -1,7 +1,8 @@
 // The front screen as a cashier sees it at 1024x768: the map draws each
 // table with the picture the installation wrote for its state, the items
 // grid shows every column without scrolling, its money level with the
-// other cells, and the waiter's name stands beside its caption.
+// other cells, the waiter's name stands beside its caption, and the
+// delivery page shows no table captions without their fields.
 #include "frontfixture.h"
 #include "admin/figuras.h"
 #include <QDir>
@@ -61,6 +62,22 @@ TEST_F(FrontScreenTest, At1024x768TheItemsShowEveryColumnAndTheWaiterStandsByIts
         if (w->isVisible() && w->window() == s) {
             EXPECT_TRUE(s->rect().contains(QRect(w->mapTo(s, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
         }
+}
+
+TEST_F(FrontScreenTest, TheDeliveryPageHidesTheTableFieldsWithTheirCaptions)
+{
+    TRestaurante* s = open();
+    QWidget* mesa = s->findChild<QWidget*>(u"CkMesa"_s);
+    QWidget* pessoas = s->findChild<QWidget*>(u"CkOcupantes"_s);
+    ASSERT_TRUE(mesa && pessoas);
+    s->Pagina->setCurrentWidget(s->PgDelivery);
+    settle();
+    for (QWidget* w : {mesa, pessoas, static_cast<QWidget*>(s->DbMesa), static_cast<QWidget*>(s->DbPessoas)})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    s->Pagina->setCurrentWidget(s->PgPeriferica);
+    settle();
+    for (QWidget* w : {mesa, pessoas, static_cast<QWidget*>(s->DbMesa), static_cast<QWidget*>(s->DbPessoas)})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
 }
 
 } // namespace
