@@ -311,8 +311,14 @@ void TRestaurante::PaginaChange(int)
     PgComplemento->setTabVisible(PgComplemento->indexOf(PgPerfil), false);
     if (!cfg_.garcomPorProduto || cfg_.perfil == u"Loja"_s)
         PgComplemento->hide();
-    DbMesa->setVisible(true);
-    DbPessoas->setVisible(true);
+    // The table and its people, with their captions, belong to the table pages.
+    const auto tableFields = [this](bool on) {
+        for (QWidget* w : {static_cast<QWidget*>(DbMesa), static_cast<QWidget*>(DbPessoas), findChild<QWidget*>(u"CkMesa"_s),
+                           findChild<QWidget*>(u"CkOcupantes"_s)})
+            if (w)
+                w->setVisible(on);
+    };
+    tableFields(true);
     QWidget* page = Pagina->currentWidget();
     showScale();
     if (page == PgPeriferica) {
@@ -324,8 +330,7 @@ void TRestaurante::PaginaChange(int)
         mesasModel->reload();
         MontaMesa(DbMesa);
     } else {
-        DbMesa->setVisible(false);
-        DbPessoas->setVisible(false);
+        tableFields(false);
         MontaDelivery({});
         QtdeProdutos->setFocus();
         return;

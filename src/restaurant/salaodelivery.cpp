@@ -89,7 +89,7 @@ void TRestaurante::buildDeliveryPage()
     deliveryModel = new ui::QueryGridModel(this);
     deliveryModel->bind(db_.VendaX, {{.field = u"PLACA"_s, .title = u"Telefone"_s},
                                      {.field = u"NUMERO"_s, .title = u"Número"_s},
-                                     {.field = u"TOTAL"_s, .title = u"Total"_s, .alignment = Qt::AlignRight,
+                                     {.field = u"TOTAL"_s, .title = u"Total"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter,
                                       .text = [](const db::Field& f) { return deliveryMoney(f.asFloat()); }},
                                      {.field = u"NF"_s, .title = u"Situação"_s}});
     // Being prepared in blue, on its way in red; every other row on light blue.
@@ -158,7 +158,7 @@ QWidget* TRestaurante::buildProfileTab()
     profileModel = new ui::QueryGridModel(this);
     profileModel->bind(RecPag, {{.field = u"Documento"_s, .title = u"Documento"_s},
                                 {.field = u"FormaPagamento"_s, .title = u"Forma"_s},
-                                {.field = u"ValorPrevisto"_s, .title = u"Valor"_s, .alignment = Qt::AlignRight,
+                                {.field = u"ValorPrevisto"_s, .title = u"Valor"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter,
                                  .text = [](const db::Field& f) { return deliveryMoney(f.asFloat()); }}});
     DbgPerfil = shell::browseGrid(PgPerfil, u"DbgPerfil"_s, profileModel, {150, 70, 70}, this, 18);
     using namespace ui::layout;

@@ -104,7 +104,7 @@ void TRestaurante::buildScreen()
     {
         using namespace ui::layout;
         Column{Margins{0, 0, 0, 0}, header,
-               Row{Column{with(Pagina).stretch(2), with(items).stretch(3)}.create(), buttonColumn}}.attachTo(PnVenda);
+               Row{Item(Column{with(Pagina).stretch(2), with(items).stretch(3)}).stretch(1), buttonColumn}}.attachTo(PnVenda);
         Column{Margins{0, 0, 0, 0}, PnVenda}.attachTo(this);
     }
     buildPanels();
@@ -155,7 +155,7 @@ QWidget* TRestaurante::buildHeader()
     using namespace ui::layout;
     Grid{Margins{4, 2, 4, 2}, ColumnStretch{3, 1},
          NomeUsuario, DataNow, HoraNow, NumeroCx, PnVersao, br,
-         ui::label(h, u"LbCliente"_s, u"Cliente"_s), with(NomeCliente).span(2), PnGarcon, NomeVendedor, br,
+         ui::label(h, u"LbCliente"_s, u"Cliente"_s), with(NomeCliente).span(2), Row{Margins{0, 0, 0, 0}, PnGarcon, NomeVendedor, Stretch{}}, br,
          ui::label(h, u"LbVenda"_s, u"Venda"_s), NumeroVenda, ui::label(h, u"LbMesa"_s, u"Mesa"_s), LbMesaFocada,
          LbTotalDisplay, PnDescTot}
         .attachTo(h);
@@ -234,8 +234,8 @@ QWidget* TRestaurante::buildItems()
                                     {.field = u"UNIDADE"_s, .title = u"Und"_s},
                                     {.field = u"QTDE"_s, .title = u"Qtde"_s},
                                     {.field = u"DESCONTO"_s, .title = u"Desc %"_s},
-                                    {.field = u"PRECOVENDA"_s, .title = u"Preço"_s, .alignment = Qt::AlignRight, .text = money},
-                                    {.field = u"TOTAL"_s, .title = u"Total R$"_s, .alignment = Qt::AlignRight, .text = money}});
+                                    {.field = u"PRECOVENDA"_s, .title = u"Preço"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money},
+                                    {.field = u"TOTAL"_s, .title = u"Total R$"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money}});
     PgComplemento = new QTabWidget(box);
     PgComplemento->setObjectName(u"PgComplemento"_s);
     PnGarcomProduto = ui::label(nullptr, u"PnGarcomProduto"_s);

@@ -36,7 +36,7 @@ namespace {
 // as an empty glyph of the state's colour.
 QIcon statePicture(shell::HubContext& hub, int index)
 {
-    static const char* files[] = {"mesaocupada.bmp", "mesaconta.bmp", "mesalivre.bmp", "mesainativa.bmp"};
+    static const char* files[] = {"mesaativa.bmp", "mesaconta.bmp", "mesalivre.bmp", "mesainativa.bmp"};
     static const QColor colours[] = {Qt::blue, Qt::red, QColor(0, 128, 0), QColor(0, 0, 128)};
     QPixmap p(hub.inProgramFolder(u"bmp/"_s + QString::fromLatin1(files[index])));
     if (p.isNull()) {
