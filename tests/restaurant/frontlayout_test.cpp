@@ -4,7 +4,7 @@
 // other cells, the waiter's name stands beside its caption, and the
 // delivery page shows no table captions without their fields.
 #include "frontfixture.h"
-#include "admin/figuras.h"
+#include "admin/api/installedglyphs.h"
 #include <QDir>
 #include <QHeaderView>
 #include <QTableView>
@@ -20,10 +20,10 @@ TEST_F(FrontScreenTest, TheMapDrawsEachTableWithTheInstalledPictureOfItsState)
     const QString bmp = hub().inProgramFolder(u"bmp"_s);
     QDir().mkpath(bmp);
     QHash<QString, QImage> drawn;
-    for (const QString& name : admin::internal::glyphFileNames())
+    for (const QString& name : admin::glyphFileNames())
         if (name.startsWith(u"mesa"_s)) {
             QFile::remove(bmp + u"/"_s + name);
-            admin::internal::SavePictureIfMissing(admin::internal::DrawGlyph(name), bmp + u"/"_s + name);
+            admin::SavePictureIfMissing(admin::DrawGlyph(name), bmp + u"/"_s + name);
             drawn.insert(name, QImage(bmp + u"/"_s + name).convertToFormat(QImage::Format_RGB32));
         }
     net(u"delete from mesas"_s);

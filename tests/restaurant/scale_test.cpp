@@ -5,6 +5,7 @@
 // its quantity.
 #include "../platform/serialsim.h"
 #include "frontfixture.h"
+#include "waitfor.h"
 #include <QTimer>
 
 using serial_testing::SimulatedLine;
@@ -66,7 +67,7 @@ TEST_F(FrontScaleTest, LineScaleOrdersEachWeightOnceForTheFocusedTable)
     // and is not tried again on the next tick.
     s->focusTable(u"009"_s);
     line.send("N0 000.900B 000.000T 000.900L\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return weight(s) == u"0,900"_s; }, 3000)) << weight(s).toStdString();
+    ASSERT_TRUE(testing_support::waitFor([&] { return weight(s) == u"0,900"_s; }, 3000)) << weight(s).toStdString();
     s->TempoBalancaTimer();
     s->TempoBalancaTimer();
     EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa [009] não Existe ou não está disponível em tela. Verifique !!!"_s});
@@ -78,7 +79,7 @@ TEST_F(FrontScaleTest, LineScaleOrdersEachWeightOnceForTheFocusedTable)
     s->focusTable(u"005"_s);
 
     line.send("N0 001.250B 000.250T 001.000L\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return weight(s) == u"1,000"_s; }, 3000)) << weight(s).toStdString();
+    ASSERT_TRUE(testing_support::waitFor([&] { return weight(s) == u"1,000"_s; }, 3000)) << weight(s).toStdString();
     testing_support::keepPicture(s, u"salao_balanca.png"_s);
     s->TempoBalancaTimer();
     s->TempoBalancaTimer();
@@ -87,7 +88,7 @@ TEST_F(FrontScaleTest, LineScaleOrdersEachWeightOnceForTheFocusedTable)
     EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
 
     line.send("N0 001.250B 000.250T 000.000L\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return weight(s) == u"1,250"_s; }, 3000)) << weight(s).toStdString();
+    ASSERT_TRUE(testing_support::waitFor([&] { return weight(s) == u"1,250"_s; }, 3000)) << weight(s).toStdString();
     s->TempoBalancaTimer();
     EXPECT_EQ(ordered(), (QStringList{u"900|1.000"_s, u"900|1.250"_s}));
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
