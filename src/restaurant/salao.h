@@ -422,6 +422,9 @@ private:
     std::shared_ptr<FrontScale> scale_;
     QString deliveryCustomer_;  // the customer remembered for the next new order
     bool showingDelivery_ = false;
+    // The cash-movement report as printed, printer commands included; the
+    // preview shows it without them.
+    QStringList cashReportLines_;
     QList<QIcon> pictures_;     // the map's, by state: occupied, pre-account, free, inactive   // a check puts the focus back: the field left meanwhile is not checked
 
 };

@@ -201,6 +201,19 @@ void TRestaurante::SangriaSigaClick()
     RelImp();
 }
 
+namespace {
+
+// A page or a preview draws no printer command: the raw printer's control
+// characters are left out of what is shown.
+QStringList withoutPrinterCommands(QStringList lines)
+{
+    for (QString& line : lines)
+        line.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    return lines;
+}
+
+} // namespace
+
 void TRestaurante::RelImp()
 {
     CashReportRequest rq{.start = DataInicioSangria->text(),
@@ -226,7 +239,8 @@ void TRestaurante::RelImp()
         for (const QString& line : lines)
             f.write(line.toLatin1() + "\r\n");
     }
-    MemoSangria->setPlainText(lines.join(u'\n'));
+    cashReportLines_ = lines;
+    MemoSangria->setPlainText(withoutPrinterCommands(lines).join(u'\n'));
     PnSangria->hide();
     showCentred(PnMemoSangria, MemoSangria);
 }
@@ -240,7 +254,7 @@ void TRestaurante::SangriaSaidaClick()
 
 void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
 {
-    const QStringList lines = MemoSangria->toPlainText().split(u'\n');
+    const QStringList lines = cashReportLines_;
     // On the fiscal printer as a management report, where this workstation asks for it.
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     const fiscal::PrinterFamily family = fiscal::printerTraits(model).family;
@@ -260,7 +274,7 @@ void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
         if (f.open(QIODevice::ReadOnly))
             for (const QByteArray& line : f.readAll().split('\n'))
                 page << u"   "_s + QString::fromLatin1(line).remove(u'\r');
-        printPageTicket(printer, page);
+        printPageTicket(printer, withoutPrinterCommands(page));
     } else if (!printer.isEmpty())
         shell::rawtext::printLinesTo(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
     else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Relatório de Movimento de Caixa"_s, lines); !told.isEmpty())

@@ -328,8 +328,12 @@ TEST_F(CashReportTest, EveryKindTickedWritesTheGoldenReport)
     const QByteArray written = fileBytes(hub().inProgramFolder(u"txt/relg.txt"_s));
     const QByteArray golden = fileBytes(testing_support::testSourceDir() + u"/restaurant/golden/relg.txt"_s);
     EXPECT_EQ(written, golden);
-    for (const QString& line : s->MemoSangria->toPlainText().split(u'\n'))
+    // The file keeps the printer's commands; the preview shows none.
+    ASSERT_TRUE(written.contains('\x14'));
+    for (const QString& line : s->MemoSangria->toPlainText().split(u'\n')) {
         EXPECT_LE(line.trimmed().size(), 48) << line.toStdString();
+        EXPECT_FALSE(line.contains(QChar(0x14))) << line.toStdString();
+    }
     EXPECT_EQ(testing_support::queryRows(hub().Tmp, u"select count(*) from fimdia where tipo='F'"_s).value(0), u"4"_s);
     QTest::keyClick(s->MemoSangria, Qt::Key_Escape);
     EXPECT_FALSE(s->PnMemoSangria->isVisible());
