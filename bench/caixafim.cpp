@@ -5,7 +5,7 @@
 // lines with three set-based statements and nothing done with them; the
 // report's statement count; then the rental counter's till report and
 // sales statement of the same month. ZIVARA_BENCH_PDF=<file> also prints
-// the report to that PDF file.
+// the report to that PDF file, and the rental's to <file>.locacao.pdf.
 //   build/bench/bench_caixafim
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <ctime>
 
 using namespace testing_support;
 
@@ -35,6 +36,15 @@ namespace {
 
 constexpr int kCashRows = 20000;
 constexpr int kSales = 3000;
+
+// The CPU time this thread has used: the program's own work, apart from
+// the waits on the server.
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 bool exec(shell::HubContext& h, const QString& sql)
 {
@@ -177,17 +187,21 @@ int main(int argc, char** argv)
             const double floor = double(t.nsecsElapsed()) / 1e9;
             StatementLog log;
             t.start();
+            const double cpuStart = threadCpuSeconds();
             const pos::internal::TillFigures f = pos::internal::buildMovement(*b, o);
             const double built = double(t.nsecsElapsed()) / 1e9;
+            const double builtCpu = threadCpuSeconds() - cpuStart;
             const auto report = pos::internal::movementReport(*b, o, f);
             const int pages = report->pageCount();
             const double total = double(t.nsecsElapsed()) / 1e9;
+            const double totalCpu = threadCpuSeconds() - cpuStart;
             const qsizetype statements = log.statements.size();
             // The paper itself, to compare two builds' reports page by page.
             if (const QByteArray pdf = qgetenv("ZIVARA_BENCH_PDF"); !pdf.isEmpty() && !report->exportPdf(QString::fromLocal8Bit(pdf)))
                 std::fprintf(stderr, "the report was not written to %s\n", pdf.constData());
             std::printf("movement report of a month to the preview    %7.2f s   (work table %5.2f s, %d pages, %d rows)\n",
                         total, built, pages, report->rowCount());
+            std::printf("  of which the program's own CPU             %7.2f s   (work table %5.2f s)\n", totalCpu, builtCpu);
             std::printf("floor: the same rows read, 3 statements      %7.2f s   (%lld rows)\n", floor, read);
             std::printf("ratio %.2f, %lld statements\n", total / floor, static_cast<long long>(statements));
             if (pages < 2)
@@ -201,8 +215,12 @@ int main(int argc, char** argv)
             rental.receivableTillAt = 12;
             t.start();
             const pos::TillFigures rf = pos::buildMovement(h, rental);
-            const int rentalPages = pos::movementReport(h, rental, rf)->pageCount();
+            const auto rentalPaper = pos::movementReport(h, rental, rf);
+            const int rentalPages = rentalPaper->pageCount();
             const double rentalReport = double(t.nsecsElapsed()) / 1e9;
+            if (const QByteArray pdf = qgetenv("ZIVARA_BENCH_PDF");
+                !pdf.isEmpty() && !rentalPaper->exportPdf(QString::fromLocal8Bit(pdf) + QStringLiteral(".locacao.pdf")))
+                std::fprintf(stderr, "the rental report was not written beside %s\n", pdf.constData());
             t.start();
             pos::buildStatement(h, rental);
             const double statement = double(t.nsecsElapsed()) / 1e9;

@@ -1,7 +1,7 @@
 // The program's first start on an empty folder, as a user starts it: from
 // the command to its first question on the screen ("Responda", the stock
 // count's question), every table built on the way. The database server is
-// started before, and its own time is shown apart. Beside it the floor: a
+// installed and started before, and its own times are shown apart. Beside it the floor: a
 // second start on the same folder, to the same question. The windows are
 // looked for with xdotool on the display of DISPLAY, or on an Xvfb display
 // of the bench's own when none is set. With ZIVARA_BENCH_STATEMENTS=1 the
@@ -9,7 +9,8 @@
 // statements are then listed by kind (the verb and the table), with their
 // count and the time to the next statement the server was sent, the
 // heaviest kinds first, and beside it the floor: the databases it made
-// dropped and the same statements sent again back to back on one session.
+// dropped and the same statements sent again back to back on one session
+// (ZIVARA_BENCH_STATEMENTS=<file>: the statements in order, to the file).
 //   build/bench/bench_primeiroinicio [program]
 #include "testserver.h"
 #include "platform/db/connection.h"
@@ -270,6 +271,30 @@ void listStatements(const std::vector<LoggedStatement>& rows)
     }
 }
 
+// With a file named (ZIVARA_BENCH_STATEMENTS=<file> in place of 1), the
+// statements in order, each with its session, its database and the time to
+// the next one in ms.
+void writeStatements(const std::vector<LoggedStatement>& rows, const QString& path)
+{
+    if (path == QLatin1String("1") || path.isEmpty())
+        return;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "%s could not be written\n", qPrintable(path));
+        return;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const double took = i + 1 < rows.size() ? (rows[i + 1].at - rows[i].at) * 1e3 : 0;
+        out.write(QStringLiteral("%1\t%2\t%3\t%4\n")
+                      .arg(rows[i].thread)
+                      .arg(rows[i].database)
+                      .arg(took, 0, 'f', 1)
+                      .arg(QString(rows[i].sql).replace(QLatin1Char('\n'), QLatin1Char(' ')).left(300))
+                      .toUtf8());
+    }
+    std::printf("the statements in order: %s\n", qPrintable(path));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -304,11 +329,18 @@ int main(int argc, char** argv)
     db::LocalServer server(folder, port);
     QElapsedTimer t;
     t.start();
-    if (!server.ensureRunning()) {
-        std::fprintf(stderr, "the database server did not start\n");
+    if (!server.createDataFolder()) {
+        std::fprintf(stderr, "the database server's data folder was not made: %s\n", qPrintable(server.lastError()));
         return 2;
     }
-    std::printf("database server's own start (not the program's):     %6lld ms\n", static_cast<long long>(t.elapsed()));
+    std::printf("database server's install, its own tool (not the program's): %6lld ms\n", static_cast<long long>(t.elapsed()));
+    t.restart();
+    if (!server.ensureRunning()) {
+        std::fprintf(stderr, "the database server did not start: %s\n", qPrintable(server.lastError()));
+        return 2;
+    }
+    std::printf("database server's start, to its readiness:            %6lld ms\n", static_cast<long long>(t.elapsed()));
+    std::fflush(stdout);
     // The general log, when asked, is switched on for the first start alone.
     db::Connection root;
     root.host = QStringLiteral("127.0.0.1");
@@ -328,6 +360,7 @@ int main(int argc, char** argv)
         root.execute(QStringLiteral("set global general_log=0"));
         statements = loggedStatements(root);
         listStatements(statements);
+        writeStatements(statements, qEnvironmentVariable("ZIVARA_BENCH_STATEMENTS"));
     }
     for (int i = 0; i < 2; ++i)
         std::printf("floor: a start with every table there, to it:        %6lld ms\n",

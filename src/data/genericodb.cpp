@@ -134,6 +134,20 @@ void TGenericoDb::walk(const std::function<bool(const QString&)>& take, bool sen
     stopWalk = false;
     hub_.panels().setRepairTableRange(shell::TableRegistry::kSlots);
     hub_.panels().setRepairTablePosition(0);
+    // The declared tables that are missing are made together first; each
+    // builder then finds its table and writes its default rows, in order.
+    const auto withSenderFor = [senderForAll](const QString& name) {
+        return senderForAll || name.startsWith(QLatin1String("loc\\"));
+    };
+    std::vector<shell::SchemaEngine::TableToMake> missing;
+    for (const shell::TableRegistry::Entry& e : hub_.schema().tableRegistry.entries()) {
+        const TableDef* def = take(e.name) ? catalog().definition(e.name) : nullptr;
+        if (!def)
+            continue;
+        missing.push_back({builtSelector(*def, withSenderFor(e.name)), def->table,
+                           [def](shell::SchemaEngine& schema) { declareTable(schema, *def); }});
+    }
+    hub_.schema().CreateMissingTables(missing);
     for (const shell::TableRegistry::Entry& e : hub_.schema().tableRegistry.entries()) {
         // Without the server no table can be built: the walk ends instead
         // of trying every builder against it.
@@ -141,8 +155,7 @@ void TGenericoDb::walk(const std::function<bool(const QString&)>& take, bool sen
             break;
         if (!take(e.name))
             continue;
-        const bool withSender = senderForAll || e.name.startsWith(QLatin1String("loc\\"));
-        e.build(withSender);
+        e.build(withSenderFor(e.name));
     }
 }
 

@@ -114,18 +114,28 @@ bool BuildContext::networkTablesExist(const QStringList& tables)
 
 // ------------------------------------------------------------------ the generic builder
 
+QString builtSelector(const TableDef& def, bool withSender)
+{
+    if (def.selector == QLatin1String("*"))
+        return withSender ? QStringLiteral("Local") : QStringLiteral("Rede");
+    if (def.selector == QLatin1String("*tmp"))
+        return withSender ? QStringLiteral("Tmp") : QStringLiteral("TmpRede");
+    return def.selector;
+}
+
+void declareTable(shell::SchemaEngine& schema, const TableDef& def)
+{
+    for (const ColumnSpec& c : parseColumns(def.columns))
+        schema.RegisterColumnDefinition(c.name, c.type, c.size);
+    for (const IndexSpec& i : def.indexes)
+        schema.RegisterIndexDefinition(i.name, i.fields);
+}
+
 void buildTable(TGenericoDb& dataModule, const TableDef& def, bool withSender)
 {
     shell::HubContext& hub = dataModule.hub();
-    QString selector = def.selector;
-    if (selector == QLatin1String("*"))
-        selector = withSender ? QStringLiteral("Local") : QStringLiteral("Rede");
-    else if (selector == QLatin1String("*tmp"))
-        selector = withSender ? QStringLiteral("Tmp") : QStringLiteral("TmpRede");
-    for (const ColumnSpec& c : parseColumns(def.columns))
-        hub.schema().RegisterColumnDefinition(c.name, c.type, c.size);
-    for (const IndexSpec& i : def.indexes)
-        hub.schema().RegisterIndexDefinition(i.name, i.fields);
+    const QString selector = builtSelector(def, withSender);
+    declareTable(hub.schema(), def);
     if (def.progress) {
         const shell::Panels::RepairGauges gauges = hub.panels().repairGauges();
         hub.schema().SyncTableStructure(selector, def.table, gauges.label, gauges.tables, gauges.rows);

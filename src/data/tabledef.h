@@ -10,6 +10,7 @@ class Connection;
 }
 namespace shell {
 class HubContext;
+class SchemaEngine;
 }
 
 namespace data {
@@ -95,6 +96,10 @@ struct BuildContext {
 
 // Runs one definition through the schema engine.
 void buildTable(TGenericoDb& dataModule, const TableDef& def, bool withSender);
+// The selector word a definition is built under ("*" and "*tmp" resolved).
+QString builtSelector(const TableDef& def, bool withSender);
+// Declares the definition's columns and indexes to the schema engine.
+void declareTable(shell::SchemaEngine& schema, const TableDef& def);
 
 // All definitions and hand-written builders of the program, by registry name.
 class TableCatalog {

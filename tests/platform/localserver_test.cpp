@@ -226,3 +226,28 @@ TEST(LocalServerStop, AnEndedProcessIsGoneBeforeItIsCollected)
     EXPECT_TRUE(os::waitForProcessEnd(running.processId(), 30000));
     running.waitForFinished();
 }
+
+// The start waits on the server's own notices and on its process: a server
+// that ends during its start is given up when it ends (a wait to the end of
+// the start's time would hold this test for an hour), and one that starts is
+// asked once it says it is ready.
+TEST(LocalServerStart, AServerIsWaitedOnUntilItIsReadyOrEnds)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    db::LocalServer server(folder.path(), testing_support::freePort());
+    server.extraServerArguments = testing_support::fastServerArguments();
+    if (!testing_support::seedDataFolder(server)) {
+        ASSERT_TRUE(server.createDataFolder()) << qPrintable(server.lastError());
+    }
+    server.startTimeoutSeconds = 3600;
+    const QStringList sound = server.extraServerArguments;
+    server.extraServerArguments << QStringLiteral("--opcao-que-o-servidor-nao-conhece");
+    EXPECT_FALSE(server.ensureRunning());
+    EXPECT_FALSE(server.answers());
+
+    server.extraServerArguments = sound;
+    ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    EXPECT_TRUE(server.answers());
+    EXPECT_TRUE(server.stop());
+}

@@ -1,6 +1,7 @@
 // The till report options panel and the movement report, worked by keys as
 // the cashier works them; the reports are read from their text export.
 #include "sale_fixture.h"
+#include "data/documentkinds.h"
 #include "platform/print/pages.h"
 #include "platform/print/systemprinters.h"
 #include "platform/report/bandedreport.h"
@@ -573,3 +574,43 @@ TEST_F(TillReports, TheDispatchCounterGetsTheExpeditionStatement)
 }
 
 } // namespace
+
+// The cashier's paid service orders: an order counts when a receivable's
+// document starts with its number or its invoice's (a "_" in a number is
+// no wildcard), and its lines list with their service prices counted.
+TEST_F(TillReports, PaidServiceOrdersCountWithTheirLines)
+{
+    for (const char* t : {"os", "osdet", "estoque"}) {
+        ensure(QString::fromLatin1(t), false);
+        exec(QStringLiteral("delete from ") + QLatin1String(t));
+    }
+    const QString os = data::documentKind(data::MovementKind::OS).tipo.toString();
+    exec(QStringLiteral("insert into os (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,NF) values "
+                        "('LOJA','OS-00000001/01',%1,%2,'JOSE','PEDRO',1,80,''),"
+                        "('LOJA','OS-00000002/01',%1,%2,'JOSE','PEDRO',0,500,''),"
+                        "('LOJA','OS-00000003/01',%1,%2,'MARIA','PEDRO',0,30,' 123 '),"
+                        "('LOJA','OS_00000004/01',%1,%2,'MARIA','PEDRO',0,700,'')")
+             .arg(db::quote(os), db::quote(today())));
+    exec(QStringLiteral("insert into recpag (Empresa,Documento) values ('LOJA','OS-00000001/01-1'),('LOJA','123/1'),"
+                        "('OUTRA','OS-00000002/01-1'),('LOJA','OSX00000004/01-1')"));
+    exec(QStringLiteral("insert into osdet (Empresa,Numero,Codigo,Descricao,Qtde,PrecoVenda,VlDesconto,Total) values "
+                        "('LOJA','OS-00000001/01','S1','TROCA DE OLEO',1,50,2,50),('LOJA','OS-00000001/01','P1','FILTRO',2,15,0,30),"
+                        "('LOJA','OS-00000002/01','S1','TROCA DE OLEO',1,500,0,500)"));
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,TipoProduto) values ('S1','LOJA','TROCA DE OLEO','Serviço'),"
+                        "('P1','LOJA','FILTRO','Produto')"));
+    pos::TillReportOptions o;
+    o.start = o.end = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    o.till = QStringLiteral("01");
+    o.company = QStringLiteral("LOJA");
+    o.sales = o.products = o.serviceOrders = true;
+    o.formsShown = false;
+    const pos::TillFigures f = pos::buildMovement(h(), o);
+    EXPECT_DOUBLE_EQ(f.vendas, 110);
+    EXPECT_DOUBLE_EQ(f.desc, 3);
+    EXPECT_DOUBLE_EQ(f.servicos, 50);
+    const QString text = pos::movementReport(h(), o, f)->text();
+    for (const char* listed : {"OS-00000001/01 JOSE", "OS-00000003/01 MARIA", "TROCA DE OLEO", "FILTRO"})
+        EXPECT_TRUE(text.contains(QLatin1String(listed))) << listed << "\n" << qPrintable(text);
+    for (const char* left : {"OS-00000002/01", "OS_00000004/01"})
+        EXPECT_FALSE(text.contains(QLatin1String(left))) << left;
+}

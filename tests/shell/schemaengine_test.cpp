@@ -230,6 +230,64 @@ TEST_F(SchemaEngine, DeclaredIndexesAreMadeWithTheTable)
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 }
 
+// The missing tables of a walk are made at once over several sessions: each
+// builder then finds its table as declared and sends nothing; a table that
+// is there is left alone, one named twice is made once, and one the server
+// refuses is left to its builder, which makes it without the refused index.
+// The statement observer hears of each creation on the thread that asked.
+TEST_F(SchemaEngine, MissingTablesAreMadeTogetherBeforeTheirBuilders)
+{
+    const auto declare = [](const QString& index) {
+        return [index](shell::SchemaEngine& schema) {
+            schema.RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
+            schema.RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
+            schema.RegisterIndexDefinition(QStringLiteral("Nome"), index);
+        };
+    };
+    ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zjuntaja"), kCliente));
+    std::vector<shell::SchemaEngine::TableToMake> tables;
+    for (int i = 0; i < 10; ++i)
+        tables.push_back({i % 2 ? QStringLiteral("Tmp") : QStringLiteral("Rede"), QStringLiteral("zjunta%1").arg(i),
+                          declare(QStringLiteral("Nome"))});
+    tables.push_back({QStringLiteral("Rede"), QStringLiteral("zjunta0"), declare(QStringLiteral("Nome"))});
+    tables.push_back({QStringLiteral("Rede"), QStringLiteral("zjuntaja"), declare(QStringLiteral("Nome"))});
+    tables.push_back({QStringLiteral("Rede"), QStringLiteral("zjuntaruim"), declare(QStringLiteral("naoexiste"))});
+    // The creations reach the statement observer on this thread, once each,
+    // and an observer that sends a statement of its own is not held up.
+    QStringList observed;
+    db::Connection::setStatementObserver([&](const db::Connection& c, const QString& sql) {
+        if (sql.startsWith(QLatin1String("Create Table")) || sql == QLatin1String("select 1"))
+            observed << c.name() + u' ' + sql.section(u'`', 1, 1);
+        if (sql.contains(QLatin1String("zjunta5")))
+            h().ZivaraRede.execute(QStringLiteral("select 1"));
+    });
+    EXPECT_EQ(h().schema().CreateMissingTables(tables), 10);
+    db::Connection::setStatementObserver({});
+    observed.sort();
+    QStringList expected{h().ZivaraRede.name() + u' ', QStringLiteral("criacao zjuntaruim")};
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("criacao zjunta%1").arg(i);
+    expected.sort();
+    EXPECT_EQ(observed, expected);
+    EXPECT_EQ(engine(base(), QStringLiteral("zjunta0")), QStringLiteral("InnoDB"));
+    EXPECT_EQ(engine(base() + QStringLiteral("tmp"), QStringLiteral("zjunta1")), QStringLiteral("MyISAM"));
+    EXPECT_EQ(serverTable(base(), QStringLiteral("zjunta2")).indexes.value(QStringLiteral("nome")), QStringList{QStringLiteral("nome")});
+    EXPECT_EQ(shape(base(), QStringLiteral("zjuntaja")).size(), 6) << "a table that was there is not touched";
+    EXPECT_FALSE(serverTable(base(), QStringLiteral("zjuntaruim")).exists);
+
+    StatementLog log;
+    for (const shell::SchemaEngine::TableToMake& t : tables) {
+        if (t.table == QLatin1String("zjuntaja"))
+            continue;
+        t.declare(h().schema());
+        ASSERT_TRUE(h().schema().SyncTableStructure(t.selector, t.table));
+    }
+    EXPECT_EQ(log.statements.size(), 2) << qPrintable(log.statements.join(u'\n'));
+    EXPECT_EQ(log.containing(QStringLiteral("zjuntaruim")).size(), 2);
+    EXPECT_TRUE(serverTable(base(), QStringLiteral("zjuntaruim")).exists);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+}
+
 // Another workstation makes the table after this one read the catalogue:
 // the creation finds it there and the table is brought into line instead.
 TEST_F(SchemaEngine, ATableMadeElsewhereMeanwhileIsComparedNotRecreated)

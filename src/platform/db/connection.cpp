@@ -210,6 +210,12 @@ void Connection::setStatementObserver(std::function<void(const Connection&, cons
     statementObserver() = std::move(observer);
 }
 
+void Connection::observe(const Connection& connection, const QString& sql)
+{
+    if (statementObserver())
+        statementObserver()(connection, sql);
+}
+
 void Connection::reportLostServer()
 {
     if (lastErrorIsLostServer() && lostServerHandler())
@@ -335,7 +341,7 @@ void Connection::setError(int number, const QString& text)
 
 bool Connection::runQuery(const QString& sql)
 {
-    if (statementObserver())
+    if (observed && statementObserver())
         statementObserver()(*this, sql);
     const StatementKind kind = statementKind(sql);
     if (transactionLost_) {

@@ -71,6 +71,13 @@ public:
     // for checking what a routine asks the server); none when empty. Set it
     // while no other thread sends statements.
     static void setStatementObserver(std::function<void(const Connection&, const QString&)> observer);
+    // Whether this session's statements go to the observer as they are sent.
+    // A session of a helper thread that works beside the others sends its
+    // statements unobserved, and the thread that joins it hands them to the
+    // observer afterwards (observe): the observer runs on one thread, and
+    // may itself send statements.
+    bool observed = true;
+    static void observe(const Connection& connection, const QString& sql);
     // Reports a lost server found after the statement was sent (while its
     // rows were read) as the statement itself would.
     void noteLostServer() { reportLostServer(); }

@@ -7,13 +7,20 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QDeadlineTimer>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace db {
@@ -149,7 +156,7 @@ bool LocalServer::createDataFolder()
     return true;
 }
 
-bool LocalServer::startDetached()
+bool LocalServer::startDetached(const QString& readyNotice, qint64* started)
 {
     const QString server = serverProgram();
     if (server.isEmpty()) {
@@ -182,7 +189,12 @@ bool LocalServer::startDetached()
     p.setWorkingDirectory(mysqlFolder());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    if (!p.startDetached()) {
+    if (!readyNotice.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NOTIFY_SOCKET"), readyNotice);
+        p.setProcessEnvironment(env);
+    }
+    if (!p.startDetached(started)) {
         lastError_ = QStringLiteral("não foi possível iniciar ") + server;
         return false;
     }
@@ -199,10 +211,92 @@ unsigned reservedPort = 0;
 void LocalServer::reservePort(unsigned port) { reservedPort = port; }
 
 namespace {
-// How often a start looks whether the server answers: a look is one
-// connection attempt, and the program (or the shop's first start) waits no
-// longer than the server itself takes.
+// How often a start looks whether the server answers, for a server that
+// sends no start notices: a look is one connection attempt.
 constexpr int kPollMs = 20;
+
+// The server's own word that it takes connections. The server sends its
+// start notices ("STATUS=...", then "READY=1" once it listens) as datagrams
+// to the socket NOTIFY_SOCKET names; the start waits on them and on the
+// server's process ending, instead of looking again and again.
+class StartNotices {
+public:
+    StartNotices()
+    {
+        socket_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (socket_ < 0)
+            return;
+        // A name of the abstract namespace: no file is left behind.
+        const QByteArray name = QStringLiteral("zivara-start-%1-%2")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QRandomGenerator::global()->generate64(), 0, 16)
+                                    .toLatin1();
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        std::memcpy(at.sun_path + 1, name.constData(), size_t(name.size()));
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&at), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) != 0) {
+            ::close(socket_);
+            socket_ = -1;
+            return;
+        }
+        address_ = QLatin1Char('@') + QString::fromLatin1(name);
+    }
+    ~StartNotices()
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+        if (process_ >= 0)
+            ::close(process_);
+    }
+    StartNotices(const StartNotices&) = delete;
+    StartNotices& operator=(const StartNotices&) = delete;
+
+    // The address for NOTIFY_SOCKET; empty when no socket could be made.
+    const QString& address() const { return address_; }
+    // The server's process, whose end is waited on too.
+    void watch(qint64 pid)
+    {
+#ifdef SYS_pidfd_open
+        if (pid > 0)
+            process_ = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+#else
+        Q_UNUSED(pid);
+#endif
+    }
+    bool heard() const { return heard_; }
+    bool ready() const { return ready_; }
+    bool ended() const { return ended_; }
+    // Waits up to `ms` for a notice or the process's end; false when
+    // neither came.
+    bool wait(int ms)
+    {
+        pollfd on[2] = {{socket_, POLLIN, 0}, {process_, POLLIN, 0}};
+        const int n = ::poll(on, process_ >= 0 ? 2 : 1, ms);
+        if (n <= 0)
+            return false;
+        if (on[0].revents & POLLIN) {
+            char text[4096];
+            ssize_t got = 0;
+            while ((got = ::recv(socket_, text, sizeof text, 0)) > 0) {
+                heard_ = true;
+                for (const QByteArray& line : QByteArray(text, int(got)).split('\n'))
+                    if (line.trimmed() == "READY=1")
+                        ready_ = true;
+            }
+        }
+        if (process_ >= 0 && (on[1].revents & POLLIN))
+            ended_ = true;
+        return true;
+    }
+
+private:
+    int socket_ = -1;
+    int process_ = -1;
+    QString address_;
+    bool heard_ = false;
+    bool ready_ = false;
+    bool ended_ = false;
+};
 } // namespace
 
 bool LocalServer::ensureRunning()
@@ -227,16 +321,30 @@ bool LocalServer::ensureRunning()
     }
     if (!QFileInfo::exists(dataFolder() + QStringLiteral("/mysql")) && !createDataFolder())
         return false;
-    if (!startDetached())
+    StartNotices notices;
+    qint64 started = 0;
+    if (!startDetached(notices.address(), &started))
         return false;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < qint64(startTimeoutSeconds) * 1000) {
-        if (answers()) {
+    notices.watch(started);
+    const QDeadlineTimer deadline(qint64(startTimeoutSeconds) * 1000);
+    bool look = true;
+    while (!deadline.hasExpired()) {
+        // A server that speaks of its start is asked once it says it is
+        // ready (or has said nothing for a while); one that does not is
+        // looked at every kPollMs.
+        if (look && answers()) {
             QFile::remove(firstStartFile());
             return true;
         }
-        ui::waitBetweenLooks(kPollMs);
+        if (notices.ended())
+            break;
+        if (notices.address().isEmpty()) {
+            ui::waitBetweenLooks(kPollMs);
+            continue;
+        }
+        const bool spoke = notices.wait(notices.heard() ? int(std::min<qint64>(250, deadline.remainingTime())) : kPollMs);
+        look = notices.ready() || !notices.heard() || !spoke;
+        ui::waitBetweenLooks(0);
     }
     QFile log(errorLog());
     QString tail;

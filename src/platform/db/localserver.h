@@ -111,7 +111,9 @@ public:
     const QString& lastError() const { return lastError_; }
 
 private:
-    bool startDetached();
+    // Starts the server; `readyNotice` (when not empty) is the address its
+    // start notices go to, `started` gets its process id.
+    bool startDetached(const QString& readyNotice, qint64* started);
     QString bindFile() const;
     // The statements the first start runs before it takes a connection.
     QString firstStartFile() const;

@@ -479,7 +479,8 @@ QString valueOf(const db::Query& rows, const QString& field, const Formula& form
 {
     if (formula)
         return formula(rows);
-    return field.isEmpty() || !rows.hasField(field) ? QString() : rows.fieldByName(field).asString();
+    const int at = field.isEmpty() ? -1 : rows.fieldIndex(field);
+    return at < 0 ? QString() : rows.field(at).asString();
 }
 
 } // namespace
@@ -651,6 +652,8 @@ int BandedReport::printBand(Band& band, const db::Query* row)
     PrintedBand printed;
     printed.height = band.enabled ? band.height * band.scale : 0;
     printed.background = band.background;
+    // A field is large: the row's are made in place, once.
+    printed.fields.reserve(size_t(std::count_if(band.fields.begin(), band.fields.end(), [](const BandField& f) { return f.visible; })));
     for (const BandField& f : band.fields) {
         if (!f.visible)
             continue;

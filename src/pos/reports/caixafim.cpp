@@ -17,6 +17,8 @@
 #include "shell/routines/conversions.h"
 #include <QFile>
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <functional>
 #include <cmath>
 #include <QHash>
@@ -45,18 +47,12 @@ constexpr double kPx = 25.4 / 96.0;  // millimetres to a pixel of the form
 // The form of the money in the drawer.
 const QString kCashForm = QStringLiteral("DINHEIRO");
 
-// A line of the report as it is built.
-struct WorkLine {
-    QString tipo;
-    QString forma;                   // null on the document and item lines
-    bool hasValue = true;
-    double valor = 0;
-    QHash<QString, QString> texts;   // the other text columns; "Data" as yyyy-mm-dd
-    QHash<QString, double> numbers;  // the other number columns
-};
-
 // The columns of a line as the report reads them: each text kept to its
 // width, each number to four decimals.
+enum Col {
+    cRecno, cTipo, cForma, cValor, cNumero, cCliente, cVendedor, cData, cDescontoTotal, cTotal, cCupomFiscal, cCodigo,
+    cDescricao, cPrecoVenda, cQtde, cVlDesconto, cVlAcrescimo, cTotalProdutos, cCodigoFornecedor, kColumnCount
+};
 struct LineColumn {
     const char* name;
     db::FieldKind kind;
@@ -73,6 +69,44 @@ constexpr LineColumn kLineColumns[] = {
     {"Qtde", db::FieldKind::Float, 16},        {"VlDesconto", db::FieldKind::Float, 16},
     {"VlAcrescimo", db::FieldKind::Float, 16}, {"TotalProdutos", db::FieldKind::Float, 16},
     {"CodigoFornecedor", db::FieldKind::String, 22}};
+static_assert(std::size(kLineColumns) == kColumnCount);
+
+// A text as the line holds it: kept to its column's width.
+db::Value textValue(Col c, const QString& text)
+{
+    return {text.left(kLineColumns[c].size).toUtf8(), false};
+}
+// A text read from the server as the line holds it: its bytes copied as
+// read when they fit the width (no character is wider than its byte). A
+// copy of its own: a value read shares its row's buffer, which the line
+// would otherwise keep.
+db::Value textValue(Col c, const db::Value& read)
+{
+    if (read.bytes.size() <= kLineColumns[c].size)
+        return {QByteArray(read.bytes.constData(), read.bytes.size()), false};
+    return textValue(c, QString::fromUtf8(read.bytes));
+}
+db::Value numberValue(double value)
+{
+    return {QByteArray::number(std::isfinite(value) ? value : 0.0, 'f', 4), false};
+}
+
+// A line of the report as it is built.
+struct WorkLine {
+    QString tipo;
+    QString forma;  // null on the document and item lines
+    bool hasValue = true;
+    double valor = 0;
+    std::array<db::Value, kColumnCount> cells{};  // the other columns; null where the line has none
+};
+WorkLine line(const QString& tipo, const QString& forma = {}, bool hasValue = true)
+{
+    WorkLine l;
+    l.tipo = tipo;
+    l.forma = forma;
+    l.hasValue = hasValue;
+    return l;
+}
 
 // The order of the shop's texts: without case, trailing blanks or the
 // accents of Portuguese (as the database orders them: Ü with Y, Ä, Å, Æ,
@@ -103,22 +137,6 @@ QString orderKey(const QString& text)
     return key;
 }
 
-// The bytes of a column's value as the report reads them.
-db::Value lineValue(const LineColumn& c, const QString* text, const double* number)
-{
-    db::Value v;
-    if (c.kind == db::FieldKind::Float) {
-        if (number) {
-            v.bytes = QByteArray::number(std::isfinite(*number) ? *number : 0.0, 'f', 4);
-            v.null = false;
-        }
-    } else if (text) {
-        v.bytes = (c.kind == db::FieldKind::String ? text->left(c.size) : *text).toUtf8();
-        v.null = false;
-    }
-    return v;
-}
-
 class WorkTable {
 public:
     // The row of kind `tipo` and text `forma`, added to or appended.
@@ -128,7 +146,7 @@ public:
         auto it = index_.find(key);
         if (it == index_.end()) {
             it = index_.insert(key, int(lines_.size()));
-            lines_.push_back({tipo, forma, true, 0, {}, {}});
+            lines_.push_back(line(tipo, forma));
         }
         lines_[size_t(*it)].valor += value;
         last_ = *it;
@@ -143,7 +161,7 @@ public:
     void retypeLast(const QString& tipo)
     {
         if (last_ < 0) {
-            append({tipo, {}, false, 0, {}, {}});
+            append(line(tipo, {}, false));
             return;
         }
         WorkLine& l = lines_[size_t(last_)];
@@ -152,7 +170,7 @@ public:
     }
     // The lines as the report prints them: by kind, then by text (lines
     // without one first), then in the order they were written.
-    std::shared_ptr<const MovementLines> lines() const
+    std::shared_ptr<const MovementLines> lines()
     {
         struct Keyed {
             QString tipo;
@@ -182,52 +200,57 @@ public:
         }
         out->rows.reserve(order.size());
         for (const Keyed& k : order) {
-            const WorkLine& l = lines_[k.index];
-            db::Row row;
-            row.reserve(std::size(kLineColumns));
-            const QString recno = QString::number(k.index + 1);
-            const double valor = l.valor;
-            for (const LineColumn& c : kLineColumns) {
-                const QString name = QLatin1String(c.name);
-                if (name == u"Recno"_s)
-                    row.push_back(lineValue(c, &recno, nullptr));
-                else if (name == u"Tipo"_s)
-                    row.push_back(lineValue(c, &l.tipo, nullptr));
-                else if (name == u"Forma"_s)
-                    row.push_back(lineValue(c, l.forma.isNull() ? nullptr : &l.forma, nullptr));
-                else if (name == u"Valor"_s)
-                    row.push_back(lineValue(c, nullptr, l.hasValue ? &valor : nullptr));
-                else {
-                    const auto text = l.texts.constFind(name);
-                    const auto number = l.numbers.constFind(name);
-                    row.push_back(lineValue(c, text == l.texts.cend() ? nullptr : &*text,
-                                            number == l.numbers.cend() ? nullptr : &*number));
-                }
-            }
-            out->rows.push_back(std::move(row));
+            WorkLine& l = lines_[k.index];
+            l.cells[cRecno] = {QByteArray::number(qulonglong(k.index + 1)), false};
+            l.cells[cTipo] = textValue(cTipo, l.tipo);
+            if (!l.forma.isNull())
+                l.cells[cForma] = textValue(cForma, l.forma);
+            if (l.hasValue)
+                l.cells[cValor] = numberValue(l.valor);
+            out->rows.emplace_back(std::make_move_iterator(l.cells.begin()), std::make_move_iterator(l.cells.end()));
         }
         return out;
     }
 
 private:
-    std::vector<WorkLine> lines_;
+    // A line is large: a deque adds one without moving the others.
+    std::deque<WorkLine> lines_;
     QHash<QString, int> index_;
     int last_ = -1;
 };
 
-QString movementText(const db::Query& q, const QString& name) { return q.textOf(name); }
-double movementNumber(const db::Query& q, const QString& name)
-{
-    const int i = q.fieldIndex(name);
-    return i < 0 ? 0.0 : q.field(i).asFloat();
-}
-
 // The document's till: characters 13 and 14 of a number drawn at a till.
 QString tillOf(const QString& numero) { return numero.mid(12, 2); }
 
+// A set read: a select of the columns named, in that order, each read by
+// its place in the row.
+struct SetRead {
+    db::Query q;
+    QString text(int column) const { return q.field(column).asString(); }
+    double number(int column) const { return q.field(column).asFloat(); }
+    const db::Value& value(int column) const { return (*q.currentRow())[size_t(column)]; }
+};
+
+// The columns of a document header the report reads, in this order.
+constexpr const char* kHeaderColumns = "Numero,Tipo,Empresa,Cliente,CupomFiscal,Vendedor,Data,DescontoTotal,Total,Placa,NF";
+enum HeaderColumn { hNumero, hTipo, hEmpresa, hCliente, hCupomFiscal, hVendedor, hData, hDescontoTotal, hTotal, hPlaca, hNF };
+
+// The headers of `table` that answer `where` (from " where " on), in date
+// and number order.
+bool readHeaders(shell::HubContext& hub, SetRead& headers, const QString& table, const QString& where,
+                 const QString& extraColumns = {})
+{
+    hub.sql().OpenQueryRetrying(headers.q, hub.ZivaraRede,
+                                u"select "_s + QLatin1String(kHeaderColumns) + extraColumns + u" from "_s + table + where
+                                    + u" order by Data,Numero"_s,
+                                false);
+    return headers.q.isOpen();
+}
+
 // A line of a sale, return or expedition as the report reads it.
 struct SaleLine {
-    QString numero, tipo, empresa, codigo, descricao, codigoFornecedor;
+    QString numero, tipo, empresa;
+    db::Value codigo, descricao, codigoFornecedor;
     double precoVenda = 0, qtde = 0, vlDesconto = 0, vlAcrescimo = 0, total = 0, lucroPresumido = 0;
     bool service = false;  // its product is a service
 };
@@ -252,46 +275,70 @@ QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QS
                                                 const QString& lineTable = u"vendadet"_s)
 {
     QHash<QString, std::vector<SaleLine>> byDocument;
-    db::Query q;
-    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                u"select d.*, (select e.TipoProduto from estoque e where e.Codigo=d.Codigo and "
-                                u"e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
+    SetRead r;
+    hub.sql().OpenQueryRetrying(r.q, hub.ZivaraRede,
+                                u"select d.Numero,d.Tipo,d.Empresa,d.Codigo,d.Descricao,d.CodigoFornecedor,d.PrecoVenda,d.Qtde,"
+                                u"d.VlDesconto,d.VlAcrescimo,d.Total,d.LucroPresumido,(select e.TipoProduto from estoque e "
+                                u"where e.Codigo=d.Codigo and e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
                                     + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") order by d.Recno"_s,
                                 false);
-    if (!q.isOpen())
+    if (!r.q.isOpen())
         return byDocument;
-    const int kind = q.fieldIndex(u"TipoDoProduto"_s);
-    for (q.first(); !q.eof(); q.next()) {
+    const QByteArray service = u"Serviço"_s.toUtf8();
+    for (r.q.first(); !r.q.eof(); r.q.next()) {
         SaleLine l;
-        l.numero = movementText(q, u"Numero"_s);
-        l.tipo = movementText(q, u"Tipo"_s);
-        l.empresa = movementText(q, u"Empresa"_s);
-        l.codigo = movementText(q, u"Codigo"_s);
-        l.descricao = movementText(q, u"Descricao"_s);
-        l.codigoFornecedor = movementText(q, u"CodigoFornecedor"_s);
-        l.precoVenda = movementNumber(q, u"PrecoVenda"_s);
-        l.qtde = movementNumber(q, u"Qtde"_s);
-        l.vlDesconto = movementNumber(q, u"VlDesconto"_s);
-        l.vlAcrescimo = movementNumber(q, u"VlAcrescimo"_s);
-        l.total = movementNumber(q, u"Total"_s);
-        l.lucroPresumido = movementNumber(q, u"LucroPresumido"_s);
-        l.service = kind >= 0 && q.field(kind).asString() == u"Serviço"_s;
+        l.numero = r.text(0);
+        l.tipo = r.text(1);
+        l.empresa = r.text(2);
+        l.codigo = textValue(cCodigo, r.value(3));
+        l.descricao = textValue(cDescricao, r.value(4));
+        l.codigoFornecedor = textValue(cCodigoFornecedor, r.value(5));
+        l.precoVenda = r.number(6);
+        l.qtde = r.number(7);
+        l.vlDesconto = r.number(8);
+        l.vlAcrescimo = r.number(9);
+        l.total = r.number(10);
+        l.lucroPresumido = r.number(11);
+        l.service = r.value(12).bytes == service;
         byDocument[documentKey(l.numero, l.empresa)].push_back(std::move(l));
     }
     return byDocument;
 }
 
 // A document's line of the sale list.
-WorkLine documentLine(const db::Query& d)
+WorkLine documentLine(const SetRead& d)
 {
-    WorkLine g{u"G"_s, {}, true, 0, {}, {}};
-    for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
-        g.texts.insert(QString::fromLatin1(name), movementText(d, QString::fromLatin1(name)));
-    if (const QString day = shell::FormatIsoDate(movementText(d, u"Data"_s)); !day.isEmpty())
-        g.texts.insert(u"Data"_s, day);
-    g.numbers.insert(u"DescontoTotal"_s, movementNumber(d, u"DescontoTotal"_s));
-    g.numbers.insert(u"Total"_s, movementNumber(d, u"Total"_s));
+    WorkLine g = line(u"G"_s);
+    g.cells[cNumero] = textValue(cNumero, d.value(hNumero));
+    g.cells[cCliente] = textValue(cCliente, d.value(hCliente));
+    g.cells[cCupomFiscal] = textValue(cCupomFiscal, d.value(hCupomFiscal));
+    g.cells[cVendedor] = textValue(cVendedor, d.value(hVendedor));
+    // No date, or the zero date: none.
+    if (const db::Value& day = d.value(hData); !day.null && QDate::fromString(QString::fromLatin1(day.bytes), Qt::ISODate).isValid())
+        g.cells[cData] = {QByteArray(day.bytes.constData(), day.bytes.size()), false};
+    g.cells[cDescontoTotal] = numberValue(d.number(hDescontoTotal));
+    g.cells[cTotal] = numberValue(d.number(hTotal));
     return g;
+}
+
+// An item's line of a document: its number, product and price.
+WorkLine itemLine(const db::Value& numero, const SaleLine& l)
+{
+    WorkLine i = line(u"I"_s);
+    i.cells[cNumero] = numero;
+    i.cells[cCodigo] = l.codigo;
+    i.cells[cDescricao] = l.descricao;
+    i.cells[cPrecoVenda] = numberValue(l.precoVenda);
+    return i;
+}
+// The item's quantities and total as the cashier's list shows them.
+void itemFigures(WorkLine& i, const SaleLine& l)
+{
+    i.cells[cQtde] = numberValue(l.qtde);
+    i.cells[cVlDesconto] = numberValue(l.vlDesconto);
+    i.cells[cVlAcrescimo] = numberValue(l.vlAcrescimo);
+    i.cells[cTotalProdutos] = numberValue(l.total);
+    i.cells[cCodigoFornecedor] = l.codigoFornecedor;
 }
 
 // The rental counter's documents: its sales and returns, then its rentals
@@ -316,32 +363,32 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
     const QString rental = data::documentKind(K::OS).tipo.toString();
     const QString returned = data::documentKind(K::DevolucaoCliente).tipo.toString();
     auto counted = [&](const QString& tipo) { return tipo == sale || tipo == rental || tipo == returned; };
-    std::vector<WorkLine> items;
+    std::deque<WorkLine> items;
     for (const auto& [header, lineTable] : {std::pair{u"venda"_s, u"vendadet"_s}, std::pair{u"os"_s, u"osdet"_s}}) {
-        db::Query docs;
-        hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede, u"select * from "_s + header + where + u" order by Data,Numero"_s,
-                                    false);
+        SetRead docs;
+        readHeaders(hub, docs, header, where);
         const QHash<QString, std::vector<SaleLine>> linesOf =
             o.products ? saleLines(hub, u"select Numero,Empresa from "_s + header + where, lineTable)
                        : QHash<QString, std::vector<SaleLine>>();
-        if (!docs.isOpen())
+        if (!docs.q.isOpen())
             continue;
-        for (docs.first(); !docs.eof(); docs.next()) {
-            const QString company = movementText(docs, u"Empresa"_s);
-            const QString tipo = movementText(docs, u"Tipo"_s);
-            const QString numero = movementText(docs, u"Numero"_s);
+        for (docs.q.first(); !docs.q.eof(); docs.q.next()) {
+            const QString company = docs.text(hEmpresa);
+            const QString tipo = docs.text(hTipo);
+            const QString numero = docs.text(hNumero);
             // A document counts for the till its number names, as its lines do.
             if ((!o.company.isEmpty() && company != o.company) || !counted(tipo)
                 || (!o.till.isEmpty() && tillOf(numero) != o.till))
                 continue;
-            f.desc += movementNumber(docs, u"DescontoTotal"_s);
+            f.desc += docs.number(hDescontoTotal);
             if (tipo != returned)
-                f.vendas += movementNumber(docs, u"Total"_s);
+                f.vendas += docs.number(hTotal);
             if (o.sales)
                 table.append(documentLine(docs));
             const auto found = linesOf.constFind(documentKey(numero, company));
             if (found == linesOf.cend())
                 continue;
+            const db::Value number = textValue(cNumero, docs.value(hNumero));
             for (const SaleLine& line : *found) {
                 if ((!o.till.isEmpty() && tillOf(line.numero) != o.till) || !counted(line.tipo))
                     continue;
@@ -352,16 +399,8 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
                 else
                     f.servicos += line.precoVenda;
                 f.desc += line.vlDesconto;
-                WorkLine i{u"I"_s, {}, true, 0, {}, {}};
-                i.texts.insert(u"Numero"_s, numero);
-                i.texts.insert(u"Codigo"_s, line.codigo);
-                i.texts.insert(u"Descricao"_s, line.descricao);
-                i.texts.insert(u"CodigoFornecedor"_s, line.codigoFornecedor);
-                i.numbers.insert(u"PrecoVenda"_s, line.precoVenda);
-                i.numbers.insert(u"Qtde"_s, line.qtde);
-                i.numbers.insert(u"VlDesconto"_s, line.vlDesconto);
-                i.numbers.insert(u"VlAcrescimo"_s, line.vlAcrescimo);
-                i.numbers.insert(u"TotalProdutos"_s, line.total);
+                WorkLine i = itemLine(number, line);
+                itemFigures(i, line);
                 items.push_back(std::move(i));
             }
         }
@@ -369,6 +408,14 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
     for (WorkLine& i : items)
         table.append(std::move(i));
 }
+
+// A cash-book row of the period as the report counts it.
+struct CashRow {
+    QString forma, seller;
+    double value = 0;
+    bool quorex = false;  // a movement of the till itself, not of a customer
+    int at = 0;           // its place among the rows read, from 1
+};
 
 } // namespace
 
@@ -386,9 +433,8 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
     auto companyOk = [&o](const QString& company) { return o.company.isEmpty() || company == o.company; };
     auto operatorOk = [&o](const QString& op) { return o.operatorName.isEmpty() || o.allOperators || op == o.operatorName; };
     auto tillOk = [&o](const QString& till) { return o.till.isEmpty() || till == o.till; };
-    auto documentOk = [](const QString& d) {
-        return !d.startsWith(data::documentKind(data::MovementKind::Transporte).prefix) && !d.startsWith(u"CV("_s);
-    };
+    const QStringView transport = data::documentKind(data::MovementKind::Transporte).prefix;
+    auto documentOk = [&transport](const QString& d) { return !d.startsWith(transport) && !d.startsWith(u"CV("_s); };
 
     // The progress bar moves every 64 rows and at the last: finding it
     // for every row took more than reading the rows.
@@ -397,74 +443,76 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
             reportStep(-1, n);
     };
 
-    db::Query cash;
-    hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
-                                u"select * from caixa where DataEmissao>="_s + start + u" and DataEmissao<="_s + end
-                                    + u" order by DataEmissao,Documento"_s,
-                                false);
-    auto counted = [&](const db::Query& q) {
-        return companyOk(movementText(q, u"Empresa"_s)) && documentOk(movementText(q, u"Documento"_s)) && operatorOk(movementText(q, u"Operador"_s))
-               && tillOk(movementText(q, u"NumeroCaixa"_s).trimmed());
-    };
+    if (o.formsShown) {
+        SetRead cash;
+        enum { kEmpresa, kDocumento, kOperador, kNumeroCaixa, kFormaPagamento, kVendedor, kValor, kCliente };
+        hub.sql().OpenQueryRetrying(cash.q, hub.ZivaraRede,
+                                    u"select Empresa,Documento,Operador,NumeroCaixa,FormaPagamento,Vendedor,Valor,Cliente "
+                                    u"from caixa where DataEmissao>="_s
+                                        + start + u" and DataEmissao<="_s + end + u" order by DataEmissao,Documento"_s,
+                                    false);
+        if (cash.q.isOpen()) {
+            // Each payment form and cash movement; a movement also counts in
+            // the form the money moved in.
+            const int count = cash.q.recordCount();
+            reportStep(1, 0, count);
+            std::vector<CashRow> rows;
+            rows.reserve(size_t(count));
+            int n = 0;
+            for (cash.q.first(); !cash.q.eof(); cash.q.next()) {
+                progress(++n, count);
+                if (!companyOk(cash.text(kEmpresa)) || !documentOk(cash.text(kDocumento)) || !operatorOk(cash.text(kOperador))
+                    || !tillOk(cash.text(kNumeroCaixa).trimmed()))
+                    continue;
+                rows.push_back({cash.text(kFormaPagamento), cash.text(kVendedor), cash.number(kValor),
+                                cash.value(kCliente).bytes == "Quorex", n});
+                const QString& forma = rows.back().forma;
+                const QString& seller = rows.back().seller;
+                const double value = rows.back().value;
+                // Each row on its own line. At the shop a movement is not added
+                // again to the form it moved in; the rental counter adds a
+                // supply, an opening and a withdrawal to that form's line too.
+                table.credit(u"C"_s, forma, value);
+                if (o.rentalCounting && !seller.trimmed().isEmpty()) {
+                    const bool intoForm = (forma.startsWith(u"( +"_s) && value > 0)
+                                          || (forma == u" CAIXA INICIAL"_s && value > 0) || forma.startsWith(u"( -"_s);
+                    if (intoForm)
+                        table.credit(u"C"_s, seller, value);
+                }
+                // The shop's drawer holds the cash alone: the cash form's rows
+                // and the movements made in cash (a movement names its form
+                // where a sale names its seller). The rental's holds every row
+                // but the goods exchanges.
+                const bool movement = forma.startsWith(u"( +"_s) || forma.startsWith(u"( -"_s) || forma == u" CAIXA INICIAL"_s;
+                const bool inCash = o.rentalCounting
+                                        ? !forma.startsWith(u"( #"_s)
+                                        : movement ? seller.trimmed().isEmpty() || seller.contains(kCashForm, Qt::CaseInsensitive)
+                                                   : forma.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0;
+                if (inCash)
+                    f.emCaixa += value;
+                if (forma.startsWith(u"( +"_s) || (forma == u" CAIXA INICIAL"_s && !seller.isEmpty()))
+                    f.entradas += value;
+                if (forma.startsWith(u"( -"_s)) {
+                    if (forma == u"( - ) Troco"_s)
+                        f.vendedor += value;
+                    f.saidas += value;
+                }
+            }
+            table.retypeLast(u"D"_s);
 
-    if (o.formsShown && cash.isOpen()) {
-        // Each payment form and cash movement; a movement also counts in
-        // the form the money moved in.
-        reportStep(1, 0, cash.recordCount());
-        int n = 0;
-        for (cash.first(); !cash.eof(); cash.next()) {
-            progress(++n, cash.recordCount());
-            if (!counted(cash))
-                continue;
-            const QString forma = movementText(cash, u"FormaPagamento"_s);
-            const QString seller = movementText(cash, u"Vendedor"_s);
-            const double value = movementNumber(cash, u"Valor"_s);
-            // Each row on its own line. At the shop a movement is not added
-            // again to the form it moved in; the rental counter adds a
-            // supply, an opening and a withdrawal to that form's line too.
-            table.credit(u"C"_s, forma, value);
-            if (o.rentalCounting && !seller.trimmed().isEmpty()) {
-                const bool intoForm = (forma.startsWith(u"( +"_s) && value > 0)
-                                      || (forma == u" CAIXA INICIAL"_s && value > 0) || forma.startsWith(u"( -"_s);
-                if (intoForm)
-                    table.credit(u"C"_s, seller, value);
+            // The sellers: money taken in, never the cash movements.
+            reportStep(2, 0);
+            for (const CashRow& r : rows) {
+                progress(r.at, count);
+                if (r.quorex || r.seller.isEmpty() || r.value <= 0)
+                    continue;
+                f.vendedor += r.value;
+                table.credit(u"E"_s, r.seller, r.value);
             }
-            // The shop's drawer holds the cash alone: the cash form's rows
-            // and the movements made in cash (a movement names its form
-            // where a sale names its seller). The rental's holds every row
-            // but the goods exchanges.
-            const bool movement = forma.startsWith(u"( +"_s) || forma.startsWith(u"( -"_s) || forma == u" CAIXA INICIAL"_s;
-            const bool inCash = o.rentalCounting
-                                    ? !forma.startsWith(u"( #"_s)
-                                    : movement ? seller.trimmed().isEmpty() || seller.contains(kCashForm, Qt::CaseInsensitive)
-                                               : forma.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0;
-            if (inCash)
-                f.emCaixa += value;
-            if (forma.startsWith(u"( +"_s) || (forma == u" CAIXA INICIAL"_s && !seller.isEmpty()))
-                f.entradas += value;
-            if (forma.startsWith(u"( -"_s)) {
-                if (forma == u"( - ) Troco"_s)
-                    f.vendedor += value;
-                f.saidas += value;
-            }
+            if (rows.empty() || rows.back().at != count)
+                reportStep(-1, count);
+            table.retypeLast(u"F"_s);
         }
-        table.retypeLast(u"D"_s);
-
-        // The sellers: money taken in, never the cash movements.
-        reportStep(2, 0);
-        n = 0;
-        for (cash.first(); !cash.eof(); cash.next()) {
-            progress(++n, cash.recordCount());
-            const QString seller = movementText(cash, u"Vendedor"_s);
-            if (movementText(cash, u"Cliente"_s) == u"Quorex"_s || seller.isEmpty() || !counted(cash))
-                continue;
-            const double value = movementNumber(cash, u"Valor"_s);
-            if (value > 0) {
-                f.vendedor += value;
-                table.credit(u"E"_s, seller, value);
-            }
-        }
-        table.retypeLast(u"F"_s);
     }
 
     if (o.rentalCounting) {
@@ -483,87 +531,57 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
     const bool listed = o.sales || o.dispatch;
     if (listed || cashier) {
         reportStep(3, 0);
-        db::Query docs;
-        hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede,
-                                    u"select * from venda where "_s + sales + u" and Data>="_s + start
-                                        + u" and Data<="_s + end
-                                        + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
-                                        + u" order by Data,Numero"_s,
-                                    false);
-        QHash<QString, bool> services;
-        auto isService = [&](const QString& code, const QString& company) {
-            const QString key = code + u'\x1f' + company;
-            auto it = services.find(key);
-            if (it != services.end())
-                return *it;
-            db::Query p;
-            hub.sql().OpenQueryRetrying(p, hub.ZivaraRede,
-                                        u"select TipoProduto from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
-                                            + db::quote(company) + u" limit 1"_s,
-                                        false);
-            const bool service = p.isOpen() && !p.isEmpty() && p.field(0).asString() == u"Serviço"_s;
-            services.insert(key, service);
-            return service;
-        };
-        auto header = [&](const db::Query& d) {
+        const QString where = u" where "_s + sales + u" and Data>="_s + start + u" and Data<="_s + end
+                              + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName));
+        SetRead docs;
+        readHeaders(hub, docs, u"venda"_s, where);
+        auto header = [&](const SetRead& d) {
             if (listed)
                 table.append(documentLine(d));
         };
         // Every line of the period's documents in one read, grouped by
         // document, each with its product's kind.
-        const QHash<QString, std::vector<SaleLine>> linesOf =
-            saleLines(hub, u"select Numero,Empresa from venda where "_s + sales + u" and Data>="_s + start
-                               + u" and Data<="_s + end
-                               + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName)));
-        for (const std::vector<SaleLine>& group : linesOf)
-            for (const SaleLine& l : group)
-                services.insert(l.codigo + u'\x1f' + l.empresa, l.service);
+        const QHash<QString, std::vector<SaleLine>> linesOf = saleLines(hub, u"select Numero,Empresa from venda"_s + where);
         const std::vector<SaleLine> none;
-        std::vector<WorkLine> items;
+        std::deque<WorkLine> items;
         int n = 0;
-        if (docs.isOpen())
-            for (docs.first(); !docs.eof(); docs.next()) {
+        if (docs.q.isOpen())
+            for (docs.q.first(); !docs.q.eof(); docs.q.next()) {
                 if (n == 0)
-                    reportStep(-1, 0, docs.recordCount());
-                progress(++n, docs.recordCount());
-                const QString numero = movementText(docs, u"Numero"_s);
-                const QString tipo = movementText(docs, u"Tipo"_s);
-                const QString company = movementText(docs, u"Empresa"_s);
+                    reportStep(-1, 0, docs.q.recordCount());
+                progress(++n, docs.q.recordCount());
+                const QString numero = docs.text(hNumero);
+                const QString tipo = docs.text(hTipo);
+                const QString company = docs.text(hEmpresa);
                 const bool saleOrReturn = tipo == u"1"_s || tipo == u"7"_s;
                 if (cashier && tillOk(tillOf(numero)) && companyOk(company) && saleOrReturn) {
                     header(docs);
-                    f.desc += movementNumber(docs, u"DescontoTotal"_s);
+                    f.desc += docs.number(hDescontoTotal);
                     if (tipo == u"1"_s)
-                        f.vendas += movementNumber(docs, u"Total"_s);
+                        f.vendas += docs.number(hTotal);
                 }
                 if (o.dispatch && companyOk(company) && tipo == u"E"_s)
                     header(docs);
                 const auto found = linesOf.constFind(documentKey(numero, company));
-                for (const SaleLine& line : found == linesOf.cend() ? none : *found) {
+                if (found == linesOf.cend())
+                    continue;
+                const db::Value number = textValue(cNumero, docs.value(hNumero));
+                for (const SaleLine& line : *found) {
                     const QString& lineTipo = line.tipo;
                     const bool taken = (cashier && !o.till.isEmpty() && tillOf(line.numero) == o.till)
                                        || (o.till.isEmpty() && (lineTipo == u"1"_s || lineTipo == u"7"_s))
                                        || (o.dispatch && lineTipo == u"E"_s);
                     if (!taken)
                         continue;
-                    WorkLine i{u"I"_s, {}, true, 0, {}, {}};
-                    i.texts.insert(u"Numero"_s, numero);
-                    i.texts.insert(u"Codigo"_s, line.codigo);
-                    i.texts.insert(u"Descricao"_s, line.descricao);
-                    i.numbers.insert(u"PrecoVenda"_s, line.precoVenda);
                     if (cashier && companyOk(line.empresa) && saleOrReturn) {
-                        const double qty = line.qtde;
-                        (tipo == u"1"_s ? f.itensVenda : f.itensDevolucao) += qty;
+                        (tipo == u"1"_s ? f.itensVenda : f.itensDevolucao) += line.qtde;
                         if (line.service)
                             f.servicos += line.precoVenda;
                         f.desc += line.vlDesconto;
                         if (o.products && listed) {
-                            i.numbers.insert(u"Qtde"_s, qty);
-                            i.numbers.insert(u"VlDesconto"_s, line.vlDesconto);
-                            i.numbers.insert(u"VlAcrescimo"_s, line.vlAcrescimo);
-                            i.numbers.insert(u"TotalProdutos"_s, line.total);
-                            i.texts.insert(u"CodigoFornecedor"_s, line.codigoFornecedor);
-                            items.push_back(i);
+                            WorkLine i = itemLine(number, line);
+                            itemFigures(i, line);
+                            items.push_back(std::move(i));
                         }
                     }
                     if (o.dispatch && tipo == u"E"_s) {
@@ -571,64 +589,58 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                         const double kept = line.qtde - delivered;
                         f.itensVenda += delivered;
                         f.itensDevolucao += kept;
-                        i.numbers.insert(u"Qtde"_s, delivered);
-                        i.numbers.insert(u"TotalProdutos"_s, kept);
-                        i.numbers.insert(u"VlDesconto"_s, 0);
-                        i.numbers.insert(u"VlAcrescimo"_s, 0);
-                        i.texts.insert(u"CodigoFornecedor"_s, movementText(docs, u"Placa"_s));
-                        i.texts.insert(u"Vendedor"_s, movementText(docs, u"Vendedor"_s));
-                        items.push_back(i);
+                        WorkLine i = itemLine(number, line);
+                        i.cells[cQtde] = numberValue(delivered);
+                        i.cells[cTotalProdutos] = numberValue(kept);
+                        i.cells[cVlDesconto] = numberValue(0);
+                        i.cells[cVlAcrescimo] = numberValue(0);
+                        i.cells[cCodigoFornecedor] = textValue(cCodigoFornecedor, docs.value(hPlaca));
+                        i.cells[cVendedor] = textValue(cVendedor, docs.value(hVendedor));
+                        items.push_back(std::move(i));
                     }
                 }
             }
-        // The paid service orders of the cashier.
+        // The paid service orders of the cashier: an order is paid when a
+        // receivable's document starts with its number or its invoice's.
         if (o.serviceOrders && cashier) {
-            db::Query orders;
-            hub.sql().OpenQueryRetrying(orders, hub.ZivaraRede,
-                                        u"select * from os where "_s + data::kindIn({data::MovementKind::OS}) + u" and Data>="_s + start + u" and Data<="_s + end
-                                            + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
-                                            + u" order by Data,Numero"_s,
-                                        false);
-            if (orders.isOpen())
-                for (orders.first(); !orders.eof(); orders.next()) {
-                    const QString numero = movementText(orders, u"Numero"_s);
-                    const QString company = movementText(orders, u"Empresa"_s);
-                    const QString nf = movementText(orders, u"NF"_s).trimmed();
-                    db::Query paid;
-                    hub.sql().OpenQueryRetrying(
-                        paid, hub.ZivaraRede,
-                        u"select recno from recpag where Empresa="_s + db::quote(company) + u" and (Documento like "_s
-                            + db::quote(db::likeText(numero) + u"%"_s)
-                            + (nf.isEmpty() ? QString() : u" or Documento like "_s + db::quote(db::likeText(nf) + u"%"_s))
-                            + u") limit 0,1"_s,
-                        false);
+            const QString ordersWhere = u" where "_s + data::kindIn({data::MovementKind::OS}) + u" and Data>="_s + start
+                                        + u" and Data<="_s + end
+                                        + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName));
+            const auto like = [](const QString& column) {
+                return uR"(like concat(replace(replace(replace()"_s + column + uR"(,'\\','\\\\'),'%','\\%'),'_','\\_'),'%'))"_s;
+            };
+            const QString paid = u",exists(select 1 from recpag r where r.Empresa=os.Empresa and (r.Documento "_s + like(u"os.Numero"_s)
+                                 + u" or (trim(os.NF)<>'' and r.Documento "_s + like(u"trim(os.NF)"_s) + u"))) as Pago"_s;
+            SetRead orders;
+            readHeaders(hub, orders, u"os"_s, ordersWhere, paid);
+            const int pago = hNF + 1;  // the column after the header's
+            const QHash<QString, std::vector<SaleLine>> orderLines =
+                o.products && listed ? saleLines(hub, u"select Numero,Empresa from os"_s + ordersWhere, u"osdet"_s)
+                                     : QHash<QString, std::vector<SaleLine>>();
+            if (orders.q.isOpen())
+                for (orders.q.first(); !orders.q.eof(); orders.q.next()) {
+                    const QString numero = orders.text(hNumero);
+                    const QString company = orders.text(hEmpresa);
                     // The order's own number names its till.
-                    if (!paid.isOpen() || paid.isEmpty() || !companyOk(company) || !tillOk(tillOf(numero)))
+                    if (orders.value(pago).bytes != "1" || !companyOk(company) || !tillOk(tillOf(numero)))
                         continue;
                     header(orders);
-                    f.desc += movementNumber(orders, u"DescontoTotal"_s);
-                    f.vendas += movementNumber(orders, u"Total"_s);
+                    f.desc += orders.number(hDescontoTotal);
+                    f.vendas += orders.number(hTotal);
                     if (!o.products || !listed)
                         continue;
-                    db::Query lines;
-                    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                                u"select * from osdet where Numero="_s + db::quote(numero) + u" and Empresa="_s
-                                                    + db::quote(company),
-                                                false);
-                    if (lines.isOpen())
-                        for (lines.first(); !lines.eof(); lines.next()) {
-                            WorkLine i{u"I"_s, {}, true, 0, {}, {}};
-                            i.texts.insert(u"Numero"_s, numero);
-                            for (const char* name : {"Codigo", "Descricao", "CodigoFornecedor"})
-                                i.texts.insert(QString::fromLatin1(name), movementText(lines, QString::fromLatin1(name)));
-                            for (const char* name : {"PrecoVenda", "Qtde", "VlDesconto", "VlAcrescimo"})
-                                i.numbers.insert(QString::fromLatin1(name), movementNumber(lines, QString::fromLatin1(name)));
-                            i.numbers.insert(u"TotalProdutos"_s, movementNumber(lines, u"Total"_s));
-                            f.desc += movementNumber(lines, u"VlDesconto"_s);
-                            if (isService(movementText(lines, u"Codigo"_s), company))
-                                f.servicos += movementNumber(lines, u"PrecoVenda"_s);
-                            items.push_back(i);
-                        }
+                    const auto found = orderLines.constFind(documentKey(numero, company));
+                    if (found == orderLines.cend())
+                        continue;
+                    const db::Value number = textValue(cNumero, orders.value(hNumero));
+                    for (const SaleLine& line : *found) {
+                        WorkLine i = itemLine(number, line);
+                        itemFigures(i, line);
+                        f.desc += line.vlDesconto;
+                        if (line.service)
+                            f.servicos += line.precoVenda;
+                        items.push_back(std::move(i));
+                    }
                 }
         }
         for (WorkLine& i : items)
@@ -638,7 +650,6 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
     reportStep(4);
     return f;
 }
-
 std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, const TillReportOptions& o, const TillFigures& f)
 {
     auto r = std::make_shared<report::BandedReport>();

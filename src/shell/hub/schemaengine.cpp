@@ -15,6 +15,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QtCore/QDebug>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace shell {
 
@@ -353,6 +358,128 @@ bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString
             schemaCache_[key].insert(t, shape);
     }
     return ok;
+}
+
+int SchemaEngine::CreateMissingTables(const std::vector<TableToMake>& tables, int sessions)
+{
+    // Below this many tables the sessions cost more than they save.
+    constexpr int kWorthSharing = 8;
+    if (hub_.serverAway() || sessions < 1)
+        return 0;
+    // The session a creation goes over: the server and database of its
+    // side, with the side's own account.
+    struct Session {
+        QString host, database, user, password;
+        unsigned port = 0;
+        unsigned timeout = 5;
+    };
+    struct Job {
+        int session = 0;
+        QString key;  // the cache of its database
+        QString table;
+        QString sql;
+        TableShape shape;
+        bool sent = false;  // its session answered
+        bool made = false;
+    };
+    std::vector<Session> sessionsOf;
+    std::map<QString, int> sessionIndex;
+    std::vector<Job> jobs;
+    QSet<QString> planned;
+    for (const TableToMake& m : tables) {
+        const SchemaSide side = resolveSelector(m.selector);
+        if (!side.connection->connected())
+            continue;
+        const QString t = m.table.toLower();
+        const QString key = cacheKey(*side.connection, side.database);
+        // Only the names of a database's tables are read: a table that is
+        // there is its builder's to compare.
+        if (!schemaCache_.contains(key))
+            buildSchemaCache(*side.connection, side.database);
+        if (schemaCache_[key].contains(t) || planned.contains(key + QLatin1Char('/') + t))
+            continue;
+        ClearTableDefinition();
+        m.declare(*this);
+        if (!declaration_.empty()) {
+            const db::Connection& c = *side.connection;
+            auto [at, added] = sessionIndex.emplace(key, int(sessionsOf.size()));
+            if (added)
+                sessionsOf.push_back({c.host, side.database, c.user, c.password, c.port, c.connectTimeoutSeconds});
+            const DeclaredSql declared = declaredSql();
+            jobs.push_back({at->second, key, t,
+                            QStringLiteral("Create Table `") + t + QStringLiteral("` (")
+                                + (declared.columns + declared.keys).join(QStringLiteral(", ")) + QLatin1Char(')')
+                                + (side.scratch ? QStringLiteral(" ENGINE=MyISAM") : QStringLiteral(" ENGINE=InnoDB")),
+                            declared.shape});
+            planned.insert(key + QLatin1Char('/') + t);
+        }
+        ClearTableDefinition();
+    }
+    if (int(jobs.size()) < kWorthSharing)
+        return 0;
+
+    // Each helper thread takes the next creation in turn, on a session of
+    // its own per database, made, used and closed on that thread; this
+    // thread only waits for them. One the server refuses is left to its
+    // builder, which tries it again its own way and says what failed.
+    const auto sessionFor = [&sessionsOf](int index) {
+        const Session& s = sessionsOf[size_t(index)];
+        auto c = std::make_unique<db::Connection>(QStringLiteral("criacao"));
+        c->host = s.host;
+        c->port = s.port;
+        c->database = s.database;
+        c->user = s.user;
+        c->password = s.password;
+        c->connectTimeoutSeconds = s.timeout;
+        // Its statements go to the observer from this thread, below.
+        c->observed = false;
+        return c;
+    };
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        std::map<int, std::unique_ptr<db::Connection>> own;
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            Job& job = jobs[i];
+            std::unique_ptr<db::Connection>& c = own[job.session];
+            if (!c) {
+                c = sessionFor(job.session);
+                c->connect();
+            }
+            job.sent = c->connected();
+            job.made = job.sent && c->execute(job.sql).ok;
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int n = 0; n < std::min<int>(sessions, int(jobs.size())); ++n)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads: those started take every creation; with none,
+        // the builders make their tables.
+    }
+    for (std::thread& h : helpers)
+        h.join();
+    std::map<int, std::unique_ptr<db::Connection>> told;
+    for (const Job& job : jobs)
+        if (job.sent) {
+            std::unique_ptr<db::Connection>& c = told[job.session];
+            if (!c)
+                c = sessionFor(job.session);
+            db::Connection::observe(*c, job.sql);
+        }
+
+    int made = 0;
+    for (const Job& job : jobs) {
+        if (job.sent)
+            ++schemaStatementCount;
+        if (!job.made)
+            continue;
+        ++made;
+        schemaCache_[job.key].insert(job.table, job.shape);
+        if (hub_.panels().repairWindowShown())
+            hub_.panels().advanceRepairTable();
+    }
+    return made;
 }
 
 // ------------------------------------------------------------------ comparison

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -40,6 +41,19 @@ public:
     bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr,
                             QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr);
     bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side);
+    // A table a walk is about to build: where, its name, and how its builder
+    // declares its columns and indexes.
+    struct TableToMake {
+        QString selector;
+        QString table;
+        std::function<void(SchemaEngine&)> declare;
+    };
+    // Makes those of `tables` that are not there yet before their builders
+    // run, their creations shared out between `sessions` sessions at once,
+    // each known as made (its builder then finds it as declared and runs its
+    // default rows). A table not made this way is left to its builder. The
+    // number of tables made.
+    int CreateMissingTables(const std::vector<TableToMake>& tables, int sessions = 4);
     // The CREATE TABLE of the declared table under `qualifiedName` (a name
     // already quoted): its columns, the recno key and its indexes, as
     // CreateTableFromDefinition makes a network or workstation table (without
