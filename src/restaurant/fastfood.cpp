@@ -769,9 +769,11 @@ void TFastFood::MontaProduto(const QString& group)
                                  base + u" and grupo="_s + db::quote(group) + u" and imfast>-1 and "_s + kinds + u" order by descricao"_s,
                                  false);
     if (q.isEmpty()) {
-        ui::ShowMessageBox(shell::withNickname(u"Não existem produtos relacionados ao Grupo ["_s + group
-                                               + u"] serão exibidos todos os itens do cadastro !!!"_s),
-                           u"Atenção"_s, u"OK"_s);
+        // Without any group there is no group to speak of: the whole list shows quietly.
+        if (!group.isEmpty())
+            ui::ShowMessageBox(shell::withNickname(u"Não existem produtos relacionados ao Grupo ["_s + group
+                                                   + u"] serão exibidos todos os itens do cadastro !!!"_s),
+                               u"Atenção"_s, u"OK"_s);
         hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, base + u" and tipoproduto in ('servico','produto')"_s, false);
     }
     ListProduto->clear();

@@ -28,12 +28,17 @@ RestaurantSettings readSettings(shell::HubContext& hub)
     s.impressaoAutomatica = cfg::isOn(hub, cfg::networkOption::ImpressaoAutomatica);
     s.imprimeCancelamento = cfg::isOn(hub, cfg::networkOption::ImprimeCancelamento);
     s.maiorValorPizza = cfg::isOn(hub, cfg::networkOption::MaiorValorPizza);
-    s.caixaCliente = cfg::text(hub.settings, cfg::CaixaCliente);
     s.decimals = shell::MoneyDecimals();
     // The paper kind of this workstation's pre-account and kitchen printers.
     db::Query row;
-    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select PreContaPapel from configgrl limit 1"_s, false) && !row.isEmpty())
+    // and its walk-in customer as last saved, the login's copy when the row has none.
+    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select PreContaPapel,CaixaCliente from configgrl limit 1"_s, false)
+        && !row.isEmpty()) {
         s.precontaPapel = QString(cfg::read(row, cfg::workstation::PreContaPapel)).trimmed();
+        s.caixaCliente = QString(cfg::read(row, cfg::workstation::CaixaCliente)).trimmed();
+    }
+    if (s.caixaCliente.isEmpty())
+        s.caixaCliente = cfg::text(hub.settings, cfg::CaixaCliente);
     s.precontaFiscal = cfg::isOn(hub, cfg::localOption::precontafiscal);
     return s;
 }

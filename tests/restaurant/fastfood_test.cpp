@@ -217,6 +217,18 @@ protected:
     static QString rows(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).join(u" | "_s); }
 };
 
+// A shop that has registered no group yet opens on every product without
+// a notice about a group that has no name.
+TEST_F(FastFoodTest, WithoutGroupsEveryProductShowsQuietly)
+{
+    net(u"delete from grupo"_s);
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(s->ListGrupo->count(), 0);
+    EXPECT_EQ(s->ListProduto->count(), 3);
+}
+
 // The pictures: a first group without products shows every product and
 // service of the company after a notice; a group shows its own, captioned
 // by their short text before their description; quantity 3 of 10,54 is

@@ -357,6 +357,16 @@ TEST_F(FrontScreenTest, KeysThatDoNothingAndTypedTexts)
     EXPECT_EQ(value(u"select cliente from venda"_s), u"D'AVILA"_s);
 }
 
+// A walk-in customer saved in the configuration after the login is the one
+// a table without its own customer shows.
+TEST_F(FrontScreenTest, ATableWithoutCustomerShowsTheWalkInCustomerLastSaved)
+{
+    local(u"update configgrl set caixacliente='BALCAO'"_s);
+    sale("005", "VN-00000005/01", "A", {{"777", 1, 10}});
+    TRestaurante* s = open();
+    EXPECT_EQ(s->NomeCliente->text().trimmed(), u"BALCAO"_s);
+}
+
 TEST_F(FrontScreenTest, TheFastFoodHeaderKeepsItsDiscountWithinTheTotal)
 {
     local(u"update cfbalcao set desconto=80"_s);
