@@ -766,6 +766,37 @@ TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeade
     EXPECT_FALSE(c->LancandoEmLote);
 }
 
+TEST_F(RentalSale, ASellerKeptWithoutCompanyEarnsTheCommissionAndTheFirstLineStartsTheSale)
+{
+    product(u"31"_s, 20, 100);
+    exec(u"insert into vendedor (Empresa,Nome,Percentual) values (NULL,'ANA MARIA',5),('','BETO',10),"
+         u"('OUTRA','CAIO',7)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->PnProduto->text(), u"Livre"_s);
+    const struct {
+        const char* seller;
+        const char* line;
+        bool notFound;
+    } cases[] = {
+        {"ANA MARIA", "ANA MARIA|5.00|1.00", false},
+        {"BETO", "BETO|10.00|2.00", false},
+        // Another company's seller is not this company's: no commission, the line goes on.
+        {"CAIO", "CAIO|0.00|", true},
+    };
+    for (const auto& k : cases) {
+        ui::MessageBoxScript::clear();
+        c->NomeVendedor->setText(QString::fromLatin1(k.seller));
+        type(c, u"31"_s);
+        const QStringList made = lines(u"Vendedor,format(Comissao,2),format(VlComissao,2)"_s);
+        EXPECT_EQ(made.size(), int(&k - cases) + 1) << k.seller;
+        EXPECT_EQ(made.isEmpty() ? QString() : made.last(), QString::fromLatin1(k.line))
+            << k.seller << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(texts().join(u'|').contains(u"não Encontrado"_s), k.notFound) << k.seller;
+        EXPECT_EQ(c->PnProduto->text(), u"Em Atendimento"_s) << k.seller;
+    }
+}
+
 TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
 {
     product(u"10"_s, 10, 100, u"Produto"_s, u"UN"_s);
