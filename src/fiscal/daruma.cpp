@@ -557,7 +557,7 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
         state_.ValoresPagamento.fill(0);
         for (size_t i = 0; i < 4; ++i)
             state_.ValoresPagamento[i] = (*amounts)[i];
-    } else if (!(form1.isEmpty() && form2.isEmpty() && form3.isEmpty() && form4.isEmpty())) {
+    } else if (std::any_of(forms.begin(), forms.end(), [](const QString& f) { return !f.isEmpty(); })) {
         front_.PegaPagamentos();
     }
 
@@ -573,10 +573,13 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
     QStringList needed;
     if (state_.TotalItensTroca > 0)
         needed << exchangeForm;
-    const QString names[4] = {form1, form2, form3, form4};
-    for (int n = 0; n < 4; ++n)
+    // Past the fourth slot the block names a form (the ticket credit) only
+    // while it pays; the printer keeps sixteen characters of a name.
+    const int named = std::min<int>(std::max<int>(forms.size(), 4), int(slot.size()));
+    auto nameOf = [&](int n) { return n < 4 ? forms.value(n) : forms.value(n).left(16); };
+    for (int n = 0; n < named; ++n)
         if (slot[size_t(n)] > 0)
-            needed << names[n];
+            needed << nameOf(n);
     for (const QString& form : needed) {
         const QString upper = form.toUpper();
         if (upper.isEmpty() || !programmed.contains(upper)) {
@@ -619,6 +622,9 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
         if (slot[3] > 0)
             pay(form4, slot[3]);
     }
+    for (int n = 4; n < named; ++n)
+        if (slot[size_t(n)] > 0)
+            pay(nameOf(n), slot[size_t(n)]);
 
     if (option(shell::cfg::ExisteGaveta)) {
         VerificarinterrupcaoImpressao();

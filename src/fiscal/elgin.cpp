@@ -143,7 +143,9 @@ void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& f
     } else {
         front_.PegaPagamentos();
     }
-    QStringList f = forms.mid(0, 4);
+    // Past the fourth slot the block names a form (the ticket credit) only
+    // while it pays.
+    QStringList f = forms.mid(0, int(slot.size()));
     while (f.size() < 4)
         f << QString();
     if (state_.TotalItensTroca > 0) {
@@ -158,7 +160,7 @@ void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& f
     }
     if (slot[0] > 0 && !RegisterPayment(f[0], f[0], slot[0]))
         failureF(focus);
-    for (int n = 1; n < 4; ++n)
+    for (int n = 1; n < f.size(); ++n)
         if (slot[size_t(n)] > 0)
             RegisterPayment(f[n], f[n], slot[size_t(n)]);
     if (option(shell::cfg::ExisteGaveta))

@@ -1,4 +1,5 @@
 #include "fiscal/elgintermica.h"
+#include <algorithm>
 #include "platform/db/query.h"
 #include "platform/devices/ecf/extcodes.h"
 #include "platform/ui/messagebox.h"
@@ -169,7 +170,10 @@ void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
 {
     QStringList f = fourForms(forms);
     auto& slot = state_.ValoresPagamento;
-    const bool anyForm = !(f[0].isEmpty() && f[1].isEmpty() && f[2].isEmpty() && f[3].isEmpty());
+    // Past the fourth slot the block names a form (the ticket credit) only
+    // while it pays.
+    f << forms.mid(4, int(slot.size()) - 4);
+    const bool anyForm = std::any_of(f.begin(), f.end(), [](const QString& form) { return !form.isEmpty(); });
     if (anyForm) {
         if (state_.TotalItensTroca > 0) {
             slot[0] += state_.TotalItensTroca;
@@ -192,8 +196,8 @@ void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     };
-    if (!(f[0].isEmpty() && f[1].isEmpty() && f[2].isEmpty() && f[3].isEmpty())) {
-        for (int n = 0; n < 4; ++n)
+    if (anyForm || !f[0].isEmpty()) {
+        for (int n = 0; n < f.size(); ++n)
             if (slot[size_t(n)] > 0)
                 pay(f[n], slot[size_t(n)]);
     } else if (ledgerRows) {

@@ -1,4 +1,5 @@
 #include "fiscal/mp20.h"
+#include <numeric>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -269,7 +270,9 @@ QString TMp20Imp::closingMessage(const QString& customer, const QString& seller,
 void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, QWidget* saleGrid, double discount,
                                const QString& extra, const QStringList& givenForms, db::Query* ledgerRows)
 {
-    QStringList forms = givenForms.mid(0, 4);
+    // Past the fourth slot the block names a form (the ticket credit) only
+    // while it pays.
+    QStringList forms = givenForms.mid(0, int(state_.ValoresPagamento.size()));
     while (forms.size() < 4)
         forms << QString();
     bool named = false;
@@ -291,15 +294,18 @@ void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, Q
     const auto& slot = state_.ValoresPagamento;
     const double sale = state_.TotalItensVenda, exchange = state_.TotalItensTroca;
     const QString exchangeName = u"TROCA DE PRODUTOS"_s;
-    if (named && slot[0] + slot[1] + slot[2] + slot[3] > 0) {
+    if (named && std::accumulate(slot.begin(), slot.end(), 0.0) > 0) {
         if (exchange > 0)
             pay(exchangeName, exchange);
         // With change to give out of the cash, the other form goes first.
         if (slot[0] > sale && slot[1] > 0 && sale > 0) {
             pay(forms[1], slot[1]);
             pay(forms[0], slot[0]);
+            for (int n = 2; n < forms.size(); ++n)
+                if (slot[size_t(n)] > 0)
+                    pay(forms[n], slot[size_t(n)]);
         } else {
-            for (int n = 0; n < 4; ++n)
+            for (int n = 0; n < forms.size(); ++n)
                 if (slot[size_t(n)] > 0)
                     pay(forms[n], slot[size_t(n)]);
         }

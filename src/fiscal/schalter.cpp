@@ -1,4 +1,5 @@
 #include "fiscal/schalter.h"
+#include <numeric>
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
@@ -131,10 +132,12 @@ void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList
                                double discountValue, QWidget* grid)
 {
     front_.PegaPagamentos();
-    QStringList f = forms.mid(0, 4);
+    const auto& slot = state_.ValoresPagamento;
+    // Past the fourth slot the block names a form (the ticket credit) only
+    // while it pays.
+    QStringList f = forms.mid(0, int(slot.size()));
     while (f.size() < 4)
         f << QString();
-    const auto& slot = state_.ValoresPagamento;
     QString exchange;
     if (state_.TotalItensTroca > 0) {
         exchange = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, u"TROCA"_s,
@@ -144,7 +147,7 @@ void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList
                                                    u"DINHEIRO"_s, u"descricao"_s);
     }
     const int d = decimals();
-    if (slot[0] + slot[1] + slot[2] + slot[3] > 0) {
+    if (std::accumulate(slot.begin(), slot.end(), 0.0) > 0) {
         if (discountValue > 0) {
             RetornoSchalter = lib_.ecfCancAcresDescSubTotal(0, 0, "DESCONTO",
                                                             amountDigits(discountValue).toLatin1().constData());
@@ -155,7 +158,7 @@ void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList
             payLine(exchange, state_.TotalItensTroca, d, grid);
         if (slot[0] > 0)
             payLine(f[0], slot[0], d, grid);
-        for (int n = 1; n < 4; ++n)
+        for (int n = 1; n < f.size(); ++n)
             if (slot[size_t(n)] > 0)
                 payLine(f[n], slot[size_t(n)], 2, grid);
     } else {

@@ -1,4 +1,5 @@
 #include "fiscal/sweda.h"
+#include <numeric>
 #include "fiscal/drivertext.h"
 #include "fiscal/basicdriver.h"
 #include "fiscal/identity.h"
@@ -443,7 +444,10 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
     QStringList forms = close.forms;
     while (forms.size() < 4)
         forms << QString();
-    const bool noForms = forms[0].isEmpty() && forms[1].isEmpty() && forms[2].isEmpty() && forms[3].isEmpty();
+    // Past the fourth slot the block names a form (the ticket credit) only
+    // while it pays.
+    forms = forms.mid(0, int(state_.ValoresPagamento.size()));
+    const bool noForms = std::all_of(forms.begin(), forms.end(), [](const QString& f) { return f.isEmpty(); });
     if (!noForms)
         front_.PegaPagamentos();
     const auto& slot = state_.ValoresPagamento;
@@ -466,13 +470,13 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
     }
 
     auto payDecoded = [&](const QString& form, double value, bool mfd) { RetornoSweda({}, payOwed(form, value, mfd)); };
-    const double paid = slot[0] + slot[1] + slot[2] + slot[3];
+    const double paid = std::accumulate(slot.begin(), slot.end(), 0.0);
     if (!noForms && paid > 0) {
         if (state_.TotalItensTroca > 0)
             payDecoded(u"TROCA"_s, state_.TotalItensTroca, false);
         if (slot[0] > 0)
             payDecoded(forms[0], slot[0], true);
-        for (int n = 1; n < 4; ++n)
+        for (int n = 1; n < forms.size(); ++n)
             if (slot[size_t(n)] > 0)
                 payChecked(forms[n], slot[size_t(n)]);
     } else if (!noForms) {
@@ -484,7 +488,7 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
         payDecoded(u"TROCA"_s, exchange, false);
         if (slot[0] > 0)
             payDecoded(forms[0], slot[0], false);
-        for (int n = 1; n < 4; ++n)
+        for (int n = 1; n < forms.size(); ++n)
             if (slot[size_t(n)] > 0)
                 payChecked(forms[n], slot[size_t(n)]);
     } else if (close.ledgerRows) {

@@ -280,8 +280,12 @@ void TCnBalcao::DEntradaKeyPress(int& key)
 void TCnBalcao::postPendingLine()
 {
     db::Query& it = cnDb_->ItBalcao;
-    if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit)
-        it.post();
+    if (it.state() != db::DatasetState::Insert && it.state() != db::DatasetState::Edit)
+        return;
+    it.post();
+    // A line entered makes a free counter a sale in progress.
+    if (PnProduto->text().trimmed().endsWith(u"Livre"_s))
+        PnProduto->setText(u"Em Atendimento"_s);
 }
 
 void TCnBalcao::enterItem(const QString& company)
@@ -410,8 +414,13 @@ void TCnBalcao::enterItem(const QString& company)
         const QString ownCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
         db::Query v;
         if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                         u"select Percentual from vendedor where Empresa="_s + db::quote(ownCompany)
-                                             + u" and Nome="_s + db::quote(seller) + u" limit 1"_s,
+                                         // A seller kept without a company sells for every
+                                         // company, as the seller list offers it; the
+                                         // company's own row goes first.
+                                         u"select Percentual from vendedor where Nome="_s + db::quote(seller)
+                                             + u" and (Empresa="_s + db::quote(ownCompany)
+                                             + u" or Empresa is null or Empresa='') order by Empresa="_s
+                                             + db::quote(ownCompany) + u" desc limit 1"_s,
                                          false)
             && !v.isEmpty()) {
             const double percent = v.field(0).asFloat();

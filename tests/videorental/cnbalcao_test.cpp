@@ -766,6 +766,37 @@ TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeade
     EXPECT_FALSE(c->LancandoEmLote);
 }
 
+TEST_F(RentalSale, ASellerKeptWithoutCompanyEarnsTheCommissionAndTheFirstLineStartsTheSale)
+{
+    product(u"31"_s, 20, 100);
+    exec(u"insert into vendedor (Empresa,Nome,Percentual) values (NULL,'ANA MARIA',5),('','BETO',10),"
+         u"('OUTRA','CAIO',7)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->PnProduto->text(), u"Livre"_s);
+    const struct {
+        const char* seller;
+        const char* line;
+        bool notFound;
+    } cases[] = {
+        {"ANA MARIA", "ANA MARIA|5.00|1.00", false},
+        {"BETO", "BETO|10.00|2.00", false},
+        // Another company's seller is not this company's: no commission, the line goes on.
+        {"CAIO", "CAIO|0.00|", true},
+    };
+    for (const auto& k : cases) {
+        ui::MessageBoxScript::clear();
+        c->NomeVendedor->setText(QString::fromLatin1(k.seller));
+        type(c, u"31"_s);
+        const QStringList made = lines(u"Vendedor,format(Comissao,2),format(VlComissao,2)"_s);
+        EXPECT_EQ(made.size(), int(&k - cases) + 1) << k.seller;
+        EXPECT_EQ(made.isEmpty() ? QString() : made.last(), QString::fromLatin1(k.line))
+            << k.seller << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(texts().join(u'|').contains(u"não Encontrado"_s), k.notFound) << k.seller;
+        EXPECT_EQ(c->PnProduto->text(), u"Em Atendimento"_s) << k.seller;
+    }
+}
+
 TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
 {
     product(u"10"_s, 10, 100, u"Produto"_s, u"UN"_s);
@@ -1653,6 +1684,72 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
               QStringList{u"OS-00000003/01-F1|100"_s});
     EXPECT_FALSE(QFile::exists(portPrinter()));
     EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Total Locacao"_s));
+}
+
+// Each printer family closes a coupon paid by the ticket credit and cash:
+// the payments it printed add up to the sale.
+TEST_F(RentalPayment, ATicketAndCashCouponClosesOnEachPrinterFamily)
+{
+    product(u"200"_s, 80, 10);
+    exec(u"update categoria set Valor24=20"_s);
+    local(u"insert into formapag (Descricao,Dias,Administracao) values ('TICKET ELETRONICO',0,0)"_s);
+    // The counter prints no lines on the Urano and Epson models: no coupon of theirs to close.
+    for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI", "Bematech - MP20-FI 2", "Daruma FS345",
+                              "Elgin ECF IF 500 1E", "Elgin FIT", "Schalter 5SFI 1E", "Sweda IF ST200"}) {
+        exec(u"delete from cliente"_s);
+        exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',10)"_s);
+        exec(u"update estoque set Saldo=10 where Codigo='100'"_s);
+        printer(QString::fromLatin1(model));
+        rollPrinter();
+        ASSERT_TRUE(ecf::simulator().programForm(u"TICKET ELETRONICO"_s, false)) << model;
+        // Printers paid by form codes take the forms by their printed names.
+        local(u"update formapag set CodigoFormaPagamento='Dinheiro' where Descricao='DINHEIRO'"_s);
+        local(u"update formapag set CodigoFormaPagamento=Descricao where Descricao='TICKET ELETRONICO'"_s);
+        if (QByteArray(model).startsWith("Schalter")) {
+            // This one takes a form by its place on the printer, from one.
+            const auto& forms = ecf::simulator().state().forms;
+            auto index = [&](const QString& name) {
+                for (int i = 0; i < int(forms.size()); ++i)
+                    if (forms[i].name.toUpper().startsWith(name.left(16)))
+                        return u"0"_s + QString::number(i + 1);
+                return QString();
+            };
+            local(u"update formapag set CodigoFormaPagamento=%1 where Descricao='DINHEIRO'"_s.arg(
+                db::quote(index(u"DINHEIRO"_s))));
+            local(u"update formapag set CodigoFormaPagamento=%1 where Descricao='TICKET ELETRONICO'"_s.arg(
+                db::quote(index(u"TICKET ELETRONICO"_s))));
+        }
+        TCnBalcao* c = openSale();
+        ASSERT_NE(c, nullptr) << model << qPrintable(texts().join(u'|'));
+        c->NomeCliente->setText(u"JOAO"_s);
+        ui::MessageBoxScript::queue(u"SIM"_s);  // a title the customer may have seen
+        type(c, u"100"_s);
+        const int coo = ecf::simulator().state().doc.coo;
+        ui::MessageBoxScript::clear();
+        key(c->DEntrada, Qt::Key_F5);
+        if (!c->PnForma->isVisible()) {
+            ADD_FAILURE() << model << qPrintable(texts().join(u'|'));
+            cancelOpenCouponForNextTest(c);
+            closeCounter();
+            continue;
+        }
+        typeSlots(c, {u"10,00"_s});
+        EXPECT_TRUE(texts().isEmpty()) << model << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo) << model;
+        QStringList paid;
+        qint64 sum = 0;
+        for (const auto& p : ecf::simulator().state().lastCouponPayments) {
+            paid << p.form.toUpper().left(16);
+            sum += p.amount;
+        }
+        paid.sort();
+        EXPECT_EQ(paid, (QStringList{u"DINHEIRO"_s, u"TICKET ELETRONIC"_s})) << model;
+        EXPECT_EQ(sum, 2000) << model;
+        EXPECT_EQ(rows(u"select Credito from cliente where Fantasia='JOAO'"_s), QStringList{u"0"_s}) << model;
+        if (!ecf::simulator().state().doc.kind.isEmpty())
+            cancelOpenCouponForNextTest(c);
+        closeCounter();
+    }
 }
 
 // Key 1 of the utilities' printing page reprints a rental receipt by its
