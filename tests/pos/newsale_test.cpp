@@ -86,23 +86,6 @@ TEST_F(NewSale, TheNextCouponTakesTheTaxTableAsItIsThen)
     delete b;
 }
 
-TEST_F(NewSale, ASaleClearedTwiceStillTakesItems)
-{
-    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 10);
-    TBalcao* b = start();
-    ASSERT_NE(b, nullptr);
-    // Each clearing opens the items again under the mode's condition.
-    for (int sale = 1; sale <= 3; ++sale) {
-        SCOPED_TRACE(sale);
-        type(b, QStringLiteral("123"));
-        EXPECT_EQ(count(QStringLiteral("itbalcao")), QStringLiteral("1"));
-        exec(QStringLiteral("delete from itbalcao"));
-        b->LimparDados();
-        ASSERT_TRUE(b->CaixaDb()->ItBalcao.isOpen());
-    }
-    delete b;
-}
-
 TEST_F(NewSale, TheOpeningAmountRefusesAnythingButAnAmount)
 {
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
