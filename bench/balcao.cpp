@@ -168,6 +168,11 @@ int main(int argc, char** argv)
                 if (c == 0)
                     firstCoupon.emplace_back();  // the cancel's and clearing's statements go here, unused
                 b->LimparDados();
+                if (!b->CaixaDb()->ItBalcao.isOpen()) {
+                    std::fprintf(stderr, "the sale's items did not open again: %s\n",
+                                 qPrintable(b->CaixaDb()->ItBalcao.lastErrorText()));
+                    result = 1;
+                }
                 log.statements.clear();
             }
             db::Connection::setStatementObserver({});

@@ -40,6 +40,30 @@ void QueryGridModel::load(db::Query& query)
     endResetModel();
 }
 
+bool QueryGridModel::loadCurrent(const db::Query& query)
+{
+    if (bound() || !query.isOpen() || query.recNo() < 1 || query.fieldNames() != names_)
+        return false;
+    const int row = query.recNo() - 1;
+    const int count = query.recordCount();
+    const bool added = count == int(rows_.size()) + 1;
+    if ((!added && count != int(rows_.size())) || row > int(rows_.size()) || (!added && row >= count))
+        return false;
+    QStringList texts;
+    texts.reserve(query.fieldCount());
+    for (int i = 0; i < query.fieldCount(); ++i)
+        texts << query.field(i).asString();
+    if (added) {
+        beginInsertRows({}, row, row);
+        rows_.insert(rows_.begin() + row, std::move(texts));
+        endInsertRows();
+    } else {
+        rows_[size_t(row)] = std::move(texts);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+    return true;
+}
+
 int QueryGridModel::columnOf(const QString& name) const
 {
     const QString wanted = name.trimmed();

@@ -49,6 +49,11 @@ public:
     // Takes the field names and every row's texts; the query ends on its
     // first row. A closed query gives an empty grid.
     void load(db::Query& query);
+    // Reads the query's current row again into a grid loaded from it: the
+    // row is replaced, or inserted at its place when the query holds one row
+    // more; the views keep their columns and rows. False, with nothing done,
+    // when the grid and the query differ otherwise (load it then).
+    bool loadCurrent(const db::Query& query);
     // The column of a field name (any letter case), -1 when there is none.
     int columnOf(const QString& name) const;
     // The text of a cell; empty outside the grid.

@@ -48,8 +48,10 @@ TillTools* tillTools(const TBalcao& counter)
 
 } // namespace
 
-void TBalcao::openItems(const QString& condition)
+void TBalcao::openItems(const QString& wanted)
 {
+    // A copy: the caller may pass the condition kept here.
+    const QString condition = wanted;
     itemCondition_ = condition;
     if (!caixaDb_)
         return;

@@ -210,6 +210,9 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
 
     wireItemEvents();
     features_ = installCounterFeatures(*this);
+    for (const QString& name : {u"DescontoConcedido"_s, u"DescontoBalcaoConcedido"_s})
+        if (auto* shown = findChild<QLabel*>(name))
+            discountLabels_.emplace_back(shown);
     installFiscalHooks(*this);
     wireDevices(*this);
     installKeys();

@@ -409,6 +409,9 @@ private:
     QHash<QString, QBoxLayout*> places_;
     // The forecourt's nozzle field, when a forecourt is installed.
     QPointer<QWidget> nozzleField_;
+    // The features' labels of the discount granted, found once after the
+    // features are installed (each running total writes them).
+    std::vector<QPointer<QLabel>> discountLabels_;
     QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;

@@ -280,7 +280,11 @@ void TBalcao::ItBalcaoAfterPost()
     {
         const bool wasNew = showingNewRow_;
         showingNewRow_ = postingNewRow_;
-        refreshGrid();
+        // Only the posted row is read again; the grid keeps its columns.
+        if (!gridModel_->loadCurrent(it))
+            refreshGrid();
+        // The row made current again: the panels follow it, as after a load.
+        DbgVenda->selectionModel()->clearCurrentIndex();
         if (row > 0)
             DbgVenda->selectRow(row - 1);
         showingNewRow_ = wasNew;

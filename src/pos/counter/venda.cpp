@@ -164,8 +164,8 @@ void TBalcao::SomaTotal()
     const double base = DescontoItens + SaleRunningTotal;
     if (base != 0) {
         const QString percent = shell::FormatNumberText(DescontoItens * 100 / base, 2);
-        for (const QString& name : {u"DescontoConcedido"_s, u"DescontoBalcaoConcedido"_s})
-            if (auto* shown = findChild<QLabel*>(name))
+        for (QLabel* shown : discountLabels_)
+            if (shown)
                 shown->setText(percent);
     }
     TotalDisplay->setText(shell::FormatNumberText(SaleRunningTotal - ExchangeRunningTotal,
