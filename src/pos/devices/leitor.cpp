@@ -108,8 +108,10 @@ void CounterReader::deliverPending()
 bool CounterReader::eventFilter(QObject* watched, QEvent* event)
 {
     // The screen closed (not minimised): the port is let go at once, so that
-    // a counter opened again reads with its own reader alone.
-    if (watched == &b_.counterWindow() && event->type() == QEvent::Hide && !event->spontaneous())
+    // a counter opened again reads with its own reader alone. The window is
+    // this reader's parent: asked of the counter, the call would reach a
+    // counter already half destroyed when the window hides as it is deleted.
+    if (watched == parent() && event->type() == QEvent::Hide && !event->spontaneous())
         close();
     return QObject::eventFilter(watched, event);
 }
