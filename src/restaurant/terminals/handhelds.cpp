@@ -17,6 +17,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -390,10 +391,7 @@ void PollRestaurantHandhelds(TRuzavirDb& db)
     static bool running = false;
     if (running)
         return;
-    struct Running {
-        Running() { running = true; }
-        ~Running() { running = false; }
-    } pass;
+    const QScopedValueRollback pass(running, true);
     shell::HubContext& hub = db.hub();
     const bool cancelling = shell::cfg::isOn(hub, shell::cfg::localOption::ruzavirpocketcancelamentoitem);
     const bool movingItems = shell::cfg::isOn(hub, shell::cfg::localOption::ruzavirpockettransferenciaitem);
