@@ -679,6 +679,12 @@ TFechandoCaixa::TFechandoCaixa(shell::HubContext& hub, QWidget* parent)
 
 TFechandoCaixa::~TFechandoCaixa()
 {
+    // The grids let go of the datasets before these go with the screen's
+    // members: the window still hides as it is destroyed, and its grids lay
+    // themselves out again, reading their rows.
+    for (ui::QueryGridModel* model : {closingModel_, detailModel_, cashModel_})
+        if (model)
+            model->bind([]() -> db::Query* { return nullptr; });
     Apurado.close();
     ApuradoDet.close();
 }

@@ -584,9 +584,17 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
 
 namespace {
 
-// The payment's panels, made with the counter.
+// The payment's panels, made with the counter. They go with the feature,
+// before the counter's controls: their event filters read controls of
+// several panels (PnForma, PnTroco ...), and one of those panels closing
+// while another still has the focus would reach a panel already gone.
 class PaymentFeature : public CounterFeature {
 public:
+    ~PaymentFeature() override
+    {
+        delete preview;
+        delete payment;
+    }
     PaymentPanel* payment = nullptr;
     PreviewPanel* preview = nullptr;
 };
