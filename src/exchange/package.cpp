@@ -3,12 +3,14 @@
 #include "exchange/package.h"
 #include "admin/api/tabledumps.h"
 #include "platform/db/connection.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/snapshot.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,28 @@ QString inPeriod(const QString& column, const QDate& start, const QDate& end)
 
 QString packageCompany(const QString& company) { return company.trimmed().left(8); }
 
+namespace {
+
+// A run holds the server's named lock of its package database while it
+// lasts: another workstation's run in progress keeps its package, and the
+// package of a run that ended without dropping it is free to go. A lock this
+// session holds already (a package of its own still open) is not taken
+// again: the server would count it twice and hand the package over.
+bool takeLock(db::Connection& connection, const QString& database)
+{
+    const QString lock = db::quote(u"zivara."_s + database);
+    db::Query q(&connection);
+    return q.open(u"select if(is_used_lock("_s + lock + u") is null,get_lock("_s + lock + u",0),0)"_s) && !q.isEmpty()
+        && q.field(0).asInteger() == 1;
+}
+
+void releaseLock(db::Connection& connection, const QString& database)
+{
+    connection.execute(u"do release_lock("_s + db::quote(u"zivara."_s + database) + u")"_s);
+}
+
+} // namespace
+
 ExchangePackage::ExchangePackage(shell::HubContext& hub) : hub_(hub) {}
 // The staged rows do not outlive the run that needed them.
 ExchangePackage::~ExchangePackage()
@@ -40,39 +64,52 @@ ExchangePackage::~ExchangePackage()
     if (database_.isEmpty())
         return;
     hub_.ZivaraRede.execute(u"drop database if exists "_s + admin::quoteName(database_));
-    hub_.ZivaraRede.execute(u"do release_lock("_s + db::quote(u"zivara."_s + database_) + u")"_s);
+    releaseLock(hub_.ZivaraRede, database_);
 }
 
-// A run holds the server's named lock of its package database while it
-// lasts: another workstation's run in progress keeps its package, and the
-// package of a run that ended without dropping it is free to go.
-static bool takeLock(db::Connection& connection, const QString& database)
+QString takePackageDatabase(db::Connection& network)
 {
-    db::Query q(&connection);
-    return q.open(u"select get_lock("_s + db::quote(u"zivara."_s + database) + u",0)"_s) && !q.isEmpty()
-        && q.field(0).asInteger() == 1;
+    // One name is held at a time, tried from a random start: workstations
+    // starting together each take the first name free to them.
+    const int start = int(QRandomGenerator::global()->bounded(100));
+    QString taken;
+    for (int i = 0; i < 100 && taken.isEmpty(); ++i) {
+        const QString name = u"ftp%1"_s.arg((start + i) % 100, 2, 10, QLatin1Char('0'));
+        if (takeLock(network, name))
+            taken = name;
+    }
+    if (taken.isEmpty())
+        return {};
+    network.execute(u"drop database if exists "_s + admin::quoteName(taken));
+    db::crashPoint("exchange.package.named");
+    // The packages of runs that ended without dropping theirs go, each under
+    // its lock for the moment of its drop; one whose run goes on is kept.
+    static const QRegularExpression packageName(u"^ftp[0-9]{2}$"_s);
+    db::Query left(&network);
+    left.open(u"select schema_name from information_schema.schemata where schema_name like 'ftp%'"_s);
+    QStringList earlier;
+    for (left.first(); !left.eof(); left.next())
+        if (const QString name = left.field(0).asString().toLower(); name != taken && packageName.match(name).hasMatch())
+            earlier << name;
+    for (const QString& name : std::as_const(earlier)) {
+        if (!takeLock(network, name))
+            continue;
+        network.execute(u"drop database if exists "_s + admin::quoteName(name));
+        releaseLock(network, name);
+    }
+    return taken;
 }
 
 bool ExchangePackage::create()
 {
-    QStringList free;
-    for (int n = 0; n < 100; ++n) {
-        const QString name = u"ftp%1"_s.arg(n, 2, 10, QLatin1Char('0'));
-        if (!takeLock(hub_.ZivaraRede, name))
-            continue;
-        hub_.ZivaraRede.execute(u"drop database if exists "_s + admin::quoteName(name));
-        free << name;
-    }
-    if (free.isEmpty()) {
+    database_ = takePackageDatabase(hub_.ZivaraRede);
+    if (database_.isEmpty()) {
         hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: nenhum banco de pacote livre"_s);
         return false;
     }
-    database_ = free.at(int(QRandomGenerator::global()->bounded(free.size())));
-    for (const QString& name : std::as_const(free))
-        if (name != database_)
-            hub_.ZivaraRede.execute(u"do release_lock("_s + db::quote(u"zivara."_s + name) + u")"_s);
     if (!hub_.ZivaraRede.execute(u"create database "_s + admin::quoteName(database_) + u" character set latin1"_s).ok) {
         hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + hub_.ZivaraRede.lastErrorText());
+        releaseLock(hub_.ZivaraRede, database_);
         database_.clear();
         return false;
     }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Connection;
+}
 namespace shell {
 class HubContext;
 }
@@ -22,6 +25,12 @@ QString inPeriod(const QString& column, const QDate& start, const QDate& end);
 
 // Company names as the packages know them: the first 8 characters.
 QString packageCompany(const QString& company);
+
+// Takes a package database name for a run on this session: its server lock
+// is held (released when the package goes) and an earlier run's database of
+// that name is dropped, and so is every other package whose run has ended.
+// Empty when all the names are held by runs going on.
+QString takePackageDatabase(db::Connection& network);
 
 class ExchangePackage {
 public:

@@ -24,6 +24,7 @@
 #include <QUrl>
 #include "spawnself.h"
 #include <csignal>
+#include <cstring>
 #include "platform/db/crashpoint.h"
 #include "platform/db/snapshot.h"
 #include <QComboBox>
@@ -168,6 +169,31 @@ TEST_F(Exchange, ARunKeepsAnotherWorkstationsPackage)
     ExchangePackage package(hub());
     ASSERT_TRUE(package.create());
     EXPECT_EQ(value(exists), u"0"_s);
+}
+
+// Two workstations create their packages at the same moment: while one run
+// stands between taking its name and clearing the packages of ended runs,
+// another workstation takes a name of its own, and neither is refused.
+TEST_F(Exchange, TwoWorkstationsCreatePackagesAtOnce)
+{
+    db::Connection other;
+    admin::copyAccount(hub().ZivaraRede, other, base());
+    ASSERT_TRUE(other.connect());
+    bool met = false;
+    QString othersName;
+    db::setStepHook([&](const char* step) {
+        if (met || std::strcmp(step, "exchange.package.named") != 0)
+            return;
+        met = true;
+        othersName = takePackageDatabase(other);
+    });
+    ExchangePackage package(hub());
+    const bool created = package.create();
+    db::setStepHook({});
+    ASSERT_TRUE(met);
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(othersName.startsWith(u"ftp"_s)) << othersName.toStdString();
+    EXPECT_NE(othersName, package.database());
 }
 
 TEST_F(Exchange, HeadOfficeMovementAndLedgerByTheirDates)
@@ -458,10 +484,16 @@ TEST_F(HeadOffice, AStepCutShortLosesNothing)
                  {"exchange.merge.cliente", "| 1LOJA2,2MATRIZ | 10/1,12/1 | 10A1,12A1 | A100,B0"},
                  {"exchange.merge.venda", "| 10/1,12/1 | 10A1,12A1 | A100,B0 | MATRIZ | CARTAO,CHEQUE"},
                  {"exchange.merge.apurado", "| MATRIZ | CARTAO,CHEQUE"}};
-    // One child at a time: the package databases are the server's.
-    for (const auto& c : cases) {
+    // The children side by side: each takes a package database of its own.
+    std::vector<const char*> steps;
+    for (const auto& c : cases)
+        steps.push_back(c.step);
+    const std::vector<QStringList> children =
+        testing_support::killedChildren(u"HeadOffice.DISABLED_KilledTakeInChild"_s, u"ZIVARA_XCHG"_s, steps);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.step);
-        const QStringList written = testing_support::killedChild(u"HeadOffice.DISABLED_KilledTakeInChild"_s, u"ZIVARA_XCHG"_s, c.step);
+        const QStringList& written = children[i];
         ASSERT_EQ(written.size(), 1) << "the child did not end by the kill";
         const QString child = written[0];
         const QString seen = state(child);
