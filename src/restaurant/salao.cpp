@@ -14,6 +14,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
+#include "shell/components/marketing.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
@@ -21,7 +22,6 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -217,7 +217,7 @@ void TRestaurante::AtendimentoMesas()
     DbGarcomProduto->setCurrentIndex(-1);
     hub_.sql().OpenQueryRetrying(db_.Mesasx, hub_.ZivaraRede, u"select * from mesas "_s + cfg_.filter + u" order by situacao,mesa"_s,
                                  false);
-    PnVersao->setText(u"Versão: "_s + QCoreApplication::applicationVersion());
+    PnVersao->setText(u"Versão: "_s + shell::TMarketing::PegaVersao());
     for (const char* b : {"Estoque", "Clientes", "Pagar", "Excluir", "Desconto"})
         buttons.value(QString::fromLatin1(b))->show();
     if (cfg_.perfil == u"Loja"_s)
@@ -311,12 +311,15 @@ void TRestaurante::PaginaChange(int)
     PgComplemento->setTabVisible(PgComplemento->indexOf(PgPerfil), false);
     if (!cfg_.garcomPorProduto || cfg_.perfil == u"Loja"_s)
         PgComplemento->hide();
-    // The table and its people, with their captions, belong to the table pages.
+    // The table and its people, with their captions, belong to the table
+    // pages, and so does the focused table of the header.
     const auto tableFields = [this](bool on) {
         for (QWidget* w : {static_cast<QWidget*>(DbMesa), static_cast<QWidget*>(DbPessoas), findChild<QWidget*>(u"CkMesa"_s),
-                           findChild<QWidget*>(u"CkOcupantes"_s)})
+                           findChild<QWidget*>(u"CkOcupantes"_s), findChild<QWidget*>(u"LbMesa"_s),
+                           static_cast<QWidget*>(LbMesaFocada)})
             if (w)
                 w->setVisible(on);
+        MudaTituloProdutos();
     };
     tableFields(true);
     QWidget* page = Pagina->currentWidget();
@@ -563,7 +566,8 @@ void TRestaurante::showLineWaiter(const QString& text) { PnGarcomProduto->setTex
 
 void TRestaurante::MudaTituloProdutos()
 {
-    LbProdutos->setText(mesaFocada_.isEmpty() ? u"&Produtos"_s : u"Mesa "_s + mesaFocada_ + u" &Produtos"_s);
+    // A delivery order's items are no table's.
+    LbProdutos->setText(mesaFocada_.isEmpty() || onDeliveryPage() ? u"&Produtos"_s : u"Mesa "_s + mesaFocada_ + u" &Produtos"_s);
 }
 
 void TRestaurante::MontaVenda()

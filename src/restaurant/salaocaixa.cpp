@@ -52,7 +52,7 @@ void TRestaurante::buildTillPanels()
     QPushButton* saldoEsc = ui::button(PnSaldo, u"SaldoSaida"_s, u"Esc"_s, Qt::NoFocus);
     Form{ui::label(PnSaldo, {}, u"Saldo Inicial do Caixa"_s), ui::label(PnSaldo, {}), br,
          ui::label(PnSaldo, {}, u"Forma de Pagamento"_s), FormaInicial, br, ui::label(PnSaldo, {}, u"Valor R$"_s), CaixaInicial, br,
-         saldoSiga, saldoEsc}
+         Row{saldoSiga, saldoEsc, Stretch{}}}
         .attachTo(PnSaldo);
     connect(saldoSiga, &QPushButton::clicked, this, ui::guarded([this] { SigaSaldoInicialClick(); }));
     connect(saldoEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
@@ -66,7 +66,7 @@ void TRestaurante::buildTillPanels()
         QPushButton* siga = ui::button(p, QLatin1String(prefix) + u"Siga"_s, u"Enter"_s, Qt::NoFocus);
         QPushButton* esc = ui::button(p, QLatin1String(prefix) + u"Saida"_s, u"Esc"_s, Qt::NoFocus);
         Form{ui::label(p, {}, title), ui::label(p, {}), br, ui::label(p, {}, u"Valor"_s), value, br,
-             ui::label(p, {}, u"Forma de Pagamento"_s), form, br, ui::label(p, {}, u"Finalidade"_s), purpose, br, siga, esc}
+             ui::label(p, {}, u"Forma de Pagamento"_s), form, br, ui::label(p, {}, u"Finalidade"_s), purpose, br, Row{siga, esc, Stretch{}}}
             .attachTo(p);
         connect(siga, &QPushButton::clicked, this, ui::guarded(std::move(run)));
         connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
@@ -140,7 +140,7 @@ void TRestaurante::buildReportPanels()
          Row{DataFimSangria, calendars[1]}, br,
          ui::label(PnSangria, {}, u" Caixa"_s), CbCaixa, br, ui::label(PnSangria, {}, u" Operador"_s), CbOperador, br,
          ui::label(PnSangria, {}, u"Empresa Específica"_s), CbEmpresa, br, ui::label(PnSangria, {}, u"Relatórios"_s), CbTipo, br,
-         perfil, todas, br, nenhuma, siga, br, esc}
+         Row{perfil, todas, nenhuma, Stretch{}}, br, Row{siga, esc, Stretch{}}}
         .attachTo(PnSangria);
     const auto markAll = [this](Qt::CheckState state) {
         for (int i = 0; i < CbTipo->count(); ++i)

@@ -197,6 +197,9 @@ QWidget* TRestaurante::buildButtons()
     }
     layout->addWidget(strip);
     layout->addStretch();
+    // As wide as it is with every caption of the strip shown, so that the
+    // buttons keep their place when a page hides the table's fields.
+    col->setFixedWidth(col->sizeHint().width());
     setTabOrder(DbMesa, DbGarcomProduto);
     setTabOrder(DbGarcomProduto, QtdeProdutos);
     setTabOrder(QtdeProdutos, DEntrada);
@@ -267,7 +270,7 @@ void TRestaurante::buildPanels()
     Form{ui::label(PnPreConta, u"LbPreConta"_s, u"Pré-Conta"_s), ui::label(PnPreConta, {}), br,
          ui::label(PnPreConta, {}, u"Mesa"_s), EdMesaPreconta, br, ui::label(PnPreConta, {}, u"Ocupantes"_s), DbOcupantes, br,
          ui::label(PnPreConta, {}, u"Desconto %"_s), EdDescontoPreConta, br, ui::label(PnPreConta, {}, u"Desconto R$"_s),
-         EdDescontoReal, br, preSiga, preEsc}
+         EdDescontoReal, br, Row{preSiga, preEsc, Stretch{}}}
         .attachTo(PnPreConta);
     connect(preSiga, &QPushButton::clicked, this, ui::guarded([this] { PrecontaSigaClick(); }));
     connect(preEsc, &QPushButton::clicked, this, ui::guarded([this] { PnPreConta->hide(); DbMesa->setFocus(); }));
@@ -312,7 +315,7 @@ void TRestaurante::buildPanels()
     QPushButton* cancelSiga = ui::button(PnCancelar, u"BtCancelarSiga"_s, u"Enter"_s);
     QPushButton* cancelEsc = ui::button(PnCancelar, u"CancelarSaida"_s, u"Esc"_s);
     Form{ui::label(PnCancelar, {}, u"Cancelamento de Ítem"_s), LbCancelarDescricao, br, ui::label(PnCancelar, {}, u"Qtde"_s),
-         EdCancelamentoQtde, br, cancelSiga, cancelEsc}
+         EdCancelamentoQtde, br, Row{cancelSiga, cancelEsc, Stretch{}}}
         .attachTo(PnCancelar);
     connect(cancelSiga, &QPushButton::clicked, this, ui::guarded([this] { BtCancelarSigaClick(); }));
     connect(cancelEsc, &QPushButton::clicked, this, [this] { PnCancelar->hide(); DbMesa->setFocus(); });
@@ -326,7 +329,8 @@ void TRestaurante::buildPanels()
     obsSiga->setToolTip(u"Executar"_s);
     obsEsc->setToolTip(u"Saída"_s);
     obsClear->setToolTip(u"Limpar Observação"_s);
-    Form{ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s), br, EdObsCozinha, br, obsSiga, obsEsc, br, obsClear}
+    Form{ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s), br, EdObsCozinha, br,
+         Row{obsSiga, obsEsc, obsClear, Stretch{}}}
         .attachTo(PnObservacaoCozinha);
     connect(obsSiga, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSigaClick(); }));
     connect(obsEsc, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));

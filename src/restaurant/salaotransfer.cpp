@@ -166,7 +166,7 @@ void TRestaurante::buildTransferPanels()
     QPushButton* esc = ui::button(PnTransferencia, u"TransfereSaida"_s, u"Esc"_s);
     Form{ui::label(PnTransferencia, {}, u"Transferir Mesa"_s), ui::label(PnTransferencia, {}), br,
          ui::label(PnTransferencia, {}, u"Mesa Origem"_s), TransfereOrigem, br, ui::label(PnTransferencia, {}, u"Mesa Destino"_s),
-         TransfereDestino, br, siga, esc}
+         TransfereDestino, br, Row{siga, esc, Stretch{}}}
         .attachTo(PnTransferencia);
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereSigaClick(); }));
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
@@ -181,7 +181,7 @@ void TRestaurante::buildTransferPanels()
     Form{ui::label(PnTransferirItem, {}, u"Transferir Ítem"_s), ui::label(PnTransferirItem, {}), br,
          ui::label(PnTransferirItem, {}, u"Ítem a Transferir"_s), EdItemTransferir, br,
          ui::label(PnTransferirItem, {}, u"Mesa Destino"_s), TransfereItemDestino, br,
-         ui::label(PnTransferirItem, {}, u"Qtde"_s), TransferenciaItemQtde, br, itemSiga, itemEsc}
+         ui::label(PnTransferirItem, {}, u"Qtde"_s), TransferenciaItemQtde, br, Row{itemSiga, itemEsc, Stretch{}}}
         .attachTo(PnTransferirItem);
     connect(itemSiga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereItemSigaClick(); }));
     connect(itemEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));

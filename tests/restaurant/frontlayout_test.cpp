@@ -1,8 +1,9 @@
 // The front screen as a cashier sees it at 1024x768: the map draws each
 // table with the picture the installation wrote for its state, the items
 // grid shows every column without scrolling, its money level with the
-// other cells, the waiter's name stands beside its caption, and the
-// delivery page shows no table captions without their fields.
+// other cells, the waiter's name stands beside its caption, the delivery
+// page shows no table, the buttons stay where they are from page to page,
+// and the panels' buttons are whole.
 #include "frontfixture.h"
 #include "admin/api/installedglyphs.h"
 #include <QDir>
@@ -64,20 +65,67 @@ TEST_F(FrontScreenTest, At1024x768TheItemsShowEveryColumnAndTheWaiterStandsByIts
         }
 }
 
-TEST_F(FrontScreenTest, TheDeliveryPageHidesTheTableFieldsWithTheirCaptions)
+TEST_F(FrontScreenTest, TheDeliveryPageShowsNoTableAndTheButtonsKeepTheirPlace)
+{
+    sale("007", "000123", "F", {{"777", 2, 8}});
+    TRestaurante* s = open();
+    s->focusTable(u"007"_s);
+    s->MudaTituloProdutos();
+    settle();
+    const QList<QWidget*> tableOnly = {s->findChild<QWidget*>(u"CkMesa"_s), s->findChild<QWidget*>(u"CkOcupantes"_s),
+                                       s->DbMesa, s->DbPessoas, s->findChild<QWidget*>(u"LbMesa"_s), s->LbMesaFocada};
+    ASSERT_FALSE(tableOnly.contains(nullptr));
+    QPushButton* sair = s->buttons.value(u"Saida"_s);
+    const QRect place(sair->mapTo(s, QPoint(0, 0)), sair->size());
+    EXPECT_EQ(s->LbProdutos->text(), u"Mesa 007 &Produtos"_s);
+    for (QWidget* page : {s->PgLinear, s->PgDelivery, s->PgPeriferica}) {
+        s->Pagina->setCurrentWidget(page);
+        settle();
+        const bool delivery = page == s->PgDelivery;
+        for (QWidget* w : tableOnly)
+            EXPECT_EQ(w->isHidden(), delivery) << w->objectName().toStdString() << " on " << page->objectName().toStdString();
+        EXPECT_EQ(s->LbProdutos->text(), delivery ? u"&Produtos"_s : u"Mesa 007 &Produtos"_s) << page->objectName().toStdString();
+        EXPECT_EQ(QRect(sair->mapTo(s, QPoint(0, 0)), sair->size()), place) << "the buttons on " << page->objectName().toStdString();
+    }
+}
+
+TEST_F(FrontScreenTest, TheHeaderShowsTheProgramVersion)
 {
     TRestaurante* s = open();
-    QWidget* mesa = s->findChild<QWidget*>(u"CkMesa"_s);
-    QWidget* pessoas = s->findChild<QWidget*>(u"CkOcupantes"_s);
-    ASSERT_TRUE(mesa && pessoas);
-    s->Pagina->setCurrentWidget(s->PgDelivery);
-    settle();
-    for (QWidget* w : {mesa, pessoas, static_cast<QWidget*>(s->DbMesa), static_cast<QWidget*>(s->DbPessoas)})
-        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    s->Pagina->setCurrentWidget(s->PgPeriferica);
-    settle();
-    for (QWidget* w : {mesa, pessoas, static_cast<QWidget*>(s->DbMesa), static_cast<QWidget*>(s->DbPessoas)})
-        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^Versão: \\d+\\.\\d+\\.\\d{3}-\\d+$"_s).match(s->PnVersao->text()).hasMatch())
+        << s->PnVersao->text().toStdString();
+    EXPECT_LE(s->PnVersao->mapTo(s, QPoint(s->PnVersao->sizeHint().width(), 0)).x(), s->width()) << "the version is cut";
+}
+
+// Every panel of the screen, as it opens: no button cut, and its Enter and
+// Esc of one size.
+TEST_F(FrontScreenTest, ThePanelsButtonsAreWholeAndTheirEnterAndEscAlike)
+{
+    TRestaurante* s = open();
+    int panels = 0;
+    for (QFrame* p : s->findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (!p->isHidden() || p->frameShape() != QFrame::Box)
+            continue;
+        ++panels;
+        p->adjustSize();
+        p->show();
+        settle();
+        int enter = -1, esc = -1;
+        for (QPushButton* b : p->findChildren<QPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            EXPECT_GE(b->width(), b->sizeHint().width()) << p->objectName().toStdString() << " " << b->text().toStdString();
+            if (b->text() == u"Enter"_s)
+                enter = b->width();
+            else if (b->text() == u"Esc"_s)
+                esc = b->width();
+        }
+        if (enter > 0 && esc > 0)
+            EXPECT_EQ(enter, esc) << p->objectName().toStdString();
+        p->hide();
+    }
+    EXPECT_GE(panels, 10) << "are the panels still framed boxes?";
 }
 
 } // namespace
+
