@@ -939,6 +939,29 @@ TEST_F(Account, ScreenDistributesOnePaymentOverMarkedDebts)
     delete screen;
 }
 
+// The walk-in customer has no account to look at: Enter on it takes it, at
+// the counter as from the restaurant's customer dialog, its debts hidden.
+TEST_F(Account, ScreenTakesTheWalkInCustomerAtOnce)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito) values ('CONSUMIDOR','CONSUMIDOR','0000000001',0)"));
+    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
+    for (const QString& module : {QStringLiteral("Caixa"), QString()}) {
+        hub().setSetting(QStringLiteral("VidaCliente"), QString());
+        auto* screen = new TVidaCliente(hub());
+        screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QString(), QStringLiteral("CONSUMIDOR"), module, QStringLiteral("NAO")});
+        screen->show();
+        screen->NomePesquisaCliente->setFocus();
+        QTest::keyClicks(screen->NomePesquisaCliente, QStringLiteral("consumidor"));
+        QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+        if (screen->isVisible())  // the name listed the customers: Enter on the one found
+            QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+        EXPECT_EQ(screen->result(), int(QDialog::Accepted)) << "module [" << module.toStdString() << "]";
+        EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("CONSUMIDOR"));
+        EXPECT_FALSE(screen->accountShown());
+        delete screen;
+    }
+}
+
 // A name not found is registered when the user may and says so; the new
 // customer goes back with its own fields.
 TEST_F(Account, ScreenRegistersACustomerNotFound)

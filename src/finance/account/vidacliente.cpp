@@ -683,10 +683,12 @@ void TVidaCliente::SigaClienteClick()
         NomePesquisaCliente->setFocus();
         return;
     }
-    if (!accountShown()) {
-        // The first Enter shows the account; the second returns the customer.
-        if (name != clienteAvulso_)
-            showAccount();
+    // The first Enter shows the account; the second returns the customer.
+    // The walk-in customer's account stays hidden: it is taken at once.
+    const bool walkIn = !clienteAvulso_.trimmed().isEmpty()
+                        && Cliente.textOf(u"fantasia"_s).trimmed().compare(clienteAvulso_.trimmed(), Qt::CaseInsensitive) == 0;
+    if (!accountShown() && !walkIn) {
+        showAccount();
         DbgCliente->setFocus();
         return;
     }
