@@ -181,6 +181,32 @@ TEST_F(GridModel, OneTitleCarriesTheSortMark)
     EXPECT_EQ(model.text(1, 0), u"B"_s);
 }
 
+TEST_F(GridModel, TitlesAreAnnouncedOnceAndOnlyWhenTheyChange)
+{
+    model.reload();
+    QSignalSpy spy(&model, &QAbstractItemModel::headerDataChanged);
+    const auto range = [&spy](qsizetype i) { return std::pair(spy.at(i).at(1).toInt(), spy.at(i).at(2).toInt()); };
+    // Several titles at once: one announcement over the titles changed.
+    model.setHeaderValues({{1, Qt::TextAlignmentRole, int(Qt::AlignRight)}, {0, Qt::ToolTipRole, u"a"_s}});
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(range(0), std::pair(0, 1));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+    // The same values again, in a batch or one by one: nothing to announce.
+    model.setHeaderValues({{1, Qt::TextAlignmentRole, int(Qt::AlignRight)}, {0, Qt::ToolTipRole, u"a"_s}});
+    model.setHeaderData(0, Qt::Horizontal, u"a"_s, Qt::ToolTipRole);
+    EXPECT_EQ(spy.count(), 1);
+    model.setHeaderData(0, Qt::Horizontal, u"b"_s, Qt::ToolTipRole);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(range(1), std::pair(0, 0));
+    // The sort mark moving in a batch announces the title that loses it too.
+    model.setHeaderData(0, Qt::Horizontal, QColor(Qt::darkGreen), Qt::BackgroundRole);
+    spy.clear();
+    model.setHeaderValues({{1, Qt::BackgroundRole, QColor(Qt::darkGreen)}});
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(range(0), std::pair(0, 1));
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::BackgroundRole).isValid());
+}
+
 TEST(FormBuilders, NamedControlsInDeclaredLayouts)
 {
     QWidget form;

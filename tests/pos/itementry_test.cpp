@@ -363,6 +363,40 @@ TEST_F(ItemEntry, RefusedByThePrinterAddsNoRow)
     EXPECT_FALSE(QFile::exists(marker()));
 }
 
+TEST_F(ItemEntry, ThePrinterIsAskedForATaxCodeOnceACoupon)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    product(QStringLiteral("00124"), QStringLiteral("ARRUELA"), 0.5);
+    product(QStringLiteral("00300"), QStringLiteral("VINHO"), 20, 100, QStringLiteral("09"));
+    exec(QStringLiteral("insert into tributo (codigo, codigofiscal) values ('09', '09')"));
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("update tributo set codigofiscal='09' where codigo='09'"));
+    const auto rateReads = [] {
+        return QString::fromUtf8(readFileBytes(ecf::simulator().callsPath())).count(QStringLiteral("RetornoAliquotas"));
+    };
+    type(b, QStringLiteral("123"));
+    const qsizetype first = rateReads();
+    EXPECT_GT(first, 0);
+    type(b, QStringLiteral("124"));
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(items().size(), 3);
+    EXPECT_EQ(rateReads(), first);
+    // A code the printer does not hold is asked for, and refused, each time.
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("300"));
+    type(b, QStringLiteral("300"));
+    EXPECT_EQ(texts().size(), 2);
+    EXPECT_EQ(rateReads(), first + 2);
+    EXPECT_EQ(items().size(), 3);
+    // The next sale asks again.
+    fiscal::currentSession()->driver()->cancelCoupon();
+    b->LimparDados();
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(items().size(), 1);
+    EXPECT_EQ(rateReads(), first + 3);
+}
+
 TEST_F(ItemEntry, FailedItemKeepsTheMarkerOfTheOpenCoupon)
 {
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);

@@ -451,22 +451,44 @@ QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, in
     return {};
 }
 
-bool QueryGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+void QueryGridModel::storeHeader(int section, int role, const QVariant& value, std::vector<int>& changed)
 {
-    if (orientation != Qt::Horizontal)
-        return false;
     if (bound() && (role == Qt::BackgroundRole || role == Qt::ForegroundRole) && section != marked_) {
         // The sort mark moves: the title that had it loses its colours.
         headerRoles_.remove(key(marked_, Qt::BackgroundRole));
         headerRoles_.remove(key(marked_, Qt::ForegroundRole));
-        const int was = marked_;
+        if (marked_ >= 0)
+            changed.push_back(marked_);
         marked_ = section;
-        if (was >= 0)
-            emit headerDataChanged(orientation, was, was);
     }
-    headerRoles_.insert(key(section, role), value);
-    emit headerDataChanged(orientation, section, section);
+    const qint64 k = key(section, role);
+    const auto stored = headerRoles_.constFind(k);
+    if (stored != headerRoles_.constEnd() && *stored == value)
+        return;
+    headerRoles_.insert(k, value);
+    changed.push_back(section);
+}
+
+bool QueryGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal)
+        return false;
+    std::vector<int> changed;
+    storeHeader(section, role, value, changed);
+    for (int c : changed)
+        emit headerDataChanged(orientation, c, c);
     return true;
+}
+
+void QueryGridModel::setHeaderValues(const std::vector<HeaderValue>& values)
+{
+    std::vector<int> changed;
+    for (const HeaderValue& v : values)
+        storeHeader(v.section, v.role, v.value, changed);
+    if (changed.empty())
+        return;
+    const auto [first, last] = std::minmax_element(changed.begin(), changed.end());
+    emit headerDataChanged(Qt::Horizontal, *first, *last);
 }
 
 Qt::ItemFlags QueryGridModel::flags(const QModelIndex& index) const

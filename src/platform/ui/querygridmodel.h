@@ -123,6 +123,15 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+    // Roles of several titles at once: the views hear of the change once, for
+    // the titles whose roles took a new value (a value set again changes
+    // nothing and is not announced, here as in setHeaderData).
+    struct HeaderValue {
+        int section;
+        int role;
+        QVariant value;
+    };
+    void setHeaderValues(const std::vector<HeaderValue>& values);
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
@@ -138,6 +147,8 @@ private:
     std::vector<int> fieldIndexes(const db::Query& q) const;
     std::vector<QStringList> readRows(db::Query& q);
     bool runEdit(int row, const QString& field, const QString& text);
+    // Stores a title's role; the titles that changed are added to `changed`.
+    void storeHeader(int section, int role, const QVariant& value, std::vector<int>& changed);
     bool viewEditing() const;
     struct PendingEdit {
         int row;

@@ -467,15 +467,16 @@ void TBalcao::MontaTela()
     fitColumns();
     // 2. The title of the ordering column in green.
     const QString order = settings_.OrdemProdutos;
+    std::vector<ui::QueryGridModel::HeaderValue> titles;
     for (int c = 0; c < gridModel_->columnCount(); ++c) {
         const QString key = gridModel_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
         const bool marked = (order == u"codigo"_s && key == u"CODIGO"_s)
                             || (order == u"descricao"_s && key == u"DESCRICAO"_s);
-        gridModel_->setHeaderData(c, Qt::Horizontal, marked ? QColor(Qt::darkGreen) : QColor(0x1f, 0x4e, 0x8c),
-                                  Qt::BackgroundRole);
-        gridModel_->setHeaderData(c, Qt::Horizontal, QColor(Qt::white), Qt::ForegroundRole);
-        gridModel_->setHeaderData(c, Qt::Horizontal, int(Qt::AlignCenter), Qt::TextAlignmentRole);
+        titles.push_back({c, Qt::BackgroundRole, marked ? QColor(Qt::darkGreen) : QColor(0x1f, 0x4e, 0x8c)});
+        titles.push_back({c, Qt::ForegroundRole, QColor(Qt::white)});
+        titles.push_back({c, Qt::TextAlignmentRole, int(Qt::AlignCenter)});
     }
+    gridModel_->setHeaderValues(titles);
     LbCodFab->setStyleSheet(order == u"codigofornecedor"_s
                                 ? u"background:green;color:white;font-weight:bold;padding:2px 6px"_s
                                 : u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);

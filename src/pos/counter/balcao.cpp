@@ -794,10 +794,7 @@ QString TBalcao::operatorName() const { return NomeUsuario->text(); }
 void TBalcao::showCurrentItem(const QString& description, const QString& manufacturerCode)
 {
     PnProduto->setText(description);
-    QFont font = PnCod->font();
-    font.setPointSize(18);
-    PnCod->setFont(font);
-    PnCod->setText(manufacturerCode);
+    showCode(manufacturerCode, 18);
     TotalItens->clear();
 }
 
@@ -914,19 +911,22 @@ void TBalcao::refreshGrid()
     gridModel_->load(items);
     if (current > 1)
         items.moveTo(current);
+    // The titles changed are announced once: each announcement relays the
+    // header out.
+    std::vector<ui::QueryGridModel::HeaderValue> titles;
     for (int c = 0; c < gridModel_->columnCount(); ++c) {
         const QString field = gridModel_->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
         const QString name = field.isEmpty() ? gridModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()
                                              : field;
         const QString key = name.toUpper();
         DbgVenda->setColumnHidden(c, !columnShown(key));
-        // A title set again is left alone: each change relays the header out.
         const QString title = columnTitle(key);
         if (!title.isEmpty() && gridModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() != title)
-            gridModel_->setHeaderData(c, Qt::Horizontal, title, Qt::DisplayRole);
+            titles.push_back({c, Qt::DisplayRole, title});
         if (field != key)
-            gridModel_->setHeaderData(c, Qt::Horizontal, key, Qt::UserRole);
+            titles.push_back({c, Qt::UserRole, key});
     }
+    gridModel_->setHeaderValues(titles);
     // The grid's order of the columns.
     static const char* const order[] = {"EMPRESABAIXA", "CODIGO", "DESCRICAO", "UNIDADE", "SITTRIB", "PRECOVENDA",
                                         "VLDESCONTO", "VLACRESCIMO", "QTDE", "ALTURA", "TOTAL"};

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -365,6 +366,8 @@ private:
     QBoxLayout* place(const QString& name);
     void setColumn(const QString& field, bool shown, const QString& title = {});
     void openItems(const QString& condition);
+    // The manufacturer code's panel: its text in a font of that size.
+    void showCode(const QString& text, int pointSize);
     void applyRights();
     void defaultCustomerAndSeller();
     // The ICMS rate of the state of `customer` when he is registered for the
@@ -389,15 +392,21 @@ private:
     void showItemPanels();
     // The workstation row (`configgrl`), the tax table (`tributo`) and the
     // registered sellers as the coupon in progress reads them: taken at its first item and again after
-    // the configuration is assimilated, never once per item.
+    // the configuration is assimilated, never once per item. A new sale and
+    // the configuration forget them (forgetCouponTables).
     struct CouponTables {
         bool loaded = false;
         QHash<QString, QString> workstation;                 // lower-cased column -> value
         QHash<QString, std::pair<double, double>> taxes;     // tax code -> ICMS, REDUCAO
         QHash<QString, double> sellers;                      // registered seller|company -> PERCENTUAL
+        // The tax codes the fiscal printer has answered it holds: its rates
+        // cannot be programmed while a coupon is open, so it is asked once
+        // a code and coupon.
+        QSet<QString> heldTaxes;
     };
     mutable CouponTables couponTables_;
     const CouponTables& couponTables() const;
+    void forgetCouponTables();
 
     shell::HubContext& hub_;
     std::unique_ptr<TCaixaDb> caixaDb_;

@@ -44,9 +44,7 @@ void TBalcao::AssimilaConfiguracao()
 {
     CounterModule& m = counterModule();
     CounterSettings& c = settings_;
-    couponTables_.loaded = false;
-    if (fiscal::FiscalSession* session = fiscal::currentSession())
-        session->state.CodigosFiscais.clear();
+    forgetCouponTables();
     const QString title = TipoAtendimento->text();
     namespace cfg = shell::cfg;
     shell::Settings& settings = hub_.settings;

@@ -201,7 +201,6 @@ const TBalcao::CouponTables& TBalcao::couponTables() const
     CouponTables& t = couponTables_;
     if (t.loaded)
         return t;
-    t = CouponTables();
     db::Query q;
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false) && !q.isEmpty()) {
         const QStringList names = q.fieldNames();
@@ -216,6 +215,13 @@ const TBalcao::CouponTables& TBalcao::couponTables() const
         }
     t.loaded = true;
     return t;
+}
+
+void TBalcao::forgetCouponTables()
+{
+    couponTables_ = CouponTables();
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.CodigosFiscais.clear();
 }
 
 bool TBalcao::registeredSeller(const QString& seller, const QString& company, double& percent) const
@@ -454,10 +460,13 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
 
     // 5. The product's checks.
     const QString tributaria = field("TRIBUTARIA").asString();
-    if (hasFiscalPrinter() && !fiscal::ItemTaxHeld(hub_, tributaria, field("DESCRICAO").asString())) {
-        DEntrada->clear();
-        DEntrada->setFocus();
-        return false;
+    if (hasFiscalPrinter() && !couponTables_.heldTaxes.contains(tributaria)) {
+        if (!fiscal::ItemTaxHeld(hub_, tributaria, field("DESCRICAO").asString())) {
+            DEntrada->clear();
+            DEntrada->setFocus();
+            return false;
+        }
+        couponTables_.heldTaxes.insert(tributaria);
     }
     if (field("ATIVO").asString() == u"N"_s) {
         attention(u", Produto Inativo. Verifique no Cadastro de Estoque !!!"_s, ui::clRed);

@@ -261,16 +261,20 @@ void TBalcao::ItBalcaoAfterPost()
                                           shell::FormatGeneral(quantity) + u"="_s + shell::FormatNumberText(total, 2));
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::vendaexibirmargemabaixo) && quantity != 0)
         finance::CreditRules(hub_).ChecaMargemLucro(f("Codigo").asString(), shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), total / quantity);
-    bool whole = false;
-    const qint64 count = TotalItens->text().trimmed().toLongLong(&whole);
-    const double items = whole ? double(count) : 0;
-    if (f("Imprimiu").asString() == u"T"_s) {
-        SaleRunningTotal -= total;
-        TotalItens->setText(shell::FormatGeneral(items - quantity));
-        ExchangeRunningTotal += total;
-    } else {
-        SaleRunningTotal += total;
-        TotalItens->setText(shell::FormatGeneral(items + quantity));
+    // The running totals are read from the items (SomaTotal) in every mode
+    // but the dispatch, which only counts here.
+    if (TipoAtendimento->text() == u"Expedição"_s) {
+        bool whole = false;
+        const qint64 count = TotalItens->text().trimmed().toLongLong(&whole);
+        const double items = whole ? double(count) : 0;
+        if (f("Imprimiu").asString() == u"T"_s) {
+            SaleRunningTotal -= total;
+            TotalItens->setText(shell::FormatGeneral(items - quantity));
+            ExchangeRunningTotal += total;
+        } else {
+            SaleRunningTotal += total;
+            TotalItens->setText(shell::FormatGeneral(items + quantity));
+        }
     }
     SomaTotal();
     QtdeDisplay->setText(u"1"_s);
@@ -357,10 +361,7 @@ void TBalcao::AntesScroll()
             for (q.first(); !q.eof(); q.next())
                 serials += u"("_s + q.field(0).asString() + u")"_s;
     }
-    QFont font = PnCod->font();
-    font.setPointSize(serials.isEmpty() ? 12 : 6);
-    PnCod->setFont(font);
-    PnCod->setText(serials.isEmpty() ? f("CodigoFornecedor").asString() : serials);
+    showCode(serials.isEmpty() ? f("CodigoFornecedor").asString() : serials, serials.isEmpty() ? 12 : 6);
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     if (f("Total").asFloat() > 0) {
         PnProduto->setText(u"  "_s + f("Descricao").asString() + u" x "_s + shell::FormatGeneral(f("Qtde").asFloat())
@@ -370,6 +371,18 @@ void TBalcao::AntesScroll()
         const QString name = est.isOpen() && !est.isEmpty() ? est.fieldByName(u"DESCRICAO"_s).asString() : QString();
         PnProduto->setText(u"  "_s + name + u" x "_s + shell::FormatGeneral(f("Qtde").asFloat()) + u" = 0,00"_s);
     }
+}
+
+void TBalcao::showCode(const QString& text, int pointSize)
+{
+    // The font is set only when its size changes: each font set polishes
+    // the label again.
+    if (PnCod->font().pointSize() != pointSize) {
+        QFont font = PnCod->font();
+        font.setPointSize(pointSize);
+        PnCod->setFont(font);
+    }
+    PnCod->setText(text);
 }
 
 void TBalcao::DepoisScroll()

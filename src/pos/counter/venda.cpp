@@ -37,9 +37,7 @@ void TBalcao::LimparDados()
     const QString title = TipoAtendimento->text();
     // The next coupon reads the workstation row, the tax table and the
     // sellers afresh, once, at its first item.
-    couponTables_.loaded = false;
-    if (fiscal::FiscalSession* session = fiscal::currentSession())
-        session->state.CodigosFiscais.clear();
+    forgetCouponTables();
 
     // 1. 2. 3.
     ExchangeVoucherAmount = 0;
@@ -145,7 +143,7 @@ void TBalcao::SomaTotal()
     SaleRunningTotal = 0;
     ExchangeRunningTotal = 0;
     DescontoItens = 0;
-    TotalItens->setText(u"0"_s);
+    double quantity = 0;
     db::Query q;
     // The items sold (not returned, not excluded) and the goods returned in
     // exchange, in one read.
@@ -156,11 +154,13 @@ void TBalcao::SomaTotal()
                                      u"sum(case when tipo='D' then total end) as troca from itbalcao"_s,
                                      false)
         && !q.isEmpty()) {
-        TotalItens->setText(shell::FormatGeneral(q.fieldByName(u"qtde"_s).asFloat()));
-        SaleRunningTotal = q.fieldByName(u"total"_s).asFloat();
-        DescontoItens = q.fieldByName(u"vldesconto"_s).asFloat();
-        ExchangeRunningTotal = q.fieldByName(u"troca"_s).asFloat();
+        quantity = q.field(0).asFloat();
+        SaleRunningTotal = q.field(1).asFloat();
+        DescontoItens = q.field(2).asFloat();
+        ExchangeRunningTotal = q.field(3).asFloat();
     }
+    // Each label written once: every text set lays the label out again.
+    TotalItens->setText(shell::FormatGeneral(quantity));
     const double base = DescontoItens + SaleRunningTotal;
     if (base != 0) {
         const QString percent = shell::FormatNumberText(DescontoItens * 100 / base, 2);
