@@ -359,53 +359,6 @@ TEST_F(DbTest, AWorkAccountHoldsItsDatabaseAlone)
     conn.execute(QStringLiteral("drop database if exists `%1`").arg(own));
 }
 
-TEST_F(DbTest, SessionsOfThisMachineGoThroughTheSocketAndLogInAsByTcp)
-{
-    // The run's server is this machine's: its sessions take the socket.
-    EXPECT_TRUE(conn.throughSocket());
-    const QString socket = queryRows(conn, QStringLiteral("select @@socket")).value(0);
-    ASSERT_FALSE(socket.isEmpty());
-    // A socket login is refused what a TCP login is refused, and an account
-    // of the address 127.0.0.1 alone still logs in (by TCP).
-    for (const char* sql : {"create user zv_pw@localhost identified by 'certa'", "create user zv_pw@'127.0.0.1' identified by 'certa'",
-                            "create user zv_tcp@'127.0.0.1' identified by 'outra'"})
-        ASSERT_TRUE(conn.execute(QString::fromLatin1(sql)).ok) << sql << ": " << qPrintable(conn.lastErrorText());
-    struct Login {
-        const char* host;
-        const char* user;
-        const char* password;
-        bool in;
-        bool throughSocket;
-    };
-    const Login logins[] = {{"localhost", "zv_pw", "certa", true, true},  {"", "zv_pw", "certa", true, true},
-                            {"127.0.0.1", "zv_pw", "errada", false, false}, {"localhost", "zv_pw", "", false, false},
-                            {"127.0.0.1", "zv_tcp", "outra", true, false},  {"127.0.0.1", "zv_tcp", "", false, false}};
-    for (const Login& l : logins) {
-        db::Connection c(QStringLiteral("login"));
-        c.host = QString::fromLatin1(l.host);
-        c.port = testServerPort();
-        c.user = QString::fromLatin1(l.user);
-        c.password = QString::fromLatin1(l.password);
-        EXPECT_EQ(c.connect(), l.in) << l.host << " " << l.user << " " << l.password;
-        EXPECT_EQ(c.throughSocket(), l.throughSocket) << l.host << " " << l.user << " " << l.password;
-        if (!l.in)
-            EXPECT_EQ(c.lastErrorNumber(), 1045) << l.user << ": " << qPrintable(c.lastErrorText());
-    }
-    conn.execute(QStringLiteral("drop user zv_pw@localhost, zv_pw@'127.0.0.1', zv_tcp@'127.0.0.1'"));
-
-    // A socket said to be another port's is found to be this server's and
-    // forgotten: the session goes to that port, where nothing listens.
-    const unsigned other = freePort();
-    db::Connection::setLocalSocket(other, socket);
-    db::Connection elsewhere(QStringLiteral("elsewhere"));
-    elsewhere.host = testServerHost();
-    elsewhere.port = other;
-    EXPECT_FALSE(elsewhere.connect());
-    EXPECT_TRUE(elsewhere.lastErrorIsLostServer()) << qPrintable(elsewhere.lastErrorText());
-    EXPECT_FALSE(elsewhere.throughSocket());
-    db::Connection::setLocalSocket(other, {});
-}
-
 } // namespace
 
 namespace {

@@ -1,7 +1,5 @@
 #include "testserver.h"
 #include "platform/db/localserver.h"
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
 #include "platform/os/process.h"
 #include <QDir>
 #include <QDirIterator>
@@ -142,16 +140,7 @@ st_mysql* rawConnection(const QString& database)
     MYSQL* c = mysql_init(nullptr);
     mysql_options(c, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const QByteArray base = database.toUtf8();
-    // The same way to the server as the program's sessions: through the
-    // socket of a server of this binary's own.
-    const QByteArray socket = ownServer ? QFile::encodeName(ownServer->socketPath()) : QByteArray();
-    if (!socket.isEmpty() && ::access(socket.constData(), F_OK) == 0) {
-        unsigned protocol = MYSQL_PROTOCOL_SOCKET;
-        mysql_options(c, MYSQL_OPT_PROTOCOL, &protocol);
-        mysql_real_connect(c, "localhost", "root", "", base.constData(), port, socket.constData(), 0);
-    } else {
-        mysql_real_connect(c, "127.0.0.1", "root", "", base.constData(), port, nullptr, 0);
-    }
+    mysql_real_connect(c, "127.0.0.1", "root", "", base.constData(), port, nullptr, 0);
     return c;
 }
 
@@ -166,16 +155,6 @@ static bool takesConnections(unsigned port)
 
 static bool announce()
 {
-    // The tests' sessions reach the run's server through its socket, as the
-    // program reaches the server of its own folder.
-    {
-        db::Connection c(QStringLiteral("test-socket"));
-        c.host = testServerHost();
-        c.port = port;
-        db::Query q(&c);
-        if (c.connect() && q.open(QStringLiteral("select @@socket")) && !q.isEmpty())
-            db::Connection::setLocalSocket(port, q.field(0).asString());
-    }
     // Programs and hubs created by the tests reach the same server.
     qputenv("ZIVARA_PORTA", QByteArray::number(port));
     // A hub that loses it must not start a stray server of its own there.

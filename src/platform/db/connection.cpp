@@ -3,13 +3,11 @@
 #include <mysql.h>
 #include <errmsg.h>
 #include <QtCore/QByteArray>
-#include <QtCore/QFile>
 #include <QtCore/QStringList>
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
-#include <unistd.h>
 
 namespace db {
 
@@ -177,95 +175,6 @@ std::vector<ChangedValue> changedValues(MYSQL* handle)
     return changed;
 }
 
-// The sockets of this machine's servers by port.
-std::mutex localSocketsLock;
-std::map<unsigned, QByteArray>& localSockets()
-{
-    static std::map<unsigned, QByteArray> sockets;
-    return sockets;
-}
-
-// A session of the client library with the connection's options; null with
-// the error in `number` and `text` when the server refused it or could not
-// be reached. With `socket`, through that Unix socket of this machine.
-MYSQL* openSession(const QByteArray& host, const QByteArray& socket, unsigned port, unsigned timeout,
-                   const QByteArray& user, const QByteArray& password, const QByteArray& database, int& number,
-                   QString& text)
-{
-    MYSQL* m = mysql_init(nullptr);
-    if (!m) {
-        number = CR_OUT_OF_MEMORY;
-        text = QStringLiteral("mysql_init failed");
-        return nullptr;
-    }
-    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    mysql_options(m, MYSQL_INIT_COMMAND, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
-    // No session hands the server a file of this machine (LOAD DATA LOCAL):
-    // a statement typed at the console or a server that asks gets none.
-    unsigned noLocalFiles = 0;
-    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
-    unsigned protocol = socket.isEmpty() ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
-    mysql_options(m, MYSQL_OPT_PROTOCOL, &protocol);
-    if (!mysql_real_connect(m, socket.isEmpty() ? host.constData() : "localhost", user.constData(), password.constData(),
-                            database.isEmpty() ? nullptr : database.constData(), port,
-                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
-        number = int(mysql_errno(m));
-        text = QString::fromUtf8(mysql_error(m));
-        mysql_close(m);
-        return nullptr;
-    }
-    return m;
-}
-
-// The port the server of a session listens on (0 when it cannot be read).
-unsigned serverPort(MYSQL* m)
-{
-    static const QByteArray sql("SELECT @@port");
-    unsigned port = 0;
-    if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
-        return 0;
-    if (MYSQL_RES* r = mysql_store_result(m)) {
-        if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0])
-            port = QByteArray(row[0]).toUInt();
-        mysql_free_result(r);
-    }
-    return port;
-}
-
-// A session through the socket of the port's server of this machine, when
-// one is known and takes it; null otherwise (the caller goes by TCP).
-MYSQL* openLocalSession(unsigned port, unsigned timeout, const QByteArray& user, const QByteArray& password,
-                        const QByteArray& database)
-{
-    QByteArray path;
-    {
-        const std::lock_guard<std::mutex> lock(localSocketsLock);
-        const auto it = localSockets().find(port);
-        if (it == localSockets().end())
-            return nullptr;
-        path = it->second;
-    }
-    // A server that is not up leaves no socket: no attempt is made.
-    if (::access(path.constData(), F_OK) != 0)
-        return nullptr;
-    int number = 0;
-    QString text;
-    MYSQL* m = openSession({}, path, port, timeout, user, password, database, number, text);
-    if (!m)
-        return nullptr;
-    // The socket's server must be the one of the port (a folder's server
-    // may have been started again on another port): a socket of another
-    // server is forgotten.
-    if (serverPort(m) == port)
-        return m;
-    mysql_close(m);
-    const std::lock_guard<std::mutex> lock(localSocketsLock);
-    if (const auto it = localSockets().find(port); it != localSockets().end() && it->second == path)
-        localSockets().erase(it);
-    return nullptr;
-}
-
 QString lostTransactionText()
 {
     return QStringLiteral("A ligação com o servidor de banco de dados caiu durante a transação; o servidor a desfez.");
@@ -289,15 +198,6 @@ bool Connection::isLostServerError(int number)
     default:
         return false;
     }
-}
-
-void Connection::setLocalSocket(unsigned port, const QString& path)
-{
-    const std::lock_guard<std::mutex> lock(localSocketsLock);
-    if (path.isEmpty())
-        localSockets().erase(port);
-    else
-        localSockets()[port] = QFile::encodeName(path);
 }
 
 void Connection::setLostServerHandler(std::function<void(Connection&)> handler)
@@ -361,21 +261,28 @@ Connection::~Connection() { disconnect(); }
 bool Connection::connect()
 {
     disconnect();
-    const QByteArray h = tcpHost(host).toUtf8();
-    const unsigned p = hostPort(host, port);
-    const QByteArray u = user.toUtf8();
-    const QByteArray pw = password.toUtf8();
-    const QByteArray d = database.toUtf8();
-    // A server of this machine is reached through its socket where one is
-    // known: no statement crosses the TCP stack twice.
-    MYSQL* m = h == "127.0.0.1" ? openLocalSession(p, connectTimeoutSeconds, u, pw, d) : nullptr;
-    throughSocket_ = m != nullptr;
-    int number = 0;
-    QString text;
-    if (!m)
-        m = openSession(h, {}, p, connectTimeoutSeconds, u, pw, d, number, text);
+    MYSQL* m = mysql_init(nullptr);
     if (!m) {
-        setError(number, text);
+        setError(CR_OUT_OF_MEMORY, QStringLiteral("mysql_init failed"));
+        return false;
+    }
+    unsigned timeout = connectTimeoutSeconds;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_options(m, MYSQL_INIT_COMMAND, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
+    // No session hands the server a file of this machine (LOAD DATA LOCAL):
+    // a statement typed at the console or a server that asks gets none.
+    unsigned noLocalFiles = 0;
+    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+    const QByteArray h = tcpHost(host).toUtf8();
+    const QByteArray u = user.toUtf8();
+    const QByteArray p = password.toUtf8();
+    const QByteArray d = database.toUtf8();
+    if (!mysql_real_connect(m, h.constData(), u.constData(), p.constData(),
+                            d.isEmpty() ? nullptr : d.constData(), hostPort(host, port), nullptr,
+                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+        setError(int(mysql_errno(m)), QString::fromUtf8(mysql_error(m)));
+        mysql_close(m);
         return false;
     }
     handle_ = m;

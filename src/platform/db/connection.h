@@ -82,17 +82,6 @@ public:
     // rows were read) as the statement itself would.
     void noteLostServer() { reportLostServer(); }
 
-    // The Unix socket of a server of this machine that listens on `port`
-    // (an empty path forgets it). A session to that port of this machine (an
-    // empty host, localhost or 127.0.0.1) then goes through the socket instead
-    // of the TCP stack, and through TCP as before when the socket does not
-    // take it. Each session through a socket checks that its server is the
-    // one of the port; a socket of another server is forgotten. A server of
-    // another machine is always reached by TCP.
-    static void setLocalSocket(unsigned port, const QString& path);
-    // Whether the session went through a socket of this machine.
-    bool throughSocket() const { return throughSocket_; }
-
     // The value between single quotes, escaped by the client library.
     QString quote(const QString& value) const;
 
@@ -109,15 +98,13 @@ private:
     QString name_;
     st_mysql* handle_ = nullptr;
     bool transactionLost_ = false;
-    bool throughSocket_ = false;
     int lastErrorNumber_ = 0;
     QString lastErrorText_;
 };
 
 // The address as the client library needs it: "localhost" and an empty host
-// go over TCP to this machine, so that the configured port is used (or
-// through the socket of the port's server, when one is known). A host may
-// carry its own port ("10.0.0.5:3307").
+// go over TCP to this machine, so that the configured port is used. A host
+// may carry its own port ("10.0.0.5:3307").
 QString tcpHost(const QString& host);
 unsigned hostPort(const QString& host, unsigned defaultPort);
 

@@ -302,8 +302,6 @@ private:
 bool LocalServer::ensureRunning()
 {
     lastError_.clear();
-    // This machine's sessions reach the folder's server through its socket.
-    Connection::setLocalSocket(port_, socketPath());
     if (answers()) {
         // A server that answers has run the first start's statements.
         QFile::remove(firstStartFile());
