@@ -4,6 +4,7 @@
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/storedtext.h"
 #include "platform/db/transaction.h"
 #include <gtest/gtest.h>
 
@@ -357,6 +358,22 @@ TEST_F(DbTest, AWorkAccountHoldsItsDatabaseAlone)
     EXPECT_EQ(queryRows(admin, QStringLiteral("select count(*) from mysql.global_priv where user='zivara_obra'")),
               QStringList{"0"});
     conn.execute(QStringLiteral("drop database if exists `%1`").arg(own));
+}
+
+TEST_F(DbTest, AnEmptyDateIsNoCutWhateverOtherDatabasesNameLikeIt)
+{
+    // Another database's table has a column of the same name that is no date.
+    const QString other = folder->base() + QStringLiteral("_outra");
+    ASSERT_TRUE(conn.execute(QStringLiteral("create database if not exists `%1`").arg(other)).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table `%1`.pessoa (demissao varchar(10))").arg(other)).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table vazia (demissao date, nome varchar(3))")).ok);
+    QStringList said;
+    db::ChangedValueHandler program = db::setChangedValueHandler([&](const db::ChangedValue& v) { said << v.column; });
+    EXPECT_TRUE(conn.execute(QStringLiteral("insert into vazia values ('', 'ab')")).ok);
+    EXPECT_TRUE(conn.execute(QStringLiteral("insert into vazia values ('2024-01-10', 'abcd')")).ok);
+    db::setChangedValueHandler(std::move(program));
+    EXPECT_EQ(said, QStringList{"nome"});
+    conn.execute(QStringLiteral("drop database if exists `%1`").arg(other));
 }
 
 } // namespace

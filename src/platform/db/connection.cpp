@@ -113,7 +113,9 @@ void addChangedValue(std::vector<ChangedValue>& values, ChangedValue v)
 
 // A date column cut is the old way of writing no date ('' stored as the zero
 // date): a column of that name that is a date, a time or a year in every
-// table that has one is not said to be cut.
+// table of the session's database that has one is not said to be cut. The
+// tables of other databases (another company's, a scratch one) change
+// nothing of it; a session without a database looks at all of them.
 void dropEmptiedDates(MYSQL* handle, std::vector<ChangedValue>& changed)
 {
     constexpr int dataTruncated = 1265;
@@ -126,7 +128,8 @@ void dropEmptiedDates(MYSQL* handle, std::vector<ChangedValue>& changed)
         return;
     const QByteArray sql = (QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE COLUMN_NAME IN (")
                             + names.join(QLatin1Char(','))
-                            + QStringLiteral(") GROUP BY COLUMN_NAME HAVING MIN(DATA_TYPE IN "
+                            + QStringLiteral(") AND (DATABASE() IS NULL OR TABLE_SCHEMA = DATABASE())"
+                                             " GROUP BY COLUMN_NAME HAVING MIN(DATA_TYPE IN "
                                              "('date','datetime','timestamp','time','year')) = 1"))
                                .toUtf8();
     if (mysql_real_query(handle, sql.constData(), sql.size()) != 0)
