@@ -16,6 +16,8 @@ public:
 
     QString mysqlFolder() const;     // <folder>/mysql
     QString dataFolder() const;      // <folder>/mysql/data
+    // Where an install makes the data folder before it takes its name.
+    QString installFolder() const;
     QString pidFile() const;
     QString socketPath() const;
     QString errorLog() const;
@@ -62,7 +64,10 @@ public:
     // Makes the data folder as a first start would (the installer's run),
     // with a random password for root that the server's next start puts in
     // force before it takes a connection: no other user of the machine ever
-    // finds root open. The password is kept in rootPasswordFile().
+    // finds root open. The password is kept in rootPasswordFile(). The
+    // folder is made under another name, flushed to the disk whole and only
+    // then named as the data folder: an install stopped half-way is never
+    // taken for one.
     bool createDataFolder();
     // The file that keeps root's password on this machine, readable by the
     // user that runs the program alone (mode 0600), and the password in it:
