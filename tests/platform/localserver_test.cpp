@@ -277,6 +277,25 @@ TEST(LocalServerInstall, AnInstallStoppedHalfWayIsNeverTakenForTheDataFolder)
     EXPECT_TRUE(server.stop());
 }
 
+// The program's first start begins the install before it builds its
+// windows; its start of the server then waits for that install and uses it,
+// never making a second one over it.
+TEST(LocalServerInstall, AStartUsesTheInstallBegunInTheBackground)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    db::LocalServer early(folder.path(), testing_support::freePort());
+    early.extraServerArguments = testing_support::fastServerArguments();
+    ASSERT_TRUE(early.installInBackground());
+    EXPECT_TRUE(early.installInBackground()) << "one install per folder";
+    db::LocalServer server(folder.path(), early.port());
+    server.extraServerArguments = early.extraServerArguments;
+    ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    EXPECT_EQ(asRootOn(server.port(), server.rootPassword(), QStringLiteral("select 1")), QStringList{"1"});
+    EXPECT_FALSE(server.installInBackground()) << "a folder that holds data is not installed again";
+    EXPECT_TRUE(server.stop());
+}
+
 // The start waits on the server's own notices and on its process: a server
 // that ends during its start is given up when it ends (a wait to the end of
 // the start's time would hold this test for an hour), and one that starts is

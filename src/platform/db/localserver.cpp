@@ -13,7 +13,12 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QDeadlineTimer>
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
@@ -142,9 +147,94 @@ bool syncTree(const QString& path)
 
 } // namespace
 
+namespace {
+unsigned reservedPort = 0;
+
+// The installs begun in the background, each with its folder, until the
+// start that needs it takes its result. One still running when the program
+// ends is waited for, so that no installer is left half-way by it.
+struct BackgroundInstall {
+    QString folder;
+    std::thread thread;
+    bool made = false;
+    QString error;
+};
+struct BackgroundInstalls {
+    std::mutex lock;
+    std::vector<std::unique_ptr<BackgroundInstall>> begun;
+    ~BackgroundInstalls()
+    {
+        for (const auto& install : begun)
+            if (install->thread.joinable())
+                install->thread.join();
+    }
+};
+BackgroundInstalls& backgroundInstalls()
+{
+    static BackgroundInstalls installs;
+    return installs;
+}
+
+// The install begun in the background for `folder`, once it has ended; null
+// when none was begun.
+std::unique_ptr<BackgroundInstall> takeBackgroundInstall(const QString& folder)
+{
+    BackgroundInstalls& all = backgroundInstalls();
+    std::unique_ptr<BackgroundInstall> taken;
+    {
+        const std::lock_guard<std::mutex> held(all.lock);
+        const auto at = std::find_if(all.begun.begin(), all.begun.end(),
+                                     [&folder](const auto& install) { return install->folder == folder; });
+        if (at == all.begun.end())
+            return nullptr;
+        taken = std::move(*at);
+        all.begun.erase(at);
+    }
+    taken->thread.join();
+    return taken;
+}
+} // namespace
+
 QString LocalServer::installFolder() const { return mysqlFolder() + QStringLiteral("/data-instalando"); }
 
+bool LocalServer::installInBackground()
+{
+    if (holdsData() || installProgram().isEmpty() || (port_ != 0 && port_ == reservedPort) || answers())
+        return false;
+    BackgroundInstalls& all = backgroundInstalls();
+    const std::lock_guard<std::mutex> held(all.lock);
+    for (const auto& install : all.begun)
+        if (install->folder == folder_)
+            return true;
+    auto install = std::make_unique<BackgroundInstall>();
+    install->folder = folder_;
+    BackgroundInstall* own = install.get();
+    try {
+        // The thread works on a copy: this object may be gone before it ends.
+        own->thread = std::thread([own, server = *this]() mutable {
+            own->made = server.makeDataFolder();
+            own->error = server.lastError();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    all.begun.push_back(std::move(install));
+    return true;
+}
+
 bool LocalServer::createDataFolder()
+{
+    // An install already begun for this folder is waited for and taken as
+    // this one.
+    if (const std::unique_ptr<BackgroundInstall> begun = takeBackgroundInstall(folder_)) {
+        lastError_ = begun->error;
+        if (begun->made || QFileInfo::exists(dataFolder() + QStringLiteral("/mysql")))
+            return true;
+    }
+    return makeDataFolder();
+}
+
+bool LocalServer::makeDataFolder()
 {
     const QString installer = installProgram();
     if (installer.isEmpty()) {
@@ -269,10 +359,6 @@ bool LocalServer::startDetached(const QString& readyNotice, qint64* started)
     if (bound.open(QIODevice::WriteOnly | QIODevice::Truncate))
         bound.write(bindAddress().toUtf8());
     return true;
-}
-
-namespace {
-unsigned reservedPort = 0;
 }
 
 void LocalServer::reservePort(unsigned port) { reservedPort = port; }

@@ -69,6 +69,13 @@ public:
     // then named as the data folder: an install stopped half-way is never
     // taken for one.
     bool createDataFolder();
+    // Begins the install of a folder that holds no data on a thread of its
+    // own, when no server answers on the port and the port is not kept by
+    // another process: the program's first start goes on building its
+    // windows meanwhile, and its start of the server (createDataFolder,
+    // ensureRunning) waits for this install instead of making another.
+    // False when none was begun.
+    bool installInBackground();
     // The file that keeps root's password on this machine, readable by the
     // user that runs the program alone (mode 0600), and the password in it:
     // empty for a data folder made before root got one of its own.
@@ -120,6 +127,9 @@ private:
     // start notices go to, `started` gets its process id.
     bool startDetached(const QString& readyNotice, qint64* started);
     QString bindFile() const;
+    // The install itself (createDataFolder without waiting for one begun in
+    // the background).
+    bool makeDataFolder();
     // The statements the first start runs before it takes a connection.
     QString firstStartFile() const;
 
