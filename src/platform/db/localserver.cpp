@@ -236,6 +236,12 @@ bool LocalServer::createDataFolder()
 
 bool LocalServer::makeDataFolder()
 {
+    // A folder that holds data keeps it: an install over it would leave root
+    // a password that is not the one in force.
+    if (holdsData()) {
+        lastError_ = QStringLiteral("a pasta de dados já existe: ") + dataFolder();
+        return false;
+    }
     const QString installer = installProgram();
     if (installer.isEmpty()) {
         lastError_ = QStringLiteral("mariadb-install-db não encontrado");

@@ -67,7 +67,7 @@ public:
     // finds root open. The password is kept in rootPasswordFile(). The
     // folder is made under another name, flushed to the disk whole and only
     // then named as the data folder: an install stopped half-way is never
-    // taken for one.
+    // taken for one. A folder that already holds data is left as it is.
     bool createDataFolder();
     // Begins the install of a folder that holds no data on a thread of its
     // own, when no server answers on the port and the port is not kept by
