@@ -293,6 +293,10 @@ TEST(LocalServerInstall, AStartUsesTheInstallBegunInTheBackground)
     ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
     EXPECT_EQ(asRootOn(server.port(), server.rootPassword(), QStringLiteral("select 1")), QStringList{"1"});
     EXPECT_FALSE(server.installInBackground()) << "a folder that holds data is not installed again";
+    // Nor over: root's password stays the one in force.
+    const QString password = server.rootPassword();
+    EXPECT_FALSE(server.createDataFolder());
+    EXPECT_EQ(server.rootPassword(), password);
     EXPECT_TRUE(server.stop());
 }
 
