@@ -145,9 +145,6 @@ bool syncTree(const QString& path)
     return syncEntry(path) && ok;
 }
 
-} // namespace
-
-namespace {
 unsigned reservedPort = 0;
 
 // The installs begun in the background, each with its folder, until the
