@@ -1,7 +1,9 @@
 // The program's first start on an empty folder, as a user starts it: from
 // the command to its first question on the screen ("Responda", the stock
 // count's question), every table built on the way. The database server is
-// installed and started before, and its own times are shown apart. Beside it the floor: a
+// installed and started before, and its own times are shown apart; at the
+// end, the whole of it on another empty folder, the program installing and
+// starting its server itself. Beside it the floor: a
 // second start on the same folder, to the same question. The windows are
 // looked for with xdotool on the display of DISPLAY, or on an Xvfb display
 // of the bench's own when none is set. With ZIVARA_BENCH_STATEMENTS=1 the
@@ -370,6 +372,14 @@ int main(int argc, char** argv)
         replayCreatesAtOnce(root, statements, 4);
     }
     server.stop();
+    // The first start a user sees: an empty folder whose server the program
+    // installs and starts itself, to the same question.
+    const QString fresh = parent.path() + QStringLiteral("/nova/loja");
+    QDir().mkpath(fresh);
+    QFile::copy(folder + QStringLiteral("/Zivara.ini"), fresh + QStringLiteral("/Zivara.ini"));
+    std::printf("first start, empty folder, the program installing its server: %6lld ms\n",
+                static_cast<long long>(startToQuestion(program, fresh, port, display)));
+    db::LocalServer(fresh, port).stop();
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();
         xvfb.waitForFinished();

@@ -17,6 +17,7 @@
 #include "restaurant/restaurant_api.h"
 #include "timeclock/timeclock_api.h"
 #include "exchange/exchange_api.h"
+#include "platform/db/localserver.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -66,6 +67,10 @@ int main(int argc, char** argv)
     shell::SingleInstance instance(folder);
     if (!relato && !instance.claim())
         return 0;
+    // A first start installs this machine's database server while the
+    // windows below are built.
+    if (!relato)
+        db::LocalServer(folder, os::databasePort()).installInBackground();
 
     auto* splash = new shell::TMarketing(folder);
     shell::Marketing = splash;

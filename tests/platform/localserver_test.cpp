@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/stat.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,16 +35,17 @@ bool logsIn(const QString& host, const QString& user, const QString& password)
 }
 
 // The rows of a query run as root with `password`.
-QStringList asRoot(const QString& password, const QString& sql)
+QStringList asRootOn(unsigned port, const QString& password, const QString& sql)
 {
     db::Connection root(QStringLiteral("root"));
     root.host = QStringLiteral("127.0.0.1");
-    root.port = kPort;
+    root.port = port;
     root.password = password;
     if (!root.connect())
         return {QStringLiteral("ERROR ") + root.lastErrorText()};
     return testing_support::queryRows(root, sql);
 }
+QStringList asRoot(const QString& password, const QString& sql) { return asRootOn(kPort, password, sql); }
 
 // The accounts that may log in (every one not locked), "user@host", with
 // "(sem senha)" after those that need no password.
@@ -225,6 +227,77 @@ TEST(LocalServerStop, AnEndedProcessIsGoneBeforeItIsCollected)
     running.kill();
     EXPECT_TRUE(os::waitForProcessEnd(running.processId(), 30000));
     running.waitForFinished();
+}
+
+// An install is taken for the data folder only once it is whole: while the
+// installer runs (as when the program is stopped then) no data folder is
+// there, and the next start makes it again over what was left.
+TEST(LocalServerInstall, AnInstallStoppedHalfWayIsNeverTakenForTheDataFolder)
+{
+    QTemporaryDir folder, tools;
+    ASSERT_TRUE(folder.isValid() && tools.isValid());
+    db::LocalServer server(folder.path(), testing_support::freePort());
+    server.extraServerArguments = testing_support::fastServerArguments();
+    ASSERT_TRUE(QDir().mkpath(server.mysqlFolder()));
+    // An installer that has made the system tables' folder and then waits,
+    // saying its process id through a pipe.
+    const QString said = tools.path() + QStringLiteral("/pid");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(said).constData(), 0600), 0);
+    QFile script(tools.path() + QStringLiteral("/mariadb-install-db"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --datadir=*) d=\"${a#--datadir=}\";; esac; done\n"
+                 "mkdir -p \"$d/mysql\" && : > \"$d/ibdata1\"\necho $$ > '" + QFile::encodeName(said) + "'\nexec sleep 600\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+    bool installed = true;
+    std::thread install([&] { installed = server.createDataFolder(); });
+    QFile pipe(said);
+    const bool heard = pipe.open(QIODevice::ReadOnly);
+    const qint64 installer = heard ? pipe.readLine().trimmed().toLongLong() : 0;
+    const db::LocalServer seen(folder.path(), server.port());
+    EXPECT_FALSE(seen.holdsData()) << "a half-made install taken for data";
+    EXPECT_FALSE(QFileInfo::exists(seen.dataFolder()));
+    if (installer > 0)
+        ::kill(pid_t(installer), SIGKILL);
+    install.join();
+    qputenv("PATH", path);
+    ASSERT_TRUE(heard);
+    EXPECT_FALSE(installed);
+
+    // What a program stopped then leaves behind is made again.
+    ASSERT_TRUE(QDir().mkpath(server.installFolder() + QStringLiteral("/mysql")));
+    ASSERT_TRUE(QFile(server.installFolder() + QStringLiteral("/ibdata1")).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    EXPECT_TRUE(server.holdsData());
+    EXPECT_FALSE(QFileInfo::exists(server.installFolder()));
+    EXPECT_EQ(asRootOn(server.port(), server.rootPassword(), QStringLiteral("select count(*) > 0 from mysql.global_priv")),
+              QStringList{"1"});
+    EXPECT_TRUE(server.stop());
+}
+
+// The program's first start begins the install before it builds its
+// windows; its start of the server then waits for that install and uses it,
+// never making a second one over it.
+TEST(LocalServerInstall, AStartUsesTheInstallBegunInTheBackground)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    db::LocalServer early(folder.path(), testing_support::freePort());
+    early.extraServerArguments = testing_support::fastServerArguments();
+    ASSERT_TRUE(early.installInBackground());
+    EXPECT_TRUE(early.installInBackground()) << "one install per folder";
+    db::LocalServer server(folder.path(), early.port());
+    server.extraServerArguments = early.extraServerArguments;
+    ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    EXPECT_EQ(asRootOn(server.port(), server.rootPassword(), QStringLiteral("select 1")), QStringList{"1"});
+    EXPECT_FALSE(server.installInBackground()) << "a folder that holds data is not installed again";
+    // Nor over: root's password stays the one in force.
+    const QString password = server.rootPassword();
+    EXPECT_FALSE(server.createDataFolder());
+    EXPECT_EQ(server.rootPassword(), password);
+    EXPECT_TRUE(server.stop());
 }
 
 // The start waits on the server's own notices and on its process: a server

@@ -73,9 +73,12 @@ bool seedDataFolder(const db::LocalServer& server)
     const QString from = qEnvironmentVariable("ZIVARA_TEST_DB_TEMPLATE") + QStringLiteral("/mysql/data");
     if (!qEnvironmentVariableIsSet("ZIVARA_TEST_DB_TEMPLATE") || !QFileInfo::exists(from + QStringLiteral("/mysql")))
         return false;
-    const QString to = server.dataFolder();
-    if (QFileInfo::exists(to + QStringLiteral("/mysql")))
+    if (server.holdsData())
         return true;
+    // Copied where an install is made and named the data folder once whole,
+    // as an install is: a copy cut short is never taken for data.
+    const QString to = server.installFolder();
+    QDir(to).removeRecursively();
     QDir().mkpath(to);
     const QDir source(from);
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -87,7 +90,10 @@ bool seedDataFolder(const db::LocalServer& server)
             return false;
         }
     }
-    return true;
+    if (QDir().rename(to, server.dataFolder()))
+        return true;
+    QDir(to).removeRecursively();
+    return false;
 }
 
 bool openRootForTests(db::LocalServer& server)

@@ -13,10 +13,16 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QDeadlineTimer>
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -109,32 +115,170 @@ qint64 LocalServer::pid() const
     return f.readLine().trimmed().toLongLong();
 }
 
+namespace {
+
+// Brings one file's bytes, or one folder's entries, to the disk. False when
+// the disk failed the write; a file system that offers no sync of a folder
+// is taken as it is.
+bool syncEntry(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    ::close(fd);
+    return ok;
+}
+
+// The same for a whole folder: each folder's entries after its files and
+// sub-folders.
+bool syncTree(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (!info.isDir() && !info.isFile()))
+        return true;
+    bool ok = true;
+    if (info.isDir())
+        for (const QFileInfo& e :
+             QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            ok = syncTree(e.filePath()) && ok;
+    return syncEntry(path) && ok;
+}
+
+unsigned reservedPort = 0;
+
+// The installs begun in the background, each with its folder, until the
+// start that needs it takes its result. One still running when the program
+// ends is waited for, so that no installer is left half-way by it.
+struct BackgroundInstall {
+    QString folder;
+    std::thread thread;
+    bool made = false;
+    QString error;
+};
+struct BackgroundInstalls {
+    std::mutex lock;
+    std::vector<std::unique_ptr<BackgroundInstall>> begun;
+    ~BackgroundInstalls()
+    {
+        for (const auto& install : begun)
+            if (install->thread.joinable())
+                install->thread.join();
+    }
+};
+BackgroundInstalls& backgroundInstalls()
+{
+    static BackgroundInstalls installs;
+    return installs;
+}
+
+// The install begun in the background for `folder`, once it has ended; null
+// when none was begun.
+std::unique_ptr<BackgroundInstall> takeBackgroundInstall(const QString& folder)
+{
+    BackgroundInstalls& all = backgroundInstalls();
+    std::unique_ptr<BackgroundInstall> taken;
+    {
+        const std::lock_guard<std::mutex> held(all.lock);
+        const auto at = std::find_if(all.begun.begin(), all.begun.end(),
+                                     [&folder](const auto& install) { return install->folder == folder; });
+        if (at == all.begun.end())
+            return nullptr;
+        taken = std::move(*at);
+        all.begun.erase(at);
+    }
+    taken->thread.join();
+    return taken;
+}
+} // namespace
+
+QString LocalServer::installFolder() const { return mysqlFolder() + QStringLiteral("/data-instalando"); }
+
+bool LocalServer::installInBackground()
+{
+    if (holdsData() || installProgram().isEmpty() || (port_ != 0 && port_ == reservedPort) || answers())
+        return false;
+    BackgroundInstalls& all = backgroundInstalls();
+    const std::lock_guard<std::mutex> held(all.lock);
+    for (const auto& install : all.begun)
+        if (install->folder == folder_)
+            return true;
+    auto install = std::make_unique<BackgroundInstall>();
+    install->folder = folder_;
+    BackgroundInstall* own = install.get();
+    try {
+        // The thread works on a copy: this object may be gone before it ends.
+        own->thread = std::thread([own, server = *this]() mutable {
+            own->made = server.makeDataFolder();
+            own->error = server.lastError();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    all.begun.push_back(std::move(install));
+    return true;
+}
+
 bool LocalServer::createDataFolder()
 {
+    // An install already begun for this folder is waited for and taken as
+    // this one.
+    if (const std::unique_ptr<BackgroundInstall> begun = takeBackgroundInstall(folder_)) {
+        lastError_ = begun->error;
+        if (begun->made || QFileInfo::exists(dataFolder() + QStringLiteral("/mysql")))
+            return true;
+    }
+    return makeDataFolder();
+}
+
+bool LocalServer::makeDataFolder()
+{
+    // A folder that holds data keeps it: an install over it would leave root
+    // a password that is not the one in force.
+    if (holdsData()) {
+        lastError_ = QStringLiteral("a pasta de dados já existe: ") + dataFolder();
+        return false;
+    }
     const QString installer = installProgram();
     if (installer.isEmpty()) {
         lastError_ = QStringLiteral("mariadb-install-db não encontrado");
         return false;
     }
+    // The install is made under a working name and takes the data folder's
+    // name only once it is whole and on the disk: a first start stopped
+    // half-way leaves no data folder, and the next one installs again.
+    const QString staging = installFolder();
+    QDir(staging).removeRecursively();
     // The first run's scratch files stay in the server's own folder, and the
     // installer runs there: it never depends on what others do in the shared
     // temporary folder, nor on the caller's folder still being there.
     const QString scratch = mysqlFolder() + QStringLiteral("/install-tmp");
     QDir().mkpath(scratch);
     QStringList args{QStringLiteral("--no-defaults"),
-                     QStringLiteral("--datadir=") + dataFolder(),
+                     QStringLiteral("--datadir=") + staging,
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db")};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
-    args << serverSettings() << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
+    args << serverSettings()
+         // The installer's server flushes nothing statement by statement:
+         // the whole folder is flushed once below, before it is used. Its
+         // MyISAM and Aria caches, which a start clears page by page, are
+         // only as large as the system tables need.
+         << QStringLiteral("--debug-no-sync") << QStringLiteral("--key-buffer-size=1M")
+         << QStringLiteral("--aria-pagecache-buffer-size=16M")
+         << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(mysqlFolder());
     p.start(installer, args);
     if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         lastError_ = QStringLiteral("mariadb-install-db falhou: ") + QString::fromLocal8Bit(p.readAll()).right(2000);
-        QDir(dataFolder()).removeRecursively();
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+        QDir(staging).removeRecursively();
         return false;
     }
     // Root's password is kept before the statements that give it, so that a
@@ -150,7 +294,23 @@ bool LocalServer::createDataFolder()
     if (!os::writePrivateBytes(rootPasswordFile(), password.toUtf8() + '\n')
         || !os::writePrivateBytes(firstStartFile(), statements.toUtf8())) {
         lastError_ = QStringLiteral("não foi possível gravar a senha do root em ") + mysqlFolder();
-        QDir(dataFolder()).removeRecursively();
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    // A data folder without the system's tables (an install of an older
+    // version stopped half-way) is put aside, never mixed with the new one.
+    if (QFileInfo::exists(dataFolder()) && !QDir().rmdir(dataFolder())) {
+        QString aside = dataFolder() + QStringLiteral("-incompleta");
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = dataFolder() + QStringLiteral("-incompleta-") + QString::number(n);
+        QDir().rename(dataFolder(), aside);
+    }
+    // The folder's files, then the names beside it (the password's files),
+    // are on the disk before the folder takes its name.
+    if (!syncTree(staging) || !syncEntry(mysqlFolder()) || !QDir().rename(staging, dataFolder())
+        || !syncEntry(mysqlFolder())) {
+        lastError_ = QStringLiteral("não foi possível gravar no disco a pasta de dados ") + dataFolder();
+        QDir(staging).removeRecursively();
         return false;
     }
     return true;
@@ -202,10 +362,6 @@ bool LocalServer::startDetached(const QString& readyNotice, qint64* started)
     if (bound.open(QIODevice::WriteOnly | QIODevice::Truncate))
         bound.write(bindAddress().toUtf8());
     return true;
-}
-
-namespace {
-unsigned reservedPort = 0;
 }
 
 void LocalServer::reservePort(unsigned port) { reservedPort = port; }

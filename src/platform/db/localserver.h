@@ -16,6 +16,8 @@ public:
 
     QString mysqlFolder() const;     // <folder>/mysql
     QString dataFolder() const;      // <folder>/mysql/data
+    // Where an install makes the data folder before it takes its name.
+    QString installFolder() const;
     QString pidFile() const;
     QString socketPath() const;
     QString errorLog() const;
@@ -62,8 +64,18 @@ public:
     // Makes the data folder as a first start would (the installer's run),
     // with a random password for root that the server's next start puts in
     // force before it takes a connection: no other user of the machine ever
-    // finds root open. The password is kept in rootPasswordFile().
+    // finds root open. The password is kept in rootPasswordFile(). The
+    // folder is made under another name, flushed to the disk whole and only
+    // then named as the data folder: an install stopped half-way is never
+    // taken for one. A folder that already holds data is left as it is.
     bool createDataFolder();
+    // Begins the install of a folder that holds no data on a thread of its
+    // own, when no server answers on the port and the port is not kept by
+    // another process: the program's first start goes on building its
+    // windows meanwhile, and its start of the server (createDataFolder,
+    // ensureRunning) waits for this install instead of making another.
+    // False when none was begun.
+    bool installInBackground();
     // The file that keeps root's password on this machine, readable by the
     // user that runs the program alone (mode 0600), and the password in it:
     // empty for a data folder made before root got one of its own.
@@ -115,6 +127,9 @@ private:
     // start notices go to, `started` gets its process id.
     bool startDetached(const QString& readyNotice, qint64* started);
     QString bindFile() const;
+    // The install itself (createDataFolder without waiting for one begun in
+    // the background).
+    bool makeDataFolder();
     // The statements the first start runs before it takes a connection.
     QString firstStartFile() const;
 
