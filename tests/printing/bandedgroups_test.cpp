@@ -12,11 +12,14 @@
 #include "shell/hub/printers.h"
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -229,6 +232,69 @@ TEST_F(Bands, PageRangesAndThePrintAfterThePreview)
     print::setLocalPrinters(saved);
     print::setCurrentPrinter(current);
     QDir(dir).removeRecursively();
+}
+
+// A band's fields find their columns once: rows opened again with their
+// columns in another order still print each field's own value. A hook that
+// moves a field, or retitles the page child, between rows leaves each row,
+// and each page's child, as they stood when it printed.
+TEST_F(Bands, EachPrintKeepsItsColumnsPlacesAndPageChild)
+{
+    QStringList values;
+    for (int i = 0; i < 200; ++i)
+        values << QStringLiteral("('%1','R%2',%3)").arg(i % 2 ? QStringLiteral("B") : QStringLiteral("A")).arg(i, 3, 10, QLatin1Char('0')).arg(i);
+    serverExec(QStringLiteral("insert into `%1`.detalhe (descricao, nome, valorsaida) values ").arg(base()) + values.join(u','));
+    report::BandedReport r;
+    r.pageChild.height = 6;
+    r.pageChild.fields = {text(QStringLiteral("Titulo"), QStringLiteral("Primeira"), 0)};
+    r.detailBand.height = 5;
+    report::BandField nome = text(QStringLiteral("Nome"), {}, 0, 0, 20);
+    nome.field = QStringLiteral("Nome");
+    report::BandField valor = text(QStringLiteral("Valor"), {}, 30, 0, 20);
+    valor.field = QStringLiteral("valorsaida");
+    valor.format = report::Format::Number;
+    valor.align = report::Align::Right;
+    r.detailBand.fields = {nome, valor};
+    report::BandedReport* self = &r;
+    r.detailBand.beforePrint = [self](report::Band& band, const db::Query* row) {
+        band.field(QStringLiteral("Nome"))->left = row->textOf(QStringLiteral("descricao")) == u"B"_s ? 10 : 0;
+        if (row->textOf(QStringLiteral("nome")) == u"R100"_s)
+            self->pageChild.field(QStringLiteral("Titulo"))->text = QStringLiteral("Segunda");
+    };
+    db::Query rows(&hub().ZivaraRede);
+    for (const char* select : {"select descricao, nome, valorsaida from detalhe order by nome",
+                               "select valorsaida, nome, descricao from detalhe order by nome"}) {
+        SCOPED_TRACE(select);
+        ASSERT_TRUE(rows.open(QString::fromLatin1(select)));
+        r.pageChild.field(QStringLiteral("Titulo"))->text = QStringLiteral("Primeira");
+        r.load(rows);
+        const QStringList lines = r.text().split(u'\n');
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_EQ(lines[3], QStringLiteral("R000                 0,00"));
+        EXPECT_EQ(lines[4], QStringLiteral("     R001            1,00"));
+
+        // Each page's child as the rows before the page's first left it.
+        std::vector<report::BandedReport::Painted> painted;
+        r.painted = &painted;
+        QImage page(100, 100, QImage::Format_RGB32);
+        QPainter painter(&page);
+        const int pages = r.pageCount();
+        ASSERT_GT(pages, 3);
+        for (int p = 0; p < pages; ++p)
+            r.paintPage(p, painter, QRectF());
+        r.painted = nullptr;
+        std::vector<QString> child(static_cast<size_t>(pages));
+        std::vector<QString> first(static_cast<size_t>(pages));
+        for (const auto& item : painted) {
+            if (item.text == u"Primeira"_s || item.text == u"Segunda"_s)
+                child[size_t(item.page)] = item.text;
+            else if (item.text.startsWith(u'R') && (first[size_t(item.page)].isEmpty() || item.text < first[size_t(item.page)]))
+                first[size_t(item.page)] = item.text;
+        }
+        for (int p = 0; p < pages; ++p)
+            EXPECT_EQ(child[size_t(p)], first[size_t(p)] <= u"R100"_s ? u"Primeira"_s : u"Segunda"_s) << "page " << p + 1;
+        EXPECT_EQ(child.back(), u"Segunda"_s);
+    }
 }
 
 } // namespace

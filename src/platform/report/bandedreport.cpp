@@ -441,6 +441,7 @@ void BandedReport::clearRows()
 {
     rows_.clear();
     bands_.clear();
+    bandTexts_.clear();
     childStates_.clear();
     summaryFrom_ = -1;
     sumTotals_.assign(sums.size(), 0.0);
@@ -483,7 +484,68 @@ QString valueOf(const db::Query& rows, const QString& field, const Formula& form
     return at < 0 ? QString() : rows.field(at).asString();
 }
 
+// Whether a field prints as another printed before it: the same place,
+// size and style (its text apart). `band` places the field as it prints.
+bool printsAlike(const Band& band, bool placed, const BandField& f, const BandField& printed)
+{
+    const double left = placed ? f.left * band.scale + band.innerLeft : f.left;
+    const double top = placed ? f.top * band.scale + band.innerTop : f.top;
+    const double width = placed ? f.width * band.scale : f.width;
+    const double height = placed ? f.height * band.scale : f.height;
+    return left == printed.left && top == printed.top && width == printed.width && height == printed.height
+           && f.align == printed.align && f.bold == printed.bold && f.rule == printed.rule && f.fontSize == printed.fontSize
+           && f.wrap == printed.wrap && f.autoSize == printed.autoSize && f.turned == printed.turned
+           && f.barcode == printed.barcode && f.colour == printed.colour && f.drawing == printed.drawing;
+}
+
+// Whether two states of a band print alike on every page: the same fields
+// with the same texts and places, and hooks where the other has them.
+// The bands of a page print without a row, so a field's formula is never
+// read there.
+bool sameState(const Band& a, const Band& b)
+{
+    if (a.height != b.height || a.scale != b.scale || a.innerLeft != b.innerLeft || a.innerTop != b.innerTop
+        || a.enabled != b.enabled || a.background != b.background || bool(a.beforePrint) != bool(b.beforePrint)
+        || bool(a.afterPrint) != bool(b.afterPrint) || a.fields.size() != b.fields.size())
+        return false;
+    for (size_t i = 0; i < a.fields.size(); ++i) {
+        const BandField& x = a.fields[i];
+        const BandField& y = b.fields[i];
+        if (x.name != y.name || x.text != y.text || x.field != y.field || bool(x.formula) != bool(y.formula)
+            || x.left != y.left || x.top != y.top || x.width != y.width || x.align != y.align || x.format != y.format
+            || x.bold != y.bold || x.visible != y.visible || x.rule != y.rule || x.height != y.height
+            || x.fontSize != y.fontSize || x.wrap != y.wrap || x.autoSize != y.autoSize || x.turned != y.turned
+            || x.barcode != y.barcode || x.mask != y.mask || x.colour != y.colour || x.drawing != y.drawing)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QString BandedReport::valueAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field,
+                              const Formula& formula)
+{
+    if (formula)
+        return formula(rows);
+    if (field.isEmpty())
+        return QString();
+    if (binding.rows != &rows) {
+        binding.rows = &rows;
+        binding.places.clear();
+    }
+    if (slot >= binding.places.size())
+        binding.places.resize(slot + 1, {QString(), -1});
+    auto& [name, at] = binding.places[slot];
+    // The place found before holds while the rows keep that column there
+    // (rows opened again may order their columns otherwise).
+    if (at < 0 || name != field || at >= rows.fieldCount()
+        || rows.fieldDef(at).name.compare(field, Qt::CaseInsensitive) != 0) {
+        name = field;
+        at = rows.fieldIndex(field);
+    }
+    return at < 0 ? QString() : rows.field(at).asString();
+}
 
 BandField* Band::field(const QString& name)
 {
@@ -500,25 +562,31 @@ void BandedReport::appendRow(db::Query& rows)
         if (sumTotals_.size() != sums.size())
             sumTotals_.assign(sums.size(), 0.0);
         for (size_t s = 0; s < sums.size(); ++s)
-            sumTotals_[s] += parseNumber(valueOf(rows, sums[s].field, sums[s].formula));
+            sumTotals_[s] += parseNumber(valueAt(sumBinding_, s, rows, sums[s].field, sums[s].formula));
         addBandRow(detailBand, &rows);
         addBandRow(betweenRows, &rows);
         return;
     }
     QStringList cells;
-    for (const Column& c : columns)
-        cells << valueOf(rows, c.field, c.formula);
+    cells.reserve(qsizetype(columns.size()));
+    for (size_t c = 0; c < columns.size(); ++c)
+        cells << valueAt(columnBinding_, c, rows, columns[c].field, columns[c].formula);
     std::vector<double> values;
-    for (const Sum& s : sums)
-        values.push_back(parseNumber(valueOf(rows, s.field, s.formula)));
-    addRow(cells, detailFormula ? detailFormula(rows) : detailField.isEmpty() ? QString() : valueOf(rows, detailField, {}),
-           values);
+    values.reserve(sums.size());
+    for (size_t s = 0; s < sums.size(); ++s)
+        values.push_back(parseNumber(valueAt(sumBinding_, s, rows, sums[s].field, sums[s].formula)));
+    addRow(cells, detailFormula ? detailFormula(rows) : valueAt(detailBinding_, 0, rows, detailField, {}), values);
 }
 
 void BandedReport::load(db::Query& rows)
 {
     clearRows();
     if (rows.isOpen()) {
+        rows_.reserve(size_t(rows.recordCount()) + 2);
+        // Room for a text of every field of every row: what is not taken
+        // is never touched.
+        if (!detailBand.fields.empty())
+            bandTexts_.reserve(bandTexts_.size() + size_t(rows.recordCount()) * (detailBand.fields.size() + betweenRows.fields.size()));
         for (rows.first(); !rows.eof(); rows.next()) {
             appendRow(rows);
             loadSubDetails(0, rows);
@@ -579,8 +647,6 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
                 continue;
             if (!groups.subtotalField.isEmpty() || groups.blockSum) {
                 breakPending = groups.pageAfterFooter;
-                PrintedBand foot;
-                foot.height = kLine + 2.0;
                 BandField rule;
                 rule.rule = true;
                 rule.left = groups.subtotalLeft;
@@ -593,11 +659,7 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
                 subtotal.top = 0.8;
                 subtotal.align = Align::Right;
                 subtotal.bold = true;
-                foot.fields = {rule, subtotal};
-                bands_.push_back(foot);
-                Row f;
-                f.band = int(bands_.size()) - 1;
-                rows_.push_back(f);
+                addMadeBand(kLine + 2.0, {rule, subtotal});
             }
             if (!groups.footer.fields.empty() || groups.footer.beforePrint) {
                 breakPending = groups.pageAfterFooter;
@@ -609,10 +671,27 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
     addSummary();
 }
 
+void BandedReport::addMadeBand(double height, const std::vector<BandField>& fields, bool newPage)
+{
+    PrintedBand made;
+    made.height = height;
+    made.firstText = bandTexts_.size();
+    auto layout = std::make_shared<Layout>(fields);
+    for (BandField& f : *layout) {
+        bandTexts_.push_back(f.text);
+        f.text.clear();
+    }
+    made.fields = std::move(layout);
+    bands_.push_back(std::move(made));
+    Row r;
+    r.band = int(bands_.size()) - 1;
+    r.newPage = newPage;
+    rows_.push_back(r);
+    laidOut_ = false;
+}
+
 void BandedReport::addHeading(const QString& caption, const QString& key, bool newPage)
 {
-    PrintedBand head;
-    head.height = kLine + 1.5;
     BandField captionField;
     captionField.text = caption;
     captionField.bold = true;
@@ -622,13 +701,7 @@ void BandedReport::addHeading(const QString& caption, const QString& key, bool n
     keyField.left = groups.keyLeft;
     keyField.width = area().width() - groups.keyLeft;
     keyField.bold = true;
-    head.fields = {captionField, keyField};
-    bands_.push_back(head);
-    Row h;
-    h.band = int(bands_.size()) - 1;
-    h.newPage = newPage;
-    rows_.push_back(h);
-    laidOut_ = false;
+    addMadeBand(kLine + 1.5, {captionField, keyField}, newPage);
 }
 
 void BandedReport::beginLines() { clearRows(); }
@@ -642,39 +715,84 @@ void BandedReport::addGroupHeading(const QString& caption, const QString& key, b
 
 void BandedReport::endLines() { addSummary(); }
 
-int BandedReport::printBand(Band& band, const db::Query* row)
+bool BandedReport::printBand(Band& band, const db::Query* row, PrintedBand& out, std::vector<QString>& texts)
 {
     // The gap between the rows of a sheet is space: it prints without fields.
     if (!band.enabled || (band.fields.empty() && !band.beforePrint && &band != &betweenRows))
-        return -1;
+        return false;
     if (band.beforePrint)
         band.beforePrint(band, row);
-    PrintedBand printed;
-    printed.height = band.enabled ? band.height * band.scale : 0;
-    printed.background = band.background;
-    // A field is large: the row's are made in place, once.
-    printed.fields.reserve(size_t(std::count_if(band.fields.begin(), band.fields.end(), [](const BandField& f) { return f.visible; })));
-    for (const BandField& f : band.fields) {
+    out.height = band.enabled ? band.height * band.scale : 0;
+    out.background = band.background;
+    out.firstText = texts.size();
+    // The fields are bound to the rows' columns once, and print in the
+    // places the band's last print left while no hook moves them: only
+    // their texts are made for each row.
+    size_t kept = 0;
+    while (kept < lastLayouts_.size() && lastLayouts_[kept].first != &band)
+        ++kept;
+    if (kept == lastLayouts_.size())
+        lastLayouts_.emplace_back(&band, nullptr);
+    const std::shared_ptr<const Layout> before = lastLayouts_[kept].second;
+    Binding* binding = nullptr;
+    const bool placed = band.scale != 1.0 || band.innerLeft != 0 || band.innerTop != 0;
+    bool alike = before != nullptr;
+    size_t shown = 0;
+    for (size_t i = 0; i < band.fields.size(); ++i) {
+        const BandField& f = band.fields[i];
         if (!f.visible)
             continue;
-        BandField shown = f;
-        if (row && (!f.field.isEmpty() || f.formula))
-            shown.text = valueOf(*row, f.field, f.formula);
-        shown.text = f.mask.isEmpty() ? formatted(shown.text, f.format) : masked(shown.text, f.mask);
-        if (band.scale != 1.0 || band.innerLeft != 0 || band.innerTop != 0) {
-            shown.left = f.left * band.scale + band.innerLeft;
-            shown.top = f.top * band.scale + band.innerTop;
-            shown.width = f.width * band.scale;
-            shown.height = f.height * band.scale;
+        if (row && (!f.field.isEmpty() || f.formula)) {
+            if (!binding) {
+                auto at = std::find_if(bandBindings_.begin(), bandBindings_.end(), [&band](const auto& b) { return b.first == &band; });
+                binding = at != bandBindings_.end() ? &at->second : &bandBindings_.emplace_back(&band, Binding()).second;
+            }
+            QString value = valueAt(*binding, i, *row, f.field, f.formula);
+            if (i >= binding->shown.size())
+                binding->shown.resize(i + 1);
+            Binding::Shown& last = binding->shown[i];
+            if (last.decimals != decimals || last.format != f.format || last.mask != f.mask || last.value != value) {
+                last.text = f.mask.isEmpty() ? formatted(value, f.format) : masked(value, f.mask);
+                last.value = std::move(value);
+                last.format = f.format;
+                last.mask = f.mask;
+                last.decimals = decimals;
+            }
+            texts.push_back(last.text);
+        } else {
+            texts.push_back(f.mask.isEmpty() ? formatted(f.text, f.format) : masked(f.text, f.mask));
         }
-        printed.fields.push_back(std::move(shown));
+        alike = alike && shown < before->size() && printsAlike(band, placed, f, (*before)[shown]);
+        ++shown;
+    }
+    if (!alike || shown != before->size()) {
+        auto layout = std::make_shared<Layout>();
+        layout->reserve(shown);
+        for (const BandField& f : band.fields) {
+            if (!f.visible)
+                continue;
+            BandField& p = layout->emplace_back(f);
+            p.text.clear();
+            p.formula = nullptr;
+            if (placed) {
+                p.left = f.left * band.scale + band.innerLeft;
+                p.top = f.top * band.scale + band.innerTop;
+                p.width = f.width * band.scale;
+                p.height = f.height * band.scale;
+            }
+        }
+        lastLayouts_[kept].second = layout;
+        out.fields = std::move(layout);
+    } else {
+        out.fields = before;
     }
     if (band.afterPrint)
         band.afterPrint(band, row);
-    if (printed.height <= 0)
-        return -1;
-    bands_.push_back(std::move(printed));
-    return int(bands_.size()) - 1;
+    if (out.height <= 0) {
+        texts.resize(out.firstText);
+        return false;
+    }
+    return true;
 }
 
 void BandedReport::addBandRow(Band& band, const db::Query* row, bool newPage)
@@ -683,18 +801,20 @@ void BandedReport::addBandRow(Band& band, const db::Query* row, bool newPage)
     // starts here prints it so.
     int child = -1;
     if (&band == &detailBand && (!pageChild.fields.empty() || pageChild.beforePrint)) {
-        childStates_.push_back(pageChild);
+        if (childStates_.empty() || !sameState(childStates_.back(), pageChild))
+            childStates_.push_back(pageChild);
         child = int(childStates_.size()) - 1;
     }
-    const int index = printBand(band, row);
-    if (index < 0)
+    PrintedBand printed;
+    if (!printBand(band, row, printed, bandTexts_))
         return;
+    bands_.push_back(std::move(printed));
     Row r;
-    r.band = index;
+    r.band = int(bands_.size()) - 1;
     r.child = child;
     r.newPage = newPage;
     r.gap = &band == &betweenRows;
-    rows_.push_back(r);
+    rows_.push_back(std::move(r));
     laidOut_ = false;
 }
 
@@ -760,16 +880,14 @@ void BandedReport::layOut() const
         return;
     pages_.clear();
     pageChildren_.clear();
+    pageChildTexts_.clear();
     auto* self = const_cast<BandedReport*>(this);
     // The child band of the page header prints anew on each page.
     auto child = [&](size_t row) {
-        const size_t before = self->bands_.size();
         Band state = row < rows_.size() && rows_[row].child >= 0 ? childStates_[size_t(rows_[row].child)] : pageChild;
-        const int index = self->printBand(state, nullptr);
         PrintedBand printed;
-        if (index >= 0)
-            printed = self->bands_[size_t(index)];
-        self->bands_.resize(before);
+        if (!self->printBand(state, nullptr, printed, pageChildTexts_))
+            printed = PrintedBand();
         pageChildren_.push_back(printed);
         return printed.height;
     };
@@ -827,6 +945,7 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     if (page < 0 || page >= int(pages_.size()))
         return;
     paintingPage_ = page;
+    widths_.clear();  // the painter's device may be another than the last page's
     const QRectF a = area();
     painter.save();
     painter.scale(1.0 / kUnit, 1.0 / kUnit);
@@ -836,16 +955,21 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
         // columns on a narrower paper) are drawn narrower in proportion,
         // the same on every row, so that no column leaves the page.
         double right = 0;
-        for (const Row& r : rows_)
-            if (r.band >= 0)
-                for (const BandField& f : bands_[size_t(r.band)].fields)
-                    if (!f.text.trimmed().isEmpty() || f.barcode)
-                        right = std::max(right, f.left + f.width);
+        for (const Row& r : rows_) {
+            if (r.band < 0 || !bands_[size_t(r.band)].fields)
+                continue;
+            const PrintedBand& b = bands_[size_t(r.band)];
+            for (size_t i = 0; i < b.fields->size(); ++i) {
+                const BandField& f = (*b.fields)[i];
+                if (!bandTexts_[b.firstText + i].trimmed().isEmpty() || f.barcode)
+                    right = std::max(right, f.left + f.width);
+            }
+        }
         const double fit = right > a.width() && a.width() > 0 ? a.width() / right : 1.0;
         painter.setFont(bodyFont());
         for (const Placed& p : pages_[size_t(page)])
             if (rows_[size_t(p.row)].band >= 0)
-                paintBand(painter, bands_[size_t(rows_[size_t(p.row)].band)], p.top, fit);
+                paintBand(painter, bands_[size_t(rows_[size_t(p.row)].band)], bandTexts_, p.top, fit);
         painter.restore();
         return;
     }
@@ -927,12 +1051,12 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     painter.drawLine(box(0, top, a.width(), 0).topLeft(), box(0, top, a.width(), 0).topRight());
     painter.setFont(body);
     if (size_t(page) < pageChildren_.size())
-        paintBand(painter, pageChildren_[size_t(page)], headerHeight());
+        paintBand(painter, pageChildren_[size_t(page)], pageChildTexts_, headerHeight());
 
     for (const Placed& p : pages_[size_t(page)]) {
         const Row& row = rows_[size_t(p.row)];
         if (row.band >= 0) {
-            paintBand(painter, bands_[size_t(row.band)], p.top);
+            paintBand(painter, bands_[size_t(row.band)], bandTexts_, p.top);
             continue;
         }
         if (bandHeight > 0) {
@@ -1011,7 +1135,7 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
                 QRectF cell = across(col.left, p.top, col.width, kLine);
                 if (col.autoSize) {
                     // Grows to its text, from the edge its alignment keeps.
-                    const double need = painter.fontMetrics().horizontalAdvance(text) + 1.0;
+                    const double need = measured(painter, text) + 1.0;
                     if (need > cell.width()) {
                         if (col.align == Align::Right)
                             cell.setLeft(cell.right() - need);
@@ -1050,7 +1174,8 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     painter.restore();
 }
 
-void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double top, double across) const
+void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, const std::vector<QString>& texts, double top,
+                             double across) const
 {
     const QFont body = bodyFont();
     QFont bold = body;
@@ -1064,7 +1189,11 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
                                 band.background.name(), 0, Qt::AlignLeft, {}, {}});
         }
     }
-    for (const BandField& f : band.fields) {
+    static const Layout none;
+    const Layout& fields = band.fields ? *band.fields : none;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const BandField& f = fields[i];
+        const QString& text = texts[band.firstText + i];
         QRectF cell(f.left * across * kUnit, (top + f.top) * kUnit, f.width * across * kUnit,
                     (f.height > 0 ? f.height : kLine) * kUnit);
         if (f.drawing) {
@@ -1083,12 +1212,12 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
         }
         if (f.barcode) {
             // 1 mm clear at each side; the modules share the rest.
-            const QString modules = code39Modules(f.text);
+            const QString modules = code39Modules(text);
             const QRectF bars = cell.adjusted(kUnit, 0, -kUnit, 0);
             if (painted) {
                 const QRectF placed = (painter.transform() * paintingBase_).mapRect(cell);
                 painted->push_back({paintingPage_, PaintedKind::Barcode, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
-                                    f.text, modules.isEmpty() ? 0.0 : placed.width() / kUnit});
+                                    text, modules.isEmpty() ? 0.0 : placed.width() / kUnit});
             }
             if (modules.isEmpty() || bars.width() <= 0 || bars.height() <= 0)
                 continue;
@@ -1124,7 +1253,7 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
             font.setPixelSize(std::max(1, int(std::lround(f.fontSize * 25.4 / 72.0 * kUnit))));
         painter.setFont(font);
         if (f.autoSize)
-            cell.setWidth(painter.fontMetrics().horizontalAdvance(f.text) + 1.0);
+            cell.setWidth(measured(painter, text) + 1.0);
         int align = int(qtAlign(f.align));
         if (f.wrap)
             align |= Qt::TextWordWrap;
@@ -1137,9 +1266,23 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
         painter.setClipRect(cell);
         if (f.colour.isValid())
             painter.setPen(f.colour);
-        drawItem(painter, cell, align, f.text);
+        drawItem(painter, cell, align, text);
         painter.restore();
     }
+}
+
+int BandedReport::measured(QPainter& painter, const QString& text) const
+{
+    const QFont& font = painter.font();
+    auto at = std::find_if(widths_.begin(), widths_.end(), [&font](const auto& w) { return w.first == font; });
+    if (at == widths_.end())
+        at = widths_.insert(widths_.end(), {font, {}});
+    const auto found = at->second.constFind(text);
+    if (found != at->second.cend())
+        return found.value();
+    const int width = painter.fontMetrics().horizontalAdvance(text);
+    at->second.insert(text, width);
+    return width;
 }
 
 void BandedReport::drawItem(QPainter& painter, const QRectF& box, int flags, const QString& text) const
@@ -1148,7 +1291,7 @@ void BandedReport::drawItem(QPainter& painter, const QRectF& box, int flags, con
     // font until it fits (a figure never loses a digit to its column);
     // wrapped text keeps its size.
     const bool oneLine = !(flags & Qt::TextWordWrap) && !text.contains(QLatin1Char('\n'));
-    double width = painter.fontMetrics().horizontalAdvance(text);
+    double width = measured(painter, text);
     bool shrunk = false;
     if (oneLine && width > box.width() && box.width() > 0 && !text.isEmpty()) {
         painter.save();
@@ -1176,15 +1319,17 @@ void BandedReport::drawItem(QPainter& painter, const QRectF& box, int flags, con
         painter.restore();
 }
 
-QStringList BandedReport::bandText(const PrintedBand& band) const
+QStringList BandedReport::bandText(const PrintedBand& band, const std::vector<QString>& texts) const
 {
     // A line for each top (a text line's height apart), the texts placed
     // at two millimetres to a character; rules print as dashes on a line
     // of their own.
     // A drawing lists its own lines first.
     QStringList out;
+    if (!band.fields)
+        return out;
     std::vector<std::pair<int, std::vector<const BandField*>>> lines;
-    for (const BandField& f : band.fields) {
+    for (const BandField& f : *band.fields) {
         if (f.drawing) {
             out << f.drawing->dump;
             continue;
@@ -1201,13 +1346,13 @@ QStringList BandedReport::bandText(const PrintedBand& band) const
     for (auto& [line, fields] : lines) {
         std::sort(fields.begin(), fields.end(), [](const BandField* x, const BandField* y) { return x->left < y->left; });
         // A rule under or over a text of its line is left out of the text.
-        const bool texts = std::any_of(fields.begin(), fields.end(), [](const BandField* f) { return !f->rule; });
-        if (texts)
+        const bool written = std::any_of(fields.begin(), fields.end(), [](const BandField* f) { return !f->rule; });
+        if (written)
             fields.erase(std::remove_if(fields.begin(), fields.end(), [](const BandField* f) { return f->rule; }), fields.end());
         QString text;
         for (const BandField* f : fields) {
             const int chars = std::max(1, int(f->width / 2.0));
-            QString cut = f->rule ? QString(chars, QLatin1Char('-')) : f->text.left(chars);
+            QString cut = f->rule ? QString(chars, QLatin1Char('-')) : texts[band.firstText + size_t(f - band.fields->data())].left(chars);
             if (f->align == Align::Right)
                 cut = cut.rightJustified(chars);
             else if (f->align == Align::Center)
@@ -1262,11 +1407,11 @@ QString BandedReport::text() const
         out << thirdTitle;
     layOut();
     if (!pageChildren_.empty())
-        out << bandText(pageChildren_.front());
+        out << bandText(pageChildren_.front(), pageChildTexts_);
     const size_t rowsEnd = summaryFrom_ >= 0 ? size_t(summaryFrom_) : rows_.size();
     auto bandRows = [&](size_t from, size_t to) {
         for (size_t r = from; r < to; ++r)
-            out << bandText(bands_[size_t(rows_[r].band)]);
+            out << bandText(bands_[size_t(rows_[r].band)], bandTexts_);
     };
     if (bandHeight > 0) {
         // A line of the band for each top, its captions beside their values.
@@ -1278,7 +1423,7 @@ QString BandedReport::text() const
         for (size_t r = 0; r < rowsEnd; ++r) {
             const Row& row = rows_[r];
             if (row.band >= 0) {
-                out << bandText(bands_[size_t(row.band)]);
+                out << bandText(bands_[size_t(row.band)], bandTexts_);
                 continue;
             }
             for (double t : tops) {
@@ -1308,7 +1453,7 @@ QString BandedReport::text() const
     for (size_t r = 0; r < rowsEnd; ++r) {
         const Row& row = rows_[r];
         if (row.band >= 0) {
-            out << bandText(bands_[size_t(row.band)]);
+            out << bandText(bands_[size_t(row.band)], bandTexts_);
             continue;
         }
         std::vector<std::pair<double, QString>> cells;

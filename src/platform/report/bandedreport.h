@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QTransform>
@@ -376,23 +377,61 @@ private:
         bool gap = false;      // the between-rows band
         int shade = -1;        // striped: 0 white, 1 the stripe; -1 not striped
     };
-    // A band as it printed: its visible fields with their texts.
+    // A band as it printed: the places of its visible fields, shared by
+    // every print of the band that left them alike (their texts left out
+    // there), and their texts, one per field from `firstText` on in the
+    // list of texts kept with the band.
+    using Layout = std::vector<BandField>;
     struct PrintedBand {
         double height = 0;
         QColor background;
-        std::vector<BandField> fields;
+        std::shared_ptr<const Layout> fields;
+        size_t firstText = 0;
     };
-    int printBand(Band& band, const db::Query* row);
+    // Prints the band into `out`, its texts added to `texts`; false when it
+    // prints nothing (left out, or no height).
+    bool printBand(Band& band, const db::Query* row, PrintedBand& out, std::vector<QString>& texts);
     void addBandRow(Band& band, const db::Query* row, bool newPage = false);
+    // A band made here (a group's heading or subtotal) as the next row.
+    void addMadeBand(double height, const std::vector<BandField>& fields, bool newPage = false);
     void addHeading(const QString& caption, const QString& key, bool newPage);
     // `across` narrows the places and widths of the fields (a sheet laid
     // out wider than the page).
-    void paintBand(QPainter& painter, const PrintedBand& band, double top, double across = 1.0) const;
+    void paintBand(QPainter& painter, const PrintedBand& band, const std::vector<QString>& texts, double top,
+                   double across = 1.0) const;
     void drawItem(QPainter& painter, const QRectF& box, int flags, const QString& text) const;
+    // The width of a text in the painter's font, measured once a page for
+    // each text and font.
+    int measured(QPainter& painter, const QString& text) const;
+    mutable std::vector<std::pair<QFont, QHash<QString, int>>> widths_;
     mutable int paintingPage_ = 0;
     mutable QTransform paintingBase_;  // from the painter to the page, in tenths of a millimetre
-    QStringList bandText(const PrintedBand& band) const;
+    QStringList bandText(const PrintedBand& band, const std::vector<QString>& texts) const;
     void appendRow(db::Query& rows);
+    // The place of a field among the columns of `rows`, looked up once for
+    // each field of a band, column or sum while the rows stay the same.
+    struct Binding {
+        const db::Query* rows = nullptr;
+        std::vector<std::pair<QString, int>> places;
+        // The value each field of a band read last and its shown text: a
+        // value read again (a column repeating itself down the rows)
+        // shares that text instead of being written anew.
+        struct Shown {
+            QString value;
+            QString text;
+            Format format = Format::Text;
+            QString mask;
+            int decimals = -1;
+        };
+        std::vector<Shown> shown;
+    };
+    QString valueAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field, const Formula& formula);
+    Binding columnBinding_;
+    Binding sumBinding_;
+    Binding detailBinding_;
+    std::vector<std::pair<const Band*, Binding>> bandBindings_;
+    // The places each band printed last, for the next print to share.
+    std::vector<std::pair<const Band*, std::shared_ptr<const Layout>>> lastLayouts_;
     void loadSubDetails(size_t level, const db::Query& parent);
     struct Placed {
         int row;
@@ -405,8 +444,12 @@ private:
 
     std::vector<Row> rows_;
     std::vector<PrintedBand> bands_;
+    std::vector<QString> bandTexts_;
+    // The page child as rows found it: a row shares the state before it
+    // when no row changed the child in between.
     std::vector<Band> childStates_;
     mutable std::vector<PrintedBand> pageChildren_;  // per page
+    mutable std::vector<QString> pageChildTexts_;
     int summaryFrom_ = -1;                  // first row of the summary bands
     mutable int totalsPage_ = 0;
     void addSummary();

@@ -17,7 +17,6 @@
 #include "shell/routines/conversions.h"
 #include <QFile>
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <functional>
 #include <cmath>
@@ -97,7 +96,7 @@ struct WorkLine {
     QString forma;  // null on the document and item lines
     bool hasValue = true;
     double valor = 0;
-    std::array<db::Value, kColumnCount> cells{};  // the other columns; null where the line has none
+    db::Row cells = db::Row(kColumnCount);  // the other columns; null where the line has none
 };
 WorkLine line(const QString& tipo, const QString& forma = {}, bool hasValue = true)
 {
@@ -207,13 +206,13 @@ public:
                 l.cells[cForma] = textValue(cForma, l.forma);
             if (l.hasValue)
                 l.cells[cValor] = numberValue(l.valor);
-            out->rows.emplace_back(std::make_move_iterator(l.cells.begin()), std::make_move_iterator(l.cells.end()));
+            out->rows.push_back(std::move(l.cells));
         }
         return out;
     }
 
 private:
-    // A line is large: a deque adds one without moving the others.
+    // A deque adds a line without moving the others.
     std::deque<WorkLine> lines_;
     QHash<QString, int> index_;
     int last_ = -1;
@@ -759,79 +758,104 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
     rule.visible = false;
     band.fields.push_back(rule);
 
-    // What the rows printed so far decided.
+    // What the rows printed so far decided, and the band's fields the
+    // hooks move, found once: the hooks run for every line.
     struct State {
         bool itemsStarted = false;
+        size_t forma = 0, valor = 0, rotulo = 0, linha = 0, hNumero = 0;
+        std::vector<size_t> hidden;  // the item columns a form or seller line hides
+        std::vector<size_t> s, t, h, i;  // the fields of each prefix
     };
     auto state = std::make_shared<State>();
+    auto at = [&band](const QString& name) { return size_t(band.field(name) - band.fields.data()); };
+    state->forma = at(u"Forma"_s);
+    state->valor = at(u"Valor"_s);
+    state->rotulo = at(u"Rotulo"_s);
+    state->linha = at(u"Linha"_s);
+    state->hNumero = at(u"HNumero"_s);
+    for (const char* hidden : {"IDescricao", "IQtde", "IVlDesconto", "ICodigoFornecedor"})
+        if (band.field(QLatin1String(hidden)))
+            state->hidden.push_back(at(QLatin1String(hidden)));
+    for (size_t x = 0; x < band.fields.size(); ++x) {
+        const QString& name = band.fields[x].name;
+        if (name == u"IDescontoOculto"_s)
+            continue;
+        for (auto [prefix, list] : {std::pair{u'S', &state->s}, std::pair{u'T', &state->t}, std::pair{u'H', &state->h},
+                                    std::pair{u'I', &state->i}})
+            if (name.startsWith(prefix))
+                list->push_back(x);
+    }
     const bool sales = o.sales || o.dispatch;
     report::BandedReport* self = r.get();
-    auto show = [](report::Band& b, const QString& prefix, bool on, double top = -1) {
-        for (report::BandField& x : b.fields)
-            if (x.name.startsWith(prefix) && x.name != u"IDescontoOculto"_s) {
-                x.visible = on;
-                if (top >= 0)
-                    x.top = top;
-            }
+    auto show = [](report::Band& b, const std::vector<size_t>& fields, bool on, double top = -1) {
+        for (size_t x : fields) {
+            b.fields[x].visible = on;
+            if (top >= 0)
+                b.fields[x].top = top;
+        }
     };
-    band.beforePrint = [state, sales, self, show](report::Band& b, const db::Query* row) {
-        const QString tipo = row->textOf(u"Tipo"_s);
-        const QString forma = row->textOf(u"Forma"_s).trimmed();
-        b.field(u"Forma"_s)->visible = !forma.isEmpty();
-        b.field(u"Valor"_s)->visible = !forma.isEmpty();
-        if (!forma.isEmpty())
-            for (const char* hidden : {"IDescricao", "IQtde", "IVlDesconto", "ICodigoFornecedor"})
-                if (report::BandField* x = b.field(QLatin1String(hidden)))
-                    x->visible = false;
-        show(b, u"S"_s, forma.isEmpty() && !state->itemsStarted && sales && tipo == u"G"_s, 0);
+    // The lines' kind and form, by their places among the lines' columns.
+    auto kindOf = [](const db::Query* row) { return row->field(cTipo).asString(); };
+    band.beforePrint = [state, sales, self, show, kindOf](report::Band& b, const db::Query* row) {
+        const State& k = *state;
+        const QString tipo = kindOf(row);
+        const bool formLine = !row->field(cForma).asString().trimmed().isEmpty();
+        b.fields[k.forma].visible = formLine;
+        b.fields[k.valor].visible = formLine;
+        if (formLine)
+            for (size_t x : k.hidden)
+                b.fields[x].visible = false;
+        show(b, k.s, !formLine && !k.itemsStarted && sales && tipo == u"G"_s, 0);
         report::Band& child = self->pageChild;
+        report::BandField& rotulo = b.fields[k.rotulo];
+        report::BandField& linha = b.fields[k.linha];
         if (tipo == u"C"_s) {
             b.height = 22 * kPx;
             child.height = 24 * kPx;
         } else if (tipo == u"D"_s) {
             child.field(u"Titulo"_s)->text = u"Total por Vendedor"_s;
-            for (const char* hidden : {"IDescricao", "IQtde", "IVlDesconto", "ICodigoFornecedor"})
-                if (report::BandField* x = b.field(QLatin1String(hidden)))
-                    x->visible = false;
+            for (size_t x : k.hidden)
+                b.fields[x].visible = false;
             b.height = 55 * kPx;
-            b.field(u"Rotulo"_s)->visible = true;
-            b.field(u"Rotulo"_s)->top = 28 * kPx;
-            b.field(u"Linha"_s)->visible = true;
-            b.field(u"Linha"_s)->top = 46 * kPx;
-        } else if (tipo == u"F"_s && !b.field(u"Rotulo"_s)->visible && !state->itemsStarted && sales) {
+            rotulo.visible = true;
+            rotulo.top = 28 * kPx;
+            linha.visible = true;
+            linha.top = 46 * kPx;
+        } else if (tipo == u"F"_s && !rotulo.visible && !k.itemsStarted && sales) {
             child.field(u"Titulo"_s)->visible = false;
-            show(b, u"T"_s, true, 23 * kPx);
+            show(b, k.t, true, 23 * kPx);
             b.height = 55 * kPx;
-            b.field(u"Linha"_s)->visible = true;
-            b.field(u"Linha"_s)->top = 46 * kPx;
-        } else if (tipo == u"I"_s && !state->itemsStarted) {
+            linha.visible = true;
+            linha.top = 46 * kPx;
+        } else if (tipo == u"I"_s && !k.itemsStarted) {
             state->itemsStarted = true;
             child.field(u"Titulo"_s)->visible = false;
             child.height = 0;
             b.height = 45 * kPx;
-            b.field(u"Linha"_s)->visible = true;
-            b.field(u"Linha"_s)->top = 20 * kPx;
-            show(b, u"T"_s, false);
-            show(b, u"S"_s, false);
-            show(b, u"H"_s, true, 0);
-            show(b, u"I"_s, true, 23 * kPx);
+            linha.visible = true;
+            linha.top = 20 * kPx;
+            show(b, k.t, false);
+            show(b, k.s, false);
+            show(b, k.h, true, 0);
+            show(b, k.i, true, 23 * kPx);
         }
     };
-    band.afterPrint = [show](report::Band& b, const db::Query* row) {
-        const QString tipo = row->textOf(u"Tipo"_s);
+    band.afterPrint = [state, show, kindOf](report::Band& b, const db::Query* row) {
+        const State& k = *state;
+        const QString tipo = kindOf(row);
         if (tipo == u"D"_s) {
-            b.field(u"Rotulo"_s)->visible = false;
-            b.field(u"Linha"_s)->visible = false;
+            b.fields[k.rotulo].visible = false;
+            b.fields[k.linha].visible = false;
             b.height = 22 * kPx;
-        } else if (tipo == u"F"_s && b.field(u"Linha"_s)->visible && !b.field(u"HNumero"_s)->visible) {
-            show(b, u"T"_s, false);
-            b.field(u"Linha"_s)->visible = false;
+        } else if (tipo == u"F"_s && b.fields[k.linha].visible && !b.fields[k.hNumero].visible) {
+            show(b, k.t, false);
+            b.fields[k.linha].visible = false;
             b.height = 18 * kPx;
-        } else if (tipo == u"I"_s && b.field(u"HNumero"_s)->visible) {
+        } else if (tipo == u"I"_s && b.fields[k.hNumero].visible) {
             b.height = 18 * kPx;
-            show(b, u"I"_s, true, 0);
-            show(b, u"H"_s, false);
-            b.field(u"Linha"_s)->visible = false;
+            show(b, k.i, true, 0);
+            show(b, k.h, false);
+            b.fields[k.linha].visible = false;
         }
     };
 
