@@ -4,6 +4,7 @@
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/statementkind.h"
 #include "platform/db/storedtext.h"
 #include "platform/db/transaction.h"
 #include <gtest/gtest.h>
@@ -147,6 +148,49 @@ TEST_F(DbTest, AfterALostConnectionOnlyPlainReadsAreSentAgain)
         EXPECT_TRUE(q.open(QStringLiteral("select count(*) from lost")));
         EXPECT_EQ(q.field(0).asInteger(), 0) << "no write was sent twice or half";
     }
+}
+
+// What a statement is to its session, told from its words in any case past
+// blanks, comments and parentheses: a read that names a user variable, locks
+// or writes a file is none.
+TEST(StatementKindTest, KindsOfStatementTexts)
+{
+    using db::StatementKind;
+    const struct {
+        const char16_t* sql;
+        StatementKind kind;
+    } cases[] = {
+        {u"select 1", StatementKind::Read},
+        {u"  SELECT * from t", StatementKind::Read},
+        {u"/* a note */ ((Select 1))", StatementKind::Read},
+        {u"-- a line\n# another\nshow tables", StatementKind::Read},
+        {u"desc t", StatementKind::Read},
+        {u"EXPLAIN select 1", StatementKind::Read},
+        {u"with x as (select 1) select * from x", StatementKind::Read},
+        {u"select @@session.sql_mode, @@@@x", StatementKind::Read},
+        {u"selected from t", StatementKind::Write},
+        {u"descr t", StatementKind::Write},
+        {u"insert into t values (1)", StatementKind::Write},
+        {u"", StatementKind::Write},
+        {u"/* never closed select 1", StatementKind::Write},
+        {u"1 select", StatementKind::Write},
+        {u"select @total", StatementKind::Write},
+        {u"select @@@x", StatementKind::Write},
+        {u"select Last_Insert_Id()", StatementKind::Write},
+        {u"select n from t FOR UPDATE", StatementKind::Write},
+        {u"select n from t lock in share mode", StatementKind::Write},
+        {u"select * into OUTFILE '/tmp/x' from t", StatementKind::Write},
+        {u"select nextval(s)", StatementKind::Write},
+        {u"select get_loc\u212A('x', 1)", StatementKind::Write},
+        {u"begin", StatementKind::Begin},
+        {u"START  Transaction", StatementKind::Begin},
+        {u"start slave", StatementKind::Write},
+        {u"/* end */ COMMIT", StatementKind::Commit},
+        {u"rollback", StatementKind::Rollback},
+        {u"ROLLBACK TO sp1", StatementKind::Write},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::statementKind(QStringView(c.sql)), c.kind) << QString::fromUtf16(c.sql).toStdString();
 }
 
 TEST_F(DbTest, ATransactionLostWithItsSessionWritesNothing)

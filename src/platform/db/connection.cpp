@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/statementkind.h"
 #include "platform/db/storedtext.h"
 #include <mysql.h>
 #include <errmsg.h>
@@ -33,65 +34,130 @@ std::function<void(const Connection&, const QString&)>& statementObserver()
     return observer;
 }
 
-enum class StatementKind { Read, Write, Begin, Commit, Rollback };
-
-// The first words of a statement in lower case, past blanks, comments and
-// opening parentheses.
-QStringList leadingWords(const QString& sql, int count)
+// The character as it is in the statement's lower case when that is one
+// ASCII character, else 0: the words and marks looked for are all ASCII.
+char16_t lowerAscii(QChar c)
 {
-    QStringList words;
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    const QString lower = QString(c).toLower();
+    return lower.size() == 1 && lower.at(0).unicode() < 0x80 ? lower.at(0).unicode() : 0;
+}
+
+// Whether the text at i is the word (ASCII, lower case) in any case.
+bool matchesAt(QStringView sql, qsizetype i, QLatin1StringView word)
+{
+    if (sql.size() - i < word.size())
+        return false;
+    for (qsizetype k = 0; k < word.size(); ++k)
+        if (lowerAscii(sql.at(i + k)) != char16_t(word.at(k).unicode()))
+            return false;
+    return true;
+}
+
+// The first words of a statement, past blanks, comments and opening
+// parentheses, as views into its text.
+int leadingWords(QStringView sql, QStringView* words, int count)
+{
+    int found = 0;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    while (i < n && words.size() < count) {
+    while (i < n && found < count) {
         const QChar c = sql.at(i);
-        if (c.isSpace() || c == QLatin1Char('(')) {
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c.isSpace() || c == u'(') {
             ++i;
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype end = sql.indexOf(u"*/", i + 2);
             i = end < 0 ? n : end + 2;
-        } else if (sql.mid(i, 2) == QLatin1String("--") || c == QLatin1Char('#')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+        } else if ((c == u'-' && next == u'-') || c == u'#') {
+            const qsizetype end = sql.indexOf(u'\n', i);
             i = end < 0 ? n : end + 1;
-        } else if (c.isLetter() || c == QLatin1Char('_')) {
+        } else if (c.isLetter() || c == u'_') {
             const qsizetype start = i;
-            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_')))
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_'))
                 ++i;
-            words << sql.mid(start, i - start).toLower();
+            words[found++] = sql.mid(start, i - start);
         } else {
             break;
         }
     }
-    return words;
+    return found;
 }
 
-StatementKind statementKind(const QString& sql)
+bool isWord(QStringView word, QLatin1StringView keyword)
 {
-    const QStringList words = leadingWords(sql, 2);
-    const QString first = words.value(0);
-    const QString second = words.value(1);
-    if (first == QLatin1String("begin") || (first == QLatin1String("start") && second == QLatin1String("transaction")))
+    return word.size() == keyword.size() && matchesAt(word, 0, keyword);
+}
+
+// A user variable (one @, not the @@ of a system variable): a run of an odd
+// number of @ holds one.
+bool namesUserVariable(QStringView sql)
+{
+    for (qsizetype i = 0, n = sql.size(); i < n;) {
+        if (sql.at(i) != u'@') {
+            ++i;
+            continue;
+        }
+        qsizetype run = 0;
+        while (i < n && sql.at(i) == u'@')
+            ++i, ++run;
+        if (run % 2)
+            return true;
+    }
+    return false;
+}
+
+// Whether a read locks, writes a file or leans on the session's own state.
+bool namesSessionState(QStringView sql)
+{
+    static const QLatin1StringView marks[] = {
+        QLatin1StringView("last_insert_id"), QLatin1StringView("found_rows"), QLatin1StringView("row_count"),
+        QLatin1StringView("for update"),     QLatin1StringView("lock in share mode"),
+        QLatin1StringView("get_lock"),       QLatin1StringView("release_lock"), QLatin1StringView("outfile"),
+        QLatin1StringView("dumpfile"),       QLatin1StringView("nextval"),      QLatin1StringView("setval")};
+    for (qsizetype i = 0, n = sql.size(); i < n; ++i) {
+        const char16_t c = lowerAscii(sql.at(i));
+        if (c == 0)
+            continue;
+        for (const QLatin1StringView mark : marks)
+            if (char16_t(mark.front().unicode()) == c && matchesAt(sql, i, mark))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+StatementKind statementKind(QStringView sql)
+{
+    QStringView words[2];
+    leadingWords(sql, words, 2);
+    const QStringView first = words[0];
+    const QStringView second = words[1];
+    if (isWord(first, QLatin1StringView("begin"))
+        || (isWord(first, QLatin1StringView("start")) && isWord(second, QLatin1StringView("transaction"))))
         return StatementKind::Begin;
-    if (first == QLatin1String("commit"))
+    if (isWord(first, QLatin1StringView("commit")))
         return StatementKind::Commit;
-    if (first == QLatin1String("rollback") && second != QLatin1String("to"))
+    if (isWord(first, QLatin1StringView("rollback")) && !isWord(second, QLatin1StringView("to")))
         return StatementKind::Rollback;
-    static const QStringList reads{QStringLiteral("select"),  QStringLiteral("show"), QStringLiteral("describe"),
-                                   QStringLiteral("desc"),    QStringLiteral("explain"), QStringLiteral("with"),
-                                   QStringLiteral("help")};
-    if (!reads.contains(first))
+    static const QLatin1StringView reads[] = {
+        QLatin1StringView("select"), QLatin1StringView("show"),    QLatin1StringView("describe"),
+        QLatin1StringView("desc"),   QLatin1StringView("explain"), QLatin1StringView("with"),
+        QLatin1StringView("help")};
+    if (std::none_of(std::begin(reads), std::end(reads), [&](QLatin1StringView r) { return isWord(first, r); }))
         return StatementKind::Write;
     // A read that locks, writes a file or leans on the session's own state
     // (user variables, the last insert id) would mean something else on a
     // new session: it is no plain read.
-    const QString lower = sql.toLower();
-    if (QString(lower).remove(QLatin1String("@@")).contains(QLatin1Char('@')))
+    if (namesUserVariable(sql) || namesSessionState(sql))
         return StatementKind::Write;
-    for (const char* mark : {"last_insert_id", "found_rows", "row_count", "for update", "lock in share mode",
-                             "get_lock", "release_lock", "outfile", "dumpfile", "nextval", "setval"})
-        if (lower.contains(QLatin1String(mark)))
-            return StatementKind::Write;
     return StatementKind::Read;
 }
+
+namespace {
 
 // What the server changed of the values a session's open transaction
 // wrote: said when the transaction is committed, so that no row stays
