@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -41,8 +42,8 @@ char16_t lowerAscii(QChar c)
     const char16_t u = c.unicode();
     if (u < 0x80)
         return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-    const QString lower = QString(c).toLower();
-    return lower.size() == 1 && lower.at(0).unicode() < 0x80 ? lower.at(0).unicode() : 0;
+    // The Kelvin sign is the one other character whose lower case is ASCII.
+    return u == 0x212A ? u'k' : 0;
 }
 
 // Whether the text at i is the word (ASCII, lower case) in any case.
@@ -117,9 +118,20 @@ bool namesSessionState(QStringView sql)
         QLatin1StringView("for update"),     QLatin1StringView("lock in share mode"),
         QLatin1StringView("get_lock"),       QLatin1StringView("release_lock"), QLatin1StringView("outfile"),
         QLatin1StringView("dumpfile"),       QLatin1StringView("nextval"),      QLatin1StringView("setval")};
-    for (qsizetype i = 0, n = sql.size(); i < n; ++i) {
+    // The pairs of letters a mark starts with: most places of a text start
+    // none, and are passed over on a look at two characters.
+    static const std::array<std::uint32_t, 26> starts = [] {
+        std::array<std::uint32_t, 26> pairs{};
+        for (const QLatin1StringView mark : marks)
+            pairs[size_t(mark.at(0).unicode() - 'a')] |= std::uint32_t(1) << (mark.at(1).unicode() - 'a');
+        return pairs;
+    }();
+    for (qsizetype i = 0, n = sql.size() - 1; i < n; ++i) {
         const char16_t c = lowerAscii(sql.at(i));
-        if (c == 0)
+        if (c < u'a' || c > u'z' || !starts[c - u'a'])
+            continue;
+        const char16_t d = lowerAscii(sql.at(i + 1));
+        if (d < u'a' || d > u'z' || !(starts[c - u'a'] >> (d - u'a') & 1))
             continue;
         for (const QLatin1StringView mark : marks)
             if (char16_t(mark.front().unicode()) == c && matchesAt(sql, i, mark))
