@@ -485,12 +485,9 @@ TEST_F(HeadOffice, AStepCutShortLosesNothing)
                  {"exchange.merge.venda", "| 10/1,12/1 | 10A1,12A1 | A100,B0 | MATRIZ | CARTAO,CHEQUE"},
                  {"exchange.merge.apurado", "| MATRIZ | CARTAO,CHEQUE"}};
     // The children side by side: each takes a package database of its own.
-    std::vector<const char*> steps;
-    for (const auto& c : cases)
-        steps.push_back(c.step);
     const std::vector<QStringList> children =
-        testing_support::killedChildren(u"HeadOffice.DISABLED_KilledTakeInChild"_s, u"ZIVARA_XCHG"_s, steps);
-    for (size_t i = 0; i < steps.size(); ++i) {
+        testing_support::killedChildrenOf(u"HeadOffice.DISABLED_KilledTakeInChild"_s, u"ZIVARA_XCHG"_s, cases);
+    for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.step);
         const QStringList& written = children[i];

@@ -32,4 +32,14 @@ QStringList killedChild(const QString& child, const QString& prefix, const char*
 // run's printer or folder is started one at a time).
 std::vector<QStringList> killedChildren(const QString& child, const QString& prefix, const std::vector<const char*>& steps);
 
+// The same for a table of cases, each naming its step in `step`.
+template <typename Cases>
+std::vector<QStringList> killedChildrenOf(const QString& child, const QString& prefix, const Cases& cases)
+{
+    std::vector<const char*> steps;
+    for (const auto& c : cases)
+        steps.push_back(c.step);
+    return killedChildren(child, prefix, steps);
+}
+
 } // namespace testing_support

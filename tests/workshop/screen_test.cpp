@@ -454,12 +454,9 @@ TEST_F(TelaOficina, AKilledConversionLeavesTheBudgetOrTheOrderWhole)
                  {"oficina.conversao.ledger", false},   {"oficina.conversao.stock", false},
                  {"oficina.conversao.commit", false},   {"oficina.conversao.committed", true},
                  {"", true}};
-    std::vector<const char*> kills;
-    for (const auto& c : steps)
-        kills.push_back(c.step);
     const std::vector<QStringList> children =
-        killedChildren(u"TelaOficina.DISABLED_KilledConversionChild"_s, u"ZIVARA_OFICINA"_s, kills);
-    for (size_t i = 0; i < kills.size(); ++i) {
+        killedChildrenOf(u"TelaOficina.DISABLED_KilledConversionChild"_s, u"ZIVARA_OFICINA"_s, steps);
+    for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& c = steps[i];
         SCOPED_TRACE(c.step);
         const QStringList& written = children[i];

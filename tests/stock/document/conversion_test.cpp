@@ -195,12 +195,9 @@ TEST_F(DocumentConversion, AKilledConversionLeavesTheQuoteOrTheSaleWhole)
                  {"conversao.cashbook", false}, {"conversao.stock", false}, {"conversao.commit", false},
                  {"conversao.committed", true}, {"", true}};
     // The children run side by side, each on databases of its own.
-    std::vector<const char*> kills;
-    for (const auto& c : steps)
-        kills.push_back(c.step);
-    const std::vector<QStringList> children =
-        testing_support::killedChildren(u"DocumentConversion.DISABLED_KilledConversionChild"_s, u"ZIVARA_CONVERSION"_s, kills);
-    for (size_t i = 0; i < kills.size(); ++i) {
+    const std::vector<QStringList> children = testing_support::killedChildrenOf(
+        u"DocumentConversion.DISABLED_KilledConversionChild"_s, u"ZIVARA_CONVERSION"_s, steps);
+    for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& c = steps[i];
         SCOPED_TRACE(c.step);
         const QStringList& written = children[i];

@@ -83,19 +83,6 @@ protected:
         other.password = hub().ZivaraRede.password;
         return other.connect();
     }
-    // Runs the child test `child` of this binary once for each step, killed
-    // at it (its environment: `prefix`_CHILD the folder it writes to,
-    // `prefix`_KILL_AT the step), all at once, each on databases of its own;
-    // answers, in the steps' order, the lines of the file "base" each wrote
-    // there (its database first), empty for one that did not end by the kill.
-    template <typename Steps>
-    static std::vector<QStringList> killedChildren(const QString& child, const QString& prefix, const Steps& steps)
-    {
-        std::vector<const char*> kills;
-        for (const auto& c : steps)
-            kills.push_back(c.step);
-        return testing_support::killedChildren(child, prefix, kills);
-    }
     QString header(const char* column)
     {
         return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral("+0 from venda where numero=")
@@ -509,7 +496,7 @@ TEST_F(ItemPost, AKilledLinePostLeavesLineStockAndTotalTogether)
     } steps[] = {{"movimento.inicio", false}, {"movimento.lines", false}, {"movimento.stock", false},
                  {"movimento.commit", false}, {"movimento.committed", true}, {"", true}};
     const std::vector<QStringList> children =
-        killedChildren(QStringLiteral("ItemPost.DISABLED_KilledLinePostChild"), QStringLiteral("ZIVARA_LINE"), steps);
+        testing_support::killedChildrenOf(QStringLiteral("ItemPost.DISABLED_KilledLinePostChild"), QStringLiteral("ZIVARA_LINE"), steps);
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& c = steps[i];
         SCOPED_TRACE(c.step);
@@ -580,7 +567,7 @@ TEST_F(ItemPost, AKilledHeaderPostLeavesHeaderLedgerAndCostsTogether)
                  {"cabecalho.ledger", false},  {"cabecalho.stock", false},  {"cabecalho.commit", false},
                  {"cabecalho.committed", true}, {"", true}};
     const std::vector<QStringList> children =
-        killedChildren(QStringLiteral("ItemPost.DISABLED_KilledHeaderPostChild"), QStringLiteral("ZIVARA_HEADER"), steps);
+        testing_support::killedChildrenOf(QStringLiteral("ItemPost.DISABLED_KilledHeaderPostChild"), QStringLiteral("ZIVARA_HEADER"), steps);
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& c = steps[i];
         SCOPED_TRACE(c.step);
