@@ -393,6 +393,85 @@ TEST_F(Backup, DumpsLoadIntoTheProgramsTableWithTheSameRows)
     serverExec(QStringLiteral("drop database if exists `%1`").arg(empty));
 }
 
+// A run over several tables hands each table the very dump a run of its own
+// gives it, whatever its rows hold, by either way of dumping; a table that
+// is not there (or that the dump program cannot find) fails alone.
+TEST_F(Backup, ARunOverSeveralTablesGivesEachTableItsOwnDump)
+{
+    const QString db = base() + QStringLiteral("corte");
+    ASSERT_TRUE(serverExec(QStringLiteral("drop database if exists `%1`").arg(db)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(db)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.marcas (recno int primary key, texto text, foto blob)").arg(db)));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.marcas values "
+                                          "(1, '\\n\\n--\\n-- Table structure for table `vazia`\\n--\\n\\nUNLOCK TABLES;\\n', "
+                                          "0x0a0a2d2d0a2d2d205461626c65), "
+                                          "(2, '-- Table structure for table `marcas`', null), (3, 'UNLOCK TABLES;', '')")
+                               .arg(db)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.`a``b` (recno int primary key)").arg(db)));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.`a``b` values (7)").arg(db)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.vazia (recno int primary key)").arg(db)));
+    // The dumps are read on an account that sees a table it may not dump.
+    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.perdida (recno int primary key, valor int)").arg(db)));
+    serverExec(QStringLiteral("drop user if exists 'zivara_corte'@'127.0.0.1'"));
+    ASSERT_TRUE(serverExec(QStringLiteral("create user 'zivara_corte'@'127.0.0.1' identified by 'corte'")));
+    for (const char* table : {"marcas", "`a``b`", "vazia"})
+        ASSERT_TRUE(serverExec(QStringLiteral("grant select on `%1`.%2 to 'zivara_corte'@'127.0.0.1'").arg(db, QLatin1String(table))));
+    ASSERT_TRUE(serverExec(QStringLiteral("grant select (recno) on `%1`.perdida to 'zivara_corte'@'127.0.0.1'").arg(db)));
+    db::Connection reader;
+    admin::internal::copyAccount(hub().ZivaraRede, reader, db);
+    reader.user = QStringLiteral("zivara_corte");
+    reader.password = QStringLiteral("corte");
+    const struct {
+        QStringList tables;
+        QStringList failing;
+    } runs[] = {
+        {{"marcas", "a`b", "falta", "vazia"}, {"falta"}},
+        // The run fails: it is made again table by table.
+        {{"vazia", "perdida", "marcas"}, {"perdida"}},
+    };
+    for (bool program : {true, false}) {
+        SCOPED_TRACE(program ? "mariadb-dump" : "select");
+        admin::internal::useDumpProgram() = program;
+        for (const auto& run : runs) {
+            SCOPED_TRACE(qPrintable(run.tables.join(',')));
+            QStringList handed;
+            ASSERT_TRUE(admin::internal::dumpTables(reader, db, run.tables,
+                                                    [&](const QString& table, QByteArray& dump, const QString& error) {
+                handed << table;
+                QByteArray alone;
+                QString aloneError;
+                const bool made = admin::internal::dumpTable(reader, db, table, alone, aloneError);
+                if (run.failing.contains(table)) {
+                    EXPECT_FALSE(error.isEmpty()) << qPrintable(table);
+                    EXPECT_TRUE(dump.isEmpty()) << qPrintable(table);
+                    EXPECT_FALSE(made) << qPrintable(table);
+                    return true;
+                }
+                EXPECT_TRUE(error.isEmpty()) << qPrintable(table) << ": " << qPrintable(error);
+                EXPECT_TRUE(made) << qPrintable(aloneError);
+                EXPECT_EQ(QString::fromUtf8(dump), QString::fromUtf8(alone)) << qPrintable(table);
+                return true;
+            }));
+            EXPECT_EQ(handed, run.tables);
+        }
+    }
+    // The tricky rows come back whole from the several tables' run.
+    QByteArray marcas;
+    QString error;
+    admin::internal::useDumpProgram() = true;
+    ASSERT_TRUE(admin::internal::dumpTables(reader, db, {"vazia", "marcas"}, [&](const QString& table, QByteArray& dump,
+                                                                                          const QString&) {
+        if (table == QLatin1String("marcas"))
+            marcas = dump;
+        return true;
+    }));
+    qint64 rows = 0;
+    EXPECT_TRUE(admin::internal::checkDump(marcas, QStringLiteral("marcas"), error, QStringLiteral("dump"), &rows)) << qPrintable(error);
+    EXPECT_EQ(rows, 3);
+    serverExec(QStringLiteral("drop user if exists 'zivara_corte'@'127.0.0.1'"));
+    serverExec(QStringLiteral("drop database if exists `%1`").arg(db));
+}
+
 TEST_F(Backup, AFailedArchiveLeavesTheOldOneAndNoPart)
 {
     const QString zip = folder().file(QStringLiteral("d2/grupo.zip"));
@@ -662,35 +741,47 @@ TEST_P(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
     db::Connection load;
     admin::internal::copyAccount(hub().ZivaraRede, load, scratch);
     ASSERT_TRUE(load.connect());
-    int dumped = 0, loaded = 0;
+    // The share's tables, made as the program makes them, then dumped each
+    // way in one run.
+    QStringList tables;
     int index = 0;
-    for (const auto& line : admin::internal::tableCatalogue()) {
-        if (index++ % kDumpShares != GetParam())
-            continue;
-        hub().schema().RebuildTable(line.table, false);
-        for (bool program : {true, false}) {
-            admin::internal::useDumpProgram() = program;
-            QByteArray dump;
-            QString error;
-            if (!admin::internal::dumpTable(hub().ZivaraRede, base(), line.table, dump, error))
-                continue;
+    for (const auto& line : admin::internal::tableCatalogue())
+        if (index++ % kDumpShares == GetParam())
+            tables << line.table;
+    for (const QString& table : tables)
+        hub().schema().RebuildTable(table, false);
+    int dumped = 0, loaded = 0;
+    for (bool program : {true, false}) {
+        admin::internal::useDumpProgram() = program;
+        ASSERT_TRUE(admin::internal::dumpTables(hub().ZivaraRede, base(), tables, [&](const QString& table, QByteArray& dump,
+                                                                                    const QString& failed) {
+            if (!failed.isEmpty())
+                return true;
             ++dumped;
-            EXPECT_TRUE(admin::internal::checkDump(dump, line.table, error)) << qPrintable(error);
-            const auto definition = admin::internal::programTable(line.table, admin::internal::TableHome::Both);
+            QString error;
+            EXPECT_TRUE(admin::internal::checkDump(dump, table, error)) << qPrintable(error);
+            const auto definition = admin::internal::programTable(table, admin::internal::TableHome::Both);
             if (program || !definition || dump.count("INSERT INTO") == 0)
-                continue;
-            const QString zip = folder().file(QStringLiteral("cada/") + line.table + QStringLiteral(".zip"));
-            ASSERT_TRUE(admin::internal::writeArchive(zip, line.table, dump, error)) << qPrintable(error);
-            serverExec(QStringLiteral("drop table if exists `%1`.`%2`").arg(scratch, line.table));
-            ASSERT_TRUE(serverExec(admin::internal::programTableStatement(hub().schema(), *definition,
-                                                                          QStringLiteral("`%1`.`%2`").arg(scratch, line.table))));
-            EXPECT_TRUE(admin::internal::loadRows(load, line.table, definition->columnNames(), zip, error))
-                << qPrintable(line.table) << ": " << qPrintable(error);
-            EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.`%2`").arg(scratch, line.table)),
-                      serverValue(QStringLiteral("select count(*) from `%1`.`%2`").arg(base(), line.table)))
-                << qPrintable(line.table);
+                return true;
+            const QString zip = folder().file(QStringLiteral("cada/") + table + QStringLiteral(".zip"));
+            if (!admin::internal::writeArchive(zip, table, dump, error)) {
+                ADD_FAILURE() << qPrintable(error);
+                return false;
+            }
+            serverExec(QStringLiteral("drop table if exists `%1`.`%2`").arg(scratch, table));
+            if (!serverExec(admin::internal::programTableStatement(hub().schema(), *definition,
+                                                                   QStringLiteral("`%1`.`%2`").arg(scratch, table)))) {
+                ADD_FAILURE() << qPrintable(table) << ": the program's table was not made";
+                return false;
+            }
+            EXPECT_TRUE(admin::internal::loadRows(load, table, definition->columnNames(), zip, error))
+                << qPrintable(table) << ": " << qPrintable(error);
+            EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.`%2`").arg(scratch, table)),
+                      serverValue(QStringLiteral("select count(*) from `%1`.`%2`").arg(base(), table)))
+                << qPrintable(table);
             ++loaded;
-        }
+            return true;
+        }));
     }
     admin::internal::useDumpProgram() = true;
     // More than 300 dumps in all, and more than ten tables loaded back: each

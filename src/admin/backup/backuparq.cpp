@@ -527,9 +527,44 @@ TableHome TBackupArq::homeOf(const QString& database) const
     return local ? TableHome::Workstation : TableHome::Other;
 }
 
+void TBackupArq::makeSafetyCopies(const std::vector<std::pair<QString, QString>>& tables)
+{
+    safety_.clear();
+    // A folder of its own: the copies are made before any archive is read,
+    // and a restore may read a folder of copies made in the same second.
+    const QString stamp = base_ + QStringLiteral("/backup/seguranca/") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    safetyFolder_ = stamp + QLatin1Char('/');
+    for (int n = 2; QFileInfo::exists(safetyFolder_); ++n)
+        safetyFolder_ = stamp + QLatin1Char('-') + QString::number(n) + QLatin1Char('/');
+    std::map<QString, QStringList> byDatabase;
+    for (const auto& [database, table] : tables)
+        byDatabase[database] << table;
+    for (const auto& [database, names] : byDatabase)
+        dumpTables(connectionOf(database), database, names, [&](const QString& table, QByteArray& dump, const QString& failed) {
+            QString error = failed;
+            if (error.isEmpty())
+                writeArchive(safetyFolder_ + table + QStringLiteral(".zip"), table, dump, error);
+            safety_[{database, table}] = error;
+            return true;
+        });
+}
+
 bool TBackupArq::restoreOne(const QString& database, const QString& table, QString& error)
 {
     db::Connection& target = connectionOf(database);
+    // The copy made with the others is kept only where the table's own
+    // would have been made: once its rows loaded, just before it is
+    // replaced.
+    struct Unused {
+        QString path;
+        ~Unused()
+        {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } unused;
+    if (const auto copy = safety_.find({database, table}); copy != safety_.end() && copy->second.isEmpty())
+        unused.path = safetyFolder_ + table + QStringLiteral(".zip");
     // The table is made from the program's own definition, never from what
     // the archive declares; only the archive's rows go into it, each value
     // bound as a parameter.
@@ -583,11 +618,13 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     exists.close();
     QString sql;
     if (present) {
+        unused.path.clear();
+        // A table that got no copy with the others is dumped alone.
+        const auto copy = safety_.find({database, table});
         QByteArray safety;
-        const QString folder = base_ + QStringLiteral("/backup/seguranca/")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('/');
-        if (!dumpTable(target, database, table, safety, error)
-            || !writeArchive(folder + table + QStringLiteral(".zip"), table, safety, error)) {
+        if ((copy == safety_.end() || !copy->second.isEmpty())
+            && (!dumpTable(target, database, table, safety, error)
+                || !writeArchive(safetyFolder_ + table + QStringLiteral(".zip"), table, safety, error))) {
             dropScratch();
             return false;
         }
@@ -644,6 +681,13 @@ void TBackupArq::RestaurarGenerico()
     hub_.clock().StopAllTimers();
     {
         const ui::WaitCursor wait;
+        // The tables about to be replaced are copied first, all at once.
+        const bool kept = QDir(base_ + QStringLiteral("/backup/seguranca")).exists();
+        std::vector<std::pair<QString, QString>> replaced;
+        for (const TickedEntry& ticked : tickedEntries())
+            if (QFile::exists(chosen_ + ticked.archive) && !damaged.count(ticked.table))
+                replaced.emplace_back(ticked.database, ticked.table);
+        makeSafetyCopies(replaced);
         Gauge->setMaximum(qMax(1, Box->count()));
         for (const auto& [row, database, table, archive] : tickedEntries()) {
             if (!QFile::exists(chosen_ + archive)) {
@@ -671,6 +715,10 @@ void TBackupArq::RestaurarGenerico()
             Gauge->setValue(row + 1);
         }
         clearLists();
+        // No copy kept, no folder left.
+        QDir().rmdir(safetyFolder_);
+        if (!kept)
+            QDir().rmdir(base_ + QStringLiteral("/backup/seguranca"));
     }
     // The next start brings every table to its definition.
     QFile marker(base_ + QStringLiteral("/restaura.txt"));

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -101,6 +103,12 @@ private:
     db::Connection& connectionOf(const QString& database);
     bool holdsRows(db::Connection& connection, const QString& table);
     bool restoreOne(const QString& database, const QString& table, QString& error);
+    // Dumps the tables about to be replaced, one run per database, into the
+    // safety folder before any is restored: `safety_` says for each
+    // (database, table) why it has no copy there (empty when it has one).
+    void makeSafetyCopies(const std::vector<std::pair<QString, QString>>& tables);
+    QString safetyFolder_;
+    std::map<std::pair<QString, QString>, QString> safety_;
     // Which of the program's databases `database` is.
     TableHome homeOf(const QString& database) const;
     // The ticked lines of the list: the row, its database and table, and the

@@ -1,5 +1,6 @@
 #include "admin/backup/dumps.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/db/snapshot.h"
 #include <QDir>
 #include <QFile>
@@ -43,11 +44,12 @@ QByteArray identifier(const QByteArray& name)
     return '`' + n + '`';
 }
 
-bool dumpByProgram(const QString& program, const db::Connection& source, const QString& database,
-                   const QString& table, QByteArray& dump, QString& error)
+// Runs the dump program over `tables` of `database` into `out`, a file only
+// this user may read. The account goes in an options file of the same kind,
+// never on the command line where any process list shows it.
+bool runDumpProgram(const QString& program, const db::Connection& source, const QString& database,
+                    const QStringList& tables, const QString& out, QString& error)
 {
-    // The account goes in a file only this user may read, never on the
-    // command line where any process list shows it.
     QTemporaryFile options(QDir::tempPath() + QStringLiteral("/zivara-dump-XXXXXX.cnf"));
     if (!options.open()) {
         error = options.errorString();
@@ -63,29 +65,156 @@ bool dumpByProgram(const QString& program, const db::Connection& source, const Q
     options.write(text);
     options.flush();
 
+    // The marks each table's part is found by (its comments, and its rows
+    // between LOCK and UNLOCK TABLES) are asked for by name, though they are
+    // the program's defaults.
+    QStringList arguments{QStringLiteral("--defaults-extra-file=") + options.fileName(),
+                          QStringLiteral("--single-transaction"), QStringLiteral("--quick"),
+                          QStringLiteral("--hex-blob"), QStringLiteral("--skip-dump-date"),
+                          QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--skip-triggers"),
+                          QStringLiteral("--no-tablespaces"), QStringLiteral("--comments"),
+                          QStringLiteral("--add-locks"), database};
+    arguments += tables;
     QProcess process;
-    process.start(program, {QStringLiteral("--defaults-extra-file=") + options.fileName(),
-                            QStringLiteral("--single-transaction"), QStringLiteral("--quick"),
-                            QStringLiteral("--hex-blob"), QStringLiteral("--skip-dump-date"),
-                            QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--skip-triggers"),
-                            QStringLiteral("--no-tablespaces"), database, table});
+    process.setStandardOutputFile(out);
+    process.start(program, arguments);
     if (!process.waitForStarted(10000)) {
         error = process.errorString();
         return false;
     }
     process.closeWriteChannel();
-    dump.clear();
-    while (process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(1000);
-        dump += process.readAllStandardOutput();
-    }
     process.waitForFinished(-1);
-    dump += process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         error = QString::fromUtf8(process.readAllStandardError()).trimmed();
         if (error.isEmpty())
             error = QStringLiteral("mariadb-dump terminou com erro");
         return false;
+    }
+    return true;
+}
+
+// Each table's part of a dump program's output over several tables: what
+// precedes the first table (the session's settings), the parts, and what
+// follows the last (the settings put back). A part starts at its comment
+// "Table structure for table `name`" after an empty line and ends with the
+// UNLOCK TABLES of its rows; a value never starts a line of its own (the
+// program writes line breaks inside values escaped).
+struct DumpParts {
+    struct Part {
+        QByteArray name;  // as the comment quotes it
+        QByteArrayView text;
+        bool whole = false;  // ends with the UNLOCK TABLES of its rows
+    };
+    QByteArrayView header, footer;
+    std::vector<Part> parts;
+};
+
+DumpParts splitDump(QByteArrayView output)
+{
+    static const QByteArray mark = "\n--\n-- Table structure for table ";
+    static const QByteArray unlock = "\nUNLOCK TABLES;\n";
+    DumpParts split;
+    std::vector<qsizetype> starts;
+    for (qsizetype at = output.indexOf(mark); at >= 0; at = output.indexOf(mark, at + 1))
+        if (at > 0 && output.at(at - 1) == '\n')
+            starts.push_back(at);
+    if (starts.empty())
+        return split;
+    const qsizetype tail = output.lastIndexOf(unlock);
+    if (tail < starts.back())
+        return split;
+    const qsizetype footer = tail + unlock.size();
+    split.header = output.first(starts.front());
+    split.footer = output.sliced(footer);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : footer;
+        DumpParts::Part part;
+        part.text = output.sliced(starts[i], end - starts[i]);
+        const qsizetype nameAt = starts[i] + mark.size();
+        const qsizetype lineEnd = output.indexOf('\n', nameAt);
+        part.name = output.sliced(nameAt, (lineEnd < 0 ? output.size() : lineEnd) - nameAt).toByteArray();
+        part.whole = part.text.endsWith(unlock);
+        split.parts.push_back(std::move(part));
+    }
+    return split;
+}
+
+// The dumps of `tables` by the program in one run, each handed to `take`.
+bool dumpTablesByProgram(const QString& program, const db::Connection& source, const QString& database,
+                         const QStringList& tables, const TakeTableDump& take)
+{
+    // The program stops at the first table it cannot find: of several, only
+    // those that are there are named to it. One alone is left to the
+    // program to say so.
+    QStringList asked = tables;
+    QString error;
+    if (tables.size() > 1) {
+        asked.clear();
+        db::Connection session(QStringLiteral("Copia"));
+        copyAccount(source, session, database);
+        if (session.connect()) {
+            const QStringList present = db::tableNames(session, database);
+            for (const QString& table : tables)
+                if (present.contains(table.toLower()) && !asked.contains(table, Qt::CaseInsensitive))
+                    asked << table;
+        } else {
+            error = session.lastErrorText();
+        }
+    }
+    QTemporaryFile out(QDir::tempPath() + QStringLiteral("/zivara-dump-XXXXXX.sql"));
+    bool ran = false;
+    if (!asked.isEmpty()) {
+        if (out.open()) {
+            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            ran = runDumpProgram(program, source, database, asked, out.fileName(), error);
+        } else {
+            error = out.errorString();
+        }
+    }
+    // A run over several tables that fails is made again table by table, so
+    // that a table the program cannot read costs that table alone.
+    const bool oneByOne = !ran && asked.size() > 1;
+    QByteArray held;
+    QByteArrayView bytes;
+    if (ran && out.size() > 0) {
+        if (const uchar* mapped = out.map(0, out.size())) {
+            bytes = QByteArrayView(mapped, out.size());
+        } else {
+            held = out.readAll();
+            bytes = held;
+        }
+    }
+    const DumpParts split = asked.size() > 1 ? splitDump(bytes) : DumpParts();
+    for (const QString& table : tables) {
+        QByteArray dump;
+        QString why;
+        if (!asked.contains(table, Qt::CaseInsensitive)) {
+            why = error.isEmpty() ? QStringLiteral("tabela não encontrada: ") + table : error;
+        } else if (oneByOne) {
+            dumpTablesByProgram(program, source, database, {table}, [&](const QString&, QByteArray& d, const QString& e) {
+                dump = std::move(d);
+                why = e;
+                return true;
+            });
+        } else if (!ran) {
+            why = error;
+        } else if (asked.size() == 1) {
+            // A run of its own is the table's dump as it stands.
+            dump = bytes.toByteArray();
+        } else {
+            const QString wanted = QString::fromUtf8(identifier(table.toUtf8()));
+            const auto part = std::find_if(split.parts.begin(), split.parts.end(), [&](const DumpParts::Part& p) {
+                return QString::fromUtf8(p.name).compare(wanted, Qt::CaseInsensitive) == 0;
+            });
+            if (part == split.parts.end())
+                why = QStringLiteral("a cópia do mariadb-dump não contém a tabela ") + table;
+            else if (!part->whole)
+                why = QStringLiteral("a cópia da tabela ") + table + QStringLiteral(" não pôde ser separada das outras");
+            else
+                dump = split.header.toByteArray() + part->text.toByteArray() + split.footer.toByteArray();
+        }
+        if (!take(table, dump, why))
+            return false;
     }
     return true;
 }
@@ -168,13 +297,38 @@ bool dumpTableBySelect(const db::Connection& source, const QString& database, co
     return dumpFromSnapshot(snapshot, database, table, dump, error);
 }
 
-bool dumpTable(const db::Connection& source, const QString& database, const QString& table, QByteArray& dump,
-               QString& error)
+bool dumpTables(const db::Connection& source, const QString& database, const QStringList& tables, const TakeTableDump& take)
 {
     const QString program = useDumpProgram() ? dumpProgram() : QString();
     if (!program.isEmpty())
-        return dumpByProgram(program, source, database, table, dump, error);
-    return dumpTableBySelect(source, database, table, dump, error);
+        return dumpTablesByProgram(program, source, database, tables, take);
+    db::Snapshot snapshot(source, QString());
+    const bool open = snapshot.open();
+    for (const QString& table : tables) {
+        QByteArray dump;
+        QString error;
+        if (!open || !dumpFromSnapshot(snapshot, database, table, dump, error)) {
+            dump.clear();
+            if (!open || error.isEmpty())
+                error = snapshot.lastError().isEmpty() ? QStringLiteral("falha na cópia de ") + table : snapshot.lastError();
+        }
+        if (!take(table, dump, error))
+            return false;
+    }
+    return true;
+}
+
+bool dumpTable(const db::Connection& source, const QString& database, const QString& table, QByteArray& dump,
+               QString& error)
+{
+    bool made = false;
+    dumpTables(source, database, {table}, [&](const QString&, QByteArray& d, const QString& e) {
+        made = e.isEmpty();
+        dump = std::move(d);
+        error = e;
+        return true;
+    });
+    return made;
 }
 
 bool writeArchive(const QString& path, const QString& table, const QByteArray& dump, QString& error)

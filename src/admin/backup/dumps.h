@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,18 @@ namespace admin::internal {
 // `error` set when the table cannot be dumped.
 bool dumpTable(const db::Connection& source, const QString& database, const QString& table, QByteArray& dump,
                QString& error);
+// Takes one table's dump of a run over several: `error` is empty when `dump`
+// holds it, else says why there is none. False stops the run.
+using TakeTableDump = std::function<bool(const QString& table, QByteArray& dump, const QString& error)>;
+// The dumps of `tables` of `database`, each the bytes dumpTable gives for
+// it, all read in one consistent snapshot: one mariadb-dump run whose output
+// is cut at its marks between tables (else the program's own select through
+// one snapshot). Each table goes to `take` once, in the order given, with
+// its dump or its error (a table that is not there, or missing from the
+// run's output, or whose part cannot be told apart). False when `take`
+// stopped the run.
+bool dumpTables(const db::Connection& source, const QString& database, const QStringList& tables,
+                const TakeTableDump& take);
 // The program's own dump (used when mariadb-dump is missing, and by tests).
 bool dumpTableBySelect(const db::Connection& source, const QString& database, const QString& table, QByteArray& dump,
                        QString& error);
