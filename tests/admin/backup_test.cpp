@@ -722,8 +722,8 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
 // Every table the backup offers, as the program builds it, makes a dump the
 // restore accepts, by either way of dumping: a definition the restore would
 // refuse leaves a shop with backups it cannot bring back. The catalogue is
-// taken in shares, one test each (and a part of the run each, side by side):
-// a share takes every fourth table.
+// taken in shares, one test each (on one hub, in one part of the run): a
+// share takes every fourth table.
 constexpr int kDumpShares = 4;
 
 class BackupEveryTable : public HubTest, public ::testing::WithParamInterface<int> {
