@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
@@ -1076,6 +1077,59 @@ TEST_F(Restore, CraftedArchivesAreRefusedOrComeBackAsPlainRows)
     }
     QDir(crafted).removeRecursively();
     QDir(folder().file(QStringLiteral("backup/seguranca"))).removeRecursively();
+}
+
+// The tables a restore replaces are copied together, into one folder, before
+// any is put back, each as it stood; a table not put back keeps no copy.
+TEST_F(Restore, TheTablesItReplacesAreCopiedTogetherAndOnlyThosePutBackKeepTheirCopy)
+{
+    QByteArray vendedores;
+    QString error;
+    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("vendedorcom.zip"), QStringLiteral("vendedorcom"), vendedores, error));
+    const qsizetype at = vendedores.indexOf("\nINSERT INTO ") + 1;
+    ASSERT_GT(at, 0);
+    // Its rows twice over: the load stops at the first repeated key.
+    const QByteArray repeated = vendedores + vendedores.mid(at, vendedores.indexOf('\n', at) + 1 - at);
+    const QString safety = folder().file(QStringLiteral("backup/seguranca"));
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "vendedorcom does not load" : "both put back");
+        if (failing)
+            writeZip(day() + QStringLiteral("vendedorcom.zip"), {{"vendedorcom.sql", repeated}});
+        serverExec(QStringLiteral("delete from `%1`.grupo where recno=1").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.vendedorcom (codigo) values (77)").arg(base()));
+        const std::map<QString, QString> counts = {
+            {QStringLiteral("grupo.zip"), serverValue(QStringLiteral("select count(*) from `%1`.grupo").arg(base()))},
+            {QStringLiteral("vendedorcom.zip"), serverValue(QStringLiteral("select count(*) from `%1`.vendedorcom").arg(base()))}};
+        const QStringList vendedoresNow = rowsOf(base(), QStringLiteral("vendedorcom"));
+        QDir(safety).removeRecursively();
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        TBackupArq panel(hub());
+        open(panel);
+        panel.MarcarClick();
+        panel.Siga->click();
+        EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), before);
+        EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), failing ? vendedoresNow : beforeVendedorcom)
+            << qPrintable(shownTexts().join('\n'));
+        QStringList copies;
+        QSet<QString> folders;
+        QDirIterator it(safety, {QStringLiteral("*.zip")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo copy(it.next());
+            copies << copy.fileName();
+            folders << copy.path();
+            qint64 rows = -1;
+            EXPECT_EQ(admin::internal::checkArchive(copy.filePath(), copy.baseName(), error, &rows), admin::internal::DumpRead::Read)
+                << qPrintable(error);
+            EXPECT_EQ(QString::number(rows), counts.at(copy.fileName())) << qPrintable(copy.fileName());
+        }
+        copies.sort();
+        EXPECT_EQ(copies, failing ? QStringList{"grupo.zip"} : (QStringList{"grupo.zip", "vendedorcom.zip"}));
+        EXPECT_EQ(folders.size(), 1);
+        QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+    }
+    QDir(safety).removeRecursively();
 }
 
 // The restore opens on the newest day folder that holds archives, offers
