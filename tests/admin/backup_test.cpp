@@ -819,6 +819,16 @@ protected:
         panel.prepare(2, folder().path());
         panel.DiretorioChange(day());
     }
+    // Restores every archive of the day, SIM to both questions.
+    void restoreAll(TBackupArq& panel)
+    {
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        open(panel);
+        panel.MarcarClick();
+        panel.Siga->click();
+    }
     QStringList before, beforeVendedorcom, changedEstoque, changedVendedorcom;
 };
 
@@ -973,13 +983,8 @@ TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
         SCOPED_TRACE(c.label);
         writeZip(day() + QStringLiteral("grupo.zip"), c.entries);
         admin::internal::dumpLimits() = c.limits;
-        ui::MessageBoxScript::clear();
-        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
         TBackupArq panel(hub());
-        open(panel);
-        panel.MarcarClick();
-        panel.Siga->click();
+        restoreAll(panel);
         admin::internal::dumpLimits() = {};
         ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
         EXPECT_EQ(ui::MessageBoxScript::shown().back().caption, QStringLiteral("Restauração Recusada"));
@@ -1102,13 +1107,8 @@ TEST_F(Restore, TheTablesItReplacesAreCopiedTogetherAndOnlyThosePutBackKeepTheir
             {QStringLiteral("vendedorcom.zip"), serverValue(QStringLiteral("select count(*) from `%1`.vendedorcom").arg(base()))}};
         const QStringList vendedoresNow = rowsOf(base(), QStringLiteral("vendedorcom"));
         QDir(safety).removeRecursively();
-        ui::MessageBoxScript::clear();
-        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
         TBackupArq panel(hub());
-        open(panel);
-        panel.MarcarClick();
-        panel.Siga->click();
+        restoreAll(panel);
         EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), before);
         EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), failing ? vendedoresNow : beforeVendedorcom)
             << qPrintable(shownTexts().join('\n'));
