@@ -430,45 +430,49 @@ TEST_F(Backup, ARunOverSeveralTablesGivesEachTableItsOwnDump)
         // The run fails: it is made again table by table.
         {{"vazia", "perdida", "marcas"}, {"perdida"}},
     };
+    struct Alone {
+        bool made = false;
+        QByteArray dump;
+        QString error;
+    };
     for (bool program : {true, false}) {
         SCOPED_TRACE(program ? "mariadb-dump" : "select");
         admin::internal::useDumpProgram() = program;
+        // Each table's dump by a run of its own.
+        std::map<QString, Alone> alone;
+        for (const QString& table : {"marcas", "a`b", "falta", "vazia", "perdida"}) {
+            Alone& a = alone[table];
+            a.made = admin::internal::dumpTable(reader, db, table, a.dump, a.error);
+        }
         for (const auto& run : runs) {
             SCOPED_TRACE(qPrintable(run.tables.join(',')));
             QStringList handed;
             ASSERT_TRUE(admin::internal::dumpTables(reader, db, run.tables,
                                                     [&](const QString& table, QByteArray& dump, const QString& error) {
                 handed << table;
-                QByteArray alone;
-                QString aloneError;
-                const bool made = admin::internal::dumpTable(reader, db, table, alone, aloneError);
+                const Alone& own = alone.at(table);
                 if (run.failing.contains(table)) {
                     EXPECT_FALSE(error.isEmpty()) << qPrintable(table);
                     EXPECT_TRUE(dump.isEmpty()) << qPrintable(table);
-                    EXPECT_FALSE(made) << qPrintable(table);
+                    EXPECT_FALSE(own.made) << qPrintable(table);
                     return true;
                 }
                 EXPECT_TRUE(error.isEmpty()) << qPrintable(table) << ": " << qPrintable(error);
-                EXPECT_TRUE(made) << qPrintable(aloneError);
-                EXPECT_EQ(QString::fromUtf8(dump), QString::fromUtf8(alone)) << qPrintable(table);
+                EXPECT_TRUE(own.made) << qPrintable(own.error);
+                EXPECT_EQ(QString::fromUtf8(dump), QString::fromUtf8(own.dump)) << qPrintable(table);
+                if (table == QLatin1String("marcas")) {
+                    // Its tricky rows come back whole.
+                    QString why;
+                    qint64 rows = 0;
+                    EXPECT_TRUE(admin::internal::checkDump(dump, table, why, QStringLiteral("dump"), &rows)) << qPrintable(why);
+                    EXPECT_EQ(rows, 3);
+                }
                 return true;
             }));
             EXPECT_EQ(handed, run.tables);
         }
     }
-    // The tricky rows come back whole from the several tables' run.
-    QByteArray marcas;
-    QString error;
     admin::internal::useDumpProgram() = true;
-    ASSERT_TRUE(admin::internal::dumpTables(reader, db, {"vazia", "marcas"}, [&](const QString& table, QByteArray& dump,
-                                                                                          const QString&) {
-        if (table == QLatin1String("marcas"))
-            marcas = dump;
-        return true;
-    }));
-    qint64 rows = 0;
-    EXPECT_TRUE(admin::internal::checkDump(marcas, QStringLiteral("marcas"), error, QStringLiteral("dump"), &rows)) << qPrintable(error);
-    EXPECT_EQ(rows, 3);
     serverExec(QStringLiteral("drop user if exists 'zivara_corte'@'127.0.0.1'"));
     serverExec(QStringLiteral("drop database if exists `%1`").arg(db));
 }
