@@ -202,6 +202,16 @@ void SchemaEngine::refreshShape(db::Connection& connection, const QString& datab
         cache->insert(table, TableShape{});  // read again at the next need
 }
 
+bool SchemaEngine::knowsTable(const QString& selector, const QString& table)
+{
+    const SchemaSide side = resolveSelector(selector);
+    const auto cache = schemaCache_.constFind(cacheKey(*side.connection, side.database));
+    if (cache == schemaCache_.cend())
+        return false;
+    const auto it = cache->constFind(table.toLower());
+    return it != cache->cend() && it->loaded;
+}
+
 const SchemaEngine::TableShape* SchemaEngine::cachedShape(db::Connection& connection, const QString& database,
                                                           const QString& table)
 {

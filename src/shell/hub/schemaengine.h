@@ -75,6 +75,9 @@ public:
     // made, dropped or renamed it other than through the engine): the
     // database's list is kept, the table is read again at its next need.
     void forgetTable(db::Connection& connection, const QString& database, const QString& table);
+    // Whether the engine knows `table` of the selector's database as there,
+    // made or read by it (nothing is sent when its list is known).
+    bool knowsTable(const QString& selector, const QString& table);
     // @@DECLS
 
     // A table as the server has it.
