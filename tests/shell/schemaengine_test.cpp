@@ -178,6 +178,34 @@ TEST_F(SchemaEngine, RebuildByNameRunsTheTwins)
     h().schema().tableRegistry = saved;
 }
 
+// A rebuild reads again each table it builds (gone or changed behind the
+// engine's back) and keeps what the engine knows of every other table.
+TEST_F(SchemaEngine, ARebuildReadsAgainWhatItBuildsAndNothingElse)
+{
+    ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zrefeita"), kCliente));
+    ASSERT_TRUE(sync(QStringLiteral("Tmp"), QStringLiteral("zrefeitatmp"), kCliente));
+    const shell::TableRegistry saved = h().schema().tableRegistry;
+    h().schema().tableRegistry.clear();
+    h().schema().tableRegistry.add(QStringLiteral("zrefeita"),
+                                   [this](bool) { sync(QStringLiteral("Rede"), QStringLiteral("zrefeita"), kCliente); });
+
+    StatementLog log;
+    ASSERT_TRUE(serverExec(QStringLiteral("drop table `%1`.zrefeita").arg(base())));
+    h().schema().RebuildTable(QStringLiteral("zrefeita"), true);
+    EXPECT_EQ(shape(base(), QStringLiteral("zrefeita")).size(), 6) << "made again";
+    ASSERT_TRUE(serverExec(QStringLiteral("alter table `%1`.zrefeita drop data").arg(base())));
+    h().schema().RebuildTable(QStringLiteral("zrefeita"), true);
+    EXPECT_EQ(shape(base(), QStringLiteral("zrefeita")).value(3), QStringLiteral("data date")) << "its column back";
+    EXPECT_TRUE(log.containing(QStringLiteral("show full tables")).isEmpty()) << qPrintable(log.statements.join(u'\n'));
+
+    // The scratch table, untouched, is still known as it is.
+    log.statements.clear();
+    ASSERT_TRUE(sync(QStringLiteral("Tmp"), QStringLiteral("zrefeitatmp"), kCliente));
+    EXPECT_TRUE(log.statements.isEmpty()) << qPrintable(log.statements.join(u'\n'));
+    h().schema().tableRegistry = saved;
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+}
+
 // The scratch and network databases may be the ones every workstation of
 // the shop draws its work tables in: only this workstation's names go.
 TEST_F(SchemaEngine, OnlyThisWorkstationsLeftoverWorkTablesAreDropped)
@@ -200,6 +228,20 @@ TEST_F(SchemaEngine, OnlyThisWorkstationsLeftoverWorkTablesAreDropped)
     EXPECT_TRUE(tableExists(scratch, QStringLiteral("tmp1000710000456")));
     EXPECT_TRUE(tableExists(scratch, QStringLiteral("tmp1000700004567")));
     EXPECT_TRUE(tableExists(scratch, QStringLiteral("saldo2")));
+}
+
+// The lists the work-table clean-up reads are what the engine knows of
+// those databases after it: a table gone meanwhile is made at once.
+TEST_F(SchemaEngine, TheCleanUpsListsAreWhatTheEngineKnowsAfterIt)
+{
+    ASSERT_TRUE(sync(QStringLiteral("Tmp"), QStringLiteral("zlimpa"), kCliente));
+    h().sql().ExecTmpSql(QStringLiteral("drop table zlimpa"));
+    h().schema().DropLeftoverTempTables();
+    StatementLog log;
+    ASSERT_TRUE(sync(QStringLiteral("Tmp"), QStringLiteral("zlimpa"), kCliente));
+    EXPECT_EQ(log.statements.size(), 1) << qPrintable(log.statements.join(u'\n'));
+    EXPECT_EQ(log.containing(QStringLiteral("create table")).size(), 1);
+    EXPECT_TRUE(tableExists(base() + QStringLiteral("tmp"), QStringLiteral("zlimpa")));
 }
 
 TEST_F(SchemaEngine, DeclaredIndexesAreMadeWithTheTable)

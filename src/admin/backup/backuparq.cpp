@@ -637,6 +637,8 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     const bool swapped = admin.execute(sql).ok;
     if (!swapped)
         error = admin.lastErrorText();
+    else
+        hub_.schema().forgetTable(target, database, table);
     dropScratch();
     if (swapped)
         hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restaurado: ") + database + QLatin1Char('.') + table

@@ -161,7 +161,10 @@ bool AuditLog::ensureTable(const QString& table, bool mayCreate)
             schema.statusPanelOnCreate = false;
             hub_.RebuildTable(QStringLiteral("lg"), true);
             schema.statusPanelOnCreate = shown;
-            if (!query_.open(QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0"))) {
+            // The table the rebuild made is known to the engine; only one it
+            // could not make is looked for again.
+            if (!schema.knowsTable(QStringLiteral("Rede"), table)
+                && !query_.open(QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0"))) {
                 query_.close();
                 return false;
             }

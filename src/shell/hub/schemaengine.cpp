@@ -141,6 +141,13 @@ SchemaEngine::SchemaSide SchemaEngine::resolveSelector(const QString& selector)
 
 void SchemaEngine::forgetSchemaCache() { schemaCache_.clear(); }
 
+void SchemaEngine::forgetTable(db::Connection& connection, const QString& database, const QString& table)
+{
+    auto cache = schemaCache_.find(cacheKey(connection, database));
+    if (cache != schemaCache_.end())
+        cache->insert(table.toLower(), TableShape{});  // there or not, read at its next need
+}
+
 void SchemaEngine::buildSchemaCache(db::Connection& connection, const QString& database)
 {
     // The names only; a table's shape is read when it is first needed.
@@ -195,13 +202,39 @@ void SchemaEngine::refreshShape(db::Connection& connection, const QString& datab
         cache->insert(table, TableShape{});  // read again at the next need
 }
 
+bool SchemaEngine::knowsTable(const QString& selector, const QString& table)
+{
+    const SchemaSide side = resolveSelector(selector);
+    const auto cache = schemaCache_.constFind(cacheKey(*side.connection, side.database));
+    if (cache == schemaCache_.cend())
+        return false;
+    const auto it = cache->constFind(table.toLower());
+    return it != cache->cend() && it->loaded;
+}
+
 const SchemaEngine::TableShape* SchemaEngine::cachedShape(db::Connection& connection, const QString& database,
                                                           const QString& table)
 {
     const QString key = cacheKey(connection, database);
-    if (!schemaCache_.contains(key))
+    QSet<QString>* fresh = readInRebuild_.empty() ? nullptr : &readInRebuild_.back();
+    if (!schemaCache_.contains(key)) {
         buildSchemaCache(connection, database);
+        if (fresh)
+            fresh->insert(key);  // the whole list was just read
+    }
     auto cache = schemaCache_.find(key);
+    if (fresh && !fresh->contains(key)) {
+        // A rebuild reads the table it looks at again: it may have gone or
+        // changed since it was known. A table known missing is found at its
+        // creation if it is there after all.
+        const QString entry = key + QLatin1Char('/') + table;
+        if (!fresh->contains(entry)) {
+            fresh->insert(entry);
+            auto known = cache->find(table);
+            if (known != cache->end() && known->loaded)
+                *known = TableShape{};
+        }
+    }
     auto it = cache->find(table);
     if (it == cache->end())
         return nullptr;  // a table another machine creates meanwhile is found when its creation fails
@@ -658,8 +691,13 @@ void SchemaEngine::RebuildTable(const QString& name, bool withSender)
     if (hub_.serverAway())
         return;
     // A table is rebuilt when it was found missing or damaged: what the
-    // engine knows of the tables is read again.
-    forgetSchemaCache();
+    // engine knows of each table the rebuild looks at is read again (the
+    // lists of the databases are kept).
+    readInRebuild_.emplace_back();
+    struct EndOfRebuild {
+        std::vector<QSet<QString>>& sets;
+        ~EndOfRebuild() { sets.pop_back(); }
+    } endOfRebuild{readInRebuild_};
     // The entry of that name, and with it every workstation and scratch twin
     // whose name contains it, in slot order (a twin may stand before or after
     // its network table).
@@ -686,7 +724,23 @@ void SchemaEngine::DropLeftoverTempTables()
     // every workstation of the shop draws its work tables in, and another
     // workstation's may be in use.
     auto dropIn = [this](db::Connection& c, const QString& database, bool scratch) {
-        for (const QString& name : db::tableNames(c, database)) {
+        const QStringList names = db::tableNames(c, database);
+        const bool listRead = c.connected() && c.lastErrorNumber() == 0;
+        // The list just read is what the engine knows of the database: the
+        // tables it knew and are gone are forgotten, those new to it known
+        // by name (their shapes read at their first need). A list that
+        // could not be read changes nothing.
+        if (listRead) {
+            const QString key = cacheKey(c, database);
+            QHash<QString, TableShape>& known = schemaCache_[key];
+            const QSet<QString> present(names.begin(), names.end());
+            for (auto it = known.begin(); it != known.end();)
+                it = present.contains(it.key()) ? std::next(it) : known.erase(it);
+            for (const QString& name : names)
+                if (!known.contains(name))
+                    known.insert(name, TableShape{});
+        }
+        for (const QString& name : names) {
             if (!hub_.sql().IsOwnTempTableName(name))
                 continue;
             const QString sql = QStringLiteral("drop table `") + name + QLatin1Char('`');
@@ -694,11 +748,11 @@ void SchemaEngine::DropLeftoverTempTables()
                 hub_.ExecTmpSql(sql);
             else
                 hub_.ExecLocalSql(sql);
+            forgetTable(c, database, name);
         }
     };
     dropIn(hub_.Tmp, databaseOf(hub_.Tmp, hub_.baseName() + QStringLiteral("tmp")), true);
     dropIn(hub_.ZivaraLocal, databaseOf(hub_.ZivaraLocal, hub_.baseName()), false);
-    forgetSchemaCache();
 }
 
 int SchemaEngine::GetLastRecno(db::Query* dataset, const QString& table, const QString& field)

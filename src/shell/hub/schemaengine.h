@@ -71,6 +71,13 @@ public:
     // Forgets what the schema engine knows of the tables of the databases
     // (after tables were changed behind its back).
     void forgetSchemaCache();
+    // Forgets what it knows of one table of `database` (after the program
+    // made, dropped or renamed it other than through the engine): the
+    // database's list is kept, the table is read again at its next need.
+    void forgetTable(db::Connection& connection, const QString& database, const QString& table);
+    // Whether the engine knows `table` of the selector's database as there,
+    // made or read by it (nothing is sent when its list is known).
+    bool knowsTable(const QString& selector, const QString& table);
     // @@DECLS
 
     // A table as the server has it.
@@ -111,6 +118,11 @@ private:
     bool createFoundTable_ = false;
     // database -> table -> shape; filled per database on first need.
     QHash<QString, QHash<QString, TableShape>> schemaCache_;
+    // While a table is rebuilt (found missing or damaged), what the
+    // rebuild has already read afresh: each table it looks at is read from
+    // the server once, whatever was known of it. One set per rebuild under
+    // way, the innermost last.
+    std::vector<QSet<QString>> readInRebuild_;
     const TableShape* cachedShape(db::Connection& connection, const QString& database, const QString& table);
     void refreshShape(db::Connection& connection, const QString& database, const QString& table);
     struct ColumnDeclaration {
