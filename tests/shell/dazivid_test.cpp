@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +22,13 @@ using namespace testing_support;
 using shell::TMarketing;
 
 namespace {
+
+// The media players below `window` (Qt Multimedia's, made by the films' module).
+int mediaPlayers(const QObject& window)
+{
+    const QList<QObject*> all = window.findChildren<QObject*>();
+    return int(std::count_if(all.begin(), all.end(), [](const QObject* o) { return o->inherits("QMediaPlayer"); }));
+}
 
 TEST(VersionText, FromTheProgramVersion)
 {
@@ -52,7 +58,7 @@ TEST(Splash, PlaysAFilmOfTheFolderOrKeepsItsPicture)
         TMarketing splash(folder.path());
         splash.show();
         EXPECT_EQ(splash.Media, nullptr);
-        EXPECT_TRUE(splash.findChildren<QMediaPlayer*>().isEmpty());
+        EXPECT_EQ(mediaPlayers(splash), 0);
         EXPECT_TRUE(splash.Imagem->isVisible());
         EXPECT_EQ(splash.size(), QSize(664, 364));
     }
@@ -66,6 +72,7 @@ TEST(Splash, PlaysAFilmOfTheFolderOrKeepsItsPicture)
         splash.show();
         ASSERT_NE(splash.Media, nullptr);
         EXPECT_EQ(splash.Media->source(), QUrl::fromLocalFile(film));
+        EXPECT_EQ(mediaPlayers(splash), 1) << "the films' module was not loaded";
         // An empty file is no film: the player refuses it and the picture
         // returns.
         EXPECT_TRUE(testing_support::waitFor([&] { return splash.Imagem->isVisible(); }, 10000));
