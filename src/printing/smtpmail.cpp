@@ -127,12 +127,13 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
     QString result;
     bool ok = false;
     sending_ = true;
+    // Loaded (and its global set-up done) here, before the transfer's thread.
+    const net::CurlApi* api = net::curl();
 
     QThread* worker = QThread::create([&, this] {
         Transfer transfer;
         transfer.owner = this;
         char errorBuffer[CURL_ERROR_SIZE] = {};
-        const net::CurlApi* api = net::curl();
         CURL* curl = api ? api->easy_init() : nullptr;
         if (!curl) {
             result = QStringLiteral("libcurl could not start");
