@@ -1,4 +1,5 @@
 #include "printing/smtpmail.h"
+#include "platform/net/curlapi.h"
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
@@ -7,9 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
-#include <curl/curl.h>
 #include <memory>
-#include <mutex>
 
 namespace printing::internal {
 
@@ -102,12 +101,6 @@ QByteArray bodyBytes(const QString& html, QString* charset)
     return html.toUtf8();
 }
 
-void ensureCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 } // namespace
 
 QStringList addressList(const QString& text)
@@ -129,50 +122,51 @@ QString declaredCharset(const QString& html)
 
 bool SmtpSend::send(const MailMessage& m, QString* error)
 {
-    ensureCurl();
     const QStringList to = addressList(m.to);
     const QStringList cc = addressList(m.cc);
     QString result;
     bool ok = false;
     sending_ = true;
+    // Loaded (and its global set-up done) here, before the transfer's thread.
+    const net::CurlApi* api = net::curl();
 
     QThread* worker = QThread::create([&, this] {
         Transfer transfer;
         transfer.owner = this;
         char errorBuffer[CURL_ERROR_SIZE] = {};
-        CURL* curl = curl_easy_init();
+        CURL* curl = api ? api->easy_init() : nullptr;
         if (!curl) {
             result = QStringLiteral("libcurl could not start");
             return;
         }
         const QString url = (m.implicitTls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + m.host.trimmed()
                             + u':' + QString::number(m.port);
-        curl_easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+        api->easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
+        api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
         // A server that stops answering ends the transfer after a minute.
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+        api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
         if (m.implicitTls) {
-            curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, m.verifyPeer ? 1L : 0L);
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, m.verifyPeer ? 2L : 0L);
+            api->easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+            api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, m.verifyPeer ? 1L : 0L);
+            api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, m.verifyPeer ? 2L : 0L);
         } else {
-            curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+            api->easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
         }
-        curl_easy_setopt(curl, CURLOPT_USERNAME, m.user.toUtf8().constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, m.password.toUtf8().constData());
-        curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
-        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ('<' + m.from.trimmed() + '>').toUtf8().constData());
+        api->easy_setopt(curl, CURLOPT_USERNAME, m.user.toUtf8().constData());
+        api->easy_setopt(curl, CURLOPT_PASSWORD, m.password.toUtf8().constData());
+        api->easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+        api->easy_setopt(curl, CURLOPT_MAIL_FROM, ('<' + m.from.trimmed() + '>').toUtf8().constData());
         curl_slist* recipients = nullptr;
         for (const QString& r : to + cc)
-            recipients = curl_slist_append(recipients, ('<' + r + '>').toUtf8().constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+            recipients = api->slist_append(recipients, ('<' + r + '>').toUtf8().constData());
+        api->easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
 
         curl_slist* headers = nullptr;
         const QString sender = m.from.trimmed();
-        auto header = [&headers](const QByteArray& line) { headers = curl_slist_append(headers, line.constData()); };
+        auto header = [&headers, api](const QByteArray& line) { headers = api->slist_append(headers, line.constData()); };
         header("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
         header("From: \"" + sender.toUtf8() + "\" <" + sender.toUtf8() + '>');
         header("To: " + to.join(QStringLiteral(", ")).toUtf8());
@@ -181,59 +175,59 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
         header("Subject: " + encodedHeader(m.subject));
         header("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
                + sender.section(u'@', 1).toUtf8() + '>');
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
         // The parts in their order: the files, the text and the page, the
         // pictures.
-        curl_mime* mime = curl_mime_init(curl);
+        curl_mime* mime = api->mime_init(curl);
         for (const QString& file : m.attachments) {
-            curl_mimepart* part = curl_mime_addpart(mime);
-            curl_mime_filedata(part, QFile::encodeName(file).constData());
-            curl_mime_encoder(part, "base64");
+            curl_mimepart* part = api->mime_addpart(mime);
+            api->mime_filedata(part, QFile::encodeName(file).constData());
+            api->mime_encoder(part, "base64");
         }
         QString charset;
         const QByteArray body = bodyBytes(m.body, &charset);
         for (const char* type : {"Text/plain", "Text/Html"}) {
-            curl_mimepart* part = curl_mime_addpart(mime);
-            curl_mime_data(part, body.constData(), size_t(body.size()));
-            curl_mime_type(part, (QByteArray(type) + "; charset=" + charset.toLatin1()).constData());
-            curl_mime_encoder(part, "quoted-printable");
+            curl_mimepart* part = api->mime_addpart(mime);
+            api->mime_data(part, body.constData(), size_t(body.size()));
+            api->mime_type(part, (QByteArray(type) + "; charset=" + charset.toLatin1()).constData());
+            api->mime_encoder(part, "quoted-printable");
         }
         QStringList names;
         for (const QString& p : m.pictures)
             names << QFileInfo(p).fileName();
         for (qsizetype i = 0; i < m.pictures.size(); ++i) {
-            curl_mimepart* part = curl_mime_addpart(mime);
-            curl_mime_filedata(part, QFile::encodeName(m.pictures.at(i)).constData());
-            curl_mime_encoder(part, "base64");
+            curl_mimepart* part = api->mime_addpart(mime);
+            api->mime_filedata(part, QFile::encodeName(m.pictures.at(i)).constData());
+            api->mime_encoder(part, "base64");
             if (i == m.pictures.size() - 1) {
-                curl_mime_type(part, "image/jpg");
-                curl_slist* id = curl_slist_append(nullptr, ("Content-ID: <" + names.join(u',') + '>').toUtf8().constData());
-                curl_mime_headers(part, id, 1);
+                api->mime_type(part, "image/jpg");
+                curl_slist* id = api->slist_append(nullptr, ("Content-ID: <" + names.join(u',') + '>').toUtf8().constData());
+                api->mime_headers(part, id, 1);
             }
         }
-        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+        api->easy_setopt(curl, CURLOPT_MIMEPOST, mime);
 
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, xferInfo);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, prerequest);
-        curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer);
+        api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, xferInfo);
+        api->easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        api->easy_setopt(curl, CURLOPT_PREREQFUNCTION, prerequest);
+        api->easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
+        api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
+        api->easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer);
 
-        const CURLcode rc = curl_easy_perform(curl);
+        const CURLcode rc = api->easy_perform(curl);
         ok = rc == CURLE_OK;
         if (!ok)
             result = !transfer.lastRefusal.isEmpty() ? transfer.lastRefusal
                      : errorBuffer[0]                 ? QString::fromLocal8Bit(errorBuffer).trimmed()
-                                                      : QString::fromLatin1(curl_easy_strerror(rc));
+                                                      : QString::fromLatin1(api->easy_strerror(rc));
         emit disconnected();
-        curl_mime_free(mime);
-        curl_slist_free_all(headers);
-        curl_slist_free_all(recipients);
-        curl_easy_cleanup(curl);
+        api->mime_free(mime);
+        api->slist_free_all(headers);
+        api->slist_free_all(recipients);
+        api->easy_cleanup(curl);
     });
     QEventLoop wait;
     connect(worker, &QThread::finished, &wait, &QEventLoop::quit);

@@ -4,6 +4,7 @@
 #include "platform/os/files.h"
 #include "realhub.h"
 #include "shell/hub/singleinstance.h"
+#include "spawnself.h"
 #include "shell/components/films.h"
 #include "shell/components/marketing.h"
 #include "waitfor.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +23,13 @@ using namespace testing_support;
 using shell::TMarketing;
 
 namespace {
+
+// The media players below `window` (Qt Multimedia's, made by the films' module).
+int mediaPlayers(const QObject& window)
+{
+    const QList<QObject*> all = window.findChildren<QObject*>();
+    return int(std::count_if(all.begin(), all.end(), [](const QObject* o) { return o->inherits("QMediaPlayer"); }));
+}
 
 TEST(VersionText, FromTheProgramVersion)
 {
@@ -52,7 +59,7 @@ TEST(Splash, PlaysAFilmOfTheFolderOrKeepsItsPicture)
         TMarketing splash(folder.path());
         splash.show();
         EXPECT_EQ(splash.Media, nullptr);
-        EXPECT_TRUE(splash.findChildren<QMediaPlayer*>().isEmpty());
+        EXPECT_EQ(mediaPlayers(splash), 0);
         EXPECT_TRUE(splash.Imagem->isVisible());
         EXPECT_EQ(splash.size(), QSize(664, 364));
     }
@@ -66,6 +73,7 @@ TEST(Splash, PlaysAFilmOfTheFolderOrKeepsItsPicture)
         splash.show();
         ASSERT_NE(splash.Media, nullptr);
         EXPECT_EQ(splash.Media->source(), QUrl::fromLocalFile(film));
+        EXPECT_EQ(mediaPlayers(splash), 1) << "the films' module was not loaded";
         // An empty file is no film: the player refuses it and the picture
         // returns.
         EXPECT_TRUE(testing_support::waitFor([&] { return splash.Imagem->isVisible(); }, 10000));
@@ -83,6 +91,31 @@ TEST(Splash, PlaysAFilmOfTheFolderOrKeepsItsPicture)
     for (int n : drawn)
         EXPECT_GT(n, 120);
     EXPECT_EQ(shell::randomFilm({}), QString());
+}
+
+// Without the films' module (a copy of the program that lost it), a film
+// cannot be played: the splash keeps its picture, as for a bad film.
+TEST(Splash, WithoutTheFilmsModuleThePictureStays)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ZIVARA_FILMS_MODULE"), QStringLiteral("/nonexistent/films.so"));
+    const std::unique_ptr<QProcess> child = spawnSelf(QStringLiteral("Splash.DISABLED_ChildWithoutTheFilmsModule"), env);
+    ASSERT_TRUE(child->waitForFinished(60000));
+    EXPECT_EQ(child->exitCode(), 0);
+}
+
+TEST(Splash, DISABLED_ChildWithoutTheFilmsModule)
+{
+    QTemporaryDir folder;
+    QFile film(folder.filePath(QStringLiteral("sinalo1.avi")));
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly));
+    film.close();
+    TMarketing splash(folder.path());
+    splash.show();
+    ASSERT_NE(splash.Media, nullptr);
+    EXPECT_TRUE(testing_support::waitFor([&] { return splash.Imagem->isVisible(); }, 10000));
+    EXPECT_EQ(splash.Media->video(), nullptr);
+    EXPECT_EQ(mediaPlayers(splash), 0);
 }
 
 TEST(OneCopyPerFolder, ASecondStartAsksTheFirstAndEnds)

@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/db/query.h"
+#include "platform/os/paradoxapi.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
@@ -18,9 +19,6 @@
 #include <variant>
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <paradox.h>
-}
 
 using namespace testing_support;
 
@@ -43,16 +41,18 @@ long pxDate(int y, int m, int d) { return long(QDate(y, m, d).toJulianDay() - 17
 void writeParadox(const QString& path, const std::vector<PxField>& fields, const std::vector<std::vector<PxValue>>& rows,
                   bool memoFile = false)
 {
-    pxdoc_t* doc = PX_new();
+    const os::ParadoxApi* px = os::paradox();
+    ASSERT_NE(px, nullptr) << "pxlib could not be loaded";
+    pxdoc_t* doc = px->new_doc();
     ASSERT_NE(doc, nullptr);
     // pxlib keeps and frees the field list.
     auto* list = static_cast<pxfield_t*>(std::malloc(fields.size() * sizeof(pxfield_t)));
     for (size_t i = 0; i < fields.size(); ++i)
         list[i] = {strdup(fields[i].name), fields[i].type, fields[i].length, 0};
-    ASSERT_EQ(PX_create_file(doc, list, int(fields.size()), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB), 0);
+    ASSERT_EQ(px->create_file(doc, list, int(fields.size()), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB), 0);
     if (memoFile) {
         const QString mb = path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".mb");
-        ASSERT_EQ(PX_set_blob_file(doc, QFile::encodeName(mb).constData()), 0);
+        ASSERT_EQ(px->set_blob_file(doc, QFile::encodeName(mb).constData()), 0);
     }
     for (const std::vector<PxValue>& row : rows) {
         std::vector<pxval_t> values(fields.size());
@@ -76,10 +76,10 @@ void writeParadox(const QString& path, const std::vector<PxField>& fields, const
             }
             pointers[i] = &v;
         }
-        ASSERT_GE(PX_insert_record(doc, pointers.data()), 0);
+        ASSERT_GE(px->insert_record(doc, pointers.data()), 0);
     }
-    PX_close(doc);
-    PX_delete(doc);
+    px->close(doc);
+    px->delete_doc(doc);
 }
 
 class ParadoxMigration : public ::testing::Test {

@@ -23,6 +23,9 @@ std::unique_ptr<QProcess> spawnSelf(const QString& filter, const QProcessEnviron
     // The child's failures show in the test's output; brief, so that a
     // child that passes prints no more than its summary.
     p->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Not the test's own folder: a hub of the test moved it into its program
+    // folder, which may be gone by now.
+    p->setWorkingDirectory(QCoreApplication::applicationDirPath());
     p->start(QCoreApplication::applicationFilePath(),
              {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_brief=1"),
               QStringLiteral("--gtest_filter=") + filter});

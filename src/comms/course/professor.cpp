@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -149,41 +148,38 @@ TProfessorDisplay::TProfessorDisplay(const QString& caption, const QString& file
     });
     connect(Media, &shell::FilmPlayer::failed, this, [this](const QString&) { reject(); });
     Media->play(file);
-    if (QMediaPlayer* player = Media->player()) {
-        connect(player, &QMediaPlayer::durationChanged, this, ui::guarded([this](qint64 ms) {
-                    const int length = int(ms / kMsPerUnit);
-                    Posicao->setMaximum(length);
-                    Posicao->setTickInterval(std::max(1, length / 10));
-                    Total->setText(courseTime(length));
-                    if (!started_) {
-                        started_ = true;
-                        Media->player()->setPosition(qint64(startPosition_) * kMsPerUnit);
-                    }
-                }));
-        connect(player, &QMediaPlayer::positionChanged, this, ui::guarded([this] { follow(); }));
-    }
+    connect(Media, &shell::FilmPlayer::durationChanged, this, ui::guarded([this](qint64 ms) {
+                const int length = int(ms / kMsPerUnit);
+                Posicao->setMaximum(length);
+                Posicao->setTickInterval(std::max(1, length / 10));
+                Total->setText(courseTime(length));
+                if (!started_) {
+                    started_ = true;
+                    Media->setPosition(qint64(startPosition_) * kMsPerUnit);
+                }
+            }));
+    connect(Media, &shell::FilmPlayer::positionChanged, this, ui::guarded([this] { follow(); }));
     Tempo->start();
 }
 
 void TProfessorDisplay::follow()
 {
-    if (!Tempo->isActive() || !Media->player())
+    if (!Tempo->isActive() || !Media->hasPlayer())
         return;
     const QSignalBlocker quiet(Posicao);
-    Posicao->setValue(int(Media->player()->position() / kMsPerUnit));
+    Posicao->setValue(int(Media->position() / kMsPerUnit));
     sliderMoved(-1);
 }
 
 void TProfessorDisplay::sliderMoved(int value)
 {
-    QMediaPlayer* player = Media->player();
     // The user moved the slider: the clip goes there.
-    if (value >= 0 && player && value != int(player->position() / kMsPerUnit)) {
+    if (value >= 0 && Media->hasPlayer() && value != int(Media->position() / kMsPerUnit)) {
         Tempo->stop();
-        player->pause();
-        player->setPosition(qint64(value) * kMsPerUnit);
+        Media->pause();
+        Media->setPosition(qint64(value) * kMsPerUnit);
         Tempo->start();
-        player->play();
+        Media->resume();
     }
     Decorrido->setText(courseTime(Posicao->value()));
     if (Posicao->maximum() > 0 && Decorrido->text() == Total->text())

@@ -1,15 +1,11 @@
 #include "shell/components/films.h"
-#include <QAudioOutput>
+#include "platform/media/filmsurface.h"
 #include <QDir>
-#include <QLayout>
 #include <QMap>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
+#include <QPalette>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QPointer>
-#include <QVideoSink>
-#include <QVideoWidget>
+#include <QWidget>
 
 namespace shell {
 
@@ -45,62 +41,46 @@ FilmPlayer::FilmPlayer(QWidget* host) : QObject(host), host_(host)
     host->setPalette(black);
 }
 
-void FilmPlayer::create()
+bool FilmPlayer::create()
 {
-    // The media backend (FFmpeg) was chosen by the application at its start.
-    video_ = new QVideoWidget(host_);
-    video_->setObjectName(QStringLiteral("Media"));
-    video_->setAspectRatioMode(Qt::KeepAspectRatio);
-    if (host_->layout())
-        host_->layout()->addWidget(video_);
-    player_ = new QMediaPlayer(this);
-    player_->setAudioOutput(new QAudioOutput(player_));
-    player_->setVideoOutput(video_);
-    auto announceSize = [this](const QSize& size) {
-        if (size.isValid() && !size.isEmpty() && size != sized_) {
-            sized_ = size;
-            emit pictureSized(size);
-        }
-    };
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this, announceSize](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadedMedia)
-            announceSize(player_->metaData().value(QMediaMetaData::Resolution).toSize());
-        else if (status == QMediaPlayer::EndOfMedia)
-            emit finished();
-        else if (status == QMediaPlayer::InvalidMedia)
-            fail(player_->errorString());
-    });
-    // Queued: the sink announces a new size while it holds its own lock
-    // (also when the player stops), and asking it for the size right then
-    // would wait on that lock for ever.
-    connect(
-            video_->videoSink(), &QVideoSink::videoSizeChanged, this,
-            [video = QPointer<QVideoWidget>(video_), announceSize] {
-                if (video)
-                    announceSize(video->videoSink()->videoSize());
-            },
-            Qt::QueuedConnection);
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
-        if (error != QMediaPlayer::NoError)
-            fail(text);
-    });
+    media::FilmEvents events;
+    events.pictureSized = [this](const QSize& size) { announceSize(size); };
+    events.finished = [this] { emit finished(); };
+    events.failed = [this](const QString& error) { fail(error); };
+    events.durationChanged = [this](qint64 ms) { emit durationChanged(ms); };
+    events.positionChanged = [this](qint64 ms) { emit positionChanged(ms); };
+    QString why;
+    surface_ = media::createFilmSurface(host_, this, events, &why);
+    if (surface_)
+        return true;
+    qWarning("films: %s", qUtf8Printable(why));
+    // Told after the call, as the player tells a film it cannot open.
+    QMetaObject::invokeMethod(this, [this, why] { emit failed(why); }, Qt::QueuedConnection);
+    return false;
+}
+
+void FilmPlayer::announceSize(const QSize& size)
+{
+    if (size.isValid() && !size.isEmpty() && size != sized_) {
+        sized_ = size;
+        emit pictureSized(size);
+    }
 }
 
 void FilmPlayer::play(const QString& file)
 {
-    if (!player_)
-        create();
+    if (!surface_ && !create())
+        return;
     sized_ = QSize();
     failedOnce_ = false;
-    video_->show();
-    player_->setSource(QUrl::fromLocalFile(file));
-    player_->play();
+    surface_->video()->show();
+    surface_->play(QUrl::fromLocalFile(file));
 }
 
 void FilmPlayer::stop()
 {
-    if (player_)
-        player_->stop();
+    if (surface_)
+        surface_->stop();
 }
 
 void FilmPlayer::fail(const QString& error)
@@ -109,9 +89,31 @@ void FilmPlayer::fail(const QString& error)
     if (failedOnce_)
         return;
     failedOnce_ = true;
-    emit failed(error.isEmpty() ? player_->errorString() : error);
+    emit failed(error.isEmpty() ? surface_->errorString() : error);
 }
 
-QUrl FilmPlayer::source() const { return player_ ? player_->source() : QUrl(); }
+QUrl FilmPlayer::source() const { return surface_ ? surface_->source() : QUrl(); }
+
+QWidget* FilmPlayer::video() const { return surface_ ? surface_->video() : nullptr; }
+
+qint64 FilmPlayer::position() const { return surface_ ? surface_->position() : 0; }
+
+void FilmPlayer::setPosition(qint64 ms)
+{
+    if (surface_)
+        surface_->setPosition(ms);
+}
+
+void FilmPlayer::pause()
+{
+    if (surface_)
+        surface_->pause();
+}
+
+void FilmPlayer::resume()
+{
+    if (surface_)
+        surface_->resume();
+}
 
 } // namespace shell

@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <QUrl>
 
-class QMediaPlayer;
-class QVideoWidget;
 class QWidget;
+
+namespace media {
+class FilmSurface;
+}
 
 namespace shell {
 
@@ -22,7 +24,8 @@ QString randomFilm(const QStringList& films);
 
 // A film played on a video surface placed in `host` (filling it; the host
 // turns black around the picture). The player exists from the first play
-// on, so a window that never plays a film costs nothing.
+// on, so a window that never plays a film costs nothing; when it cannot be
+// made (the films' module missing), the play fails as a bad film does.
 class FilmPlayer : public QObject {
     Q_OBJECT
 public:
@@ -32,8 +35,16 @@ public:
     void stop();
     // The file given to the player (empty before the first play).
     QUrl source() const;
-    QMediaPlayer* player() const { return player_; }
-    QVideoWidget* video() const { return video_; }
+    // Whether a player was made (by the first play).
+    bool hasPlayer() const { return surface_ != nullptr; }
+    // The video widget; null before the first play.
+    QWidget* video() const;
+    // The place in the film, in milliseconds; 0 without a player.
+    qint64 position() const;
+    // These do nothing without a player.
+    void setPosition(qint64 ms);
+    void pause();
+    void resume();
 
 signals:
     // The size of the film's picture, once the player knows it.
@@ -42,13 +53,16 @@ signals:
     void finished();
     // The film could not be opened or played; the player's own error text.
     void failed(const QString& error);
+    // The film's length and the place played, in milliseconds.
+    void durationChanged(qint64 ms);
+    void positionChanged(qint64 ms);
 
 private:
-    void create();
+    bool create();
+    void announceSize(const QSize& size);
     void fail(const QString& error);
     QWidget* host_;
-    QMediaPlayer* player_ = nullptr;
-    QVideoWidget* video_ = nullptr;
+    media::FilmSurface* surface_ = nullptr;
     QSize sized_;
     bool failedOnce_ = false;
 };

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
-#include <QVideoWidget>
 
 namespace shell {
 
@@ -125,7 +124,8 @@ void TMarketing::playFilm()
     // A film that cannot be played leaves the picture in its place.
     connect(Media, &FilmPlayer::failed, this, [this] {
         Media->stop();
-        Media->video()->hide();
+        if (QWidget* video = Media->video())
+            video->hide();
         Imagem->show();
     });
     Media->play(film);

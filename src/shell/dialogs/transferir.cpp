@@ -1,4 +1,5 @@
 #include "shell/dialogs/transferir.h"
+#include "platform/net/curlapi.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
@@ -18,10 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <curl/curl.h>
 #include <cmath>
 #include <climits>
-#include <mutex>
 
 namespace shell {
 
@@ -34,12 +33,6 @@ FtpServer& courseServer()
 }
 
 namespace {
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 QString urlBase(const QString& host)
 {
@@ -75,37 +68,39 @@ int debugLine(CURL*, curl_infotype type, char* data, size_t size, void* client)
 
 QString curlError(CURLcode code, const char* buffer)
 {
+    const net::CurlApi* api = net::curl();
     const QString detail = QString::fromLocal8Bit(buffer).trimmed();
-    return detail.isEmpty() ? QString::fromLocal8Bit(curl_easy_strerror(code)) : detail;
+    return detail.isEmpty() ? QString::fromLocal8Bit(api->easy_strerror(code)) : detail;
 }
 
 } // namespace
 
 void prepareCurlHandle(void* handle, const FtpClient& client, char* errorBuffer)
 {
+    const net::CurlApi* api = net::curl();
     CURL* curl = static_cast<CURL*>(handle);
     if (!client.Username.isEmpty() && !isFileUrl(client.Host)) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, client.Username.toUtf8().constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, client.Password.toUtf8().constData());
+        api->easy_setopt(curl, CURLOPT_USERNAME, client.Username.toUtf8().constData());
+        api->easy_setopt(curl, CURLOPT_PASSWORD, client.Password.toUtf8().constData());
     }
     if (client.ConnectTimeout > 0)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, client.ConnectTimeout);
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);  // passive mode
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, client.ConnectTimeout);
+    api->easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);  // passive mode
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (isHttpUrl(client.Host))
-        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, const_cast<FtpClient*>(&client));
+        api->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    api->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
+    api->easy_setopt(curl, CURLOPT_DEBUGDATA, const_cast<FtpClient*>(&client));
     if (errorBuffer) {
         errorBuffer[0] = '\0';
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     }
 }
 
 // ------------------------------------------------------------------ the client
 
-FtpClient::FtpClient() { initCurl(); }
+FtpClient::FtpClient() = default;
 FtpClient::~FtpClient() = default;
 
 QString FtpClient::url(const QString& remotePath) const
@@ -128,15 +123,16 @@ bool FtpClient::Connect()
             lastError = folder;
         return connected_;
     }
-    CURL* curl = curl_easy_init();
+    const net::CurlApi* api = net::curl();
+    CURL* curl = api ? api->easy_init() : nullptr;
     if (!curl)
         return false;
     char error[CURL_ERROR_SIZE] = {};
     prepareCurlHandle(curl, *this, error);
-    curl_easy_setopt(curl, CURLOPT_URL, (urlBase(Host) + QLatin1Char('/')).toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    api->easy_setopt(curl, CURLOPT_URL, (urlBase(Host) + QLatin1Char('/')).toUtf8().constData());
+    api->easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    const CURLcode rc = api->easy_perform(curl);
+    api->easy_cleanup(curl);
     connected_ = rc == CURLE_OK;
     if (!connected_)
         lastError = curlError(rc, error);
@@ -153,18 +149,19 @@ void FtpClient::Disconnect()
 qint64 FtpClient::Size(const QString& remotePath)
 {
     lastError.clear();
-    CURL* curl = curl_easy_init();
+    const net::CurlApi* api = net::curl();
+    CURL* curl = api ? api->easy_init() : nullptr;
     if (!curl)
         return -1;
     char error[CURL_ERROR_SIZE] = {};
     prepareCurlHandle(curl, *this, error);
-    curl_easy_setopt(curl, CURLOPT_URL, url(remotePath).toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    const CURLcode rc = curl_easy_perform(curl);
+    api->easy_setopt(curl, CURLOPT_URL, url(remotePath).toUtf8().constData());
+    api->easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    const CURLcode rc = api->easy_perform(curl);
     curl_off_t size = -1;
     if (rc == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-    curl_easy_cleanup(curl);
+        api->easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    api->easy_cleanup(curl);
     if (rc != CURLE_OK) {
         lastError = curlError(rc, error);
         return -1;
@@ -405,30 +402,31 @@ bool TTransferir::startTransfer(Direction direction, const QString& remotePath, 
         total_ = file_.size();
         Progresso->setRange(0, int(std::min<qint64>(total_, INT_MAX)));
     }
-    CURL* curl = curl_easy_init();
+    const net::CurlApi* api = net::curl();
+    CURL* curl = api ? api->easy_init() : nullptr;
     if (!curl)
         return false;
     prepareCurlHandle(curl, IdFTP1, errorBuffer_);
-    curl_easy_setopt(curl, CURLOPT_URL, IdFTP1.url(remotePath).toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TransferCallbacks::progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    api->easy_setopt(curl, CURLOPT_URL, IdFTP1.url(remotePath).toUtf8().constData());
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TransferCallbacks::progress);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     if (direction == Direction::Download) {
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TransferCallbacks::write);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 8192L);
+        api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TransferCallbacks::write);
+        api->easy_setopt(curl, CURLOPT_WRITEDATA, this);
+        api->easy_setopt(curl, CURLOPT_BUFFERSIZE, 8192L);
         if (maxBytesPerSecond > 0)
-            curl_easy_setopt(curl, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(maxBytesPerSecond));
+            api->easy_setopt(curl, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(maxBytesPerSecond));
     } else {
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &TransferCallbacks::read);
-        curl_easy_setopt(curl, CURLOPT_READDATA, this);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(total_));
+        api->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        api->easy_setopt(curl, CURLOPT_READFUNCTION, &TransferCallbacks::read);
+        api->easy_setopt(curl, CURLOPT_READDATA, this);
+        api->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(total_));
         if (maxBytesPerSecond > 0)
-            curl_easy_setopt(curl, CURLOPT_MAX_SEND_SPEED_LARGE, curl_off_t(maxBytesPerSecond));
+            api->easy_setopt(curl, CURLOPT_MAX_SEND_SPEED_LARGE, curl_off_t(maxBytesPerSecond));
     }
-    CURLM* multi = curl_multi_init();
-    curl_multi_add_handle(multi, curl);
+    CURLM* multi = api->multi_init();
+    api->multi_add_handle(multi, curl);
     curl_ = curl;
     multi_ = multi;
     workBegin();
@@ -448,10 +446,11 @@ void TTransferir::tick()
         close();
         return;
     }
+    const net::CurlApi* api = net::curl();
     int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    api->multi_perform(static_cast<CURLM*>(multi_), &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(multi_), &left)) {
+    while (CURLMsg* message = api->multi_info_read(static_cast<CURLM*>(multi_), &left)) {
         if (message->msg == CURLMSG_DONE) {
             finishTransfer(int(message->data.result));
             return;
@@ -463,13 +462,15 @@ void TTransferir::stopTransfer()
 {
     if (pump_)
         pump_->stop();
+    // A handle was made through the loaded library.
+    const net::CurlApi* api = net::curl();
     if (multi_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(curl_));
-        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        api->multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(curl_));
+        api->multi_cleanup(static_cast<CURLM*>(multi_));
         multi_ = nullptr;
     }
     if (curl_) {
-        curl_easy_cleanup(static_cast<CURL*>(curl_));
+        api->easy_cleanup(static_cast<CURL*>(curl_));
         curl_ = nullptr;
     }
     file_.close();

@@ -5,6 +5,7 @@
 #include "shell/routines/text.h"
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
+#include "platform/net/curlapi.h"
 #include "platform/os/files.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
@@ -27,7 +28,6 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QVBoxLayout>
-#include <curl/curl.h>
 
 namespace shell {
 
@@ -87,20 +87,21 @@ size_t appendToBuffer(char* data, size_t size, size_t count, void* target)
 // The first line of a small text file on the web; empty on any failure.
 QString downloadFirstLine(const char* url)
 {
-    CURL* curl = curl_easy_init();
+    const net::CurlApi* api = net::curl();
+    CURL* curl = api ? api->easy_init() : nullptr;
     if (!curl)
         return {};
     QByteArray body;
-    curl_easy_setopt(curl, CURLOPT_URL, url);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode rc = curl_easy_perform(curl);
+    api->easy_setopt(curl, CURLOPT_URL, url);
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode rc = api->easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_cleanup(curl);
     if (rc != CURLE_OK || status >= 400)
         return {};
     const QString text = os::fromCp1252(body);

@@ -1,4 +1,5 @@
 #include "shell/hub/paradoxreader.h"
+#include "platform/os/paradoxapi.h"
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -6,9 +7,6 @@
 #include <cstring>
 #include <vector>
 
-extern "C" {
-#include <paradox.h>
-}
 
 namespace shell {
 
@@ -151,6 +149,7 @@ struct ParadoxReader::SourceField {
 };
 
 struct ParadoxReader::Data {
+    const os::ParadoxApi* px = nullptr;
     pxdoc_t* doc = nullptr;
     bool opened = false; // by pxlib, to be closed
     bool open = false;   // and readable
@@ -176,7 +175,8 @@ ParadoxReader::ParadoxReader(const QString& path) : d_(std::make_unique<Data>())
         d.error = QStringLiteral("Arquivo Paradox inválido");
         return;
     }
-    d.doc = PX_new();
+    d.px = os::paradox();
+    d.doc = d.px ? d.px->new_doc() : nullptr;
     if (!d.doc) {
         d.error = QStringLiteral("pxlib");
         return;
@@ -187,8 +187,8 @@ ParadoxReader::ParadoxReader(const QString& path) : d_(std::make_unique<Data>())
             data->error = QString::fromLocal8Bit(message).trimmed();
     };
     d.doc->errorhandler_user_data = &d;
-    PX_set_parameter(d.doc, "warning", "false");
-    if (PX_open_file(d.doc, QFile::encodeName(path).constData()) < 0) {
+    d.px->set_parameter(d.doc, "warning", "false");
+    if (d.px->open_file(d.doc, QFile::encodeName(path).constData()) < 0) {
         if (d.error.isEmpty())
             d.error = QStringLiteral("Arquivo Paradox inválido");
         return;
@@ -202,8 +202,8 @@ ParadoxReader::ParadoxReader(const QString& path) : d_(std::make_unique<Data>())
 
     // Where each field lies in a record.
     int offset = 0;
-    for (int i = 0; i < PX_get_num_fields(d.doc); ++i) {
-        const pxfield_t* f = PX_get_field(d.doc, i);
+    for (int i = 0; i < d.px->get_num_fields(d.doc); ++i) {
+        const pxfield_t* f = d.px->get_field(d.doc, i);
         if (!f)
             return;
         d.names << d.text(f->px_fname, int(std::strlen(f->px_fname))).trimmed().toLower();
@@ -219,11 +219,11 @@ ParadoxReader::ParadoxReader(const QString& path) : d_(std::make_unique<Data>())
     // The fields lie in a record: a header whose fields reach past it would
     // have them read beyond it, and one whose numbers have lengths of their
     // own is no table the program wrote.
-    if (offset < 0 || offset > PX_get_recordsize(d.doc)) {
+    if (offset < 0 || offset > d.px->get_recordsize(d.doc)) {
         d.error = QStringLiteral("Arquivo Paradox inválido");
         return;
     }
-    d.record.resize(size_t(std::max(PX_get_recordsize(d.doc), 1)));
+    d.record.resize(size_t(std::max(d.px->get_recordsize(d.doc), 1)));
     d.open = true;
 }
 
@@ -232,8 +232,8 @@ ParadoxReader::~ParadoxReader()
     if (!d_->doc)
         return;
     if (d_->opened)
-        PX_close(d_->doc);
-    PX_delete(d_->doc);
+        d_->px->close(d_->doc);
+    d_->px->delete_doc(d_->doc);
 }
 
 bool ParadoxReader::isOpen() const { return d_->open; }
@@ -242,9 +242,9 @@ const QString& ParadoxReader::error() const { return d_->error; }
 
 const QStringList& ParadoxReader::fieldNames() const { return d_->names; }
 
-int ParadoxReader::recordCount() const { return d_->open ? PX_get_num_records(d_->doc) : 0; }
+int ParadoxReader::recordCount() const { return d_->open ? d_->px->get_num_records(d_->doc) : 0; }
 
-bool ParadoxReader::readRecord(int r) { return d_->open && PX_get_record(d_->doc, r, d_->record.data()) != nullptr; }
+bool ParadoxReader::readRecord(int r) { return d_->open && d_->px->get_record(d_->doc, r, d_->record.data()) != nullptr; }
 
 bool ParadoxReader::copyValue(int index, ParadoxValueTarget& target)
 {
@@ -261,7 +261,7 @@ bool ParadoxReader::copyValue(int index, ParadoxValueTarget& target)
     switch (s.type) {
     case pxfAlpha: {
         char* value = nullptr;
-        const int got = PX_get_data_alpha(doc, data, s.length, &value);
+        const int got = d.px->get_data_alpha(doc, data, s.length, &value);
         if (got > 0)
             target.setString(d.text(value, int(std::strlen(value))));
         else if (got == 0 && target.isText())
@@ -271,27 +271,27 @@ bool ParadoxReader::copyValue(int index, ParadoxValueTarget& target)
     }
     case pxfShort: {
         short value = 0;
-        if (PX_get_data_short(doc, data, s.length, &value) > 0)
+        if (d.px->get_data_short(doc, data, s.length, &value) > 0)
             target.setInteger(value);
         return true;
     }
     case pxfLong:
     case pxfAutoInc: {
         long value = 0;
-        if (PX_get_data_long(doc, data, s.length, &value) > 0)
+        if (d.px->get_data_long(doc, data, s.length, &value) > 0)
             target.setInteger(value);
         return true;
     }
     case pxfNumber:
     case pxfCurrency: {
         double value = 0;
-        if (PX_get_data_double(doc, data, s.length, &value) > 0 && std::isfinite(value))
+        if (d.px->get_data_double(doc, data, s.length, &value) > 0 && std::isfinite(value))
             target.setFloat(value);
         return true;
     }
     case pxfBCD: {
         char* value = nullptr;
-        if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), s.decimals, &value) > 0) {
+        if (d.px->get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), s.decimals, &value) > 0) {
             bool ok = false;
             const double number = QString::fromLatin1(value).trimmed().toDouble(&ok);
             if (ok && std::isfinite(number))
@@ -302,19 +302,19 @@ bool ParadoxReader::copyValue(int index, ParadoxValueTarget& target)
     }
     case pxfDate: {
         long value = 0;
-        if (PX_get_data_long(doc, data, s.length, &value) > 0)
+        if (d.px->get_data_long(doc, data, s.length, &value) > 0)
             target.setDate(paradoxDate(value));
         return true;
     }
     case pxfTime: {
         long value = 0;
-        if (PX_get_data_long(doc, data, s.length, &value) > 0)
+        if (d.px->get_data_long(doc, data, s.length, &value) > 0)
             target.setTime(paradoxTime(value));
         return true;
     }
     case pxfTimestamp: {
         double value = 0;
-        if (PX_get_data_double(doc, data, s.length, &value) > 0 && std::isfinite(value)) {
+        if (d.px->get_data_double(doc, data, s.length, &value) > 0 && std::isfinite(value)) {
             const QDateTime moment = paradoxTimestamp(value);
             if (moment.isValid())
                 target.setDateTime(moment);
@@ -323,7 +323,7 @@ bool ParadoxReader::copyValue(int index, ParadoxValueTarget& target)
     }
     case pxfLogical: {
         char value = 0;
-        if (PX_get_data_byte(doc, data, s.length, &value) > 0) {
+        if (d.px->get_data_byte(doc, data, s.length, &value) > 0) {
             if (target.isText())
                 target.setString(value ? QStringLiteral("T") : QStringLiteral("F"));
             else
@@ -335,7 +335,7 @@ bool ParadoxReader::copyValue(int index, ParadoxValueTarget& target)
     }
     case pxfBytes: {
         char* value = nullptr;
-        if (PX_get_data_bytes(doc, data, s.length, &value) > 0)
+        if (d.px->get_data_bytes(doc, data, s.length, &value) > 0)
             target.setBytes(QByteArray(value, s.length));
         d.release(value);
         return true;
