@@ -223,7 +223,18 @@ PreviewPanel::PreviewPanel(CounterContext& c) : QObject(&c.counterWindow()), cou
     build();
 }
 
-PreviewPanel* PreviewPanel::of(const CounterContext& c) { return c.counterWindow().findChild<PreviewPanel*>(u"PreviewPanel"_s); }
+PreviewPanel* PreviewPanel::made(const CounterContext& c)
+{
+    return c.counterWindow().findChild<PreviewPanel*>(u"PreviewPanel"_s, Qt::FindDirectChildrenOnly);
+}
+
+PreviewPanel* PreviewPanel::of(const CounterContext& c)
+{
+    if (PreviewPanel* p = made(c))
+        return p;
+    makePaymentPanels(c);
+    return made(c);
+}
 
 PreviewPanel& previewPanel(const CounterContext& counter) { return *PreviewPanel::of(counter); }
 
