@@ -223,17 +223,23 @@ PaymentPanel::PaymentPanel(CounterContext& c) : QObject(&c.counterWindow()), cou
     build();
 }
 
+QObject* paymentObject(const CounterContext& c, const QString& name, bool make)
+{
+    QObject* found = c.counterWindow().findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    if (found || !make)
+        return found;
+    makePaymentPanels(c);
+    return c.counterWindow().findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+}
+
 PaymentPanel* PaymentPanel::made(const CounterContext& c)
 {
-    return c.counterWindow().findChild<PaymentPanel*>(u"PaymentPanel"_s, Qt::FindDirectChildrenOnly);
+    return static_cast<PaymentPanel*>(paymentObject(c, u"PaymentPanel"_s, false));
 }
 
 PaymentPanel* PaymentPanel::of(const CounterContext& c)
 {
-    if (PaymentPanel* p = made(c))
-        return p;
-    makePaymentPanels(c);
-    return made(c);
+    return static_cast<PaymentPanel*>(paymentObject(c, u"PaymentPanel"_s, true));
 }
 
 int PaymentPanel::slotOf(const QComboBox* combo) const

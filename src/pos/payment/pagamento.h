@@ -56,6 +56,9 @@ inline constexpr char kPaymentFeature[] = "payment";
 std::unique_ptr<CounterFeature> installPayment(CounterContext& counter);
 // Makes the payment's panels on the counter when they are not made yet.
 void makePaymentPanels(const CounterContext& counter);
+// The payment's panel object named `name` on the counter, the panels made
+// first when `make` asks it and they are not made yet.
+QObject* paymentObject(const CounterContext& counter, const QString& name, bool make);
 
 // ============================================================ the panel
 

@@ -225,15 +225,12 @@ PreviewPanel::PreviewPanel(CounterContext& c) : QObject(&c.counterWindow()), cou
 
 PreviewPanel* PreviewPanel::made(const CounterContext& c)
 {
-    return c.counterWindow().findChild<PreviewPanel*>(u"PreviewPanel"_s, Qt::FindDirectChildrenOnly);
+    return static_cast<PreviewPanel*>(paymentObject(c, u"PreviewPanel"_s, false));
 }
 
 PreviewPanel* PreviewPanel::of(const CounterContext& c)
 {
-    if (PreviewPanel* p = made(c))
-        return p;
-    makePaymentPanels(c);
-    return made(c);
+    return static_cast<PreviewPanel*>(paymentObject(c, u"PreviewPanel"_s, true));
 }
 
 PreviewPanel& previewPanel(const CounterContext& counter) { return *PreviewPanel::of(counter); }
