@@ -97,6 +97,31 @@ protected:
 
 // ------------------------------------------------------------ the panel
 
+// The panel is made at its first F5, after the opening: it carries what
+// the opening set on it (captions, the quote key, the forms, the items'
+// discount, the calculator), not the bare state it is made with.
+TEST_F(Payment, ThePanelMadeAtItsFirstShowCarriesWhatTheOpeningSet)
+{
+    const QStringList options = h().ListaConfigLocal;
+    h().ListaConfigLocal = {QStringLiteral("delivery"), QStringLiteral("caixaemitirorcamento")};
+    discountedItem(90, 10);
+    TBalcao* b = cashier();
+    h().ListaConfigLocal = options;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(PaymentPanel::made(*b), nullptr);
+    f5(b);
+    ASSERT_NE(PaymentPanel::made(*b), nullptr);
+    PaymentPanel& p = panel(b);
+    EXPECT_TRUE(p.PnForma->isVisible());
+    EXPECT_EQ(p.LbObservacao->text(), QStringLiteral("Referência:"));
+    EXPECT_TRUE(p.ObservacaoCupom->isVisible());
+    EXPECT_TRUE(p.BtEmitirOrcamento->isVisible());
+    EXPECT_EQ(p.Forma3->count(), 4);  // the forms but cash
+    EXPECT_EQ(p.DescontoConcedido->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(w<QPushButton>(b, "Maquina")->parentWidget(), p.PnForma);
+    b->close();
+}
+
 TEST_F(Payment, F5ShowsTheNetTotalInCashKeepsASplitAndANewLineResetsIt)
 {
     item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 50);

@@ -198,6 +198,9 @@ public:
     // coupon); a refusal shows its message, takes the row out and aborts
     // quietly. False when there is no driver to print with.
     virtual bool printCurrentItem() = 0;
+    // A feature made the widgets of its panels (it makes them when first
+    // used): the counter sets on them what it set on their names before.
+    virtual void featureWidgetsMade() = 0;
 };
 
 // A feature of the counter: made by its factory when a counter is made, kept
@@ -210,6 +213,8 @@ public:
     virtual void configured() {}
     // The counter cleared its sale for the next one.
     virtual void saleCleared() {}
+    // Makes now the panels the feature makes when first used.
+    virtual void makePanels() {}
 };
 
 // The counter open in this run, or null.

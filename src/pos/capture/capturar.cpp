@@ -3,6 +3,7 @@
 // orders. Every pulled item goes through the counter's item posting, so a
 // fiscal cashier prints it as it comes.
 #include "pos/capture/capturar.h"
+#include "pos/payment/pagamento.h"
 #include "data/documentkinds.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "fiscal/fiscal_api.h"
@@ -75,6 +76,8 @@ bool workstationHasItems(shell::HubContext& hub)
 QPlainTextEdit* memoPanel(CounterContext& counter)
 {
     QWidget& window = counter.counterWindow();
+    // The payment panel holds it, once made.
+    makePaymentPanels(counter);
     auto* memo = window.findChild<QPlainTextEdit*>(u"PnMemoBalcao"_s);
     if (!memo) {
         memo = new QPlainTextEdit(&window);

@@ -174,14 +174,21 @@ void TBalcao::failOpening(const QString& text, const QString& caption)
     FecharArquivos(QString());
 }
 
+void TBalcao::fillFormCombo(const QString& name)
+{
+    onFeatureWidget(name, u"items"_s, [this](QWidget& w) {
+        if (auto* c = qobject_cast<QComboBox*>(&w))
+            fillPaymentFormCombo(hub_, c);
+    });
+}
+
 void TBalcao::fillOpeningCombos()
 {
     // 3. The combos.
     if (TillTools* tools = tillTools(*this))
         tools->fillLists();
     for (const QString& name : {u"Forma2"_s, u"Forma3"_s, u"Forma4"_s})
-        if (auto* c = findChild<QComboBox*>(name))
-            fillPaymentFormCombo(hub_, c);
+        fillFormCombo(name);
 }
 
 // The user, the payment block's one row, the option flags and pictures.
@@ -276,8 +283,7 @@ void TBalcao::openCounterMode()
     showMode(u"BALCAO"_s);
     openItems(u"Tipo='B'"_s);
     for (const QString& name : {u"PreviaForma2"_s, u"PreviaForma3"_s, u"PreviaForma4"_s})
-        if (auto* c = findChild<QComboBox*>(name))
-            fillPaymentFormCombo(hub_, c);
+        fillFormCombo(name);
 }
 
 // 11. 12. Cashier.
@@ -370,8 +376,7 @@ void TBalcao::showItemsOrNozzles(bool fuel)
                 w->hide();
         }
         PnProduto->hide();
-        if (auto* budget = findChild<QPushButton*>(u"BtEmitirOrcamento"_s))
-            budget->hide();
+        onFeatureWidget(u"BtEmitirOrcamento"_s, u"visible"_s, [](QWidget& budget) { budget.hide(); });
         PnNumeroVenda->show();
         if (forecourt)
             forecourt->openNozzleScreen();

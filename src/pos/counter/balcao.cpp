@@ -210,9 +210,7 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
 
     wireItemEvents();
     features_ = installCounterFeatures(*this);
-    for (const QString& name : {u"DescontoConcedido"_s, u"DescontoBalcaoConcedido"_s})
-        if (auto* shown = findChild<QLabel*>(name))
-            discountLabels_.emplace_back(shown);
+    findDiscountLabels();
     installFiscalHooks(*this);
     wireDevices(*this);
     installKeys();
@@ -261,8 +259,10 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
             continue;
         const QIcon icon{QPixmap(file)};
         for (const QString& name : QString::fromLatin1(g.controls).split(QLatin1Char(',')))
-            if (auto* b = findChild<QPushButton*>(name))
-                b->setIcon(icon);
+            onFeatureWidget(name, u"icon"_s, [icon](QWidget& w) {
+                if (auto* b = qobject_cast<QPushButton*>(&w))
+                    b->setIcon(icon);
+            });
     }
 
     // 10. The currency symbol in the captions.
@@ -281,6 +281,45 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
             titles.append(l);
     for (QLabel* l : titles)
         l->setStyleSheet(l->styleSheet() + u";background:%1;color:%2"_s.arg(back.name(), fore.name()));
+}
+
+void TBalcao::findDiscountLabels()
+{
+    discountLabels_.clear();
+    for (const QString& name : {u"DescontoConcedido"_s, u"DescontoBalcaoConcedido"_s})
+        if (auto* shown = findChild<QLabel*>(name))
+            discountLabels_.emplace_back(shown);
+}
+
+void TBalcao::onFeatureWidget(const QString& name, const QString& what, std::function<void(QWidget&)> set)
+{
+    if (QWidget* w = findChild<QWidget*>(name)) {
+        set(*w);
+        return;
+    }
+    const QString key = name + u'/' + what;
+    std::erase_if(pendingWidgetSets_, [&key](const auto& pending) { return pending.first == key; });
+    pendingWidgetSets_.emplace_back(key, std::move(set));
+}
+
+void TBalcao::featureWidgetsMade()
+{
+    findDiscountLabels();
+    if (!shownDiscount_.isEmpty())
+        for (QLabel* shown : discountLabels_)
+            if (shown)
+                shown->setText(shownDiscount_);
+    std::vector<std::pair<QString, std::function<void(QWidget&)>>> pending;
+    pending.swap(pendingWidgetSets_);
+    for (auto& [key, set] : pending) {
+        if (QWidget* w = findChild<QWidget*>(key.section(u'/', 0, 0)))
+            set(*w);
+        else
+            pendingWidgetSets_.emplace_back(key, std::move(set));
+    }
+    // The focus colours, when the screen took them already.
+    if (DEntrada->property("zivaraFocusColours").toBool())
+        applyInputConventions();
 }
 
 void TBalcao::buildScreen()

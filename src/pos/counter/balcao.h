@@ -240,6 +240,7 @@ public:
     void takeHeaderAmount(const QString& field, const QString& text) override;
     void layOutSaleGrid() override { MontaTela(); }
     bool printCurrentItem() override { return ImpressaoConcumitante(); }
+    void featureWidgetsMade() override;
 
     // The ICMS rate of the customer's state taken for the sale (0 when none).
     double customerStateRate() const { return IcmsVendaCliente; }
@@ -351,6 +352,8 @@ private:
     // The opening in a mode, step by step.
     void failOpening(const QString& text, const QString& caption);
     void fillOpeningCombos();
+    // A payment-form combo of the payment panels filled with the forms.
+    void fillFormCombo(const QString& name);
     void readOpeningState(const QString& modeCode);
     void armFiscalKeys(bool fiscalPrinter, bool paf);
     void showMode(const QString& modeCode);
@@ -362,6 +365,11 @@ private:
     // The widths of the sale grid's columns, in per cent of its panel.
     void fitColumns();
     QFrame* popUp(const QString& name, const QString& title);
+    // Runs `set` on the widget named `name` below the counter; a widget of a
+    // feature's panel not made yet gets it when the panel is made (only the
+    // last `set` of each `what`, in the order they were asked).
+    void onFeatureWidget(const QString& name, const QString& what, std::function<void(QWidget&)> set);
+    void findDiscountLabels();
     // A named place of the layout that features fill (empty until they do).
     QBoxLayout* place(const QString& name);
     void setColumn(const QString& field, bool shown, const QString& title = {});
@@ -421,6 +429,10 @@ private:
     // The features' labels of the discount granted, found once after the
     // features are installed (each running total writes them).
     std::vector<QPointer<QLabel>> discountLabels_;
+    // The items' discount they show (empty until a running total wrote one).
+    QString shownDiscount_;
+    // What onFeatureWidget keeps for widgets not made yet, by "name/what".
+    std::vector<std::pair<QString, std::function<void(QWidget&)>>> pendingWidgetSets_;
     QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;

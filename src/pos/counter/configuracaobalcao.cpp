@@ -136,8 +136,8 @@ void TBalcao::AssimilaConfiguracao()
     c.ImprimirNotaRetiradaCaixa = local(cfg::localOption::ImprimirNotaRetiradaCaixa);
     c.FormaPagamentoObrigatorio = local(cfg::localOption::FormaPagamentoObrigatorio);
     c.BalcaoAlternaPreco = local(cfg::localOption::BalcaoAlternaPreco);
-    if (auto* special = findChild<QPushButton*>(u"DescontoEspecial"_s))
-        special->setEnabled(c.BalcaoAlternaPreco);
+    onFeatureWidget(u"DescontoEspecial"_s, u"enabled"_s,
+                    [on = c.BalcaoAlternaPreco](QWidget& special) { special.setEnabled(on); });
     c.LancarAutomatico = local(cfg::localOption::LancarAutomatico);
     c.ImprimeDadosClienteMI = local(cfg::localOption::ImprimeDadosClienteMI);
     c.UsarMetroCubico = local(cfg::localOption::UsarMetroCubico);
@@ -164,14 +164,13 @@ void TBalcao::AssimilaConfiguracao()
     c.ConverterUnidade = local(cfg::localOption::ConverterUnidade);
     c.CaixaEmitirOrcamento = local(cfg::localOption::CaixaEmitirOrcamento);
     const bool fiscalPrinter = hasFiscalPrinter();
-    if (auto* budget = findChild<QPushButton*>(u"BtEmitirOrcamento"_s)) {
-        budget->setVisible(!fiscalPrinter && c.CaixaEmitirOrcamento);
-        budget->setEnabled(!fiscalPrinter && c.CaixaEmitirOrcamento);
-    }
+    const bool budget = !fiscalPrinter && c.CaixaEmitirOrcamento;
+    onFeatureWidget(u"BtEmitirOrcamento"_s, u"visible"_s, [budget](QWidget& w) { w.setVisible(budget); });
+    onFeatureWidget(u"BtEmitirOrcamento"_s, u"enabled"_s, [budget](QWidget& w) { w.setEnabled(budget); });
     c.PerguntaImprimeSimples = local(cfg::localOption::PerguntaImprimeSimples);
     c.CaixaAlternaPreco = local(cfg::localOption::CaixaAlternaPreco);
-    if (auto* special = findChild<QPushButton*>(u"DescontoEspecialCaixa"_s))
-        special->setEnabled(c.CaixaAlternaPreco && !fiscalPrinter);
+    onFeatureWidget(u"DescontoEspecialCaixa"_s, u"enabled"_s,
+                    [on = c.CaixaAlternaPreco && !fiscalPrinter](QWidget& special) { special.setEnabled(on); });
     c.caixacliente = col(wc::CaixaCliente);
     c.caixavendedor = col(wc::CaixaVendedor);
     c.titulocaixa = col(wc::titulocaixa);
@@ -300,12 +299,13 @@ void TBalcao::AssimilaConfiguracao()
     // 14. The observation fields.
     const bool observations = c.escrevaobs || c.Delivery;
     for (const QString& name : {u"LbObservacao"_s, u"ObservacaoCupom"_s, u"LbObsBalcao"_s, u"EdObsBalcao"_s})
-        if (auto* w = findChild<QWidget*>(name))
-            w->setVisible(observations);
+        onFeatureWidget(name, u"visible"_s, [observations](QWidget& w) { w.setVisible(observations); });
     if (c.Delivery)
         for (const QString& name : {u"LbObservacao"_s, u"LbObsBalcao"_s})
-            if (auto* caption = findChild<QLabel*>(name))
-                caption->setText(u"Referência:"_s);
+            onFeatureWidget(name, u"text"_s, [](QWidget& w) {
+                if (auto* caption = qobject_cast<QLabel*>(&w))
+                    caption->setText(u"Referência:"_s);
+            });
 
     // 15. The default customer and seller.
     if (!c.caixaoff && !abnormal)

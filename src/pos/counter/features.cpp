@@ -84,6 +84,13 @@ std::vector<InstalledFeature> installCounterFeatures(CounterContext& counter)
     return installed;
 }
 
+void makeFeaturePanels(CounterContext& counter)
+{
+    for (const Registered& r : registered())
+        if (CounterFeature* f = counter.feature(r.name))
+            f->makePanels();
+}
+
 } // namespace internal
 
 } // namespace pos

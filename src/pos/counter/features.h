@@ -16,4 +16,7 @@ struct InstalledFeature {
 // Makes every registered feature on `counter`, in the order of registration.
 std::vector<InstalledFeature> installCounterFeatures(CounterContext& counter);
 
+// Makes now every panel the counter's features make when first used.
+void makeFeaturePanels(CounterContext& counter);
+
 } // namespace pos::internal

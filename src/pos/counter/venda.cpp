@@ -98,8 +98,10 @@ void TBalcao::LimparDados()
         PnProduto->setText(u"  Balcão Livre"_s);
     else if (title == u"Caixa"_s) {
         PnProduto->setText(u"  Caixa Livre"_s);
-        if (auto* form = findChild<QComboBox*>(u"Forma2"_s))
-            form->setCurrentIndex(-1);
+        onFeatureWidget(u"Forma2"_s, u"index"_s, [](QWidget& w) {
+            if (auto* form = qobject_cast<QComboBox*>(&w))
+                form->setCurrentIndex(-1);
+        });
     } else if (title == u"Expedição"_s)
         PnProduto->setText(u"  Expedição Livre"_s);
     const auto* change = findChild<QFrame*>(u"PnTroco"_s);
@@ -164,6 +166,7 @@ void TBalcao::SomaTotal()
     const double base = DescontoItens + SaleRunningTotal;
     if (base != 0) {
         const QString percent = shell::FormatNumberText(DescontoItens * 100 / base, 2);
+        shownDiscount_ = percent;
         for (QLabel* shown : discountLabels_)
             if (shown)
                 shown->setText(percent);

@@ -146,9 +146,21 @@ private:
 };
 
 // The feature: its button, its panel and their state.
+void buildPanel(CounterContext& counter, GlassPanel& p);
+
 class Glass : public CounterFeature {
 public:
     explicit Glass(CounterContext& counter) : counter_(counter) {}
+    // The cutting panel, made when first used.
+    void makePanels() override
+    {
+        if (panel.PnVidro)
+            return;
+        panel.PnVidro = counter_.makePanel(u"PnVidro"_s, u"Corte de Vidros"_s);
+        if (counter_.hasSaleData())
+            buildPanel(counter_, panel);
+        counter_.featureWidgetsMade();
+    }
     // Shown where the mode's settings allow the cutting (never at a
     // forecourt).
     void configured() override
@@ -233,7 +245,6 @@ void buildPanel(CounterContext& counter, GlassPanel& p)
     auto on = [c, window](QPushButton* b, void (*run)(CounterContext&)) {
         QObject::connect(b, &QPushButton::clicked, window, ui::guarded([c, run] { run(*c); }));
     };
-    on(p.BtVidro, BtVidroClick);
     on(p.VidroSaida, VidroSaidaClick);
     on(p.VidroLimpar, VidroLimparClick);
     on(p.VidroIncluir, VidroIncluirClick);
@@ -257,7 +268,9 @@ struct GlassLine {
 
 GlassPanel& glassPanel(CounterContext& counter)
 {
-    return static_cast<Glass*>(counter.feature(QString::fromLatin1(kGlassFeature)))->panel;
+    auto* glass = static_cast<Glass*>(counter.feature(QString::fromLatin1(kGlassFeature)));
+    glass->makePanels();
+    return glass->panel;
 }
 
 std::unique_ptr<CounterFeature> installGlass(CounterContext& counter)
@@ -265,9 +278,11 @@ std::unique_ptr<CounterFeature> installGlass(CounterContext& counter)
     auto glass = std::make_unique<Glass>(counter);
     GlassPanel& p = glass->panel;
     buildButton(counter, p);
-    p.PnVidro = counter.makePanel(u"PnVidro"_s, u"Corte de Vidros"_s);
-    if (counter.hasSaleData())
-        buildPanel(counter, p);
+    if (counter.hasSaleData()) {
+        CounterContext* c = &counter;
+        QObject::connect(p.BtVidro, &QPushButton::clicked, &counter.counterWindow(),
+                         ui::guarded([c] { BtVidroClick(*c); }));
+    }
     return glass;
 }
 

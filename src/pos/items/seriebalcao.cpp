@@ -33,6 +33,9 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
+// The serial panel's fields, grid and buttons, made on `panel`.
+void buildSerialPanel(CounterContext& b, QFrame& panel);
+
 namespace {
 
 // The feature: the button's panel and the serial panel.
@@ -41,16 +44,36 @@ public:
     explicit Serials(CounterContext& counter) : counter_(counter) {}
     void refreshCounts() override { refreshSerialCounts(counter_); }
     void enterRange(const QString& first, const QString& last) override { LancarSerial(counter_, first, last); }
+    // The serials' panel, made when first used.
+    void makePanels() override
+    {
+        if (panel)
+            return;
+        panel = counter_.makePanel(u"PnSerie"_s, u" Lançamento de Serial"_s);
+        if (counter_.hasSaleData())
+            buildSerialPanel(counter_, *panel);
+        counter_.featureWidgetsMade();
+    }
     QFrame* panel = nullptr;
 
 private:
     CounterContext& counter_;
 };
 
-QFrame* panelOf(const CounterContext& b)
+// The panel as made so far (null before its first use).
+QFrame* madePanel(const CounterContext& b)
 {
     const auto* serials = dynamic_cast<const Serials*>(b.feature(QString::fromLatin1(kSerialFeature)));
     return serials ? serials->panel : nullptr;
+}
+// The panel, made on first use.
+QFrame* panelOf(const CounterContext& b)
+{
+    auto* serials = dynamic_cast<Serials*>(b.feature(QString::fromLatin1(kSerialFeature)));
+    if (!serials)
+        return nullptr;
+    serials->makePanels();
+    return serials->panel;
 }
 template <class T>
 T* inPanel(const CounterContext& b, const QString& name)
@@ -138,7 +161,7 @@ QString itemText(CounterContext& b, const char* name)
 
 void hidePanel(CounterContext& b)
 {
-    if (QFrame* panel = panelOf(b))
+    if (QFrame* panel = madePanel(b))
         panel->hide();
     list(b).close();
     b.focusEntry();
@@ -243,6 +266,9 @@ private:
 
 void refreshSerialCounts(CounterContext& b)
 {
+    // A panel not made yet shows the counts when it is (its list is read then).
+    if (!madePanel(b))
+        return;
     QLabel* total = countLabel(b, u"SerialTotal"_s);
     QLabel* left = countLabel(b, u"SerialLancar"_s);
     if (!total || !left || !b.hasSaleData())
@@ -459,10 +485,14 @@ std::unique_ptr<CounterFeature> installSerials(CounterContext& b)
         Row{Margins{}, serieButton}.attachTo(buttonPanel);
     }
     b.placeInLayout(u"featureButtons"_s, *buttonPanel);
-    feature->panel = b.makePanel(u"PnSerie"_s, u" Lançamento de Serial"_s);
-    if (!b.hasSaleData())
-        return feature;
-    auto* layout = static_cast<QVBoxLayout*>(feature->panel->layout());
+    if (b.hasSaleData())
+        QObject::connect(serieButton, &QPushButton::clicked, serieButton, ui::guarded([&b] { BtSerieClick(b); }));
+    return feature;
+}
+
+void buildSerialPanel(CounterContext& b, QFrame& panel)
+{
+    auto* layout = static_cast<QVBoxLayout*>(panel.layout());
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(u"Serial"_s));
     auto* code = new QLineEdit;
@@ -509,8 +539,6 @@ std::unique_ptr<CounterFeature> installSerials(CounterContext& b)
     QObject::connect(go, &QPushButton::clicked, go, ui::guarded([&b] { SigaSerialClick(b); }));
     QObject::connect(del, &QPushButton::clicked, del, ui::guarded([&b] { SerieExcluirClick(b); }));
     QObject::connect(out, &QPushButton::clicked, out, ui::guarded([&b] { SerieSairClick(b); }));
-    QObject::connect(serieButton, &QPushButton::clicked, serieButton, ui::guarded([&b] { BtSerieClick(b); }));
-    return feature;
 }
 
 } // namespace pos::internal

@@ -223,7 +223,24 @@ PaymentPanel::PaymentPanel(CounterContext& c) : QObject(&c.counterWindow()), cou
     build();
 }
 
-PaymentPanel* PaymentPanel::of(const CounterContext& c) { return c.counterWindow().findChild<PaymentPanel*>(u"PaymentPanel"_s); }
+QObject* paymentObject(const CounterContext& c, const QString& name, bool make)
+{
+    QObject* found = c.counterWindow().findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    if (found || !make)
+        return found;
+    makePaymentPanels(c);
+    return c.counterWindow().findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+}
+
+PaymentPanel* PaymentPanel::made(const CounterContext& c)
+{
+    return static_cast<PaymentPanel*>(paymentObject(c, u"PaymentPanel"_s, false));
+}
+
+PaymentPanel* PaymentPanel::of(const CounterContext& c)
+{
+    return static_cast<PaymentPanel*>(paymentObject(c, u"PaymentPanel"_s, true));
+}
 
 int PaymentPanel::slotOf(const QComboBox* combo) const
 {
@@ -584,19 +601,52 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
 
 namespace {
 
-// The payment's panels, made with the counter. They go with the feature,
+// The payment's panels, made when first used: a counter is opened many
+// times a day and paid through only after a sale. They go with the feature,
 // before the counter's controls: their event filters read controls of
 // several panels (PnForma, PnTroco ...), and one of those panels closing
 // while another still has the focus would reach a panel already gone.
 class PaymentFeature : public CounterFeature {
 public:
+    explicit PaymentFeature(CounterContext& counter) : counter_(counter) {}
     ~PaymentFeature() override
     {
         delete preview;
         delete payment;
+        delete calculatorHolder_;
+    }
+    // The calculator of the till tools belongs in the payment panel: it
+    // leaves the tools' panel at once and waits, hidden, for the panel.
+    void holdCalculator()
+    {
+        QWidget& window = counter_.counterWindow();
+        QWidget* calculator = window.findChild<QPushButton*>(u"Maquina"_s);
+        if (!calculator)
+            return;
+        calculatorHolder_ = new QWidget(&window);
+        calculatorHolder_->hide();
+        calculator->setParent(calculatorHolder_);
+    }
+    void makePanels() override { make(); }
+    void make()
+    {
+        if (payment || making_)
+            return;
+        making_ = true;
+        payment = new PaymentPanel(counter_);
+        preview = new PreviewPanel(counter_);
+        making_ = false;
+        delete calculatorHolder_;
+        calculatorHolder_ = nullptr;
+        counter_.featureWidgetsMade();
     }
     PaymentPanel* payment = nullptr;
     PreviewPanel* preview = nullptr;
+
+private:
+    CounterContext& counter_;
+    QWidget* calculatorHolder_ = nullptr;
+    bool making_ = false;
 };
 
 // Runs the cascade of the amount slot a field stands for when it is left.
@@ -629,10 +679,15 @@ private:
 
 std::unique_ptr<CounterFeature> installPayment(CounterContext& counter)
 {
-    auto feature = std::make_unique<PaymentFeature>();
-    feature->payment = new PaymentPanel(counter);
-    feature->preview = new PreviewPanel(counter);
+    auto feature = std::make_unique<PaymentFeature>(counter);
+    feature->holdCalculator();
     return feature;
+}
+
+void makePaymentPanels(const CounterContext& counter)
+{
+    if (auto* payment = dynamic_cast<PaymentFeature*>(counter.feature(QString::fromLatin1(kPaymentFeature))))
+        payment->make();
 }
 
 PaymentPanel& paymentPanel(const CounterContext& counter) { return *PaymentPanel::of(counter); }

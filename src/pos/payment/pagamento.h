@@ -51,9 +51,14 @@ namespace pos::internal {
 // The name the payment is installed under.
 inline constexpr char kPaymentFeature[] = "payment";
 
-// Builds the payment panel, the change panel and the preview panel on the
-// counter and wires their keys.
+// The payment of the counter: its payment panel, change panel and preview
+// panel are made, and their keys wired, when first used.
 std::unique_ptr<CounterFeature> installPayment(CounterContext& counter);
+// Makes the payment's panels on the counter when they are not made yet.
+void makePaymentPanels(const CounterContext& counter);
+// The payment's panel object named `name` on the counter, the panels made
+// first when `make` asks it and they are not made yet.
+QObject* paymentObject(const CounterContext& counter, const QString& name, bool make);
 
 // ============================================================ the panel
 
@@ -63,7 +68,11 @@ class PaymentPanel : public QObject {
     Q_OBJECT
 public:
     explicit PaymentPanel(CounterContext& counter);
+    // The counter's panel, made on first use (null on a counter without
+    // the payment).
     static PaymentPanel* of(const CounterContext& counter);
+    // The panel when it was made, else null (it was never shown then).
+    static PaymentPanel* made(const CounterContext& counter);
 
     CounterContext& counter;
 
@@ -139,7 +148,7 @@ private:
     bool dragging_ = false;
 };
 
-// The payment panel of the counter (made with the counter).
+// The payment panel of the counter (made on first use).
 PaymentPanel& paymentPanel(const CounterContext& counter);
 // Leaving amount slot `slot` (1 to 3) of the payment or the preview: slot
 // + 1 gets what remains of the sale.

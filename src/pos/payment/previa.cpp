@@ -223,7 +223,15 @@ PreviewPanel::PreviewPanel(CounterContext& c) : QObject(&c.counterWindow()), cou
     build();
 }
 
-PreviewPanel* PreviewPanel::of(const CounterContext& c) { return c.counterWindow().findChild<PreviewPanel*>(u"PreviewPanel"_s); }
+PreviewPanel* PreviewPanel::made(const CounterContext& c)
+{
+    return static_cast<PreviewPanel*>(paymentObject(c, u"PreviewPanel"_s, false));
+}
+
+PreviewPanel* PreviewPanel::of(const CounterContext& c)
+{
+    return static_cast<PreviewPanel*>(paymentObject(c, u"PreviewPanel"_s, true));
+}
 
 PreviewPanel& previewPanel(const CounterContext& counter) { return *PreviewPanel::of(counter); }
 

@@ -55,7 +55,10 @@ class PreviewPanel : public QObject {
     Q_OBJECT
 public:
     explicit PreviewPanel(CounterContext& counter);
+    // The counter's panel, made with the payment panel on first use.
     static PreviewPanel* of(const CounterContext& counter);
+    // The panel when it was made, else null (it was never shown then).
+    static PreviewPanel* made(const CounterContext& counter);
 
     CounterContext& counter;
 
