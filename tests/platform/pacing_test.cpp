@@ -1,4 +1,5 @@
 #include "platform/ui/pacing.h"
+#include "painting.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -58,6 +59,8 @@ protected:
 
 TEST(Pacing, APauseRepaintsButRunsNoTimerQueuedCallOrClick)
 {
+    // What a pause lets through is the painting.
+    testing_support::WindowsPainted painted;
     QPushButton button(QStringLiteral("Siga"));
     Painted panel;
     panel.resize(200, 50);

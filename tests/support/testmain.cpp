@@ -2,6 +2,7 @@
 // pauses, message boxes answered by the tests, and the private database
 // server of the run.
 #include "testserver.h"
+#include "painting.h"
 #include "sourcedir.h"
 #include "platform/ui/application.h"
 #include "platform/print/systemprinters.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
+    // Windows are not painted for nobody.
+    testing_support::leaveWindowsUnpainted();
     // Passwords hashed with the smallest work factor: the program's own is
     // checked by the password tests.
     shell::SetPasswordWorkFactor(1000);

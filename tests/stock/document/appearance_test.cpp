@@ -2,6 +2,7 @@
 // title of the printed notes, small fonts, the electronic-invoice mark, the
 // reload on activation and repaint, and the dragged panels.
 #include "document_fixture.h"
+#include "painting.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QDir>
@@ -284,6 +285,8 @@ TEST_F(AppearanceTest, TheTillPanelShowsTheWorkstationsTillNumber)
 
 TEST_F(AppearanceTest, ActivationReloadsTheLedgerUntilTheProductRegisterOpened)
 {
+    // The reload follows a repaint of the whole window.
+    testing_support::WindowsPainted painted;
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     TEstoqueSaida& s = open();
     ASSERT_EQ(ledgerModel(s)->rowCount(), 0);

@@ -2,6 +2,7 @@
 // one product, typed into its fields, its calculators clicked.
 #include "product_fixture.h"
 #include "dropdowncases.h"
+#include "painting.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
@@ -271,6 +272,8 @@ TEST_F(Register, TheFilterPanelNarrowsTheListAndSaysSo)
 // choosing the last row moves to the last product, its row read when shown.
 TEST_F(Register, AFilterAmongManyProductsReadsTheRowsTheGridShows)
 {
+    // The grid reads the rows it paints.
+    testing_support::WindowsPainted painted;
     products(300);
     TEstoqueCadastro s(hub());
     s.prepare();
