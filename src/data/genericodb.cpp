@@ -123,8 +123,10 @@ void TGenericoDb::CadastrosCreate()
         }
     }
 
-    hub_.auditLog().WriteAuditLog(QStringLiteral("Iniciando Systemas"), QStringLiteral("Iniciando Systemas"));
+    // The clean-up reads the table lists first: the month's audit table
+    // (made by the first log line when missing) is then looked up in them.
     hub_.schema().DropLeftoverTempTables();
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Iniciando Systemas"), QStringLiteral("Iniciando Systemas"));
     shell::cfg::setText(hub_.settings, shell::cfg::MultiEmpresa, hub_.sql().IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("Descricao"), QString())
                         ? QStringLiteral("N") : QStringLiteral("S"));
 }

@@ -27,13 +27,10 @@ void addTestProductOrMarkActive(BuildContext& ctx)
         ctx.exec(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
 }
 
-// Electronic invoices: the environment defaults to production, then the
-// keys are asked for.
-void fixInvoicesThenIndex(BuildContext& ctx)
+// Electronic invoices: the environment defaults to production.
+void defaultInvoiceEnvironment(BuildContext& ctx)
 {
     ctx.exec(QStringLiteral("update danfe set ambiente='Producao' where ambiente is null"));
-    ctx.hub.schema().CreateIndex(ctx.selector, QStringLiteral("danfe"), QStringLiteral("NotaFiscal"), QStringLiteral("empresa,NotaFiscal"));
-    ctx.hub.schema().CreateIndex(ctx.selector, QStringLiteral("danfe"), QStringLiteral("Danfe"), QStringLiteral("empresa,Danfe"));
 }
 
 } // namespace
@@ -142,14 +139,16 @@ void registerLedgerTables(TableCatalog& catalog)
                  .indexes = {{QStringLiteral("Recno"), QStringLiteral("Primary")},
                              {QStringLiteral("empcodvn"), QStringLiteral("codigo,empresa")}}});
 
-    // Electronic invoices; the fix-up runs before the keys.
+    // Electronic invoices, keyed by note and by access key within a company.
     catalog.add({.registryName = QStringLiteral("danfe"),
                  .table = QStringLiteral("danfe"),
                  .selector = QStringLiteral("Rede"),
                  .columns = QStringLiteral(
                      "Recno int; Empresa varchar(15); cliente varchar(60); NotaFiscal varchar(10); Danfe varchar(150); "
                      "xmlx longblob; Numero varchar(15); ambiente varchar(20)"),
-                 .after = fixInvoicesThenIndex});
+                 .indexes = {{QStringLiteral("NotaFiscal"), QStringLiteral("empresa,NotaFiscal")},
+                             {QStringLiteral("Danfe"), QStringLiteral("empresa,Danfe")}},
+                 .after = defaultInvoiceEnvironment});
 }
 
 } // namespace data

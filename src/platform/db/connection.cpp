@@ -391,6 +391,10 @@ bool Connection::connectCreatingDatabase()
         setError(err, text);
         return false;
     }
+    // The session that made the database goes on in it, without a new
+    // login; should the server refuse the change, a new session is tried.
+    if (mysql_select_db(handle_, wanted.toUtf8().constData()) == 0)
+        return true;
     return connect();
 }
 
