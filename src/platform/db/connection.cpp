@@ -373,29 +373,32 @@ bool Connection::connect()
 
 bool Connection::connectCreatingDatabase()
 {
-    if (connect())
-        return true;
-    constexpr int unknownDatabase = 1049;
-    if (lastErrorNumber_ != unknownDatabase || database.isEmpty())
-        return false;
+    if (database.isEmpty())
+        return connect();
+    // One login, then the database is entered; one that is not there yet is
+    // made on the same session first.
     const QString wanted = database;
     database.clear();
-    const bool made = connect()
+    const bool in = connect();
+    database = wanted;
+    if (!in)
+        return false;
+    const QByteArray name = wanted.toUtf8();
+    if (mysql_select_db(handle_, name.constData()) == 0)
+        return true;
+    recordError();
+    constexpr int unknownDatabase = 1049;
+    const bool made = lastErrorNumber_ == unknownDatabase
         && execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS `") + QString(wanted).remove(QLatin1Char('`'))
-                   + QStringLiteral("`")).ok;
+                   + QStringLiteral("`")).ok
+        && (mysql_select_db(handle_, name.constData()) == 0 || (recordError(), false));
+    if (made)
+        return true;
     const int err = lastErrorNumber_;
     const QString text = lastErrorText_;
-    database = wanted;
-    if (!made) {
-        disconnect();
-        setError(err, text);
-        return false;
-    }
-    // The session that made the database goes on in it, without a new
-    // login; should the server refuse the change, a new session is tried.
-    if (mysql_select_db(handle_, wanted.toUtf8().constData()) == 0)
-        return true;
-    return connect();
+    disconnect();
+    setError(err, text);
+    return false;
 }
 
 void Connection::disconnect()
