@@ -124,45 +124,57 @@ void becomeChild(const QByteArray& request)
     std::memcpy(static_cast<void*>(QRandomGenerator::global()), &fresh, sizeof fresh);
 }
 
-// The maker's loop: a child for each request on `fd`, answered with its
-// process id, until the test closes its end. The child is made through a
-// middle process that ends at once: the test, a subreaper, is then its
-// parent and waits for it itself. Returns only in a child.
+// The maker's loop until the test closes its end of `fd`: a request 'F'
+// makes a child and answers its process id; 'W' waits for a child it made
+// to end and answers its status. Returns only in a child.
 void serveChildren(int fd)
 {
     for (;;) {
+        char kind = 0;
         quint32 size = 0;
-        if (!readAll(fd, &size, sizeof size))
+        if (!readAll(fd, &kind, 1) || !readAll(fd, &size, sizeof size))
             ::_exit(0);
         QByteArray request(qsizetype(size), Qt::Uninitialized);
         if (!readAll(fd, request.data(), size))
             ::_exit(0);
-        int pass[2];
-        if (::pipe(pass) != 0)
-            ::_exit(1);
-        const pid_t middle = ::fork();
-        if (middle == 0) {
+        int answer = -1;
+        if (kind == 'F') {
             const pid_t child = ::fork();
             if (child == 0) {
-                ::close(pass[0]);
-                ::close(pass[1]);
                 ::close(fd);
                 becomeChild(request);
                 return;
             }
-            writeAll(pass[1], &child, sizeof child);
-            ::_exit(0);
+            answer = child;
+        } else if (kind == 'W' && size == sizeof(pid_t)) {
+            pid_t child;
+            std::memcpy(&child, request.constData(), sizeof child);
+            int status = 0;
+            pid_t done;
+            while ((done = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+            }
+            answer = done == child ? status : -1;
         }
-        ::close(pass[1]);
-        pid_t child = -1;
-        if (middle < 0 || !readAll(pass[0], &child, sizeof child))
-            child = -1;
-        ::close(pass[0]);
-        if (middle > 0)
-            ::waitpid(middle, nullptr, 0);
-        if (!writeAll(fd, &child, sizeof child))
+        if (!writeAll(fd, &answer, sizeof answer))
             ::_exit(0);
     }
+}
+
+// Asks the maker: its answer, or -1 when it cannot be asked (there is then
+// no maker for the rest of the run).
+int askMaker(char kind, const QByteArray& request)
+{
+    if (makerSocket < 0)
+        return -1;
+    const quint32 size = quint32(request.size());
+    int answer = -1;
+    if (!writeAll(makerSocket, &kind, 1) || !writeAll(makerSocket, &size, sizeof size)
+        || !writeAll(makerSocket, request.constData(), size) || !readAll(makerSocket, &answer, sizeof answer)) {
+        ::close(makerSocket);
+        makerSocket = -1;
+        return -1;
+    }
+    return answer;
 }
 
 // A child made by the maker, running `filter` in `env`; -1 when there is no
@@ -179,19 +191,12 @@ pid_t forkSelf(const QString& filter, const QProcessEnvironment& env)
         QDataStream out(&request, QIODevice::WriteOnly);
         out << filter.toUtf8() << QCoreApplication::applicationDirPath().toLocal8Bit() << environment;
     }
-    const quint32 size = quint32(request.size());
-    pid_t child = -1;
-    if (!writeAll(makerSocket, &size, sizeof size) || !writeAll(makerSocket, request.constData(), size)
-        || !readAll(makerSocket, &child, sizeof child)) {
-        ::close(makerSocket);
-        makerSocket = -1;
-        return -1;
-    }
-    return child;
+    return askMaker('F', request);
 }
 
 // The status of a child made by the maker once it ended, waiting up to
-// `timeoutMs`; false when it runs still.
+// `timeoutMs` (-1: for ever); false when it runs still. The maker is its
+// parent and collects it.
 bool reap(pid_t child, int timeoutMs, int& status)
 {
     const int handle = int(::syscall(SYS_pidfd_open, child, 0));
@@ -204,10 +209,8 @@ bool reap(pid_t child, int timeoutMs, int& status)
         if (n == 0)
             return false;
     }
-    pid_t done;
-    while ((done = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-    }
-    return done == child;
+    status = askMaker('W', QByteArray(reinterpret_cast<const char*>(&child), sizeof child));
+    return status != -1;
 }
 
 // The threads of this process.
@@ -229,11 +232,6 @@ bool startChildMaker()
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
-    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return false;
-    }
     std::fflush(nullptr);
     const pid_t test = ::getpid();
     const pid_t maker = ::fork();
@@ -249,7 +247,6 @@ bool startChildMaker()
     ::close(ends[1]);
     if (maker < 0) {
         ::close(ends[0]);
-        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
         return false;
     }
     makerSocket = ends[0];
