@@ -44,34 +44,32 @@ QProcessEnvironment childEnvironment(const QProcessEnvironment& env)
 // new starts of the binary).
 int makerSocket = -1;
 
-bool writeAll(int fd, const void* data, size_t size)
+// Moves all `size` bytes by `step` (a read or a write of the part left
+// from an offset), past interruptions and short counts: false at an error
+// or at the end of the stream.
+template <typename Step>
+bool whole(size_t size, Step step)
 {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        p += n;
-        size -= size_t(n);
+        done += size_t(n);
     }
     return true;
 }
 
+bool writeAll(int fd, const void* data, size_t size)
+{
+    return whole(size, [&](size_t at, size_t left) { return ::write(fd, static_cast<const char*>(data) + at, left); });
+}
+
 bool readAll(int fd, void* data, size_t size)
 {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
+    return whole(size, [&](size_t at, size_t left) { return ::read(fd, static_cast<char*>(data) + at, left); });
 }
 
 // What a child made by fork prints: its failures, as a new start's brief
