@@ -491,7 +491,7 @@ TEST(PostingChild, Run)
 
 class PostingKilled : public PostingSale {
 protected:
-    QProcess* child(const QString& mode, const QString& crashAt = {})
+    std::unique_ptr<testing_support::SelfChild> child(const QString& mode, const QString& crashAt = {})
     {
         QProcessEnvironment env;
         env.insert(QStringLiteral("ZIVARA_POSTING_CHILD"), hub->folder().path());
@@ -501,7 +501,7 @@ protected:
             env.insert(QStringLiteral("ZIVARA_CRASH_AT"), crashAt);
         env.insert(QStringLiteral("ZIVARA_POSTING_PRINTER"), h().setting(QStringLiteral("ImpressoraFiscal")));
         env.insert(QStringLiteral("ZIVARA_POSTING_SERIAL"), h().setting(QStringLiteral("identificacaofiscal")));
-        return testing_support::spawnSelf(QStringLiteral("PostingChild.Run"), env).release();
+        return std::make_unique<testing_support::SelfChild>(QStringLiteral("PostingChild.Run"), env);
     }
 };
 
@@ -544,9 +544,9 @@ TEST_P(PostingKilledAt, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsen
             QFile::remove(hub->folder().file(QLatin1String(f)));
         ecf::simulator().reset(serial, model);
 
-        std::unique_ptr<QProcess> p(child(QStringLiteral("sale"), QLatin1String(c.step)));
+        const auto p = child(QStringLiteral("sale"), QLatin1String(c.step));
         ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(p->crashed());
         // Only a kill after the commit leaves the sale stored before the start.
         EXPECT_EQ(count(QStringLiteral("venda")),
                   c.step == std::string("venda.committed") ? QStringLiteral("1") : QStringLiteral("0"));
@@ -597,12 +597,12 @@ INSTANTIATE_TEST_SUITE_P(Shares, PostingKilledAt, ::testing::Range(0, kKillShare
 TEST_F(PostingKilled, FourTillsSellingOneProductAtOnceDrawUniqueNumbersAndMoveTheStockOnce)
 {
     exec(QStringLiteral("delete from estoque where Codigo<>'1'"));
-    std::vector<std::unique_ptr<QProcess>> tills;
+    std::vector<std::unique_ptr<testing_support::SelfChild>> tills;
     for (int i = 0; i < 4; ++i)
         tills.emplace_back(child(QStringLiteral("till")));
     for (auto& p : tills) {
         ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_FALSE(p->crashed());
         EXPECT_EQ(p->exitCode(), 0);
     }
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("40"));

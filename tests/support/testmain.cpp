@@ -4,6 +4,7 @@
 #include "testserver.h"
 #include "painting.h"
 #include "sourcedir.h"
+#include "spawnself.h"
 #include "platform/ui/application.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
@@ -100,6 +101,13 @@ int main(int argc, char** argv)
     if (!listing && !testing_support::startTestServer()) {
         std::fprintf(stderr, "could not start the test database server\n");
         return 2;
+    }
+    // A child a kill test asked of the child maker runs here, from the state
+    // its own start would have reached.
+    if (!listing && testing_support::startChildMaker()) {
+        const int result = RUN_ALL_TESTS();
+        std::fflush(nullptr);
+        _exit(result);
     }
     const int result = RUN_ALL_TESTS();
     testing_support::stopTestServer();
