@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSerialPort>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -791,15 +792,18 @@ void TConfiguracaoGlobal::showEvent(QShowEvent* event)
         // No tab shows but the page chosen in the navigation list. Hiding
         // the current tab makes the next one current and lays its page out:
         // the last tab is made current first, so that hiding the others one
-        // by one shows no page on the way.
+        // by one shows no page on the way; and the tab bar, out of sight
+        // meanwhile, measures its tabs once when it shows again.
         ComboPagina->clear();
         {
             const QSignalBlocker quiet(PgConfig);
+            PgConfig->tabBar()->hide();
             PgConfig->setCurrentIndex(PgConfig->count() - 1);
             for (int i = 0; i < PgConfig->count(); ++i) {
                 PgConfig->setTabVisible(i, false);
                 ComboPagina->addItem(PgConfig->widget(i)->objectName(), QVariant::fromValue<QObject*>(PgConfig->widget(i)));
             }
+            PgConfig->tabBar()->show();
         }
         ComboPagina->setCurrentIndex(ComboPagina->findText(u"PgGeralRede"_s));
         tree->setFocus();
