@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSerialPort>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -788,15 +789,21 @@ void TConfiguracaoGlobal::showEvent(QShowEvent* event)
             move(r.left() + (r.width() - width()) / 2, r.top() + altura / 2 + (r.height() - height()) / 2);
             ui::fitIntoScreen(this);
         }
-        // No tab shows but the page chosen in the navigation list (hiding
-        // the others one by one makes no page current on the way).
+        // No tab shows but the page chosen in the navigation list. Hiding
+        // the current tab makes the next one current and lays its page out:
+        // the last tab is made current first, so that hiding the others one
+        // by one shows no page on the way; and the tab bar, out of sight
+        // meanwhile, measures its tabs once when it shows again.
         ComboPagina->clear();
         {
             const QSignalBlocker quiet(PgConfig);
+            PgConfig->tabBar()->hide();
+            PgConfig->setCurrentIndex(PgConfig->count() - 1);
             for (int i = 0; i < PgConfig->count(); ++i) {
                 PgConfig->setTabVisible(i, false);
                 ComboPagina->addItem(PgConfig->widget(i)->objectName(), QVariant::fromValue<QObject*>(PgConfig->widget(i)));
             }
+            PgConfig->tabBar()->show();
         }
         ComboPagina->setCurrentIndex(ComboPagina->findText(u"PgGeralRede"_s));
         tree->setFocus();
@@ -814,9 +821,11 @@ void TConfiguracaoGlobal::openRows()
 
 void TConfiguracaoGlobal::fillList()
 {
+    const QStringList payments = hub_.lists().DistinctValues(hub_.ZivaraLocal, u"formapag"_s, u"descricao"_s, QString());
     for (int i = 2; i <= 4; ++i)
         if (auto* box = findChild<QComboBox*>(u"DbCaixaForma"_s + QString::number(i))) {
-            hub_.lists().FillComboDistinct(box, hub_.ZivaraLocal, u"formapag"_s, u"descricao"_s, QString(), true);
+            box->clear();
+            box->addItems(payments);
             box->insertItem(0, QString());
         }
     fillTableLists(false);
@@ -878,11 +887,13 @@ void TConfiguracaoGlobal::ComboPaginaChange()
     // Only the tab shown before is hidden again (the others are hidden since
     // the screen showed).
     const int before = PgConfig->currentIndex();
-    if (before >= 0 && before != index)
-        PgConfig->setTabVisible(before, false);
-    PgConfig->setTabVisible(index, true);
+    // The page shown is set up once, below (showing its tab makes it the
+    // current one).
     {
         const QSignalBlocker block(PgConfig);
+        if (before >= 0 && before != index)
+            PgConfig->setTabVisible(before, false);
+        PgConfig->setTabVisible(index, true);
         PgConfig->setCurrentIndex(index);
     }
     PgConfigChange();

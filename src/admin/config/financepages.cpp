@@ -41,10 +41,17 @@ QComboBox* TConfiguracaoGlobal::tableList(QFormLayout* form, const QString& labe
 
 void TConfiguracaoGlobal::fillTableLists(bool later)
 {
+    // The lists of one table's column share one reading.
+    QHash<QString, QStringList> read;
     for (const TableList& l : std::as_const(tableLists_)) {
         if (l.later != later)
             continue;
-        hub_.lists().FillComboDistinct(l.box, hub_.ZivaraRede, l.table, l.column, QString(), true);
+        const QString key = l.table.toLower() + u'.' + l.column.toLower();
+        auto values = read.constFind(key);
+        if (values == read.cend())
+            values = read.insert(key, hub_.lists().DistinctValues(hub_.ZivaraRede, l.table, l.column, QString()));
+        l.box->clear();
+        l.box->addItems(*values);
         controls_->reload(l.box);
     }
 }

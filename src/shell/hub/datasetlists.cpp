@@ -186,20 +186,29 @@ QString DatasetLists::PrefixedFieldList(const db::Query& query, bool includeRecn
 void DatasetLists::FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table,
                                      const QString& field, const QString& where, bool clearFirst)
 {
+    if (clearFirst)
+        box->clear();
+    // One insertion for the whole list, not a signal per item.
+    box->addItems(DistinctValues(connection, table, field, where));
+}
+
+QStringList DatasetLists::DistinctValues(db::Connection& connection, const QString& table, const QString& field,
+                                         const QString& where)
+{
     const bool capitalise = where == QLatin1String("Primeira Maiuscula");
     // Names are lower-cased; the values of the condition stay as given.
     QString sql = (QStringLiteral("select distinct ") + field + QStringLiteral(" from ") + table).toLower();
     if (!where.isEmpty() && !capitalise)
         sql += QStringLiteral(" where ") + where;
     sql += QStringLiteral(" order by ") + field.toLower();
-    if (clearFirst)
-        box->clear();
+    QStringList values;
     if (hub_.OpenQueryRetrying(hub_.sql().QueryRede, connection, sql, true))
         for (hub_.sql().QueryRede.first(); !hub_.sql().QueryRede.eof(); hub_.sql().QueryRede.next()) {
             const QString value = hub_.sql().QueryRede.field(0).asString();
-            box->addItem(capitalise ? CapitalizeWords(value) : value);
+            values << (capitalise ? CapitalizeWords(value) : value);
         }
     hub_.sql().QueryRede.close();
+    return values;
 }
 
 void DatasetLists::FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table,

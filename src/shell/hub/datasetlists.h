@@ -39,6 +39,9 @@ public:
     // FillComboDistinct means no filter and capitalised items.
     void FillComboDistinct(QComboBox* box, db::Connection& connection, const QString& table, const QString& field,
                            const QString& where, bool clearFirst);
+    // The items FillComboDistinct lists, read once for several lists.
+    QStringList DistinctValues(db::Connection& connection, const QString& table, const QString& field,
+                               const QString& where);
     void FillCheckListDistinct(QListWidget* box, db::Connection& connection, const QString& table,
                                const QString& field, const QString& where, bool checked);
     void FillComboFromTable(QComboBox* box, db::Connection& connection, const QString& table, const QString& field,
