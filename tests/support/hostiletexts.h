@@ -47,13 +47,13 @@ inline const std::vector<HostileText>& hostileTexts()
 
 // Types a text by keys, one key a character (a character outside the
 // basic plane is one key, as an input method sends it). A long text goes
-// in keys of a thousand characters, as an input method may hand them over:
-// a line edit lays its whole text out again at every key.
+// in as one key, as a paste or an input method hands it over: what counts
+// is what the field keeps of it, and an edit lays its whole text out again
+// at every key, so that each further piece costs as much as all before it.
 inline void typeByKeys(QWidget* target, const QString& text)
 {
     if (text.size() > 1000) {
-        for (int i = 0; i < text.size(); i += 1000)
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, 1000), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text, Qt::NoModifier);
         return;
     }
     for (int i = 0; i < text.size(); ++i) {

@@ -294,18 +294,8 @@ void TTabelasAdmin::buildDetailPages()
             ui::runGuarded([this] { PgChange(); });
     });
 
-    // The dialogs of the pages.
-    EscolheFigura = new QFileDialog(this, QStringLiteral("Escolha o Símbolo que será associado a Ocorrência Dentária"),
-                                    hub_.inProgramFolder(QStringLiteral("bmp")));
-    EscolheFigura->setObjectName(QStringLiteral("EscolheFigura"));
-    EscolheFigura->setOption(QFileDialog::DontUseNativeDialog);
-    EscolheFigura->setFileMode(QFileDialog::ExistingFile);
-    EscolheFigura->setNameFilters({QStringLiteral("All (*.jpg *.jpeg *.bmp)"), QStringLiteral("JPEG Image File (*.jpg)"),
-                                   QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)")});
-    FontDialog1 = new QFontDialog(this);
-    FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    // The dialogs of the pages are made when first asked for (few entries
+    // use them, and each costs as much to build as a page).
 
     // Data edits turn light yellow while they have the focus.
     for (QWidget* w : Pg->findChildren<QWidget*>())
@@ -569,6 +559,16 @@ QString TTabelasAdmin::chooseFigura()
 {
     if (pictureChooser())
         return pictureChooser()();
+    if (!EscolheFigura) {
+        EscolheFigura = new QFileDialog(this, QStringLiteral("Escolha o Símbolo que será associado a Ocorrência Dentária"),
+                                        hub_.inProgramFolder(QStringLiteral("bmp")));
+        EscolheFigura->setObjectName(QStringLiteral("EscolheFigura"));
+        EscolheFigura->setOption(QFileDialog::DontUseNativeDialog);
+        EscolheFigura->setFileMode(QFileDialog::ExistingFile);
+        EscolheFigura->setNameFilters({QStringLiteral("All (*.jpg *.jpeg *.bmp)"),
+                                       QStringLiteral("JPEG Image File (*.jpg)"),
+                                       QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)")});
+    }
     if (EscolheFigura->exec() != QDialog::Accepted)
         return {};
     return EscolheFigura->selectedFiles().value(0);
@@ -745,6 +745,10 @@ void TTabelasAdmin::BtLimparImagemClick()
 
 void TTabelasAdmin::FonteClick(int page)
 {
+    if (!FontDialog1) {
+        FontDialog1 = new QFontDialog(this);
+        FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
+    }
     FontDialog1->setCurrentFont(DBRich[page]->currentFont());
     if (FontDialog1->exec() != QDialog::Accepted)
         return;
@@ -755,6 +759,10 @@ void TTabelasAdmin::FonteClick(int page)
 
 void TTabelasAdmin::CorClick(int page)
 {
+    if (!ColorDialog1) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    }
     if (ColorDialog1->exec() != QDialog::Accepted)
         return;
     QTextCharFormat format;

@@ -122,7 +122,10 @@ void TTabelasAdmin::buildFilterPanel()
         g->setRowStretch(g->rowCount(), 1);
         PgFiltro->addTab(page, QString::fromUtf8(def.caption));
     }
-    for (int i = 0; i < PgFiltro->count(); ++i)
+    // The pages are hidden from the last one back: hiding the current page
+    // makes the next one current, and each page made current lays itself
+    // out. The page a filter shows is made current when it shows.
+    for (int i = PgFiltro->count() - 1; i >= 0; --i)
         PgFiltro->setTabVisible(i, false);
 
     auto* buttons = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
@@ -19,14 +20,30 @@
 namespace shell {
 
 namespace {
+// The brightness files of the machine's keyboard LEDs of a lock, looked
+// for once a run: the screens show the locks at every key, and the LEDs'
+// folder is read for them but once.
+const QStringList& ledFiles(const char* suffix)
+{
+    static const auto leds = [] {
+        QHash<QString, QStringList> bySuffix;
+        const QDir folder(QStringLiteral("/sys/class/leds"));
+        for (const QString& e : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const char* lock : {"capslock", "numlock"})
+                if (e.endsWith(QLatin1String(lock)))
+                    bySuffix[QLatin1String(lock)] << folder.filePath(e) + QStringLiteral("/brightness");
+        return bySuffix;
+    }();
+    static const QStringList none;
+    const auto found = leds.constFind(QLatin1String(suffix));
+    return found == leds.cend() ? none : *found;
+}
+
 // Lock state from the keyboard LEDs of the machine; off when unknown.
 bool ledOn(const char* suffix)
 {
-    const QDir leds(QStringLiteral("/sys/class/leds"));
-    for (const QString& e : leds.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!e.endsWith(QLatin1String(suffix)))
-            continue;
-        QFile f(leds.filePath(e) + QStringLiteral("/brightness"));
+    for (const QString& path : ledFiles(suffix)) {
+        QFile f(path);
         if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed().toInt() > 0)
             return true;
     }
