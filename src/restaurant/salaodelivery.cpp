@@ -27,6 +27,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>

@@ -5,6 +5,7 @@
 // boxes answered through their own event loop.
 #include "boxanswers.h"
 #include "fixtures.h"
+#include "screenstate.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/querygridmodel.h"
