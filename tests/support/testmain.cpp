@@ -3,6 +3,7 @@
 // server of the run.
 #include "testserver.h"
 #include "painting.h"
+#include "shortcutclicks.h"
 #include "sourcedir.h"
 #include "spawnself.h"
 #include "platform/ui/application.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
     ui::MessageBoxScript::setActive(true);
     // Windows are not painted for nobody.
     testing_support::leaveWindowsUnpainted();
+    // A button pressed by its shortcut clicks without its 100 ms pause.
+    testing_support::clickShortcutsAtNextTurn();
     // Passwords hashed with the smallest work factor: the program's own is
     // checked by the password tests.
     shell::SetPasswordWorkFactor(1000);
