@@ -119,8 +119,6 @@ const BandPair kAnalytic[] = {
     {"Vendedor:", "Vendedor", 81, 365, 413, 167},       {"Limite:", "LimiteCredito", 81, 585, 664, 55},
 };
 
-bool editingRow(const db::Query& q) { return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert; }
-
 } // namespace
 
 // ------------------------------------------------------------------ building

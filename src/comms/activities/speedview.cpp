@@ -33,7 +33,6 @@
 namespace comms {
 
 namespace {
-QString boxText(const QDateTime& m) { return m.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
 QDateTime boxMoment(const QLineEdit* e) { return QDateTime::fromString(e->text(), QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
 
 QChartView* pie(const internal::Counted& c, const QString& name)
