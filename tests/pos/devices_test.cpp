@@ -239,6 +239,7 @@ TEST_F(CounterDevices, ReaderCodesGoToTheEntryFieldWithOneReaderPerPort)
     SimulatedLine line(2);
     ASSERT_TRUE(line.ready());
     product(QStringLiteral("7891234"), QStringLiteral("SABAO"), 3);
+    product(QStringLiteral("7890005"), QStringLiteral("ESPONJA"), 1);
     exec(QStringLiteral("update configgrl set LeitorSerial='Symbol LS7708', LeitorPorta='com2'"));
 
     // A counter closed and opened again reads with one reader.
@@ -253,9 +254,12 @@ TEST_F(CounterDevices, ReaderCodesGoToTheEntryFieldWithOneReaderPerPort)
     // code is the reader's own test.)
     line.send("7891234\r");
     ASSERT_TRUE(testing_support::waitFor([&] { return items().size() == 1; }, 2000));
+    // The line keeps its order: once the next code is in, the blanks
+    // before it were read.
     line.send("   \r\n");
-    QTest::qWait(300);
-    EXPECT_EQ(items(), QStringList{QStringLiteral("7891234|1")});
+    line.send("7890005\r");
+    ASSERT_TRUE(testing_support::waitFor([&] { return items().size() >= 2; }, 2000));
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("7891234|1"), QStringLiteral("7890005|1")}));
     EXPECT_TRUE(w<QLineEdit>(*b, "DEntrada")->text().isEmpty());
 
     // Another model keeps the digits only, after what was typed.

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <functional>
@@ -84,7 +83,9 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
             EXPECT_FALSE(h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from fornec"), true));
             EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('DURANTE')")));
             h.auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("durante a queda %1").arg(tick));
-            QTest::qWait(300);
+            // A try while it is away fails and tells the user nothing more.
+            EXPECT_FALSE(h.lostServer->retry());
+            QCoreApplication::processEvents();
         }
         EXPECT_TRUE(h.serverAway());
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
@@ -114,7 +115,7 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         ASSERT_TRUE(server.stop());
         h.clock().RelogioTimer();
         EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('OUTRA')")));
-        QTest::qWait(200);
+        EXPECT_TRUE(testing_support::waitFor([] { return ui::MessageBoxScript::shown().size() >= 2; }, 20000));
         EXPECT_EQ(ui::MessageBoxScript::shown().size(), 2u);
         // A statement that the server refuses on its return is named.
         EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into tabela_que_nao_existe values (1)")));

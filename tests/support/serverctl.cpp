@@ -119,6 +119,9 @@ int main(int argc, char** argv)
                      qPrintable(folder), owner.split(' ').value(0).constData());
         return 0;
     }
+    // Stopped already (a run that repeats its tests repeats the stop too).
+    if (!QFileInfo::exists(folder))
+        return 0;
     // A server that crashed during the run: its error log, which names the
     // statement and the stack, is shown before the folder goes, and the
     // stop fails so that the run shows it.

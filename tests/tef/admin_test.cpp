@@ -41,7 +41,6 @@ protected:
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ui::setPacingScale(0.3);
     }
     void ctrl(Qt::Key key) { QTest::keyClick(&window, key, Qt::ControlModifier); }
 };

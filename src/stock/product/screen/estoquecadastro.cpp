@@ -565,6 +565,15 @@ QList<QLabel*> TEstoqueCadastro::fieldLabels(const QString& field) const
     return found;
 }
 
+QHash<QString, QList<QLabel*>> TEstoqueCadastro::labelsByField() const
+{
+    QHash<QString, QList<QLabel*>> byField;
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy())
+            byField[l->buddy()->property("field").toString()] << l;
+    return byField;
+}
+
 void TEstoqueCadastro::setCaption(const char* field, const QString& text)
 {
     for (QLabel* l : fieldLabels(QLatin1String(field)))
@@ -638,8 +647,10 @@ void TEstoqueCadastro::titleListByCaptions()
     QFont bold = titles->font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
+    // The labels are gathered once, not once a column.
+    const QHash<QString, QList<QLabel*>> labels = labelsByField();
     for (int c = 0; c < model->columnCount(); ++c) {
-        const QString title = labelCaption(model->fieldName(c).toUpper());
+        const QString title = labelCaption(model->fieldName(c).toUpper(), labels);
         model->setHeaderData(c, Qt::Horizontal, title, Qt::DisplayRole);
         const int wanted = metrics.horizontalAdvance(title) + 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin) + 12;
         if (titles->sectionSize(c) < wanted)

@@ -197,6 +197,7 @@ private:
                                                        const QString& exitName, std::function<void()> run,
                                                        std::function<void()> exit);
     QString labelCaption(const QString& field) const;
+    QString labelCaption(const QString& field, const QHash<QString, QList<QLabel*>>& labels) const;
     void buildPictureTabs();
     // The picture record of the current product read again and shown.
     void loadPhotoTab();
@@ -218,6 +219,8 @@ private:
     void currencyCaptions();
     // The labels captioning a field's controls, and their caption set.
     QList<QLabel*> fieldLabels(const QString& field) const;
+    // Every captioning label, by the field of its control.
+    QHash<QString, QList<QLabel*>> labelsByField() const;
     void setCaption(const char* field, const QString& text);
     void titleListByCaptions();
     QWidget* nextOnPage(QLineEdit* edit, const QString& field) const;

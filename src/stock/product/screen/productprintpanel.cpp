@@ -97,9 +97,11 @@ void TEstoqueCadastro::buildPrintPanel()
     listings->setPosition = [this](int at) { ProgressoImpressao->setValue(std::min(at, ProgressoImpressao->maximum())); };
 }
 
-QString TEstoqueCadastro::labelCaption(const QString& field) const
+QString TEstoqueCadastro::labelCaption(const QString& field) const { return labelCaption(field, labelsByField()); }
+
+QString TEstoqueCadastro::labelCaption(const QString& field, const QHash<QString, QList<QLabel*>>& labels) const
 {
-    const QList<QLabel*> found = fieldLabels(field);
+    const QList<QLabel*> found = labels.value(field);
     return found.isEmpty() ? fieldCaption(field) : found.first()->text().remove(u'&');
 }
 
