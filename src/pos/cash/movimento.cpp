@@ -502,10 +502,13 @@ TillAnswer refuse(shell::HubContext& hub, const QString& text, TillFocus focus, 
 
 namespace pos {
 
-using namespace pos::internal;
+// The helpers of pos::internal are named inside each function: a using
+// directive for the namespace would reach the files built in one batch
+// with this one.
 
 TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const TillMovement& m, QWidget* panel)
 {
+    using namespace pos::internal;
     const int places = decimals(hub);
     double amount = shell::ParseFloatText(m.value);
     if (amount < 0)
@@ -631,6 +634,7 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
 
 TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMovement& m, QWidget* panel)
 {
+    using namespace pos::internal;
     const int places = decimals(hub);
     double amount = shell::ParseFloatText(m.value);
     if (amount < 0)
@@ -699,10 +703,10 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
 std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day, const QString& operador,
                                         const QString& numeroCaixa)
 {
-    return tillContent(hub, day, operador, numeroCaixa);
+    return internal::tillContent(hub, day, operador, numeroCaixa);
 }
 
-void retryTillMovement(shell::HubContext& hub) { retryCashMovement(hub); }
+void retryTillMovement(shell::HubContext& hub) { internal::retryCashMovement(hub); }
 
 } // namespace pos
 

@@ -21,8 +21,6 @@ namespace reports::internal {
 
 namespace {
 
-QString sqlAmount(double v) { return QString::number(v, 'f', 6); }
-
 // A running sum that reaches a share exactly is within it.
 constexpr double kShareTolerance = 0.000001;
 
@@ -32,7 +30,7 @@ void classifyByAmount(shell::HubContext& hub, const QString& sangria, const QStr
                       const AbcLimits& limits)
 {
     hub.sql().ExecNetworkSql(u"update "_s + sangria + u" set "_s + target + u"=case when "_s + column + u">="_s
-                             + sqlAmount(limits.a) + u" then 'A' when "_s + column + u"<="_s + sqlAmount(limits.c)
+                             + db::sqlNumber(limits.a, 6) + u" then 'A' when "_s + column + u"<="_s + db::sqlNumber(limits.c, 6)
                              + u" then 'C' else 'B' end"_s);
 }
 
@@ -51,7 +49,7 @@ void classifyByShare(shell::HubContext& hub, const QString& sangria, const QStri
                               u"row_number() over ("_s
                             + order + u") as place from "_s + sangria;
     const auto within = [](double share) {
-        return u"x.reached<=x.whole*"_s + sqlAmount(share / 100) + u"+"_s + sqlAmount(kShareTolerance);
+        return u"x.reached<=x.whole*"_s + db::sqlNumber(share / 100, 6) + u"+"_s + db::sqlNumber(kShareTolerance, 6);
     };
     hub.sql().ExecNetworkSql(u"update "_s + sangria + u" s join ("_s + running + u") x on x.Recno=s.Recno set s."_s
                              + target + u"=case when x.whole<=0 then 'C' when x.place=1 or "_s + within(shares.a)
