@@ -97,10 +97,7 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     single.extraServerArguments = testing_support::fastServerArguments();
     ASSERT_FALSE(single.answers()) << "port " << kPort << " is taken";
     ASSERT_TRUE(single.ensureRunning()) << qPrintable(single.lastError());
-    struct Stop {
-        db::LocalServer& server;
-        ~Stop() { server.stop(); }
-    } stop{single};
+    const testing_support::StopAtEnd stop(single);
     // The first start gave root a password of its own, in a file only this
     // user reads, and left no account of the install open: no other user of
     // the machine gets in.
@@ -291,6 +288,7 @@ TEST(LocalServerInstall, AStartUsesTheInstallBegunInTheBackground)
     db::LocalServer server(folder.path(), early.port());
     server.extraServerArguments = early.extraServerArguments;
     ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    const testing_support::StopAtEnd stopAtEnd(server);
     EXPECT_EQ(asRootOn(server.port(), server.rootPassword(), QStringLiteral("select 1")), QStringList{"1"});
     EXPECT_FALSE(server.installInBackground()) << "a folder that holds data is not installed again";
     // Nor over: root's password stays the one in force.
@@ -321,6 +319,7 @@ TEST(LocalServerStart, AServerIsWaitedOnUntilItIsReadyOrEnds)
 
     server.extraServerArguments = sound;
     ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    const testing_support::StopAtEnd stopAtEnd(server);
     EXPECT_TRUE(server.answers());
     EXPECT_TRUE(server.stop());
 }

@@ -53,6 +53,7 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
     server.extraServerArguments = fastServerArguments();
     seedDataFolder(server);
     ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    StopAtEnd stopAtEnd(server);
     PortOverride port(server.port());
     ui::MessageBoxScript::clear();
     {
@@ -127,7 +128,6 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(QStringLiteral("tabela_que_nao_existe")));
     }
     ui::MessageBoxScript::clear();
-    server.stop();
 }
 
 // The server dies under the running program (killed, as a crash would end
@@ -140,6 +140,7 @@ TEST(LostServer, TheDataModuleOutlivesAServerThatDies)
     server.extraServerArguments = fastServerArguments();
     seedDataFolder(server);
     ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+    StopAtEnd stopAtEnd(server);
     PortOverride port(server.port());
     ui::MessageBoxScript::clear();
     {
@@ -184,7 +185,6 @@ TEST(LostServer, TheDataModuleOutlivesAServerThatDies)
         EXPECT_FALSE(dm.GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")).isEmpty());
     }
     ui::MessageBoxScript::clear();
-    server.stop();
 }
 
 } // namespace

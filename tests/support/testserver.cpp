@@ -138,6 +138,8 @@ unsigned freePort()
     return 0;
 }
 
+StopAtEnd::~StopAtEnd() { server_.stop(); }
+
 unsigned testServerPort() { return port; }
 QString testServerHost() { return QStringLiteral("127.0.0.1"); }
 

@@ -32,6 +32,19 @@ QString benchFolderTemplate(const QString& name);
 // A free TCP port of this machine.
 unsigned freePort();
 
+// Stops a server a test started when the test leaves it, also through a
+// failed assertion: a failing test leaves no server running behind it.
+class StopAtEnd {
+public:
+    explicit StopAtEnd(db::LocalServer& server) : server_(server) {}
+    ~StopAtEnd();
+    StopAtEnd(const StopAtEnd&) = delete;
+    StopAtEnd& operator=(const StopAtEnd&) = delete;
+
+private:
+    db::LocalServer& server_;
+};
+
 // A connection to the test server without a database, for checks.
 QString testServerHost();
 
