@@ -556,14 +556,7 @@ void TEstoqueCadastro::buildTabs()
     connect(Pagina, &QTabWidget::currentChanged, this, [this] { ui::runGuarded([this] { PaginaChange(); }); });
 }
 
-QList<QLabel*> TEstoqueCadastro::fieldLabels(const QString& field) const
-{
-    QList<QLabel*> found;
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->buddy() && l->buddy()->property("field").toString() == field)
-            found << l;
-    return found;
-}
+QList<QLabel*> TEstoqueCadastro::fieldLabels(const QString& field) const { return labelsByField().value(field); }
 
 QHash<QString, QList<QLabel*>> TEstoqueCadastro::labelsByField() const
 {
