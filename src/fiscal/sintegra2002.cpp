@@ -457,7 +457,7 @@ struct Builder {
         add(u"10"_s,
             {u"10"_s, cnpj, ie, shell::UpperCaseNoQuotes(c.razaoSocial),
              shell::UpperCaseNoQuotes(c.cidade), shell::UpperCaseNoQuotes(c.uf), digitsOf(c.fax), ymd(in.start),
-             ymd(in.end), c.codigoConvenio, c.codigoNatureza, c.codigoArquivo},
+             ymd(in.end), structureCode(opt()), c.codigoNatureza, c.codigoArquivo},
             u"Empresa"_s, {});
         add(u"11"_s,
             {u"11"_s, shell::UpperCaseNoQuotes(c.endereco.left(34)), digitsOf(c.numero),
@@ -623,46 +623,15 @@ struct Builder {
         }
     }
 
-    // Records 60D: each item of the day's coupons of this printer, the
-    // printer named in brackets in the sale's observation; a sale that
-    // names none goes with the day's first printer.
-    void couponItems(const PrinterDay& day, bool takeUnmarked, const QString& where)
-    {
-        const QString serial = day.numeroSerie.trimmed();
-        for (const Document& d : in.documents) {
-            if (!couponSale(d) || d.data != day.emissao)
-                continue;
-            const QString own = bracketed(d.observacao);
-            if (own.isEmpty() ? !takeUnmarked : own != serial)
-                continue;
-            for (const Item& item : d.items) {
-                QString situation = u"I   "_s;
-                Cents icms = 0;
-                const auto tc = in.taxCodes.constFind(item.sittrib.trimmed());
-                if (tc != in.taxCodes.constEnd()) {
-                    if (tc->icms > 0) {
-                        situation = rateCode(tc->icms);
-                        icms = percentOf(item.total, tc->icms);
-                    } else if (!tc->codigoFiscal.isEmpty()) {
-                        situation = tc->codigoFiscal == u"FF"_s ? u"F   "_s : tc->codigoFiscal.leftJustified(4, u' ', true);
-                    }
-                }
-                add(u"60D"_s,
-                    {u"60D"_s, ymd(item.data.isValid() ? item.data : d.data), own.isEmpty() ? serial : own,
-                     code(item.codigo), QString::number(qAbs(item.quantity)), cents(item.total), cents(item.total),
-                     situation, cents(icms), QString()},
-                    where, u"60"_s);
-            }
-        }
-    }
-
     struct ProductSum {
         QDate first;
         QString code, rate;
         qint64 quantity = 0;
-        Cents value = 0, base = 0;
+        Cents value = 0, base = 0, icms = 0;
     };
 
+    // The situation of a coupon item as the printer registered it: "F" for
+    // the substituted, "I" for the exempt, else the item's own rate.
     static QString couponSituation(const Item& item)
     {
         const QString s = item.sittrib.trimmed();
@@ -673,32 +642,73 @@ struct Builder {
         return rateCode(item.icms);
     }
 
+    // Records 60D: the day's summary of this printer, one per product,
+    // from the coupons naming the printer in brackets in their observation
+    // (a sale naming none goes with the day's first printer): quantities,
+    // values and ICMS summed over the items, at the items' own situation.
+    void couponItems(const PrinterDay& day, bool takeUnmarked, const QString& where)
+    {
+        const QString serial = day.numeroSerie.trimmed();
+        QList<ProductSum> sums;
+        QHash<QString, int> byCode;
+        for (const Document& d : in.documents) {
+            if (!couponSale(d) || d.data != day.emissao)
+                continue;
+            const QString own = bracketed(d.observacao);
+            if (own.isEmpty() ? !takeUnmarked : own != serial)
+                continue;
+            for (const Item& item : d.items) {
+                const QString situation = couponSituation(item);
+                const QString product = item.codigo.trimmed();
+                int si = byCode.value(product, -1);
+                if (si < 0) {
+                    si = int(sums.size());
+                    byCode.insert(product, si);
+                    sums << ProductSum{day.emissao, product, situation};
+                } else if (sums.at(si).rate != situation) {
+                    out.memo << where + u" Produto="_s + product + u" vendido nas situações "_s
+                                    + sums.at(si).rate.trimmed() + u" e "_s + situation.trimmed()
+                                    + u" no mesmo dia: corrija a alíquota ou a situação tributária do item no cupom !!!"_s;
+                }
+                ProductSum& s = sums[si];
+                s.quantity += item.quantity;
+                s.value += item.total;
+                if (situation.at(0).isDigit() && item.icms > 0)
+                    s.icms += percentOf(item.total, item.icms);
+            }
+        }
+        for (const ProductSum& s : sums)
+            add(u"60D"_s,
+                {u"60D"_s, ymd(s.first), serial, code(s.code), QString::number(qAbs(s.quantity)), cents(s.value),
+                 cents(s.value), s.rate, cents(s.icms), QString()},
+                where, u"60"_s);
+    }
+
     void couponProducts()
     {
         if (opt().no60)
             return;
-        QMap<QString, ProductSum> sums;   // month key + code
+        // One record per month, product and situation.
+        QMap<QString, ProductSum> sums;   // month + code + situation
         for (const Document& d : in.documents) {
             // A transport service keeps its carried invoices' model there.
             if (d.cupomFiscal.trimmed().isEmpty() || d.tipo == u"C"_s || d.tipo == u"T"_s)
                 continue;
             for (const Item& item : d.items) {
                 const QDate date = item.data.isValid() ? item.data : d.data;
-                const QString key = date.toString(u"yyyyMM"_s) + u'\x1f' + item.codigo.trimmed();
+                const QString situation = couponSituation(item);
+                const QString key =
+                    date.toString(u"yyyyMM"_s) + u'\x1f' + item.codigo.trimmed() + u'\x1f' + situation;
                 ProductSum& s = sums[key];
                 if (s.code.isEmpty()) {
                     s.code = item.codigo.trimmed();
                     s.first = date;
+                    s.rate = situation;
                 }
                 s.quantity += item.quantity;
                 s.value += item.total;
-                const QString situation = couponSituation(item);
-                if (item.icms > 0) {
+                if (item.icms > 0)
                     s.base += reducedBase(item, reductions());
-                    s.rate = situation;
-                }
-                if (s.rate.trimmed().isEmpty())
-                    s.rate = situation;
             }
         }
         for (const ProductSum& s : sums)
@@ -1033,8 +1043,10 @@ Output buildSintegra2002(const Input& in)
     if (digitsOf(in.company.cnpj).isEmpty())
         b.out.memo << u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s;
     b.totals();
-    b.out.refused = sintegraRefusals(b.out.lines);
+    b.out.refused = sintegraRefusals(b.out.lines, {structureCode(in.options), in.stateWhere});
     return b.out;
 }
+
+QString structureCode(const Options& options) { return options.current ? u"3"_s : u"2"_s; }
 
 } // namespace fiscal::sintegra

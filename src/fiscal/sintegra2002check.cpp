@@ -1,12 +1,14 @@
 // What the Sintegra validator refuses in a written file, read back from its
-// lines: the company's CNPJ and codes in record 10, the parties' CNPJ or
-// CPF and the operation codes of the documents, each printer day's gross
-// against its totalisers and its counters, a product described twice, and
-// the counts of record 90.
+// lines: the company's CNPJ, state and codes in record 10, the parties' CNPJ
+// or CPF and the operation codes of the documents, each printer day's gross
+// against its totalisers and its counters, its daily summaries against its
+// totalisers, a product summarised twice in a day or a month, a product
+// described twice, and the counts of record 90.
 #include "fiscal/api/sintegra2002.h"
 #include "shell/routines/text.h"
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +83,15 @@ const QHash<QString, DocumentFields>& documentRecords()
     return d;
 }
 
+// The states' two letters.
+const QSet<QString>& states()
+{
+    static const QSet<QString> s = {u"AC"_s, u"AL"_s, u"AP"_s, u"AM"_s, u"BA"_s, u"CE"_s, u"DF"_s, u"ES"_s, u"GO"_s,
+                                    u"MA"_s, u"MT"_s, u"MS"_s, u"MG"_s, u"PA"_s, u"PB"_s, u"PR"_s, u"PE"_s, u"PI"_s,
+                                    u"RJ"_s, u"RN"_s, u"RS"_s, u"RO"_s, u"RR"_s, u"SC"_s, u"SP"_s, u"SE"_s, u"TO"_s};
+    return s;
+}
+
 struct CompanyCode {
     int position;
     const char* name;
@@ -90,13 +101,19 @@ struct CompanyCode {
 
 } // namespace
 
-QStringList sintegraRefusals(const QList<QByteArray>& lines)
+QStringList sintegraRefusals(const QList<QByteArray>& lines, const FileTerms& terms)
 {
     QStringList out;
     auto where = [](int i, const QString& type) { return u"Linha %1 (registro %2"_s.arg(i + 1).arg(type); };
 
     QHash<QString, int> counts;   // kind ("50", "60" ...) -> lines
     QMap<QString, QList<int>> products;   // record 75 code -> its lines
+    QMap<QString, QList<int>> daySummaries, monthSummaries;   // 60D and 60R by their keys -> lines
+    // Each printer day (date and serial) -> situation -> value, of its 60A
+    // and of its 60D; the days in the order of their 60M.
+    QMap<QString, QMap<QString, qint64>> analytic, daily;
+    QStringList printerDays;
+    bool anyDaily = false;
     int records90 = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray& l = lines.at(i);
@@ -113,8 +130,20 @@ QStringList sintegraRefusals(const QList<QByteArray>& lines)
                 out << where(i, type) + u"): o CNPJ da empresa está em branco"_s;
             else if (!shell::IsValidCnpj(cnpj))
                 out << where(i, type) + u"): o CNPJ da empresa %1 tem dígito verificador errado"_s.arg(cnpj);
-            static const CompanyCode codes[] = {{124, "Código do Convênio", "123", "1, 2 ou 3"},
-                                                {125, "Código da Natureza das Operações", "123", "1, 2 ou 3"},
+            const QString uf = field(l, 96, 2);
+            const QString stateWhere = terms.stateWhere.isEmpty()
+                                           ? u"defina a Sigla do Estado em Configuração › Sintegra e DMS"_s
+                                           : terms.stateWhere;
+            if (uf.trimmed().isEmpty())
+                out << where(i, type) + u"): a UF da empresa (posição 96) está em branco; "_s + stateWhere;
+            else if (!states().contains(uf))
+                out << where(i, type) + u"): a UF da empresa \"%1\" não é a sigla de um estado; "_s.arg(uf) + stateWhere;
+            const QString structure = field(l, 124, 1);
+            if (structure != terms.structure)
+                out << where(i, type)
+                           + u"): o código da estrutura do arquivo (posição 124) é \"%1\"; o arquivo deste modelo leva \"%2\""_s
+                                 .arg(structure, terms.structure);
+            static const CompanyCode codes[] = {{125, "Código da Natureza das Operações", "123", "1, 2 ou 3"},
                                                 {126, "Código da Finalidade do Arquivo", "1235", "1, 2, 3 ou 5"}};
             for (const CompanyCode& c : codes) {
                 const QString code = field(l, c.position, 1);
@@ -128,6 +157,31 @@ QStringList sintegraRefusals(const QList<QByteArray>& lines)
                                + u"): %1 \"%2\" não é um dos aceitos (%3)"_s.arg(QString::fromUtf8(c.name), code, told);
             }
         }
+
+        if (type == u"60M"_s) {
+            const QString day = field(l, 4, 8) + field(l, 12, 20);
+            printerDays << day;
+            analytic[day];
+        }
+        if (type == u"60A"_s) {
+            const QString situation = field(l, 32, 4).trimmed();
+            // Cancellations and discounts are no product's sale.
+            if (situation != u"CANC"_s && situation != u"DESC"_s)
+                analytic[field(l, 4, 8) + field(l, 12, 20)][situation] += number(field(l, 36, 12));
+        }
+        if (type == u"60D"_s) {
+            anyDaily = true;
+            const QString day = field(l, 4, 8) + field(l, 12, 20);
+            daily[day][field(l, 91, 4).trimmed()] += number(field(l, 59, 16));
+            daySummaries[day + field(l, 32, 14)] << i + 1;
+            // A summary of a day without its printer's reduction.
+            if (!analytic.contains(day)) {
+                printerDays << day;
+                analytic[day];
+            }
+        }
+        if (type == u"60R"_s)
+            monthSummaries[field(l, 4, 6) + field(l, 10, 14) + field(l, 69, 4)] << i + 1;
 
         if (documentRecords().contains(type)) {
             const DocumentFields f = documentRecords().value(type);
@@ -168,15 +222,47 @@ QStringList sintegraRefusals(const QList<QByteArray>& lines)
             products[field(l, 19, 14)] << i + 1;
     }
 
+    auto lineNumbers = [](const QList<int>& at) {
+        QStringList numbers;
+        for (int n : at)
+            numbers << QString::number(n);
+        return numbers.join(u", "_s);
+    };
+    auto dayText = [](const QString& key) {
+        return key.mid(6, 2) + u'/' + key.mid(4, 2) + u'/' + key.left(4) + u", ECF "_s + key.mid(8).trimmed();
+    };
+    for (auto it = daySummaries.cbegin(); it != daySummaries.cend(); ++it)
+        if (it.value().size() > 1)
+            out << u"Linhas %1 (registro 60D de %2): o produto %3 tem %4 registros no dia; o validador aceita um"_s
+                       .arg(lineNumbers(it.value()), dayText(it.key().left(28)), it.key().mid(28).trimmed())
+                       .arg(it.value().size());
+    for (auto it = monthSummaries.cbegin(); it != monthSummaries.cend(); ++it)
+        if (it.value().size() > 1)
+            out << u"Linhas %1 (registro 60R de %2/%3): o produto %4 tem %5 registros na situação %6; o validador aceita um"_s
+                       .arg(lineNumbers(it.value()), it.key().left(2), it.key().mid(2, 4), it.key().mid(6, 14).trimmed())
+                       .arg(it.value().size())
+                       .arg(it.key().mid(20).trimmed());
+    // A file with the daily summaries gives them for every printer day,
+    // adding up, situation by situation, to the day's totalisers.
+    if (anyDaily)
+        for (const QString& day : std::as_const(printerDays)) {
+            const QMap<QString, qint64> a = analytic.value(day), d = daily.value(day);
+            QStringList situations = a.keys();
+            for (const QString& s : d.keys())
+                if (!situations.contains(s))
+                    situations << s;
+            situations.sort();
+            for (const QString& s : std::as_const(situations))
+                if (a.value(s) != d.value(s))
+                    out << u"Registros 60D de %1: a situação %2 soma %3, o registro 60A diz %4"_s.arg(
+                        dayText(day), s, money(d.value(s)), money(a.value(s)));
+        }
+
     for (auto it = products.cbegin(); it != products.cend(); ++it)
-        if (it.value().size() > 1) {
-            QStringList numbers;
-            for (int n : it.value())
-                numbers << QString::number(n);
-            out << u"Linhas %1 (registro 75): o produto %2 é descrito %3 vezes"_s.arg(numbers.join(u", "_s),
+        if (it.value().size() > 1)
+            out << u"Linhas %1 (registro 75): o produto %2 é descrito %3 vezes"_s.arg(lineNumbers(it.value()),
                                                                                        it.key().trimmed())
                        .arg(it.value().size());
-        }
 
     // Record 90: each kind's count, the total of lines and how many records
     // 90 there are.

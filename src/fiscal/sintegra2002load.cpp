@@ -114,6 +114,8 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
     {
         db::Query q(&hub.ZivaraRede);
         const bool several = request.multiEmpresa;
+        if (several)
+            in.stateWhere = u"defina o Estado da empresa ["_s + request.company + u"] na Tabela de Empresas do Grupo"_s;
         const QString sql = several ? u"select * from empresa where Descricao="_s + db::quote(request.company)
                                     : u"select * from configgr"_s;
         if (openRead(hub, q, hub.ZivaraRede, sql) && !q.isEmpty()) {
@@ -127,7 +129,6 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
             c.razaoSocial = v("RazaoSocial", "RAZAOSOCIAL");
             c.cidade = v("CidadeEmpresa", "CIDADE");
             c.uf = v("SiglaEstado", "SIGLAESTADO");
-            c.codigoConvenio = v("CodigoConvenio", "CODIGOCONVENIO");
             c.codigoNatureza = v("CodigoNatureza", "CODIGONATUREZA");
             c.codigoArquivo = v("CodigoArquivo", "CODIGOARQUIVO");
             c.endereco = v("Endereco", "ENDERECO").left(34);
@@ -193,12 +194,9 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
 
     {
         db::Query q(&hub.ZivaraRede);
-        if (openRead(hub, q, hub.ZivaraRede, u"select Codigo,REDUCAO,ICMS,CodigoFiscal from tributo"_s))
-            for (q.first(); !q.eof(); q.next()) {
-                const QString code = q.textOf(u"Codigo"_s).trimmed();
-                in.reductions.insert(code, q.numberOf(u"REDUCAO"_s));
-                in.taxCodes.insert(code, TaxCode{q.numberOf(u"ICMS"_s), q.textOf(u"CodigoFiscal"_s).trimmed()});
-            }
+        if (openRead(hub, q, hub.ZivaraRede, u"select Codigo,REDUCAO from tributo"_s))
+            for (q.first(); !q.eof(); q.next())
+                in.reductions.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"REDUCAO"_s));
     }
     // The products whose ICMS base is a fixed amount.
     if (in.options.current) {

@@ -25,7 +25,6 @@ fs::Input base()
     in.company.razaoSocial = u"Loja Centro Ltda"_s;
     in.company.cidade = u"São Paulo"_s;
     in.company.uf = u"SP"_s;
-    in.company.codigoConvenio = u"3"_s;
     in.company.codigoNatureza = u"3"_s;
     in.company.codigoArquivo = u"1"_s;
     in.start = QDate(2006, 3, 1);
@@ -77,10 +76,15 @@ QStringList linesOf(const fs::Output& out, const QString& type)
 
 QString at(const QString& line, int start, int width) { return line.mid(start - 1, width); }
 
+sintegra_check::Layout layoutOf(const fs::Input& in)
+{
+    return in.options.current ? sintegra_check::Layout::Atual : sintegra_check::Layout::Modelo2002;
+}
+
 fs::Output made(const fs::Input& in)
 {
     const fs::Output out = fs::buildSintegra2002(in);
-    const QStringList faults = sintegra_check::faults(out.fileText());
+    const QStringList faults = sintegra_check::faults(out.fileText(), layoutOf(in));
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
     EXPECT_TRUE(out.refused.isEmpty()) << qPrintable(out.refused.join(u'\n'));
     return out;
@@ -360,11 +364,20 @@ TEST(Sintegra2002Refusals, EachFaultTheValidatorRefusesIsListedWithItsLine)
              in.printerDays << d;
          },
          u"número de ordem do equipamento, COO inicial, COO final, CRZ, CRO zerado(s)"_s, u"positions 49-54 are zero"_s},
-        {"no agreement code",
-         [](fs::Input& in) { in.company.codigoConvenio.clear(); },
-         u"Linha 1 (registro 10): Código do Convênio (posição 124) em branco"_s, u"codes at 124-126 are \" 31\""_s},
+        {"no state", [](fs::Input& in) { in.company.uf.clear(); },
+         u"Linha 1 (registro 10): a UF da empresa (posição 96) está em branco; defina a Sigla do Estado em "
+         u"Configuração › Sintegra e DMS"_s,
+         u"line 1 (10) UF \"  \" is no state"_s},
+        {"a state that is none, of a company of the company table",
+         [](fs::Input& in) {
+             in.company.uf = u"XX"_s;
+             in.stateWhere = u"defina o Estado da empresa [Loja Centro] na Tabela de Empresas do Grupo"_s;
+         },
+         u"Linha 1 (registro 10): a UF da empresa \"XX\" não é a sigla de um estado; defina o Estado da empresa "
+         u"[Loja Centro] na Tabela de Empresas do Grupo"_s,
+         u"line 1 (10) UF \"XX\" is no state"_s},
         {"a purpose that is none", [](fs::Input& in) { in.company.codigoArquivo = u"4"_s; },
-         u"Código da Finalidade do Arquivo \"4\" não é um dos aceitos (1, 2, 3 ou 5)"_s, u"codes at 124-126"_s},
+         u"Código da Finalidade do Arquivo \"4\" não é um dos aceitos (1, 2, 3 ou 5)"_s, u"codes at 125-126"_s},
         {"no company CNPJ", [](fs::Input& in) { in.company.cnpj.clear(); },
          u"Linha 1 (registro 10): o CNPJ da empresa está em branco"_s, u"line 1 (10) carries 00000000000000"_s},
         {"a customer's CNPJ with wrong digits",
@@ -403,7 +416,7 @@ TEST(Sintegra2002Refusals, EachFaultTheValidatorRefusesIsListedWithItsLine)
         c.spoil(in);
         const fs::Output out = fs::buildSintegra2002(in);
         EXPECT_TRUE(out.refused.filter(c.refused).size() == 1) << qPrintable(out.refused.join(u'\n'));
-        const QString faults = sintegra_check::faults(out.fileText()).join(u'\n');
+        const QString faults = sintegra_check::faults(out.fileText(), layoutOf(in)).join(u'\n');
         EXPECT_TRUE(faults.contains(c.checker)) << faults.toStdString();
     }
 
@@ -413,7 +426,7 @@ TEST(Sintegra2002Refusals, EachFaultTheValidatorRefusesIsListedWithItsLine)
     const fs::Output good = made(in);
     QList<QByteArray> twice = good.lines;
     twice.insert(twice.size() - 1, twice.at(twice.size() - 2));   // its record 75 again
-    const QStringList refused = fs::sintegraRefusals(twice);
+    const QStringList refused = fs::sintegraRefusals(twice, {u"2"_s, {}});
     EXPECT_EQ(refused.filter(u"Linhas 5, 6 (registro 75): o produto 0000000000000A é descrito 2 vezes"_s).size(), 1)
         << qPrintable(refused.join(u'\n'));
     EXPECT_EQ(refused.filter(u"Registro 90: conta 1 registro(s) 75, o arquivo tem 2"_s).size(), 1);
@@ -421,7 +434,22 @@ TEST(Sintegra2002Refusals, EachFaultTheValidatorRefusesIsListedWithItsLine)
     QByteArray text;
     for (const QByteArray& l : twice)
         text += l + "\r\n";
-    EXPECT_TRUE(sintegra_check::faults(text).join(u'\n').contains(u"describes product 0000000000000A a second time"_s));
+    EXPECT_TRUE(sintegra_check::faults(text, sintegra_check::Layout::Modelo2002)
+                    .join(u'\n')
+                    .contains(u"describes product 0000000000000A a second time"_s));
+
+    // The structure of the other layout in a 2002 file.
+    QList<QByteArray> other = good.lines;
+    other[0][123] = '3';
+    EXPECT_EQ(fs::sintegraRefusals(other, {u"2"_s, {}}),
+              QStringList{u"Linha 1 (registro 10): o código da estrutura do arquivo (posição 124) é \"3\"; o arquivo "
+                          u"deste modelo leva \"2\""_s});
+    text.clear();
+    for (const QByteArray& l : other)
+        text += l + "\r\n";
+    EXPECT_EQ(sintegra_check::faults(text, sintegra_check::Layout::Modelo2002),
+              QStringList{u"line 1 (10) structure code \"3\" at 124 is not its layout's 2"_s});
+    EXPECT_TRUE(sintegra_check::faults(text, sintegra_check::Layout::Atual).isEmpty());
 }
 
 TEST(Sintegra2002File, ExemptNotesStayOnTheirDaysOnlyRate)
@@ -533,7 +561,7 @@ TEST(Sintegra2002Checker, RejectsHandTypedFaults)
                 change(l);
                 break;
             }
-        return sintegra_check::faults(o.fileText()).join(u'\n');
+        return sintegra_check::faults(o.fileText(), sintegra_check::Layout::Modelo2002).join(u'\n');
     };
     EXPECT_TRUE(withLine(u"50"_s, [](QByteArray& l) { l.chop(1); }).contains(u"125 characters"_s));
     EXPECT_TRUE(withLine(u"54"_s, [](QByteArray& l) { l[70] = 'x'; }).contains(u"are not digits"_s));
@@ -748,42 +776,139 @@ TEST(SintegraAtualFile, SubstitutionOfTheWorkedOutDocumentIn53SharedIn54And75)
     EXPECT_EQ(r75, (QStringList{u"A 0000000000000"_s, u"B 0000000024000"_s, u"C 0000000002800"_s}));
 }
 
+// A March of counter sales of a company in Minas Gerais, its tax code
+// "000" at 18 % while the items carry their own rates: each printer day
+// summarises each product once, at the item's rate, and its 60D add up to
+// its 60A situation by situation; 60R keeps a product's rates apart.
 TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)
 {
     fs::Input in = current();
-    in.taxCodes.insert(u"000"_s, {18, {}});
-    in.taxCodes.insert(u"060"_s, {0, u"FF"_s});
-    in.printerDays << printerDay(QDate(2006, 3, 5), {{u"1800"_s, 10000}});
-    fs::Document marked = doc(u"C1"_s, u"1"_s, u"ACME"_s, {},
-                              {item(u"X"_s, 300, 18, u"000"_s), item(u"X"_s, 200, 18, u"000"_s)}, 5);
-    marked.cupomFiscal = u"101"_s;
-    marked.observacao = u"ECF [BE0123]"_s;
-    fs::Document unmarked = doc(u"C2"_s, u"1"_s, u"ACME"_s, {}, {item(u"Y"_s, 150, 0, u"060"_s)}, 5);
-    unmarked.cupomFiscal = u"102"_s;
-    fs::Document other = doc(u"C3"_s, u"1"_s, u"ACME"_s, {}, {item(u"Z"_s, 100, 0, u"041"_s)}, 5);
-    other.cupomFiscal = u"103"_s;
-    other.observacao = u"[XX999]"_s;
-    in.documents << marked << unmarked << other;
+    in.company.uf = u"MG"_s;
+    in.company.cidade = u"Belo Horizonte"_s;
+    in.company.inscricaoEstadual = u"062.307.904/0081"_s;
+    in.start = QDate(2025, 3, 1);
+    in.end = QDate(2025, 3, 31);
+    in.reductions.insert(u"000"_s, 0);
+    const QString ecf = u"BE0123456789"_s;
+    auto priced = [](const QString& code, fs::Cents total, double icms, qint64 quantity, const QString& sittrib) {
+        fs::Item i = item(code, total, icms, sittrib);
+        i.quantity = quantity;
+        return i;
+    };
+    auto coupon = [&](const QString& number, int day, QList<fs::Item> items, bool marked = true) {
+        fs::Document d = doc(u"C"_s + number, u"1"_s, u"ACME"_s, {}, std::move(items), day);
+        d.data = QDate(2025, 3, day);
+        d.cupomFiscal = number;
+        if (marked)
+            d.observacao = u"ECF ["_s + ecf + u"]"_s;
+        return d;
+    };
+    auto printer = [&](int day, const QList<std::pair<QString, fs::Cents>>& totals) {
+        fs::PrinterDay p = printerDay(QDate(2025, 3, day), totals);
+        p.numeroSerie = ecf;
+        return p;
+    };
+    // P1 on two coupons of the 10th (the second naming no printer goes with
+    // the day's), P3 at 7 %, P2 at 12 %, a substituted P4 and P5 of a
+    // situation the tax-code table lacks; rice at 18 % and at 12 %.
+    in.documents << coupon(u"101"_s, 10,
+                           {priced(u"P1"_s, 1200, 18, 3000, u"000"_s), priced(u"P3"_s, 1000, 7, 1000, u"000"_s),
+                            priced(u"P4"_s, 500, 0, 1000, u"060"_s)})
+                 << coupon(u"102"_s, 10,
+                           {priced(u"P1"_s, 800, 18, 2000, u"000"_s), priced(u"P2"_s, 1500, 12, 1000, u"000"_s),
+                            priced(u"P5"_s, 400, 18, 1000, u"020"_s)},
+                           false)
+                 << coupon(u"103"_s, 11, {priced(u"00101"_s, 2590, 18, 1000, u"000"_s)})
+                 << coupon(u"104"_s, 20, {priced(u"00101"_s, 5180, 12, 2000, u"000"_s)});
+    in.printerDays << printer(10, {{u"0700"_s, 1000}, {u"1200"_s, 1500}, {u"1800"_s, 2400}, {u"F"_s, 500}})
+                   << printer(11, {{u"1800"_s, 2590}}) << printer(20, {{u"1200"_s, 5180}});
 
-    EXPECT_FALSE(hasType(made(in), "60D"));
+    EXPECT_FALSE(hasType(made(in), "60D"));   // outside Minas Gerais: none
     in.options.minas = true;
-    const fs::Output out = made(in);
+    fs::Output out = made(in);   // the checker: one per product, the sums of each day its 60A
     QStringList d;
-    for (const QByteArray& l : out.lines)
-        if (l.startsWith("60D"))
-            d << QString::fromLatin1(l);
-    // One per coupon item of the day's printer; the sale naming no
-    // printer goes with the day's.
-    ASSERT_EQ(d.size(), 3);
-    EXPECT_EQ(at(d[0], 1, 45), u"60D20060305"_s + u"BE0123"_s.leftJustified(20) + u"0000000000000X"_s);
-    EXPECT_EQ(at(d[0], 59, 49), u"0000000000000300"_s + u"0000000000000300"_s + u"1800"_s + u"0000000000054"_s);
-    EXPECT_EQ(at(d[2], 91, 4), u"F   "_s);
-    // Two items of one product at one rate make one 60R.
-    EXPECT_EQ(linesOf(out, u"60R"_s).size(), 3);
+    for (const QString& l : linesOf(out, u"60D"_s)) {
+        EXPECT_EQ(at(l, 12, 20), ecf.leftJustified(20));
+        EXPECT_EQ(at(l, 59, 16), at(l, 75, 16));   // the base is the value
+        d << at(l, 4, 8) + u' ' + at(l, 32, 14).trimmed() + u' ' + at(l, 46, 13) + u' ' + at(l, 59, 16) + u' '
+                 + at(l, 91, 4) + u' ' + at(l, 95, 13);
+    }
+    EXPECT_EQ(d, (QStringList{
+                     u"20250310 000000000000P1 0000000005000 0000000000002000 1800 0000000000360"_s,
+                     u"20250310 000000000000P3 0000000001000 0000000000001000 0700 0000000000070"_s,
+                     u"20250310 000000000000P4 0000000001000 0000000000000500 F    0000000000000"_s,
+                     u"20250310 000000000000P2 0000000001000 0000000000001500 1200 0000000000180"_s,
+                     u"20250310 000000000000P5 0000000001000 0000000000000400 1800 0000000000072"_s,
+                     u"20250311 00000000000101 0000000001000 0000000000002590 1800 0000000000466"_s,
+                     u"20250320 00000000000101 0000000002000 0000000000005180 1200 0000000000622"_s,
+                 }));
+    QStringList r;
+    for (const QString& l : linesOf(out, u"60R"_s))
+        r << at(l, 4, 6) + u' ' + at(l, 10, 14).trimmed() + u' ' + at(l, 24, 13) + u' ' + at(l, 37, 16) + u' '
+                 + at(l, 53, 16) + u' ' + at(l, 69, 4);
+    EXPECT_EQ(r, (QStringList{
+                     u"032025 00000000000101 0000000002000 0000000000005180 0000000000005180 1200"_s,
+                     u"032025 00000000000101 0000000001000 0000000000002590 0000000000002590 1800"_s,
+                     u"032025 000000000000P1 0000000005000 0000000000002000 0000000000002000 1800"_s,
+                     u"032025 000000000000P2 0000000001000 0000000000001500 0000000000001500 1200"_s,
+                     u"032025 000000000000P3 0000000001000 0000000000001000 0000000000001000 0700"_s,
+                     u"032025 000000000000P4 0000000001000 0000000000000500 0000000000000000 F   "_s,
+                     u"032025 000000000000P5 0000000001000 0000000000000400 0000000000000400 1800"_s,
+                 }));
+    EXPECT_TRUE(out.memo.isEmpty()) << qPrintable(out.memo.join(u'\n'));
+
+    // A file whose 60D or 60R name a product twice, or whose day's 60D do
+    // not add up to its 60A, is refused by both.
+    auto typed = [&](const std::function<void(QList<QByteArray>&)>& change) {
+        QList<QByteArray> lines = out.lines;
+        change(lines);
+        QByteArray text;
+        for (const QByteArray& l : lines)
+            text += l + "\r\n";
+        return std::make_pair(fs::sintegraRefusals(lines, {u"3"_s, {}}).join(u'\n'),
+                              sintegra_check::faults(text, sintegra_check::Layout::Atual).join(u'\n'));
+    };
+    auto index = [&](const QByteArray& start) {
+        for (int i = 0; i < out.lines.size(); ++i)
+            if (out.lines.at(i).startsWith(start))
+                return i;
+        return -1;
+    };
+    const int p1 = index("60D20250310" + ecf.toLatin1().leftJustified(20) + "000000000000P1");
+    const int rice = index("60R032025");
+    ASSERT_TRUE(p1 > 0 && rice > 0);
+    const auto [refusedD, faultsD] = typed([&](QList<QByteArray>& l) { l.insert(p1 + 1, l.at(p1)); });
+    EXPECT_TRUE(refusedD.contains(u"(registro 60D de 10/03/2025, ECF BE0123456789): o produto 000000000000P1 tem 2 "
+                                  u"registros no dia"_s))
+        << refusedD.toStdString();
+    EXPECT_TRUE(refusedD.contains(u"Registros 60D de 10/03/2025, ECF BE0123456789: a situação 1800 soma 44,00, o "
+                                  u"registro 60A diz 24,00"_s))
+        << refusedD.toStdString();
+    EXPECT_TRUE(faultsD.contains(u"summarises product 000000000000P1 of the day again"_s)) << faultsD.toStdString();
+    EXPECT_TRUE(faultsD.contains(u"printer day 20250310 BE0123456789: 60D at 1800 sum 4400, its 60A 2400"_s))
+        << faultsD.toStdString();
+    const auto [refusedR, faultsR] = typed([&](QList<QByteArray>& l) { l.insert(rice + 1, l.at(rice)); });
+    EXPECT_TRUE(refusedR.contains(u"(registro 60R de 03/2025): o produto 00000000000101 tem 2 registros na situação "
+                                  u"1200"_s))
+        << refusedR.toStdString();
+    EXPECT_TRUE(faultsR.contains(u"summarises product 00000000000101 at 1200 of the month again"_s))
+        << faultsR.toStdString();
+
+    // A product sold at two rates on a day: one 60D at its first, the day
+    // no longer adds up, and the memo names the product.
+    in.documents[1].items << priced(u"P3"_s, 600, 12, 1000, u"000"_s);
+    in.printerDays[0].totals[2] += 600;
+    in.printerDays[0].vendaBruta += 600;
+    out = fs::buildSintegra2002(in);
+    EXPECT_EQ(linesOf(out, u"60D"_s).filter(u"000000000000P3"_s).size(), 1);
+    EXPECT_TRUE(out.memo.contains(u"Redução Z 10/03/2025 Produto=P3 vendido nas situações 0700 e 1200 no mesmo dia: "
+                                  u"corrija a alíquota ou a situação tributária do item no cupom !!!"_s))
+        << qPrintable(out.memo.join(u'\n'));
+    EXPECT_TRUE(out.refused.join(u'\n').contains(u"a situação 0700 soma 16,00, o registro 60A diz 10,00"_s))
+        << qPrintable(out.refused.join(u'\n'));
 
     in.options.no60 = true;
-    const fs::Output none = made(in);
-    EXPECT_FALSE(hasType(none, "60"));
+    EXPECT_FALSE(hasType(made(in), "60"));
 }
 
 TEST(SintegraAtualFile, TransportServicesAndTheInvoicesTheyCarried)
@@ -846,5 +971,5 @@ TEST(SintegraAtualChecker, PlacesAndChecksTheNewRecords)
     QByteArray text;
     for (const QByteArray& l : lines)
         text += l + "\r\n";
-    EXPECT_FALSE(sintegra_check::faults(text).isEmpty());
+    EXPECT_FALSE(sintegra_check::faults(text, sintegra_check::Layout::Atual).isEmpty());
 }

@@ -27,8 +27,8 @@ protected:
             hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
-                 u"insert into %1.empresa (Descricao,CNPJ,RAZAOSOCIAL,CODIGOCONVENIO,CODIGONATUREZA,CODIGOARQUIVO) values "
-                 u"('D''Ávila','12345678000195','D Avila','3','3','1')"_s,
+                 u"insert into %1.empresa (Descricao,CNPJ,RAZAOSOCIAL,SIGLAESTADO,CODIGOCONVENIO,CODIGONATUREZA,"
+                 u"CODIGOARQUIVO) values ('D''Ávila','12345678000195','D Avila','SP','3','3','1')"_s,
                  u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
                  u"('V1','ACME','2006-03-10','1','D''Ávila','1','1','5102',10)"_s,
                  u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,SitTrib) values "
@@ -61,6 +61,8 @@ TEST_F(SintegraLoad, ReadsTheCompanysDocumentsAndPrinterDays)
     ASSERT_TRUE(serverExec(u"drop table if exists %1.moviment"_s.arg(base())));
     fs::Input in = fs::loadSintegra2002(hub(), request());
     EXPECT_EQ(in.company.cnpj, u"12345678000195"_s);
+    // A refusal for want of the state names the company's row.
+    EXPECT_EQ(in.stateWhere, u"defina o Estado da empresa [D'Ávila] na Tabela de Empresas do Grupo"_s);
     ASSERT_EQ(in.documents.size(), 2);
     const fs::Document& sale = in.documents.at(0);
     ASSERT_EQ(sale.items.size(), 2);
@@ -98,7 +100,7 @@ TEST_F(SintegraLoad, ReadsTheCompanysDocumentsAndPrinterDays)
     ASSERT_TRUE(fs::writeSintegra2002(fs::buildSintegra2002(in), folder, name, &error)) << error.toStdString();
     QFile file(QDir(folder).filePath(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList faults = sintegra_check::faults(file.readAll());
+    const QStringList faults = sintegra_check::faults(file.readAll(), sintegra_check::Layout::Modelo2002);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 

@@ -192,13 +192,26 @@ protected:
         type(u"InicioEspecial"_s, u"01032006"_s);
         type(u"FimEspecial"_s, u"31032006"_s);
     }
-    // The file of "Loja Centro", which must pass the checker.
-    QByteArray checkedFile()
+    // Ticks the item `text` of the list `list` by keys.
+    void tick(const QString& list, const QString& text)
     {
-        QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"Loja Centro.txt"_s));
+        auto* box = c<QListWidget>(list);
+        QListWidgetItem* wanted = box->findItems(text, Qt::MatchExactly).value(0);
+        ASSERT_NE(wanted, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = box->row(wanted); i > 0; --i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Space);
+        ASSERT_EQ(wanted->checkState(), Qt::Checked);
+    }
+    // The file of `company` in its layout, which must pass the checker.
+    QByteArray checkedFile(sintegra_check::Layout layout, const QString& company = u"Loja Centro"_s)
+    {
+        QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(company + u".txt"_s));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
-        const QStringList faults = sintegra_check::faults(text);
+        const QStringList faults = sintegra_check::faults(text, layout);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         return text;
     }
@@ -271,9 +284,11 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
     siga();
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
 
-    const QByteArray text = checkedFile();
+    const QByteArray text = checkedFile(sintegra_check::Layout::Modelo2002);
     const QList<QByteArray> lines = text.split('\n');
     EXPECT_TRUE(lines.at(0).startsWith("1012345678000195110042490114  LOJA CENTRO COMERCIO LTDA"));
+    // The structure of the 2002 layout, though the company's row says 3.
+    EXPECT_EQ(lines.at(0).mid(123, 3), "231");
     QByteArray kinds;
     for (const QByteArray& l : lines)
         if (!l.isEmpty())
@@ -310,17 +325,6 @@ TEST_F(EspecialTabTest, SintegraAtualWantsTheCompanyTickedAndFollowsTheOptions)
     }
     backToCentre();
     // The company ticked, and the printer days left out, by keys.
-    auto tick = [&](const QString& list, const QString& text) {
-        auto* box = c<QListWidget>(list);
-        QListWidgetItem* wanted = box->findItems(text, Qt::MatchExactly).value(0);
-        ASSERT_NE(wanted, nullptr);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = box->row(wanted); i > 0; --i)
-            QTest::keyClick(box, Qt::Key_Down);
-        QTest::keyClick(box, Qt::Key_Space);
-        ASSERT_EQ(wanted->checkState(), Qt::Checked);
-    };
     tick(u"CkEmpresaGerencial"_s, u"Loja Centro"_s);
     tick(u"CkSintegraOpcao"_s, u"Não Gerar ( Tipo 60 )"_s);
     BoxAnswers boxes{"OK"};
@@ -328,11 +332,74 @@ TEST_F(EspecialTabTest, SintegraAtualWantsTheCompanyTickedAndFollowsTheOptions)
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(tab.ran().last(), u"GerarSintegraAtual"_s);
     QByteArray kinds;
-    for (const QByteArray& l : checkedFile().split('\n'))
+    const QByteArray text = checkedFile(sintegra_check::Layout::Atual);
+    for (const QByteArray& l : text.split('\n'))
         if (!l.isEmpty())
             kinds += (l.startsWith("60") ? l.left(3) : l.left(2)) + ' ';
     EXPECT_EQ(kinds, "10 11 50 50 54 54 75 75 90 ");
+    EXPECT_EQ(text.mid(123, 3), "331");
     keepPicture(centre_, u"especial-sintegra-atual.png"_s);
+}
+
+// A company in Minas Gerais whose tax code "000" is at 18 %: the current
+// layout's file summarises each product of the printer's day once, at the
+// rate its items were sold at, and names its structure whatever the
+// company's "Código Convênio" holds.
+TEST_F(EspecialTabTest, SintegraAtualOfAMinasGeraisCompanySummarisesThePrintersDayByProduct)
+{
+    const QString b = base();
+    for (const QString& sql : {
+             u"insert into %1.empresa (Descricao,CNPJ,INSCRICAOESTADUAL,RAZAOSOCIAL,CIDADE,SIGLAESTADO,CODIGOCONVENIO,"
+             u"CODIGONATUREZA,CODIGOARQUIVO) values ('Loja Minas','34.567.890/0001-30','062.307.904/0081',"
+             u"'Loja Minas Ltda','Belo Horizonte','MG','2','3','1')"_s,
+             u"insert into %1.tributo (Codigo,Descricao,ICMS) values ('000','Tributado',18)"_s,
+             u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,CupomFiscal,Observacao,Total) values "
+             u"('M101','ACME','2025-03-10','1','Loja Minas','101','ECF [BE0123456789]',22),"
+             u"('M102','ACME','2025-03-10','1','Loja Minas','102','ECF [BE0123456789]',23)"_s,
+             u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,SitTrib,Data) values "
+             u"('M101','P1','Loja Minas',12,18,3,'000','2025-03-10'),('M101','P3','Loja Minas',10,7,1,'000','2025-03-10'),"
+             u"('M102','P1','Loja Minas',8,18,2,'000','2025-03-10'),('M102','P2','Loja Minas',15,12,1,'000','2025-03-10')"_s,
+             u"insert into %1.sint60a (Empresa,Emissao,NumeroSerie,NumeroSequencial,PrimeiroCupom,UltimoCupom,"
+             u"ContadorZ,ContadorReinicio,VendaBruta,TotalizadorGeral,IMP7,IMP12,imp18) values "
+             u"('Loja Minas','2025-03-10','BE0123456789','001','000101','000102','000001','001',45,1045,10,15,20)"_s})
+        ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    struct Cleanup {
+        QString b;
+        ~Cleanup()
+        {
+            for (const char* sql : {"delete from %1.empresa where Descricao='Loja Minas'", "delete from %1.tributo",
+                                    "delete from %1.venda where Empresa='Loja Minas'",
+                                    "delete from %1.vendadet where Empresa='Loja Minas'",
+                                    "delete from %1.sint60a where Empresa='Loja Minas'"})
+                serverExec(QString::fromLatin1(sql).arg(b));
+            shell::cfg::set(hub().settings, shell::cfg::EstadoEmpresa, u"SP"_s);
+        }
+    } cleanup{b};
+    shell::cfg::set(hub().settings, shell::cfg::EstadoEmpresa, u"MINAS GERAIS"_s);
+    open();
+    choose(u"Gerar Arquivo para Sintegra modelo Atual"_s);
+    auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
+    company->setFocus();
+    QTest::keyClicks(company, u"Loja Minas"_s);
+    type(u"InicioEspecial"_s, u"01032025"_s);
+    type(u"FimEspecial"_s, u"31032025"_s);
+    tick(u"CkEmpresaGerencial"_s, u"Loja Minas"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+
+    const QByteArray text = checkedFile(sintegra_check::Layout::Atual, u"Loja Minas"_s);
+    EXPECT_EQ(text.mid(95, 2) + text.mid(123, 3), "MG331");
+    QByteArrayList daily;
+    for (const QByteArray& l : text.split('\n'))
+        if (l.startsWith("60D"))
+            daily << l.mid(3, 8) + ' ' + l.mid(11, 20).trimmed() + ' ' + l.mid(31, 14).trimmed() + ' ' + l.mid(45, 13)
+                         + ' ' + l.mid(58, 16) + ' ' + l.mid(90, 4) + ' ' + l.mid(94, 13);
+    EXPECT_EQ(daily, (QByteArrayList{
+                         "20250310 BE0123456789 P1 0000000005000 0000000000002000 1800 0000000000360",
+                         "20250310 BE0123456789 P3 0000000001000 0000000000001000 0700 0000000000070",
+                         "20250310 BE0123456789 P2 0000000001000 0000000000001500 1200 0000000000180",
+                     }));
 }
 
 TEST_F(EspecialTabTest, TableTextExportWritesFixedWidthFieldsOfTheChosenTable)
@@ -462,7 +529,7 @@ TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompa
     siga();
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
 
-    const QByteArray text = checkedFile();
+    const QByteArray text = checkedFile(sintegra_check::Layout::Modelo2002);
     QList<QByteArray> r74;
     QByteArrayList codes75;
     for (const QByteArray& l : text.split('\n')) {
@@ -522,7 +589,7 @@ TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtButNoSuccessWhileTheConfigura
             << boxes.texts.first().toStdString();
         QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"sintegra.txt"_s));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString faults = sintegra_check::faults(file.readAll()).join(u'\n');
+        const QString faults = sintegra_check::faults(file.readAll(), sintegra_check::Layout::Modelo2002).join(u'\n');
         EXPECT_TRUE(faults.contains(u"line 1 (10) carries 00000000000000"_s)) << faults.toStdString();
         // Every company's printer days of the period, and no CNPJ to name.
         const QStringList memo = tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().split(u'\n');
@@ -530,18 +597,34 @@ TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtButNoSuccessWhileTheConfigura
                             u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s,
                             u"O validador do Sintegra recusará este arquivo:"_s,
                             u"Linha 1 (registro 10): o CNPJ da empresa está em branco"_s,
-                            u"Linha 1 (registro 10): Código do Convênio (posição 124) em branco; defina 1, 2 ou 3 na "
-                            u"Configuração/Tabela de Empresas"_s,
+                            u"Linha 1 (registro 10): a UF da empresa (posição 96) está em branco; defina a Sigla do "
+                            u"Estado em Configuração › Sintegra e DMS"_s,
                             u"Linha 1 (registro 10): Código da Natureza das Operações (posição 125) em branco; defina 1, "
                             u"2 ou 3 na Configuração/Tabela de Empresas"_s,
                             u"Linha 1 (registro 10): Código da Finalidade do Arquivo (posição 126) em branco; defina 1, "
                             u"2, 3 ou 5 na Configuração/Tabela de Empresas"_s}));
         keepPicture(centre_, u"especial-sintegra-recusado.png"_s);
     }
-    // The configuration completed, the same month is a success.
+    // The configuration completed but for its state: still no success, and
+    // the page says where the state is defined.
     ASSERT_TRUE(serverExec(u"insert into %1.configgr (CNPJEmpresa,InscricaoEstadualEmpresa,RazaoSocial,CodigoConvenio,"
                            u"CodigoNatureza,CodigoArquivo) values ('12.345.678/0001-95','110042490114','Loja','3','3','1')"_s
                                .arg(base())));
+    centre_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        ASSERT_EQ(boxes.captions, QStringList{u"Atenção"_s}) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.texts.first().contains(u"o validador do Sintegra o recusará: 1 problema(s)"_s))
+            << boxes.texts.first().toStdString();
+        EXPECT_EQ(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().split(u'\n'),
+                  (QStringList{u"O validador do Sintegra recusará este arquivo:"_s,
+                               u"Linha 1 (registro 10): a UF da empresa (posição 96) está em branco; defina a Sigla do "
+                               u"Estado em Configuração › Sintegra e DMS"_s}));
+    }
+    // With its state, the same month is a success.
+    ASSERT_TRUE(serverExec(u"update %1.configgr set SiglaEstado='SP'"_s.arg(base())));
     centre_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
     BoxAnswers boxes{"OK"};
@@ -582,7 +665,8 @@ TEST_F(EspecialTabTest, SintegraAtualWorksOutTheSubstitutionByTheTaxRules)
                 r53 << QString::fromLatin1(l.mid(56, 26));
         // 140,00 and 25,20 by the rules; the 2002 file keeps 100,00 and 18,00.
         EXPECT_EQ(r53, QStringList{current ? u"00000000140000000000002520"_s : u"00000000100000000000001800"_s});
-        EXPECT_TRUE(sintegra_check::faults(out.fileText()).isEmpty())
-            << sintegra_check::faults(out.fileText()).join(u'\n').toStdString();
+        const QStringList faults = sintegra_check::faults(
+            out.fileText(), current ? sintegra_check::Layout::Atual : sintegra_check::Layout::Modelo2002);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
 }

@@ -108,9 +108,17 @@ const QHash<QString, int>& taxNumberFields()
     return f;
 }
 
+// The units of the Federation.
+const QSet<QString>& states()
+{
+    static const QSet<QString> s = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                                    "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+    return s;
+}
+
 } // namespace
 
-QStringList faults(const QByteArray& file)
+QStringList faults(const QByteArray& file, Layout layout)
 {
     QStringList out;
     if (!file.endsWith("\r\n"))
@@ -143,7 +151,10 @@ QStringList faults(const QByteArray& file)
         out << "record 10 has no valid period";
 
     QHash<QString, int> counts;
-    QSet<QString> invoices, described;
+    QSet<QString> invoices, described, daySummaries, monthSummaries;
+    // Date and serial of each printer day -> situation -> value.
+    QMap<QString, QMap<QString, qint64>> analytic, daily;
+    QStringList dayOrder;
     QList<std::pair<int, QString>> codes;   // line, product code of 54, 60R, 61R, 74
     int lastRank = -1;
     QString lastType;
@@ -212,12 +223,53 @@ QStringList faults(const QByteArray& file)
                 out << at + QString(" CFOP %1 is none").arg(field(l, p, p + 3));
         }
         if (t == QLatin1String("10")) {
-            // The agreement's version, the nature of the operations, the
-            // file's purpose.
-            if (!QStringLiteral("123").contains(field(l, 124, 124)) || field(l, 124, 124) == QLatin1String(" ")
-                || !QStringLiteral("123").contains(field(l, 125, 125)) || field(l, 125, 125) == QLatin1String(" ")
+            // Manual, record 10, field 06 (96-97): the informant's unit of
+            // the Federation, one of the 27.
+            if (!states().contains(field(l, 96, 97)))
+                out << at + QString(" UF \"%1\" is no state").arg(field(l, 96, 97));
+            // Manual, record 10, field 10 (124): the code of the structure
+            // of the file delivered, 2 for the agreement as of Convênios
+            // 69/02 and 142/02, 3 with the changes of Convênio 76/03.
+            const QString structure = layout == Layout::Atual ? "3" : "2";
+            if (field(l, 124, 124) != structure)
+                out << at + QString(" structure code \"%1\" at 124 is not its layout's %2")
+                                .arg(field(l, 124, 124), structure);
+            // Manual, record 10, fields 11 and 12 (125, 126): the nature of
+            // the operations (1, 2, 3) and the file's purpose (1, 2, 3, 5).
+            if (!QStringLiteral("123").contains(field(l, 125, 125)) || field(l, 125, 125) == QLatin1String(" ")
                 || !QStringLiteral("1235").contains(field(l, 126, 126)) || field(l, 126, 126) == QLatin1String(" "))
-                out << at + QString(" codes at 124-126 are \"%1\"").arg(field(l, 124, 126));
+                out << at + QString(" codes at 125-126 are \"%1\"").arg(field(l, 125, 126));
+        }
+        if (t == QLatin1String("60M"))
+            dayOrder << field(l, 4, 31);
+        if (t == QLatin1String("60A")) {
+            // Manual, record 60A, fields 04 and 05: the value of the day
+            // in each partial totaliser; cancellations and discounts are
+            // no product's sale.
+            const QString situation = field(l, 32, 35).trimmed();
+            if (situation != QLatin1String("CANC") && situation != QLatin1String("DESC"))
+                analytic[field(l, 4, 31)][situation] += field(l, 36, 47).toLongLong();
+        }
+        if (t == QLatin1String("60D")) {
+            // Manual, record 60D (daily summary), fields 03 to 05: one
+            // record per product of a printer (by its serial) in a day, its
+            // quantity, value and tax accumulated over the day.
+            const QString key = field(l, 4, 45);
+            if (daySummaries.contains(key))
+                out << at + QString(" summarises product %1 of the day again").arg(field(l, 32, 45).trimmed());
+            daySummaries << key;
+            // Fields 07 and 09: the day's value of the product at its
+            // situation or rate.
+            daily[field(l, 4, 31)][field(l, 91, 94).trimmed()] += field(l, 59, 74).toLongLong();
+        }
+        if (t == QLatin1String("60R")) {
+            // Manual, record 60R (monthly summary), fields 03, 04 and 08:
+            // one record per product and situation or rate in a month.
+            const QString key = field(l, 4, 23) + field(l, 69, 72);
+            if (monthSummaries.contains(key))
+                out << at + QString(" summarises product %1 at %2 of the month again")
+                                .arg(field(l, 10, 23).trimmed(), field(l, 69, 72).trimmed());
+            monthSummaries << key;
         }
         if (t == QLatin1String("60M")) {
             // The day's gross is the sum of its totalisers; the printer's
@@ -235,6 +287,27 @@ QStringList faults(const QByteArray& file)
         if (kind != QLatin1String("90"))
             counts[kind] += 1;
     }
+    // A file with the daily summaries of records 60D gives them for each
+    // printer day of its 60M; the values of the products at a situation
+    // add up to that day's totaliser of the situation in 60A.
+    if (!daySummaries.isEmpty()) {
+        for (auto it = daily.cbegin(); it != daily.cend(); ++it)
+            if (!dayOrder.contains(it.key()))
+                dayOrder << it.key();
+        for (const QString& day : std::as_const(dayOrder)) {
+            const QMap<QString, qint64> a = analytic.value(day), d = daily.value(day);
+            QSet<QString> situations(a.keyBegin(), a.keyEnd());
+            for (auto s = d.cbegin(); s != d.cend(); ++s)
+                situations << s.key();
+            for (const QString& s : situations)
+                if (a.value(s) != d.value(s))
+                    out << QString("printer day %1 %2: 60D at %3 sum %4, its 60A %5")
+                               .arg(day.left(8), day.mid(8).trimmed(), s)
+                               .arg(d.value(s))
+                               .arg(a.value(s));
+        }
+    }
+
     for (const auto& c : codes)
         if (!described.contains(c.second))
             out << QString("line %1: product %2 has no record 75").arg(c.first).arg(c.second.trimmed());

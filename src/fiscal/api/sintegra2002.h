@@ -25,7 +25,7 @@ namespace fiscal::sintegra {
 using Cents = qint64;
 
 struct Company {
-    QString cnpj, inscricaoEstadual, razaoSocial, cidade, uf, codigoConvenio, codigoNatureza, codigoArquivo;
+    QString cnpj, inscricaoEstadual, razaoSocial, cidade, uf, codigoNatureza, codigoArquivo;
     QString endereco, numero, complemento, bairro, cep, fax, contato, telefone;
 };
 
@@ -84,12 +84,6 @@ struct StockRow {
     double precoCusto = 0;
 };
 
-// A tax situation of `tributo`: its rate and its printer code.
-struct TaxCode {
-    double icms = 0;
-    QString codigoFiscal;
-};
-
 // What the run of the current layout asks beyond the 2002 file (the
 // Especial tab's "Opção" list and the network's SintegraZeroEsquerda);
 // the 2002 run leaves them as they are.
@@ -105,11 +99,14 @@ struct Options {
 struct Input {
     Options options;
     Company company;
+    // Where the user defines the company's state, as the refusal of a
+    // file without it tells: the company table's row with several
+    // companies, the configuration's page when empty.
+    QString stateWhere;
     QDate start, end;
     QList<Document> documents;
     QHash<QString, Party> customers, suppliers;
     QHash<QString, double> reductions;   // tributo: Codigo -> REDUCAO
-    QHash<QString, TaxCode> taxCodes;    // tributo: Codigo -> its rate and printer code
     // estoque: company + "\x1f" + code -> its fixed ICMS base (only those above 0)
     QHash<QString, Cents> fixedBases;
     QList<PrinterDay> printerDays;
@@ -132,13 +129,27 @@ struct Output {
 
 Output buildSintegra2002(const Input& in);
 
+// The structure code record 10 gives at 124 for the layout written: "2"
+// for the 2002 layout, "3" for the current one.
+QString structureCode(const Options& options);
+
+// What a file is checked against: the structure code of its layout and
+// where the user defines the company's state (named when it is missing).
+struct FileTerms {
+    QString structure;
+    QString stateWhere;
+};
+
 // The faults of a file's lines (each without its CR LF) that its validator
-// refuses, each named with its line: record 10 without a valid CNPJ or its
-// three codes; a party's CNPJ or CPF with wrong check digits and an
-// operation code that is none in records 50 to 71; a printer day whose
-// gross differs from its totalisers or whose counters are zero; a product
+// refuses, each named with its line: record 10 without a valid CNPJ, a
+// state, its layout's structure code or its two other codes; a party's
+// CNPJ or CPF with wrong check digits and an operation code that is none
+// in records 50 to 71; a printer day whose gross differs from its
+// totalisers or whose counters are zero; a product given twice in a day's
+// 60D of one printer or in a month's 60R of one situation; a printer day
+// whose 60D do not add up, situation by situation, to its 60A; a product
 // described twice in records 75; counts of record 90 that do not add up.
-QStringList sintegraRefusals(const QList<QByteArray>& lines);
+QStringList sintegraRefusals(const QList<QByteArray>& lines, const FileTerms& terms);
 
 // What the Especial tab hands the run.
 struct Request {
