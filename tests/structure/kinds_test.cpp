@@ -40,6 +40,7 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
     {{"src/fiscal/grfiscal.cpp", "TR"}, "a column letter of the spreadsheet"},
     {{"src/fiscal/menu/menufiles.cpp", "PD"}, "the start of the product file's name"},
     {{"src/data/tabelas_lugares.cpp", "DF"}, "the federal district's state code"},
+    {{"src/fiscal/sintegra2002check.cpp", "DF"}, "the federal district's state code"},
     {{"src/data/tabelas_lugares.cpp", "EX"}, "the state code of abroad"},
     {{"src/data/tabelas_producao.cpp", "VN"}, "a column of the production summary"},
     {{"src/reports/centre/genericlayouts.cpp", "VN"}, "the share column of the sales map's work table"},
