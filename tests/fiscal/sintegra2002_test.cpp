@@ -842,10 +842,14 @@ TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)
                      u"20250311 00000000000101 0000000001000 0000000000002590 1800 0000000000466"_s,
                      u"20250320 00000000000101 0000000002000 0000000000005180 1200 0000000000622"_s,
                  }));
-    QStringList r;
-    for (const QString& l : linesOf(out, u"60R"_s))
-        r << at(l, 4, 6) + u' ' + at(l, 10, 14).trimmed() + u' ' + at(l, 24, 13) + u' ' + at(l, 37, 16) + u' '
-                 + at(l, 53, 16) + u' ' + at(l, 69, 4);
+    auto monthly = [](const fs::Output& o) {
+        QStringList r;
+        for (const QString& l : linesOf(o, u"60R"_s))
+            r << at(l, 4, 6) + u' ' + at(l, 10, 14).trimmed() + u' ' + at(l, 24, 13) + u' ' + at(l, 37, 16) + u' '
+                     + at(l, 53, 16) + u' ' + at(l, 69, 4);
+        return r;
+    };
+    const QStringList r = monthly(out);
     EXPECT_EQ(r, (QStringList{
                      u"032025 00000000000101 0000000002000 0000000000005180 0000000000005180 1200"_s,
                      u"032025 00000000000101 0000000001000 0000000000002590 0000000000002590 1800"_s,
@@ -856,6 +860,15 @@ TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)
                      u"032025 000000000000P5 0000000001000 0000000000000400 0000000000000400 1800"_s,
                  }));
     EXPECT_TRUE(out.memo.isEmpty()) << qPrintable(out.memo.join(u'\n'));
+    EXPECT_EQ(at(linesOf(out, u"10"_s).value(0), 124, 1), u"3"_s);
+    // The 2002 layout: the same monthly summaries, no daily ones, its own
+    // structure.
+    in.options.current = false;
+    const fs::Output old = made(in);
+    EXPECT_EQ(monthly(old), r);
+    EXPECT_FALSE(hasType(old, "60D"));
+    EXPECT_EQ(at(linesOf(old, u"10"_s).value(0), 124, 1), u"2"_s);
+    in.options.current = true;
 
     // A file whose 60D or 60R name a product twice, or whose day's 60D do
     // not add up to its 60A, is refused by both.
