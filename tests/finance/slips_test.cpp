@@ -306,6 +306,7 @@ TEST(SlipFiles, BancoDoBrasilSlipAndRemittanceCarryOneNumber)
         QString ag, nn, wallet, kind;
         ASSERT_TRUE(bankRules(u"001"_s)->FormatarBoleto(t, ag, nn, wallet, kind));
         EXPECT_EQ(nn, c.printed);
+        EXPECT_EQ(PreencherLayoutBoleto(t, QDate(2026, 12, 15)).nossoNumero1, c.printed) << "the page's nosso número box";
         TRLBRemessa r = remittance({t}, TLayoutArquivo::laCNAB400);
         const QStringList lines = r.linhasRemessa();
         ASSERT_EQ(lines.size(), 3);
