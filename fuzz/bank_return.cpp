@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (ReturnLayout layout : {ReturnLayout::Brasil, ReturnLayout::Bradesco})
             if (const std::optional<ReturnLine> line = readReturnLine(layout, text)) {
                 // The numbers a settlement compares are numbers.
-                if (!(line->amountPaid >= 0 && line->fee >= 0 && line->interest >= 0))
+                if (!(line->amountPaid.value_or(0) >= 0 && line->fee >= 0 && line->interest >= 0))
                     __builtin_trap();
                 (void)line->paid.isValid();
             }

@@ -411,7 +411,7 @@ TEST(SlipBankReturns, Caixa240SegmentsTAndU)
     };
     const QString segmentU = typedRecord(240, {{1, u"10400013"_s}, {14, u"U"_s}, {18, u"000000000000012"_s},
                                           {33, QString(15, u'0')}, {48, QString(15, u'0')}, {63, QString(15, u'0')},
-                                          {108, QString(15, u'0')}, {123, QString(15, u'0')}, {138, u"21122026"_s},
+                                          {78, u"000000000001062"_s}, {93, u"000000000000912"_s}, {108, QString(15, u'0')}, {123, QString(15, u'0')}, {138, u"21122026"_s},
                                           {146, u"00000000"_s}});
     const QString other = typedRecord(240, {{1, u"10400013"_s}, {14, u"Y"_s}, {16, u"03"_s}});
     const QString trailers[] = {typedRecord(240, {{1, u"10400015"_s}}), typedRecord(240, {{1, u"10499999"_s}})};
@@ -437,6 +437,7 @@ TEST(SlipBankReturns, Caixa240SegmentsTAndU)
     EXPECT_EQ(rejected.NossoNumero, u"0000000123"_s);
     EXPECT_EQ(rejected.ValorDocumento, 10.50);
     EXPECT_EQ(rejected.ValorMoraJuros, 0.12);
+    EXPECT_EQ(rejected.ValorPago, 10.62) << "what the payer paid, at 78-92 of segment U";
     EXPECT_EQ(rejected.DataOcorrencia, QDate(2026, 12, 21));
     EXPECT_FALSE(rejected.DataCredito.isValid());
     EXPECT_EQ(rejected.Cedente.Nome, u"LOJA EXEMPLO LTDA"_s);
@@ -461,8 +462,8 @@ TEST(SlipBankReturns, Caixa400)
         return typedRecord(400, {{1, u"102"_s}, {4, u"12345678000195"_s}, {18, u"1234"_s}, {22, u"00000056789"_s}, {33, u"3"_s},
                             {63, u"0000000123"_s}, {80, reason}, {107, u"01"_s}, {109, occurrence}, {111, u"021226"_s},
                             {153, u"0000000012345"_s}, {176, QString(13, u'0')}, {215, QString(13, u'0')},
-                            {228, QString(13, u'0')}, {241, QString(13, u'0')}, {267, QString(13, u'0')},
-                            {280, QString(13, u'0')}, {294, credit}});
+                            {228, QString(13, u'0')}, {241, QString(13, u'0')}, {254, u"0000000012345"_s},
+                            {267, QString(13, u'0')}, {280, QString(13, u'0')}, {294, credit}});
     };
     const QString trailer = typedRecord(400, {{1, u"9"_s}});
     TRLBRemessa r;
@@ -477,6 +478,7 @@ TEST(SlipBankReturns, Caixa400)
     EXPECT_EQ(r.Titulos[0].DataCredito, QDate(1970, 1, 1));
     EXPECT_EQ(r.Titulos[0].ValorDocumento, 123.45);
     EXPECT_EQ(r.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(r.Titulos[1].ValorPago, 123.45) << "the amount paid at 254-266";
     EXPECT_TRUE(r.Titulos[1].MotivoRejeicaoComando.isEmpty());
     EXPECT_EQ(r.Titulos[1].DataCredito, QDate(2069, 1, 1));
     EXPECT_EQ(r.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
@@ -497,8 +499,9 @@ TEST(SlipBankReturns, Itau400)
         QString amounts = QString(13, u'0');
         return typedRecord(400, {{1, u"102"_s}, {4, u"12345678000195"_s}, {18, u"0057"_s}, {24, u"12345"_s}, {29, u"7"_s},
                             {38, u"NF-77"_s}, {63, u"12345678"_s}, {108, u"1"_s}, {109, occurrence}, {111, occurred},
-                            {147, u"000000"_s}, {153, u"0000000001050"_s}, {174, u"10"_s}, {176, amounts},
-                            {215, amounts}, {228, amounts}, {241, amounts}, {267, amounts}, {280, amounts},
+                            {147, u"000000"_s}, {153, u"0000000001050"_s}, {174, u"10"_s}, {176, u"0000000000150"_s},
+                            {215, amounts}, {228, amounts}, {241, amounts}, {254, u"0000000000900"_s}, {267, amounts},
+                            {280, amounts},
                             {296, credit}, {325, u"JOSE DA CONCEICAO"_s}, {378, errors}});
     };
     const QString trailer = typedRecord(400, {{1, u"9"_s}});
@@ -525,6 +528,9 @@ TEST(SlipBankReturns, Itau400)
     EXPECT_EQ(b.DataCredito, QDate(1975, 9, 15));
     EXPECT_EQ(r.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(r.Titulos[2].DataCredito, QDate(1975, 9, 20));
+    // The bank's principal (254-266) is the credit, its tariff (176-188)
+    // taken: the payer paid both.
+    EXPECT_EQ(r.Titulos[2].ValorPago, 10.50);
 
     ASSERT_TRUE(r.LerRetorno(u"341"_s, {QString(240, u'0'), QString(240, u'0')}));
     EXPECT_EQ(r.LayoutArquivo, TLayoutArquivo::laCNAB240);
@@ -540,7 +546,8 @@ TEST(SlipBankReturns, Unibanco400AndReal400)
         return typedRecord(400, {{1, u"102"_s}, {4, u"12345678000195"_s}, {18, u"1230"_s}, {22, u"123400"_s}, {28, u"5"_s},
                             {63, u"1230000000"_s}, {108, u"1"_s}, {109, occurrence}, {111, u"021226"_s},
                             {117, u"NF-77"_s}, {153, u"0000000001050"_s}, {176, amounts}, {215, amounts},
-                            {228, amounts}, {241, amounts}, {267, amounts}, {280, amounts}, {347, u"JOSE DA CONCEICAO"_s}, {380, reason}});
+                            {228, amounts}, {241, amounts}, {254, amounts}, {267, amounts}, {280, amounts},
+                            {347, u"JOSE DA CONCEICAO"_s}, {380, reason}});
     };
     const QString trailer = typedRecord(400, {{1, u"9"_s}});
     TRLBRemessa r;

@@ -285,6 +285,48 @@ TEST(SlipFiles, BancoDoBrasilCnab240OfThreeTitles)
     EXPECT_EQ(lines.at(1).mid(103, 17), u"MORA DIARIA 0,07 "_s);
 }
 
+// The slip of bank 001 prints the number and digit its remittance writes,
+// whatever the printed layout: the digit over the eleven digits the
+// detail carries at 63-73 (agreement and number for wallet 17), at 74.
+TEST(SlipFiles, BancoDoBrasilSlipAndRemittanceCarryOneNumber)
+{
+    const struct {
+        TLayoutNN layout;
+        QString agreement, number, printed;
+    } cases[] = {
+        {TLayoutNN::lnC4_N7, u"1234"_s, u"89"_s, u"12340000089.5"_s},
+        {TLayoutNN::lnC6_N5, u"123456"_s, u"89"_s, u"12345600089.0"_s},
+        {TLayoutNN::lnC6_N5, u"123456"_s, u"90"_s, u"12345600090.4"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.agreement + u'/' + c.number).toStdString());
+        TRLBTitulo t = slip(u"001"_s, u"17"_s, c.number, 10, QDate(2026, 12, 20));
+        t.Cedente.ContaBancaria.Convenio = c.agreement;
+        t.LayoutNN = c.layout;
+        QString ag, nn, wallet, kind;
+        ASSERT_TRUE(bankRules(u"001"_s)->FormatarBoleto(t, ag, nn, wallet, kind));
+        EXPECT_EQ(nn, c.printed);
+        EXPECT_EQ(PreencherLayoutBoleto(t, QDate(2026, 12, 15)).nossoNumero1, c.printed) << "the page's nosso número box";
+        TRLBRemessa r = remittance({t}, TLayoutArquivo::laCNAB400);
+        const QStringList lines = r.linhasRemessa();
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[1].mid(62, 11) + u'.' + lines[1].mid(73, 1), nn);
+        EXPECT_EQ(lines[1].mid(73, 1), bankreturns::bbDigit(lines[1].mid(62, 11))) << "the bank's own rule";
+    }
+}
+
+// Bradesco's files are CNAB 400 only: a CNAB 240 return or remittance is
+// refused saying which layout to use.
+TEST(SlipFiles, BradescoRefusesCnab240NamingTheLayoutToUse)
+{
+    TRLBRemessa r = remittance(threeTitles(u"237"_s, u"09"_s), TLayoutArquivo::laCNAB240);
+    EXPECT_EQ(slipError([&] { r.linhasRemessa(); }),
+              u"A geração de arquivo de remessa para o BRADESCO não está disponível para o layout CNAB 240; use o CNAB 400"_s);
+    TRLBRemessa back;
+    EXPECT_EQ(slipError([&] { back.LerRetorno(u"237"_s, {QString(240, u'0')}); }),
+              u"A leitura de arquivo de retorno para o BRADESCO não está disponível para o layout CNAB 240; use o CNAB 400"_s);
+}
+
 TEST(SlipFiles, Bradesco400AndRural400PassTheirTables)
 {
     TRLBRemessa b = remittance(threeTitles(u"237"_s, u"09"_s), TLayoutArquivo::laCNAB400);
@@ -437,7 +479,8 @@ TEST(SlipReturns, BradescoDetailsStartEmpty)
                           {37, u"8"_s}, {71, u"00000000001"_s}, {109, occurrence}, {111, u"141226"_s},
                           {153, u"0000000012345"_s}, {176, u"0000000000000"_s}, {189, u"0000000000000"_s},
                           {215, u"0000000000000"_s}, {228, u"0000000000000"_s}, {241, u"0000000000000"_s},
-                          {267, u"0000000000000"_s}, {280, u"0000000000000"_s}, {296, credit}, {319, reason}},
+                          {254, u"0000000012345"_s}, {267, u"0000000000000"_s}, {280, u"0000000000000"_s}, {296, credit},
+                          {319, reason}},
                          u'1');
     };
     const QStringList lines{head, detail(u"06"_s, u"  "_s, u"151226"_s), detail(u"23"_s, u"  "_s, u"000000"_s),
@@ -475,9 +518,9 @@ TEST(SlipReturns, BancoDoBrasilCodesTakeTheStateTheirTextsName)
     const auto detail = [](const QString& occurrence, const QString& reason) {
         return record400({{2, u"02"_s}, {4, u"12345678000195"_s}, {18, u"1234"_s}, {63, u"00000000089"_s},
                           {81, reason}, {107, u"17"_s}, {109, occurrence}, {111, u"141226"_s},
-                          {153, u"0000000012345"_s}, {189, u"0000000000000"_s}, {215, u"0000000000000"_s},
-                          {228, u"0000000000000"_s}, {241, u"0000000000000"_s}, {267, u"0000000000000"_s},
-                          {280, u"0000000000000"_s}},
+                          {153, u"0000000012345"_s}, {176, u"161226"_s}, {182, u"0000250"_s}, {189, u"0000000000120"_s},
+                          {215, u"0000000000000"_s}, {228, u"0000000000000"_s}, {241, u"0000000000000"_s},
+                          {254, u"0000000012345"_s}, {267, u"0000000000000"_s}, {280, u"0000000000000"_s}},
                          u'1');
     };
     ASSERT_TRUE(r.LerRetorno(u"001"_s, {head, detail(u"06"_s, u"  "_s), detail(u"09"_s, u"  "_s),
@@ -485,6 +528,13 @@ TEST(SlipReturns, BancoDoBrasilCodesTakeTheStateTheirTextsName)
     ASSERT_EQ(r.Titulos.size(), 3u);
     EXPECT_EQ(r.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(r.Titulos[0].DescricaoOcorrenciaOriginal, u"06-Liquidação Normal"_s);
+    // The bank's tariff at 182-188, other expenses at 189-201, the credit's
+    // day at 176-181 and the amount received at 254-266.
+    EXPECT_EQ(r.Titulos[0].ValorDespesaCobranca, 2.5);
+    EXPECT_EQ(r.Titulos[0].ValorOutrasDespesas, 1.2);
+    EXPECT_EQ(r.Titulos[0].DataOcorrencia, QDate(2026, 12, 14));
+    EXPECT_EQ(r.Titulos[0].DataCredito, QDate(2026, 12, 16));
+    EXPECT_EQ(r.Titulos[0].ValorPago, 123.45);
     EXPECT_EQ(r.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoBaixado);
     EXPECT_EQ(r.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoComandoRecusado);
     EXPECT_TRUE(r.Titulos[2].MotivoRejeicaoComando.isEmpty());  // 67 is not among the reasons
@@ -511,7 +561,8 @@ TEST(SlipReturns, BancoDoBrasilReadsTheReturnOfItsOwnRemittance)
         TRLBRemessa sent = remittance(titles, TLayoutArquivo::laCNAB400);
         const QStringList remittanceLines = sent.linhasRemessa();
         const QStringList back = bankreturns::bbReturnOf(remittanceLines, {.on = QDate(2026, 12, 14), .feeCents = 250,
-                                                                           .interestCents = 7});
+                                                                           .interestCents = 7, .creditDays = 2});
+        EXPECT_EQ(bankreturns::cnab400ReturnFaults(back, u"001"_s), QStringList());
         ASSERT_EQ(back.at(1).front(), c.kind);
         TRLBRemessa r;
         ASSERT_TRUE(r.LerRetorno(u"001"_s, back));
@@ -531,6 +582,8 @@ TEST(SlipReturns, BancoDoBrasilReadsTheReturnOfItsOwnRemittance)
             EXPECT_DOUBLE_EQ(t.ValorDocumento, titles[size_t(i)].ValorDocumento);
             EXPECT_DOUBLE_EQ(t.ValorDespesaCobranca, 2.5);
             EXPECT_DOUBLE_EQ(t.ValorMoraJuros, 0.07);
+            EXPECT_DOUBLE_EQ(t.ValorPago, titles[size_t(i)].ValorDocumento + 0.07);
+            EXPECT_EQ(t.DataCredito, QDate(2026, 12, 16));
             EXPECT_TRUE(t.MotivoRejeicaoComando.isEmpty());
         }
         if (c.kind == u'7') {

@@ -42,6 +42,24 @@ void TCprContas::buildAutomaticWriteOff(QTabWidget* pages)
     // read its return files.
     QComboBox* banco = ui::combo(page, u"CbBancoBaixa"_s);
     banco->addItems(QStringList{u"Brasil"_s, u"Bradesco"_s} + returnBanks());
+    // The "Brasil" layout names no account: the file is read for the bank
+    // account picked here, offered while that layout is chosen.
+    QComboBox* conta = ui::combo(page, u"CbContaBaixa"_s);
+    conta->addItem(QString());
+    db::Query accounts(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(accounts, hub_.ZivaraRede,
+                                     u"select distinct clienteconta from conta where clienteconta<>'' order by clienteconta"_s,
+                                     false))
+        for (accounts.first(); !accounts.eof(); accounts.next())
+            conta->addItem(accounts.textOf(u"clienteconta"_s).trimmed());
+    QLabel* contaLabel = ui::label(page, u"LbContaBaixa"_s, u" Conta Corrente "_s);
+    const auto offerAccount = [banco, conta, contaLabel] {
+        const bool brasil = returnLayoutOf(banco->currentText()) == ReturnLayout::Brasil;
+        conta->setVisible(brasil);
+        contaLabel->setVisible(brasil);
+    };
+    connect(banco, &QComboBox::currentIndexChanged, this, offerAccount);
+    offerAccount();
     QPushButton* siga = ui::button(page, u"SigaBaixaAutomatica"_s, u"Siga"_s);
     siga->setToolTip(u"Executar"_s);
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaBaixaAutomaticaClick(); }); });
@@ -65,7 +83,7 @@ void TCprContas::buildAutomaticWriteOff(QTabWidget* pages)
     QLineEdit* jurosPlano = configured(u"EdJurosPlano", u"BaixaPlanoContaJuros"_s);
     using namespace ui::layout;
     Column{Form{ui::label(page, QString(), u"Local do Arquivo de retorno do Banco"_s), Row{arquivo, localizar}, br,
-                ui::label(page, QString(), u" Banco "_s), banco},
+                ui::label(page, QString(), u" Banco "_s), banco, br, contaLabel, conta},
            ui::label(page, QString(), u" Lançamento de Tarifa "_s),
            Form{ui::label(page, QString(), u" Centro de Resultado"_s), tarifaCentro, br,
                 ui::label(page, QString(), u" Plano de Contas"_s), tarifaPlano},
@@ -98,12 +116,19 @@ void TCprContas::SigaBaixaAutomaticaClick()
     QLineEdit* arquivo = field(u"EdArquivoBanco"_s);
     if (arquivo->text().trimmed().isEmpty())
         refuse(u" necessário definir o arquivo para leitura !!!"_s, arquivo);
-    const ReturnAccounts accounts{field(u"EdTarifaCentro"_s)->text().trimmed(), field(u"EdTarifaPlano"_s)->text().trimmed(),
+    ReturnAccounts accounts{field(u"EdTarifaCentro"_s)->text().trimmed(), field(u"EdTarifaPlano"_s)->text().trimmed(),
                                   field(u"EdJurosCentro"_s)->text().trimmed(), field(u"EdJurosPlano"_s)->text().trimmed()};
     if (accounts.feeCentre.isEmpty() || accounts.feePlan.isEmpty() || accounts.interestCentre.isEmpty()
         || accounts.interestPlan.isEmpty())
         refuse(u" necessário definir na configuração em Variavéis Globais Centro de Resultado e Plano de Contas para Tarifa e Juros !!!"_s,
                field(u"EdTarifaCentro"_s));
+    QComboBox* conta = box(u"CbContaBaixa"_s);
+    if (returnLayoutOf(box(u"CbBancoBaixa"_s)->currentText()) == ReturnLayout::Brasil) {
+        accounts.account = conta->currentText().trimmed();
+        if (accounts.account.isEmpty())
+            refuse(u" o layout Brasil não diz a conta dos títulos: escolha a Conta Corrente do retorno em Baixa Automática !!!"_s,
+                   conta);
+    }
     auto* memo = findChild<QPlainTextEdit*>(u"MeBaixaMultipla"_s);
     memo->clear();
     findChild<QTabWidget*>(u"PgBaixa"_s)->setCurrentWidget(findChild<QWidget*>(u"PgRelatorioBaixa"_s));

@@ -268,7 +268,7 @@ QString bbCampoLivre(const TRLBTitulo& t, const QString& bankName)
 }
 
 void bbFormatarBoleto(const TRLBTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero, QString& carteira,
-                      QString& especie)
+                      QString& especie, const std::function<QString(const TRLBTitulo&, const QString&)>& digitOf)
 {
     const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
     if (!acc.DigitoAgencia.trimmed().isEmpty())
@@ -277,13 +277,16 @@ void bbFormatarBoleto(const TRLBTitulo& t, QString& agenciaCodigoCedente, QStrin
     else
         agenciaCodigoCedente = fmtN(acc.CodigoAgencia, 4) + u'.' + fmtN(t.Cedente.CodigoCedente, 11) + u'.'
                                + t.Cedente.DigitoCodigoCedente;
-    const QString digit = t.CalcularDigitoNossoNumero();
+    // The printed number carries the digit the remittance writes after the
+    // same eleven digits: over the agreement and the number where the
+    // number is printed after its agreement.
+    const auto withDigit = [&](const QString& number) { return number + u'.' + digitOf(t, number); };
     switch (t.LayoutNN) {
-    case TLayoutNN::lnN11: nossoNumero = fmtN(t.NossoNumero, 11) + u'.' + digit; break;
-    case TLayoutNN::lnN17: nossoNumero = fmtN(t.NossoNumero, 17) + u'.' + digit; break;
+    case TLayoutNN::lnN11: nossoNumero = withDigit(fmtN(t.NossoNumero, 11)); break;
+    case TLayoutNN::lnN17: nossoNumero = fmtN(t.NossoNumero, 17) + u'.' + t.CalcularDigitoNossoNumero(); break;
     case TLayoutNN::lnC7_N10: nossoNumero = fmtN(acc.Convenio, 7) + fmtN(t.NossoNumero, 10); break;
-    case TLayoutNN::lnC4_N7: nossoNumero = fmtN(acc.Convenio, 4) + fmtN(t.NossoNumero, 7) + u'.' + digit; break;
-    case TLayoutNN::lnC6_N5: nossoNumero = fmtN(acc.Convenio, 6) + fmtN(t.NossoNumero, 5) + u".X"_s; break;
+    case TLayoutNN::lnC4_N7: nossoNumero = withDigit(fmtN(acc.Convenio, 4) + fmtN(t.NossoNumero, 7)); break;
+    case TLayoutNN::lnC6_N5: nossoNumero = withDigit(fmtN(acc.Convenio, 6) + fmtN(t.NossoNumero, 5)); break;
     case TLayoutNN::lnN16: break;
     }
     carteira = fmtA(t.Carteira, 2);
@@ -389,6 +392,43 @@ ReturnOccurrence bbReturnOccurrence(int code)
         {96, {"96-Despesas de Protesto", O::toRetornoDespesasProtesto}},
         {97, {"97-Despesas de Sustação de Protesto", O::toRetornoDespesasSustacaoProtesto}},
         {98, {"98-Débito de Custas Antecipadas", O::toRetornoDebitoCustasAntecipadas}}};
+    return findOccurrence(table, code);
+}
+
+// The movement codes of segment T in the FEBRABAN CNAB 240 return, which
+// the bank's CNAB 240 follows: 06 and 17 are payments.
+ReturnOccurrence bbReturnOccurrence240(int code)
+{
+    using O = TTipoOcorrencia;
+    static const ReturnOccurrences table = {
+        {2, {"02-Entrada Confirmada", O::toRetornoRegistroConfirmado}},
+        {3, {"03-Entrada Rejeitada", O::toRetornoRegistroRecusado}},
+        {4, {"04-Transferência de Carteira/Entrada", O::toRetornoDadosAlterados}},
+        {5, {"05-Transferência de Carteira/Baixa", O::toRetornoDadosAlterados}},
+        {6, {"06-Liquidação", O::toRetornoLiquidado}},
+        {7, {"07-Confirmação do Recebimento da Instrução de Desconto", O::toRetornoRecebimentoInstrucaoConcederDesconto}},
+        {8, {"08-Confirmação do Recebimento do Cancelamento do Desconto", O::toRetornoRecebimentoInstrucaoCancelarDesconto}},
+        {9, {"09-Baixa", O::toRetornoBaixado}},
+        {11, {"11-Títulos em Carteira (em ser)", O::toRetornoTituloEmSer}},
+        {12, {"12-Confirmação Recebimento Instrução de Abatimento", O::toRetornoAbatimentoConcedido}},
+        {13, {"13-Confirmação Recebimento Instrução de Cancelamento Abatimento", O::toRetornoAbatimentoCancelado}},
+        {14, {"14-Confirmação Recebimento Instrução Alteração de Vencimento", O::toRetornoVencimentoAlterado}},
+        {15, {"15-Franco de Pagamento", O::toRetornoBaixadoFrancoPagamento}},
+        {17, {"17-Liquidação Após Baixa ou Liquidação Título Não Registrado", O::toRetornoLiquidadoSemRegistro}},
+        {19, {"19-Confirmação Recebimento Instrução de Protesto", O::toRetornoRecebimentoInstrucaoProtestar}},
+        {20, {"20-Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto",
+              O::toRetornoRecebimentoInstrucaoSustarProtesto}},
+        {23, {"23-Remessa a Cartório (Aponte em Cartório)", O::toRetornoEncaminhadoACartorio}},
+        {24, {"24-Retirada de Cartório e Manutenção em Carteira", O::toRetornoRetiradoDeCartorio}},
+        {25, {"25-Protestado e Baixado (Baixa por Ter Sido Protestado)", O::toRetornoBaixaPorProtesto}},
+        {26, {"26-Instrução Rejeitada", O::toRetornoComandoRecusado}},
+        {27, {"27-Confirmação do Pedido de Alteração de Outros Dados", O::toRetornoRecebimentoInstrucaoAlterarDados}},
+        {28, {"28-Débito de Tarifas/Custas", O::toRetornoDebitoTarifas}},
+        {29, {"29-Ocorrências do Sacado", O::toRetornoOutrasOcorrencias}},
+        {30, {"30-Alteração de Dados Rejeitada", O::toRetornoComandoRecusado}},
+        {44, {"44-Título pago com cheque devolvido", O::toRetornoOutrasOcorrencias}},
+        {45, {"45-Título pago com cheque compensado", O::toRetornoOutrasOcorrencias}},
+        {50, {"50-Título pago com cheque pendente de liquidação", O::toRetornoOutrasOcorrencias}}};
     return findOccurrence(table, code);
 }
 
@@ -538,7 +578,7 @@ void bbLerRetorno240(TRLBRemessa& r, const QStringList& lines, const QString& co
         t.Carteira = l.mid(57, 1);
         t.NumeroDocumento = l.mid(58, 15).trimmed();
         t.OcorrenciaOriginal = l.mid(15, 2);
-        const ReturnOccurrence occurrence = bbReturnOccurrence(returnNumber(t.OcorrenciaOriginal));
+        const ReturnOccurrence occurrence = bbReturnOccurrence240(returnNumber(t.OcorrenciaOriginal));
         t.DescricaoOcorrenciaOriginal = QString::fromUtf8(occurrence.text);
         t.TipoOcorrencia = occurrence.kind;
         t.DataVencimento = fileDateOrNone(l.mid(73, 8));
@@ -607,14 +647,21 @@ bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code,
         } else {
             t.TipoOcorrencia = TTipoOcorrencia::toRetornoOutrasOcorrencias;
         }
+        // The bank's return (CBR643): the liquidation at 111-116, the
+        // title's value at 153-165, the credit's day at 176-181, the bank's
+        // tariff at 182-188 (7 digits) and other expenses at 189-201, IOF
+        // 215-227, rebate 228-240, discount 241-253, the amount received
+        // 254-266 and the late interest 267-279.
         t.DataOcorrencia = fileDate(l.mid(110, 6));
-        t.DataCredito = t.DataOcorrencia;
+        t.DataCredito = fileDateOrNone(l.mid(175, 6));
         t.NumeroDocumento = l.mid(116, 10);
         t.ValorDocumento = returnAmount(l.mid(152, 13));
-        t.ValorDespesaCobranca = returnAmount(l.mid(188, 13));
+        t.ValorDespesaCobranca = returnAmount(l.mid(181, 7));
+        t.ValorOutrasDespesas = returnAmount(l.mid(188, 13));
         t.ValorIOF = returnAmount(l.mid(214, 13));
         t.ValorAbatimento = returnAmount(l.mid(227, 13));
         t.ValorDesconto = returnAmount(l.mid(240, 13));
+        t.ValorPago = returnAmount(l.mid(253, 13));
         t.ValorMoraJuros = returnAmount(l.mid(266, 13));
         t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
         t.Sacado.Nome = l.mid(346, 30);

@@ -17,8 +17,10 @@ QString bbNumero(const TRLBTitulo& title);
 // for a wallet that is not two digits or a field that would not be 25 wide
 // (a 7-digit agreement outside wallets 16 to 18).
 QString bbCampoLivre(const TRLBTitulo& title, const QString& bankName);
+// The printed texts; `digit` is the check digit the bank's remittance
+// writes after a number of eleven digits.
 void bbFormatarBoleto(const TRLBTitulo& title, QString& agenciaCodigoCedente, QString& nossoNumero, QString& carteira,
-                      QString& especie);
+                      QString& especie, const std::function<QString(const TRLBTitulo&, const QString& number)>& digit);
 // The CNAB 400 remittance in the bank's layout for the agreement: with 7
 // digits its 17-digit numbers, else the 11 digits of `bbNumero` and the
 // check digit `digit` gives for them.
@@ -45,7 +47,8 @@ public:
     std::optional<QString> GetCampoLivreCodigoBarra(const TRLBTitulo& t) const override { return bbCampoLivre(t, name_); }
     bool FormatarBoleto(const TRLBTitulo& t, QString& ag, QString& nn, QString& cart, QString& esp) const override
     {
-        bbFormatarBoleto(t, ag, nn, cart, esp);
+        bbFormatarBoleto(t, ag, nn, cart, esp,
+                         [this](const TRLBTitulo& title, const QString& number) { return remittanceDigit(title, number); });
         return true;
     }
     std::optional<bool> LerRetorno(TRLBRemessa& r, const QStringList& lines) const override

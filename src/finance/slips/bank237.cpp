@@ -126,7 +126,7 @@ bool bradescoRetorno(TRLBRemessa& r, const QStringList& lines)
     startReturn(r, lines);
     const QString& head = lines.front();
     if (head.size() == 240)
-        throw SlipError(u"A leitura de arquivo de retorno para o %1 não está está disponível para o layout laCNAB240"_s.arg(kBradescoName));
+        throw SlipError(u"A leitura de arquivo de retorno para o %1 não está disponível para o layout CNAB 240; use o CNAB 400"_s.arg(kBradescoName));
     if (head.size() != 400) {
         r.LayoutArquivo = TLayoutArquivo::laOutro;
         throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(head.size()));
@@ -188,9 +188,9 @@ public:
     {
         lines.clear();
         if (r.LayoutArquivo == TLayoutArquivo::laCNAB240)
-            throw SlipError(u"A geração de arquivo de remessa para o %1 não está está disponível para o layout laCNAB240"_s.arg(kBradescoName));
+            throw SlipError(u"A geração de arquivo de remessa para o %1 não está disponível para o layout CNAB 240; use o CNAB 400"_s.arg(kBradescoName));
         if (r.LayoutArquivo != TLayoutArquivo::laCNAB400)
-            throw SlipError(u"Layout de arquivo inválido. Diferente de laCNAB400"_s);
+            throw SlipError(u"Layout de arquivo inválido: o %1 gera a remessa no layout CNAB 400"_s.arg(kBradescoName));
         lines = bradescoRemessa(r);
         return true;
     }

@@ -265,6 +265,9 @@ bool LerRetornoCNAB400(TRLBRemessa& r, const QStringList& lines)
         const auto kind = itauKinds().find(l.mid(173, 2));
         t.EspecieDocumento = kind == itauKinds().end() ? TEspecieDocumento::edOutros : kind->second;
         t.ValorDespesaCobranca = returnAmount(l.mid(175, 13));
+        // The bank's "valor principal" (254-266) is what it credits to the
+        // account, its tariff (176-188) already taken: the payer paid both.
+        t.ValorPago += t.ValorDespesaCobranca;
         t.DataVencimento = fileDateOrNone(l.mid(146, 6));
         // A blank credit date is the occurrence's, read by the same century
         // rule.

@@ -165,6 +165,7 @@ bool unibancoRetorno(TRLBRemessa& r, const QStringList& lines)
         t.ValorDocumento = returnAmount(l.mid(152, 13));
         t.ValorAbatimento = returnAmount(l.mid(227, 13));
         t.ValorDesconto = returnAmount(l.mid(240, 13));
+        t.ValorPago = returnAmount(l.mid(253, 13));
         t.ValorMoraJuros = returnAmount(l.mid(266, 13));
         t.NossoNumero = l.mid(62, 10);
         t.Cedente.ContaBancaria.CodigoAgencia = l.mid(17, 4);

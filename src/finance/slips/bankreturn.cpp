@@ -69,27 +69,25 @@ std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& tex
     if (layout == ReturnLayout::Bank)
         return std::nullopt;  // a bank's file is read by its rules
     if (layout == ReturnLayout::Brasil) {
+        // The layout's own fields, and no more: the line's account is the
+        // one picked for the file, and no amount paid is given.
         if (shell::ParseIntegerText(returnField(line, 1, 4)) <= 0)
             return std::nullopt;
         if (!paidOccurrence(returnField(line, 20, 21)))
             return std::nullopt;
-        r.agency = withoutLeadingZeros(returnField(line, 1, 4));
-        r.agencyDigit = returnField(line, 5, 5).trimmed();
-        r.account = withoutLeadingZeros(returnField(line, 6, 13));
-        r.accountDigit = returnField(line, 14, 14).trimmed();
         r.bankNumber = withoutLeadingZeros(returnField(line, 39, 46));
         r.numberField = returnField(line, 27, 46);
         readPaymentDate(line, 107, 4, r);
-        r.amountPaid = returnCents(returnField(line, 151, 163));
-        r.feeText = returnField(line, 164, 173);
-        r.interestText = returnField(line, 176, 185);
+        r.fee = returnCents(returnField(line, 164, 173));
+        r.interest = returnCents(returnField(line, 176, 185));
     } else {
-        // A detail of the CNAB 400 return: the assignor's inscription at
-        // 4-17 and account at 21-37 (zero, wallet, agency, account and its
-        // digit), wallet at 108, occurrence at 109-110, nosso número at
-        // 71-82 (the number at 73-81), the credit date at 296-301, the title
-        // at 153-165, the collection fee at 176-188, the amount paid at
-        // 254-266 and the late interest at 267-279.
+        // A detail of Bradesco's CNAB 400 return: the assignor's inscription
+        // at 4-17 and account at 21-37 (zero, wallet, agency, account and its
+        // digit), nosso número at 71-82 (the number at 73-81), wallet at 108,
+        // occurrence at 109-110, the title at 153-165, the collection fee at
+        // 176-188, other expenses at 189-201, the rebate at 228-240, the
+        // discount at 241-253, the amount paid at 254-266, the late interest
+        // at 267-279 and the credit date at 296-301.
         if (!line.startsWith(u'1') || returnField(line, 108, 108) != u"9"_s)
             return std::nullopt;
         if (!paidOccurrence(returnField(line, 109, 110)))
@@ -101,13 +99,15 @@ std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& tex
         r.bankNumber = withoutLeadingZeros(returnField(line, 73, 81));
         r.numberField = returnField(line, 73, 81);
         readPaymentDate(line, 296, 2, r);
+        r.credited = r.paid;
         r.slipValue = returnCents(returnField(line, 153, 165));
+        r.fee = returnCents(returnField(line, 176, 188));
+        r.otherExpenses = returnCents(returnField(line, 189, 201));
+        r.rebate = returnCents(returnField(line, 228, 240));
+        r.discount = returnCents(returnField(line, 241, 253));
         r.amountPaid = returnCents(returnField(line, 254, 266));
-        r.feeText = returnField(line, 176, 188);
-        r.interestText = returnField(line, 267, 279);
+        r.interest = returnCents(returnField(line, 267, 279));
     }
-    r.fee = returnCents(r.feeText);
-    r.interest = returnCents(r.interestText);
     if (r.assignor == u"0"_s)
         r.assignor.clear();
     return r;
@@ -147,6 +147,20 @@ std::vector<ReturnAccount> BankReturn::accountsOf(const ReturnLine& line)
             continue;
         found.push_back({q.textOf(u"clienteconta"_s).trimmed(), q.textOf(u"empresa"_s).trimmed()});
     }
+    return found;
+}
+
+std::vector<ReturnAccount> BankReturn::pickedAccount(const QString& name)
+{
+    std::vector<ReturnAccount> found;
+    db::Query q(&hub_.ZivaraRede);
+    if (name.trimmed().isEmpty()
+        || !hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select clienteconta,empresa from conta where clienteconta="_s + db::quote(name.trimmed()),
+                                         false))
+        return found;
+    for (q.first(); !q.eof(); q.next())
+        found.push_back({q.textOf(u"clienteconta"_s).trimmed(), q.textOf(u"empresa"_s).trimmed()});
     return found;
 }
 
@@ -211,15 +225,22 @@ std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa)
     using O = TTipoOcorrencia;
     std::vector<ReturnLine> paid;
     for (const TRLBTitulo& t : remessa.Titulos) {
+        // An occurrence the bank's table does not hold is named, never
+        // passed over.
+        const bool unknown = t.TipoOcorrencia == O::toRetornoOutrasOcorrencias && t.DescricaoOcorrenciaOriginal.isEmpty();
         switch (t.TipoOcorrencia) {
         case O::toRetornoLiquidado:
         case O::toRetornoLiquidadoEmCartorio:
         case O::toRetornoLiquidadoPorConta:
         case O::toRetornoLiquidadoSemRegistro:
         case O::toRetornoLiquidadoSaldoRestante: break;
-        default: continue;  // not a payment: registered, refused, written off ...
+        default:
+            if (!unknown)
+                continue;  // not a payment: registered, refused, written off ...
         }
         ReturnLine r;
+        if (unknown)
+            r.unknownOccurrence = t.OcorrenciaOriginal.trimmed().isEmpty() ? u"em branco"_s : t.OcorrenciaOriginal.trimmed();
         // The number of the slip without the agreement some banks write
         // before it (bank 001's seventeen digits).
         QString number = digitsOf(t.NossoNumero);
@@ -229,13 +250,16 @@ std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa)
         r.bankNumber = withoutLeadingZeros(number);
         r.numberField = t.NossoNumero.trimmed();
         r.paid = t.DataOcorrencia.isValid() ? t.DataOcorrencia : t.DataCredito;
+        r.credited = t.DataCredito.isValid() ? t.DataCredito : r.paid;
         r.dateText = r.paid.toString(u"dd/MM/yyyy"_s);
         r.slipValue = t.ValorDocumento;
         r.fee = t.ValorDespesaCobranca;
+        r.otherExpenses = t.ValorOutrasDespesas;
         r.interest = t.ValorMoraJuros;
-        // What the payer paid: the title with its interest, less what the
-        // bank granted off it.
-        r.amountPaid = t.ValorDocumento + t.ValorMoraJuros - t.ValorDesconto - t.ValorAbatimento;
+        r.discount = t.ValorDesconto;
+        r.rebate = t.ValorAbatimento;
+        // What the payer paid, as the bank's layout gives it.
+        r.amountPaid = t.ValorPago;
         // The account the title was remitted on, as the bank names it.
         const TRLContaBancaria& account = t.Cedente.ContaBancaria;
         r.agency = withoutLeadingZeros(digitsOf(account.CodigoAgencia));
@@ -245,8 +269,6 @@ std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa)
         r.assignor = withoutLeadingZeros(digitsOf(t.Cedente.NumeroCPFCGC));
         if (r.assignor == u"0"_s)
             r.assignor.clear();
-        r.feeText = QString::number(std::llround(r.fee * 100));
-        r.interestText = QString::number(std::llround(r.interest * 100));
         paid.push_back(r);
     }
     return paid;
@@ -317,6 +339,11 @@ ReturnRun BankReturn::writeOffFile(const QString& choice, const QString& fileNam
         }
     } else {
         layout = returnLayoutOf(choice).value_or(ReturnLayout::Brasil);
+        if (layout == ReturnLayout::Brasil && accounts.account.trimmed().isEmpty()) {
+            run.unread = u"o layout [Brasil] não diz a conta dos títulos: escolha a Conta Corrente do retorno em "
+                         "Baixa Automática; nada foi baixado"_s;
+            return run;
+        }
         // A bank's own file is read by the bank's rules, not by these
         // layouts (but for Bradesco's, which its layout was made for).
         const QString kind = returnFileKind(lines);
@@ -362,9 +389,14 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
     QStringList memo;
     for (const ReturnLine& read : lines) {
         const ReturnLine* line = &read;
-        memo << line->bankNumber + u"   "_s + line->dateText + u"    "_s
-                    + (layout == ReturnLayout::Bradesco && line->feeText.trimmed().isEmpty() ? u"0"_s : line->feeText) + u"    "_s
-                    + line->interestText;
+        const auto money = [](double v) { return shell::FormatNumberText(v, 2); };
+        memo << line->bankNumber + u"   "_s + line->dateText + u"    "_s + money(line->fee) + u"    "_s + money(line->interest)
+                    + (std::llround(line->otherExpenses * 100) != 0 ? u"    Outras Despesas "_s + money(line->otherExpenses)
+                                                                     : QString());
+        if (!line->unknownOccurrence.isEmpty()) {
+            memo << u" Ocorrencia "_s + line->unknownOccurrence + u" desconhecida "_s + line->bankNumber + u" nada baixado"_s;
+            continue;
+        }
         if (line->bankNumber.toLongLong() <= 0)
             continue;
         if (!line->paid.isValid()) {
@@ -373,10 +405,14 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
         }
         // The slip was remitted on one account of one company: only rows
         // of that account (and of the account's company, when it names one)
-        // are the line's.
-        const std::vector<ReturnAccount> remitted = accountsOf(*line);
+        // are the line's. A layout that names no account takes the one
+        // picked for the file.
+        const std::vector<ReturnAccount> remitted = layout == ReturnLayout::Brasil ? pickedAccount(accounts.account)
+                                                                                    : accountsOf(*line);
         if (remitted.empty()) {
-            memo << u" Conta nao encontrada Ag "_s + line->agency + u" C/C "_s + line->account + u' ' + line->bankNumber;
+            memo << (layout == ReturnLayout::Brasil
+                         ? u" Conta nao encontrada "_s + accounts.account + u' ' + line->bankNumber
+                         : u" Conta nao encontrada Ag "_s + line->agency + u" C/C "_s + line->account + u' ' + line->bankNumber);
             continue;
         }
         QStringList ofAccount;
@@ -417,8 +453,12 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
             memo << u" Tarifa ou Juros maior que o titulo "_s + line->bankNumber + u" nada baixado"_s;
             continue;
         }
-        if (std::llround(std::abs(line->amountPaid - expected) * 100) > std::llround((line->fee + line->interest) * 100)) {
-            memo << u" Valor Pago "_s + shell::FormatNumberText(line->amountPaid, 2) + u"<>"_s + shell::FormatNumberText(expected, 2) + u' ' + line->bankNumber
+        // What the payer paid must be the title's due to the cent: the
+        // title with its interest, less the discount and the rebate.
+        const qint64 due = std::llround(expected * 100) + std::llround(line->interest * 100) - std::llround(line->discount * 100)
+                           - std::llround(line->rebate * 100);
+        if (line->amountPaid && std::llround(*line->amountPaid * 100) != due) {
+            memo << u" Valor Pago "_s + money(*line->amountPaid) + u"<>"_s + money(double(due) / 100) + u' ' + line->bankNumber
                         + u" nada baixado"_s;
             continue;
         }
@@ -446,6 +486,9 @@ bool BankReturn::settle(qint64 recno, const db::Query& row, const ReturnLine& li
         return false;
     }
     const QDate today = shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay));
+    // The fee and the interest are the bank's on the day it credits the
+    // payment; a layout that gives no credit date, its payment date.
+    const QDate on = line.credited.isValid() ? line.credited : line.paid.isValid() ? line.paid : today;
     const QString nick = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     const QString stamp = db::sqlDateTime(QDateTime(today, QTime::currentTime()));
     const auto newRow = [&](const QString& documento, double value, const QString& tipo, const QString& plan,
@@ -454,7 +497,7 @@ bool BankReturn::settle(qint64 recno, const db::Query& row, const ReturnLine& li
                "ValorReal,Conciliado,Tipo,CustoSecundario,CustoPrincipal,FormaPagamento,operador,datahoraatualizado,"
                "ClienteConta,TipoLancamento,NumeroDocumento,Historico) values ("_s
                + QStringList{db::quote(empresa), db::quote(row.textOf(u"cliente"_s)), db::quote(documento),
-                             db::sqlDate(today), db::sqlDate(today), db::sqlDate(today), db::sqlNumber(value),
+                             db::sqlDate(on), db::sqlDate(on), db::sqlDate(on), db::sqlNumber(value),
                              db::sqlNumber(value), db::quote(u"SIM"_s), db::quote(tipo), db::quote(plan), db::quote(centre),
                              db::quote(u"DINHEIRO"_s), db::quote(nick), stamp, db::quote(row.textOf(u"clienteconta"_s)),
                              db::quote(u"NORMAL"_s), db::quote(line.numberField), db::quote(historico)}

@@ -38,24 +38,30 @@ struct ReturnLine {
     QString numberField;  // written into the new rows' NumeroDocumento
     QString dateText;     // the payment date as the file gives it
     QDate paid;
-    QString feeText, interestText;  // the raw fields, in cents ("0": none)
-    double fee = 0, interest = 0, slipValue = 0;
-    // What the customer paid, in money.
-    double amountPaid = 0;
+    // The day the bank credits the payment (the fee and interest rows' day);
+    // none where the layout gives none.
+    QDate credited;
+    double fee = 0, interest = 0, slipValue = 0, discount = 0, rebate = 0;
+    // Other expenses the bank took (named in the report, never booked).
+    double otherExpenses = 0;
+    // What the customer paid, in money; none where the layout gives none.
+    std::optional<double> amountPaid;
     // The assignor's account the slip was remitted on, as the line gives
     // it: agency and account numbers without leading zeros, each with its
     // check digit apart; and the assignor's CNPJ or CPF (digits, empty when
     // the line carries none).
     QString agency, agencyDigit, account, accountDigit, assignor;
+    // The occurrence code of a line the bank's table does not know: the
+    // report names it and nothing is settled.
+    QString unknownOccurrence;
 };
 
 // The line when it is a paid slip to process (occurrence "06" or "17"; for
-// Bradesco a detail of wallet "9"); nullopt for every other line. Besides
-// the fields above, "Brasil" carries the agency at 1-4 (its digit at 5), the
-// account at 6-13 (its digit at 14) and the amount paid at 151-163 in
-// cents; Bradesco's detail the assignor's inscription at 4-17, the agency at
-// 25-29, the account at 30-36 (its digit at 37) and the amount paid at
-// 254-266.
+// Bradesco a detail of wallet "9"); nullopt for every other line. "Brasil"
+// gives the number, the payment date, the fee and the interest, and no
+// account or amount paid; Bradesco's detail also the assignor's inscription
+// at 4-17, the agency at 25-29, the account at 30-36 (its digit at 37), the
+// discount, the rebate and the amount paid at 254-266.
 std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& line);
 
 // The lines of a return file (single-byte text, LF or CR LF); `read` says
@@ -65,10 +71,11 @@ QStringList readReturnFile(const QString& fileName, bool* read = nullptr);
 // A bank number without its leading zeros ("00001234" gives "1234").
 QString withoutLeadingZeros(const QString& number);
 
-// The titles of a return read by a bank's rules that the bank paid, as
-// lines of the write-off: the number without the agreement the bank puts
-// before it, the day of the occurrence as the payment date, the title's
-// value, the collection fee and the interest paid.
+// The titles of a return read by a bank's rules that the bank paid, and
+// those of an occurrence the bank's table does not know, as lines of the
+// write-off: the number without the agreement the bank puts before it, the
+// day of the occurrence as the payment date, the credit's day, the title's
+// value, the amount paid, the collection fee and the interest paid.
 std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa);
 // The bank's file a return is, by its header, for a layout the file was
 // not read in: "CNAB 400 do banco 237", "CNAB 240 do banco 001"; empty when
@@ -76,8 +83,11 @@ std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa);
 QString returnFileKind(const QStringList& lines);
 
 // Cost centre and plan of the fee rows and of the interest rows.
+// With "Brasil", whose lines name no account, the bank account
+// (`conta.ClienteConta`) the file is read for.
 struct ReturnAccounts {
     QString feeCentre, feePlan, interestCentre, interestPlan;
+    QString account;
 };
 
 // What a write-off of a file made: the lines of its report, or why the
@@ -107,8 +117,9 @@ public:
     // of the "Relatorio de Baixa" memo. A line settles the one open row
     // whose bank number, bank account (the agency and account the slip was
     // remitted on) and company are the line's; several such rows, an amount
-    // paid that the bank's fee and interest cannot explain, or a fee or
-    // interest beyond the row's value settle nothing, and the memo says so.
+    // paid other than the title with its interest less its discount and
+    // rebate, or a fee or interest beyond the row's value settle nothing,
+    // and the memo says so.
     // Each settled row goes with its fee and interest rows in one
     // transaction; a row settled meanwhile writes nothing. The memo is
     // audited as "Baixa Banco Automática".
@@ -121,6 +132,8 @@ public:
     // The accounts of the register that the line's agency, account and
     // assignor name.
     std::vector<ReturnAccount> accountsOf(const ReturnLine& line);
+    // The account of the register of that name (none when it is not held).
+    std::vector<ReturnAccount> pickedAccount(const QString& name);
 
 private:
     // Settles one open row with its fee and interest rows; false when the

@@ -67,8 +67,13 @@ SlipPage PreencherLayoutBoleto(const TRLBTitulo& t, const QDate& today)
     p.agenciaCodigo = bradescoLike ? acc.CodigoAgencia + u'-' + acc.DigitoAgencia + u" / "_s + acc.NumeroConta + u'-' + acc.DigitoConta
                                    : withDigit(acc.CodigoAgencia, acc.DigitoAgencia) + u'/' + withDigit(acc.NumeroConta, acc.DigitoConta);
     const QString digit = t.CalcularDigitoNossoNumero();
+    // A number printed after its agreement (bank 001's four- and six-digit
+    // agreements) is shown whole, with the digit its remittance carries.
+    const bool withAgreement = bank == u"001"_s && (t.LayoutNN == TLayoutNN::lnC4_N7 || t.LayoutNN == TLayoutNN::lnC6_N5);
     if (bradescoLike)
         p.nossoNumero1 = acc.Convenio + t.NossoNumero + u'-' + digit;
+    else if (withAgreement)
+        p.nossoNumero1 = nn;
     else
         p.nossoNumero1 = acc.Convenio + nn.mid(1, 10);
     if (bank == u"237"_s)

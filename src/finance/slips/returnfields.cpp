@@ -60,6 +60,7 @@ void readReturnAmounts400(const QString& l, TRLBTitulo& t)
     t.ValorIOF = returnAmount(l.mid(214, 13));
     t.ValorAbatimento = returnAmount(l.mid(227, 13));
     t.ValorDesconto = returnAmount(l.mid(240, 13));
+    t.ValorPago = returnAmount(l.mid(253, 13));
     t.ValorMoraJuros = returnAmount(l.mid(266, 13));
     t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
 }
@@ -70,6 +71,7 @@ void readSegmentU240(const QString& u, TRLBTitulo& t)
     t.ValorDesconto = returnAmount(u.mid(32, 15));
     t.ValorAbatimento = returnAmount(u.mid(47, 15));
     t.ValorIOF = returnAmount(u.mid(62, 15));
+    t.ValorPago = returnAmount(u.mid(77, 15));
     t.ValorOutrasDespesas = returnAmount(u.mid(107, 15));
     t.ValorOutrosCreditos = returnAmount(u.mid(122, 15));
     t.DataOcorrencia = fileDateOrNone(u.mid(137, 8));

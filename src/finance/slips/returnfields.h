@@ -40,10 +40,11 @@ void readDetails400(TRLBRemessa& remessa, const QStringList& lines, Read read, Q
     }
 }
 // The amounts at 153 (document), 215 (IOF), 228 (rebate), 241 (discount),
-// 267 (interest) and 280 (other credits).
+// 254 (the amount paid), 267 (interest) and 280 (other credits).
 void readReturnAmounts400(const QString& detail, TRLBTitulo& title);
-// The segment U of a CNAB 240 return, after its title's T: interest at
-// 18, discount at 33, rebate at 48, IOF at 63, other expenses at 108 and
+// The segment U of a CNAB 240 return, after its title's T (the FEBRABAN
+// layout): interest at 18, discount at 33, rebate at 48, IOF at 63, the
+// amount the payer paid at 78-92, other expenses at 108 and
 // credits at 123, the occurrence's day at 138 and the credit's at 146.
 void readSegmentU240(const QString& segment, TRLBTitulo& title);
 

@@ -124,6 +124,10 @@ struct TRLBTitulo {
     double ValorDocumento = 0, ValorDespesaCobranca = 0, PercentualMoraJuros = 0, ValorMulta = 0,
            ValorAbatimento = 0, ValorMoraJuros = 0, ValorDesconto = 0, ValorIOF = 0, ValorOutrasDespesas = 0,
            ValorOutrosCreditos = 0, PercentualMulta = 0;
+    // What the payer paid, as a return file gives it: the bank's own field
+    // of the amount received (its credit plus the tariff, for a bank that
+    // writes only the credit).
+    double ValorPago = 0;
     // The amount in cents as digits, for the files that take it so.
     QString ValorDocumentoZivara;
     QStringList Instrucoes;
