@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <vector>
 #ifdef ZIVARA_WEBENGINE
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #endif
 
@@ -28,8 +29,10 @@ public:
     explicit TextBrowserView(QWidget* parent) : view_(new QTextBrowser(parent)), network_(new QNetworkAccessManager(view_))
     {
         view_->setOpenLinks(false);
-        QObject::connect(view_, &QTextBrowser::anchorClicked, view_, [this](const QUrl& url) {
-            navigate(url.isRelative() && !current_.isEmpty() ? QUrl(current_).resolved(url).toString() : url.toString());
+        QObject::connect(view_, &QTextBrowser::anchorClicked, view_, [this](const QUrl& link) {
+            const QUrl url = link.isRelative() && !current_.isEmpty() ? QUrl(current_).resolved(link) : link;
+            if (!mayFollow || mayFollow(url))
+                navigate(url.toString());
         });
     }
     QWidget* widget() override { return view_; }
@@ -85,9 +88,20 @@ private:
             return;
         }
         QNetworkRequest request(u);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // A redirect is a step the page takes: asked like a link, and never
+        // from https down to http.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             mayFollow ? QNetworkRequest::UserVerifiedRedirectPolicy : QNetworkRequest::NoLessSafeRedirectPolicy);
         reply_ = network_->get(request);
         QNetworkReply* reply = reply_;
+        if (mayFollow)
+            QObject::connect(reply, &QNetworkReply::redirected, view_, [this, reply](const QUrl& to) {
+                const QUrl from = reply->url();
+                if (!(from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https")) && mayFollow(from.resolved(to)))
+                    emit reply->redirectAllowed();
+                else
+                    reply->abort();
+            });
         QObject::connect(reply, &QNetworkReply::finished, view_, [this, reply] {
             reply->deleteLater();
             if (reply != reply_)
@@ -112,10 +126,30 @@ private:
 };
 
 #ifdef ZIVARA_WEBENGINE
+// The engine's page, asking its view before a step the page itself takes.
+class GuardedPage : public QWebEnginePage {
+public:
+    GuardedPage(BrowserView& owner, QObject* parent) : QWebEnginePage(parent), owner_(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        const bool pageStep = type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted
+                              || type == NavigationTypeRedirect || type == NavigationTypeOther;
+        if (pageStep && owner_.mayFollow && !owner_.mayFollow(url))
+            return false;
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
+private:
+    BrowserView& owner_;
+};
+
 class WebEngineView : public BrowserView {
 public:
     explicit WebEngineView(QWidget* parent) : view_(new QWebEngineView(parent))
     {
+        view_->setPage(new GuardedPage(*this, view_));
         QObject::connect(view_, &QWebEngineView::loadStarted, view_, [this] {
             if (onLoadStarted)
                 onLoadStarted();
@@ -160,6 +194,23 @@ QString addressUrl(const QString& address)
         return url.toString();
     return QStringLiteral("http://") + typed;
 }
+
+bool withinSites(const QUrl& url, const QStringList& sites)
+{
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        return false;
+    const QString host = url.host().toLower();
+    if (host.isEmpty())
+        return false;
+    for (const QString& site : sites) {
+        const QString allowed = QUrl(addressUrl(site)).host().toLower();
+        if (!allowed.isEmpty() && (host == allowed || host.endsWith(u'.' + allowed)))
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<BrowserView> makeTextBrowserView(QWidget* parent) { return std::make_unique<TextBrowserView>(parent); }
 
 std::unique_ptr<BrowserView> makeBrowserView(QWidget* parent)
 {

@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace comms::internal {
@@ -195,7 +196,26 @@ std::unique_ptr<BrowserView> TWebZivara::makeView(QWidget* page)
     std::unique_ptr<BrowserView> view = makeBrowserView(page);
     view->onLoadStarted = [this] { StatusLine->setText(u"Carregando"_s); };
     view->onLoadFinished = [this](bool) { StatusLine->setText(u"Concluído"_s); };
+    // Anyone but a supervisor stays on the hosts of his sites.
+    if (!supervisor_)
+        view->mayFollow = [this](const QUrl& url) { return mayFollow(url); };
     return view;
+}
+
+bool TWebZivara::mayFollow(const QUrl& url)
+{
+    if (withinSites(url, allowedSites_))
+        return true;
+    const QString shown = url.toDisplayString().left(120);
+    ui::ShowMessageBox(url.isLocalFile() || url.scheme() == u"file"
+                           ? shell::currentNickname() + u", o Web Browser não abre arquivos deste computador ["_s + shown
+                                 + u"]: escolha um dos Sites da lista de endereços desta página !!!"_s
+                           : shell::currentNickname() + u", o endereço ["_s + shown
+                                 + u"] fica fora dos Sites liberados para você: peça ao Supervisor que o inclua em Direitos "
+                                   u"do Usuário, página \"Internet\", no campo dos Sites acessíveis pelo Zivara ® Web "
+                                   u"Browser !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s);
+    return false;
 }
 
 int TWebZivara::activeSitePage() const
@@ -225,8 +245,13 @@ void TWebZivara::FormShow()
         db::Query q(&hub_.ZivaraRede);
         hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      u"select homepage from senhagr where apelido="_s + db::quote(shell::currentNickname()), false);
-        for (const QString& line : q.textOf(u"homepage"_s).split(u'\n'))
+        for (const QString& line : q.textOf(u"homepage"_s).split(u'\n')) {
             addAddress(line.trimmed());
+            if (!line.trimmed().isEmpty())
+                allowedSites_ << line.trimmed();
+        }
+        // The maker's page is shown to everyone with the right.
+        allowedSites_ << kVendorSite;
     } else {
         // The e-mail store alone.
         WebPage->setTabVisible(WebPage->indexOf(PaginaVendedor), false);

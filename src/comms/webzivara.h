@@ -5,6 +5,7 @@
 // e-mails he has sent from the program.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -14,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QUrl;
 
 namespace db {
 class Query;
@@ -80,9 +82,15 @@ private:
     void Scroll();
     void addAddress(const QString& address);
     std::unique_ptr<BrowserView> makeView(QWidget* page);
+    // Whether a page may lead a user limited to his sites to `url`; a
+    // refusal is told.
+    bool mayFollow(const QUrl& url);
 
     shell::HubContext& hub_;
     bool supervisor_ = false;
+    // The sites of the user's rights (and the maker's): the hosts his pages
+    // may lead to.
+    QStringList allowedSites_;
     bool shown_ = false;
     bool activated_ = false;
     std::unique_ptr<BrowserView> vendor_;

@@ -4,6 +4,7 @@
 // forminternetdial.cpp.
 #include "printing/api/forminternet.h"
 #include "printing/emailnote.h"
+#include "printing/smtpmail.h"
 #include "platform/db/query.h"
 #include "platform/os/dialup.h"
 #include "platform/os/files.h"
@@ -21,7 +22,6 @@
 #include "shell/hub/panels.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -210,9 +210,10 @@ void TFormInternet::buildSettingsPage()
     EdSenha->setMaxLength(60);
     EdSenha->setEchoMode(QLineEdit::Password);
     edtPorta = ui::edit(TabConfiguracao, u"edtPorta"_s, 80);
-    edtPorta->setText(u"25"_s);
-    chbProtocoloSSL = new QCheckBox(u"Usar protocolo SSL"_s, TabConfiguracao);
-    chbProtocoloSSL->setObjectName(u"chbProtocoloSSL"_s);
+    edtPorta->setMaxLength(5);
+    CbSeguranca = ui::combo(TabConfiguracao, u"CbSeguranca"_s);
+    for (const internal::MailSecurity m : {internal::MailSecurity::StartTls, internal::MailSecurity::Tls, internal::MailSecurity::Plain})
+        CbSeguranca->addItem(internal::securityText(m), internal::securityCode(m));
     Gravar = ui::button(TabConfiguracao, u"Gravar"_s, u"&Salvar"_s);
     glyph(hub_, Gravar, u"gravar.bmp"_s);
     connect(Gravar, &QPushButton::clicked, this, ui::guarded([this] { GravarClick(); }));
@@ -225,9 +226,9 @@ void TFormInternet::buildSettingsPage()
                 Row{EdServidor, ui::label(TabConfiguracao, u"LbExemplo"_s, u"Exemplo: smtp.gmail.com"_s), Stretch{}}, br,
                 ui::label(TabConfiguracao, u"LbConta"_s, u"Conta :"_s), EdConta, br,
                 ui::label(TabConfiguracao, u"LbSenha"_s, u"Senha :"_s), EdSenha, br,
+                ui::label(TabConfiguracao, u"LbSeguranca"_s, u"Segurança :"_s), Row{CbSeguranca, Stretch{}}, br,
                 ui::label(TabConfiguracao, u"LbPorta"_s, u"Porta :"_s),
-                Row{edtPorta, ui::label(TabConfiguracao, u"LbGmail"_s, u"O gmail usa a porta 465 como padrão"_s), Stretch{}},
-                br, chbProtocoloSSL},
+                Row{edtPorta, ui::label(TabConfiguracao, u"LbGmail"_s, u"O gmail usa a porta 465 como padrão"_s), Stretch{}}},
            Row{Gravar, BtOk, Stretch{}}, Stretch{}}
         .attachTo(TabConfiguracao);
 }

@@ -14,7 +14,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
-#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,26 +35,62 @@ void refuse(const QString& text) { ui::ShowMessageBox(text, u"Atenção"_s, u"ER
 
 } // namespace
 
+TFormInternet::Settings TFormInternet::settingsShown() const
+{
+    return {EdConta->text(), EdSenha->text(), EdServidor->text(), edtPorta->text().trimmed(),
+            CbSeguranca->currentData().toString()};
+}
+
+void TFormInternet::showSettings(const Settings& s)
+{
+    EdConta->setText(s.account);
+    EdSenha->setText(s.password);
+    EdServidor->setText(s.server);
+    // Port 25 and STARTTLS until the network's row says otherwise.
+    edtPorta->setText(s.port.toInt() > 0 ? QString::number(s.port.toInt()) : u"25"_s);
+    CbSeguranca->setCurrentIndex(std::max(0, CbSeguranca->findData(internal::securityCode(internal::securityOfCode(s.security)))));
+}
+
 void TFormInternet::loadSettings()
 {
     db::Query q(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select conta,senha,servidor from configgr"_s, true);
-    EdConta->setText(q.textOf(u"conta"_s));
-    EdSenha->setText(q.textOf(u"senha"_s));
-    EdServidor->setText(q.textOf(u"servidor"_s));
-    settingsRead_ = {EdConta->text(), EdSenha->text(), EdServidor->text()};
+    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select conta,senha,servidor,portaemail,segurancaemail from configgr"_s, true);
+    showSettings({q.textOf(u"conta"_s), q.textOf(u"senha"_s), q.textOf(u"servidor"_s), q.textOf(u"portaemail"_s),
+                  q.textOf(u"segurancaemail"_s)});
+    settingsRead_ = settingsShown();
 }
 
-bool TFormInternet::settingsEdited() const
-{
-    return settingsRead_ != QStringList{EdConta->text(), EdSenha->text(), EdServidor->text()};
-}
+bool TFormInternet::settingsEdited() const { return settingsRead_ != settingsShown(); }
 
 void TFormInternet::GravarClick()
 {
-    if (hub_.sql().ExecNetworkSql(u"update configgr set conta="_s + db::quote(EdConta->text()) + u",senha="_s
-                                  + db::quote(EdSenha->text()) + u",servidor="_s + db::quote(EdServidor->text())))
-        settingsRead_ = {EdConta->text(), EdSenha->text(), EdServidor->text()};
+    const Settings s = settingsShown();
+    const int port = s.port.toInt();
+    if (port < 1 || port > 65535) {
+        refuse(u"A Porta do servidor SMTP deve ser um número de 1 a 65535 (25 ou 587 com STARTTLS, 465 com SSL/TLS): "
+               u"corrija o campo \"Porta\" da página \"Configuração do Email [ Todos da Rede ]\" !!!"_s);
+        Paginas->setCurrentWidget(TabConfiguracao);
+        edtPorta->setFocus();
+        return;
+    }
+    if (hub_.sql().ExecNetworkSql(u"update configgr set conta="_s + db::quote(s.account) + u",senha="_s + db::quote(s.password)
+                                  + u",servidor="_s + db::quote(s.server) + u",portaemail="_s + QString::number(port)
+                                  + u",segurancaemail="_s + db::quote(s.security)))
+        settingsRead_ = s;
+}
+
+void TFormInternet::refuseWithoutStartTls(const QString& server, int port)
+{
+    refuse(shell::currentNickname() + u", o servidor SMTP "_s + server + u":"_s + QString::number(port)
+           + u" não oferece STARTTLS: a senha iria aberta pela rede, por isso nada foi enviado. O Supervisor escolhe, na "
+             u"janela \"Enviar Email\", na página \"Configuração do Email [ Todos da Rede ]\", no campo \"Segurança\", \""_s
+           + internal::securityText(internal::MailSecurity::Tls)
+           + u"\" com a Porta 465 se o provedor a oferece, ou, só para um servidor da própria rede, \""_s
+           + internal::securityText(internal::MailSecurity::Plain) + u"\", e clica em \"Salvar\" !!!"_s);
+    if (shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR") {
+        Paginas->setCurrentWidget(TabConfiguracao);
+        CbSeguranca->setFocus();
+    }
 }
 
 void TFormInternet::BtEnviarClick()
@@ -68,8 +104,11 @@ void TFormInternet::BtEnviarClick()
     }
     // The settings are edited by supervisors only: theirs are stored first.
     const bool supervisor = shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR";
-    if (supervisor && settingsEdited())
+    if (supervisor && settingsEdited()) {
         GravarClick();
+        if (settingsEdited())
+            return;
+    }
     if (Destino->toPlainText().trimmed().isEmpty()) {
         refuse(u"O Destino deve ser Preenchido !!!"_s);
         Destino->setFocus();
@@ -87,9 +126,9 @@ void TFormInternet::BtEnviarClick()
         return;
     }
     // The user's account and password, else the network's.
-    const QString account = shell::UseDefaultIfBlank(shell::cfg::get(hub_.settings, shell::cfg::EmailUsuario), settingsRead_.at(0));
-    const QString password = shell::UseDefaultIfBlank(shell::cfg::get(hub_.settings, shell::cfg::EmailSenha), settingsRead_.at(1));
-    const QString server = settingsRead_.at(2);
+    const QString account = shell::UseDefaultIfBlank(shell::cfg::get(hub_.settings, shell::cfg::EmailUsuario), settingsRead_.account);
+    const QString password = shell::UseDefaultIfBlank(shell::cfg::get(hub_.settings, shell::cfg::EmailSenha), settingsRead_.password);
+    const QString server = settingsRead_.server;
     if (account.trimmed().isEmpty() || password.trimmed().isEmpty() || server.trimmed().isEmpty()) {
         refuse(u"Você tem que Cadastrar os Dados da Configuração do Email [Servidor SMTP, Conta e Senha de acesso ao "
                u"Provedor de Email global ou do usuário em direitos] antes de Enviar !!!"_s);
@@ -102,8 +141,8 @@ void TFormInternet::BtEnviarClick()
 
     internal::MailMessage m;
     m.host = server.trimmed();
-    m.port = edtPorta->text().trimmed().toInt();
-    m.implicitTls = chbProtocoloSSL->isChecked();
+    m.port = settingsRead_.port.toInt() > 0 ? settingsRead_.port.toInt() : 25;
+    m.security = internal::securityOfCode(settingsRead_.security);
     m.verifyPeer = !shell::cfg::isOn(hub_, shell::cfg::localOption::emailnaoverificarcertificado);
     m.user = account;
     m.password = password;
@@ -134,6 +173,14 @@ void TFormInternet::BtEnviarClick()
         sent = smtp.send(m, &error);
     }
     sending_ = false;
+    if (smtp.startTlsMissing()) {
+        // Nothing went: the mail stays for a send once the setting is
+        // changed.
+        BtEnviar->setEnabled(true);
+        Status->setText(QString());
+        refuseWithoutStartTls(m.host, m.port);
+        return;
+    }
     if (sent) {
         logSent();
     } else {

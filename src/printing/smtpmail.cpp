@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace printing::internal {
@@ -19,9 +21,7 @@ struct Transfer {
     SmtpSend* owner = nullptr;
     bool begun = false;
     curl_off_t lastSent = -1;
-    // The last refusal the server answered (a reply of class 4 or 5).
-    QString lastRefusal;
-    QByteArray pendingReply;
+    SmtpReplies replies;
 };
 
 int xferInfo(void* data, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
@@ -47,17 +47,8 @@ int prerequest(void* data, char*, char*, int, int)
 // The server's replies, to keep the words of its last refusal.
 int debugLine(CURL*, curl_infotype type, char* text, size_t size, void* data)
 {
-    if (type != CURLINFO_HEADER_IN)
-        return 0;
-    auto* t = static_cast<Transfer*>(data);
-    t->pendingReply.append(text, qsizetype(size));
-    qsizetype end;
-    while ((end = t->pendingReply.indexOf('\n')) >= 0) {
-        const QString line = QString::fromLatin1(t->pendingReply.left(end)).trimmed();
-        t->pendingReply.remove(0, end + 1);
-        if (line.size() >= 3 && (line.at(0) == u'4' || line.at(0) == u'5') && line.at(1).isDigit() && line.at(2).isDigit())
-            t->lastRefusal = line;
-    }
+    if (type == CURLINFO_HEADER_IN)
+        static_cast<Transfer*>(data)->replies.feed(text, size);
     return 0;
 }
 
@@ -103,6 +94,75 @@ QByteArray bodyBytes(const QString& html, QString* charset)
 
 } // namespace
 
+QString securityText(MailSecurity security)
+{
+    switch (security) {
+    case MailSecurity::Tls:
+        return QStringLiteral("SSL/TLS (porta 465)");
+    case MailSecurity::Plain:
+        return QStringLiteral("Sem criptografia (a senha vai aberta)");
+    case MailSecurity::StartTls:
+        break;
+    }
+    return QStringLiteral("STARTTLS (porta 587 ou 25)");
+}
+
+QString securityCode(MailSecurity security)
+{
+    switch (security) {
+    case MailSecurity::Tls:
+        return QStringLiteral("SSL");
+    case MailSecurity::Plain:
+        return QStringLiteral("NENHUMA");
+    case MailSecurity::StartTls:
+        break;
+    }
+    return QStringLiteral("STARTTLS");
+}
+
+MailSecurity securityOfCode(const QString& code)
+{
+    for (const MailSecurity m : {MailSecurity::Tls, MailSecurity::Plain})
+        if (code.trimmed().compare(securityCode(m), Qt::CaseInsensitive) == 0)
+            return m;
+    return MailSecurity::StartTls;
+}
+
+void SmtpReplies::feed(const char* data, size_t size)
+{
+    const char* end = data + size;
+    while (data < end) {
+        const char* newline = static_cast<const char*>(memchr(data, '\n', size_t(end - data)));
+        const char* stop = newline ? newline : end;
+        if (!skipping_) {
+            const qsizetype room = kLongestLine - pending_.size();
+            const qsizetype piece = qsizetype(stop - data);
+            pending_.append(data, std::min(piece, room));
+            if (piece >= room && !newline) {
+                // A line past the bound: judged by its beginning, the rest
+                // skipped up to its end.
+                judge(pending_);
+                pending_.clear();
+                skipping_ = true;
+            }
+        }
+        if (!newline)
+            return;
+        if (!skipping_)
+            judge(pending_);
+        pending_.clear();
+        skipping_ = false;
+        data = newline + 1;
+    }
+}
+
+void SmtpReplies::judge(const QByteArray& bytes)
+{
+    const QString line = QString::fromLatin1(bytes).trimmed();
+    if (line.size() >= 3 && (line.at(0) == u'4' || line.at(0) == u'5') && line.at(1).isDigit() && line.at(2).isDigit())
+        lastRefusal_ = line;
+}
+
 QStringList addressList(const QString& text)
 {
     QStringList out;
@@ -127,6 +187,7 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
     QString result;
     bool ok = false;
     sending_ = true;
+    startTlsMissing_ = false;
     // Loaded (and its global set-up done) here, before the transfer's thread.
     const net::CurlApi* api = net::curl();
 
@@ -139,8 +200,9 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
             result = QStringLiteral("libcurl could not start");
             return;
         }
-        const QString url = (m.implicitTls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + m.host.trimmed()
-                            + u':' + QString::number(m.port);
+        const bool tls = m.security == MailSecurity::Tls;
+        const QString url = (tls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + m.host.trimmed() + u':'
+                            + QString::number(m.port);
         api->easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
         api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -148,12 +210,16 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
         // A server that stops answering ends the transfer after a minute.
         api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-        if (m.implicitTls) {
+        if (m.security == MailSecurity::Plain) {
+            api->easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+        } else {
+            // STARTTLS is required, never merely tried: a server without it
+            // ends the transfer before the login.
+            if (m.security == MailSecurity::StartTls)
+                api->easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
             api->easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
             api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, m.verifyPeer ? 1L : 0L);
             api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, m.verifyPeer ? 2L : 0L);
-        } else {
-            api->easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
         }
         api->easy_setopt(curl, CURLOPT_USERNAME, m.user.toUtf8().constData());
         api->easy_setopt(curl, CURLOPT_PASSWORD, m.password.toUtf8().constData());
@@ -219,8 +285,9 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
 
         const CURLcode rc = api->easy_perform(curl);
         ok = rc == CURLE_OK;
+        startTlsMissing_ = rc == CURLE_USE_SSL_FAILED && m.security == MailSecurity::StartTls;
         if (!ok)
-            result = !transfer.lastRefusal.isEmpty() ? transfer.lastRefusal
+            result = !transfer.replies.lastRefusal().isEmpty() ? transfer.replies.lastRefusal()
                      : errorBuffer[0]                 ? QString::fromLocal8Bit(errorBuffer).trimmed()
                                                       : QString::fromLatin1(api->easy_strerror(rc));
         emit disconnected();

@@ -15,12 +15,28 @@
 
 namespace printing::internal {
 
+// How the dialogue with the server is kept from the network's eyes.
+enum class MailSecurity {
+    // Plain TCP first, then STARTTLS before anything else: a server that
+    // does not offer it is left before the login.
+    StartTls,
+    // TLS from the first byte (smtps://, port 465 as a rule).
+    Tls,
+    // No encryption at all: the password goes in clear.
+    Plain,
+};
+
+// The choice as the e-mail settings offer it ("Segurança") and as the
+// network's row stores it; an empty or unknown code is STARTTLS.
+QString securityText(MailSecurity security);
+QString securityCode(MailSecurity security);
+MailSecurity securityOfCode(const QString& code);
+
 struct MailMessage {
     QString host;
     int port = 25;
-    // The whole dialogue inside TLS from the first byte (smtps://), TLS 1.2
-    // or later; without it the dialogue is plain (no STARTTLS).
-    bool implicitTls = false;
+    // TLS 1.2 or later whenever it is not Plain.
+    MailSecurity security = MailSecurity::StartTls;
     // Whether the server's certificate must verify (against the system's
     // authorities, with the host's name).
     bool verifyPeer = true;
@@ -42,15 +58,41 @@ QStringList addressList(const QString& text);
 // it declares none).
 QString declaredCharset(const QString& html);
 
+// The server's replies as the transfer reads them, in pieces of any size:
+// it keeps the last refusal (a reply of class 4 or 5) in the server's
+// words. A line is judged by its first kLongestLine bytes and the rest of
+// it is skipped, so a server that never ends its line holds no more than
+// that.
+class SmtpReplies {
+public:
+    // RFC 5321 allows 512 bytes a reply line; this leaves room for servers
+    // that say more.
+    static constexpr qsizetype kLongestLine = 2048;
+    void feed(const char* data, size_t size);
+    const QString& lastRefusal() const { return lastRefusal_; }
+    // The bytes of an unfinished line held so far.
+    qsizetype pending() const { return pending_.size(); }
+
+private:
+    void judge(const QByteArray& line);
+    QByteArray pending_;
+    bool skipping_ = false;
+    QString lastRefusal_;
+};
+
 class SmtpSend : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Connects, logs in (AUTH LOGIN), sends and quits; true when the server
-    // took the message. Otherwise `error` says why: the server's refusal as
-    // it answered it, or the connection's or TLS layer's reason.
+    // Connects, secures the dialogue as the message asks, logs in (AUTH
+    // LOGIN), sends and quits; true when the server took the message.
+    // Otherwise `error` says why: the server's refusal as it answered it,
+    // or the connection's or TLS layer's reason.
     bool send(const MailMessage& message, QString* error);
     bool sending() const { return sending_; }
+    // Whether the last send was left because the server offered no
+    // STARTTLS (or refused it): nothing was sent, no login was tried.
+    bool startTlsMissing() const { return startTlsMissing_; }
 
 signals:
     void connected();
@@ -60,6 +102,7 @@ signals:
 
 private:
     bool sending_ = false;
+    bool startTlsMissing_ = false;
 };
 
 } // namespace printing::internal

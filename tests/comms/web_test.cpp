@@ -1,11 +1,13 @@
 // The web browser on a page view that only records where it went: the
 // e-mail store alone without the right "webacesso"; the sites of the
 // user's rights, a supervisor's typed address, the tab's caption and the
-// page's home; no typing for anyone else.
+// page's home; no typing for anyone else. Then the program's own text view
+// on a web server of the test's: the links a page may follow.
 #include "hubtest.h"
 #include "comms/browserview.h"
 #include "comms/comms_api.h"
 #include "comms/webzivara.h"
+#include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/hub/sqlhelpers.h"
@@ -18,7 +20,17 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -205,6 +217,182 @@ TEST_F(WebBrowser, OthersOnlyPickFromTheList)
     EXPECT_EQ(items(w->CbPage), (QStringList{u"www.alfa.com.br"_s, u"www.bravo.com.br"_s}));
     EXPECT_TRUE(fake(w->siteView(2))->visited.isEmpty());
     EXPECT_TRUE(w->isVisible());
+}
+
+// The tests' own web server on 127.0.0.1: the pages by path, and every
+// request it got as its Host header and path.
+class WebPeer : public QObject {
+public:
+    WebPeer()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
+        });
+    }
+    quint16 port() const { return server_.serverPort(); }
+    std::map<QByteArray, QByteArray> pages;
+    QStringList requests;
+
+private:
+    void answer(QTcpSocket* s)
+    {
+        QByteArray& got = received_[s];
+        got += s->readAll();
+        if (!got.contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> lines = got.split('\n');
+        const QByteArray path = lines.first().split(' ').value(1);
+        QByteArray host;
+        for (const QByteArray& line : lines)
+            if (line.toLower().startsWith("host:"))
+                host = line.mid(5).trimmed();
+        requests << QString::fromLatin1(host + ' ' + path);
+        const auto page = pages.find(path);
+        const QByteArray body = page != pages.end() ? page->second : QByteArray("<p>nada</p>");
+        s->write((page != pages.end() ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.0 404 Not Found\r\n")
+                 + QByteArray("Content-Type: text/html\r\nContent-Length: ") + QByteArray::number(body.size())
+                 + "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+        received_.erase(s);
+    }
+    QTcpServer server_;
+    std::map<QTcpSocket*, QByteArray> received_;
+};
+
+QTextBrowser* textOf(BrowserView* view) { return qobject_cast<QTextBrowser*>(view->widget()); }
+
+// Waits (on the view's changes) until it shows `text`; false when it has
+// not after ten seconds.
+bool waitForText(QTextBrowser* view, const QString& text)
+{
+    if (view->toPlainText().contains(text))
+        return true;
+    QEventLoop loop;
+    QObject::connect(view->document(), &QTextDocument::contentsChanged, &loop, [&] {
+        if (view->toPlainText().contains(text))
+            loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return view->toPlainText().contains(text);
+}
+
+// A click on the page's link to `href`, as the mouse does it.
+bool clickLink(QTextBrowser* view, const QString& href)
+{
+    QTextDocument* doc = view->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorHref() == href) {
+                QTextCursor c(doc);
+                c.setPosition(it.fragment().position() + it.fragment().length() / 2);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(c).center());
+                return true;
+            }
+    return false;
+}
+
+class WebLinks : public WebBrowser {
+protected:
+    void SetUp() override
+    {
+        WebBrowser::SetUp();
+        // The program's text view on every page but the maker's.
+        comms::internal::setBrowserFactory([](QWidget* parent) -> std::unique_ptr<BrowserView> {
+            if (parent->objectName() == u"PaginaVendedor")
+                return std::make_unique<FakeView>(parent);
+            return comms::internal::makeTextBrowserView(parent);
+        });
+        const QString site = u"http://127.0.0.1:%1/"_s.arg(peer.port());
+        hostFile = QFileInfo::exists(u"/etc/hostname"_s) ? u"/etc/hostname"_s : folder().file(u"hostname"_s);
+        if (hostFile != u"/etc/hostname")
+            os::writeBytes(hostFile, "estacao-teste\n");
+        QFile f(hostFile);
+        f.open(QIODevice::ReadOnly);
+        hostName = QString::fromLocal8Bit(f.readAll()).trimmed();
+        const QByteArray links = "<a href=\"" + QUrl::fromLocalFile(hostFile).toEncoded() + "\">maquina</a> <a href=\"http://localhost:"
+                                 + QByteArray::number(peer.port()) + "/outro\">outro</a> <a href=\"/mesmo\">mesmo</a>";
+        peer.pages = {{"/", "<p>Pagina inicial</p><p>" + links + "</p>"},
+                      {"/mesmo", "<p>Mesmo site</p>"},
+                      {"/outro", "<p>Outro site</p>"}};
+        serverExec(u"update `%1`.senhagr set HomePage="_s.arg(base()) + u"'"_s + site + u"'"_s);
+    }
+    void TearDown() override
+    {
+        WebBrowser::TearDown();
+        comms::internal::setBrowserFactory([](QWidget* parent) { return std::make_unique<FakeView>(parent); });
+    }
+    // The window on its first site page, the user's site loaded.
+    QTextBrowser* openOnTheSite()
+    {
+        TWebZivara* w = open();
+        if (!w)
+            return nullptr;
+        w->WebPage->setCurrentWidget(w->PaginaSite.at(0));
+        w->CbPage->setCurrentIndex(w->CbPage->findText(u"http://127.0.0.1:%1/"_s.arg(peer.port())));
+        emit w->CbPage->activated(w->CbPage->currentIndex());
+        QTextBrowser* view = textOf(w->siteView(0));
+        return view && waitForText(view, u"Pagina inicial"_s) ? view : nullptr;
+    }
+    WebPeer peer;
+    QString hostFile, hostName;
+};
+
+// Anyone but a supervisor: a link to a file of the machine and one to
+// another host are told and not followed (the server never hears of the
+// other host), a link within his site is; a supervisor's links go
+// anywhere.
+TEST_F(WebLinks, OnlyTheHostsOfTheUsersSites)
+{
+    hub().setSetting(u"TipoUsuario"_s, u"NORMAL"_s);
+    QTextBrowser* view = openOnTheSite();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(clickLink(view, QUrl::fromLocalFile(hostFile).toString()));
+    ASSERT_TRUE(clickLink(view, u"http://localhost:%1/outro"_s.arg(peer.port())));
+    EXPECT_TRUE(view->toPlainText().contains(u"Pagina inicial"_s));
+    EXPECT_FALSE(view->toPlainText().contains(hostName));
+    QStringList shown;
+    for (const ui::ShownMessageBox& box : ui::MessageBoxScript::shown())
+        shown << box.text;
+    EXPECT_EQ(shown, (QStringList{u"JOAO, o Web Browser não abre arquivos deste computador [%1]: escolha um dos Sites da lista "
+                                  u"de endereços desta página !!!"_s.arg(QUrl::fromLocalFile(hostFile).toDisplayString()),
+                                  u"JOAO, o endereço [http://localhost:%1/outro] fica fora dos Sites liberados para você: peça "
+                                  u"ao Supervisor que o inclua em Direitos do Usuário, página \"Internet\", no campo dos Sites "
+                                  u"acessíveis pelo Zivara ® Web Browser !!!"_s.arg(peer.port())}));
+    ASSERT_TRUE(clickLink(view, u"/mesmo"_s));
+    EXPECT_TRUE(waitForText(view, u"Mesmo site"_s));
+    EXPECT_EQ(peer.requests.filter(u"localhost"_s), QStringList{});
+    EXPECT_EQ(peer.requests.size(), 2);
+
+    TearDown();
+    SetUp();
+    view = openOnTheSite();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(clickLink(view, u"http://localhost:%1/outro"_s.arg(peer.port())));
+    EXPECT_TRUE(waitForText(view, u"Outro site"_s));
+    shell::Screens::openOf<TWebZivara>()->findChild<QPushButton*>(u"Retornar"_s)->click();
+    ASSERT_TRUE(waitForText(view, u"Pagina inicial"_s));
+    ASSERT_TRUE(clickLink(view, QUrl::fromLocalFile(hostFile).toString()));
+    EXPECT_EQ(view->toPlainText().trimmed(), hostName);
+    EXPECT_EQ(ui::MessageBoxScript::shown().size(), 0u);
+}
+
+// Without the right, the e-mail store still shows the body, from its file
+// in the program folder.
+TEST_F(WebLinks, TheEmailStoreStillShows)
+{
+    hub().setSetting(u"TipoUsuario"_s, u"NORMAL"_s);
+    hub().ListaDireitos.clear();
+    ASSERT_TRUE(serverExec(u"insert into `%1`.email (Usuario,DataHora,Assunto,Destino,Corpo) values "
+                           u"('JOAO','2025-01-01 08:00:00','Oferta','a@x.com','<p>Corpo do email</p>')"_s.arg(base())));
+    TWebZivara* w = open();
+    ASSERT_TRUE(w);
+    QTextBrowser* body = textOf(w->bodyView());
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(waitForText(body, u"Corpo do email"_s));
+    EXPECT_EQ(ui::MessageBoxScript::shown().size(), 0u);
 }
 
 } // namespace

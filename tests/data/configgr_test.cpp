@@ -27,7 +27,7 @@ struct ConfigTable {
 const QList<ConfigTable>& referenceTables()
 {
     static const QList<ConfigTable> tables = {
-        {"configgr", "configgr", 267,
+        {"configgr", "configgr", 269,
          "Recno int; Versao varchar(15); VersaoDentalzivara varchar(15); VersaoQuorex varchar(15); "
          "VersaoEstoque varchar(15); VersaoZendaro varchar(15); VersaoProducao varchar(15); "
          "VersaoRuzavir varchar(15); VersaoFrenteDeCaixa varchar(15); VersaoOficina varchar(15); "
@@ -89,7 +89,8 @@ const QList<ConfigTable>& referenceTables()
          "FormulaCalculoPro text; FormulaCalculoProRev text; Natureza varchar(40); CodigoConvenio varchar(1); "
          "CodigoNatureza varchar(1); CodigoArquivo varchar(1); PosVendaDias1 int; PosVendaDias2 int; "
          "PosVendaDias3 int; PosVendaDias4 int; PosVendaDias5 int; PosVendaDias6 int; Configuracao longblob; "
-         "BoletoValor double(16,4); Conta varchar(60); Senha varchar(60); Servidor varchar(60); "
+         "BoletoValor double(16,4); Conta varchar(60); Senha varchar(60); Servidor varchar(60); PortaEmail int; "
+         "SegurancaEmail varchar(10); "
          "TempoRefreshPocket int; Livre1 varchar(130); Rodape1 varchar(100); Rodape2 varchar(100); "
          "DiasValidade int; TipoClinica varchar(50); LogomarcaOficina longblob; TipoImpressaoOficina blob; "
          "NumeroOrcamentoInicial int; NumeroOsInicial int; OrcamentoTitulo varchar(20); "

@@ -5,11 +5,14 @@
 #include "fixtures.h"
 #include "hubtest.h"
 #include "smtppeer.h"
+#include "sourcedir.h"
 #include "platform/os/dialup.h"
 #include "platform/os/dialupsim.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "printing/api/forminternet.h"
+#include "printing/smtpmail.h"
+#include "boxanswers.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QApplication>
@@ -18,7 +21,9 @@
 #include <QDate>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +43,7 @@ using namespace testing_support;
 using namespace Qt::StringLiterals;
 using mail_test::SmtpPeer;
 using printing::TFormInternet;
+using printing::internal::MailSecurity;
 
 namespace {
 
@@ -96,7 +102,8 @@ protected:
                 exec(u"delete from `%1`."_s + t);
         if (value(u"select count(*) from `%1`.configgr"_s) == u"0")
             exec(u"insert into `%1`.configgr (Servidor) values ('')"_s);
-        exec(u"update `%1`.configgr set Servidor='127.0.0.1', Conta='rede@loja.com.br', Senha='senharede'"_s);
+        exec(u"update `%1`.configgr set Servidor='127.0.0.1', Conta='rede@loja.com.br', Senha='senharede', PortaEmail=null, "
+             u"SegurancaEmail=null"_s);
         hub().ListaConfigRede.clear();
         hub().ListaConfigLocal.clear();
         for (const auto& [name, v] : std::initializer_list<std::pair<QString, QString>>{
@@ -136,8 +143,13 @@ protected:
                              "<img src=\"webrel_3.jpg\"></body></html>");
         return page;
     }
+    // The settings tab's security choice.
+    static void choose(TFormInternet& w, MailSecurity security)
+    {
+        w.CbSeguranca->setCurrentIndex(w.CbSeguranca->findData(printing::internal::securityCode(security)));
+    }
     // Fills the window as a user does and sends.
-    static void send(TFormInternet& w, quint16 port, bool ssl, const QString& to = u"ana@cliente.com.br"_s,
+    static void send(TFormInternet& w, quint16 port, MailSecurity security, const QString& to = u"ana@cliente.com.br"_s,
                      const QString& cc = u"bia@cliente.com.br"_s)
     {
         QTest::keyClicks(w.Destino, to);
@@ -145,26 +157,38 @@ protected:
         w.Assunto->clear();
         w.Assunto->insert(u"Relatório de vendas"_s);
         w.edtPorta->setText(QString::number(port));
-        w.chbProtocoloSSL->setChecked(ssl);
+        choose(w, security);
         QTest::mouseClick(w.BtEnviar, Qt::LeftButton);
+    }
+    // The peer's lines without the mark of those inside STARTTLS's TLS.
+    static QStringList unmarked(QStringList lines)
+    {
+        for (QString& line : lines)
+            line.remove(QRegularExpression(u"^\\[tls\\] "_s));
+        return lines;
     }
 };
 
-// The report's mail to the plain and the TLS server: AUTH LOGIN with the
-// user's account (the network's when the user's is blank), the envelope
-// from the signature, the parts in their order (the file, the text, the
-// page, the three pictures, the last alone naming them all), then one row
-// in `email` and no document touched.
-TEST_F(Email, TheReportGoesToThePlainAndTheTlsServer)
+// The report's mail to the server over STARTTLS, TLS from the first byte
+// and, chosen so, in clear: AUTH LOGIN with the user's account (the
+// network's when the user's is blank), after STARTTLS and inside its TLS
+// when that is the choice; the envelope from the signature, the parts in
+// their order (the file, the text, the page, the three pictures, the last
+// alone naming them all), then one row in `email` and no document touched.
+TEST_F(Email, TheReportGoesOverStartTlsTlsOrInClear)
 {
     const QString attachment = folder().file(u"pedido.pdf"_s);
     os::writeBytes(attachment, "%PDF-1.4 teste");
     struct Case {
+        const char* name;
         SmtpPeer::Mode mode;
+        MailSecurity security;
         bool userAccount;
     };
-    for (const Case c : {Case{SmtpPeer::Mode::Plain, true}, Case{SmtpPeer::Mode::Tls, false}}) {
-        SCOPED_TRACE(c.mode == SmtpPeer::Mode::Tls ? "tls" : "plain");
+    for (const Case c : {Case{"starttls", SmtpPeer::Mode::StartTls, MailSecurity::StartTls, true},
+                         Case{"tls", SmtpPeer::Mode::Tls, MailSecurity::Tls, false},
+                         Case{"plain", SmtpPeer::Mode::Plain, MailSecurity::Plain, true}}) {
+        SCOPED_TRACE(c.name);
         SetUp();
         if (!c.userAccount) {
             hub().setSetting(u"EmailUsuario"_s, u"   "_s);
@@ -175,14 +199,21 @@ TEST_F(Email, TheReportGoesToThePlainAndTheTlsServer)
         SmtpPeer peer(c.mode);
         TFormInternet w(hub(), {}, {});
         w.lstAnexos->addItem(attachment);
-        whenShown([&] { send(w, peer.port(), c.mode == SmtpPeer::Mode::Tls); });
+        whenShown([&] { send(w, peer.port(), c.security); });
         w.CriarEmailUnico(reportPage());
 
         EXPECT_EQ(shownTexts(), QStringList{});
         EXPECT_FALSE(w.isVisible());
-        const QStringList dialogue = peer.dialogue();
+        const QStringList marked = peer.dialogue();
+        const QStringList dialogue = unmarked(marked);
         const qsizetype auth = dialogue.indexOf(u"AUTH LOGIN"_s);
-        ASSERT_GE(auth, 0) << dialogue.join(u"\n"_s).toStdString();
+        ASSERT_GE(auth, 0) << marked.join(u"\n"_s).toStdString();
+        if (c.mode == SmtpPeer::Mode::StartTls) {
+            // EHLO, STARTTLS, then everything else inside TLS.
+            EXPECT_EQ(marked.indexOf(u"STARTTLS"_s), 1) << marked.join(u"\n"_s).toStdString();
+            for (qsizetype i = 2; i < marked.size(); ++i)
+                EXPECT_TRUE(marked.at(i).startsWith(u"[tls] "_s)) << marked.at(i).toStdString();
+        }
         EXPECT_EQ(dialogue.value(auth + 1), c.userAccount ? u"user:joao.smtp"_s : u"user:rede@loja.com.br"_s);
         EXPECT_EQ(dialogue.value(auth + 2), c.userAccount ? u"password:senhajoao"_s : u"password:senharede"_s);
         EXPECT_TRUE(dialogue.contains(u"MAIL FROM:<joao@loja.com.br>"_s));
@@ -227,7 +258,7 @@ TEST_F(Email, ADocumentMailLeavesItsLineInTheDocument)
     QString page;
     whenShown([&] {
         page = w.Memo1->toPlainText();
-        send(w, peer.port(), false, u"sol@mercado.com.br"_s, QString());
+        send(w, peer.port(), MailSecurity::Plain, u"sol@mercado.com.br"_s, QString());
     });
     w.CriarEmail(u"VENDA"_s, u"01"_s, u"OR-00000007/25"_s, u"Codigo"_s, u"Orçamento"_s, u"Sr. Paulo"_s, {}, {}, {}, {});
 
@@ -269,7 +300,7 @@ TEST_F(Email, TheNoteAndTheDirectMail)
     }
     SmtpPeer peer(SmtpPeer::Mode::Plain);
     TFormInternet w(hub(), {}, {});
-    whenShown([&] { send(w, peer.port(), false); });
+    whenShown([&] { send(w, peer.port(), MailSecurity::Plain); });
     w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
     QByteArray message = peer.message();
     message.replace("=\r\n", "");  // the quoted-printable's soft line ends
@@ -290,7 +321,7 @@ TEST_F(Email, RefusedSendsLeaveNothing)
         SmtpPeer peer(SmtpPeer::Mode::Plain);
         peer.refuse(u"ninguem@cliente.com.br"_s);
         TFormInternet w(hub(), {}, {});
-        whenShown([&] { send(w, peer.port(), false, u"ninguem@cliente.com.br"_s, QString()); });
+        whenShown([&] { send(w, peer.port(), MailSecurity::Plain, u"ninguem@cliente.com.br"_s, QString()); });
         w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000004/25"_s, u"Codigo"_s, {}, {}, {}, {}, {}, {});
         EXPECT_EQ(shownTexts(), (QStringList{u"Alerta: 550 5.1.1 <ninguem@cliente.com.br>: Recipient address rejected: User unknown"_s,
                                              notice}));
@@ -302,7 +333,7 @@ TEST_F(Email, RefusedSendsLeaveNothing)
     {
         SmtpPeer peer(SmtpPeer::Mode::Tls);
         TFormInternet w(hub(), {}, {});
-        whenShown([&] { send(w, peer.port(), true); });
+        whenShown([&] { send(w, peer.port(), MailSecurity::Tls); });
         w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000004/25"_s, u"Codigo"_s, {}, {}, {}, {}, {}, {});
         const QStringList texts = shownTexts();
         ASSERT_EQ(texts.size(), 2);
@@ -376,6 +407,160 @@ TEST_F(Email, RefusalsKeepTheWindowAndItsText)
     }
     hub().sql().ExecLocalSql(u"update configgrl set TesteInternetEndereco=null, TesteInternetPorta=null"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"0"_s);
+}
+
+// The security choice and the port are the network's: a supervisor's
+// "Salvar" stores them (a port that is no number is refused, naming its
+// field), the next window shows them, and a user who cannot see the
+// settings tab sends by them.
+TEST_F(Email, TheSecurityAndThePortAreKeptForTheNetwork)
+{
+    {
+        TFormInternet w(hub(), {}, {});
+        EXPECT_EQ(w.edtPorta->text(), u"25"_s);
+        EXPECT_EQ(w.CbSeguranca->currentText(), u"STARTTLS (porta 587 ou 25)"_s);
+        QStringList offered;
+        for (int i = 0; i < w.CbSeguranca->count(); ++i)
+            offered << w.CbSeguranca->itemText(i);
+        EXPECT_EQ(offered, (QStringList{u"STARTTLS (porta 587 ou 25)"_s, u"SSL/TLS (porta 465)"_s,
+                                        u"Sem criptografia (a senha vai aberta)"_s}));
+        w.edtPorta->setText(u"25a"_s);
+        QTest::mouseClick(w.Gravar, Qt::LeftButton);
+        EXPECT_EQ(shownTexts(), QStringList{u"A Porta do servidor SMTP deve ser um número de 1 a 65535 (25 ou 587 com STARTTLS, "
+                                            u"465 com SSL/TLS): corrija o campo \"Porta\" da página \"Configuração do Email [ "
+                                            u"Todos da Rede ]\" !!!"_s});
+        EXPECT_EQ(value(u"select ifnull(PortaEmail,'-') from `%1`.configgr"_s), u"-"_s);
+    }
+    SmtpPeer peer(SmtpPeer::Mode::Tls);
+    {
+        TFormInternet w(hub(), {}, {});
+        w.edtPorta->setText(QString::number(peer.port()));
+        choose(w, MailSecurity::Tls);
+        QTest::mouseClick(w.Gravar, Qt::LeftButton);
+    }
+    EXPECT_EQ(value(u"select concat(PortaEmail,'|',SegurancaEmail) from `%1`.configgr"_s), u"%1|SSL"_s.arg(peer.port()));
+    {
+        TFormInternet w(hub(), {}, {});
+        EXPECT_EQ(w.edtPorta->text(), QString::number(peer.port()));
+        EXPECT_EQ(w.CbSeguranca->currentText(), u"SSL/TLS (porta 465)"_s);
+    }
+    ui::MessageBoxScript::clear();
+    hub().setSetting(u"TipoUsuario"_s, u"VENDEDOR"_s);
+    hub().ListaConfigLocal << u"emailnaoverificarcertificado"_s;
+    TFormInternet w(hub(), {}, {});
+    whenShown([&] {
+        QTest::keyClicks(w.Destino, u"ana@cliente.com.br"_s);
+        QTest::keyClicks(w.Assunto, u"Proposta"_s);
+        QTest::mouseClick(w.BtEnviar, Qt::LeftButton);
+    });
+    w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+    EXPECT_FALSE(w.Paginas->isTabVisible(w.Paginas->indexOf(w.TabConfiguracao)));
+    EXPECT_EQ(shownTexts(), QStringList{});
+    EXPECT_FALSE(peer.handshakeFailed());
+    EXPECT_TRUE(peer.dialogue().contains(u"AUTH LOGIN"_s)) << peer.dialogue().join(u"\n"_s).toStdString();
+    EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"1"_s);
+}
+
+// A server that offers no STARTTLS, the window driven by keys: the client
+// leaves before the login (the peer sees no AUTH, no password), the box
+// says what to change and where, the window keeps the mail and takes the
+// supervisor to "Segurança"; chosen "in clear" there, the same mail goes.
+// Anyone else gets the same box and the window as it was.
+TEST_F(Email, AServerWithoutStartTlsIsLeftBeforeTheLogin)
+{
+    SmtpPeer peer(SmtpPeer::Mode::Plain);
+    const QString refusal = u"JOAO, o servidor SMTP 127.0.0.1:%1 não oferece STARTTLS: a senha iria aberta pela rede, por isso "
+                            u"nada foi enviado. O Supervisor escolhe, na janela \"Enviar Email\", na página \"Configuração do Email [ Todos "
+                            u"da Rede ]\", no campo \"Segurança\", \"SSL/TLS (porta 465)\" com a Porta 465 se o provedor a "
+                            u"oferece, ou, só para um servidor da própria rede, \"Sem criptografia (a senha vai aberta)\", e "
+                            u"clica em \"Salvar\" !!!"_s.arg(peer.port());
+    BoxAnswers boxes;
+    // The screen as the user sees it while the box is up.
+    struct BoxPicture : QObject {
+        QWidget* window = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<ui::TDisplayZivara*>(watched)) {
+                auto* box = static_cast<QWidget*>(watched);
+                QImage screen(1024, 768, QImage::Format_RGB32);
+                screen.fill(QColor(0, 96, 128));
+                QPainter p(&screen);
+                p.drawPixmap(window->geometry().topLeft(), window->grab());
+                p.drawPixmap(box->geometry().topLeft(), box->grab());
+                p.end();
+                keepPicture(screen, u"email-sem-starttls.png"_s);
+            }
+            return false;
+        }
+    } picture;
+    TFormInternet w(hub(), {}, {});
+    picture.window = &w;
+    qApp->installEventFilter(&picture);
+    QWidget* pageAfter = nullptr;
+    QWidget* focusAfter = nullptr;
+    QStringList before;
+    bool kept = false;
+    whenShown([&] {
+        QTest::keyClicks(w.Destino, u"ana@cliente.com.br"_s);
+        w.Assunto->setFocus();
+        QTest::keyClicks(w.Assunto, u"Proposta"_s);
+        QTest::keyClick(w.Assunto, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.Paginas->currentWidget(), w.TabConfiguracao);
+        keepPicture(&w, u"email-configuracao.png"_s);
+        w.edtPorta->setFocus();
+        QTest::keyClick(w.edtPorta, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.edtPorta, QString::number(peer.port()));
+        QTest::keyClick(w.edtPorta, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(w.Paginas->currentWidget(), w.PnEmail);
+        w.BtEnviar->setFocus();
+        QTest::keyClick(w.BtEnviar, Qt::Key_Space);
+        before = peer.dialogue();
+        kept = w.isVisible();
+        pageAfter = w.Paginas->currentWidget();
+        focusAfter = w.focusWidget();
+        // In clear, chosen by keys, and sent again.
+        QTest::keyClick(w.CbSeguranca, Qt::Key_End);
+        w.Paginas->setCurrentWidget(w.PnEmail);
+        w.BtEnviar->setFocus();
+        QTest::keyClick(w.BtEnviar, Qt::Key_Space);
+    });
+    w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+    qApp->removeEventFilter(&picture);
+    EXPECT_EQ(boxes.texts, QStringList{refusal});
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(pageAfter, w.TabConfiguracao);
+    EXPECT_EQ(focusAfter, w.CbSeguranca);
+    EXPECT_EQ(before.filter(u"AUTH"_s, Qt::CaseInsensitive), QStringList{}) << before.join(u"\n"_s).toStdString();
+    EXPECT_EQ(before.filter(u"password:"_s), QStringList{});
+    EXPECT_FALSE(before.contains(u"MAIL FROM:<joao@loja.com.br>"_s));
+    // The second send, in clear as chosen: the same mail, stored with the
+    // choice.
+    EXPECT_TRUE(peer.dialogue().contains(u"AUTH LOGIN"_s));
+    EXPECT_EQ(value(u"select concat(count(*),'|',min(Destino),'|',min(Assunto)) from `%1`.email"_s),
+              u"1|ana@cliente.com.br|Proposta"_s);
+    EXPECT_EQ(value(u"select SegurancaEmail from `%1`.configgr"_s), u"NENHUMA"_s);
+
+    // Someone who cannot see the settings tab.
+    exec(u"update `%1`.configgr set SegurancaEmail='STARTTLS', PortaEmail=%2"_s.arg(u"%1"_s, QString::number(peer.port())));
+    hub().setSetting(u"TipoUsuario"_s, u"VENDEDOR"_s);
+    ui::MessageBoxScript::clear();
+    TFormInternet other(hub(), {}, {});
+    bool otherKept = false;
+    QWidget* otherPage = nullptr;
+    whenShown([&] {
+        QTest::keyClicks(other.Destino, u"ana@cliente.com.br"_s);
+        QTest::keyClicks(other.Assunto, u"Outra"_s);
+        QTest::mouseClick(other.BtEnviar, Qt::LeftButton);
+        otherKept = other.isVisible();
+        otherPage = other.Paginas->currentWidget();
+        other.reject();
+    });
+    other.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts.value(1), refusal);
+    EXPECT_TRUE(otherKept);
+    EXPECT_EQ(otherPage, other.PnEmail);
+    EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"1"_s);
 }
 
 // The suggestions of the customer in focus: none for a name the customer
@@ -538,6 +723,76 @@ TEST_F(Email, APictureOfTheWindow)
     w.CriarEmailUnico(reportPage());
     EXPECT_LE(size.width(), 1024);
     EXPECT_LE(size.height(), 768);
+}
+
+} // namespace
+
+namespace {
+
+using printing::internal::SmtpReplies;
+
+QString lastRefusalOf(const QByteArray& replies, qsizetype piece, qsizetype* mostPending = nullptr)
+{
+    SmtpReplies r;
+    for (qsizetype at = 0; at < replies.size(); at += piece) {
+        const QByteArray part = replies.mid(at, piece);
+        r.feed(part.constData(), size_t(part.size()));
+        if (mostPending)
+            *mostPending = std::max(*mostPending, r.pending());
+    }
+    return r.lastRefusal();
+}
+
+// The server's replies as the sender keeps them: the last refusal in the
+// server's words, however the replies are cut; a line that never ends
+// holds no more than the bound, and a refusal past it is kept cut there.
+TEST(SmtpReplies, TheLastRefusalWithinTheBound)
+{
+    const qsizetype bound = SmtpReplies::kLongestLine;
+    const QByteArray endless = "250 ok\r\n" + QByteArray(1 << 20, 'x');
+    struct Case {
+        const char* name;
+        QByteArray replies;
+        QString refusal;
+    };
+    const std::vector<Case> cases = {
+        {"refusal among others", "220 peer\r\n250 ok\r\n550 5.1.1 nope\r\n221 bye\r\n", u"550 5.1.1 nope"_s},
+        {"not a reply code", "5x0 what\r\n45 short\r\n250 ok\n", QString()},
+        {"no line end yet", "421 going away", QString()},
+        {"endless line", endless, QString()},
+        {"after an endless line", endless + "\r\n451 4.3.0 later\r\n", u"451 4.3.0 later"_s},
+        {"refusal past the bound", "554 " + QByteArray(5000, 'y') + "\r\n250 ok\r\n",
+         u"554 "_s + QString(bound - 4, u'y')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const qsizetype piece : {qsizetype(1), qsizetype(7), bound, c.replies.size() + 1}) {
+            qsizetype most = 0;
+            EXPECT_EQ(lastRefusalOf(c.replies, piece, &most), c.refusal) << piece;
+            EXPECT_LT(most, bound);
+        }
+    }
+}
+
+// The fuzz target's seeds: the first byte is the size of the pieces.
+TEST(SmtpReplies, TheFuzzSeeds)
+{
+    const QDir seeds(testSourceDir() + u"/../fuzz/corpus/smtp_replies"_s);
+    const std::map<QString, QString> expected = {
+        {u"starttls.txt"_s, QString()},
+        {u"recusa.txt"_s, u"550 5.1.1 <ninguem@cliente.com.br>: Recipient address rejected: User unknown"_s},
+        {u"umbyte.txt"_s, u"451 4.3.0 temporariamente indisponivel"_s},
+        {u"longa.txt"_s, u"554 "_s + QString(SmtpReplies::kLongestLine - 4, u'x')},
+    };
+    EXPECT_EQ(seeds.entryList(QDir::Files).size(), qsizetype(expected.size()));
+    for (const auto& [name, refusal] : expected) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(seeds.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(lastRefusalOf(bytes.mid(1), qsizetype(quint8(bytes.at(0))) + 1), refusal);
+    }
 }
 
 } // namespace

@@ -44,6 +44,14 @@ const Certificate& certificate()
 class Channel {
 public:
     Channel(int fd, SSL* ssl) : fd_(fd), ssl_(ssl) {}
+    bool tls() const { return ssl_ != nullptr; }
+    // Goes on inside TLS (after STARTTLS): what came before is dropped, as
+    // a server must.
+    void secure(SSL* ssl)
+    {
+        buffer_.clear();
+        ssl_ = ssl;
+    }
     bool send(const QByteArray& text)
     {
         const QByteArray line = text + "\r\n";
@@ -90,7 +98,7 @@ SmtpPeer::SmtpPeer(Mode mode) : mode_(mode)
     socklen_t size = sizeof address;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
     port_ = ntohs(address.sin_port);
-    if (mode_ == Mode::Tls)
+    if (mode_ != Mode::Plain)
         certificate();
     thread_ = std::thread([this] { serve(); });
 }
@@ -133,10 +141,10 @@ bool SmtpPeer::handshakeFailed() const
     return handshakeFailed_;
 }
 
-void SmtpPeer::record(const QString& line)
+void SmtpPeer::record(const QString& line, bool tls)
 {
     const std::lock_guard lock(mutex_);
-    dialogue_ << line;
+    dialogue_ << (tls && mode_ == Mode::StartTls ? QStringLiteral("[tls] ") + line : line);
 }
 
 void SmtpPeer::serve()
@@ -158,36 +166,48 @@ void SmtpPeer::session(int fd)
     }
     SSL_CTX* context = nullptr;
     SSL* ssl = nullptr;
-    if (mode_ == Mode::Tls) {
+    // The TLS handshake on the connection; false (the session ends) when
+    // the client refused it.
+    auto handshake = [&] {
         context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(context, certificate().cert);
         SSL_CTX_use_PrivateKey(context, certificate().key);
         ssl = SSL_new(context);
         SSL_set_fd(ssl, fd);
-        if (SSL_accept(ssl) <= 0) {
-            ERR_clear_error();
-            {
-                const std::lock_guard lock(mutex_);
-                handshakeFailed_ = true;
-            }
-            SSL_free(ssl);
-            SSL_CTX_free(context);
-            return;
+        if (SSL_accept(ssl) > 0)
+            return true;
+        ERR_clear_error();
+        {
+            const std::lock_guard lock(mutex_);
+            handshakeFailed_ = true;
         }
-    }
+        SSL_free(ssl);
+        SSL_CTX_free(context);
+        ssl = nullptr;
+        return false;
+    };
+    if (mode_ == Mode::Tls && !handshake())
+        return;
     Channel c(fd, ssl);
     c.send("220 peer ESMTP ready");
     QByteArray line;
     while (c.line(line)) {
         const QByteArray upper = line.toUpper();
         if (upper.startsWith("EHLO")) {
-            record(QString::fromLatin1(line));
-            c.send("250-peer greets you\r\n250-AUTH LOGIN PLAIN\r\n250-8BITMIME\r\n250 SIZE 10485760");
+            record(QString::fromLatin1(line), c.tls());
+            c.send(mode_ == Mode::StartTls && !c.tls() ? "250-peer greets you\r\n250-STARTTLS\r\n250-AUTH LOGIN PLAIN\r\n250 SIZE 10485760"
+                                                       : "250-peer greets you\r\n250-AUTH LOGIN PLAIN\r\n250-8BITMIME\r\n250 SIZE 10485760");
+        } else if (upper == "STARTTLS" && mode_ == Mode::StartTls && !c.tls()) {
+            record(QStringLiteral("STARTTLS"), false);
+            c.send("220 2.0.0 Ready to start TLS");
+            if (!handshake())
+                return;
+            c.secure(ssl);
         } else if (upper.startsWith("HELO")) {
-            record(QString::fromLatin1(line));
+            record(QString::fromLatin1(line), c.tls());
             c.send("250 peer");
         } else if (upper.startsWith("AUTH LOGIN")) {
-            record(QStringLiteral("AUTH LOGIN"));
+            record(QStringLiteral("AUTH LOGIN"), c.tls());
             QByteArray user, password;
             const QByteArray initial = line.mid(10).trimmed();
             if (!initial.isEmpty()) {
@@ -200,14 +220,14 @@ void SmtpPeer::session(int fd)
             c.send("334 UGFzc3dvcmQ6");
             if (!c.line(password))
                 break;
-            record(QStringLiteral("user:") + QString::fromUtf8(QByteArray::fromBase64(user)));
-            record(QStringLiteral("password:") + QString::fromUtf8(QByteArray::fromBase64(password)));
+            record(QStringLiteral("user:") + QString::fromUtf8(QByteArray::fromBase64(user)), c.tls());
+            record(QStringLiteral("password:") + QString::fromUtf8(QByteArray::fromBase64(password)), c.tls());
             c.send("235 2.7.0 Authentication successful");
         } else if (upper.startsWith("MAIL FROM:")) {
-            record(QString::fromLatin1(line));
+            record(QString::fromLatin1(line), c.tls());
             c.send("250 2.1.0 Ok");
         } else if (upper.startsWith("RCPT TO:")) {
-            record(QString::fromLatin1(line));
+            record(QString::fromLatin1(line), c.tls());
             QString address = QString::fromLatin1(line.mid(8)).trimmed();
             address.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
             bool refused;
@@ -220,7 +240,7 @@ void SmtpPeer::session(int fd)
             else
                 c.send("250 2.1.5 Ok");
         } else if (upper == "DATA") {
-            record(QStringLiteral("DATA"));
+            record(QStringLiteral("DATA"), c.tls());
             c.send("354 End data with <CR><LF>.<CR><LF>");
             QByteArray data;
             while (c.line(line) && line != ".")
@@ -231,11 +251,11 @@ void SmtpPeer::session(int fd)
             }
             c.send("250 2.0.0 Ok: queued");
         } else if (upper == "QUIT") {
-            record(QStringLiteral("QUIT"));
+            record(QStringLiteral("QUIT"), c.tls());
             c.send("221 2.0.0 Bye");
             break;
         } else {
-            record(QString::fromLatin1(line));
+            record(QString::fromLatin1(line), c.tls());
             c.send(upper == "RSET" || upper == "NOOP" ? "250 2.0.0 Ok" : "502 5.5.2 Error: command not recognized");
         }
     }

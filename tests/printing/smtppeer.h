@@ -1,6 +1,7 @@
 #pragma once
-// The tests' own SMTP server on 127.0.0.1: plain, or TLS from the first
-// byte with a certificate of its own made when the run starts. It takes
+// The tests' own SMTP server on 127.0.0.1: plain (offering no STARTTLS),
+// plain offering STARTTLS, or TLS from the first byte, with a certificate
+// of its own made when the run starts. It takes
 // AUTH LOGIN, MAIL, RCPT, DATA and QUIT, refuses the recipients it is told
 // to, and keeps what the client said and the message it sent.
 #include <QByteArray>
@@ -16,7 +17,7 @@ namespace mail_test {
 
 class SmtpPeer {
 public:
-    enum class Mode { Plain, Tls };
+    enum class Mode { Plain, StartTls, Tls };
     explicit SmtpPeer(Mode mode);
     ~SmtpPeer();
     SmtpPeer(const SmtpPeer&) = delete;
@@ -27,7 +28,8 @@ public:
     void refuse(const QString& address);
 
     // The client's lines in order (AUTH LOGIN's answers decoded, as
-    // "user:..." and "password:..."), the message of the last DATA, and
+    // "user:..." and "password:...", each marked "[tls] " when it came
+    // inside the TLS begun by STARTTLS), the message of the last DATA, and
     // whether a session ended with its TLS handshake refused.
     QStringList dialogue() const;
     QByteArray message() const;
@@ -37,7 +39,7 @@ public:
 private:
     void serve();
     void session(int fd);
-    void record(const QString& line);
+    void record(const QString& line, bool tls);
 
     Mode mode_;
     int listener_ = -1;

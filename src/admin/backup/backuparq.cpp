@@ -539,14 +539,17 @@ void TBackupArq::makeSafetyCopies(const std::vector<std::pair<QString, QString>>
     std::map<QString, QStringList> byDatabase;
     for (const auto& [database, table] : tables)
         byDatabase[database] << table;
-    for (const auto& [database, names] : byDatabase)
-        dumpTables(connectionOf(database), database, names, [&](const QString& table, QByteArray& dump, const QString& failed) {
+    for (const auto& entry : byDatabase) {
+        // A plain name: clang before 16 cannot capture a structured binding in a lambda.
+        const QString& database = entry.first;
+        dumpTables(connectionOf(database), database, entry.second, [&](const QString& table, QByteArray& dump, const QString& failed) {
             QString error = failed;
             if (error.isEmpty())
                 writeArchive(safetyFolder_ + table + QStringLiteral(".zip"), table, dump, error);
             safety_[{database, table}] = error;
             return true;
         });
+    }
 }
 
 bool TBackupArq::restoreOne(const QString& database, const QString& table, QString& error)

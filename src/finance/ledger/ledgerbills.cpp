@@ -208,11 +208,14 @@ void registerLedgerBillScreens()
          [](shell::HubContext& h, TCprContas& s, const QStringList&) { NotaFiscalServicoPrint(h, s); }},
         {finance::screens::NotaFiscalServicoProduto,
          [](shell::HubContext& h, TCprContas& s, const QStringList&) { NotaFiscalServicoProduto(h, s); }}};
-    for (const auto& [key, item] : items)
+    for (const auto& [key, entry] : items) {
+        // A plain name: clang before 16 cannot capture a structured binding in a lambda.
+        const Item item = entry;
         shell::Screens::registerOpener(key, [item](const shell::ScreenRequest& r) {
             if (auto* screen = qobject_cast<TCprContas*>(r.parent))
                 item(r.hub, *screen, r.args);
         });
+    }
 }
 
 } // namespace finance::internal

@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <memory>
 
-class QCheckBox;
 class QKeyEvent;
 class QComboBox;
 class QFrame;
@@ -117,7 +116,9 @@ public:
     QLineEdit* EdConta = nullptr;
     QLineEdit* EdSenha = nullptr;
     QLineEdit* edtPorta = nullptr;
-    QCheckBox* chbProtocoloSSL = nullptr;
+    // "Segurança": STARTTLS (the first choice), SSL/TLS from the first
+    // byte, or none (its text says the password goes in clear).
+    QComboBox* CbSeguranca = nullptr;
     QPushButton* Gravar = nullptr;
     QPushButton* BtOk = nullptr;
 
@@ -169,8 +170,16 @@ private:
     void SaidaClick();
 
     // sending (forminternetsend.cpp)
+    // The settings of the network's row, as stored or as the tab shows them.
+    struct Settings {
+        QString account, password, server, port, security;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings settingsShown() const;
+    void showSettings(const Settings& settings);
     void loadSettings();
     void GravarClick();
+    void refuseWithoutStartTls(const QString& server, int port);
     void BtEnviarClick();
     bool settingsEdited() const;
     void logSent();
@@ -196,8 +205,9 @@ private:
     QString company_;
     QString number_;
     QString pdfPath_;
-    // What the settings tab showed when it was read (to tell an edit).
-    QStringList settingsRead_;
+    // What the settings tab showed when it was read or stored (to tell an
+    // edit); a send goes by these.
+    Settings settingsRead_;
     bool sending_ = false;
     // The address book: its source, its rows and the customer's contacts.
     int source_ = 0;

@@ -18,7 +18,10 @@ QWidget* addFieldPage(QTabWidget* pages, const QString& name, const QString& cap
     grid->setVerticalSpacing(2);
     const int perColumn = (int(fields.size()) + columns - 1) / columns;
     int i = 0;
-    for (const auto& [field, text] : fields) {
+    for (const auto& entry : fields) {
+        // Plain names: clang before 16 cannot capture a structured binding in a lambda.
+        const QString field = entry.first;
+        const QString& text = entry.second;
         QLineEdit* e = ui::edit(page, field);
         QLabel* l = ui::label(page, QStringLiteral("Lb") + field, text);
         l->setBuddy(e);

@@ -335,7 +335,9 @@ std::shared_ptr<report::BandedReport> tagSheet(const LabelSettings& s, const Lab
         bound(u"Codigo_%1"_s.arg(k), u"Cod%1"_s.arg(k), k == 1 ? 115 : 278, 167, k == 1 ? 41 : 43);
         bound(u"ExtraUm_%1"_s.arg(k), u"extra1"_s + letter(k), k == 1 ? 114 : 280, 177, 42);
     }
-    for (const auto& [left, mark] : {std::pair{95, u" 2"_s}, std::pair{261, u" 1"_s}}) {
+    for (const auto& [left, slot] : {std::pair{95, u" 2"_s}, std::pair{261, u" 1"_s}}) {
+        // A plain name: clang before 16 cannot capture a structured binding in a lambda.
+        const QString mark = slot;
         report::BandField company = textField(u"Fantasia"_s + mark.trimmed(), left, 187, 61, 10);
         company.formula = [mark](const db::Query& row) { return text(row, u"FantasiaA"_s) + mark; };
         band.fields.push_back(turned(company));

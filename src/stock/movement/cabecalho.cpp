@@ -221,7 +221,9 @@ QString TEstoqueArq::partyPrice(const QString& party)
     std::optional<internal::DocumentReads::Party>& row = p_->reads.party;
     if (!row) {
         db::Query c(&hub_.ZivaraRede);
-        row.emplace();
+        // Assigned, not emplaced: clang takes the nested struct for one
+        // without a default constructor.
+        row = internal::DocumentReads::Party{};
         if (firstRow(hub_, c, QStringLiteral("select preco,limitecredito from cliente where Fantasia=") + db::quote(party)
                                   + QStringLiteral(" limit 0,1")))
             *row = {.found = true, .preco = c.field(0).asString().trimmed(), .limite = c.field(1).asFloat()};
