@@ -1,8 +1,9 @@
 // The front screen's table map with 300 tables (icons, counters and idle
 // marks): ms per build, beside its select alone sent straight through the
 // client library in the same run.
-// A terminal's first item on a free table among 100,000 till sales of the
-// sale's kind without a plate (each with its line, so none is reusable):
+// A terminal's first item on a free table among 10,000 and then 100,000 till
+// sales of the sale's kind without a plate (each with its line, so none is
+// reusable), so that a search that grows with the shop's sales shows:
 // ms per CriaVendaPocket (the reusable-sale search, the number, the header
 // and the table's claim), beside the floor in the same run: the same rows
 // (the header and the table's row) in one transaction sent straight
@@ -27,33 +28,41 @@
 namespace {
 
 testing_support::TestHub* hub = nullptr;
-constexpr int kSales = 100000;
 constexpr int kCalls = 200;
+int salesMade = 0;
 
-void fill()
+// The till sales up to `sales`, each with its line: the ones already made stay.
+void fillSales(int sales)
 {
-    bench::fillOnce([] {
-        db::Connection& c = (*hub)->ZivaraRede;
+    db::Connection& c = (*hub)->ZivaraRede;
+    bench::fillOnce([&c] {
         // The tables are made on their first reading.
         db::Query q;
         for (const char* t : {"venda", "vendadet", "mesas", "estoque"})
             (*hub)->sql().OpenQueryRetrying(q, c, QStringLiteral("select * from %1 limit 0").arg(QLatin1String(t)), false);
-        bench::insertGenerated(c, QStringLiteral("venda (empresa,numero,tipo,data,total)"), kSales,
-                               QStringLiteral("'LOJA', concat('VN-', lpad(n,8,'0'), '/01'), '1', curdate(), 10"));
-        bench::insertGenerated(c, QStringLiteral("vendadet (empresa,numero,data,codigo,qtde,total)"), kSales,
-                               QStringLiteral("'LOJA', concat('VN-', lpad(n,8,'0'), '/01'), curdate(), 'X', 1, 10"));
         bench::insertGenerated(c, QStringLiteral("mesas (mesa,situacao,numerovenda,empresa)"), 999,
                                QStringLiteral("lpad(n,3,'0'), 'L', '', 'LOJA'"));
         shell::cfg::set((*hub)->settings, shell::cfg::EmpresaPadrao, QStringLiteral("LOJA"));
         shell::cfg::set((*hub)->settings, shell::cfg::NumeroCaixa, QStringLiteral("02"));
     });
+    if (sales <= salesMade)
+        return;
+    const QString n = QStringLiteral("(n+") + QString::number(salesMade) + QLatin1Char(')');
+    bench::insertGenerated(c, QStringLiteral("venda (empresa,numero,tipo,data,total)"), sales - salesMade,
+                           QStringLiteral("'LOJA', concat('VN-', lpad(") + n + QStringLiteral(",8,'0'), '/01'), '1', curdate(), 10"));
+    bench::insertGenerated(c, QStringLiteral("vendadet (empresa,numero,data,codigo,qtde,total)"), sales - salesMade,
+                           QStringLiteral("'LOJA', concat('VN-', lpad(") + n + QStringLiteral(",8,'0'), '/01'), curdate(), 'X', 1, 10"));
+    salesMade = sales;
 }
+
+void fill() { fillSales(100000); }
 
 double perCall(const QElapsedTimer& t, int calls) { return double(t.nsecsElapsed()) / 1e6 / calls; }
 
 void BM_CriaVendaPocket(benchmark::State& state)
 {
-    fill();
+    const int sales = int(state.range(0));
+    fillSales(sales);
     auto& module = restaurant::internal::TRuzavirDb::of(**hub);
     int table = 0;
     double ms = 0, floorMs = 0;
@@ -92,10 +101,10 @@ void BM_CriaVendaPocket(benchmark::State& state)
     }
     state.counters["ms_per_call"] = ms;
     state.counters["floor_ms_per_call"] = floorMs;
-    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call; floor %.2f ms; ratio %.1f\n", kSales, ms, floorMs,
+    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call; floor %.2f ms; ratio %.1f\n", sales, ms, floorMs,
                 ms / floorMs);
 }
-BENCHMARK(BM_CriaVendaPocket)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CriaVendaPocket)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MontaMesa(benchmark::State& state)
 {

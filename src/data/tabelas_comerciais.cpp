@@ -83,7 +83,9 @@ void registerCommercialTables(TableCatalog& catalog)
                  .indexes = {{QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero")},
                              {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")},
                              {QStringLiteral("Data"), QStringLiteral("Data")},
-                             {QStringLiteral("CliData"), QStringLiteral("Cliente,Data")}},
+                             {QStringLiteral("CliData"), QStringLiteral("Cliente,Data")},
+                             // The restaurant's search for a reusable empty sale.
+                             {QStringLiteral("Total"), QStringLiteral("Total")}},
                  .after = fillSaleIssueTimes});
     for (const QString& name : {QStringLiteral("os"), QStringLiteral("dav")})
         catalog.add({.registryName = name,

@@ -73,8 +73,9 @@ void claimWhileEmpty(data::DocumentRecord& r, const QString& table, data::RowVal
 
 // A table without a sale gets one: the first reusable empty sale (no lines of
 // its date, so no total: the till's sales, which all have lines, are left
-// out before their lines are looked for), else a new
-// number; then the table is claimed only while it still has none. A device
+// out before their lines are looked for), else a new number, whose header
+// is written with the table's claim; the table is claimed only while it still
+// has none. A device
 // that lost the claim to another joins the other's sale, and the header it
 // made is left as a reusable empty sale.
 QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
@@ -91,7 +92,7 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
                                                        + u" or v.empresa='' or v.empresa is null)"_s;
     if (firstRow(hub_, q,
                  u"select v.recno,v.numero from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
-                     + u" and (v.placa='' or v.placa is null) and coalesce(v.total,0)=0"_s + companies
+                     + u" and (v.placa='' or v.placa is null) and (v.total=0 or v.total is null)"_s + companies
                      + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and d.data=v.data)"_s
                        u" order by v.recno"_s)) {
         const QString candidate = q.field(0).asString();
@@ -112,7 +113,17 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
             tookOver = true;
         }
     }
+    const auto claimTable = [&](data::DocumentRecord& r) {
+        data::RowValues claimed{{u"numerovenda"_s, numero},
+                                {u"ultimopedido"_s, moment},
+                                {u"situacao"_s, tableState::Busy},
+                                {u"garcom"_s, garcom}};
+        if (!tookOver || openingOnTakeOver)
+            claimed.insert(u"abertura"_s, moment);
+        claimWhileEmpty(r, u"mesas"_s, {{u"mesa"_s, mesa}}, u"numerovenda"_s, claimed);
+    };
     if (numero.isEmpty()) {
+        // A new header and the table's claim in one transaction.
         numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
         data::DocumentRecord r;
         r.kind = data::kind::Sale;
@@ -123,23 +134,20 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
                     {u"DATA"_s, date},            {u"NUMERO"_s, numero},
                     {u"PLACA"_s, plate},          {u"CLIENTE"_s, cliente},
                     {u"VENDEDOR"_s, garcom},      {u"OBSERVACAO"_s, entryStamp(hub_)}};
+        claimTable(r);
+        db::crashPoint("restaurante.mesa");
         data::PostResult result;
         if (!postRecord(hub_, r, &result))
             return {};
         recno = QString::number(result.headerRecno);
+    } else {
+        db::crashPoint("restaurante.mesa");
+        data::DocumentRecord claim;
+        claim.kind = data::kind::Sale;
+        claim.numero = numero;
+        claimTable(claim);
+        postRecord(hub_, claim);
     }
-    db::crashPoint("restaurante.mesa");
-    data::DocumentRecord claim;
-    claim.kind = data::kind::Sale;
-    claim.numero = numero;
-    data::RowValues claimed{{u"numerovenda"_s, numero},
-                            {u"ultimopedido"_s, moment},
-                            {u"situacao"_s, tableState::Busy},
-                            {u"garcom"_s, garcom}};
-    if (!tookOver || openingOnTakeOver)
-        claimed.insert(u"abertura"_s, moment);
-    claimWhileEmpty(claim, u"mesas"_s, {{u"mesa"_s, mesa}}, u"numerovenda"_s, claimed);
-    postRecord(hub_, claim);
     const QString holder = tableSale(hub_, mesa);
     if (holder.isEmpty() || holder == numero)
         return numero;

@@ -141,6 +141,7 @@ TEST(Includes, AreasUseOnlyWhatOtherAreasPublish)
 // files alone.
 const std::set<std::string> hubIncluders = {
     "src/app/main.cpp",
+    "src/app/program.cpp",
     "src/shell/menu/menuprincipal.cpp",
 };
 
