@@ -16,10 +16,13 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QCoreApplication>
-#include <QHostAddress>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSet>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <memory>
 
 using devices::terminals::Bank;
@@ -385,22 +388,59 @@ TEST_F(Terminals, TcpConcentratorServesItsTerminalsAndPreAccounts)
               (QStringList{u"00123|16"_s, u"TXSERVICO|1,6"_s}));
 }
 
-// What termsim sends over the loopback port: keys typed, the display read back.
-TEST_F(Terminals, TermsimTypesAndReadsOverTheLoopback)
+// The sockets of this process that listen for TCP connections.
+int listeningTcpSockets()
+{
+    QSet<QString> mine;
+    for (const QFileInfo& fd : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::Files | QDir::System))
+        if (const QString target = fd.symLinkTarget().section(u'/', -1); target.startsWith(u"socket:["_s))
+            mine.insert(target.mid(8).chopped(1));
+    int listening = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> cols = line.simplified().split(' ');
+            if (cols.size() > 9 && cols[3] == "0A" && mine.contains(QString::fromLatin1(cols[9])))
+                ++listening;
+        }
+    }
+    return listening;
+}
+
+// What termsim sends over the bank's socket: keys typed, the display read
+// back; the socket is its user's only, no TCP port listens, and a line
+// longer than a command drops the connection.
+TEST_F(Terminals, TermsimTypesAndReadsOverAPrivateSocket)
 {
     gertec();
-    ASSERT_TRUE(Bank::instance().listen(0));
-    QTcpServer* server = Bank::instance().findChild<QTcpServer*>();
-    ASSERT_TRUE(server && server->isListening());
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    QTemporaryDir root;
+    const QString folder = root.filePath(u"termsim"_s);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));   // left open by someone
+    const QString path = folder + u"/bank"_s;
+    const int tcpBefore = listeningTcpSockets();
+    ASSERT_TRUE(Bank::instance().listen(path));
+    EXPECT_EQ(listeningTcpSockets(), tcpBefore);
+    EXPECT_EQ(tcpBefore, 0);
+    constexpr QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(folder).permissions() & others, QFile::Permissions());
+    EXPECT_TRUE(QFileInfo(folder).permissions() & QFile::WriteOwner);
+    EXPECT_EQ(QFileInfo(path).permissions() & others, QFile::Permissions());
+
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    ASSERT_TRUE(socket.waitForConnected(5000));
     const auto ask = [&](const QByteArray& command) {
         socket.write(command + "\n");
         QByteArray reply;
-        QSignalSpy ready(&socket, &QTcpSocket::readyRead);
+        QSignalSpy ready(&socket, &QLocalSocket::readyRead);
         while (!reply.endsWith("\n.\n") && reply != ".\n") {
-            if (!socket.bytesAvailable())
+            if (!socket.bytesAvailable()) {
                 EXPECT_TRUE(ready.wait());
+            }
             reply += socket.readAll();
         }
         return reply;
@@ -409,6 +449,19 @@ TEST_F(Terminals, TermsimTypesAndReadsOverTheLoopback)
     settle();
     EXPECT_EQ(ask("show 4"), "Senha do Garcom!    \n                    \n.\n");
     EXPECT_EQ(ask("nonsense 4").left(1), "?");
+
+    // A command up to the limit is read; a longer line, ended or not, drops
+    // the peer, and the bank takes the next one.
+    EXPECT_EQ(ask("order 4 " + QByteArray(devices::terminals::kCommandLine - 8, 'x')), ".\n");
+    for (const QByteArray& flood : {QByteArray(devices::terminals::kCommandLine + 1, 'x') + "\n", QByteArray(100000, 'x')}) {
+        QLocalSocket peer;
+        peer.connectToServer(path);
+        ASSERT_TRUE(peer.waitForConnected(5000));
+        QSignalSpy gone(&peer, &QLocalSocket::disconnected);
+        peer.write(flood);
+        EXPECT_TRUE(gone.wait(10000));
+    }
+    EXPECT_EQ(ask("show 4").right(2), ".\n");
 }
 
 } // namespace
