@@ -3,6 +3,7 @@
 // data module.
 #include "hubtest.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/devices/terminals/bank.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
@@ -15,6 +16,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/passwords.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -115,6 +117,12 @@ TEST_F(Terminals, GertecLoginAndTablePrompts)
     gertec();
     type(0, u"\\r"_s);
     EXPECT_EQ(shown(0).mid(0, 2), (QStringList{u"Seja bem vindo!     "_s, u"Senha do Garcom!    "_s}));
+    // Enter alone is no password, not even of a waiter without one.
+    net(u"insert into vendedor (nome,senha) values ('ZE','')"_s);
+    Bank::instance().terminal(0).shown.clear();
+    type(0, u"\\r"_s);
+    EXPECT_EQ(shown(0), QStringList{u"Senha do Garcom!    "_s});
+    EXPECT_TRUE(Bank::instance().terminal(0).editing);
     type(0, u"99\\r"_s);
     EXPECT_TRUE(shown(0).contains(u"Senha incorreta     "_s));
     EXPECT_TRUE(display(0).startsWith(u"Senha do Garcom!"_s));
@@ -354,6 +362,34 @@ TEST_F(Terminals, Rs485DialoguePostsConfirmedItems)
     serve(rs485, 0, u"S"_s);
     EXPECT_EQ(shown(0).filter(u" = "_s),
               (QStringList{u"  00123 CHOPP = 2"_s, u"  00012 X-SALADA = 1"_s, u"  00123 CHOPP = 2"_s}));
+}
+
+// Enter alone logs nobody in, not even a waiter without a password; a
+// password of an older version, kept as typed, logs in and is kept as its
+// hash from then on, and a hashed one logs in.
+TEST_F(Terminals, Rs485RefusesAnEmptyPasswordAndTakesTheHashedOnes)
+{
+    net(u"insert into vendedor (nome,senha) values ('ZE',''),('RUI',null)"_s);
+    net(u"update vendedor set senha="_s + db::quote(shell::HashPassword(u"77"_s)) + u" where nome='MARIA'"_s);
+    TMicroTerminalConcentrador rs485(db(), TMicroTerminalConcentrador::Line::Rs485);
+    for (const QString& typed : {u"\\r"_s, u"   \\r"_s}) {
+        Bank::instance().terminal(0).shown.clear();
+        serve(rs485, 0, typed);
+        EXPECT_TRUE(shown(0).contains(u" Senha em Branco !!!! "_s)) << typed.toStdString();
+        EXPECT_TRUE(display(0).startsWith(u"Garcom: "_s)) << display(0).toStdString();
+    }
+    serve(rs485, 0, u"1234\\r"_s);
+    EXPECT_TRUE(display(0).startsWith(u"Numero da Mesa: "_s));
+    const QString stored = rows(u"select senha from vendedor where nome='JOAO'"_s).value(0);
+    EXPECT_TRUE(shell::IsPasswordHash(stored)) << stored.toStdString();
+    serve(rs485, 1, u"77\\r0007"_s);
+    serve(rs485, 1, u"123\\r1\\r\\r\\rS"_s);
+    EXPECT_EQ(rows(u"select vendedor from vendadet"_s), QStringList{u"MARIA"_s});
+    // The hash kept logs in again, and a wrong password is still refused.
+    serve(rs485, 0, u".\\r1234\\r"_s);
+    EXPECT_TRUE(display(0).startsWith(u"Numero da Mesa: "_s));
+    serve(rs485, 2, u"12345\\r"_s);
+    EXPECT_TRUE(shown(2).contains(u" Senha Incorreta !!!! "_s));
 }
 
 TEST_F(Terminals, Rs485TablesOfASectorAndTheShopProfile)

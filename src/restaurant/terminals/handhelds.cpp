@@ -372,13 +372,14 @@ void SendWaiterList(const HandheldExchange& x)
     x.audit(u"Pocket Carga Funcionário"_s);
     db::Query q;
     x.hub.sql().OpenQueryRetrying(q, x.hub.ZivaraRede,
-                                  u"select nome,senha from vendedor where coalesce(senha,'')<>'' and tipo="_s
+                                  u"select nome from vendedor where coalesce(senha,'')<>'' and tipo="_s
                                       + db::quote(u"GARÇOM"_s) + u" and demissao is null and coalesce(nome,'')<>'' order by nome"_s,
                                   false);
+    // The passwords are kept as hashes, which no handheld could compare and
+    // no file in the exchange folder should hold: the field goes blank.
     QStringList records;
     for (q.first(); !q.eof(); q.next())
-        records << shell::RemoveAccents(q.field(0).asString()).leftJustified(40)
-                       + shell::RemoveAccents(q.field(1).asString()).leftJustified(10);
+        records << shell::RemoveAccents(q.field(0).asString()).leftJustified(40) + QString(10, u' ');
     x.answer(u"rcf"_s, records);
 }
 
