@@ -268,6 +268,9 @@ TEST_F(Terminals, Tr100OrderLinesAreAnswered)
         {"8;123:1", u"Mesa nao Existe "_s},
         {"8;F123:1", u"Produto inexiste"_s},
         {"5;F123:1", u"Produto inexiste"_s},
+        // A ":" before the ";" ends no product code: nothing is posted.
+        {"5:1;123", u"Produto inexiste"_s},
+        {"5", u"Produto inexiste"_s},
     };
     for (const auto& c : cases) {
         Bank::instance().sendMessage(0, c.message);
