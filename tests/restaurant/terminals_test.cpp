@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/devices/terminals/bank.h"
+#include "platform/os/programfolder.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "restaurant/ruzavirdb.h"
@@ -24,7 +25,7 @@
 #include <QLocalSocket>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTemporaryDir>
+#include <QProcess>
 #include <memory>
 
 using devices::terminals::Bank;
@@ -449,18 +450,18 @@ int listeningTcpSockets()
 }
 
 // What termsim sends over the bank's socket: keys typed, the display read
-// back; the socket is its user's only, no TCP port listens, and a line
-// longer than a command drops the connection.
+// back; the socket, in the program folder, is its user's only, no TCP port
+// listens, and a line longer than a command drops the connection.
 TEST_F(Terminals, TermsimTypesAndReadsOverAPrivateSocket)
 {
     gertec();
-    QTemporaryDir root;
-    const QString folder = root.filePath(u"termsim"_s);
-    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString folder = os::inFolder(os::programFolder(), u"termsim"_s);
+    QDir().mkpath(folder);
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));   // left open by someone
-    const QString path = folder + u"/bank"_s;
     const int tcpBefore = listeningTcpSockets();
-    ASSERT_TRUE(Bank::instance().listen(path));
+    ASSERT_TRUE(Bank::instance().listen());
+    const QString path = Bank::defaultSocketPath();
+    EXPECT_EQ(path, folder + u"/bank"_s);
     EXPECT_EQ(listeningTcpSockets(), tcpBefore);
     EXPECT_EQ(tcpBefore, 0);
     constexpr QFile::Permissions others =
@@ -468,6 +469,19 @@ TEST_F(Terminals, TermsimTypesAndReadsOverAPrivateSocket)
     EXPECT_EQ(QFileInfo(folder).permissions() & others, QFile::Permissions());
     EXPECT_TRUE(QFileInfo(folder).permissions() & QFile::WriteOwner);
     EXPECT_EQ(QFileInfo(path).permissions() & others, QFile::Permissions());
+
+    // The tool itself, as a shop runs it.
+    const auto termsim = [this](const QStringList& args) {
+        QProcess tool;
+        QSignalSpy done(&tool, &QProcess::finished);
+        tool.start(qEnvironmentVariable("ZIVARA_TERMSIM_TOOL"), args);
+        EXPECT_TRUE(done.wait(20000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        settle();
+        return tool.readAllStandardOutput();
+    };
+    termsim({u"type"_s, u"4"_s, u"\\r"_s});
+    EXPECT_EQ(termsim({u"show"_s, u"4"_s}), "Senha do Garcom!    \n                    \n");
 
     QLocalSocket socket;
     socket.connectToServer(path);
@@ -484,8 +498,6 @@ TEST_F(Terminals, TermsimTypesAndReadsOverAPrivateSocket)
         }
         return reply;
     };
-    ask("type 4 \\r");
-    settle();
     EXPECT_EQ(ask("show 4"), "Senha do Garcom!    \n                    \n.\n");
     EXPECT_EQ(ask("nonsense 4").left(1), "?");
 
