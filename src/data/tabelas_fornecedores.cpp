@@ -3,6 +3,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/cfg.h"
+#include "shell/routines/staffpasswords.h"
 
 namespace data {
 
@@ -64,7 +65,7 @@ void registerSupplierTables(TableCatalog& catalog)
                             u"FoneResidencial varchar(40); FoneComercial varchar(40); admissao date; Cidade varchar(30); "
                             u"Estado varchar(40); Aniversario date; Historico varchar(60); Tipo varchar(20); "
                             u"Saldo double(16,4); Credito double(16,4); Cliente varchar(60); Codigo varchar(4); "
-                            u"senha varchar(10); dadosbancarios varchar(40); demissao date; DataPeriodico date; "
+                            u"senha varchar(200); dadosbancarios varchar(40); demissao date; DataPeriodico date; "
                             u"SituacaoSaude varchar(20); Salario double(16,4); Foto longblob; Setor varchar(30); "
                             u"perfil blob; FeriasInicio date; FeriasFim date; ExibirAgendaVisita varchar(1); "
                             u"RegistraPontoEletronico varchar(1); "_s
@@ -87,6 +88,9 @@ void registerSupplierTables(TableCatalog& catalog)
                                                    u"SÃO PAULO"_s, u"GARÇOM"_s, u"NORMAL"_s, company}});
                      }
                      fillFunctionsFromStaff(ctx);
+                     // Passwords of older versions, kept as typed, become
+                     // their hashes.
+                     shell::HashClearStaffPasswords(ctx.connection());
                  }});
 
     // The "Rotinas de Trabalho" lists of a vendedor row (Registro).

@@ -39,6 +39,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include "shell/cfg.h"
+#include "shell/routines/staffpasswords.h"
 
 namespace parties::internal {
 
@@ -174,6 +175,7 @@ void TCadastroCliente::declareRegisters()
         shell::Register r{
             .data = &q, .grid = mode.grid, .model = mode.model, .pages = mode.pages, .edits = mode.edits, .nameField = mode.nameField,
             .startColumn = [this] { return highlighted(); },
+            .display = [&q, this](const QString& field, const QString& text) { return shownText(q, field, text); },
             .rights = rights,
             .refusals = {.open = u" Você não tem Direito a Ver o Arquivo de Fornecedores, operação Abortada !!!"_s,
                          .alter = u" Você não tem Direito a Alterar este arquivo, operação Abortada !!!"_s},
@@ -299,7 +301,7 @@ void TCadastroCliente::addPage(Register& r, const char* name, const QString& cap
     QWidget* w = shell::addFieldPage(r.pages, QString::fromLatin1(name), caption, fields, columns, this, *r.edits,
                                      [this, data](const QString& field, QLineEdit* e) {
                                          if (register_->showing() || !data->isOpen() || !data->currentRow() || data != cur().data
-                                             || e->text() == data->textOf(field))
+                                             || e->text() == shownText(*data, field, data->textOf(field)))
                                              return;
                                          ui::runGuarded([&] { setFieldText(field, e->text()); });
                                      });
@@ -579,9 +581,17 @@ void TCadastroCliente::afterInsert(db::Query& q)
     } else {
         q.fieldByName(u"ESTADO"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
         q.fieldByName(u"EMPRESA"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
-        // A filler until the person chooses a password.
-        q.fieldByName(u"senha"_s).setAsString(u"**********"_s);
+        // No password until the person chooses one.
     }
+}
+
+QString TCadastroCliente::shownText(const db::Query& q, const QString& field, const QString& text) const
+{
+    // A person's password is kept as a hash: its edit shows that there is
+    // one, and what is typed there becomes the new one.
+    if (&q == &Vendedor && field.compare(u"senha"_s, Qt::CaseInsensitive) == 0 && shell::IsPasswordHash(text))
+        return QString::fromUtf16(shell::kStaffPasswordShown);
+    return text;
 }
 
 bool TCadastroCliente::beginEdit(bool ask) { return mode_ != Mode::None && register_->beginEdit(ask); }

@@ -279,6 +279,8 @@ private:
     void showControls();
     // An edit of the mode's row (typed into: its question asked).
     bool beginEdit(bool ask);
+    // How a field of a row reads in its edit (a password as a stand-in).
+    QString shownText(const db::Query& q, const QString& field, const QString& text) const;
     void afterInsert(db::Query& q);
     void rememberMarked();
     void setCaption();

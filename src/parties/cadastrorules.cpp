@@ -1,5 +1,6 @@
 #include "parties/cadastrorules.h"
 #include "platform/db/query.h"
+#include "shell/routines/staffpasswords.h"
 #include "shell/routines/text.h"
 #include <QDate>
 #include <QStringList>
@@ -124,6 +125,11 @@ std::optional<Refusal> RegisterFieldRules::store(db::Query& row, const QString& 
         return std::nullopt;
     }
     if (table == u"vendedor"_s) {
+        // The password typed is kept as its hash; a blank one removes it.
+        if (key == u"senha"_s) {
+            field.setAsString(shell::StaffPasswordToStore(typed));
+            return std::nullopt;
+        }
         if (key == u"cpf"_s || key == u"codigo"_s || key.contains(u"turno"_s))
             return storeStaff(row, field, key, typed);
     } else if (key == u"cgc"_s) {

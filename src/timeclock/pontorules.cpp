@@ -8,6 +8,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
+#include "shell/routines/staffpasswords.h"
 #include <QStringList>
 #include <QTime>
 
@@ -113,10 +114,8 @@ std::optional<shell::Refusal> TimeClockRules::checkPassword(const QString& name,
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return shell::Refusal{.text = u"Senha em Branco !!!"_s, .field = u"SenhaAcesso"_s};
-    QString own = hub_.sql().LookupFieldValue(u"vendedor"_s, hub_.ZivaraRede, u"nome"_s, name, u"senha"_s).trimmed();
-    if (own.isEmpty())
-        own = hub_.sql().LookupFieldValue(u"vendedor"_s, hub_.ZivaraRede, u"apelido"_s, name, u"senha"_s).trimmed();
-    if (!own.isEmpty() && own == text)
+    // The employee's own time-clock password, kept as a hash.
+    if (shell::VerifyStaffPassword(hub_.ZivaraRede, name, text))
         return std::nullopt;
     // The login's password, through the password module.
     const QString login = hub_.sql().LookupFieldValue(u"senhagr"_s, hub_.ZivaraRede, u"apelido"_s, name, u"senha"_s);

@@ -12,6 +12,7 @@
 #include "parties/staffrules.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/schemaengine.h"
+#include "shell/routines/staffpasswords.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -141,7 +142,8 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     EXPECT_EQ(texts(), QStringList{u"JOAO, Defina o Tipo !!!"_s});
     typeField(s, u"TIPO"_s, u"CAIXA"_s);
     s.Gravar->click();
-    EXPECT_EQ(value(u"select concat(tipo,'|',senha) from `%1`.vendedor where nome='CIDA'"_s), u"CAIXA|**********"_s);
+    // A new person has no password until one is typed.
+    EXPECT_EQ(value(u"select concat(tipo,'|',ifnull(senha,'')) from `%1`.vendedor where nome='CIDA'"_s), u"CAIXA|"_s);
 
     hub().setSetting(u"TipoUsuario"_s, u"SUPERVISOR"_s);
     s.openStaff({});
@@ -149,6 +151,30 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     testing_support::keepPicture(&s, u"funcionarios.png"_s);
     s.PaginasVendedor->setCurrentIndex(1);
     testing_support::keepPicture(&s, u"funcionarios-ponto.png"_s);
+}
+
+// The password typed in the register is kept as its hash; the edit shows
+// that there is one, and a save of another field keeps it.
+TEST_F(Staff, ATypedPasswordIsKeptAsItsHash)
+{
+    person(u"ANA"_s);
+    TCadastroCliente s(hub());
+    s.openStaff({});
+    s.show();
+    s.Alterar->click();
+    typeField(s, u"senha"_s, u"4321"_s);
+    s.Gravar->click();
+    const QString stored = value(u"select senha from `%1`.vendedor where nome='ANA'"_s);
+    EXPECT_TRUE(shell::IsPasswordHash(stored)) << qPrintable(stored);
+    EXPECT_FALSE(stored.contains(u"4321"_s));
+    EXPECT_TRUE(shell::CheckStaffPassword(u"4321"_s, stored).matches);
+    EXPECT_FALSE(shell::CheckStaffPassword(u"1234"_s, stored).matches);
+    EXPECT_EQ(s.staffEdits.value(u"senha"_s)->text(), u"**********"_s);
+
+    s.Alterar->click();
+    typeField(s, u"TIPO"_s, u"CAIXA"_s);
+    s.Gravar->click();
+    EXPECT_EQ(value(u"select concat(tipo,'|',senha) from `%1`.vendedor where nome='ANA'"_s), u"CAIXA|"_s + stored);
 }
 
 TEST_F(Staff, TypedDatesAmountsAndTimesAreStoredAsReadAndABadOneIsToldAndEmptied)

@@ -148,7 +148,8 @@ TEST_F(Handhelds, ListsAndQueriesKeepTheirLayout)
     net(u"insert into vendedor (nome,senha,tipo,demissao) values ('JOÃO','12','GARÇOM',null),('ANA','','GARÇOM',null),"
         "('RUI','3','GARÇOM','2020-01-01'),('LEO','4','GERENTE',null)"_s);
     request(u"pcfpalm1.txt"_s, {});
-    EXPECT_EQ(answer(u"rcf"_s), QStringList{u"JOAO"_s.leftJustified(40) + u"12"_s.leftJustified(10)});
+    // The password is no handheld's business: its field stays blank.
+    EXPECT_EQ(answer(u"rcf"_s), QStringList{u"JOAO"_s.leftJustified(50)});
 
     request(u"pcppalm1.txt"_s, {u"LOJA"_s});
     EXPECT_EQ(answer(u"rcp"_s), (QStringList{u"00123      "_s + u"CHOPP"_s.leftJustified(80) + u"UN 0     8,00  "_s,

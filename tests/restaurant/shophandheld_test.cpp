@@ -101,9 +101,10 @@ TEST_F(ShopHandhelds, ListsKeepTheirLayout)
                            u"00124"_s.leftJustified(22) + u"00124      "_s + u"LAPIS PRETO"_s.leftJustified(80) + u"UNI5     12.345,70"_s,
                            u"12 3"_s.leftJustified(22) + u"12 3       "_s + u"CLIPE"_s.leftJustified(80) + u"CX 10    1,50  "_s}));
 
-    // Salespeople with a password, not dismissed.
+    // Salespeople with a password, not dismissed; the password itself is
+    // not written.
     request(u"cxpcfpalm1.txt"_s, {});
-    EXPECT_EQ(answer(u"cxrcf"_s), QStringList{u"ANA"_s.leftJustified(40) + u"12"_s.leftJustified(10)});
+    EXPECT_EQ(answer(u"cxrcf"_s), QStringList{u"ANA"_s.leftJustified(50)});
 
     const struct {
         QStringList request;

@@ -3,7 +3,9 @@
 // data module.
 #include "hubtest.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/devices/terminals/bank.h"
+#include "platform/os/programfolder.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "restaurant/ruzavirdb.h"
@@ -15,11 +17,15 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/passwords.h"
 #include <QCoreApplication>
-#include <QHostAddress>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QSet>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QProcess>
 #include <memory>
 
 using devices::terminals::Bank;
@@ -112,6 +118,12 @@ TEST_F(Terminals, GertecLoginAndTablePrompts)
     gertec();
     type(0, u"\\r"_s);
     EXPECT_EQ(shown(0).mid(0, 2), (QStringList{u"Seja bem vindo!     "_s, u"Senha do Garcom!    "_s}));
+    // Enter alone is no password, not even of a waiter without one.
+    net(u"insert into vendedor (nome,senha) values ('ZE','')"_s);
+    Bank::instance().terminal(0).shown.clear();
+    type(0, u"\\r"_s);
+    EXPECT_EQ(shown(0), QStringList{u"Senha do Garcom!    "_s});
+    EXPECT_TRUE(Bank::instance().terminal(0).editing);
     type(0, u"99\\r"_s);
     EXPECT_TRUE(shown(0).contains(u"Senha incorreta     "_s));
     EXPECT_TRUE(display(0).startsWith(u"Senha do Garcom!"_s));
@@ -257,6 +269,9 @@ TEST_F(Terminals, Tr100OrderLinesAreAnswered)
         {"8;123:1", u"Mesa nao Existe "_s},
         {"8;F123:1", u"Produto inexiste"_s},
         {"5;F123:1", u"Produto inexiste"_s},
+        // A ":" before the ";" ends no product code: nothing is posted.
+        {"5:1;123", u"Produto inexiste"_s},
+        {"5", u"Produto inexiste"_s},
     };
     for (const auto& c : cases) {
         Bank::instance().sendMessage(0, c.message);
@@ -353,6 +368,34 @@ TEST_F(Terminals, Rs485DialoguePostsConfirmedItems)
               (QStringList{u"  00123 CHOPP = 2"_s, u"  00012 X-SALADA = 1"_s, u"  00123 CHOPP = 2"_s}));
 }
 
+// Enter alone logs nobody in, not even a waiter without a password; a
+// password of an older version, kept as typed, logs in and is kept as its
+// hash from then on, and a hashed one logs in.
+TEST_F(Terminals, Rs485RefusesAnEmptyPasswordAndTakesTheHashedOnes)
+{
+    net(u"insert into vendedor (nome,senha) values ('ZE',''),('RUI',null)"_s);
+    net(u"update vendedor set senha="_s + db::quote(shell::HashPassword(u"77"_s)) + u" where nome='MARIA'"_s);
+    TMicroTerminalConcentrador rs485(db(), TMicroTerminalConcentrador::Line::Rs485);
+    for (const QString& typed : {u"\\r"_s, u"   \\r"_s}) {
+        Bank::instance().terminal(0).shown.clear();
+        serve(rs485, 0, typed);
+        EXPECT_TRUE(shown(0).contains(u" Senha em Branco !!!! "_s)) << typed.toStdString();
+        EXPECT_TRUE(display(0).startsWith(u"Garcom: "_s)) << display(0).toStdString();
+    }
+    serve(rs485, 0, u"1234\\r"_s);
+    EXPECT_TRUE(display(0).startsWith(u"Numero da Mesa: "_s));
+    const QString stored = rows(u"select senha from vendedor where nome='JOAO'"_s).value(0);
+    EXPECT_TRUE(shell::IsPasswordHash(stored)) << stored.toStdString();
+    serve(rs485, 1, u"77\\r0007"_s);
+    serve(rs485, 1, u"123\\r1\\r\\r\\rS"_s);
+    EXPECT_EQ(rows(u"select vendedor from vendadet"_s), QStringList{u"MARIA"_s});
+    // The hash kept logs in again, and a wrong password is still refused.
+    serve(rs485, 0, u".\\r1234\\r"_s);
+    EXPECT_TRUE(display(0).startsWith(u"Numero da Mesa: "_s));
+    serve(rs485, 2, u"12345\\r"_s);
+    EXPECT_TRUE(shown(2).contains(u" Senha Incorreta !!!! "_s));
+}
+
 TEST_F(Terminals, Rs485TablesOfASectorAndTheShopProfile)
 {
     net(u"insert into mesas (mesa,situacao,numerovenda,empresa,setor,garcompadrao) values ('011','L','','LOJA','A','MARIA')"_s);
@@ -385,30 +428,91 @@ TEST_F(Terminals, TcpConcentratorServesItsTerminalsAndPreAccounts)
               (QStringList{u"00123|16"_s, u"TXSERVICO|1,6"_s}));
 }
 
-// What termsim sends over the loopback port: keys typed, the display read back.
-TEST_F(Terminals, TermsimTypesAndReadsOverTheLoopback)
+// The sockets of this process that listen for TCP connections.
+int listeningTcpSockets()
+{
+    QSet<QString> mine;
+    for (const QFileInfo& fd : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::Files | QDir::System))
+        if (const QString target = fd.symLinkTarget().section(u'/', -1); target.startsWith(u"socket:["_s))
+            mine.insert(target.mid(8).chopped(1));
+    int listening = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> cols = line.simplified().split(' ');
+            if (cols.size() > 9 && cols[3] == "0A" && mine.contains(QString::fromLatin1(cols[9])))
+                ++listening;
+        }
+    }
+    return listening;
+}
+
+// What termsim sends over the bank's socket: keys typed, the display read
+// back; the socket, in the program folder, is its user's only, no TCP port
+// listens, and a line longer than a command drops the connection.
+TEST_F(Terminals, TermsimTypesAndReadsOverAPrivateSocket)
 {
     gertec();
-    ASSERT_TRUE(Bank::instance().listen(0));
-    QTcpServer* server = Bank::instance().findChild<QTcpServer*>();
-    ASSERT_TRUE(server && server->isListening());
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    const QString folder = os::inFolder(os::programFolder(), u"termsim"_s);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));   // left open by someone
+    const int tcpBefore = listeningTcpSockets();
+    ASSERT_TRUE(Bank::instance().listen());
+    const QString path = Bank::defaultSocketPath();
+    EXPECT_EQ(path, folder + u"/bank"_s);
+    EXPECT_EQ(listeningTcpSockets(), tcpBefore);
+    EXPECT_EQ(tcpBefore, 0);
+    constexpr QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(folder).permissions() & others, QFile::Permissions());
+    EXPECT_TRUE(QFileInfo(folder).permissions() & QFile::WriteOwner);
+    EXPECT_EQ(QFileInfo(path).permissions() & others, QFile::Permissions());
+
+    // The tool itself, as a shop runs it.
+    const auto termsim = [this](const QStringList& args) {
+        QProcess tool;
+        QSignalSpy done(&tool, &QProcess::finished);
+        tool.start(qEnvironmentVariable("ZIVARA_TERMSIM_TOOL"), args);
+        EXPECT_TRUE(done.wait(20000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        settle();
+        return tool.readAllStandardOutput();
+    };
+    termsim({u"type"_s, u"4"_s, u"\\r"_s});
+    EXPECT_EQ(termsim({u"show"_s, u"4"_s}), "Senha do Garcom!    \n                    \n");
+
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    ASSERT_TRUE(socket.waitForConnected(5000));
     const auto ask = [&](const QByteArray& command) {
         socket.write(command + "\n");
         QByteArray reply;
-        QSignalSpy ready(&socket, &QTcpSocket::readyRead);
+        QSignalSpy ready(&socket, &QLocalSocket::readyRead);
         while (!reply.endsWith("\n.\n") && reply != ".\n") {
-            if (!socket.bytesAvailable())
+            if (!socket.bytesAvailable()) {
                 EXPECT_TRUE(ready.wait());
+            }
             reply += socket.readAll();
         }
         return reply;
     };
-    ask("type 4 \\r");
-    settle();
     EXPECT_EQ(ask("show 4"), "Senha do Garcom!    \n                    \n.\n");
     EXPECT_EQ(ask("nonsense 4").left(1), "?");
+
+    // A command up to the limit is read; a longer line, ended or not, drops
+    // the peer, and the bank takes the next one.
+    EXPECT_EQ(ask("order 4 " + QByteArray(devices::terminals::kCommandLine - 8, 'x')), ".\n");
+    for (const QByteArray& flood : {QByteArray(devices::terminals::kCommandLine + 1, 'x') + "\n", QByteArray(100000, 'x')}) {
+        QLocalSocket peer;
+        peer.connectToServer(path);
+        ASSERT_TRUE(peer.waitForConnected(5000));
+        QSignalSpy gone(&peer, &QLocalSocket::disconnected);
+        peer.write(flood);
+        EXPECT_TRUE(gone.wait(10000));
+    }
+    EXPECT_EQ(ask("show 4").right(2), ".\n");
 }
 
 } // namespace

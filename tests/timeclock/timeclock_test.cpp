@@ -12,6 +12,7 @@
 #include "shell/routines/office.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/routines/passwords.h"
+#include "shell/routines/staffpasswords.h"
 #include "timeclock/pontoeletronico.h"
 #include "timeclock/pontorules.h"
 #include <QComboBox>
@@ -166,6 +167,12 @@ TEST_F(TimeClock, TheFirstPunchBuildsTheMonthAndFillsTheSlotsInOrderUpToFour)
     // A Tuesday of her schedule.
     EXPECT_EQ(value(u"select entradaprevistaturnoum from `%1`.ponto where usuario='ANA' and data='2025-03-18'"_s), u"08:00:00"_s);
     EXPECT_EQ(punched(u"ANA"_s, u"2025-03-18"_s), u"08:02:00|||"_s);
+    // Her password, left in clear by an older version, is now its hash; the
+    // punches below and a waiter's terminal still take it.
+    const QString stored = value(u"select senha from `%1`.vendedor where apelido='ANA'"_s);
+    EXPECT_TRUE(shell::IsPasswordHash(stored)) << qPrintable(stored);
+    EXPECT_FALSE(stored.contains(u"1234"_s));
+    EXPECT_EQ(shell::FindStaffByPassword(hub().ZivaraRede, u"1234"_s).name, u"ANA MARIA"_s);
     // A correction of the entry does not take the punched slot's place.
     exec(u"update `%1`.ponto set correcaoentradaturnodois='13:00' where usuario='ANA' and data='2025-03-18'"_s);
     for (const char* time : {"12:01", "13:05", "17:59"}) {
@@ -203,6 +210,30 @@ TEST_F(TimeClock, PasswordsTheOwnTheLoginsAndTheRefused)
     punch(u"BETO"_s, u"segredo"_s);
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << lastBox().toStdString();
     EXPECT_EQ(punched(u"BETO"_s, u"2025-03-18"_s), u"08:02:00|||"_s);
+}
+
+// A database of an older version: the column of ten characters, the
+// passwords as typed and the register's stand-in for "none yet". The
+// upgrade widens the column and keeps hashes only, and the same passwords
+// still punch.
+TEST_F(TimeClock, AnUpgradeHashesTheClearPasswordsAndTheyStillPunch)
+{
+    ASSERT_TRUE(exec(u"alter table `%1`.vendedor modify senha varchar(10)"_s));
+    ASSERT_TRUE(exec(u"update `%1`.vendedor set senha='**********' where apelido='BETO'"_s));
+    hub().schema().RebuildTable(u"vendedor"_s, false);
+    EXPECT_EQ(value(u"select character_maximum_length from information_schema.columns where table_schema='%1' "
+                    u"and table_name='vendedor' and column_name='senha'"_s),
+              u"200"_s);
+    EXPECT_EQ(value(u"select concat(apelido,'|',ifnull(senha,'')) from `%1`.vendedor where apelido='BETO'"_s), u"BETO|"_s);
+    for (const QString& who : {u"ANA"_s, u"CARLA"_s})
+        EXPECT_TRUE(shell::IsPasswordHash(value(u"select senha from `%1`.vendedor where apelido='"_s + who + u"'"_s)))
+            << qPrintable(who);
+    punch(u"ANA"_s, u"1234"_s);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << lastBox().toStdString();
+    EXPECT_EQ(punched(u"ANA"_s, u"2025-03-18"_s), u"08:02:00|||"_s);
+    // The stand-in is no password: BETO's login's still is.
+    punch(u"BETO"_s, u"**********"_s);
+    EXPECT_EQ(lastBox(), u"Senha Incorreta para [BETO] !!!"_s);
 }
 
 TEST_F(TimeClock, AWorkstationOutsideTheListShowsTheSheetOnly)

@@ -1,37 +1,44 @@
 // termsim: the waiters' micro-terminals of a running program, from the
-// outside. The program's terminal bank listens on the loopback port given by
-// ZIVARA_TERMSIM_PORT; termsim sends it one command and prints the answer.
-//   termsim [--port P] show T           the two display lines of terminal T
-//   termsim [--port P] log T            what terminal T showed
-//   termsim [--port P] type T KEYS      keys typed ("\r" ENTER, "\e" ESC, "\b" backspace)
-//   termsim [--port P] order T LINE     an order line ("5;123:2") sent by terminal T
-//   termsim [--port P] answers T        the answers terminal T received
+// outside. The program's terminal bank, with ZIVARA_TERMSIM set, listens on
+// a local socket in the program folder ("termsim/bank") that its user alone
+// may reach; termsim sends it one command and prints the answer.
+//   termsim [--socket PATH] show T           the two display lines of terminal T
+//   termsim [--socket PATH] log T            what terminal T showed
+//   termsim [--socket PATH] type T KEYS      keys typed ("\r" ENTER, "\e" ESC, "\b" backspace)
+//   termsim [--socket PATH] order T LINE     an order line ("5;123:2") sent by terminal T
+//   termsim [--socket PATH] answers T        the answers terminal T received
+#include "platform/os/programfolder.h"
 #include <QCoreApplication>
-#include <QHostAddress>
+#include <QLocalSocket>
 #include <QStringList>
-#include <QTcpSocket>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int port = qEnvironmentVariableIntValue("ZIVARA_TERMSIM_PORT");
-    if (args.size() >= 2 && args[0] == QLatin1String("--port")) {
-        port = args[1].toInt();
+    QString path = os::inFolder(os::inFolder(os::programFolder(), QStringLiteral("termsim")), QStringLiteral("bank"));
+    if (args.size() >= 2 && args[0] == QLatin1String("--socket")) {
+        path = args[1];
         args = args.mid(2);
     }
-    if (args.size() < 2 || port <= 0) {
-        std::fputs("termsim [--port P] show|log|answers T | type|order T TEXT\n", stderr);
+    if (args.size() < 2) {
+        std::fputs("termsim [--socket PATH] show|log|answers T | type|order T TEXT\n", stderr);
         return 2;
     }
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    // The program reads one line of at most 4096 bytes and drops a longer one.
+    const QByteArray command = args.join(QLatin1Char(' ')).toUtf8();
+    if (command.size() > 4096) {
+        std::fputs("termsim: a command holds at most 4096 bytes\n", stderr);
+        return 2;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(path);
     if (!socket.waitForConnected(5000)) {
-        std::fprintf(stderr, "termsim: no program listens on port %d\n", port);
+        std::fprintf(stderr, "termsim: no program listens on %s (start it with ZIVARA_TERMSIM=1)\n", qPrintable(path));
         return 1;
     }
-    socket.write((args.join(QLatin1Char(' ')) + QLatin1Char('\n')).toUtf8());
+    socket.write(command + '\n');
     while (socket.waitForReadyRead(5000) || socket.canReadLine()) {
         while (socket.canReadLine()) {
             QByteArray line = socket.readLine();

@@ -11,6 +11,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/staffpasswords.h"
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -325,18 +326,20 @@ void TMicroTerminalConcentrador::TestaSenha(int t)
 {
     Term& term = terms_[size_t(t)];
     term.password = term.field.value;
-    if (line_ == Line::Tcp && term.password.trimmed().isEmpty()) {
+    const bool tcp = line_ == Line::Tcp;
+    // Enter alone is no password, on either line: nobody logs in by it.
+    if (term.password.trimmed().isEmpty()) {
         term.waiter.clear();
-        refuse(t, u"Senha em Branco !!!! "_s, 0, -5);
+        refuse(t, tcp ? u"Senha em Branco !!!! "_s : u" Senha em Branco !!!! "_s, 1000, -5);
         return;
     }
-    db::Query q;
-    if (firstConcentratorRow(hub_, q, u"select nome from vendedor where senha="_s + db::quote(term.password))) {
-        term.waiter = q.field(0).asString();
+    const shell::StaffLogin staff = shell::FindStaffByPassword(hub_.ZivaraRede, term.password);
+    if (staff.found) {
+        term.waiter = staff.name;
         term.state = 0;
     } else {
         term.waiter.clear();
-        refuse(t, line_ == Line::Tcp ? u"Senha Incorreta !!!! "_s : u" Senha Incorreta !!!! "_s, 1000, -5);
+        refuse(t, tcp ? u"Senha Incorreta !!!! "_s : u" Senha Incorreta !!!! "_s, 1000, -5);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/staffpasswords.h"
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QTimer>
@@ -332,18 +333,23 @@ void TMicroTerminalGertec::onPassword(int t)
     char buffer[256];
     pmtg().mt_geteditstring(t, buffer);
     term.input += QString::fromLatin1(buffer);
-    if (term.input.isEmpty() || term.input == u"*"_s) {
+    if (term.input == u"*"_s) {
         term.input.clear();
+        return;
+    }
+    // Enter alone (or blanks) is no password: the login asks again.
+    if (term.input.trimmed().isEmpty()) {
+        term.input.clear();
+        login(t);
         return;
     }
     const QString password = term.input;
     term.input.clear();
-    db::Query q;
-    bool failed = false;
-    if (firstGertecRow(hub_, q, u"select nome from vendedor where senha="_s + db::quote(password), &failed)) {
-        term.waiter = q.field(0).asString();
+    const shell::StaffLogin staff = shell::FindStaffByPassword(hub_.ZivaraRede, password);
+    if (staff.found) {
+        term.waiter = staff.name;
         tablePrompt(t);
-    } else if (failed) {
+    } else if (staff.failed) {
         login(t);
     } else {
         message(t, u"Senha incorreta     "_s);

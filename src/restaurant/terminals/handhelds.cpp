@@ -1,5 +1,6 @@
 #include "restaurant/terminals/handhelds.h"
 #include "restaurant/terminals/handheldfiles.h"
+#include "restaurant/terminals/requestlines.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -42,11 +43,6 @@ QString& rememberedCompany()
     return company;
 }
 
-QString requestField(const QString& line, int from, int to)
-{
-    return line.mid(from - 1, to - from + 1);
-}
-
 struct HandheldExchange : HandheldFolder {
     TRuzavirDb& db;
     shell::HubContext& hub;
@@ -61,18 +57,12 @@ struct HandheldExchange : HandheldFolder {
 
 void PostHandheldItems(const HandheldExchange& x, const QStringList& request)
 {
-    QStringList lines;
-    for (const QString& line : request) {
-        if (line.trimmed().isEmpty())
-            break;
-        lines << line;
-    }
+    const QList<HandheldItemLine> lines = readHandheldOrder(request);
     if (lines.isEmpty())
         return x.answer(u"rii"_s, {});
-    const QString first = lines.first();
-    const QString table = shell::FormatZeroPadded(shell::ParseIntegerText(requestField(first, 1, 3)), 3);
-    const QString waiter = requestField(first, 4, 43).trimmed();
-    const QString code = requestField(first, 50, 60).trimmed();
+    const QString table = lines.first().table;
+    const QString waiter = lines.first().waiter;
+    const QString code = lines.first().code;
     db::Query q;
     if (!x.row(q, u"select mesa,empresa,garcompadrao,situacao from mesas where mesa="_s + db::quote(table) + u" limit 1"_s))
         return x.answer(u"rii"_s, {u"Mesa ["_s + table + u"] nao Existe !!!"_s});
@@ -111,29 +101,25 @@ void PostHandheldItems(const HandheldExchange& x, const QStringList& request)
     reply = u"Nao Concluido !!!"_s;
     const QString postingCompany = company.isEmpty() ? x.defaultCompany() : company;
     bool opened = false;
-    for (const QString& line : lines) {
+    for (const HandheldItemLine& line : lines) {
         if (billed()) {
             reply = billedText;
             continue;
         }
         reply = u"Feito !!!"_s;
-        const QString lineWaiter = requestField(line, 4, 43).trimmed();
         if (!opened) {
             QString numero;
-            x.db.CriaVendaPocket(lineWaiter, table, requestField(line, 61, 120).trimmed(), postingCompany, numero);
+            x.db.CriaVendaPocket(line.waiter, table, line.customer, postingCompany, numero);
             opened = true;
         }
-        x.db.LancarVendaTerminal(lineWaiter, table, requestField(line, 50, 60).trimmed(), requestField(line, 44, 49).trimmed(),
-                                 requestField(line, 121, 220).trimmed(), postingCompany, 0);
+        x.db.LancarVendaTerminal(line.waiter, table, line.code, line.quantity, line.note, postingCompany, 0);
     }
     finish();
 }
 
 void PrintHandheldPreAccount(const HandheldExchange& x, const QStringList& request)
 {
-    const QString line = request.value(0);
-    const QString table = shell::FormatZeroPadded(shell::ParseIntegerText(requestField(line, 1, 3)), 3);
-    const qint64 people = shell::ParseIntegerText(requestField(line, 44, 46));
+    const auto [table, people] = readHandheldPreAccount(request);
     if (!shell::cfg::isOn(x.hub, shell::cfg::networkOption::QtdePessoasObrigatorio) && people == 0) {
         x.audit(u"Pocket falta quantidade de pessoas na Pré Conta Mesa "_s + table);
         return x.answer(u"rpc"_s, {u"Falta Quantidade de Pessoas !!!"_s});
@@ -223,10 +209,7 @@ MovedSale movedSale(const HandheldExchange& x, const QString& numero)
 
 void CancelHandheldItem(const HandheldExchange& x, const QStringList& request)
 {
-    const QString line = request.value(0);
-    const QString table = requestField(line, 1, 3);
-    const double quantity = shell::ParseFloatText(requestField(line, 4, 9));
-    const QString code = requestField(line, 10, 20).trimmed();
+    const auto [table, quantity, code] = readHandheldItemCancel(request);
     x.audit(u"Pocket Cancelar Item "_s + code + u" Mesa "_s + table);
     if (table.trimmed().isEmpty())
         return x.answer(u"rei"_s, {QString()});
@@ -260,8 +243,8 @@ void MoveHandheldTable(const HandheldExchange& x, const QStringList& request)
 {
     if (!shell::cfg::isOn(x.hub, shell::cfg::localOption::ruzavirpockettransferenciamesa))
         return x.answer(u"rtm"_s, {u"Trocar Mesa Bloqueado !!!"_s});
-    const QString line = request.value(0);
-    const QString origem = requestField(line, 1, 3), destino = requestField(line, 4, 6);
+    const HandheldMove move = readHandheldMove(request);
+    const QString &origem = move.origem, &destino = move.destino;
     x.audit(u"Pocket Troca Mesa Origem="_s + origem + u" Destino="_s + destino);
     const HandheldTable from = handheldTable(x, origem), to = handheldTable(x, destino);
     if (const QString refusal = moveRefusal(origem, from, destino, to); !refusal.isEmpty())
@@ -286,11 +269,9 @@ void MoveHandheldTable(const HandheldExchange& x, const QStringList& request)
 
 void MoveHandheldItem(const HandheldExchange& x, const QStringList& request)
 {
-    const QString line = request.value(0);
-    const QString origem = requestField(line, 1, 3), destino = requestField(line, 4, 6);
-    double quantity = shell::ParseFloatText(requestField(line, 7, 10));
-    const QString code = requestField(line, 11, 21).trimmed();
-    const QString waiter = requestField(line, 22, 61).trimmed();
+    const HandheldMove move = readHandheldMove(request);
+    const QString &origem = move.origem, &destino = move.destino, &code = move.code, &waiter = move.waiter;
+    double quantity = move.quantity;
     x.audit(u"Pocket Troca Item Código "_s + code + u" Mesa Origem="_s + origem + u" Destino="_s + destino);
     const HandheldTable from = handheldTable(x, origem), to = handheldTable(x, destino);
     if (const QString refusal = moveRefusal(origem, from, destino, to); !refusal.isEmpty())
@@ -372,13 +353,14 @@ void SendWaiterList(const HandheldExchange& x)
     x.audit(u"Pocket Carga Funcionário"_s);
     db::Query q;
     x.hub.sql().OpenQueryRetrying(q, x.hub.ZivaraRede,
-                                  u"select nome,senha from vendedor where coalesce(senha,'')<>'' and tipo="_s
+                                  u"select nome from vendedor where coalesce(senha,'')<>'' and tipo="_s
                                       + db::quote(u"GARÇOM"_s) + u" and demissao is null and coalesce(nome,'')<>'' order by nome"_s,
                                   false);
+    // The passwords are kept as hashes, which no handheld could compare and
+    // no file in the exchange folder should hold: the field goes blank.
     QStringList records;
     for (q.first(); !q.eof(); q.next())
-        records << shell::RemoveAccents(q.field(0).asString()).leftJustified(40)
-                       + shell::RemoveAccents(q.field(1).asString()).leftJustified(10);
+        records << shell::RemoveAccents(q.field(0).asString()).leftJustified(40) + QString(10, u' ');
     x.answer(u"rcf"_s, records);
 }
 

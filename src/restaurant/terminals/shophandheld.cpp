@@ -92,13 +92,15 @@ void SendSellerList(const ShopExchange& x)
 {
     x.audit(x.moduleName(), u"Carga Funcionário"_s);
     db::Query q;
-    if (!x.open(q, u"select nome,senha from vendedor where tipo="_s + db::quote(u"VENDEDOR"_s) + u" and coalesce(senha,'')<>'' and "
+    if (!x.open(q, u"select nome from vendedor where tipo="_s + db::quote(u"VENDEDOR"_s) + u" and coalesce(senha,'')<>'' and "
                    u"(demissao is null or demissao='0000-00-00') order by nome"_s))
         return;
+    // The passwords are kept as hashes, which no handheld could compare and
+    // no file in the exchange folder should hold: the field goes blank.
     QStringList records;
     for (q.first(); !q.eof(); q.next())
         if (const QString name = cleaned(q.textOf(u"nome"_s)); !name.isEmpty())
-            records << name.leftJustified(40) + cleaned(q.textOf(u"senha"_s)).leftJustified(10);
+            records << name.leftJustified(40) + QString(10, u' ');
     x.answer(u"cxrcf"_s, records);
 }
 

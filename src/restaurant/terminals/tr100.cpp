@@ -4,6 +4,7 @@
 #include "platform/devices/terminals/ca100.h"
 #include "platform/ui/messagebox.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/terminals/requestlines.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -89,7 +90,7 @@ void TMicroterminalTr100::Timer1Timer()
         char buffer[250];
         if (ca100().ReadFromTerm(t, buffer) <= 0)
             continue;
-        lastMessage_[size_t(t)] = QString::fromLatin1(buffer, qsizetype(qstrnlen(buffer, sizeof buffer)));
+        lastMessage_[size_t(t)] = tr100Message(buffer, sizeof buffer);
         lastAnswer_[size_t(t)] = ProcessTr100Order(lastMessage_[size_t(t)]);
         ca100().SendToTerm(t, lastAnswer_[size_t(t)].toLatin1().constData());
     }
@@ -99,14 +100,10 @@ QString TMicroterminalTr100::ProcessTr100Order(const QString& message)
 {
     shell::HubContext& hub = db_.hub();
     QString answer = u"OK"_s;
-    const qsizetype semicolon = message.indexOf(u';');
-    const qsizetype colon = message.indexOf(u':');
-    const QString table = shell::FormatZeroPadded(shell::ParseIntegerText(message.left(semicolon).trimmed()), 3);
-    QString code = semicolon < 0 ? QString() : message.mid(semicolon + 1, colon < 0 ? -1 : colon - semicolon - 1).trimmed();
-    QString quantity = colon < 0 ? QString() : message.mid(colon + 1, 15).trimmed();
-    const qsizetype dot = quantity.indexOf(u'.');
-    if (dot >= 0)
-        quantity[dot] = u',';
+    const Tr100Order order = readTr100Order(message);
+    const QString& table = order.table;
+    const QString& code = order.code;
+    const QString& quantity = order.quantity;
 
     db::Query q;
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select situacao from mesas where mesa="_s + db::quote(table) + u" limit 1"_s, false)

@@ -27,7 +27,7 @@ const std::vector<ReferenceTable>& tabelasFornecedoresTables()
          "FoneResidencial varchar(40); FoneComercial varchar(40); admissao date; Cidade varchar(30); "
          "Estado varchar(40); Aniversario date; Historico varchar(60); Tipo varchar(20); "
          "Saldo double(16,4); Credito double(16,4); Cliente varchar(60); Codigo varchar(4); "
-         "senha varchar(10); dadosbancarios varchar(40); demissao date; DataPeriodico date; "
+         "senha varchar(200); dadosbancarios varchar(40); demissao date; DataPeriodico date; "
          "SituacaoSaude varchar(20); Salario double(16,4); Foto longblob; Setor varchar(30); perfil blob; "
          "FeriasInicio date; FeriasFim date; ExibirAgendaVisita varchar(1); "
          "RegistraPontoEletronico varchar(1); SegEntradaturnoum time; SegSaidaturnoum time; "

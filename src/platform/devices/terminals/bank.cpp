@@ -1,7 +1,10 @@
 #include "platform/devices/terminals/bank.h"
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include "platform/os/programfolder.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <unistd.h>
 
 namespace devices::terminals {
 
@@ -11,21 +14,58 @@ Bank& Bank::instance()
     return *bank;
 }
 
-Bank::Bank()
+namespace {
+
+bool switchedOn(const char* name)
 {
-    bool ok = false;
-    const int port = qEnvironmentVariableIntValue("ZIVARA_TERMSIM_PORT", &ok);
-    if (ok && port > 0)
-        listen(quint16(port));
+    const QByteArray value = qgetenv(name).trimmed();
+    return !value.isEmpty() && value != "0";
 }
 
-bool Bank::listen(quint16 port)
+// The socket's folder, the user's only: made so, or refused when it is
+// someone else's or stays open to the others.
+bool privateFolder(const QString& path)
 {
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (!QFileInfo::exists(path) && !QDir().mkdir(path, ownerOnly))
+        return false;
+    const QFileInfo folder(path);
+    if (!folder.isDir() || folder.isSymLink() || folder.ownerId() != ::geteuid())
+        return false;
+    if ((folder.permissions() & others) != 0 && !QFile::setPermissions(path, ownerOnly))
+        return false;
+    return (QFileInfo(path).permissions() & others) == 0;
+}
+
+} // namespace
+
+Bank::Bank()
+{
+    if (switchedOn("ZIVARA_TERMSIM") || switchedOn("ZIVARA_TERMSIM_PORT"))
+        listen();
+}
+
+QString Bank::defaultSocketPath()
+{
+    return os::inFolder(os::inFolder(os::programFolder(), QStringLiteral("termsim")), QStringLiteral("bank"));
+}
+
+bool Bank::listen(const QString& path)
+{
+    if (server_ && server_->isListening())
+        return server_->fullServerName() == path;
+    if (!privateFolder(QFileInfo(path).absolutePath()))
+        return false;
     if (!server_) {
-        server_ = new QTcpServer(this);
-        connect(server_, &QTcpServer::newConnection, this, &Bank::serve);
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(server_, &QLocalServer::newConnection, this, &Bank::serve);
     }
-    return server_->isListening() || server_->listen(QHostAddress::LocalHost, port);
+    // A socket left by a run that ended without closing it.
+    QLocalServer::removeServer(path);
+    return server_->listen(path);
 }
 
 Terminal& Bank::terminal(int t)
@@ -157,11 +197,24 @@ void Bank::answer(int t, const QString& text)
 
 void Bank::serve()
 {
-    while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                const QString line = QString::fromUtf8(socket->readLine()).trimmed();
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // The buffer holds one command line and its end, no more: a peer
+        // that sends a longer line is dropped.
+        socket->setReadBufferSize(kCommandLine + 1);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            while (socket->state() == QLocalSocket::ConnectedState) {
+                if (!socket->canReadLine()) {
+                    if (socket->bytesAvailable() > kCommandLine)
+                        socket->abort();
+                    return;
+                }
+                const QByteArray raw = socket->readLine(kCommandLine + 2);
+                if (!raw.endsWith('\n') || raw.size() > kCommandLine + 1) {
+                    socket->abort();
+                    return;
+                }
+                const QString line = QString::fromUtf8(raw).trimmed();
                 // A line of the answer that begins with "." gets one more.
                 QString reply;
                 const QString out = command(line);

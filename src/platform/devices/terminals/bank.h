@@ -8,8 +8,12 @@
 //
 // The device side (a waiter at the keypad, `tools/termsim`, a test) types
 // keys and sends messages; the program side reads them through a facade.
-// With ZIVARA_TERMSIM_PORT set, the bank listens on that loopback port for
-// termsim's commands, one line each, answered by lines and a "." line:
+// With ZIVARA_TERMSIM set (or ZIVARA_TERMSIM_PORT, as older set-ups have it),
+// the bank listens for termsim's commands on a local socket in the program
+// folder, "termsim/bank", that the user who runs the program alone may
+// reach (the folder is his only, the socket too): no network port is
+// opened. One command a line of at most kCommandLine bytes (a longer one
+// drops the connection), answered by lines and a "." line:
 //   show T            the two display lines
 //   log T             what terminal T showed, a text a line
 //   type T TEXT       the keys of TEXT ("\r" ENTER, "\e" ESC, "\b" backspace)
@@ -21,12 +25,14 @@
 #include <deque>
 #include <map>
 
-class QTcpServer;
+class QLocalServer;
 
 namespace devices::terminals {
 
 inline constexpr int kColumns = 20;
 inline constexpr int kLines = 2;
+// The longest command line termsim may send.
+inline constexpr qint64 kCommandLine = 4096;
 
 struct Terminal {
     QString lines[kLines] = {QString(kColumns, u' '), QString(kColumns, u' ')};
@@ -80,8 +86,11 @@ public:
 
     // Forgets every terminal and restores the line.
     void reset();
-    // Listens on the loopback `port` for termsim's commands.
-    bool listen(quint16 port);
+    // The socket the bank listens on when the simulator is on.
+    static QString defaultSocketPath();
+    // Listens for termsim's commands on the local socket `path` (its folder
+    // made the user's only); false when it cannot.
+    bool listen(const QString& path = defaultSocketPath());
 
 signals:
     void keyPressed(int t);
@@ -93,7 +102,7 @@ private:
     void serve();
     QString command(const QString& line);
     std::map<int, Terminal> terminals_;
-    QTcpServer* server_ = nullptr;
+    QLocalServer* server_ = nullptr;
 };
 
 // "\r", "\e" and "\b" in a typed text made ENTER, ESC and backspace.
