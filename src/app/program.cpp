@@ -67,6 +67,8 @@ Program::Program(const QString& folder)
 
 Program::~Program()
 {
+    // The fiscal front was made on this hub: it goes first.
+    fiscal::endFront();
     data_.reset();
     messenger_.reset();
     menu_.reset();

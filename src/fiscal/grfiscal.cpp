@@ -1266,6 +1266,8 @@ void registerScreens()
     });
 }
 
+void endFront() { delete internal::TGrRotinaFiscal::instance(); }
+
 bool CapturaSerial(shell::HubContext& hub)
 {
     return onFront(hub, [](internal::FrontRoutines& f) { return f.CapturaSerial(); });

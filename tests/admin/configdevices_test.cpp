@@ -121,6 +121,34 @@ TEST_F(ConfigDevices, FiscalPrinterModels)
     ui::clearProgramEnd();
 }
 
+TEST_F(ConfigDevices, ArrowsPassingOverAModelThatRestartsTakeItOnlyWhenTheListIsLeft)
+{
+    exec(QStringLiteral("update configgrl set impressorafiscal='', identificacaofiscal=''"));
+    open();
+    go(QStringLiteral("Impressora Fiscal"));
+    ui::MessageBoxScript::clear();
+    QComboBox* box = screen_->CbFiscal;
+    choose(box, QStringLiteral("Bematech - MP20-FI"));
+    const int restarting = box->findText(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_GT(restarting, 1);
+    // Down over the closed list, past the restarting model and one beyond.
+    box->setFocus();
+    while (box->currentIndex() <= restarting)
+        QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_FALSE(ui::programEndRequested()) << "a model passed over is no choice";
+    EXPECT_TRUE(shownTexts().isEmpty());
+    QTest::keyClick(box, Qt::Key_Up);
+    ASSERT_EQ(box->currentText(), QStringLiteral("Bematech - MP2100 TH FI"));
+    EXPECT_EQ(value(QStringLiteral("select impressorafiscal from configgrl")), QString());
+    // Leaving the list takes the model it shows.
+    edit(QStringLiteral("portafiscal"))->setFocus();
+    EXPECT_TRUE(ui::programEndRequested());
+    EXPECT_EQ(value(QStringLiteral("select impressorafiscal from configgrl")), QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QStringLiteral("reinicializar o sistema")));
+    ui::clearProgramEnd();
+}
+
 TEST_F(ConfigDevices, ACapturedPrinterLocksTheModelAndPafHidesIt)
 {
     exec(QStringLiteral("update configgrl set impressorafiscal='Daruma FS600', identificacaofiscal='BE0909SC95611234'"));

@@ -14,7 +14,11 @@
 #include "shell/hub/context.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -23,6 +27,7 @@
 #include <QPushButton>
 #include <QSerialPort>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace admin::internal {
 
@@ -76,6 +81,39 @@ QComboBox* TConfiguracaoGlobal::deviceList(QFormLayout* form, const QString& lab
     return boundList(form, label, &ConfigGrL, column, items);
 }
 
+namespace {
+
+// Whether the closed list is being moved by the arrow keys or the wheel: its
+// `activated` then names an entry passed over, not one chosen.
+class PassingOver : public QObject {
+public:
+    explicit PassingOver(QComboBox* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+    bool active = false;
+    // An entry was passed over and not yet taken.
+    bool pending = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel) {
+            // The keys that open the list are no passing over.
+            const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+            const bool opens = key
+                && (key->key() == Qt::Key_F4 || key->key() == Qt::Key_Space
+                    || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier)));
+            active = !opens && !box_->view()->isVisible();
+            if (active)
+                QTimer::singleShot(0, this, [this] { active = false; });
+        }
+        return false;
+    }
+
+private:
+    QComboBox* box_;
+};
+
+} // namespace
+
 void TConfiguracaoGlobal::buildDevicePages()
 {
     // Impressora Fiscal: the model box, hidden in the certified version.
@@ -95,7 +133,19 @@ void TConfiguracaoGlobal::buildDevicePages()
         DbIdentificacaoFiscal->setStyleSheet(u"lineedit-password-character: 35;"_s);
         DbIdentificacaoFiscal->setFocusPolicy(Qt::NoFocus);
         box->setVisible(shell::cfg::get(hub_.settings, shell::cfg::VersaoEspecial) != u"PAF"_s);
-        connect(CbFiscal, &QComboBox::activated, this, ui::guarded([this] { CbFiscalChange(); }));
+        // A model chosen from the list is taken at once; one reached by the
+        // arrows on the closed list when the list is left, so that passing
+        // over a model that restarts the program neither stores it nor ends it.
+        auto* passing = new PassingOver(CbFiscal);
+        connect(CbFiscal, &QComboBox::activated, this, ui::guarded([this, passing] {
+                    passing->pending = passing->active;
+                    if (!passing->active)
+                        CbFiscalChange();
+                }));
+        controls_->setAfterLeave(CbFiscal, [this, passing](QWidget*) {
+            if (std::exchange(passing->pending, false) && !ui::programEndRequested())
+                CbFiscalChange();
+        });
 
         auto* general = new QGroupBox(u" Parâmetros Gerais "_s, w);
         auto* g = NewPageForm(general);

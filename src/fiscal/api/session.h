@@ -291,6 +291,9 @@ void PegaPagamentos(shell::HubContext& hub, FiscalState& state);
 // the first time and starts the configured model's driver), and
 // "TGrRotinaFiscal.CapturaSerial" (answer "S" when the serial was stored).
 void registerScreens();
+// Ends the run's front (its driver and port) before the hub it was made on
+// goes: the program's end does it when its loop stops.
+void endFront();
 
 // The front's operations. They run on the run's front; called before any
 // activation, on the hub's configured model. A model that an operation does
