@@ -442,6 +442,10 @@ namespace {
 DumpRead readEntry(const QString& path, const QString& table, const std::function<bool(QByteArrayView)>& chunk, QString& error,
                    bool* amongOthers = nullptr)
 {
+    // An archive that cannot be read whole may hold the entry: only one
+    // read whole says it does not.
+    if (amongOthers)
+        *amongOthers = true;
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {

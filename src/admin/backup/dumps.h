@@ -82,7 +82,10 @@ bool loadRows(db::Connection& target, const QString& table, const QStringList& c
               QString& error);
 // The same for the entry `<table>.sql` of an archive that holds several
 // (an exchange package): the other entries, each of a safe name, are passed
-// over. `present` tells whether the archive holds that entry at all.
+// over. `present` tells whether the archive holds that entry at all: false
+// only for a zip read whole, of entries of safe names, none of them that
+// one (a file that is no readable zip, or holds an unsafe name, counts as
+// holding it, refused).
 bool loadEntryRows(db::Connection& target, const QString& table, const QStringList& columns, const QString& path,
                    QString& error, bool* present);
 // Whether a dump in memory holds a dump of `table` and nothing else (`name`
