@@ -564,6 +564,15 @@ DumpRead readDump(const QString& path, const QString& table, const DumpRows::Tak
     return readDumpEntry(path, table, take, error, rowCount, nullptr);
 }
 
+DumpRead readPackageEntry(const QString& path, const QString& table, const DumpRows::Take& take, QString& error, bool* present)
+{
+    bool amongOthers = true;
+    const DumpRead read = readDumpEntry(path, table, take, error, nullptr, &amongOthers);
+    if (present)
+        *present = amongOthers;
+    return read;
+}
+
 DumpRead checkArchive(const QString& path, const QString& table, QString& error, qint64* rowCount)
 {
     return readDump(path, table, {}, error, rowCount);

@@ -66,6 +66,10 @@ enum class DumpRead { Read, Damaged, Refused, Failed };
 // `rowCount`, when given, gets the number of rows read.
 DumpRead readDump(const QString& path, const QString& table, const DumpRows::Take& rows, QString& error,
                   qint64* rowCount = nullptr);
+// The same for the entry `<table>.sql` of an archive that holds several (an
+// exchange package), passing over its other entries of safe names;
+// `present` as loadEntryRows says.
+DumpRead readPackageEntry(const QString& path, const QString& table, const DumpRows::Take& rows, QString& error, bool* present);
 // Whether the archive holds a dump of `table`, rows of literal values, and
 // nothing else.
 DumpRead checkArchive(const QString& path, const QString& table, QString& error, qint64* rowCount = nullptr);
