@@ -374,6 +374,10 @@ public:
     {
         failures_ << name;
         audit(u"Arquivo Não Capturado, "_s + text(label) + u": "_s + why.left(300));
+        // A package that is no zip fails every step alike: said once.
+        if (told_.contains(why))
+            return;
+        told_.insert(why);
         const QString again = capture_ ? u"capture outra vez em Utilitários › Capturar"_s
                                        : u"receba outra vez em Receber dados das Filiais"_s;
         const QString todo = kept ? u"Peça à origem um arquivo novo e "_s + again + u"; este foi guardado na pasta ["_s
@@ -637,6 +641,7 @@ private:
     bool capture_ = false;
     QDateTime began_;
     QStringList failures_;
+    QSet<QString> told_;
 };
 
 } // namespace
