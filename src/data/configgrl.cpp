@@ -95,7 +95,7 @@ void registerWorkstationConfigurationTable(TableCatalog& catalog)
                      u"ImprimeDesc2Linhas char(1); ImprimePreco char(1); ImpressoraBarra varchar(25); "
                      u"ImprimePrecoDireitaBarra char(1); PontoBiometrico varchar(30); "
                      u"FormasImpressoraRespondidas varchar(100); PaginaInicialWeb varchar(200); TesteInternetEndereco varchar(100); "
-                     u"TesteInternetPorta int"_s,
+                     u"TesteInternetPorta int; FtpSemCriptografia varchar(1)"_s,
                  .after = addWorkstationConfigurationRow});
 }
 

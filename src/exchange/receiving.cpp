@@ -20,7 +20,9 @@
 #include "stock/api/stockrules.h"
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <functional>
@@ -59,8 +61,9 @@ public:
     }
 
     // Loads the package's dump of `table` into its staging table, made like
-    // the network table; false when the package has none (or it cannot be
-    // read: audited).
+    // the network table; false when the package has none, or when its
+    // archive is refused, damaged or unreadable (audited, and its reason
+    // kept: `refusal`).
     bool load(const QString& table)
     {
         if (const auto known = loaded_.constFind(table); known != loaded_.cend())
@@ -74,19 +77,31 @@ public:
         const QStringList columns = networkColumns(hub_, table);
         if (!connected_ || columns.isEmpty())
             return false;
+        const QString zip = perTable_ ? zip_ + u"/"_s + table + u".zip"_s : zip_;
+        if (!QFile::exists(zip))
+            return false;
         const QString staging = prefix_ + table;
         if (!package_.exec(u"create table "_s + admin::quoteName(package_.database()) + u"."_s + admin::quoteName(staging)
                            + u" like "_s + admin::quoteName(table)))
             return false;
-        bool present = false;
+        // A table's own archive holds its dump alone; a package holds one
+        // entry per table and may lack some.
+        bool present = true;
         QString error;
-        const QString zip = perTable_ ? zip_ + u"/"_s + table + u".zip"_s : zip_;
-        if (admin::loadEntryRows(connection_, staging, columns, zip, error, &present))
+        if (admin::loadEntryRows(connection_, staging, columns, zip, error, perTable_ ? nullptr : &present))
             return true;
-        if (present)
-            hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + error.left(300));
+        if (!present)
+            return false;
+        refusals_.insert(table, error);
+        hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + error.left(300));
         return false;
     }
+
+    // Why the archive of `table` could not be loaded (naming the file and,
+    // for a statement, its line); empty when it loaded or there was none.
+    QString refusal(const QString& table) const { return refusals_.value(table); }
+    // Why the last step that failed did.
+    const QString& stepError() const { return stepError_; }
 
     // The network table's columns but recno, quoted, with a prefix.
     QString columns(const QString& table, const QString& prefix = QString()) const
@@ -119,7 +134,8 @@ public:
             more();
         if (tx.commit())
             return true;
-        hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + (tx.statements().error().isEmpty() ? tx.error() : tx.statements().error()).left(300));
+        stepError_ = tx.statements().error().isEmpty() ? tx.error() : tx.statements().error();
+        hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + stepError_.left(300));
         return false;
     }
 
@@ -130,6 +146,8 @@ private:
     QString prefix_;
     bool perTable_ = false;
     QHash<QString, bool> loaded_;
+    QHash<QString, QString> refusals_;
+    QString stepError_;
     db::Connection connection_;
     bool connected_ = false;
 };
@@ -137,12 +155,29 @@ private:
 QString periodText(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); }
 
 // The exchange program removes the marker when it has finished; one that
-// never does is given up after a while.
-void waitForMarker(const QString& marker)
+// never does is given up after a while (false).
+bool waitForMarker(const QString& marker)
 {
     QDeadlineTimer deadline(std::chrono::minutes(10));
     while (QFile::exists(marker) && !deadline.hasExpired())
         ui::waitBetweenLooks(50);
+    return !QFile::exists(marker);
+}
+
+// Moves an archive that could not be taken in into the refused folder,
+// beside the ones kept before (never over them).
+void setAside(shell::HubContext& hub, const QString& path)
+{
+    if (!QFile::exists(path))
+        return;
+    const QString folder = refusedFolder(hub);
+    QDir().mkpath(folder);
+    const QFileInfo info(path);
+    QString target = folder + u"/"_s + info.fileName();
+    for (int n = 2; QFile::exists(target); ++n)
+        target = folder + u"/"_s + info.completeBaseName() + u"-"_s + QString::number(n) + u"."_s + info.suffix();
+    if (!QFile::rename(path, target) && QFile::copy(path, target))
+        QFile::remove(path);
 }
 
 } // namespace
@@ -235,10 +270,13 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
         waitForMarker(marker);
     const bool arrived = !QFile::exists(marker) && QFile::exists(zip);
     QFile::remove(marker);
+    // The exchange program's reason, when it left one.
+    const QString faults = exchangeFaults(folder);
     QString error;
     if (!arrived || !branchTakeIn(hub, zip, start, end, error)) {
-        ui::ShowMessageBox(error.isEmpty() ? u"Operação mal Sucedida, Tente Outra Vez."_s : error, u"Atenção"_s, u"ERRO"_s, 0,
-                           ui::clRed);
+        if (error.isEmpty())
+            error = u"Operação mal Sucedida, Tente Outra Vez."_s + (faults.isEmpty() ? QString() : u"\n"_s + faults);
+        ui::ShowMessageBox(error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         return;
     }
     ui::ShowMessageBox(u"Sucesso na Recepção dos Arquivos Vindo da Matriz !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clGreen);
@@ -287,7 +325,7 @@ public:
         auditLog(log);
         ledger();
         customers();
-        if (intake_.load(u"fornec"_s))
+        if (intake_.load(u"fornec"_s) || !intake_.refusal(u"fornec"_s).isEmpty())
             suppliers();
         documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Vendas"_s, .endLabel = u"Venda"_s,
                    .status = u"Incorporando Vendas"_s});
@@ -327,6 +365,29 @@ public:
             documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Vendas"_s, .endLabel = u"Venda"_s,
                        .status = u"Incorporando Vendas"_s});
     }
+
+    // A step that could not run: told on the screen with why (its file and
+    // line where the archive says), audited and counted, so that the run
+    // does not end as a success. `kept`: its archive goes to the refused
+    // folder; otherwise it was never there.
+    void fail(const QString& label, const QString& name, const QString& why, bool kept = true)
+    {
+        failures_ << name;
+        audit(u"Arquivo Não Capturado, "_s + text(label) + u": "_s + why.left(300));
+        // A package that is no zip fails every step alike: said once.
+        if (told_.contains(why))
+            return;
+        told_.insert(why);
+        const QString again = capture_ ? u"capture outra vez em Utilitários › Capturar"_s
+                                       : u"receba outra vez em Receber dados das Filiais"_s;
+        const QString todo = kept ? u"Peça à origem um arquivo novo e "_s + again + u"; este foi guardado na pasta ["_s
+                + QDir::toNativeSeparators(refusedFolder(hub_)) + u"]."_s
+                                  : u"Ponha o arquivo na pasta e "_s + again + u"."_s;
+        ui::ShowMessageBox(u"Arquivo "_s + name + u" da empresa ["_s + company_ + u"] não foi capturado: "_s + why + u"\n"_s + todo,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    }
+    // The steps that did not run, in their order.
+    const QStringList& failures() const { return failures_; }
 
 private:
     static QString timeBound(const QDate& d, const QString& time)
@@ -370,6 +431,28 @@ private:
         db::Query q(&hub_.ZivaraRede);
         return q.open(u"select 1 from "_s + intake_.staging(table) + u" s where "_s + where + u" limit 1"_s) && !q.isEmpty();
     }
+    // Whether the archive of one of the step's tables was refused (the step
+    // then failed, told).
+    bool refused(const QStringList& tables, const QString& label, const QString& name)
+    {
+        for (const QString& table : tables) {
+            intake_.load(table);
+            if (const QString why = intake_.refusal(table); !why.isEmpty()) {
+                fail(label, name, why);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Runs a step's statements; a failure is told.
+    void run(const QStringList& statements, const QString& table, const QString& label, const QString& endLabel,
+             const QString& name, const std::function<void()>& more = {})
+    {
+        if (intake_.step(statements, crashStep(table), more))
+            endRow(endLabel);
+        else
+            fail(label, name, intake_.stepError());
+    }
     QString merge(const QString& table, const QString& where, const QString& alias = QString()) const
     {
         const QString prefix = alias.isEmpty() ? QString() : alias + u"."_s;
@@ -388,6 +471,9 @@ private:
     // Delete the company's rows `where` keeps, then merge the staged ones.
     void simple(const Simple& s)
     {
+        const QString name = s.emptyName.isEmpty() ? s.label : s.emptyName;
+        if (refused({s.table}, s.label, name))
+            return;
         if (!any(s.table, s.check.isEmpty() ? s.where : s.check)) {
             if (s.writesEmpty)
                 emptyRow(s.emptyLabel, s.emptyName);
@@ -398,8 +484,7 @@ private:
         if (s.deletes)
             statements << u"delete from "_s + admin::quoteName(s.table) + u" where "_s + s.where;
         statements << merge(s.table, s.where + s.taken);
-        intake_.step(statements, crashStep(s.table));
-        endRow(s.label);
+        run(statements, s.table, s.label, s.label, name);
     }
     void cashBook()
     {
@@ -433,6 +518,8 @@ private:
     // period by their document date; a package, by either date.
     void ledger()
     {
+        if (refused({u"recpag"_s}, u"Financeiro"_s, u"Financeiro"_s))
+            return;
         if (!any(u"recpag"_s, ours_)) {
             emptyRow(u"Financeiro"_s, u"Financeiro"_s);
             return;
@@ -448,14 +535,16 @@ private:
                 + inPeriod(u"s.DataPagamento"_s, start_, end_);
         const QString settled = capture_ ? u"coalesce(n.ValorReal,0)<>0"_s : u"year(n.DataPagamento)>0"_s;
         package_.exec(u"drop table if exists "_s + take);
-        if (package_.exec(u"create table "_s + take + u" (recno int primary key) select s.recno from "_s
-                          + intake_.staging(u"recpag"_s) + u" s where s."_s + ours_ + u" and ("_s + period
-                          + u") and not exists (select 1 from recpag n where "_s + match + u" and "_s + settled + u")"_s))
-            intake_.step({u"delete n from recpag n join "_s + intake_.staging(u"recpag"_s) + u" s on "_s + match + u" join "_s
-                              + take + u" t on t.recno=s.recno"_s,
-                          merge(u"recpag"_s, u"s.recno in (select recno from "_s + take + u")"_s, u"s"_s)},
-                         crashStep(u"recpag"_s));
-        endRow(u"Financeiro"_s);
+        if (!package_.exec(u"create table "_s + take + u" (recno int primary key) select s.recno from "_s
+                           + intake_.staging(u"recpag"_s) + u" s where s."_s + ours_ + u" and ("_s + period
+                           + u") and not exists (select 1 from recpag n where "_s + match + u" and "_s + settled + u")"_s)) {
+            fail(u"Financeiro"_s, u"Financeiro"_s, hub_.ZivaraRede.lastErrorText());
+            return;
+        }
+        run({u"delete n from recpag n join "_s + intake_.staging(u"recpag"_s) + u" s on "_s + match + u" join "_s + take
+                 + u" t on t.recno=s.recno"_s,
+             merge(u"recpag"_s, u"s.recno in (select recno from "_s + take + u")"_s, u"s"_s)},
+            u"recpag"_s, u"Financeiro"_s, u"Financeiro"_s, u"Financeiro"_s);
     }
 
     struct Documents {
@@ -470,7 +559,7 @@ private:
     void documents(const Documents& d)
     {
         const QString where = ours_ + u" and "_s + inPeriod(u"Data"_s, start_, end_) + d.kinds;
-        if (!any(d.header, where))
+        if (refused({d.header, d.detail}, d.startLabel, d.startLabel) || !any(d.header, where))
             return;
         startRow(d.startLabel, d.status);
         const bool items = intake_.load(d.detail);
@@ -495,7 +584,8 @@ private:
         if (items)
             statements << merge(d.detail, where);
         const QDateTime began = began_;
-        intake_.step(statements, crashStep(d.header), [&] {
+        const qsizetype failed = failures_.size();
+        run(statements, d.header, d.startLabel, d.endLabel, d.startLabel, [&] {
             if (counts.empty())
                 return;
             hub_.panels().ShowStatusPanel(u"Contando Estoque de ["_s + company_ + u"]"_s);
@@ -505,7 +595,8 @@ private:
                     rules.ContarEstoque(company_, std::get<0>(key), QString::number(quantity, 'f', 4).replace(u'.', u','),
                                         std::get<2>(key), std::get<1>(key));
         });
-        endRow(d.endLabel);
+        if (failures_.size() > failed)
+            return;
         const QString count = u"Contando Estoque da Empresa="_s + company_ + u" Início="_s + periodText(start_) + u" Fim="_s
             + periodText(end_);
         audit(count);
@@ -522,6 +613,8 @@ private:
     void tillAudits()
     {
         const QString where = u"s."_s + ours_ + u" and "_s + inPeriod(u"s.Data"_s, start_, end_);
+        if (refused({u"apurado"_s, u"apuradodet"_s}, u"Apuração de Caixa"_s, u"Apuração de Caixa"_s))
+            return;
         if (!any(u"apurado"_s, where)) {
             emptyRow(u"Apuração de Caixa"_s, u"Apuração de Caixa"_s);
             return;
@@ -536,8 +629,7 @@ private:
             statements << u"insert into apuradodet ("_s + intake_.columns(u"apuradodet"_s) + u") select "_s
                     + intake_.columns(u"apuradodet"_s, u"x."_s) + u" from "_s + intake_.staging(u"apuradodet"_s) + u" x join "_s
                     + closings + same;
-        intake_.step(statements, crashStep(u"apurado"_s));
-        endRow(u"Apuração de Caixa"_s);
+        run(statements, u"apurado"_s, u"Apuração de Caixa"_s, u"Apuração de Caixa"_s, u"Apuração de Caixa"_s);
     }
 
     shell::HubContext& hub_;
@@ -548,18 +640,26 @@ private:
     QString ours_;
     bool capture_ = false;
     QDateTime began_;
+    QStringList failures_;
+    QSet<QString> told_;
 };
 
 } // namespace
 
-void headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
-                      const QDate& end)
+QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
+                             const QDate& end)
 {
     ExchangePackage package(hub);
-    if (!package.create())
-        return;
+    if (!package.create()) {
+        ui::ShowMessageBox(u"Não foi possível criar o banco de dados do pacote da empresa ["_s + branch
+                               + u"]; veja o Log de Atividades e receba outra vez."_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return {u"Pacote"_s};
+    }
     Intake intake(hub, package, zipPath);
-    CompanyMerge(hub, package, intake, branch, start, end, false).branchPackage();
+    CompanyMerge merge(hub, package, intake, branch, start, end, false);
+    merge.branchPackage();
+    return merge.failures();
 }
 
 void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
@@ -581,15 +681,31 @@ void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, cons
         if (m.open(QIODevice::WriteOnly))
             m.write("\r\n");
     }
-    if (!startExchangeProgram(hub, u"MATRIZ-RECEBER-FILIAL"_s, folder, u"control.zip"_s, dialUp)) {
+    // Only the ticked branches' packages are fetched.
+    QStringList packages;
+    for (const QString& branch : branches)
+        packages << packageCompany(branch).toLower() + u".zip"_s;
+    if (!startExchangeProgram(hub, u"MATRIZ-RECEBER-FILIAL"_s, folder, u"control.zip"_s, dialUp, packages)) {
         QFile::remove(marker);
         ui::ShowMessageBox(u"Não foi possível iniciar o programa de intercâmbio [rivuna] !!!"_s, u"Atenção"_s, u"ERRO"_s, 0,
                            ui::clRed);
         return;
     }
-    // What came before the wait ended is taken.
-    waitForMarker(marker);
+    // What came before the wait ended is taken; a run that failed has said
+    // why, and a branch whose package it did not bring is not taken in.
+    QString faults;
+    if (!waitForMarker(marker))
+        faults = u"O programa de intercâmbio [rivuna] não terminou a recepção em 10 minutos. Verifique a conexão com a Internet "
+                 u"e os dados do FTP em Configuração › Internet e FTP e receba outra vez."_s;
+    else
+        faults = exchangeFaults(folder);
     QFile::remove(marker);
+    QStringList failed;
+    if (!faults.isEmpty()) {
+        ui::ShowMessageBox(u"A recepção dos pacotes das Filiais pelo FTP falhou:\n"_s + faults, u"Atenção"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        failed << u"os pacotes do FTP"_s;
+    }
     const QDateTime began = QDateTime::currentDateTime();
     for (;;) {
         db::Query next(&local);
@@ -599,16 +715,32 @@ void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, cons
         // Packages are named by the company's first characters, lower case.
         const QString zip = folder + u"/"_s + packageCompany(branch).toLower() + u".zip"_s;
         // A missing package takes in nothing: every step finds it empty.
-        if (QFile::exists(zip))
-            hub.panels().ShowStatusPanel(u"Descompactando Arquivos Recebidos"_s);
-        headOfficeTakeIn(hub, branch, zip, start, end);
-        QFile::remove(zip);
+        // A package with a step that could not run is kept aside.
+        if (QFile::exists(zip) || faults.isEmpty()) {
+            if (QFile::exists(zip))
+                hub.panels().ShowStatusPanel(u"Descompactando Arquivos Recebidos"_s);
+            const QStringList steps = headOfficeTakeIn(hub, branch, zip, start, end);
+            if (steps.isEmpty()) {
+                QFile::remove(zip);
+            } else {
+                setAside(hub, zip);
+                failed << branch + u" ("_s + steps.join(u", "_s) + u")"_s;
+            }
+        }
         if (!local.execute(u"delete from empresaftp where Descricao="_s + db::quote(branch)).ok)
             break;
     }
     hub.panels().ShowStatusPanel(QString());
-    ui::ShowMessageBox(u"Captura Internet concluída com Sucesso Duracao = "_s + shell::FormatElapsedSince(began) + u" !!!"_s,
-                       u"Atenção"_s, u"ERRO"_s, 0, ui::clGreen);
+    if (failed.isEmpty()) {
+        ui::ShowMessageBox(u"Captura Internet concluída com Sucesso Duracao = "_s + shell::FormatElapsedSince(began) + u" !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clGreen);
+        return;
+    }
+    ui::ShowMessageBox(u"Captura Internet não concluída, não foi recebido: "_s + failed.join(u"; "_s)
+                           + u". Corrija o que as mensagens anteriores apontam e receba outra vez em "
+                             u"Receber dados das Filiais; os pacotes recusados estão na pasta ["_s
+                           + QDir::toNativeSeparators(refusedFolder(hub)) + u"]."_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
 }
 
 const QStringList& captureItems()
@@ -655,31 +787,50 @@ void diskCapture(shell::HubContext& hub, const QString& company, const QDate& st
     }
     const QDateTime began = QDateTime::currentDateTime();
     Intake intake(hub, package, folder, true);
+    CompanyMerge merge(hub, package, intake, company, start, end, true);
     // A step's archives go once it has run, whatever it found, so that a
-    // capture is not repeated by accident.
+    // capture is not repeated by accident; the archives of a step that
+    // could not run are kept aside.
     QStringList done;
-    auto removeDone = [&] {
+    qsizetype failedBefore = 0;
+    auto settle = [&] {
+        const bool failed = merge.failures().size() > failedBefore;
         for (const QString& name : std::as_const(done))
-            QFile::remove(folder + u"/"_s + name);
+            if (failed)
+                setAside(hub, folder + u"/"_s + name);
+            else
+                QFile::remove(folder + u"/"_s + name);
         done.clear();
+        failedBefore = merge.failures().size();
     };
-    CompanyMerge(hub, package, intake, company, start, end, true).capture([&](const QString& item) {
-        removeDone();
+    merge.capture([&](const QString& item) {
+        settle();
         if (!ticked.contains(item))
             return false;
         const QStringList archives = captureArchives(item, start);
         // The till audits need their closings; their details may be absent.
         const QStringList needed = item == u"Apuração de Caixa"_s ? archives.mid(0, 1) : archives;
         for (const QString& name : needed)
-            if (!QFile::exists(folder + u"/"_s + name))
+            if (const QString path = folder + u"/"_s + name; !QFile::exists(path)) {
+                merge.fail(item, item, u"o arquivo ["_s + QDir::toNativeSeparators(path) + u"] não foi encontrado."_s, false);
+                failedBefore = merge.failures().size();
                 return false;
+            }
         done = archives;
         return true;
     });
-    removeDone();
+    settle();
     hub.panels().ShowStatusPanel(QString());
-    ui::ShowMessageBox(u"Captura concluída com Sucesso Duracao = "_s + shell::FormatElapsedSince(began) + u" !!!"_s, u"Atenção"_s,
-                       u"ERRO"_s, 0, ui::clYellow);
+    if (merge.failures().isEmpty()) {
+        ui::ShowMessageBox(u"Captura concluída com Sucesso Duracao = "_s + shell::FormatElapsedSince(began) + u" !!!"_s, u"Atenção"_s,
+                           u"ERRO"_s, 0, ui::clYellow);
+        return;
+    }
+    ui::ShowMessageBox(u"Captura não concluída, não foi capturado: "_s + merge.failures().join(u", "_s)
+                           + u". Corrija o que as mensagens anteriores apontam e capture outra vez em "
+                             u"Utilitários › Capturar; os arquivos recusados estão na pasta ["_s
+                           + QDir::toNativeSeparators(refusedFolder(hub)) + u"]."_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
 }
 
 } // namespace exchange::internal

@@ -31,13 +31,18 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
 // The head office takes in one branch's package: cash book, audit log,
 // ledger, customers, suppliers, documents and service orders with their
 // items (the branch's stock balances moved by them), and till audits, each
-// step's check, audit rows ("Capturar Internet") and one transaction.
-void headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
-                      const QDate& end);
+// step's check, audit rows ("Capturar Internet") and one transaction. A
+// step whose dump is refused, damaged or unreadable, or whose writing
+// fails, is told on the screen and audited, and runs nothing; the names of
+// those steps are answered (empty: every step ran).
+QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
+                             const QDate& end);
 
 // The whole receive of the ticked branches: the work list `empresaftp`,
-// one run of the exchange program for every package (bounded wait), then
-// each branch's package in the order of their names.
+// one run of the exchange program fetching their packages alone (bounded
+// wait; what it could not do is told), then each branch's package in the
+// order of their names. A package with a step that did not run is moved to
+// the refused folder; the success message only when everything ran.
 void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
                        bool dialUp);
 
@@ -49,7 +54,9 @@ QStringList captureArchives(const QString& item, const QDate& start);
 // Takes `company`'s tables of the ticked items in from the archives of the
 // capture folder (one per table, its dump under the table's own name), by
 // the same steps as a branch's package with the capture's rules ("Capturar
-// HD"); each step's archives are removed once it has run.
+// HD"); each step's archives are removed once it has run, and moved to the
+// refused folder when it could not (told and audited). The success
+// message only when every ticked step ran.
 void diskCapture(shell::HubContext& hub, const QString& company, const QDate& start, const QDate& end, const QSet<QString>& ticked);
 
 } // namespace exchange::internal

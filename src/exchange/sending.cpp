@@ -1,6 +1,7 @@
 // The head office's and the branch's packages, and the exchange program's start.
 #include "exchange/sending.h"
 #include "exchange/package.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -52,6 +53,7 @@ const QStringList& headOfficeItems()
 QString sendFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/enviar"_s); }
 QString receiveFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/recebido"_s); }
 QString localFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/local"_s); }
+QString refusedFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/recusado"_s); }
 
 QString ownPackage(shell::HubContext& hub)
 {
@@ -157,8 +159,10 @@ bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, co
 }
 
 bool startExchangeProgram(shell::HubContext& hub, const QString& token, const QString& folder, const QString& file,
-                          bool dialUp)
+                          bool dialUp, const QStringList& packages)
 {
+    // What an earlier run left to say is not this run's.
+    QFile::remove(folder + u"/rivuna.erro"_s);
     // The password goes in a file only this account reads, never on the
     // command line; the exchange program removes it once read.
     const QString secret = hub.inProgramFolder(u"internet/.rivuna"_s);
@@ -169,7 +173,7 @@ bool startExchangeProgram(shell::HubContext& hub, const QString& token, const QS
     f.write(shell::cfg::get(hub.settings, shell::cfg::SenhaFTP).toUtf8());
     if (!f.commit())
         return false;
-    const QStringList args = {token,
+    QStringList args = {token,
                               shell::cfg::get(hub.settings, shell::cfg::EnderecoFtp),
                               shell::cfg::get(hub.settings, shell::cfg::UsuarioFtp),
                               secret,
@@ -177,7 +181,24 @@ bool startExchangeProgram(shell::HubContext& hub, const QString& token, const QS
                               file,
                               dialUp ? u"SIM"_s : u"NAO"_s,
                               packageCompany(shell::cfg::get(hub.settings, shell::cfg::FilialFTP)).toLower()};
+    db::Query row(&hub.ZivaraLocal);
+    row.open(u"select FtpSemCriptografia from configgrl limit 1"_s);
+    if (shell::cfg::read(row, shell::cfg::workstation::FtpSemCriptografia))
+        args << u"--sem-criptografia"_s;
+    for (const QString& name : packages)
+        args << u"--pacote="_s + name;
     return QProcess::startDetached(hub.inProgramFolder(u"rivuna"_s), args, hub.inProgramFolder(QString()));
+}
+
+QString exchangeFaults(const QString& folder)
+{
+    QFile file(folder + u"/rivuna.erro"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.read(64 * 1024)).trimmed();
+    file.close();
+    file.remove();
+    return text;
 }
 
 } // namespace exchange::internal

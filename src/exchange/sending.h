@@ -22,6 +22,8 @@ QString sendFolder(shell::HubContext& hub);
 QString receiveFolder(shell::HubContext& hub);
 // Where the capture from disk finds its archives, one per table.
 QString localFolder(shell::HubContext& hub);
+// Where an archive that could not be taken in is kept, for a look at it.
+QString refusedFolder(shell::HubContext& hub);
 // The package file of this installation: its Empresa Local by its first
 // 8 characters, lower case, ".zip", in the send folder.
 QString ownPackage(shell::HubContext& hub);
@@ -38,8 +40,13 @@ bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const Q
 bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, const AskEmpty& askEmpty, QString& error);
 
 // Starts the exchange program for a direction, handing it the FTP password
-// in a private file; false when the program cannot be started.
+// in a private file, whether plain FTP is allowed (the workstation's
+// FtpSemCriptografia) and the packages a receive fetches (plain file names,
+// lower case); false when the program cannot be started.
 bool startExchangeProgram(shell::HubContext& hub, const QString& token, const QString& folder, const QString& file,
-                          bool dialUp);
+                          bool dialUp, const QStringList& packages = {});
+// What the exchange program's run in `folder` left to say (its faults, one
+// a line), taken away; empty when it ended well.
+QString exchangeFaults(const QString& folder);
 
 } // namespace exchange::internal

@@ -68,6 +68,11 @@ double read(const db::Query& row, WorkstationColumn<Type::Decimal> column)
     return ParseFloatText(columnText(row, column.name, column.defaultValue));
 }
 
+bool read(const db::Query& row, WorkstationColumn<Type::YesNo> column)
+{
+    return columnText(row, column.name, column.defaultValue).trimmed().toUpper() == u"S";
+}
+
 bool isOn(const HubContext& hub, LocalOption option) { return hub.HasLocalOption(QString::fromUtf16(option.name)); }
 
 bool isOn(const HubContext& hub, NetworkOption option)

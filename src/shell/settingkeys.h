@@ -92,6 +92,7 @@ void declare(Settings& store, TextSetting setting, const QString& defaultValue);
 QString read(const db::Query& row, WorkstationColumn<Type::Text> column);
 qint64 read(const db::Query& row, WorkstationColumn<Type::Integer> column);
 double read(const db::Query& row, WorkstationColumn<Type::Decimal> column);
+bool read(const db::Query& row, WorkstationColumn<Type::YesNo> column);
 
 // Whether a line of an option list is on.
 bool isOn(const HubContext& hub, LocalOption option);

@@ -109,7 +109,7 @@ const QList<ConfigTable>& referenceTables()
          "TelmoraPagamentoCliente varchar(60); TelmoraServicoMemo blob; TelmoraOrcamentoMemo blob; "
          "FtpUsuario varchar(50); FTPSenha varchar(50); CartaoPrincipal varchar(30); "
          "CartaoSecundario varchar(30)"},
-        {"loc\\configgrl", "configgrl", 183,
+        {"loc\\configgrl", "configgrl", 184,
          "Recno int; VersaoZivara varchar(15); VersaoSaude varchar(15); VersaoZivaraErp varchar(15); "
          "VersaoZivaraFi varchar(15); VersaoMorvekErp varchar(15); VersaoMorvekFi varchar(15); "
          "VersaoMigrador varchar(15); VersaoSindicato varchar(15); VersaoTirnaval varchar(15); "
@@ -162,7 +162,7 @@ const QList<ConfigTable>& referenceTables()
          "AlturaPapelBarra double(10,4); ImprimeNomeBarra char(1); ImprimeDesc2Linhas char(1); "
          "ImprimePreco char(1); ImpressoraBarra varchar(25); ImprimePrecoDireitaBarra char(1); "
          "PontoBiometrico varchar(30); FormasImpressoraRespondidas varchar(100); PaginaInicialWeb varchar(200); "
-         "TesteInternetEndereco varchar(100); TesteInternetPorta int"},
+         "TesteInternetEndereco varchar(100); TesteInternetPorta int; FtpSemCriptografia varchar(1)"},
     };
     return tables;
 }

@@ -3,6 +3,8 @@
 // by keys, and the exchange program carrying packages over a shared folder.
 #include "fixtures.h"
 #include "hubtest.h"
+#include "boxanswers.h"
+#include "ftppeer.h"
 #include "admin/api/tabledumps.h"
 #include "exchange/rivunapanel.h"
 #include "exchange/package.h"
@@ -13,7 +15,10 @@
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/hub/sqlhelpers.h"
+#include "platform/db/sqltext.h"
 #include <QDir>
+#include <QDirIterator>
+#include <QPainter>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +51,7 @@ protected:
         createHub(u"xchg"_s);
         for (const QString& t : kTables)
             hub().schema().RebuildTable(t, false);
+        hub().schema().RebuildTable(u"loc\\configgrl"_s, false);
     }
     void SetUp() override
     {
@@ -54,6 +60,8 @@ protected:
         for (const QString& t : kTables)
             exec(u"delete from `%1`."_s + t);
         exec(u"drop table if exists `%1`.lg052006"_s);
+        hub().sql().ExecLocalSql(u"update configgrl set FtpSemCriptografia=null"_s);
+        QDir(refusedFolder(hub())).removeRecursively();
         hub().setSetting(u"ApelidoUsuario"_s, u"ANA"_s);
         hub().setSetting(u"DataDisplay"_s, u"31/05/2006"_s);
         hub().setSetting(u"EnderecoFtp"_s, u"ftp.exemplo"_s);
@@ -125,6 +133,59 @@ protected:
         ADD_FAILURE() << "asked about an empty movement";
         return true;
     }
+    // Every entry of a zip with its bytes, in order.
+    static std::vector<std::pair<QString, QByteArray>> readEntries(const QString& path)
+    {
+        std::vector<std::pair<QString, QByteArray>> all;
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (!z)
+            return all;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            QByteArray bytes;
+            if (zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0)) {
+                char buffer[65536];
+                zip_int64_t n;
+                while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+                    bytes.append(buffer, qsizetype(n));
+                zip_fclose(f);
+            }
+            all.emplace_back(QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0)), bytes);
+        }
+        zip_close(z);
+        return all;
+    }
+    static QString auditRows(const QString& operation, const QString& like)
+    {
+        return value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName() + u" where operacao="_s
+                     + db::quote(operation) + u" and detalhe like "_s + db::quote(like));
+    }
+};
+
+// The program's boxes shown for real and answered, each kept as a picture
+// of the 1024x768 screen it stands on.
+class KeptBoxes : public testing_support::BoxAnswers {
+public:
+    explicit KeptBoxes(QString name) : name_(std::move(name)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = qobject_cast<ui::TDisplayZivara*>(watched); box && event->type() == QEvent::Show) {
+            const QString file = name_ + u"-"_s + QString::number(++kept_) + u".png"_s;
+            QTimer::singleShot(0, box, [box, file] {
+                QPixmap screen(1024, 768);
+                screen.fill(QColor(0x30, 0x40, 0x50));
+                box->render(&screen, box->pos());
+                testing_support::keepPicture(screen, file);
+            });
+        }
+        return BoxAnswers::eventFilter(watched, event);
+    }
+
+private:
+    QString name_;
+    int kept_ = 0;
 };
 
 TEST_F(Exchange, HeadOfficeSendsTheChosenTablesAlone)
@@ -310,7 +371,9 @@ TEST_F(Exchange, BranchReceivesTheHeadOfficesStockByThePanel)
     QFile::remove(shared.path() + u"/matriz.zip"_s);
     exec(u"update `%1`.estoque set Saldo=99 where Codigo='001'"_s);
     receive();
-    EXPECT_EQ(lastBox(), u"Operação mal Sucedida, Tente Outra Vez."_s);
+    // The exchange program's reason comes with it.
+    EXPECT_TRUE(lastBox().startsWith(u"Operação mal Sucedida, Tente Outra Vez.\nNão foi possível receber o pacote [matriz.zip]"_s))
+        << lastBox().toStdString();
     EXPECT_EQ(value(stock), u"001:LOJA2:99,003:LOJA2:7"_s);
     EXPECT_EQ(value(audited), u"1"_s);
     EXPECT_FALSE(QFile::exists(receiveFolder(hub()) + u"/sucesso.db"_s));
@@ -412,6 +475,32 @@ protected:
                      "(select group_concat(Observacao) from `%1`.apurado),"
                      "(select group_concat(FormaPagamento order by FormaPagamento) from `%1`.apuradodet))").arg(database));
     }
+    // The head office's receive driven by keys on its panel, for the period
+    // of May 2006, with the ticked branches: the branch list as it was
+    // offered ("+" ticked).
+    static QStringList receiveByPanel(const QStringList& ticked, const QString& picture = QString())
+    {
+        TAutoria panel(hub(), u"MATRIZ"_s);
+        panel.show();
+        panel.BtMatrizReceberFilial->setFocus();
+        QTest::keyClick(panel.BtMatrizReceberFilial, Qt::Key_Space);
+        panel.Inicio->setFocus();
+        panel.Inicio->selectAll();
+        QTest::keyClicks(panel.Inicio, u"01052006"_s);
+        QTest::keyClick(panel.Inicio, Qt::Key_Return);
+        QTest::keyClick(panel.Fim, Qt::Key_Return);
+        QStringList listed;
+        for (int i = 0; i < panel.BoxFilial->count(); ++i) {
+            QListWidgetItem* item = panel.BoxFilial->item(i);
+            listed << item->text() + (item->checkState() == Qt::Checked ? u"+"_s : u"-"_s);
+            item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+        if (!picture.isEmpty())
+            testing_support::keepPicture(&panel, picture);
+        QTest::keyClick(panel.BoxFilial, Qt::Key_Return);
+        EXPECT_FALSE(panel.isVisible());
+        return listed;
+    }
     static inline const QString kBefore = u"ABRIL,VELHO | D1:PAGO:LOJA2,D2:ABERTO:LOJA2 | 1LOJA2,2MATRIZ | 10/1,12/1 | 10A1,12A1 | A100,B0 | MATRIZ | CARTAO,CHEQUE"_s;
 };
 
@@ -501,8 +590,8 @@ TEST_F(HeadOffice, AStepCutShortLosesNothing)
 
 // The head office's panel: the branches of the group but itself, ticked;
 // none ticked stops with the message and fetches nothing; one ticked is
-// fetched with every package by one run of the exchange program and taken
-// in, the unticked one's package left where it came.
+// fetched by one run of the exchange program and taken in, the unticked
+// one's package left on the shared place.
 TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
 {
     QTemporaryDir shared;
@@ -514,24 +603,7 @@ TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
     hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
     hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA3'),('LOJA2')"_s);
     auto receive = [&](const QStringList& ticked) {
-        TAutoria panel(hub(), u"MATRIZ"_s);
-        panel.show();
-        QTest::mouseClick(panel.BtMatrizReceberFilial, Qt::LeftButton);
-        panel.Inicio->setFocus();
-        panel.Inicio->selectAll();
-        QTest::keyClicks(panel.Inicio, u"01052006"_s);
-        QTest::keyClick(panel.Inicio, Qt::Key_Return);
-        QTest::keyClick(panel.Fim, Qt::Key_Return);
-        QStringList listed;
-        for (int i = 0; i < panel.BoxFilial->count(); ++i) {
-            QListWidgetItem* item = panel.BoxFilial->item(i);
-            listed << item->text() + (item->checkState() == Qt::Checked ? u"+"_s : u"-"_s);
-            item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
-        }
-        EXPECT_EQ(listed, (QStringList{u"LOJA2+"_s, u"LOJA3+"_s}));
-        testing_support::keepPicture(&panel, u"intercambio-filiais.png"_s);
-        QTest::keyClick(panel.BoxFilial, Qt::Key_Return);
-        EXPECT_FALSE(panel.isVisible());
+        EXPECT_EQ(receiveByPanel(ticked, u"intercambio-filiais.png"_s), (QStringList{u"LOJA2+"_s, u"LOJA3+"_s}));
     };
     receive({});
     EXPECT_EQ(lastBox(), u"Você não definiu a Empresa que vai receber os Dados Verifique."_s);
@@ -542,9 +614,142 @@ TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
     EXPECT_TRUE(lastBox().startsWith(u"Captura Internet concluída com Sucesso Duracao = "_s)) << lastBox().toStdString();
     EXPECT_EQ(state(), u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2,D5:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
                        u"10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s);
-    EXPECT_EQ(QDir(receiveFolder(hub())).entryList(QDir::Files), QStringList{u"loja3.zip"_s});
+    EXPECT_EQ(QDir(receiveFolder(hub())).entryList(QDir::Files), QStringList{});
+    EXPECT_TRUE(QFile::exists(shared.path() + u"/loja3.zip"_s));
     EXPECT_EQ(testing_support::serverValue(u"select count(*) from `"_s + hub().ZivaraLocal.database + u"`.empresaftp"_s), u"0"_s);
     QFile::remove(rivuna);
+}
+
+// The exchange program against an FTP server that refuses TLS: no user or
+// password is sent to it, and the head office's receive says why and where
+// to change it, takes nothing in and does not end as a success.
+TEST_F(HeadOffice, AServerWithoutTlsGetsNoPassword)
+{
+    const QString rivuna = installRivuna(QDir::tempPath());
+    ASSERT_FALSE(rivuna.isEmpty());
+    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
+    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA2')"_s);
+    testing_support::FtpPeer peer({u"loja2.zip"_s}, {{u"loja2.zip"_s, QByteArray("PK")}});
+    hub().setSetting(u"EnderecoFtp"_s, peer.address());
+    KeptBoxes boxes(u"matriz-sem-tls"_s);
+    receiveByPanel({u"LOJA2"_s});
+    EXPECT_TRUE(peer.received(u"AUTH"_s)) << peer.commands().join(u" | "_s).toStdString();
+    for (const char* verb : {"USER", "PASS", "RETR", "NLST"})
+        EXPECT_FALSE(peer.received(QLatin1String(verb))) << verb << ": " << peer.commands().join(u" | "_s).toStdString();
+    EXPECT_FALSE(peer.commands().join(u" "_s).contains(u"segredo"_s));
+    ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(u"A recepção dos pacotes das Filiais pelo FTP falhou:\nO servidor FTP [127.0.0.1] não aceitou "
+                                          u"conexão criptografada (TLS); a senha não foi enviada."_s))
+        << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(u"\"FTP sem criptografia (a senha vai aberta)\" em Configuração › Internet e FTP"_s));
+    EXPECT_TRUE(boxes.texts[1].startsWith(u"Captura Internet não concluída, não foi recebido: os pacotes do FTP. Corrija"_s)) << boxes.texts[1].toStdString();
+    EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%"_s).toInt(), 0);
+    QFile::remove(rivuna);
+}
+
+// Plain FTP allowed on this workstation: the server's listing names files
+// out of the folder beside the ticked branch's package (in capitals) and an
+// unticked one's; only the ticked package is fetched, into the receive
+// folder under its own name, and taken in.
+TEST_F(HeadOffice, TakesOnlyTheTickedPackageFromAListing)
+{
+    QTemporaryDir dir;
+    const QString rivuna = installRivuna(dir.path());
+    ASSERT_FALSE(rivuna.isEmpty());
+    hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
+    branchPackage(dir.path() + u"/loja2.zip"_s);
+    QFile made(dir.path() + u"/loja2.zip"_s);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray package = made.readAll();
+    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
+    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA2'),('LOJA3')"_s);
+    hub().sql().ExecLocalSql(u"update configgrl set FtpSemCriptografia='S'"_s);
+    const QStringList listing{u"../escaped.zip"_s, u"../../escaped2.zip"_s, u"LOJA2.zip"_s, u"loja3.zip"_s};
+    QHash<QString, QByteArray> files;
+    for (const QString& name : listing)
+        files.insert(name, package);
+    testing_support::FtpPeer peer(listing, files);
+    hub().setSetting(u"EnderecoFtp"_s, peer.address());
+    KeptBoxes boxes(u"matriz-lista"_s);
+    receiveByPanel({u"LOJA2"_s});
+    EXPECT_TRUE(peer.received(u"USER"_s));
+    QStringList fetched;
+    for (const QString& c : peer.commands())
+        if (c.startsWith(u"RETR"_s))
+            fetched << c;
+    EXPECT_EQ(fetched, QStringList{u"RETR LOJA2.zip"_s});
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(u"Captura Internet concluída com Sucesso"_s)) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(state().contains(u"D2:BRANCH:LOJA2"_s)) << state().toStdString();
+    QStringList escaped;
+    for (QDirIterator it(hub().inProgramFolder(QString()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        if (const QString path = it.next(); path.contains(u"escaped"_s) || path.contains(u"loja3"_s))
+            escaped << path;
+    EXPECT_EQ(escaped, QStringList{});
+    QFile::remove(rivuna);
+}
+
+// A branch's package whose ledger dump holds an expression for a value:
+// the receive takes in the other steps, names the ledger step that failed
+// with the package and the line, audits it, keeps the package in the
+// refused folder and ends saying the receive was not complete.
+TEST_F(HeadOffice, ARefusedLedgerDumpNamesItsStep)
+{
+    QTemporaryDir shared;
+    const QString rivuna = installRivuna(shared.path());
+    ASSERT_FALSE(rivuna.isEmpty());
+    hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
+    const QString zip = shared.path() + u"/loja2.zip"_s;
+    branchPackage(zip);
+    auto all = readEntries(zip);
+    bool changed = false;
+    for (auto& [name, bytes] : all)
+        if (name == u"ftprecpag.sql"_s) {
+            changed = bytes.contains("'D2'");
+            bytes.replace("'D2'", "(select now())");
+        }
+    ASSERT_TRUE(changed);
+    QString error;
+    ASSERT_TRUE(admin::writeArchive(zip, all, error)) << error.toStdString();
+    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
+    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA2')"_s);
+    KeptBoxes boxes(u"matriz-financeiro"_s);
+    receiveByPanel({u"LOJA2"_s});
+    ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u"\n"_s).toStdString();
+    const QString received = receiveFolder(hub()) + u"/loja2.zip"_s;
+    EXPECT_TRUE(boxes.texts[0].startsWith(u"Arquivo Financeiro da empresa [LOJA2] não foi capturado: "_s + received + u", linha "_s))
+        << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[1].startsWith(u"Captura Internet não concluída, não foi recebido: LOJA2 (Financeiro). Corrija"_s))
+        << boxes.texts[1].toStdString();
+    // The cash book came in; the ledger is as it was.
+    EXPECT_TRUE(state().startsWith(u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:ABERTO:LOJA2 | 1LOJA2,2MATRIZ"_s)) << state().toStdString();
+    EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%Arquivo Não Capturado, Captura da Empresa=LOJA2 %Arquivo [Financeiro]: %loja2.zip, linha %"_s),
+              u"1"_s);
+    EXPECT_FALSE(QFile::exists(received));
+    EXPECT_TRUE(QFile::exists(refusedFolder(hub()) + u"/loja2.zip"_s));
+    QFile::remove(rivuna);
+}
+
+// A branch's package cut at half fails every step: said once, each step
+// audited and answered as not taken in, nothing changed.
+TEST_F(HeadOffice, APackageCutAtHalfFailsEveryStepSaidOnce)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.path() + u"/loja2.zip"_s;
+    branchPackage(zip);
+    {
+        QFile f(zip);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    const QStringList failed = headOfficeTakeIn(hub(), u"LOJA2"_s, zip, QDate(2006, 5, 1), QDate(2006, 5, 31));
+    // (This database has no suppliers' table: their step has nothing to do.)
+    EXPECT_EQ(failed, (QStringList{u"Movimento de Caixa"_s, u"lg052006"_s, u"Financeiro"_s, u"Clientes"_s, u"Vendas"_s,
+                                   u"Ordem de Serviço"_s, u"Apuração de Caixa"_s}));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(lastBox().startsWith(u"Arquivo Movimento de Caixa da empresa [LOJA2] não foi capturado: "_s + zip + u": "_s))
+        << lastBox().toStdString();
+    EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%Arquivo Não Capturado, %"_s), u"7"_s);
+    EXPECT_EQ(state(), kBefore);
 }
 
 // The capture from disk, by the panel of the "LOCAL" role: ticks that
@@ -630,6 +835,91 @@ TEST_F(Exchange, CapturesACompanysTablesFromDisk)
               u"1"_s);
 }
 
+// The capture from disk of a cash-book archive that cannot be taken in (a
+// value that is an expression, a member named out of the folder, a zip cut
+// at half, a dump cut inside a statement): the screen names the archive
+// (and the line where there is one), the audit log has its line, the
+// archive is kept in the refused folder, the cash book is as it was and
+// the capture does not end as a success. Driven by keys on the panel.
+TEST_F(Exchange, ACaptureKeepsAndTellsWhatItCouldNotRead)
+{
+    const QString folder = localFolder(hub());
+    exec(u"insert into `%1`.empresa (Descricao) values ('LOJA2')"_s);
+    exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento,Cliente) values ('LOJA2','2006-05-10','NOVO','XYZ')"_s);
+    QByteArray dump;
+    {
+        db::Snapshot snapshot(hub().ZivaraRede, base());
+        ASSERT_TRUE(snapshot.open());
+        QString error;
+        ASSERT_TRUE(admin::dumpFromSnapshot(snapshot, base(), u"caixa"_s, dump, error)) << error.toStdString();
+    }
+    ASSERT_TRUE(dump.contains("'XYZ'")) << dump.right(700).toStdString();
+    const qsizetype insert = dump.indexOf("INSERT INTO");
+    ASSERT_GT(insert, 0);
+    const QString zip = folder + u"/caixa.zip"_s;
+    const struct {
+        const char* name;
+        std::function<bool(QString&)> write;
+        bool line;  // the message names the line
+    } cases[] = {
+        {"expressao",
+         [&](QString& error) { return admin::writeArchive(zip, u"caixa"_s, QByteArray(dump).replace("'XYZ'", "(select now())"), error); },
+         true},
+        {"membro",
+         [&](QString& error) {
+             return admin::writeArchive(zip, {{u"caixa.sql"_s, dump}, {u"../evil.sql"_s, QByteArray("drop table caixa;\n")}}, error);
+         },
+         false},
+        {"zip-cortado",
+         [&](QString& error) {
+             if (!admin::writeArchive(zip, u"caixa"_s, dump, error))
+                 return false;
+             QFile f(zip);
+             return f.resize(f.size() / 2);
+         },
+         false},
+        {"copia-cortada", [&](QString& error) { return admin::writeArchive(zip, u"caixa"_s, dump.left(insert + 40), error); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir(refusedFolder(hub())).removeRecursively();
+        QDir().mkpath(folder);
+        exec(u"delete from `%1`.caixa"_s);
+        exec(u"delete from `%1`."_s + hub().auditLog().auditTableName());
+        exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-05-10','ANTES')"_s);
+        QString error;
+        ASSERT_TRUE(c.write(error)) << error.toStdString();
+
+        KeptBoxes boxes(u"captura-"_s + QLatin1String(c.name));
+        TAutoria panel(hub(), u"LOCAL"_s);
+        panel.show();
+        panel.CbCaptura->setFocus();
+        panel.CbCaptura->setCurrentItem(panel.CbCaptura->findItems(u"Movimento do Rezoru ro Zoved"_s, Qt::MatchExactly).first());
+        QTest::keyClick(panel.CbCaptura, Qt::Key_Space);
+        ASSERT_EQ(panel.CbCaptura->currentItem()->checkState(), Qt::Checked);
+        panel.SigaCapturar->setFocus();
+        QTest::keyClick(panel.SigaCapturar, Qt::Key_Space);
+        EXPECT_FALSE(panel.isVisible());
+
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u"\n"_s).toStdString();
+        const QString told = boxes.texts[0];
+        EXPECT_TRUE(told.startsWith(u"Arquivo Movimento de Caixa da empresa [LOJA2] não foi capturado: "_s + zip)) << told.toStdString();
+        EXPECT_EQ(told.contains(u", linha "_s), c.line) << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(refusedFolder(hub())))) << told.toStdString();
+        EXPECT_TRUE(boxes.texts[1].startsWith(u"Captura não concluída, não foi capturado: Movimento de Caixa. Corrija"_s))
+            << boxes.texts[1].toStdString();
+        for (const QString& text : boxes.texts)
+            EXPECT_FALSE(text.contains(u"Sucesso"_s) || text.contains(u"vazio"_s)) << text.toStdString();
+        EXPECT_EQ(auditRows(u"Capturar HD"_s, u"%Arquivo Não Capturado, Captura da Empresa=LOJA2 %Arquivo [Caixa]: %caixa.zip%"_s),
+                  u"1"_s)
+            << value(u"select group_concat(concat(operacao,':',detalhe)) from `%1`."_s + hub().auditLog().auditTableName()).toStdString();
+        EXPECT_FALSE(QFile::exists(zip));
+        EXPECT_TRUE(QFile::exists(refusedFolder(hub()) + u"/caixa.zip"_s));
+        EXPECT_EQ(value(u"select group_concat(Documento) from `%1`.caixa"_s), u"ANTES"_s);
+    }
+}
+
 // The exchange program over a shared folder: a branch's package goes up; the
 // head office takes every package but its own; a branch takes the head
 // office's. Each receive removes its marker; the password file is read and gone.
@@ -643,10 +933,11 @@ TEST(ExchangeProgram, CarriesPackagesThroughASharedFolder)
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     };
     const QString url = QUrl::fromLocalFile(shared.path()).toString();
-    auto run = [&](const QString& token, const QString& folder, const QString& file, const QString& own) {
+    auto run = [&](const QString& token, const QString& folder, const QString& file, const QString& own,
+                   const QStringList& more = {}) {
         const QString secret = folder + u"/.senha"_s;
         write(secret, "segredo");
-        const int code = QProcess::execute(rivuna, {token, url, u"loja"_s, secret, folder + u"/"_s, file, u"NAO"_s, own});
+        const int code = QProcess::execute(rivuna, QStringList{token, url, u"loja"_s, secret, folder + u"/"_s, file, u"NAO"_s, own} + more);
         EXPECT_FALSE(QFile::exists(secret)) << token.toStdString();
         return code;
     };
@@ -659,8 +950,14 @@ TEST(ExchangeProgram, CarriesPackagesThroughASharedFolder)
     QDir(head.path()).mkpath(u"recebido"_s);
     const QString inbox = head.path() + u"/recebido"_s;
     write(inbox + u"/control.db"_s, "\r\n");
-    EXPECT_EQ(run(u"MATRIZ-RECEBER-FILIAL"_s, inbox, u"control.zip"_s, u"matriz"_s), 0);
+    EXPECT_EQ(run(u"MATRIZ-RECEBER-FILIAL"_s, inbox, u"control.zip"_s, u"matriz"_s, {u"--pacote=loja2.zip"_s, u"--pacote=matriz.zip"_s}), 0);
     EXPECT_EQ(QDir(inbox).entryList(QDir::Files), QStringList{u"loja2.zip"_s});
+    // A name that is no plain file name is not fetched, and said.
+    QFile::remove(inbox + u"/loja2.zip"_s);
+    write(inbox + u"/control.db"_s, "\r\n");
+    EXPECT_NE(run(u"MATRIZ-RECEBER-FILIAL"_s, inbox, u"control.zip"_s, u"matriz"_s, {u"--pacote=../loja2.zip"_s}), 0);
+    EXPECT_EQ(QDir(inbox).entryList(QDir::Files), QStringList{u"rivuna.erro"_s});
+    EXPECT_EQ(exchangeFaults(inbox), u"O nome de pacote [../loja2.zip] não é um nome de arquivo simples e não foi recebido."_s);
 
     QDir(branch.path()).mkpath(u"recebido"_s);
     const QString branchInbox = branch.path() + u"/recebido"_s;

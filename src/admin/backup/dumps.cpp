@@ -442,6 +442,10 @@ namespace {
 DumpRead readEntry(const QString& path, const QString& table, const std::function<bool(QByteArrayView)>& chunk, QString& error,
                    bool* amongOthers = nullptr)
 {
+    // An archive that cannot be read whole may hold the entry: only one
+    // read whole says it does not.
+    if (amongOthers)
+        *amongOthers = true;
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
@@ -558,6 +562,15 @@ DumpRead readDumpEntry(const QString& path, const QString& table, const DumpRows
 DumpRead readDump(const QString& path, const QString& table, const DumpRows::Take& take, QString& error, qint64* rowCount)
 {
     return readDumpEntry(path, table, take, error, rowCount, nullptr);
+}
+
+DumpRead readPackageEntry(const QString& path, const QString& table, const DumpRows::Take& take, QString& error, bool* present)
+{
+    bool amongOthers = true;
+    const DumpRead read = readDumpEntry(path, table, take, error, nullptr, &amongOthers);
+    if (present)
+        *present = amongOthers;
+    return read;
 }
 
 DumpRead checkArchive(const QString& path, const QString& table, QString& error, qint64* rowCount)

@@ -66,6 +66,10 @@ enum class DumpRead { Read, Damaged, Refused, Failed };
 // `rowCount`, when given, gets the number of rows read.
 DumpRead readDump(const QString& path, const QString& table, const DumpRows::Take& rows, QString& error,
                   qint64* rowCount = nullptr);
+// The same for the entry `<table>.sql` of an archive that holds several (an
+// exchange package), passing over its other entries of safe names;
+// `present` as loadEntryRows says.
+DumpRead readPackageEntry(const QString& path, const QString& table, const DumpRows::Take& rows, QString& error, bool* present);
 // Whether the archive holds a dump of `table`, rows of literal values, and
 // nothing else.
 DumpRead checkArchive(const QString& path, const QString& table, QString& error, qint64* rowCount = nullptr);
@@ -82,7 +86,10 @@ bool loadRows(db::Connection& target, const QString& table, const QStringList& c
               QString& error);
 // The same for the entry `<table>.sql` of an archive that holds several
 // (an exchange package): the other entries, each of a safe name, are passed
-// over. `present` tells whether the archive holds that entry at all.
+// over. `present` tells whether the archive holds that entry at all: false
+// only for a zip read whole, of entries of safe names, none of them that
+// one (a file that is no readable zip, or holds an unsafe name, counts as
+// holding it, refused).
 bool loadEntryRows(db::Connection& target, const QString& table, const QStringList& columns, const QString& path,
                    QString& error, bool* present);
 // Whether a dump in memory holds a dump of `table` and nothing else (`name`

@@ -5,6 +5,7 @@
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
 #include "shell/hub/context.h"
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,12 @@ void TConfiguracaoGlobal::buildCompanyPages()
         boundEdit(f, u"Endereço do Site para FTP"_s, &ConfigGrL, u"enderecoftp"_s);
         boundEdit(f, u"Usuário para acesso a FTP"_s, &ConfigGrL, u"usuarioftp"_s);
         maskTyped(boundEdit(f, u"Senha para acesso a FTP"_s, &ConfigGrL, u"senhaftp"_s), u'#');
+        // The exchange goes over TLS; plain FTP only when ticked here.
+        auto* plain = new QCheckBox(u"FTP sem criptografia (a senha vai aberta)"_s, f->parentWidget());
+        plain->setObjectName(u"Dbftpsemcriptografia"_s);
+        controls_->bind(plain, &ConfigGrL, u"ftpsemcriptografia"_s);
+        plain->setStyleSheet(kTealText);
+        f->addRow(plain);
     }
     {
         QWidget* w = page(u"PgDevezi"_s);

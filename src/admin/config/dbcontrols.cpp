@@ -4,6 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -31,6 +32,9 @@ QString DbControls::textOf(const QWidget* control)
     // Formatted texts are kept as Qt rich text.
     if (auto* t = qobject_cast<const QTextEdit*>(control))
         return t->toHtml();
+    // A tick holds a yes/no column.
+    if (auto* c = qobject_cast<const QCheckBox*>(control))
+        return c->isChecked() ? u"S"_s : u"N"_s;
     return ui::controlText(control);
 }
 
@@ -39,6 +43,10 @@ void DbControls::setTextOf(QWidget* control, const QString& text)
     // A fixed list shows no entry for a value it does not hold.
     if (auto* c = qobject_cast<QComboBox*>(control); c && !c->isEditable()) {
         c->setCurrentIndex(c->findText(text, Qt::MatchFixedString));
+        return;
+    }
+    if (auto* c = qobject_cast<QCheckBox*>(control)) {
+        c->setChecked(text.trimmed().toUpper() == u"S"_s);
         return;
     }
     if (auto* t = qobject_cast<QTextEdit*>(control)) {
@@ -60,6 +68,12 @@ void DbControls::bind(QWidget* control, db::Query* dataset, const QString& colum
     control->installEventFilter(this);
     if (auto* c = qobject_cast<QComboBox*>(control); c && !c->isEditable())
         connect(c, &QComboBox::activated, this, [this, c] { ui::runGuarded([&] { write(c); }); });
+    // A tick writes its column as it is ticked.
+    if (auto* c = qobject_cast<QCheckBox*>(control))
+        connect(c, &QCheckBox::toggled, this, [this, c] {
+            if (!loading_)
+                ui::runGuarded([&] { write(c); });
+        });
 }
 
 void DbControls::setAfterLeave(QWidget* control, std::function<void(QWidget*)> check)

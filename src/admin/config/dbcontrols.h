@@ -30,7 +30,8 @@ public:
 
     explicit DbControls(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Binds a line edit, combo box or plain-text memo.
+    // Binds a line edit, combo box, plain-text memo or a tick (a yes/no
+    // column, "S" when ticked).
     void bind(QWidget* control, db::Query* dataset, const QString& column, Rule rule = {});
     // Runs after a control was left and its text written (the validated
     // edits); may refuse by a quiet abort.
