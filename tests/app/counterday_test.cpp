@@ -8,11 +8,13 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
+#include "waitfor.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -79,8 +81,25 @@ TEST(CounterFirstDay, TheFiscalPrinterIsChosenOnItsPageAndTheCounterSaysWhatTheD
     // yet, and the counter says where they are set.
     clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
     const QStringList said = shop.boxes.texts;
-    EXPECT_EQ(said.filter(QStringLiteral("entre na aba ESTOQUE e depois TRIBUTO")).size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_EQ(said.filter(QStringLiteral("entre na aba ESTOQUE TABELAS e depois TRIBUTO e defina o Código Fiscal")).size(), 1)
+        << said.join(u'\n').toStdString();
     EXPECT_EQ(said.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
+    // Where the message sends the user: the tab, its button and the column.
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    QWidget* tab = menu.page(QStringLiteral("PgEstoqueTabelas"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(menu.Pg->tabText(menu.Pg->indexOf(tab)).remove(u'&').toUpper(), QStringLiteral("ESTOQUE TABELAS"));
+    EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
+    QStringList columns;
+    shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        for (int c = 0; grid && c < grid->model()->columnCount(); ++c)
+            columns << grid->model()->headerData(c, Qt::Horizontal).toString();
+        table->close();
+    });
+    clickMenu(menu, "PgEstoqueTabelas", "BtMenuTributo");
+    ASSERT_TRUE(waitFor([&] { return !columns.isEmpty(); }));
+    EXPECT_TRUE(columns.contains(QStringLiteral("Código Fiscal"))) << columns.join(u',').toStdString();
 }
 
 } // namespace

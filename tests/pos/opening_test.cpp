@@ -39,8 +39,8 @@ TEST_F(Opening, FiscalPrinterWithoutTaxCodesNeverShowsTheCashier)
     ASSERT_NE(box, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
     EXPECT_EQ(box->text,
               u8("ANA, Você está utilizando Impressora Fiscal Modelo [Bematech - MP2100 TH FI] mas não definiu nenhum "
-                 "código de tributação referente a esta impressora, entre na aba ESTOQUE e depois TRIBUTO e defina as "
-                 "tributações de acordo com sua Leitura X."));
+                 "código de tributação referente a esta impressora, entre na aba ESTOQUE TABELAS e depois TRIBUTO e defina o "
+                 "Código Fiscal das tributações de acordo com sua Leitura X."));
     EXPECT_EQ(h().setting(QStringLiteral("DesligadoAnormal")), QStringLiteral("N"));
 }
 

@@ -297,7 +297,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
             || taxes.isEmpty())
             failOpening(nick(u", Você está utilizando Impressora Fiscal Modelo ["_s + shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)
                              + u"] mas não definiu nenhum código de tributação referente a esta impressora, "_s
-                             + u"entre na aba ESTOQUE e depois TRIBUTO e defina as tributações de acordo com sua Leitura X."_s),
+                             + u"entre na aba ESTOQUE TABELAS e depois TRIBUTO e defina o Código Fiscal das tributações de acordo com sua Leitura X."_s),
                         u"Tributação Incorreta"_s);
     }
     showMode(u"CAIXA"_s);
