@@ -428,6 +428,10 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     EXPECT_TRUE(report.contains(u" Valor Pago 30,00<>100,00 5678 nada baixado"_s)) << qPrintable(report);
     keepPicture(s, u"baixa-automatica-relatorio.png"_s);
     EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag order by recno"_s), (QStringList{u"1234|4"_s, u"5678|2"_s}));
+    // The list of open receivables has lost the settled row, with no Refresh.
+    EXPECT_FALSE(s->dados().RecPag.locate(u"NumeroDocumento"_s, {u"1234"_s}));
+    EXPECT_TRUE(s->dados().RecPag.locate(u"NumeroDocumento"_s, {u"5678"_s}));
+    EXPECT_TRUE(s->windowTitle().contains(u"1 Eventos"_s)) << qPrintable(s->windowTitle());
     s->close();
     delete s;
 }

@@ -942,6 +942,8 @@ void TCprContas::CancelaFiltroClick()
 {
     JuncaoFiltro.clear();
     CondicaoFiltro.clear();
+    // The listings' heading says what they print: every row again.
+    TituloFiltro = u"Todo o Arquivo"_s;
     OrdemPadrao.clear();
     first50_->setChecked(false);
     if (mode_) {
