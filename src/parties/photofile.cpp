@@ -67,8 +67,7 @@ PhotoControls photoControls(QWidget* parent, const QString& name, const QString&
 QByteArray pickPhotoFile(shell::HubContext& hub, QWidget* parent)
 {
     const QString file = ui::OpenFileName(
-        parent, QStringLiteral("JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"),
-        hub.programFolder() + QStringLiteral("/bmp"));
+        parent, QString::fromLatin1(shell::kPictureFileFilter), hub.programFolder() + QStringLiteral("/bmp"));
     if (file.isEmpty() || !QFileInfo::exists(file))
         return {};
     QString error;

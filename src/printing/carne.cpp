@@ -211,14 +211,14 @@ void TCarneConfigurado::Monta()
 
 TCarneImpressao::TCarneImpressao()
 {
-    pageSize = QPageSize(QPageSize::Letter);
+    pageSize = QPageSize(QPageSize::A4);
     font.setPointSizeF(9);
 }
 
 void TCarneImpressao::Monta()
 {
     pages.clear();
-    const double pagePixels = 1056;
+    const double pagePixels = pageSize.size(QPageSize::Millimeter).height() * report::kFormPixelsPerMm - 2 * kMargin;
     const size_t perPage = size_t(std::max(1.0, std::floor(pagePixels / kBand)));
     for (size_t first = 0; first < debts.size(); first += perPage) {
         FormSheet sheet;
@@ -228,12 +228,12 @@ void TCarneImpressao::Monta()
             band.name = u"Detalhe"_s;
             band.height = kBand;
             for (int half = 0; half < 2; ++half) {
-                const double x = 8 + half * 382;
+                const double x = kMargin + 8 + half * kHalf;
                 const QString h = QString::number(half + 1);
                 const auto put = [&](const QString& caption, const QString& text, double top) {
-                    FormField& c = internal::placeText(band, caption + h, caption, x, top, 0);
+                    FormField& c = internal::placeText(band, caption + h, caption, x, kMargin + top, 0);
                     c.autoWidth = true;
-                    internal::placeText(band, u"Qr"_s + caption + h, text, x + 70, top, 300);
+                    internal::placeText(band, u"Qr"_s + caption + h, text, x + 70, kMargin + top, kHalf - 86);
                 };
                 put(u"Empresa"_s, d.empresa, 8);
                 put(half == 0 ? u"Cliente:"_s : u"Cliente"_s, d.cliente, 34);
@@ -245,10 +245,10 @@ void TCarneImpressao::Monta()
                 put(u"Vencimento:"_s, internal::printedDate(d.vencimento), 150);
                 put(u"R$:"_s, shell::FormatNumberText(d.valor, 2), 168);
                 for (const auto& [caption, top] : {std::pair{u"Dias Atraso:"_s, 192}, std::pair{u"Valor Corrigido:"_s, 210}}) {
-                    FormField& c = internal::placeText(band, caption + h, caption, x, top, 0);
+                    FormField& c = internal::placeText(band, caption + h, caption, x, kMargin + top, 0);
                     c.autoWidth = true;
                 }
-                FormField& a = internal::placeText(band, u"Autenticacao"_s + h, u"Autenticação Mecânica"_s, x + 200, 210, 0);
+                FormField& a = internal::placeText(band, u"Autenticacao"_s + h, u"Autenticação Mecânica"_s, x + 200, kMargin + 210, 0);
                 a.autoWidth = true;
             }
             sheet.bands.push_back(std::move(band));
@@ -265,11 +265,12 @@ void TCarneImpressao::paintPage(int page, QPainter& painter, const QRectF& area)
         const auto mm = [](double px) { return report::formMm(px); };
         const FormSheet& sheet = pages[size_t(page)];
         for (const FormBand& band : sheet.bands) {
-            const double top = bandTop(sheet, band);
-            painter.drawRect(QRectF(mm(4), top + mm(4), mm(765), mm(239)));
-            painter.drawLine(QPointF(mm(390), top + mm(4)), QPointF(mm(390), top + mm(243)));
+            const double top = bandTop(sheet, band) + mm(kMargin);
+            const double left = mm(kMargin);
+            painter.drawRect(QRectF(left, top + mm(4), mm(kFrameWidth), mm(239)));
+            painter.drawLine(QPointF(left + mm(kHalf), top + mm(4)), QPointF(left + mm(kHalf), top + mm(243)));
             for (int y : {28, 126, 186})
-                painter.drawLine(QPointF(mm(4), top + mm(y)), QPointF(mm(769), top + mm(y)));
+                painter.drawLine(QPointF(left, top + mm(y)), QPointF(left + mm(kFrameWidth), top + mm(y)));
         }
         painter.restore();
     }

@@ -222,12 +222,12 @@ void TFaturaCompleta::fill(shell::HubContext& hub, const db::Query& receivable)
     QrPagarei = u"acima que pagarei(emos) à "_s + EmpresaVenda;
     db::Query c(&hub.ZivaraRede);
     if (hub.sql().OpenQueryRetrying(c, hub.ZivaraRede,
-                                    u"select fantasia,endereco,cidade,uf,estado,inscricaoestadual,cgc,cpf from cliente "
+                                    u"select fantasia,endereco,numero,cidade,uf,estado,inscricaoestadual,cgc,cpf from cliente "
                                     "where fantasia="_s + db::quote(receivable.textOf(u"CLIENTE"_s)) + u" limit 1"_s,
                                     true)
         && !c.isEmpty()) {
         QrNomeFantasia = c.textOf(u"fantasia"_s);
-        QrEndereco = c.textOf(u"endereco"_s);
+        QrEndereco = internal::streetAndNumber(c.textOf(u"endereco"_s), c.textOf(u"numero"_s));
         QrCidade = c.textOf(u"cidade"_s);
         QrUf = c.textOf(u"estado"_s);
         QrPracaPagamento = QrCidade;

@@ -3,6 +3,7 @@
 // print; the texts from the invoice row impnf and the work tables detalhe
 // and servico. Each page is built here and handed to the form pages.
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "printing/notafiscalvenda.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -350,6 +351,20 @@ struct InvoiceSources {
             return false;
         invoice.read(hub.ZivaraLocal, QStringLiteral("select * from impnf limit 1"));
         items = readInvoiceRows(hub.Tmp, QStringLiteral("select * from detalhe"));
+        // An item of a product without a detailed description prints the
+        // product's description: an invoice line never goes unnamed.
+        for (InvoiceRow& item : items) {
+            const QString code = item.text(QStringLiteral("Codigo")).trimmed();
+            if (!item.text(QStringLiteral("Detalhada")).trimmed().isEmpty() || code.isEmpty())
+                continue;
+            const QString company = item.text(QStringLiteral("Empresa")).trimmed();
+            db::Query product(&hub.ZivaraRede);
+            if (product.open(QStringLiteral("select Descricao from estoque where Codigo=") + db::quote(code)
+                             + (company.isEmpty() ? QString() : QStringLiteral(" and Empresa=") + db::quote(company))
+                             + QStringLiteral(" limit 1"))
+                && !product.isEmpty())
+                item.values.insert(QStringLiteral("detalhada"), product.field(0).asString());
+        }
         services = readInvoiceRows(hub.Tmp, QStringLiteral("select * from servico"));
         return true;
     }

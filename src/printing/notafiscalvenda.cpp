@@ -926,7 +926,9 @@ void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRo
             put(QStringLiteral("CPFCGC"), customerTaxNumber(party.textOf(QStringLiteral("CGC")), party.textOf(QStringLiteral("CPF")),
                                                             party.textOf(QStringLiteral("IDENTIDADE"))));
         }
-        put(QStringLiteral("Endereco"), party.textOf(QStringLiteral("ENDERECO")));
+        const int houseNumber = party.fieldIndex(QStringLiteral("NUMERO"));
+        put(QStringLiteral("Endereco"), streetAndNumber(party.textOf(QStringLiteral("ENDERECO")),
+                                                        houseNumber < 0 ? QString() : party.field(houseNumber).asString()));
         put(QStringLiteral("Bairro"), party.textOf(QStringLiteral("BAIRRO")));
         put(QStringLiteral("CEP"), party.textOf(QStringLiteral("CEP")));
         put(QStringLiteral("Municipio"), party.textOf(QStringLiteral("CIDADE")));

@@ -130,6 +130,9 @@ QString taxNumberRefusal(const QString& cgc, const QString& cpf);
 QString invoiceMoney(double value, int decimals);
 // A day as the bills and booklets print it: "dd/MM/yyyy", empty when unset.
 QString printedDate(const QDate& date);
+// The street and the house number as the papers print them ("RUA TREZE DE
+// MAIO, 45"); the street alone when there is no number or it ends with it.
+QString streetAndNumber(const QString& street, const QString& number);
 
 // ------------------------------------------------------------ the layouts
 

@@ -830,8 +830,23 @@ ServiceNumbering TNotaFiscalServico::numbering(qint64 typed) const
     const bool document = venda_ && venda_->isOpen() && !venda_->isEmpty();
     n.storedNf = document ? venda_->textOf(u"NF"_s).trimmed() : QString();
     n.typed = typed;
-    n.moveCounter = kind_ != kKindLedger && typed != noteNumberOf(n.storedNf);
+    n.moveCounter = typed != noteNumberOf(n.storedNf);
     n.stamp = document && n.storedNf.isEmpty() && kind_ != kKindLedger && db::isPlainTableName(documentTable_);
+    if (kind_ == kKindLedger && recPag_ && recPag_->isOpen()) {
+        // The rows listed: a number one of them has is the invoice's own
+        // printed again; the rows without one take the typed number.
+        QString stored;
+        for (recPag_->first(); !recPag_->eof(); recPag_->next()) {
+            const QString nf = recPag_->textOf(u"nf"_s).trimmed();
+            if (nf.isEmpty())
+                n.ledgerRows << recPag_->textOf(u"Recno"_s);
+            else if (stored.isEmpty())
+                stored = nf;
+        }
+        recPag_->first();
+        n.storedNf = stored;
+        n.moveCounter = typed != noteNumberOf(stored);
+    }
     n.counter = shell::cfg::isOn(hub_, shell::cfg::networkOption::notafiscalunificada) ? u"NumNotaFiscal"_s : u"NumNotaFiscalServico"_s;
     n.table = documentTable_;
     n.numero = document ? venda_->textOf(u"NUMERO"_s) : QString();
@@ -845,11 +860,20 @@ ServiceNumbering TNotaFiscalServico::numbering(qint64 typed) const
 
 bool spendServiceNumber(shell::HubContext& hub, const ServiceNumbering& n)
 {
-    if (!n.moveCounter && !n.stamp)
+    if (!n.moveCounter && !n.stamp && n.ledgerRows.isEmpty())
         return true;
     const bool written = data::run(data::moduleOf(hub), u"Nota Fiscal Serviço"_s, [&](db::WriteStatements& w) {
+        // One statement on the counter's row: a number typed below it leaves it.
         if (n.moveCounter)
-            w.exec(u"update contador set "_s + n.counter + u"="_s + QString::number(n.typed));
+            w.exec(u"update contador set "_s + n.counter + u"=greatest(coalesce("_s + n.counter + u",0),"_s
+                   + QString::number(n.typed) + u')');
+        if (!n.ledgerRows.isEmpty()) {
+            QStringList recnos;
+            for (const QString& r : n.ledgerRows)
+                recnos << db::quote(r);
+            w.exec(u"update recpag set nf="_s + db::quote(shell::FormatZeroPadded(n.typed, 6)) + u" where recno in ("_s
+                   + recnos.join(u',') + u") and (nf is null or nf='')"_s);
+        }
         if (n.stamp)
             w.exec(u"update "_s + n.table + u" set NF="_s + db::quote(shell::FormatZeroPadded(n.typed, 6)) + u", emissao="_s
                    + db::quote(n.at.toString(u"yyyy-MM-dd HH:mm:ss"_s)) + u" where Numero="_s + db::quote(n.numero) + u" and Empresa="_s
@@ -916,7 +940,7 @@ void TNotaFiscalServico::printBill(const QString& mode, const ServiceNumbering& 
     print::PrintOrPreviewReport(this, *form, mode, spender(numbering));
 }
 
-void TNotaFiscalServico::printLedger()
+void TNotaFiscalServico::printLedger(const ServiceNumbering& numbering)
 {
     const ServiceInvoiceInput in = input(EdNumero->text());
     recPag_->open();
@@ -924,7 +948,7 @@ void TNotaFiscalServico::printLedger()
     ColocaDadosRecPag(hub_, in, *recPag_, *form);
     form->Monta();
     lastForm_ = form;
-    PreVisualizaNovo(this, form, u"V"_s, {}, {}, nullptr, &hub_);
+    PreVisualizaNovo(this, form, u"V"_s, {}, {}, nullptr, &hub_, spender(numbering));
 }
 
 void TNotaFiscalServico::printDocument(const QString& numero, const ServiceNumbering& numbering)
@@ -954,7 +978,7 @@ void TNotaFiscalServico::PreviewFiscalClick(bool preview)
         return;
     }
     const qint64 typed = noteNumberOf(EdNumero->text());
-    if (typed <= 0 && kind_ != kKindLedger) {
+    if (typed <= 0) {
         ui::ShowMessageBox(u"Informe o Número da Nota Fiscal"_s, u"Atenção"_s);
         EdNumero->setFocus();
         return;
@@ -993,7 +1017,7 @@ void TNotaFiscalServico::PreviewFiscalClick(bool preview)
     }
     if (kind_ == kKindLedger && recPag_) {
         PnServico->hide();
-        printLedger();
+        printLedger(numbering(typed));
         closeWithPreview(before);
         return;
     }

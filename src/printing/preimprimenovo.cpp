@@ -191,6 +191,11 @@ TPreImprimeNovo::TPreImprimeNovo(QWidget* owner, std::shared_ptr<const report::P
     FileName->setObjectName(QStringLiteral("FileName"));
     nameRow->addWidget(FileName, 1);
     g->addLayout(nameRow);
+    Destino = new QLabel(PnGravar);
+    Destino->setObjectName(QStringLiteral("LbDestino"));
+    Destino->setWordWrap(true);
+    g->addWidget(Destino);
+    connect(FileName, &QLineEdit::textChanged, this, [this] { showDestination(); });
     GravarArquivos = new QListWidget(PnGravar);
     GravarArquivos->setObjectName(QStringLiteral("GravarArquivos"));
     GravarArquivos->setMinimumHeight(120);
@@ -423,11 +428,31 @@ void TPreImprimeNovo::openSave(const QString& format)
     GravarArquivos->clear();
     GravarArquivos->addItems(QDir(os::programFolder() + u'/' + QLatin1String(f.folder))
                                  .entryList(QString::fromLatin1(f.masks).split(u';'), QDir::Files, QDir::Name));
+    showDestination();
     PnGravar->adjustSize();
     PnGravar->move((width() - PnGravar->width()) / 2, (height() - PnGravar->height()) / 2);
     PnGravar->show();
     PnGravar->raise();
     FileName->setFocus();
+}
+
+QString TPreImprimeNovo::savePath(const QString& typed) const
+{
+    QString name = typed.trimmed();
+    if (name.isEmpty())
+        return {};
+    const SaveFormat& f = saveFormat(format_);
+    if (!name.contains(u'.'))
+        name += QLatin1String(f.extension);
+    return shell::exportFilePath(os::programFolder() + u'/' + QLatin1String(f.folder), name);
+}
+
+void TPreImprimeNovo::showDestination()
+{
+    const QString path = savePath(FileName->text());
+    Destino->setText(path.isEmpty() ? QStringLiteral(" Gravar em: ") + QDir::toNativeSeparators(os::programFolder() + u'/'
+                                                                                              + QLatin1String(saveFormat(format_).folder))
+                                    : QStringLiteral(" Gravar em: ") + QDir::toNativeSeparators(path));
 }
 
 void TPreImprimeNovo::save()

@@ -12,6 +12,8 @@
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
+#include "shell/routines/storedpictures.h"
+#include <QImage>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -934,6 +936,62 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
     EXPECT_EQ(definitionOf(base(), QStringLiteral("grupo")), definition);
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
     QDir(folder().file(QStringLiteral("backup/seguranca"))).removeRecursively();
+}
+
+// A product's photo read from a camera-sized PNG comes back whole from the
+// restore, and still reads as the picture it was.
+TEST_F(Backup, AProductsPhotoFromALargePngComesBackFromTheRestore)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb(x * 255 / 4000, 90, y * 255 / 3000);
+    }
+    const QString png = folder().file(QStringLiteral("camera.png"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    QString error;
+    const QByteArray photo = shell::storedPictureFile(png, {}, &error);
+    ASSERT_FALSE(photo.isEmpty()) << qPrintable(error);
+    ASSERT_TRUE(serverExec(QStringLiteral("drop table if exists `%1`.estoque").arg(base())));
+    hub().schema().forgetSchemaCache();
+    hub().schema().RebuildTable(QStringLiteral("estoque"), false);
+    ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.estoque").arg(base())));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.estoque (empresa, codigo, descricao, fotoproduto) values "
+                                          "('LOJA', '00001', 'CAMERA', 0x%2)")
+                               .arg(base(), QString::fromLatin1(photo.toHex()))));
+    const auto stored = [] {
+        return serverValue(QStringLiteral("select md5(fotoproduto) from `%1`.estoque").arg(base()));
+    };
+    const QString md5 = stored();
+    ASSERT_EQ(md5.size(), 32);
+    {
+        TBackupArq panel(hub());
+        panel.prepare(1, folder().path());
+        for (int i = 0; i < panel.Box->count(); ++i)
+            panel.Box->item(i)->setCheckState(panel.entries()[i].section('#', 1) == "estoque" ? Qt::Checked : Qt::Unchecked);
+        ASSERT_TRUE(panel.CopiarGenerico());
+    }
+    ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.estoque set fotoproduto=null").arg(base())));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    TBackupArq panel(hub());
+    panel.prepare(2, folder().path());
+    panel.DiretorioChange(day());
+    ASSERT_EQ(boxTables(panel), QStringList{"estoque"});
+    panel.MarcarClick();
+    panel.Siga->click();
+    EXPECT_TRUE(ui::programEndRequested()) << qPrintable(shownTexts().join('\n'));
+    QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+    QDir(folder().file(QStringLiteral("backup/seguranca"))).removeRecursively();
+    EXPECT_EQ(stored(), md5);
+    const QImage back = QImage::fromData(
+        QByteArray::fromHex(serverValue(QStringLiteral("select hex(fotoproduto) from `%1`.estoque").arg(base())).toLatin1()));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.width() * 3, back.height() * 4);
+    EXPECT_NEAR(back.pixelColor(back.width() - 1, back.height() - 1).blue(), 255, 8);
+    serverExec(QStringLiteral("drop table if exists `%1`.estoque").arg(base()));
 }
 
 // Writes the zip `path` holding the entries given (name, bytes).

@@ -540,6 +540,10 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     EXPECT_TRUE(report.contains(u" Nao encontrado 5678"_s)) << "of another account: " << qPrintable(report);
     keepPicture(s, u"baixa-automatica-relatorio.png"_s);
     EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag order by recno"_s), (QStringList{u"1234|4"_s, u"5678|2"_s}));
+    // The list of open receivables has lost the settled row, with no Refresh.
+    EXPECT_FALSE(s->dados().RecPag.locate(u"NumeroDocumento"_s, {u"1234"_s}));
+    EXPECT_TRUE(s->dados().RecPag.locate(u"NumeroDocumento"_s, {u"5678"_s}));
+    EXPECT_TRUE(s->windowTitle().contains(u"1 Eventos"_s)) << qPrintable(s->windowTitle());
     s->close();
     delete s;
 }

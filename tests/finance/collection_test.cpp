@@ -32,6 +32,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "data/genericodb.h"
 
 using namespace testing_support;
 using namespace finance::internal;
@@ -553,6 +555,47 @@ TEST_F(Collection, AnalyticListingAndReceiptOfTheListedDebts)
     EXPECT_TRUE(paper.contains(QStringLiteral("123.456.789-09")));
     EXPECT_TRUE(paper.contains(QStringLiteral("Servindo assim como comprovante de quitação.")));
     s->close();
+}
+
+// A user of some of the group's companies collects their debts alone: the
+// list, its count, its bands and what it prints.
+TEST_F(Collection, AUserOfSomeCompaniesListsAndPrintsTheirDebtsAlone)
+{
+    debt(QStringLiteral("ANA"), QStringLiteral("LJ-0001"), 70, 10);
+    debt(QStringLiteral("BIA"), QStringLiteral("FL-0001"), 90, 40);
+    run(QStringLiteral("update recpag set empresa='FILIAL' where documento='FL-0001'"));
+    const QStringList group = dm().EmpresaGrupo, visible = hub().prices().EmpresaVisivel;
+    dm().EmpresaGrupo = {QStringLiteral("FILIAL"), QStringLiteral("LOJA")};
+    struct Case {
+        QStringList seen;
+        const char* caption;
+        const char* band1;
+        bool filial;
+    } cases[] = {{{"LOJA"}, "Arquivo de Cobrança => 1 Registro(s) ( Total Débitos R$: 70,00 )", " Maior 30 = 0,00", false},
+                 {{"FILIAL", "LOJA"}, "Arquivo de Cobrança => 2 Registro(s) ( Total Débitos R$: 160,00 )", " Maior 30 = 90,00", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.seen.join(',')));
+        hub().prices().EmpresaVisivel = c.seen;
+        QPointer<TCobranca> s = new TCobranca(hub());
+        s->EditarCobranca({});
+        s->findChild<QLineEdit*>(QStringLiteral("DataRetorno"))->clear();
+        s->FiltroSigaClick();
+        EXPECT_EQ(s->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("Band1"))->text(), QString::fromUtf8(c.band1));
+        EXPECT_EQ(s->findChild<QTableView*>(QStringLiteral("DbgCobranca"))->model()->rowCount(), c.filial ? 2 : 1);
+        for (const QString& listing : {QStringLiteral("Listagem Sintética"), QStringLiteral("Listagem Analítica")}) {
+            const auto paper = s->montaImpressao(listing);
+            ASSERT_TRUE(paper) << qPrintable(listing);
+            const QString text = paper->text();
+            EXPECT_TRUE(text.contains(QStringLiteral("ANA"))) << qPrintable(listing);
+            EXPECT_EQ(text.contains(QStringLiteral("BIA")), c.filial) << qPrintable(listing) << qPrintable(text);
+            EXPECT_EQ(text.contains(QStringLiteral("160,00")), c.filial) << qPrintable(listing) << qPrintable(text);
+        }
+        s->close();
+        delete s;
+    }
+    dm().EmpresaGrupo = group;
+    hub().prices().EmpresaVisivel = visible;
 }
 
 TEST_F(Collection, AgreementFromThePaymentPanelByKeys)

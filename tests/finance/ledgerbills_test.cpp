@@ -25,7 +25,7 @@ TEST(LedgerInvoiceNumber, OwnNumberElseTheCounterPlusOne)
         const char* nf;
         qint64 counter;
         const char* number;
-    } cases[] = {{"37", 5, "000037"}, {"", 5, "000006"}, {"0", 41, "000042"}, {"000120", 5, "000120"}};
+    } cases[] = {{"37", 5, "000037"}, {"", 5, "000006"}, {"0", 41, "000042"}, {"000120", 5, "000120"}, {"", 0, "000001"}};
     for (const auto& c : cases)
         EXPECT_EQ(finance::internal::ledgerInvoiceNumber(QLatin1String(c.nf), c.counter), QLatin1String(c.number)) << c.nf;
 }

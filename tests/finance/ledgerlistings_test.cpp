@@ -2,6 +2,8 @@
 // marked rows (or of all), and the copy of a cheque listing exactly the rows
 // that cheque paid.
 #include "routine_fixture.h"
+#include <QLineEdit>
+#include <QToolButton>
 #include "fixtures.h"
 #include "finance/ledger/cprcontas.h"
 #include "platform/report/bandedreport.h"
@@ -99,6 +101,43 @@ protected:
                             .arg(value(QStringLiteral("select recno from recpag where documento='%1'").arg(documento))));
     }
 };
+
+// The heading says what is printed: after "&Anular Filtro" every row is
+// listed again, under "Todo o Arquivo", not under the filter gone.
+TEST_F(LedgerListings, AfterAnularFiltroTheHeadingIsTheWholeFile)
+{
+    run(QStringLiteral("insert into fornec (fantasia,fonecomercial,foneresidencial) values ('GAMA','','3333-1111')"));
+    row("1", "NF-1", "", 100);
+    row("1", "NF-2", "", 200);
+    run(QStringLiteral("update recpag set cliente='GAMA' where documento='NF-2'"));
+    QPointer<TCprContas> s = open("Pagar");
+    QToolButton* filtro = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->button(QStringLiteral("FiltroOff"));
+    filtro->setFocus();
+    QTest::keyClick(filtro, Qt::Key_Space);
+    auto* panel = s->findChild<shell::FilterPanel*>(QStringLiteral("PnFiltro"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QLineEdit* cliente = panel->field(QStringLiteral("ClienteFilter"));
+    cliente->setFocus();
+    QTest::keyClicks(cliente, QStringLiteral("BETA"));
+    panel->siga()->setFocus();
+    QTest::keyClick(panel->siga(), Qt::Key_Space);
+    ASSERT_TRUE(s->TituloFiltro.contains(QStringLiteral("BETA"))) << qPrintable(s->TituloFiltro);
+    print(s, QStringLiteral("Listagem Analítica"));
+    ASSERT_TRUE(s->lastListing());
+    EXPECT_TRUE(s->lastListing()->thirdTitle.contains(QStringLiteral("BETA")));
+
+    filtro->setFocus();
+    QTest::keyClick(filtro, Qt::Key_Space);
+    auto* anular = s->findChild<QPushButton*>(QStringLiteral("AnularFiltro"));
+    ASSERT_TRUE(anular && anular->isVisible());
+    QTest::mouseClick(anular, Qt::LeftButton);
+    print(s, QStringLiteral("Listagem Analítica"));
+    ASSERT_TRUE(s->lastListing());
+    EXPECT_EQ(s->lastListing()->thirdTitle, QStringLiteral("Todo o Arquivo"));
+    const QString text = s->lastListing()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("GAMA")) && text.contains(QStringLiteral("BETA"))) << qPrintable(text);
+    s->close();
+}
 
 TEST_F(LedgerListings, SyntheticListingTakesTheMarkedRowsOrAll)
 {

@@ -12,6 +12,7 @@
 #include "finance/ledger/cprcontas.h"
 #include "shell/components/registerframe.h"
 #include "shell/menu/screens.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include "platform/ui/querygridmodel.h"
@@ -308,6 +309,70 @@ TEST_F(LedgerScreen, ThePartyColumnKeepsItsNameAndTakesTheRefusal)
     EXPECT_EQ(grid->currentIndex().column(), 0) << "the cursor on the supplier's column";
     EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='P-1'")), QStringLiteral("luz"));
     s->dados().RecPag.cancel();
+    s->close();
+}
+
+// A due date typed as its digits alone is read whole; a day and month
+// without the year are refused, naming the column. A cheque number left
+// blank while Configuração asks for it names that option and where it is.
+TEST_F(LedgerScreen, ADateTypedAsDigitsAndARequiredChequeSayWhereTheyAre)
+{
+    QPointer<TCprContas> s = new TCprContas(hub());
+    s->show();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    auto* grid = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    auto* model = static_cast<ui::QueryGridModel*>(grid->model());
+    const int due = model->columnOf(QStringLiteral("DataVencimento"));
+    ASSERT_GE(due, 0);
+    const auto typeDue = [&](const QString& text) {
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, due));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    for (const char* typed : {"01122026", "011226", "01/12/2026"}) {
+        typeDue(QLatin1String(typed));
+        EXPECT_EQ(s->dados().RecPag.fieldByName(QStringLiteral("DataVencimento")).asDate(), QDate(2026, 12, 1)) << typed;
+        s->dados().RecPag.cancel();
+    }
+    {
+        BoxAnswers boxes({"OK"});
+        typeDue(QStringLiteral("0112"));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(
+            QStringLiteral(", Data Invalida !!! Digite na coluna Vencimento o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa.")))
+            << qPrintable(boxes.texts[0]);
+    }
+    s->dados().RecPag.cancel();
+
+    hub().setSetting(QStringLiteral("NumeroChequeObrigatorioR"), QStringLiteral("T"));
+    grid->setCurrentIndex(model->index(0, 0));
+    auto* historico = s->findChild<QLineEdit*>(QStringLiteral("EHistorico"));
+    historico->setFocus();
+    historico->selectAll();
+    QTest::keyClicks(historico, QStringLiteral("recebido"));
+    QTest::keyClick(historico, Qt::Key_Return);
+    {
+        BoxAnswers boxes({"OK"});
+        auto* lancamento = s->findChild<QComboBox*>(QStringLiteral("ELancamento"));
+        lancamento->setFocus();
+        QTest::keyClick(lancamento, Qt::Key_Return);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(
+            ", número do Cheque / Cartão / Banco em Branco !!! Preencha Cheque / Cartão / Banco, ou desmarque \"Número do cheque "
+            "obrigatório\" em [Utilitários + Config], página Financeiro, quadro Receber.")))
+            << qPrintable(boxes.texts[0]);
+    }
+    EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='DOC-1'")), QStringLiteral("venda"));
+    s->dados().RecPag.cancel();
+    hub().setSetting(QStringLiteral("NumeroChequeObrigatorioR"), QStringLiteral("F"));
     s->close();
 }
 

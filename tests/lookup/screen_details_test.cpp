@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -86,6 +87,32 @@ TEST_F(LookupScreenDetails, F3ListsTheLinkedTableAndWritesTheChosenRow)
     EXPECT_EQ(s.TabelaAtual()->fieldByName(QStringLiteral("NOMEBANCO")).asString(), QStringLiteral("ITAU"));
     s.Gravar->click();
     EXPECT_EQ(column(QStringLiteral("select nomebanco from conta")), QStringList{QStringLiteral("ITAU")});
+}
+
+// A complement field typed and not yet left is saved by "&Salvar" (its
+// button takes no focus, so the field is never left), and the window of
+// the bank accounts fits a 1024x768 screen.
+TEST_F(LookupScreenDetails, SalvarStoresTheComplementFieldBeingTyped)
+{
+    fresh(QStringLiteral("conta"));
+    exec(QStringLiteral("insert into conta (clienteconta) values ('BB')"));
+    h().ListaDireitos << QStringLiteral("CprAlterarConta");
+    TTabelasAdmin& s = open(QStringLiteral("EditarContaCorrente"));
+    s.show();
+    QApplication::processEvents();
+    QLineEdit* convenio = nullptr;
+    for (QLineEdit* e : s.findChildren<QLineEdit*>())
+        if (e->property("field").toString().compare(QStringLiteral("convenio"), Qt::CaseInsensitive) == 0)
+            convenio = e;
+    ASSERT_TRUE(convenio);
+    convenio->setFocus();
+    QTest::keyClicks(convenio, QStringLiteral("1234567"));
+    QTest::mouseClick(s.Gravar, Qt::LeftButton);
+    EXPECT_EQ(column(QStringLiteral("select coalesce(convenio,'-') from conta")), QStringList{QStringLiteral("1234567")})
+        << qPrintable(messages().join(u'\n'));
+    const QRect frame = s.frameGeometry();
+    EXPECT_LE(frame.bottom(), 767) << frame.height();
+    EXPECT_LE(frame.right(), 1023) << frame.width();
 }
 
 TEST_F(LookupScreenDetails, F3FiltersByTheRowsValueQuotedAndNeedsIt)

@@ -1110,3 +1110,56 @@ TEST_F(Register, ACityTypedStandsAndEscKeepsTheFocusInItsField)
 }
 
 } // namespace parties_test
+
+namespace parties_test {
+
+// What a new customer's typist types stands: over the name prefilled from
+// the fantasy name, entered by a click as by Tab; a city chosen from the
+// list by a double click or by Enter; and all of it reaches the row saved.
+TEST_F(Register, TypingOverThePrefillAndAChosenCityAreStored)
+{
+    exec(u"delete from `%1`.cidade"_s);
+    exec(u"insert into `%1`.cidade (cidade) values ('CAMPINAS'),('SAO PAULO')"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    activate(&s);
+    s.Incluir->click();
+    typeCell(s, u"FANTASIA"_s, u"JOAO SILVA"_s);
+    ASSERT_EQ(s.Cliente.textOf(u"NOME"_s), u"JOAO SILVA"_s);
+    const QModelIndex nameCell = s.model->index(s.Cliente.recNo() - 1, s.model->columnOf(u"NOME"_s));
+    ASSERT_EQ(s.DbgCliente->currentIndex(), nameCell);
+    // Typed straight on the cell the Enter reached, and after a double click on it.
+    QTest::keyClicks(s.DbgCliente, u"J"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"OAO DA SILVA"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(s.Cliente.textOf(u"NOME"_s), u"JOAO DA SILVA"_s);
+    const QRect cell = s.DbgCliente->visualRect(nameCell);
+    QTest::mouseClick(s.DbgCliente->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(s.DbgCliente->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClicks(QApplication::focusWidget(), u"JOAO DE SOUZA"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(s.Cliente.textOf(u"NOME"_s), u"JOAO DE SOUZA"_s);
+
+    QLineEdit* city = s.edits.value(u"cidade"_s);
+    QLineEdit* uf = s.edits.value(u"uf"_s);
+    s.Paginas->setCurrentWidget(city->parentWidget());
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+    const ui::QueryGridModel* list = shell::F3ComboSql->DsQuery;
+    ASSERT_EQ(list->text(0, 0), u"CAMPINAS"_s);
+    QTableView* rowsView = shell::F3ComboSql->Lista;
+    const QRect first = rowsView->visualRect(list->index(0, 0));
+    QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(rowsView->viewport(), Qt::LeftButton, {}, first.center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(city->text(), u"CAMPINAS"_s);
+    EXPECT_EQ(s.Cliente.textOf(u"CIDADE"_s), u"CAMPINAS"_s);
+    EXPECT_EQ(QApplication::focusWidget(), uf);
+    s.Salvar->click();
+    EXPECT_EQ(rows(u"select concat_ws('|',fantasia,nome,cidade) from `%1`.cliente"_s), QStringList{u"JOAO SILVA|JOAO DE SOUZA|CAMPINAS"_s})
+        << qPrintable(texts().join(u'\n'));
+}
+
+} // namespace parties_test

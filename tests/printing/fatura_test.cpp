@@ -206,8 +206,8 @@ TEST_F(Fatura, BillPrintsWhatItsViewerShows)
 TEST_F(Fatura, CompleteBillOfALedgerRow)
 {
     hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
-    exec(u"insert into cliente (fantasia,nome,cpf,cgc,endereco,cidade,estado,inscricaoestadual) values "
-         "('D''ÁVILA','JOSE D''ÁVILA ME','111.222.333-96','','RUA A','SANTOS','SP','ISENTO')"_s);
+    exec(u"insert into cliente (fantasia,nome,cpf,cgc,endereco,numero,cidade,estado,inscricaoestadual) values "
+         "('D''ÁVILA','JOSE D''ÁVILA ME','111.222.333-96','','RUA TREZE DE MAIO','45','SANTOS','SP','ISENTO')"_s);
     exec(u"insert into recpag (documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
          "('VN-7-F01','D''ÁVILA','LOJA','2',1250.5,'2026-12-15','2027-01-15'),"
          "('VN-8','SEM CADASTRO','LOJA','2',10,'2026-12-15','2027-01-15')"_s);
@@ -218,6 +218,7 @@ TEST_F(Fatura, CompleteBillOfALedgerRow)
     EXPECT_EQ(form.QrNomeFantasia, u"D'ÁVILA"_s);
     EXPECT_EQ(form.QrCpfCnpj, u"111.222.333-96"_s);  // no CNPJ: the CPF
     EXPECT_EQ(form.QrPracaPagamento, u"SANTOS"_s);
+    EXPECT_EQ(form.QrEndereco, u"RUA TREZE DE MAIO, 45"_s);  // the house number with its street
     EXPECT_EQ(form.QrPagarei, u"acima que pagarei(emos) à LOJA MODELO"_s);
     form.Monta();
     const report::Prepared p = report::prepare(form);

@@ -125,7 +125,7 @@ protected:
     static void SetUpTestSuite()
     {
         HubTest::SetUpTestSuite();
-        for (const char* t : {"venda", "os", "contador", "nfimp", "recpag", "cliente", "fornec", "formapag", "natureza", "transpor", "ocorreu", "configgr"}) {
+        for (const char* t : {"venda", "os", "contador", "nfimp", "recpag", "cliente", "fornec", "formapag", "natureza", "transpor", "ocorreu", "configgr", "estoque"}) {
             db::Query q;
             ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
         }
@@ -339,8 +339,12 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
     net(u"insert into venda (numero,empresa,tipo,total,descontototal,acrescimototal,cliente,emissao) values "
         "('VN-5/06','LOJA1','1',100,10,5,'ANA','2026-12-10')"_qs);
     net(u"insert into recpag (documento,empresa,cliente,valorprevisto) values ('VN-5/06-F01','LOJA1','ANA',50),('VN-5/06-F02','LOJA1','ANA',50)"_qs);
-    net(u"insert into cliente (fantasia,nome) values ('ANA','ANA LTDA')"_qs);
+    net(u"insert into cliente (fantasia,nome,endereco,numero) values ('ANA','ANA LTDA','RUA TREZE DE MAIO','45')"_qs);
     items(1, 100);
+    // A product registered without a detailed description prints its description.
+    net(u"delete from estoque"_qs);
+    net(u"insert into estoque (empresa,codigo,descricao) values ('LOJA1','P9','PARAFUSO SEXTAVADO')"_qs);
+    hub().sql().ExecTmpSql(u"insert into detalhe (codigo,empresa,detalhada,qtde,precovenda,total) values ('P9','LOJA1','',1,0,0)"_qs);
     auto* screen = new TNotaFiscalVenda(hub());
     screen->MostrarNotaFiscal(InvoiceOpening::fromArgs({u"000121"_qs, u"LOJA1"_qs, u"ESTOQUE"_qs, u"0"_qs, u"2"_qs, u"0"_qs, u"3"_qs,
                                                         u"0"_qs, u"0"_qs, u""_qs, u"VN-5/06"_qs}),
@@ -380,6 +384,9 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
     EXPECT_EQ(impnf.field(0).asString(), u"000130|000130-F01|000130-F02"_qs);
     ASSERT_TRUE(screen->lastPrinted());
     EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"000130(1/1)"_qs), 1);
+    EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"RUA TREZE DE MAIO, 45"_qs), 1);
+    EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"PARAFUSO SEXTAVADO"_qs), 1);
+    EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"ITEM"_qs), 1);
     ASSERT_EQ(printing::openPreviews().size(), 1);
     auto* preview = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(0));
     ASSERT_TRUE(preview);

@@ -498,6 +498,48 @@ TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
     EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"77"_s);
 }
 
+// An invoice of ledger rows spends its number as the other kinds do: once
+// its pages reached the printer, the counter moves to it and the rows
+// without a number take it; a row that has one prints it again and spends
+// nothing, and a preview closed unprinted spends nothing.
+TEST_F(NotaServico, LedgerInvoicesSpendTheirNumberOnceEachIsPrinted)
+{
+    exec(u"update contador set NumNotaFiscalServico=null"_s);
+    exec(u"insert into recpag (cliente,empresa,documento,historico,datavencimento,valorprevisto) values "
+         "('D''ÁVILA','LOJA','LJ-0001','MANUTENCAO JANEIRO','2027-01-10',100),"
+         "('D''ÁVILA','LOJA','LJ-0002','MANUTENCAO FEVEREIRO','2027-02-10',300),"
+         "('D''ÁVILA','LOJA','LJ-0003','MANUTENCAO MARCO','2027-03-10',50)"_s);
+    const auto invoice = [&](const char* documento, const QString& number, bool print) {
+        printing::TNotaFiscalServico d(hub());
+        d.prepare(u"Nota Fiscal Serviços"_s, u"OS"_s, number, u"15/12/2026"_s, QString(),
+                  u"select * from recpag where documento='"_s + QLatin1String(documento) + u"'"_s, QString());
+        QTest::keyClick(d.ImprimirFiscal, Qt::Key_Space);
+        const QList<QDialog*> open = printing::openPreviews();
+        auto* w = qobject_cast<printing::TPreImprimeNovo*>(open.value(open.size() - 1));
+        ASSERT_TRUE(w);
+        if (print)
+            printFromPanel(w->ImprimirPreImpressao, w->EscolherImpressora);
+        w->close();
+    };
+    const auto state = [&] {
+        return value(u"select coalesce(NumNotaFiscalServico,'-') from contador"_s) + u" "_s
+               + value(u"select group_concat(concat(documento,'=',coalesce(nf,'')) order by documento) from recpag"_s);
+    };
+    invoice("LJ-0001", u"000001"_s, true);
+    EXPECT_EQ(state(), u"1 LJ-0001=000001,LJ-0002=,LJ-0003="_s);
+    invoice("LJ-0002", u"000002"_s, true);
+    EXPECT_EQ(state(), u"2 LJ-0001=000001,LJ-0002=000002,LJ-0003="_s);
+    // Printed again under its own number: nothing moves.
+    invoice("LJ-0001", u"000001"_s, true);
+    EXPECT_EQ(state(), u"2 LJ-0001=000001,LJ-0002=000002,LJ-0003="_s);
+    // A preview closed without printing spends nothing.
+    invoice("LJ-0003", u"000003"_s, false);
+    EXPECT_EQ(state(), u"2 LJ-0001=000001,LJ-0002=000002,LJ-0003="_s);
+    // A number typed below the counter is the row's, the counter stays.
+    invoice("LJ-0003", u"000001"_s, true);
+    EXPECT_EQ(state(), u"2 LJ-0001=000001,LJ-0002=000002,LJ-0003=000001"_s);
+}
+
 // The ledger's kind prints the rows the user marked: one line each, the
 // amount and customer of the last, the counter left alone.
 TEST_F(NotaServico, LedgerRouteListsTheMarkedRows)

@@ -19,6 +19,8 @@
 #include "shell/hub/sqlhelpers.h"
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QPainter>
+#include <QImage>
 #include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QScrollBar>
@@ -178,6 +180,54 @@ TEST_F(Paper, BookletPrintsWhatItsViewerShows)
     ASSERT_GE(places.size(), 4u);
     expectWordsAt(words, places);
     EXPECT_LT(paperAgainstPreview(w->rlViewer, p.paper, printer.path(), u"carne"_s), 0.002);
+}
+
+// The complete booklet is A4: its slips, frames and texts, four to a page,
+// lie inside the page's margins.
+TEST_F(Paper, TheCompleteBookletIsA4InsideItsMargins)
+{
+    printing::TCarneImpressao form;
+    for (int i = 1; i <= 5; ++i) {
+        printing::CarneDebt d;
+        d.empresa = u"LOJA EXEMPLO LTDA"_s;
+        d.cliente = u"JOSE D'ÁVILA DE ALBUQUERQUE"_s;
+        d.endereco = u"RUA TREZE DE MAIO, 45"_s;
+        d.documento = u"VN-7-F0"_s + QString::number(i);
+        d.vencimento = QDate(2027, i, 15);
+        d.valor = 100;
+        form.debts.push_back(d);
+    }
+    form.Monta();
+    const report::Prepared p = report::prepare(form);
+    EXPECT_NEAR(p.paper.width(), 210, 0.5);
+    EXPECT_NEAR(p.paper.height(), 297, 0.5);
+    ASSERT_EQ(p.pageCount, 2);
+    const QRect inside(60, 60, 2100 - 120, 2970 - 120);
+    for (const report::PreparedItem& i : p.items)
+        if (i.isText())
+            EXPECT_TRUE(inside.contains(i.box)) << qPrintable(i.text) << " " << i.box.left() << "," << i.box.top() << " "
+                                                << i.box.right() << "," << i.box.bottom();
+    // The frames drawn: nothing in the margins.
+    QImage page(QSize(2100, 2970), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(10, 10);
+        p.paintPage(0, painter);
+    }
+    int drawn = 0;
+    QRect outside;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                if (inside.contains(x, y))
+                    ++drawn;
+                else
+                    outside |= QRect(x, y, 1, 1);
+            }
+    keepPicture(page.scaled(794, 1123, Qt::KeepAspectRatio, Qt::SmoothTransformation), u"carne-completo-a4.png"_s);
+    EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(outside.isNull()) << outside.left() << "," << outside.top() << " " << outside.right() << "," << outside.bottom();
 }
 
 // Forms handed to the viewer keep their texts: a bill's and a contract's

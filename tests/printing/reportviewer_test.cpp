@@ -227,9 +227,11 @@ TEST_F(ReportViewer, SavePanelFiles)
     EXPECT_EQ(boxes.texts[0], QStringLiteral("ANA, Define o Nome do Arquivos que será Gravado !!!"));
     EXPECT_TRUE(w->PnGravar->isVisible());
     retype(w->FileName, QStringLiteral("rel"));
+    const QString pdf = QDir(folder_.path()).filePath(QStringLiteral("pdf/rel.pdf"));
+    // The panel names the file "Gravar" writes, as the name is typed.
+    EXPECT_EQ(w->Destino->text(), QStringLiteral(" Gravar em: ") + QDir::toNativeSeparators(pdf));
     press(Qt::Key_Return);
     EXPECT_FALSE(w->PnGravar->isVisible());
-    const QString pdf = QDir(folder_.path()).filePath(QStringLiteral("pdf/rel.pdf"));
     EXPECT_EQ(w->lastSaved(), pdf);
     EXPECT_EQ(pdfPageCount(pdf), w->pageCount());
     // The folder's PDF files are listed; a double click writes over one.

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include "shell/routines/conversions.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -287,8 +288,8 @@ TEST_F(ComissaoCentre, MarginOnPaidSales)
 TEST_F(ComissaoCentre, CommissionOnCustomerPayments)
 {
     sale(u"000020"_s, u"1"_s, u"ANA"_s, 600, 3, 0);
-    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataPagamento,ValorReal,TipoLancamento) values "
-               u"('LOJA','4','000020-1/1','2007-03-20',200,'NORMAL')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000020-1/1','ACME','2007-03-20',200,'NORMAL')"_s.arg(base()));
     choose(u"Em Função do Pagamento dos Clientes"_s);
     type(u"InicioGerarFinanceiro"_s, u"01032007"_s);
     type(u"FimGerarFinanceiro"_s, u"31032007"_s);
@@ -328,6 +329,43 @@ TEST_F(ComissaoCentre, CommissionOnCustomerPayments)
     ASSERT_EQ(an->recordCount(), 3);
     for (an->first(); !an->eof(); an->next())
         EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 2);
+}
+
+// A payment of bill 000001-F01 earns the commission of its own document:
+// the sale of its company and customer, not a service order numbered
+// 000001 nor another company's sale under invoice 000001, whether the shop
+// keeps one company or several.
+TEST_F(ComissaoCentre, APaymentEarnsTheCommissionOfItsOwnDocumentOnly)
+{
+    for (const char* t : {"os", "osdet"})
+        serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t)));
+    sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 3, 0);
+    serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,Comissao,VlComissao,NF) values "
+               u"('FILIAL','000777','2007-03-10','1','BIA','ACME',1000,10,0,'000001')"_s.arg(base()));
+    serverExec(u"insert into %1.os (Empresa,Numero,Data,Vendedor,Cliente,Total,Comissao,NF) values "
+               u"('LOJA','000001','2007-03-10','CAIO','ACME',1000,10,'')"_s.arg(base()));
+    serverExec(u"insert into %1.osdet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) values "
+               u"('LOJA','000001','S1','REVISAO',1,1000,'CAIO',10,100,'2007-03-10')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000001-F01','ACME','2007-03-20',100,'NORMAL')"_s.arg(base()));
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "MultiEmpresa" : "one company");
+        shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, multi);
+        choose(u"Em Função do Pagamento dos Clientes"_s);
+        type(u"InicioGerarFinanceiro"_s, u"01032007"_s);
+        type(u"FimGerarFinanceiro"_s, u"31032007"_s);
+        siga();
+        ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
+        db::Query* an = centre_->data().dataset(u"Analitic"_s);
+        ASSERT_TRUE(an->isOpen());
+        QStringList earned;
+        for (an->first(); !an->eof(); an->next())
+            earned << an->textOf(u"Vendedor"_s) + u' ' + shell::FormatNumberText(an->numberOf(u"Apagar"_s), 2);
+        EXPECT_EQ(earned, QStringList{u"ANA 3,00"_s});
+        for (QDialog* preview : printing::openPreviews())
+            delete preview;
+    }
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, false);
 }
 
 // The waiters' service charge, printed on the analytic form one group per

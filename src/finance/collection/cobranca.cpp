@@ -14,6 +14,9 @@
 #include "shell/components/registerframe.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "data/genericodb.h"
+#include "finance/ledger/ledgerlist.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/office.h"
 #include "shell/menu/screenkeys.h"
@@ -454,6 +457,9 @@ void TCobranca::FiltroSigaClick()
     f.perdido = ckPerdido_->isChecked();
     f.vencido = ckVencido_->isChecked();
     f.naoCobrado = ckNaoCobrado_->isChecked();
+    // A user of some of the group's companies collects their debts alone.
+    f.empresasDoUsuario = visibleCompaniesCondition(u"recpag.Empresa"_s, hub_.prices().EmpresaVisivel,
+                                                    data::moduleOf(hub_).EmpresaGrupo.size());
     selection_ = buildSelection(f, rules_.today());
     TituloCobranca = selection_.title;
     EmpresasCobranca = selection_.companies;

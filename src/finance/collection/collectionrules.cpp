@@ -74,6 +74,8 @@ CollectionSelection buildSelection(const CollectionFilter& f, const QDate& today
         }
         add(u'(' + ors.join(u" or "_s) + u')');
     }
+    if (!f.empresasDoUsuario.isEmpty())
+        add(f.empresasDoUsuario);
     if (!f.formaPagamento.trimmed().isEmpty())
         add(u"recpag.FormaPagamento="_s + db::quote(f.formaPagamento.trimmed()),
             u"(Forma Pag="_s + f.formaPagamento.trimmed() + u')');

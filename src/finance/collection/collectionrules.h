@@ -31,6 +31,9 @@ struct CollectionFilter {
     bool perdido = false, vencido = true, naoCobrado = false;
     QStringList empresasMarcadas;  // the ticked companies
     int empresasTotal = 0;         // how many the list offers
+    // The user's own companies, when they are fewer than the group's:
+    // "recpag.Empresa in (...)"; empty when every company is the user's.
+    QString empresasDoUsuario;
 };
 
 struct CollectionSelection {

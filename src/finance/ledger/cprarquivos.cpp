@@ -1,4 +1,5 @@
 #include "finance/ledger/cprarquivos.h"
+#include <algorithm>
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -267,6 +268,14 @@ void TCprArquivos::refuseAt(const QString& field, const QString& text)
     ui::quietAbort();
 }
 
+QString TCprArquivos::requiredHint(const QString& option, const QString& column) const
+{
+    const QString& t = screen.tipoContaAtual;
+    const QString box = t == ledger::Payable || t == ledger::Paid ? u"Pagar"_s : u"Receber"_s;
+    return u" Preencha "_s + column + u", ou desmarque \""_s + option + u"\" em [Utilitários + Config], página Financeiro, quadro "_s
+           + box + u'.';
+}
+
 bool TCprArquivos::required(shell::cfg::TrueFalseSetting payables, shell::cfg::TrueFalseSetting receivables) const
 {
     // On unless switched off.
@@ -404,10 +413,19 @@ void TCprArquivos::setFieldText(const QString& field, const QString& value)
 
 void TCprArquivos::DataValida(const QString& field, const QString& value)
 {
+    // A whole date: day, month and year, with its bars or as the digits
+    // alone (01122026, 011226); a day and month without the year are refused.
     QDate d;
-    if (value.count(u'/') < 2 || !shell::TryTextToDate(value.trimmed(), d)) {
+    const QString typed = value.trimmed();
+    const bool digits = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
+    if ((typed.count(u'/') < 2 && !digits) || !shell::TryTextToDate(typed, d)) {
         RecPag.fieldByName(field).setNull();
-        ui::ShowMessageBox(shell::currentNickname() + u", Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s);
+        const QString caption = field.compare(u"DataDocumento"_s, Qt::CaseInsensitive) == 0     ? u"Emissão"_s
+                                : field.compare(u"DataVencimento"_s, Qt::CaseInsensitive) == 0 ? u"Vencimento"_s
+                                                                                               : u"Pagamento"_s;
+        ui::ShowMessageBox(shell::currentNickname() + u", Data Invalida !!! Digite na coluna "_s + caption
+                               + u" o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa."_s,
+                           u"Atenção"_s, u"OK"_s);
         ui::quietAbort();
     }
     put(field, d.toString(u"dd/MM/yyyy"_s));
@@ -819,10 +837,11 @@ void TCprArquivos::RecPagBeforePost()
         }
         if (text(u"NumeroDocumento"_s).trimmed().isEmpty()
             && required(shell::cfg::numerochequeobrigatoriop, shell::cfg::NumeroChequeObrigatorioR))
-            refuse(u", número do Cheque / Cartão / Banco em Branco !!! "_s + kH);
+            refuse(u", número do Cheque / Cartão / Banco em Branco !!!"_s
+                   + requiredHint(u"Número do cheque obrigatório"_s, u"Cheque / Cartão / Banco"_s));
         if (text(u"Historico"_s).trimmed().isEmpty()
             && required(shell::cfg::historicoobrigatoriop, shell::cfg::HistoricoObrigatorioR))
-            refuse(u", Histórico em Branco !!! "_s + kH);
+            refuse(u", Histórico em Branco !!!"_s + requiredHint(u"Histórico obrigatório"_s, u"Histórico"_s));
         checkAccount(inserting);
         checkPaymentForm();
         checkPlan();
@@ -842,7 +861,7 @@ void TCprArquivos::RecPagBeforePost()
             refuse(u", Data Vencimento em Branco !!! "_s);
         if (text(u"Documento"_s).trimmed().isEmpty()
             && required(shell::cfg::documentoobrigatoriop, shell::cfg::DocumentoObrigatorioR))
-            refuse(u", Documento em Branco !!! "_s + kH);
+            refuse(u", Documento em Branco !!!"_s + requiredHint(u"Documento obrigatório"_s, u"Documento"_s));
         if (number(u"ValorPrevisto"_s) <= 0)
             refuse(u", Valor Previsto Menor ou Igual a 0 !!! "_s);
         if (text(u"Conciliado"_s) == ledger::Yes && !dateOf(u"DataPagamento"_s).isValid())

@@ -143,6 +143,9 @@ private:
     // A refusal that takes the user to the field (its column or entry) to mend.
     void refuseAt(const QString& field, const QString& text);
     bool required(shell::cfg::TrueFalseSetting payables, shell::cfg::TrueFalseSetting receivables) const;
+    // Where a required field is filled, and the Configuração option that
+    // makes it required ("Número do cheque obrigatório"), for its refusal.
+    QString requiredHint(const QString& option, const QString& column) const;
     QDate dateOf(const QString& field) const;
     std::optional<PlannedApportionment> planApportionment();
     std::uint64_t writeRow(const QString& statement);

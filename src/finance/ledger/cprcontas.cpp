@@ -697,14 +697,10 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
         CondicaoTipo += u" and operador="_s + db::quote(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
     // A user who sees fewer companies than the group has sees their rows
     // alone: the list, its count and its sum.
-    const QStringList visible = hub_.prices().EmpresaVisivel;
-    if (visible.size() != data::moduleOf(hub_).EmpresaGrupo.size()) {
-        QStringList companies;
-        for (const QString& c : visible)
-            companies << db::quote(c);
-        CondicaoTipo += u" and "_s + (history_ ? u"hstconta"_s : u"recpag"_s) + u".empresa in ("_s
-                        + (companies.isEmpty() ? u"null"_s : companies.join(u',')) + u')';
-    }
+    if (const QString companies = visibleCompaniesCondition((history_ ? u"hstconta"_s : u"recpag"_s) + u".empresa"_s,
+                                                            hub_.prices().EmpresaVisivel, data::moduleOf(hub_).EmpresaGrupo.size());
+        !companies.isEmpty())
+        CondicaoTipo += u" and "_s + companies;
     if (!OrdemPadrao.isEmpty())
         OrdemLista = (tipo == u"1" || tipo == u"2" || tipo == u"5") ? u"recpag.datavencimento"_s
                      : history_                                     ? u"hstconta.datadocumento"_s
@@ -946,6 +942,8 @@ void TCprContas::CancelaFiltroClick()
 {
     JuncaoFiltro.clear();
     CondicaoFiltro.clear();
+    // The listings' heading says what they print: every row again.
+    TituloFiltro = u"Todo o Arquivo"_s;
     OrdemPadrao.clear();
     first50_->setChecked(false);
     if (mode_) {

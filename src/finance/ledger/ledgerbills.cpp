@@ -143,7 +143,10 @@ void NotaFiscalServicoPrint(shell::HubContext& hub, TCprContas& screen)
     QString sql = u"select * from recpag where ("_s + quoted.join(u" or "_s) + u')';
     if (shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa))
         sql += u" and empresa="_s + db::quote(row.textOf(u"Empresa"_s));
-    const QString number = ledgerInvoiceNumber(row.textOf(u"nf"_s), billsCounter(hub, u"NumNotaFiscalServico"_s));
+    // The counter the invoice's print moves (the goods counter under one numbering).
+    const QString counter = shell::cfg::isOn(hub, shell::cfg::networkOption::notafiscalunificada) ? u"NumNotaFiscal"_s
+                                                                                                 : u"NumNotaFiscalServico"_s;
+    const QString number = ledgerInvoiceNumber(row.textOf(u"nf"_s), billsCounter(hub, counter));
     db::Query layout(&hub.ZivaraLocal);
     hub.sql().OpenQueryRetrying(layout, hub.ZivaraLocal, u"select Obs1,obs2,obs3,obs4,obs5,obs6,NomeServico,JurosAtraso from confignsf"_s,
                                 true);
@@ -153,6 +156,8 @@ void NotaFiscalServicoPrint(shell::HubContext& hub, TCprContas& screen)
                          {u"Nota Fiscal Serviços"_s, data::kind::ServiceOrder, number, screen.dados().workingDate().toString(u"dd/MM/yyyy"_s), iss, sql,
                           QString()},
                          &screen);
+    // The rows show the number their invoice spent.
+    screen.RefreshClick();
 }
 
 void NotaFiscalServicoProduto(shell::HubContext& hub, TCprContas& screen)

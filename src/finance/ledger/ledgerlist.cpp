@@ -315,6 +315,16 @@ LedgerFilter buildLedgerFilter(const LedgerFilterFields& f, const LedgerMode& mo
     return out;
 }
 
+QString visibleCompaniesCondition(const QString& column, const QStringList& visible, qsizetype groupSize)
+{
+    if (visible.size() == groupSize)
+        return {};
+    QStringList companies;
+    for (const QString& c : visible)
+        companies << db::quote(c);
+    return column + u" in ("_s + (companies.isEmpty() ? u"null"_s : companies.join(u',')) + u')';
+}
+
 QString ledgerTitle(const LedgerMode& mode, bool history, int total, double sum, bool first50, const QString& currency)
 {
     QString t = history ? u"Histórico de "_s : QString();

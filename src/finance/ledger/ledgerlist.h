@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <span>
@@ -80,6 +81,12 @@ using CustomersByName = std::function<QStringList(const QString& namePrefix, QSt
 // text enters through the database layer's quoting.
 LedgerFilter buildLedgerFilter(const LedgerFilterFields& f, const LedgerMode& mode, bool history, const QString& currency,
                                const CustomersByName& customers = {}, QString* firstCompanyName = nullptr);
+
+// The condition that keeps a list to the companies the user may see, when
+// they are fewer than the group's (`groupSize`): "recpag.empresa in
+// ('LOJA')" ("... in (null)" when none is visible); empty when the user
+// sees every company.
+QString visibleCompaniesCondition(const QString& column, const QStringList& visible, qsizetype groupSize);
 
 // The window title: "Contas a Receber => 12 Eventos ( R$ 1.530,00 )".
 QString ledgerTitle(const LedgerMode& mode, bool history, int total, double sum, bool first50, const QString& currency);

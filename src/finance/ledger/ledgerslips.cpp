@@ -146,6 +146,8 @@ void TCprContas::SigaBaixaAutomaticaClick()
         return;
     }
     memo->setPlainText(run.memo.join(u'\n'));
+    // The list shows the rows the file settled.
+    RefreshClick();
 }
 
 void TCprContas::BtBoletoClick()

@@ -364,6 +364,14 @@ void TTabelasAdmin::declareRegister()
                    Grid1->setFocus();
                },
                .editing = [this] { Grid1->setFocus(); },
+               // A complement field still being typed (the toolbar takes no
+               // focus, so it was never left) is stored before the save.
+               .beforeSave = [this] {
+                   for (int i = 0; i < int(std::size(Db)); ++i)
+                       if (Db[i] && Db[i]->hasFocus() && !Db[i]->isHidden())
+                           saveComplement(i);
+                   return true;
+               },
                .saved = [this](bool) {
                    const int row = tabelaAtual_->recNo() - 1;
                    model_->reload();

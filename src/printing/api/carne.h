@@ -90,13 +90,18 @@ public:
     static QString jurosDia(const CarneDebt& d, double jurosMora);
 };
 
-// The full print on Letter paper: a framed slip of two halves per debt.
+// The full print on A4 paper: a framed slip of two halves per debt, every
+// slip inside the page's margins.
 class TCarneImpressao : public report::FormPages {
 public:
     TCarneImpressao();
     std::vector<CarneDebt> debts;
     void Monta();
     void paintPage(int page, QPainter& painter, const QRectF& area) override;
+
+    // The margin all round (6 mm in layout pixels), the slip's frame and
+    // the line between its halves (layout pixels from the margin).
+    static constexpr double kMargin = 23, kFrameWidth = 744, kHalf = 372;
 
 private:
     static constexpr double kBand = 253;

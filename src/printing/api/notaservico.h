@@ -128,14 +128,18 @@ void ColocaDadosNFSF(shell::HubContext& hub, const ServiceInvoiceInput& in, cons
 void ColocaDadosRecPag(shell::HubContext& hub, const ServiceInvoiceInput& in, db::Query& recpag, TQrNotaServico& form);
 
 // What a service invoice's print writes once its pages reached the
-// printer or a file: the invoice counter, and the number and issue moment
-// of a document that had none.
+// printer or a file: the invoice counter (never moved backwards), and the
+// number and issue moment of a document that had none, or the number of
+// the ledger rows it lists that had none.
 struct ServiceNumbering {
     bool moveCounter = false;
     bool stamp = false;
     QString counter;  // the counter's column
     qint64 typed = 0;
     QString table, numero, empresa;
+    // The ledger rows the invoice lists (their recno): those without a
+    // number take it.
+    QStringList ledgerRows;
     QDateTime at;
     QString storedNf;  // the document's number before
     // The number the document carries once the invoice printed.
@@ -186,7 +190,7 @@ private:
     void closeWithPreview(const QList<QDialog*>& before);
     void printDocument(const QString& numero, const ServiceNumbering& numbering);
     void printBill(const QString& mode, const ServiceNumbering& numbering);
-    void printLedger();
+    void printLedger(const ServiceNumbering& numbering);
     ServiceInvoiceInput input(const QString& numero) const;
     shell::HubContext& hub_;
     QString kind_, origin_, documentTable_;

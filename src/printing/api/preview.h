@@ -106,6 +106,7 @@ public:
     QFrame* PnGravar;
     QLabel* PnGravarTitulo;
     QLineEdit* FileName;
+    QLabel* Destino;  // the file "&Gravar" writes, as the name stands typed
     QListWidget* GravarArquivos;  // the format's files in its folder; a double click saves over one
     print::PageRangeGroup* FaixaGravacao;  // GravarTodas, FaixaGravar, GravarInicio, GravarFim
     QPushButton *BtGravar, *BtCancelar;
@@ -130,6 +131,10 @@ protected:
 private:
     void updatePageLabel();
     void openSave(const QString& format);
+    // The file the name typed stands for: in the format's folder, with its
+    // extension when it has none (empty for a blank name).
+    QString savePath(const QString& typed) const;
+    void showDestination();
     void save();
     void print();
     bool navigationKey(int key);

@@ -977,7 +977,6 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
     const QString empresa = text(u"EmpresaComissao"_s).trimmed();
     const QString inicio = text(u"InicioGerarVendas"_s), fim = text(u"FimGerarVendas"_s);
     const QString pInicio = text(u"InicioGerarFinanceiro"_s), pFim = text(u"FimGerarFinanceiro"_s);
-    const bool multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
     centre_.MudaTitulo(u"Gerando Comissões"_s);
 
     // The payments of the period in a table of the run, each with the
@@ -986,10 +985,10 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
     RunTables& run = centre_.run();
     const QString S = run.createAs(
         u"compag"_s,
-        u"select Documento,DataPagamento,ValorReal,Empresa,"
+        u"select Documento,DataPagamento,ValorReal,Empresa,coalesce(Cliente,'') as Pagador,"
         u"if(substring(Documento,7,1)='-' or substring(Documento,7,1)=' ',substring(Documento,1,6),"
         u"substring(Documento,1,14)) as Numero,"
-        u"0 as Anexado,cast('' as char(60)) as Vendedor,cast('' as char(30)) as DocNumero,"
+        u"0 as Anexado,cast('' as char(10)) as Origem,cast('' as char(60)) as Vendedor,cast('' as char(30)) as DocNumero,"
         u"cast(0 as decimal(16,4)) as Total,cast(0 as decimal(16,4)) as Comissao,cast('' as char(60)) as Cliente,"
         u"cast('' as char(25)) as NF,cast('' as char(25)) as Cupom,cast('' as char(60)) as Descricao,"
         u"cast(0 as decimal(16,4)) as VlLinhas from "_s
@@ -1019,8 +1018,9 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         return w;
     };
     // Matching to documents: by number first, then by invoice for what is
-    // left (within the company when the shop has several); a payment keeps
-    // the first document it meets.
+    // left; a payment is of a document of its own company and customer
+    // alone (another company's sale or a service order of the same number
+    // is not its document), and keeps the first document it meets.
     int step = 0;
     for (const auto& [headTable, lineTable] : tables) {
         const QString T = QString::fromLatin1(headTable);
@@ -1029,8 +1029,9 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         for (const QString& by : {u"numero"_s, u"nf"_s})
             hub_.sql().ExecNetworkSql(
                 u"update "_s + S + u" s inner join "_s + T + u" t on s.Numero=t."_s + by
-                + (multi ? u" and s.Empresa=t.empresa"_s : QString())
-                + u" set s.Anexado=1,s.Vendedor=coalesce(t.vendedor,''),s.DocNumero=t.numero,s.Total=coalesce(t.total,0),"
+                + u" and s.Empresa=t.empresa and s.Pagador=coalesce(t.cliente,'')"_s
+                + u" set s.Anexado=1,s.Origem="_s + db::quote(T)
+                + u",s.Vendedor=coalesce(t.vendedor,''),s.DocNumero=t.numero,s.Total=coalesce(t.total,0),"
                   u"s.Comissao=coalesce(t.comissao,0),s.Cliente=coalesce(t.cliente,''),s.NF=coalesce(t.nf,''),"
                   u"s.Cupom=coalesce(t.CupomFiscal,'') where s.Anexado=0 and t."_s
                 + by + u"<>''"_s + period(u"t.Data"_s));
@@ -1059,8 +1060,8 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
             r.referente = q.textOf(u"Cliente"_s);
             rows.push_back(r);
         }
-    // Matching to commissioned lines: a document's lines summed per
-    // salesperson.
+    // Matching to commissioned lines: the lines of the payment's own
+    // document, summed per salesperson.
     for (const auto& [headTable, lineTable] : tables) {
         const QString D = QString::fromLatin1(lineTable);
         centre_.MudaTitulo(u"Gerando Comissões ["_s + D + u"]"_s);
@@ -1068,10 +1069,10 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         hub_.sql().ExecNetworkSql(
             u"update "_s + S + u" s inner join (select numero,empresa,vendedor,descricao,sum(vlcomissao) as vltotal from "_s
             + D + u" where vendedor<>'' and vlcomissao>0"_s + period(u"data"_s)
-            + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero"_s
-            + (multi ? u" and l.empresa=s.Empresa"_s : QString())
+            + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero and l.empresa=s.Empresa"_s
             + u" set s.Anexado=2,s.VlLinhas=l.vltotal,s.Vendedor=l.vendedor,s.Descricao=coalesce(l.descricao,'')"
-              u" where s.Anexado=1"_s);
+              u" where s.Anexado=1 and s.Origem="_s
+            + db::quote(QString::fromLatin1(headTable)));
     }
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      u"select * from "_s + S + u" where Anexado=2 and VlLinhas<>0 order by Documento"_s, false))

@@ -10,6 +10,12 @@ class QImage;
 
 namespace shell {
 
+// The file dialog's filter for a picture a row keeps: the kinds the
+// reading tells apart by their contents, whatever the file is named.
+inline constexpr const char* kPictureFileFilter =
+    "Imagens (*.jpg;*.jpeg;*.png;*.bmp)|*.jpg;*.jpeg;*.png;*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
+    "PNG Image File (*.png)|*.png|Bitmap (*.Bmp)|*.bmp";
+
 // The most one picture of a row may take.
 inline constexpr qsizetype kStoredPictureBytes = qsizetype(1) << 20;
 

@@ -220,8 +220,16 @@ QString captionOf(const QString& caption, const ListingContext& context)
 
 QString ListingContext::sortLine() const
 {
-    return where.trimmed().isEmpty() ? u"Todo o Arquivo Ordenado por "_s + sortField
-                                     : legenda + u" Ordenado por "_s + sortField;
+    const QString line = cut.isEmpty() && where.trimmed().isEmpty() ? u"Todo o Arquivo Ordenado por "_s + sortField
+                                                                    : legenda + u" Ordenado por "_s + sortField;
+    return cut.isEmpty() ? line : cut + u" - "_s + line.trimmed();
+}
+
+QString ListingContext::filterLine() const
+{
+    if (cut.isEmpty())
+        return legenda;
+    return legenda.trimmed().isEmpty() ? cut : cut + u" - "_s + legenda.trimmed();
 }
 
 QStringList listingCatalogue(const QHash<QString, QString>& captions)
@@ -372,7 +380,7 @@ BuiltListing ProductListings::columnListing(const QString& code, const ListingCo
     printing::TGenerico01 form(hub_);
     form.TituloPrincipal = QString::fromUtf8(listing->title);
     form.TituloSecundario = context.companyName;
-    form.TituloTerciario = context.legenda;
+    form.TituloTerciario = context.filterLine();
     form.Imagem = context.logo;
     std::vector<int> shown;  // the slots printed, in order
     for (const QString& column : QString::fromUtf8(listing->columns).split(u';')) {
@@ -519,7 +527,7 @@ BuiltListing ProductListings::monthlyCount(const ListingContext& context)
     printing::TGenerico05 form(hub_);
     form.TituloPrincipal = u"Listagem para Contagem de Estoque Mensal"_s;
     form.TituloSecundario = context.companyName;
-    form.TituloTerciario = context.legenda;
+    form.TituloTerciario = context.filterLine();
     form.Imagem = context.logo;
     form.Lb[0] = {u"Código"_s, 0, 50 * kUnit};
     form.Db[0].field = u"Codigo"_s;

@@ -29,8 +29,13 @@ struct ListingContext {
     QString legenda;     // the readable filter (LegendaFiltro)
     QString where;       // the filter condition, empty without a filter
     QString sortField;   // the field the list is ordered by
+    // Said on the paper when the register lists only the first products
+    // ("Somente os 100 primeiros produtos ..."); empty when it lists all.
+    QString cut;
     // The sort line of the grouped listings and of "Tipo 01".
     QString sortLine() const;
+    // The filter line of the other listings.
+    QString filterLine() const;
 };
 
 // Keeps the register's list still while a listing walks it: its scroll

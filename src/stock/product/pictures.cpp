@@ -65,8 +65,7 @@ QImage foodPicture(int number)
 
 QByteArray photoOfPictureFile(const QString& file, QString* error)
 {
-    const bool bitmap = file.toUpper().contains(u".BMP"_s);
-    return shell::storedPictureFile(file, bitmap ? "bmp" : "jpeg", error);
+    return shell::storedPictureFile(file, {}, error);
 }
 
 QString capturePath(const QString& folder, const QString& programFolder, const QString& company, const QString& code)

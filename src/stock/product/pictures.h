@@ -16,10 +16,10 @@ int foodPictureCount();
 QImage foodPicture(int number);
 QString foodPictureName(int number);
 
-// A picture file read for the row: a name ending in ".bmp" (any case) is
-// read as a bitmap, any other as a JPEG; the row keeps it compressed
+// A picture file read for the row: a JPEG, PNG or bitmap, told apart by
+// its contents whatever its name; the row keeps it compressed
 // (shell::storedPictureFile). Empty, with the reader's error, when it
-// cannot be read so.
+// cannot be read as a picture.
 QByteArray photoOfPictureFile(const QString& file, QString* error);
 
 // Where a captured picture is written: the picture folder (else the

@@ -309,6 +309,32 @@ TEST_F(Listings, MultiCompanyListingsAskForTheCompanyUnlessFiltered)
     s->close();
 }
 
+// The register lists the first hundred products: a price table printed
+// from it says so on the paper rather than pass them for the whole file;
+// a filter that lists them all prints them all, unsaid.
+TEST_F(Listings, APriceTableOfTheFirstHundredSaysItIsCut)
+{
+    QStringList values;
+    for (int i = 1; i <= 207; ++i)
+        values << u"('LOJA1','%1','PRODUTO %1',5)"_s.arg(i, 3, 10, QLatin1Char('0'));
+    exec(u"insert into estoque (empresa,codigo,descricao,precovenda) values "_s + values.join(u','));
+    auto s = opened();
+    ASSERT_EQ(s->module->Estoque.recordCount(), 100);
+    const stock::internal::BuiltListing cut = s->listings->build(u"Tipo 07"_s, s->listingContext());
+    ASSERT_TRUE(cut.report);
+    EXPECT_EQ(cut.report->rowCount(), 100);
+    EXPECT_TRUE(cut.report->text().contains(u"Somente os 100 primeiros produtos: use o Filtro para listar todos"_s))
+        << qPrintable(cut.report->text().left(300));
+
+    s->module->openProducts(u"select * from estoque order by codigo"_s);
+    ASSERT_EQ(s->module->Estoque.recordCount(), 207);
+    const stock::internal::BuiltListing all = s->listings->build(u"Tipo 07"_s, s->listingContext());
+    ASSERT_TRUE(all.report);
+    EXPECT_EQ(all.report->rowCount(), 207);
+    EXPECT_FALSE(all.report->text().contains(u"Somente os"_s));
+    s->close();
+}
+
 TEST_F(Listings, TheFiltersPreviewRunsTheSelectedListingOnTheFilteredProducts)
 {
     fixture();

@@ -85,7 +85,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(Pictures, AFileEndsInTheRowCompressedByItsNameAndLocalizarStoresOnlyItsPath)
+TEST_F(Pictures, AFileEndsInTheRowCompressedByWhatItHoldsAndLocalizarStoresOnlyItsPath)
 {
     const QString jpeg = picture(u"foto.jpg"_s, "JPG");
     const QString bmp = picture(u"x.bmp"_s, "BMP", Qt::blue);
@@ -103,11 +103,23 @@ TEST_F(Pictures, AFileEndsInTheRowCompressedByItsNameAndLocalizarStoresOnlyItsPa
     EXPECT_EQ(stored(), u"FFD8|"_s);
     const auto blue = [](const QColor& c) { return c.blue() > 240 && c.red() < 16 && c.green() < 16; };
     EXPECT_TRUE(blue(storedPhoto().pixelColor(5, 5))) << qPrintable(storedPhoto().pixelColor(5, 5).name());
-    // A bitmap named as a JPEG is read as a JPEG: refused, nothing changes.
+    // A bitmap named as a JPEG is read by what it holds: a bitmap.
     ui::FileDialogScript::queue(misnamed);
     click(s, u"CapturarFoto"_s);
+    EXPECT_EQ(stored(), u"FFD8|"_s);
+    const auto red = [](const QColor& c) { return c.red() > 240 && c.blue() < 16 && c.green() < 16; };
+    EXPECT_TRUE(red(storedPhoto().pixelColor(5, 5))) << qPrintable(storedPhoto().pixelColor(5, 5).name());
+    // A file that holds no picture is refused and nothing changes.
+    const QString text = dir.path() + u"/nota.jpg"_s;
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nenhuma imagem aqui");
+    }
+    ui::FileDialogScript::queue(text);
+    click(s, u"CapturarFoto"_s);
     EXPECT_TRUE(lastMessage().startsWith(u"ANA, não foi possível ler a Foto "_s)) << qPrintable(lastMessage());
-    EXPECT_TRUE(blue(storedPhoto().pixelColor(5, 5)));
+    EXPECT_TRUE(red(storedPhoto().pixelColor(5, 5)));
 
     // "Localizar Imagens" keeps the photo and names the file; the preview
     // opens the viewer with the product's description.
@@ -225,6 +237,40 @@ TEST_F(Pictures, ACamerasPhotoIsKeptAndAnOlderBitmapStillShows)
     s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
     ASSERT_FALSE(s.ImLogo->pixmap().isNull());
     EXPECT_EQ(s.ImLogo->pixmap().toImage().pixelColor(3, 3), QColor(Qt::green));
+    s.close();
+}
+
+// A PNG is a photo as a JPEG is, at a camera's size as at a thumbnail's,
+// whatever it is named; a large one is kept whole when it fits.
+TEST_F(Pictures, APngOfAnySizeIsStoredAndShown)
+{
+    TEstoqueCadastro s(hub());
+    openPhotoTab(s);
+    for (const QSize size : {QSize(4000, 3000), QSize(1600, 1200), QSize(400, 300)}) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb(x * 255 / size.width(), 40, y * 255 / size.height());
+        }
+        for (const QString& name : {u"foto.png"_s, u"foto.PNG"_s, u"semnome"_s}) {
+            SCOPED_TRACE(qPrintable(QString::number(size.width()) + u' ' + name));
+            const QString path = dir.path() + u'/' + name;
+            QFile::remove(path);
+            ASSERT_TRUE(image.save(path, "PNG"));
+            exec(u"update estoque set fotoproduto=null"_s);
+            ui::MessageBoxScript::clear();
+            ui::FileDialogScript::queue(path);
+            click(s, u"CapturarFoto"_s);
+            EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
+            const QImage kept = storedPhoto();
+            ASSERT_FALSE(kept.isNull());
+            EXPECT_LE(value(u"select length(fotoproduto) from estoque"_s).toLongLong(), shell::kStoredPictureBytes);
+            EXPECT_LT(std::abs(kept.width() * 3 - kept.height() * 4), 4) << kept.width() << "x" << kept.height();
+            EXPECT_NEAR(kept.pixelColor(kept.width() - 2, 1).red(), 255, 8);
+            ASSERT_FALSE(s.ImLogo->pixmap().isNull());
+        }
+    }
     s.close();
 }
 

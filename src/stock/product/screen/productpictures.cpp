@@ -200,8 +200,7 @@ bool TEstoqueCadastro::savePictures(const QByteArray* bitmap, const QString* pat
 
 void TEstoqueCadastro::CapturarFotoClick(bool fromLocalizar)
 {
-    const QString file = ui::OpenFileName(
-        this, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s, QString());
+    const QString file = ui::OpenFileName(this, QString::fromLatin1(shell::kPictureFileFilter), QString());
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     if (fromLocalizar) {

@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -122,6 +123,14 @@ ListingContext TEstoqueCadastro::listingContext() const
     c.legenda = LegendaFiltro;
     c.where = WhereEstoque_;
     c.sortField = OrdemEstoque;
+    // A list read up to its limit holds only the first products: the
+    // listing says so instead of passing them for the whole file.
+    static const QRegularExpression limit(u"\\blimit\\s+(?:\\d+\\s*,\\s*)?(\\d+)\\s*$"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    const db::Query& list = module->Estoque;
+    if (const QRegularExpressionMatch m = limit.match(list.sql.trimmed()); m.hasMatch() && list.isOpen()
+        && list.recordCount() >= m.captured(1).toInt())
+        c.cut = u"Somente os "_s + m.captured(1) + u" primeiros produtos: use o Filtro para listar todos"_s;
     return c;
 }
 
