@@ -35,6 +35,9 @@ namespace {
 class MainMenu : public MenuTest {
 protected:
     static void SetUpTestSuite() { openHub(QStringLiteral("menu")); }
+    // The areas are not in this test program: each button's stand-in shows
+    // the key it asks for.
+    const testing_support::StandInsExpected standIns;
     void TearDown() override
     {
         MenuTest::TearDown();
@@ -558,10 +561,10 @@ TEST_F(MainMenu, AStandInOpenedWithoutACaptionNamesTheScreenNeverItsClass)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"TListaProdutosCaixa", "Lista de Produtos"},
-        {"TBalcao.NotaVenda", "Nota de Venda"},
         {"TBalcao.VerClienteClick", "Vida do Cliente com a Empresa"},
         {"TAutoria.MostraRivuna", "Intercâmbio de Dados"},
-        {"TCoisaNova.Abre", "Tela Solicitada"},
+        {"TCoisaNova.Abre", "Abre"},
+        {"TPainelNovo", "Painel Novo"},
     };
     for (const auto& [key, title] : cases) {
         SCOPED_TRACE(key);

@@ -2,6 +2,7 @@
 // screen table, the number box and the plate typed, the toolbar clicked and
 // the questions answered in order.
 #include "tela_fixture.h"
+#include "screenstate.h"
 #include <QApplication>
 #include "routine_fixture.h"
 #include "spawnself.h"
@@ -603,6 +604,8 @@ TEST_F(TelaOficina, ThePriceChoiceTakesOnlyAShownPrice)
 // F9 opens the print panel.
 TEST_F(TelaOficina, TheButtonsOfOtherScreensAskForThemByKey)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     TelaComLiberacao& t = abrir();
     const std::pair<QPushButton*, QString> casos[] = {
         {t.BtHistorico, QString(stock::screens::HistoricoClick)},
