@@ -4,6 +4,8 @@
 #include "shell/components/marketing.h"
 #include "shell/menu/screens.h"
 #include "fixtures.h"
+#include <QLabel>
+#include <QMouseEvent>
 #include "shell/components/calculadora.h"
 #include "shell/dialogs/calendario.h"
 #include <QApplication>
@@ -67,12 +69,16 @@ void keepDisplay(const QString& fileName)
     QImage picture(display.size(), QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     QPainter p(&picture);
+    // The main windows first, then the windows over them, the modal one last.
     QList<QWidget*> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != QApplication::activeWindow())
-            windows << w;
-    if (QApplication::activeWindow())
-        windows << QApplication::activeWindow();
+    QWidget* modal = QApplication::activeModalWidget();
+    for (const bool over : {false, true})
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != modal && !windows.contains(w)
+                && (w->windowModality() != Qt::NonModal || (w->windowFlags() & Qt::Dialog) == Qt::Dialog) == over)
+                windows << w;
+    if (modal)
+        windows << modal;
     for (QWidget* w : windows)
         p.drawPixmap(w->geometry().topLeft() - display.topLeft(), w->grab());
     p.end();

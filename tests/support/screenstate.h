@@ -42,7 +42,7 @@ public:
 void failTestsOnStandIns();
 
 // The whole display as a user sees it (every shown window where it stands,
-// the active one on top), kept as `fileName` when pictures are kept.
+// windows over them on top), kept as `fileName` when pictures are kept.
 void keepDisplay(const QString& fileName);
 
 // The calculator a click opens, modeless: the click returns with it shown,

@@ -126,9 +126,10 @@ TEST_F(DocumentPrint, TotalOpensTheCalculatorAndImpressoraChoosesWherePrintPrint
     // "Print" prints there: a new file of the PDF folder, named to the user.
     const QStringList before = QDir(print::pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files);
     ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);  // printed without its payments
     print(u"Nota Simples A4"_s, true);
     const QStringList after = QDir(print::pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files);
-    ASSERT_EQ(after.size(), before.size() + 1);
+    ASSERT_EQ(after.size(), before.size() + 1) << qPrintable(messages().join(u"|"_s) + u" last="_s + print::lastPdfFile() + u" folder="_s + print::pdfFolder() + u" current="_s + print::currentPrinter());
     EXPECT_TRUE(messages().join(u'|').contains(u"Arquivo PDF gravado em "_s + print::lastPdfFile())) << qPrintable(messages().join(u'|'));
     EXPECT_TRUE(print::lastPdfFile().startsWith(print::pdfFolder()));
     print::setCurrentPrinter(u"Cozinha"_s);
