@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace Qt::StringLiterals;
 using shell::TMenuPrincipal;
 
 namespace {
@@ -576,6 +577,17 @@ TEST_F(MainMenu, AStandInOpenedWithoutACaptionNamesTheScreenNeverItsClass)
         const QString screenClass = QString::fromLatin1(key).section(QLatin1Char('.'), 0, 0);
         EXPECT_FALSE(text.contains(screenClass)) << qPrintable(text);
     }
+}
+
+TEST_F(MainMenu, AStandInNamesTheControlItWasOpenedFromAndTheScreenItAskedFor)
+{
+    shell::Screens::open(shell::ScreenRequest{**hub, u"TPainelNovo.Abre"_s, {}, menu.get(), nullptr, u"&Painel"_s});
+    QWidget* standIn = shell::Screens::lastStandIn();
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(standIn->windowTitle(), u"Painel"_s);
+    const QString text = standIn->findChild<QLabel*>(u"LbIndisponivel"_s)->text();
+    EXPECT_EQ(text, u"\"Painel\" pede a tela \"Abre\", que ainda não está disponível nesta versão do sistema. Nada foi alterado."_s);
+    EXPECT_FALSE(text.contains(u"Tela Solicitada"_s));
 }
 
 } // namespace

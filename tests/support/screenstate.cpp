@@ -63,7 +63,7 @@ void ScreenState::reset()
     shell::Screens::standInsShown().clear();
 }
 
-void keepDisplay(const QString& fileName)
+void keepDisplay(const QString& fileName, QWidget* top)
 {
     const QRect display = QGuiApplication::primaryScreen()->geometry();
     QImage picture(display.size(), QImage::Format_RGB32);
@@ -71,7 +71,7 @@ void keepDisplay(const QString& fileName)
     QPainter p(&picture);
     // The main windows first, then the windows over them, the modal one last.
     QList<QWidget*> windows;
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = top ? top : QApplication::activeModalWidget();
     for (const bool over : {false, true})
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != modal && !windows.contains(w)
@@ -94,7 +94,7 @@ bool calculatorOpenedBy(const std::function<void()>& click, const QString& pictu
     shell::TCalculadora* shown = shell::Calculadora;
     if (!shown || !shown->isVisible() || shown->isModal())
         return false;
-    keepDisplay(picture);
+    keepDisplay(picture, shown);
     shown->close();
     return true;
 }

@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace testing_support {
 
 // The state that screen tests share through the program's statics, put in a
@@ -42,8 +44,9 @@ public:
 void failTestsOnStandIns();
 
 // The whole display as a user sees it (every shown window where it stands,
-// windows over them on top), kept as `fileName` when pictures are kept.
-void keepDisplay(const QString& fileName);
+// windows over them on top, `top` or the modal one last), kept as `fileName`
+// when pictures are kept.
+void keepDisplay(const QString& fileName, QWidget* top = nullptr);
 
 // The calculator a click opens, modeless: the click returns with it shown,
 // and the calculator is closed again. False when none was shown.

@@ -500,6 +500,7 @@ void TAutoria::BtUnirVendaCapturaClick()
     hub_.sql().OpenQueryRetrying(UnirVenda, hub_.ZivaraRede, u"("_s + parts.join(u") union all ("_s) + u") order by data,numero"_s,
                                  false);
     unirVendaModel->reload();
+    DbgUnirVenda->resizeColumnsToContents();
     double total = 0;
     for (int row = 1; row <= UnirVenda.recordCount(); ++row) {
         UnirVenda.moveTo(row);
