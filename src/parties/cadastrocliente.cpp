@@ -23,7 +23,6 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
-#include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QTableView>
 #include <QCloseEvent>

@@ -631,11 +631,6 @@ void TEstoqueSaida::DuredivClick()
                                         v.textOf(u"CLIENTE"_s));
 }
 
-void TEstoqueSaida::standIn(const QString& key, const QString& caption)
-{
-    shell::Screens::open(hub_, key, {}, this, caption);
-}
-
 // ------------------------------------------------------------------ opening
 
 TEstoqueSaida* TEstoqueSaida::Mostrar(shell::HubContext& hub, QWidget* parent, const QStringList& args)
