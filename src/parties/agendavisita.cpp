@@ -15,7 +15,9 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "data/documentkinds.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -662,10 +664,27 @@ void TAgendaVisita::MovimentoEstoqueClick()
     const QString number = shell::TrimText(DbDocumento->text());
     if (number.isEmpty())
         return;
-    if (number.toUpper().contains(u"AT"_s))
-        shell::Screens::open(hub_, u"TAtendimento.MostraTela"_s, {shell::currentNickname(), u"0"_s, number, u"NaoConcluido"_s}, this, u"Editar Doc"_s);
-    else
-        shell::Screens::open(hub_, u"TMenuPrincipal.BtMenuMovimentoClick"_s, {}, this, u"Editar Doc"_s);
+    if (number.toUpper().contains(u"AT"_s)) {
+        shell::Screens::open(hub_, comms::screens::MostraTela, {shell::currentNickname(), u"0"_s, number, u"NaoConcluido"_s}, this,
+                             u"Editar Doc"_s);
+        return;
+    }
+    // The document screen on that one document, found in its kind's header table.
+    const data::DocumentKind* kind = data::documentKindOfNumber(number);
+    const QString header = kind ? kind->header.toString() : u"venda"_s;
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select recno from "_s + header + u" where numero="_s + db::quote(number)
+                                          + u" order by recno desc limit 1"_s,
+                                      false)
+        || q.isEmpty()) {
+        ui::ShowMessageBox(shell::currentNickname() + u", O documento "_s + number
+                               + u" não foi encontrado no Movimento: confira o número no campo Documento da Agenda !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        DbDocumento->setFocus();
+        return;
+    }
+    shell::Screens::open(hub_, stock::screens::FiltroSigaClick, {q.field(0).asString(), number}, this, u"Editar Doc"_s);
 }
 
 // ------------------------------------------------------------------ filter

@@ -1,6 +1,7 @@
 #include "parties/cadastrocliente.h"
 #include "parties/cadastroparts.h"
 #include "parties/cadastrorules.h"
+#include "shell/components/calculadora.h"
 #include "shell/components/registerframe.h"
 #include "platform/ui/controltext.h"
 #include "data/posting.h"
@@ -22,7 +23,6 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
-#include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QTableView>
 #include <QCloseEvent>
@@ -151,7 +151,7 @@ void TCadastroCliente::buildToolbar()
         plainVerb("BotaoMalaDireta", u"Mala Direta"_s, u"Etiquetas de Mala Direta"_s, [this] { MalaDiretaClick(); }),
         plainVerb("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s, [this] { ListaEmailClick(); }),
         plainVerb("Calculadora", u"&Total"_s, u"Calculadora"_s,
-                  [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); }),
+                  [this] { shell::ShowCalculator(hub_, u"N"_s); }),
         plainVerb("Saida", u"Esc"_s, u"Saída"_s, [this] { close(); }),
     };
     register_ = new shell::RegisterScreen(hub_, this, u"PNIconis"_s, std::move(verbs), {.push = true, .fit = 24});

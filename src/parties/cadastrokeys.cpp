@@ -15,6 +15,7 @@
 #include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
+#include "shell/menu/screenkeys.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,7 +109,7 @@ void TCadastroCliente::lookupCaptionClick(const QString& field)
     if (field == u"tipo"_s)
         shell::OpenLookupTableEditor(hub_, u"funcao"_s, u"Função"_s, edit);
     else
-        shell::Screens::open(hub_, u"TTabelasAdmin.EditarSetor"_s, {u"M"_s}, this, u"Setor / Departamento"_s);
+        shell::Screens::open(hub_, lookup::screens::EditarSetor, {u"M"_s}, this, u"Setor / Departamento"_s);
     // The table may have renamed what the rows hold: the list is read
     // again and the same row shown.
     if (r.data->isOpen() && !editing(*r.data)) {

@@ -107,7 +107,7 @@ void TGerCliente::lookupLabelClick(const QString& field)
             shell::tellUser(u", Você não tem Direito a Ver a Tabela de Dentista !!!"_s, ui::clRed, u"Erro"_s);
             ui::quietAbort();
         }
-        shell::Screens::open({hub_, u"TTabelaDentista.EditarDentista"_s, {}, this});
+        shell::Screens::open({hub_, parties::screens::EditarDentista, {}, this});
     } else {
         shell::OpenLookupTableEditor(hub_, QString::fromLatin1(l->table), QString::fromUtf8(l->title), edit);
         if (field == u"tipocli"_s && restaurant_) {

@@ -16,6 +16,7 @@
 #include "shell/menu/screens.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "shell/menu/screenkeys.h"
 #include <QComboBox>
 #include <QDateTime>
 #include <QFocusEvent>
@@ -62,10 +63,10 @@ const EntryList kEntryLists[] = {
 };
 // The captions that open their lookup table: field, screen operation, and
 // whether it opens modal.
-const std::tuple<const char*, const char*, bool> kCaptionTables[] = {
-    {"Indicacao", "TTabelasAdmin.EditarIndica", true},
-    {"Ciente", "TTabelasAdmin.EditarOrigemIndicacao", false},
-    {"Situacao", "TTabelasAdmin.EditarSituacao", false},
+const std::tuple<const char*, QLatin1String, bool> kCaptionTables[] = {
+    {"Indicacao", lookup::screens::EditarIndica, true},
+    {"Ciente", lookup::screens::EditarOrigemIndicacao, false},
+    {"Situacao", lookup::screens::EditarSituacao, false},
 };
 
 // Shows a value in a field of the page, leaving a field that holds it as it is.
@@ -183,7 +184,7 @@ void TClientePotencial::buildPages()
         l->setBuddy(w);
         for (const auto& [tableField, operation, modal] : kCaptionTables)
             if (field == QLatin1String(tableField)) {
-                l->setProperty("lookupScreen", QString::fromLatin1(operation));
+                l->setProperty("lookupScreen", QString(operation));
                 l->setProperty("lookupModal", modal);
                 l->setCursor(Qt::PointingHandCursor);
                 l->setToolTip(u"Click aqui para Editar a Tabela de "_s + caption);

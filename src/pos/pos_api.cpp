@@ -12,6 +12,7 @@
 #include "pos/reports/tillreports.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
+#include "shell/menu/screenkeys.h"
 #include <utility>
 
 namespace pos {
@@ -19,40 +20,40 @@ namespace pos {
 void registerScreens()
 {
     internal::registerCashScreens();
-    shell::Screens::registerOpener(QStringLiteral("TBalcao.FormaAtende"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(pos::screens::FormaAtende, [](const shell::ScreenRequest& r) {
         internal::openCounter(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });
     internal::registerCounterOperations();
     internal::registerConfirmaProduto();
     internal::registerTillReports();
     // F5 of the till and of the fuel screen: the payment panel.
-    shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarClick"), [](const shell::ScreenRequest&) {
+    shell::Screens::registerOpener(pos::screens::ComoPagarClick, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter] { internal::ComoPagarClick(*counter); });
     });
     // F5 of the counter mode: the preview of the payment.
-    shell::Screens::registerOpener(QStringLiteral("TBalcao.PreviaClick"), [](const shell::ScreenRequest&) {
+    shell::Screens::registerOpener(pos::screens::PreviaClick, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter] { internal::PreviaClick(*counter); });
     });
-    shell::Screens::registerOpener(QStringLiteral("TBalcao.ComoPagarPetrax"), [](const shell::ScreenRequest&) {
+    shell::Screens::registerOpener(pos::screens::ComoPagarPetrax, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter] { internal::ComoPagarPetrax(*counter); });
     });
     // The pay key's road (the release panel runs it after a release).
-    shell::Screens::registerOpener(QStringLiteral("TBalcao.ExecutarPagamentoClick"), [](const shell::ScreenRequest&) {
+    shell::Screens::registerOpener(pos::screens::ExecutarPagamentoClick, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = activeCounter())
             ui::runGuarded([counter] { internal::ExecutarPagamentoClick(*counter); });
     });
     // The counter's fiscal button: the fiscal menu in the fiscal edition,
     // else the fiscal functions of the printer.
-    const std::pair<const char*, const char*> fiscalButton[] = {
-        {"TBalcao.BtFuncoesImpressoraFiscalClick", "TGrRotinaFiscal.EditarFuncoesFiscais"},
+    const std::pair<QLatin1String, QLatin1String> fiscalButton[] = {
+        {pos::screens::BtFuncoesImpressoraFiscalClick, fiscal::screens::EditarFuncoesFiscais},
     };
     internal::registerFiscalFunctions();
     internal::registerPendingPreSales();
     for (const auto& [key, screen] : fiscalButton)
-        shell::Screens::registerOpener(QLatin1String(key), [target = QString::fromLatin1(screen)](const shell::ScreenRequest& r) {
+        shell::Screens::registerOpener(key, [target = QString(screen)](const shell::ScreenRequest& r) {
             shell::ScreenRequest forwarded = r;
             forwarded.key = target;
             shell::Screens::open(forwarded);

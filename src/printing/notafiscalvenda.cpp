@@ -269,7 +269,7 @@ void TNotaFiscalVenda::buildScreen()
         edits_.value(QStringLiteral("baseicms"))->setFocus();
     });
     connect(Caminhao, &QPushButton::clicked, this, [this] {
-        shell::Screens::open(shell::ScreenRequest{hub_, QStringLiteral("TTabelasAdmin.EditarTransportadora"), {}, this});
+        shell::Screens::open(shell::ScreenRequest{hub_, lookup::screens::EditarTransportadora, {}, this});
     });
     connect(EdNatureza, &QComboBox::activated, this, [this] { EdNaturezaExit(); });
     connect(DbgTransportadora, &QComboBox::activated, this, [this] { DbgTransportadoraExit(); });
@@ -521,7 +521,7 @@ void TNotaFiscalVenda::LbCfopClick()
                            QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
         return;
     }
-    shell::Screens::open(shell::ScreenRequest{hub_, QStringLiteral("TTabelasAdmin.EditarNatureza"), {}, this});
+    shell::Screens::open(shell::ScreenRequest{hub_, lookup::screens::EditarNatureza, {}, this});
 }
 
 bool TNotaFiscalVenda::eventFilter(QObject* watched, QEvent* event)

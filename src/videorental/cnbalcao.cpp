@@ -253,7 +253,7 @@ void TCnBalcao::buildToolbar(QWidget* area)
     connect(BtDevolucaoLocacao, &QPushButton::clicked, this, ui::guarded([this] { BtDevolucaoLocacaoClick(); }));
     connect(MouseHelp, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }));
     for (QPushButton* b : {Calcular, Maquina})
-        connect(b, &QPushButton::clicked, this, ui::guarded([this] { shell::Screens::open(hub_, u"ShowCalculator"_s, {u"M"_s}, this); }));
+        connect(b, &QPushButton::clicked, this, ui::guarded([this] { shell::Screens::open(hub_, shell::screens::ShowCalculator, {u"M"_s}, this); }));
     connect(Calendario, &QPushButton::clicked, this, ui::guarded([this] { standIn(Calendario->text()); }));
     connect(ComoPagar, &QPushButton::clicked, this, ui::guarded([this] { showPayment(); }));
     connect(Util, &QPushButton::clicked, this, ui::guarded([this] { UtilClick(); }));

@@ -22,6 +22,7 @@
 #include "videorental/cnbalcao.h"
 #include "videorental/cnpagamento.h"
 #include "videorental/counterport.h"
+#include "shell/menu/screenkeys.h"
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
@@ -348,7 +349,7 @@ void TCnBalcao::BtRivunaClick()
     shell::DeleteFileIfExists(hub_.inProgramFolder(u"Internet/Recebido/Sucesso.db"_s));
     // The exchange panel of the branch data exchange (a stand-in until the
     // exchange is part of the program).
-    shell::Screens::open(hub_, u"TAutoria.MostraRivuna"_s, {u"FILIAL"_s}, this);
+    shell::Screens::open(hub_, exchange::screens::MostraRivuna, {u"FILIAL"_s}, this);
     Figura->update();
     DEntrada->setFocus();
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
+#include "shell/hub/printers.h"
 #include "shell/menu/screens.h"
 #include <QFrame>
 #include <QListWidget>
@@ -100,7 +101,7 @@ void TOficinaServico::buildPrintButtons()
     connect(Preview, &QPushButton::clicked, this, [this] { guard([this] { PreviewClick(true); }); });
     connect(Imprimir, &QPushButton::clicked, this, [this] { guard([this] { PreviewClick(false); }); });
     connect(DefineImpressora, &QPushButton::clicked, this,
-            [this] { guard([this] { shell::Screens::open(hub_, u"TFormDazivid.ShowPrinterChoice"_s, {}, this); }); });
+            [this] { guard([this] { hub_.printers().ShowPrinterChoice(); }); });
     connect(SaidaImpressao, &QPushButton::clicked, this, [this] { SaidaImpressaoClick(); });
 }
 

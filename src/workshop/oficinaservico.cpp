@@ -273,7 +273,7 @@ void TOficinaServico::buildToolbar(QWidget* area)
     connect(ImprimirNota, &QPushButton::clicked, this, [this] { guard([this] { ImprimirNotaClick(); }); });
     // The intervention table is the lookup window's.
     connect(BtIntervencao, &QPushButton::clicked, this,
-            [this] { guard([this] { shell::Screens::open(hub_, u"TTabelasAdmin.EditarIntervencao"_s, {}, this); }); });
+            [this] { guard([this] { shell::Screens::open(hub_, lookup::screens::EditarIntervencao, {}, this); }); });
     connect(BtHistorico, &QPushButton::clicked, this, [this] { guard([this] { BtHistoricoClick(); }); });
 }
 

@@ -1,6 +1,6 @@
-// The main menu's buttons name the screens they open by their keys in the
-// screen table: every key must be one an area publishes, or the button shows
-// the stand-in for good.
+// The main menu's buttons, and every screen of the program, name the screens
+// they open by their keys in the screen table: every key must be one an area
+// publishes, or its control shows the stand-in for good.
 #include "admin/admin_api.h"
 #include "comms/comms_api.h"
 #include "finance/finance_api.h"
@@ -20,6 +20,12 @@
 #include "shell/components/calculadora.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
+#include "sourcedir.h"
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -27,12 +33,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(LaunchTable, EveryScreenItOpensIsPublished)
+void registerEveryArea()
 {
     admin::registerScreens();
     comms::registerScreens();
     finance::registerScreens();
     fiscal::registerScreens();
+    fuel::registerForecourt();
     fuel::registerScreens();
     lookup::registerScreens();
     pos::registerScreens();
@@ -46,6 +53,11 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     workshop::registerScreens();
     restaurant::registerScreens();
     shell::registerCalculatorScreen();
+}
+
+TEST(LaunchTable, EveryScreenItOpensIsPublished)
+{
+    registerEveryArea();
 
     // Buttons that run a routine of the hub or the menu, not a screen.
     const QSet<QString> ownRoutine = {u"TFormDazivid.ShowNetworkSetup"_s, u"TFormDazivid.ShowStockCount"_s,
@@ -66,6 +78,75 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     for (const QString& key : notYetWritten + ownRoutine) {
         EXPECT_TRUE(targets.contains(key)) << key.toStdString() << " is no button's";
         EXPECT_FALSE(shell::Screens::has(key)) << key.toStdString() << " is published";
+    }
+}
+
+QString sourceText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Every key of the screen table that the program opens (through
+// Screens::open, or a screen's own stand-in path) has its opener once every
+// area has registered: a key no area publishes shows the stand-in ("not
+// available yet") to whoever presses its control.
+TEST(LaunchTable, EveryKeyTheProgramOpensHasItsOpener)
+{
+    registerEveryArea();
+
+    const QString src = testing_support::projectSourceDir() + u"/src"_s;
+    // The constants: "stock::screens::TEstoqueSaida" -> "TEstoqueSaida".
+    QHash<QString, QString> keys;
+    {
+        const QString header = sourceText(src + u"/shell/menu/screenkeys.h"_s);
+        ASSERT_FALSE(header.isEmpty());
+        const QRegularExpression space(u"^namespace\\s+(\\w+(?:::\\w+)*)\\s*\\{"_s, QRegularExpression::MultilineOption);
+        const QRegularExpression constant(u"inline\\s+constexpr\\s+QLatin1String\\s+(\\w+)\\s*\\{\\s*\"([^\"]+)\"\\s*\\}"_s);
+        QString ns;
+        for (const QString& line : header.split(u'\n')) {
+            if (const auto m = space.match(line); m.hasMatch())
+                ns = m.captured(1);
+            else if (const auto c = constant.match(line); c.hasMatch() && !c.captured(2).endsWith(u'.'))
+                keys.insert(ns + u"::"_s + c.captured(1), c.captured(2));
+        }
+    }
+    ASSERT_GT(keys.size(), 100);
+    // The keys the main menu registers for itself when it is made.
+    const QString menu = sourceText(src + u"/shell/menu/menuprincipal.cpp"_s);
+
+    // Each constant named in the program, with the files that name it.
+    QMap<QString, QStringList> named;
+    const QRegularExpression qualified(u"\\b(\\w+)::screens::(\\w+)"_s);
+    const QRegularExpression bare(u"(?<![:\\w])screens::(\\w+)"_s);
+    QDirIterator it(src, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+    int read = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = path.mid(src.size() - 3);
+        if (file.endsWith(u"shell/menu/screenkeys.h"_s))
+            continue;
+        ++read;
+        const QString text = sourceText(path);
+        // An area's own code may leave out its namespace.
+        const QString area = file.section(u'/', 1, 1);
+        for (auto m = qualified.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            named[match.captured(1) + u"::screens::"_s + match.captured(2)] << file;
+        }
+        for (auto m = bare.globalMatch(text); m.hasNext();)
+            named[area + u"::screens::"_s + m.next().captured(1)] << file;
+    }
+    EXPECT_GT(read, 500);
+    for (auto n = named.cbegin(); n != named.cend(); ++n) {
+        const QString name = QString(n.key()).replace(u"internal::"_s, QString());
+        if (!keys.contains(name))
+            continue;  // a function of the header, or a prefix
+        const QString key = keys.value(name);
+        if (shell::Screens::has(key) || menu.contains(u"registerOpener("_s + name))
+            continue;
+        ADD_FAILURE() << "\"" << key.toStdString() << "\" (" << name.toStdString() << ") is opened by "
+                      << n.value().join(u", "_s).toStdString() << " but no area registers an opener for it";
     }
 }
 

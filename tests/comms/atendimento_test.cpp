@@ -3,6 +3,7 @@
 // its steps, its checks, the kind's deadline, the followers by sector and the
 // customer's checks.
 #include "fixtures.h"
+#include "screenstate.h"
 #include "boxanswers.h"
 #include "papercheck.h"
 #include "platform/print/pages.h"
@@ -885,6 +886,8 @@ TEST_F(AtividadeTrabalho, TheSummaryListingPrintsWhatThePreviewShows)
 // payer's block and the value with its decimals, then opens the slip screen.
 TEST_F(AtividadeTrabalho, TheSlipButtonWritesTheSlipsOfTheActivitysLedgerRows)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     (*hub_)->schema().RebuildTable(u"recpag"_s, false);
     exec(u"delete from `db`.recpag"_s);
     exec(u"insert into `db`.recpag (tipo,documento,cliente,empresa,valorprevisto,datavencimento,datadocumento) values "

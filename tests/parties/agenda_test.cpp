@@ -3,6 +3,11 @@
 // refusals of a save, confirming and concluding a visit linked to its
 // activity, and a deletion that takes the activity's open receivables.
 #include "parties_fixture.h"
+#include "stock/stock_api.h"
+#include "shell/menu/screenkeys.h"
+#include "screenstate.h"
+#include <QApplication>
+#include <QTableView>
 #include "parties/agendavisita.h"
 #include "parties/parties_api.h"
 #include "shell/menu/screens.h"
@@ -346,6 +351,63 @@ TEST_F(Agenda, DeletingALinkedVisitTakesEveryOpenReceivableOfItsActivity)
     EXPECT_EQ(value(u"select count(*) from `%1`.agenda"_s), u"0"_s);
     EXPECT_EQ(value(u"select group_concat(documento order by documento) from `%1`.recpag"_s), u"AT-00000001/3,AT-00000002"_s);
     EXPECT_EQ(names(s), (QStringList{u"JOAO@"_s}));
+}
+
+TEST_F(Agenda, EditarDocOpensTheDocumentScreenOnTheSaleAndTheActivityRegisterOnAnActivity)
+{
+    // The document screen's own tables.
+    for (const char* t : {"venda", "vendadet", "os", "osdet", "movihst", "dethst", "oshst", "osdethst", "recpag", "hstconta",
+                          "seriecp", "validade", "natureza", "estoque", "fornec", "kitprima", "configgr"})
+        hub().schema().RebuildTable(QLatin1String(t), false);
+    exec(u"delete from `%1`.venda"_s);
+    exec(u"insert into `%1`.venda (numero,tipo,cliente,data,total,empresa) values "
+         "('VN-00000005/26','1','ANA','2026-12-14',12,'LOJA'),('VN-00000006/26','1','BIA','2026-12-14',30,'LOJA')"_s);
+    stock::registerScreens();
+    hub().ListaDireitos << u"vendaver"_s << u"vendaretroativo"_s << u"movimentooutrosver"_s;
+    QStringList activity;
+    shell::ScopedOpener activities(comms::screens::MostraTela, [&](const shell::ScreenRequest& r) { activity = r.args; });
+    TAgendaVisita s(hub());
+    s.prepare(u"JOAO"_s);
+    s.show();
+    openCell(s, u"JOAO"_s, 1);
+    const auto documentScreen = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"EstoqueSaida"_s && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    // Nothing typed: nothing opens.
+    s.DbDocumento->clear();
+    ui::MessageBoxScript::clear();
+    QTest::mouseClick(s.EditarDoc, Qt::LeftButton);
+    EXPECT_FALSE(documentScreen());
+    EXPECT_TRUE(activity.isEmpty());
+    EXPECT_TRUE(texts().isEmpty());
+    // An activity's number opens the activity register, as before.
+    s.DbDocumento->setText(u"AT-00000001"_s);
+    QTest::mouseClick(s.EditarDoc, Qt::LeftButton);
+    EXPECT_EQ(activity.value(2), u"AT-00000001"_s);
+    // A sale's number opens the document screen on that one sale.
+    s.DbDocumento->setText(u"VN-00000005/26"_s);
+    QTest::mouseClick(s.EditarDoc, Qt::LeftButton);
+    QWidget* screen = documentScreen();
+    ASSERT_TRUE(screen);
+    auto* list = screen->findChild<QTableView*>(u"DbgVenda"_s);
+    ASSERT_TRUE(list);
+    QStringList numbers;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        for (int c = 0; c < list->model()->columnCount(); ++c)
+            if (list->model()->index(r, c).data().toString().startsWith(u"VN-"_s))
+                numbers << list->model()->index(r, c).data().toString();
+    EXPECT_EQ(numbers, QStringList{u"VN-00000005/26"_s});
+    testing_support::keepPicture(screen, u"agenda-editar-doc.png"_s);
+    screen->close();
+    // A number no document bears says where to look.
+    s.DbDocumento->setText(u"VN-00000099/26"_s);
+    ui::MessageBoxScript::clear();
+    QTest::mouseClick(s.EditarDoc, Qt::LeftButton);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts().first().contains(u"campo Documento"_s)) << qPrintable(texts().first());
 }
 
 TEST_F(Agenda, TheMenuButtonAndTheListingOfOpenVisits)

@@ -4,6 +4,7 @@
 #include "parties_fixture.h"
 #include "boxanswers.h"
 #include "dropdowncases.h"
+#include "screenstate.h"
 #include <QPointer>
 #include "parties/cadastrocliente.h"
 #include "parties/supplierrules.h"
@@ -98,6 +99,21 @@ TEST_F(Suppliers, ARenameReachesPurchasesPayablesProductsAndQuotesInOneWrite)
     EXPECT_EQ(value(u"select fantasia from `%1`.fornec"_s), u"B"_s);
     EXPECT_EQ(value(u"select fornecedor from `%1`.estoque"_s), u"B"_s);
     EXPECT_EQ(s.Fornec.textOf(u"Fantasia"_s), u"B"_s);
+}
+
+TEST_F(Suppliers, TotalOpensTheCalculatorWithoutWaiting)
+{
+    supplier(u"A"_s, u"A LTDA"_s);
+    TCadastroCliente s(hub());
+    ASSERT_TRUE(s.openSuppliers({}, {}));
+    s.resize(1024, 740);
+    s.show();
+    s.activateWindow();
+    QPushButton* total = s.Calculadora;
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->text(), u"&Total"_s);
+    EXPECT_TRUE(testing_support::calculatorOpenedBy([&] { QTest::mouseClick(total, Qt::LeftButton); },
+                                                    u"fornecedor-total.png"_s));
 }
 
 TEST_F(Suppliers, TheSaveChecksAnswerThePendingOneLastAndAskBeforeADuplicateCnpj)

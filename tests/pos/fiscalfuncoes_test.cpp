@@ -2,6 +2,7 @@
 // CAT-52 output through the simulated printers.
 #include "sale_fixture.h"
 #include "fixtures.h"
+#include "screenstate.h"
 #include "shell/hub/auditlog.h"
 #include <QFrame>
 #include <QPushButton>
@@ -80,6 +81,7 @@ TEST_F(CounterFiscalFunctions, F12OpensTheFiscalMenuOnlyWithoutASaleInProgress)
     key(b, Qt::Key_F12);
     EXPECT_EQ(texts(), QStringList());
     EXPECT_EQ(fiscalMenus(), 1);
+    testing_support::keepDisplay(u8("balcao-f12-menu-fiscal.png"));
 }
 
 TEST_F(CounterFiscalFunctions, Cat52PrintsWhatTheModelMakesAndIsAuditedWhateverThePort)

@@ -2,6 +2,7 @@
 // raw bytes each layout puts on a file printer, compared with golden files
 // written from the layouts.
 #include "sale_fixture.h"
+#include "screenstate.h"
 #include "sourcedir.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/notaexpedicao.h"
@@ -384,6 +385,8 @@ TEST_F(Receipts, ThermalTillSalePrintsThePaymentPanelsNote)
 // On invoice paper the number panel is left issuing the invoice.
 TEST_F(Receipts, InvoicePaperLeavesTheNumberPanelIssuingTheInvoice)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
     QLabel* caption = w<QFrame>(b, "PnEstornar")->findChild<QLabel*>(QStringLiteral("PnEstornarTitulo"));

@@ -1,6 +1,7 @@
 // The server clock, the hub's timers and the end of the session, on a real
 // server, driven by the timers themselves where the timing matters.
 #include "fixtures.h"
+#include "screenstate.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
@@ -403,6 +404,8 @@ TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
 
 TEST_F(HubClock, NoBackupIsLoggedOrRecordedThatWasNotMade)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     shell::Screens::modalStandIns() = false;
     shell::Screens::standInsShown().clear();
     const QString yesterday = QDateTime(QDate::currentDate().addDays(-1), QTime(20, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace Qt::StringLiterals;
 using shell::TMenuPrincipal;
 
 namespace {
@@ -35,6 +36,9 @@ namespace {
 class MainMenu : public MenuTest {
 protected:
     static void SetUpTestSuite() { openHub(QStringLiteral("menu")); }
+    // The areas are not in this test program: each button's stand-in shows
+    // the key it asks for.
+    const testing_support::StandInsExpected standIns;
     void TearDown() override
     {
         MenuTest::TearDown();
@@ -558,10 +562,10 @@ TEST_F(MainMenu, AStandInOpenedWithoutACaptionNamesTheScreenNeverItsClass)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"TListaProdutosCaixa", "Lista de Produtos"},
-        {"TBalcao.NotaVenda", "Nota de Venda"},
         {"TBalcao.VerClienteClick", "Vida do Cliente com a Empresa"},
         {"TAutoria.MostraRivuna", "Intercâmbio de Dados"},
-        {"TCoisaNova.Abre", "Tela Solicitada"},
+        {"TCoisaNova.Abre", "Abre"},
+        {"TPainelNovo", "Painel Novo"},
     };
     for (const auto& [key, title] : cases) {
         SCOPED_TRACE(key);
@@ -573,6 +577,17 @@ TEST_F(MainMenu, AStandInOpenedWithoutACaptionNamesTheScreenNeverItsClass)
         const QString screenClass = QString::fromLatin1(key).section(QLatin1Char('.'), 0, 0);
         EXPECT_FALSE(text.contains(screenClass)) << qPrintable(text);
     }
+}
+
+TEST_F(MainMenu, AStandInNamesTheControlItWasOpenedFromAndTheScreenItAskedFor)
+{
+    shell::Screens::open(shell::ScreenRequest{**hub, u"TPainelNovo.Abre"_s, {}, menu.get(), nullptr, u"&Painel"_s});
+    QWidget* standIn = shell::Screens::lastStandIn();
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(standIn->windowTitle(), u"Painel"_s);
+    const QString text = standIn->findChild<QLabel*>(u"LbIndisponivel"_s)->text();
+    EXPECT_EQ(text, u"\"Painel\" pede a tela \"Abre\", que ainda não está disponível nesta versão do sistema. Nada foi alterado."_s);
+    EXPECT_FALSE(text.contains(u"Tela Solicitada"_s));
 }
 
 } // namespace

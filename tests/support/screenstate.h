@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 namespace testing_support {
 
@@ -25,5 +28,32 @@ private:
     bool modalBefore_;
     QString initialCommandBefore_;
 };
+
+// A stand-in ("not available yet") that a test meets fails that test, naming
+// the key and the caption it was opened from; a test that is about the
+// stand-in itself says so by holding one of these.
+class StandInsExpected {
+public:
+    StandInsExpected();
+    ~StandInsExpected();
+    StandInsExpected(const StandInsExpected&) = delete;
+    StandInsExpected& operator=(const StandInsExpected&) = delete;
+};
+
+// Installed by the tests' main.
+void failTestsOnStandIns();
+
+// The whole display as a user sees it (every shown window where it stands,
+// windows over them on top, `top` or the modal one last), kept as `fileName`
+// when pictures are kept.
+void keepDisplay(const QString& fileName, QWidget* top = nullptr);
+
+// The calculator a click opens, modeless: the click returns with it shown,
+// and the calculator is closed again. False when none was shown.
+bool calculatorOpenedBy(const std::function<void()>& click, const QString& picture);
+
+// The calendar a click opens (modal): shown centred on the display and
+// closed with its OK. False when none was shown or it stood elsewhere.
+bool centredCalendarOpenedBy(const std::function<void()>& click, const QString& picture);
 
 } // namespace testing_support

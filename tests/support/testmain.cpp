@@ -3,6 +3,7 @@
 // server of the run.
 #include "testserver.h"
 #include "painting.h"
+#include "screenstate.h"
 #include "shortcutclicks.h"
 #include "sourcedir.h"
 #include "spawnself.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
     testing_support::leaveWindowsUnpainted();
     // A button pressed by its shortcut clicks without its 100 ms pause.
     testing_support::clickShortcutsAtNextTurn();
+    // A stand-in ("not available yet") met by a test fails it.
+    testing_support::failTestsOnStandIns();
     // Passwords hashed with the smallest work factor: the program's own is
     // checked by the password tests.
     shell::SetPasswordWorkFactor(1000);

@@ -3,6 +3,7 @@
 // from the printer's journal and calls, the stamps on the order; the fiscal
 // panel's readings; the bank slips of the order's ledger rows.
 #include "tela_fixture.h"
+#include "screenstate.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/devices/ecf/engine.h"
@@ -321,6 +322,8 @@ TEST_F(TelaPagamento, TheFiscalPanelReadsAndReduces)
 // slip, its payer block from the customer.
 TEST_F(TelaPagamento, SlipsTakeTheMarkedRowsWithTheirPayer)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     run(u"insert into cliente (fantasia,nome,cgc,endereco,bairro,cidade,uf,cep) values "
         "('SILVA','AUTO PECAS SILVA LTDA','12345678/0001-90','RUA A','CENTRO','CIDADE','SP','01000-000')"_s);
     abrir();

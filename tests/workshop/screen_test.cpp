@@ -2,6 +2,7 @@
 // screen table, the number box and the plate typed, the toolbar clicked and
 // the questions answered in order.
 #include "tela_fixture.h"
+#include "screenstate.h"
 #include <QApplication>
 #include "routine_fixture.h"
 #include "spawnself.h"
@@ -23,6 +24,7 @@
 #include "workshop/oficinapendente.h"
 #include "workshop/oficinaservico.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCompleter>
 #include <QStringListModel>
 #include "shell/dialogs/calendario.h"
@@ -603,6 +605,8 @@ TEST_F(TelaOficina, ThePriceChoiceTakesOnlyAShownPrice)
 // F9 opens the print panel.
 TEST_F(TelaOficina, TheButtonsOfOtherScreensAskForThemByKey)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     TelaComLiberacao& t = abrir();
     const std::pair<QPushButton*, QString> casos[] = {
         {t.BtHistorico, QString(stock::screens::HistoricoClick)},
@@ -618,6 +622,22 @@ TEST_F(TelaOficina, TheButtonsOfOtherScreensAskForThemByKey)
     QTest::keyClick(t.OsNumero, Qt::Key_F9);
     EXPECT_TRUE(t.PnImpressao->isVisible());
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+    // "Impressora" is the program's printer choice: the printer chosen is the
+    // one the panel prints on.
+    const QString before = print::currentPrinter();
+    bool offered = false;
+    testing_support::whenShown([&] {
+        auto* names = hub().hubWindow().findChild<QComboBox*>(u"NomeImpressora"_s);
+        ASSERT_TRUE(names && names->isVisible());
+        offered = names->findText(u"PDF"_s) >= 0;
+        names->setCurrentIndex(names->findText(u"PDF"_s));
+        QTest::mouseClick(hub().hubWindow().findChild<QPushButton*>(u"SigaDefineImpressora"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(t.DefineImpressora, Qt::LeftButton);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(print::currentPrinter(), u"PDF"_s);
+    EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+    print::setCurrentPrinter(before);
     t.SaidaImpressao->click();
     EXPECT_TRUE(t.PnImpressao->isHidden());
 }

@@ -27,6 +27,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 #include <QBuffer>
 #include <algorithm>
 #include <QClipboard>
@@ -881,7 +882,7 @@ void TDireitos::TestarFormulaClick()
 
 void TDireitos::ImSetorClick()
 {
-    shell::Screens::open(hub_, u"TTabelasAdmin.EditarSetor"_s, {u"M"_s}, this, u"Setor / Departamento"_s);
+    shell::Screens::open(hub_, lookup::screens::EditarSetor, {u"M"_s}, this, u"Setor / Departamento"_s);
     if (SenhaGr.state() == db::DatasetState::Browse)
         openUsers(selectedNickname());
 }

@@ -226,7 +226,7 @@ void TAtendimento::buildToolbar()
              return v;
          }(),
          plainVerb("Telefone", QStringLiteral("Telefone"), QStringLiteral("Agenda de Telefones"),
-                   standIn(QStringLiteral("TAgenda"), QStringLiteral("Telefone"))),
+                   standIn(comms::screens::TAgenda, QStringLiteral("Telefone"))),
          plainVerb("Concluido", QStringLiteral("Concluído"), QStringLiteral("Atendimentos Concluídos"), [this] { switchMode(true); }),
          [&] {
              shell::Verb v = plainVerb("Atendimento", QStringLiteral("Atendimento"), QStringLiteral("Atendimento a Clientes"),
@@ -1290,7 +1290,7 @@ void TAtendimento::openLookup(const QString& entry, bool allowed, const QString&
         shell::tellUser(refusal, ui::clRed);
         return;
     }
-    shell::Screens::open(hub_, QStringLiteral("TTabelasAdmin.") + entry, {search}, this);
+    shell::Screens::open(hub_, lookup::screens::tabela(entry), {search}, this);
 }
 
 void TAtendimento::lookupFromTitle(const QString& title)

@@ -640,7 +640,7 @@ void TCprArquivos::checkAccount(bool inserting)
         return;
     if (hub_.rights().UserHasRight(u"CprIncluirConta"_s)
         && ask(u" Conta Corrente, ( "_s + conta + u" ) não Encontrada. Deseja Criar ?"_s))
-        openEditor(u"TTabelasAdmin.EditarContaCorrente"_s, {conta});
+        openEditor(lookup::screens::EditarContaCorrente, {conta});
     if (!exists(u"conta"_s, u"ClienteConta"_s, conta))
         refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
 }
@@ -657,7 +657,7 @@ void TCprArquivos::checkPaymentForm()
         return;
     if (hub_.rights().UserHasRight(u"CprIncluirFPagamento"_s)
         && ask(u" Forma Pagamento ("_s + forma + u") não Encontrada. Deseja Cria-la ?"_s))
-        openEditor(u"TTabelasAdmin.EditarFormaPag"_s, {u"M"_s});
+        openEditor(lookup::screens::EditarFormaPag, {u"M"_s});
     if (!exists(u"formapag"_s, u"Descricao"_s, forma))
         refuse(u", Forma de Pagamento não Cadastrada !!! "_s + kH);
 }

@@ -17,6 +17,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/menu/screenkeys.h"
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QCompleter>
@@ -84,9 +85,14 @@ void TCprContas::buildToolbar()
         {u"BtBoleto"_s, &TCprContas::BtBoletoClick}};
     auto panelVerb = [this, &panels](const char16_t* name, const char16_t* caption, const char16_t* glyph) {
         const QString n = QString::fromUtf16(name);
-        std::function<void()> action = [this, n] { standIn(n + u"Click"_s); };
+        // The custody and the receipt are published by the ledger's bills.
+        static const std::map<QString, QLatin1String> published{{u"Custodia"_s, finance::screens::CustodiaClick},
+                                                                {u"BtRecibo"_s, finance::screens::BtReciboClick}};
+        std::function<void()> action;
         if (const auto it = panels.find(n); it != panels.end())
             action = [this, slot = it->second] { (this->*slot)(); };
+        else
+            action = [this, key = QString(published.at(n))] { standIn(key); };
         return shell::Verb{.name = n, .caption = QString::fromUtf16(caption), .glyph = QString::fromUtf16(glyph),
                            .states = shell::EditStates::Browse, .hidden = true, .action = action};
     };
@@ -374,7 +380,7 @@ void TCprContas::openLookupTable(const QString& field)
         return;
     if (!hub_.rights().UserHasRight(QString::fromUtf16(t->right)))
         refuse(QString::fromUtf16(t->refusal), grid_);
-    shell::Screens::open(hub_, u"TTabelasAdmin."_s + QString::fromUtf16(t->entry),
+    shell::Screens::open(hub_, lookup::screens::tabela(QString::fromUtf16(t->entry)),
                          t->modal ? QStringList{u"M"_s} : QStringList{}, this);
     // What was changed there shows in the list; a row being typed stays.
     if (dm_->RecPag.isOpen() && dm_->RecPag.state() == db::DatasetState::Browse) {
@@ -573,10 +579,10 @@ bool TCprContas::eventFilter(QObject* watched, QEvent* event)
     return ui::Screen::eventFilter(watched, event);
 }
 
-void TCprContas::standIn(const QString& operation)
+void TCprContas::standIn(const QString& key)
 {
     saveRow();
-    shell::Screens::open(hub_, u"TCprContas."_s + operation, {mode_ ? mode_->code.toString() : QString()}, this);
+    shell::Screens::open(hub_, key, {mode_ ? mode_->code.toString() : QString()}, this);
 }
 
 QString TCprContas::receiptParty() const

@@ -162,7 +162,7 @@ private:
     void applyRights();
     LedgerFilterFields filterFields() const;
     bool goToRow(int row);
-    void standIn(const QString& operation);
+    void standIn(const QString& key);
     QWidget* buildEntryArea();
     // The entry fields show the current row; a change is typed into it.
     void showRow();

@@ -13,7 +13,7 @@ void registerScreens()
     // one text: "TTabelasAdmin.EditarCidade" {"M"}.
     for (const internal::EntryDef& def : internal::entryDefs()) {
         const QString entry = QString::fromUtf8(def.entry);
-        shell::Screens::registerOpener(QStringLiteral("TTabelasAdmin.") + entry, [entry](const shell::ScreenRequest& r) {
+        shell::Screens::registerOpener(lookup::screens::tabela(entry), [entry](const shell::ScreenRequest& r) {
             internal::TTabelasAdmin::instance(r.hub, r.parent).Editar(entry, r.args.value(0));
         });
     }

@@ -34,6 +34,7 @@
 #include "pos/cash/cash.h"
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -500,7 +501,7 @@ void TApuracaoCaixa::sortBy(const QString& field)
 
 void registerCashScreens()
 {
-    shell::Screens::registerOpener(u"TApuracaoCaixa.EditarCaixa"_s, [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(pos::screens::EditarCaixa, [](const shell::ScreenRequest& r) {
         TApuracaoCaixa screen(r.hub, r.parent);
         screen.EditarCaixa(r.args.value(0, u"Caixa"_s));
     });

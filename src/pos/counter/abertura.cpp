@@ -13,12 +13,14 @@
 #include "pos/api/tilltools.h"
 #include "pos/api/forecourt.h"
 #include "pos/items/exclusaoitem.h"
+#include "pos/devices/fiscalfuncoes.h"
 #include "pos/devices/tefhooks.h"
 #include "pos/posting/lancamento.h"
 #include "pos/payment/tabelaformas.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -237,8 +239,12 @@ void TBalcao::armFiscalKeys(bool fiscalPrinter, bool paf)
     }
     BtPaf->disconnect();
     BtPaf->setEnabled(fiscalPrinter);
+    // The fiscal edition's published fiscal menu; elsewhere the printer's fiscal functions.
     connect(BtPaf, &QPushButton::clicked, this, ui::guarded([this, paf, fiscalPrinter] {
-                standIn(fiscalPrinter && paf ? u"TBalcao.BtPafClick"_s : u"TBalcao.BtFuncoesImpressoraFiscalClick"_s);
+                if (fiscalPrinter && paf)
+                    BtPafClick(*this);
+                else
+                    standIn(pos::screens::BtFuncoesImpressoraFiscalClick);
             }));
 }
 
@@ -337,7 +343,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
                     u"Responda-me"_s, u"?"_s);
                 if (answer == u"SIM"_s) {
                     shell::cfg::setText(hub_.settings, shell::cfg::SistemaStatus, u"PAD"_s);
-                    shell::Screens::open(hub_, u"TEstoqueSaida"_s, {u"PAD"_s}, this);
+                    shell::Screens::open(hub_, stock::screens::TEstoqueSaida, {u"PAD"_s}, this);
                 }
                 failOpening(QString(), QString());
             }

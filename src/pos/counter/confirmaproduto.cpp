@@ -4,6 +4,7 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/panels.h"
 #include "shell/menu/screens.h"
+#include "shell/menu/screenkeys.h"
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -157,7 +158,7 @@ bool TConfirmaProduto::eventFilter(QObject* watched, QEvent* event)
 
 void registerConfirmaProduto()
 {
-    shell::Screens::registerOpener(QStringLiteral("TConfirmaProduto"), [](const shell::ScreenRequest& r) {
+    shell::Screens::registerOpener(pos::screens::TConfirmaProduto, [](const shell::ScreenRequest& r) {
         TConfirmaProduto dialog(r.hub, r.parent);
         dialog.mostrar(r.args.value(0), r.args.value(1), r.args.value(2), r.args.value(3), r.args.value(4));
         dialog.exec();

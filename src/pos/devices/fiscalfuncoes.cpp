@@ -13,6 +13,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "tef/tef_api.h"
 #include <QApplication>
@@ -129,9 +130,9 @@ void onCounter(const QString& key, void (*handler)(CounterContext&))
 
 void registerFiscalFunctions()
 {
-    onCounter(u"TBalcao.BtPafClick"_s, &BtPafClick);
-    onCounter(u"TBalcao.BtTabelaImpressoraClick"_s, &BtTabelaImpressoraClick);
-    onCounter(u"TBalcao.BtNotaFiscalPaulistaClick"_s, &BtNotaFiscalPaulistaClick);
+    onCounter(pos::screens::BtPafClick, &BtPafClick);
+    onCounter(pos::screens::BtTabelaImpressoraClick, &BtTabelaImpressoraClick);
+    onCounter(pos::screens::BtNotaFiscalPaulistaClick, &BtNotaFiscalPaulistaClick);
 }
 
 void BtPafClick(CounterContext& b)
@@ -143,7 +144,7 @@ void BtPafClick(CounterContext& b)
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         ui::quietAbort();
     }
-    shell::ScreenRequest request{hub, u"TMenuFiscalPAF"_s, {}, &b.counterWindow()};
+    shell::ScreenRequest request{hub, fiscal::screens::TMenuFiscalPAF, {}, &b.counterWindow()};
     request.modeless = true;
     shell::Screens::open(request);
 }
@@ -154,7 +155,7 @@ void BtTabelaImpressoraClick(CounterContext& b)
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } back;
-    shell::Screens::open(b.hub(), u"TTabelasAdmin.EditarImpFiscal"_s, {}, &b.counterWindow());
+    shell::Screens::open(b.hub(), lookup::screens::EditarImpFiscal, {}, &b.counterWindow());
 }
 
 void BtNotaFiscalPaulistaClick(CounterContext& b)

@@ -7,6 +7,7 @@
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "shell/menu/screens.h"
+#include "shell/menu/screenkeys.h"
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -44,12 +45,12 @@ public:
     {
         if (window_)
             shell::Screens::openIfPublished(
-                shell::ScreenRequest{counter_.hub(), u"TBalcao.SangriaTelaClick"_s, {sender ? u"sender"_s : QString()}, window_});
+                shell::ScreenRequest{counter_.hub(), pos::screens::SangriaTelaClick, {sender ? u"sender"_s : QString()}, window_});
     }
     void VerificaPreVendaPendentes() override
     {
         if (window_)
-            shell::Screens::openIfPublished(counter_.hub(), u"TBalcao.VerificaPreVendaPendentes"_s, {}, window_);
+            shell::Screens::openIfPublished(counter_.hub(), pos::screens::VerificaPreVendaPendentes, {}, window_);
     }
     void AdminCancTEFClick() override
     {

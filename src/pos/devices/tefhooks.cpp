@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 
 namespace pos::internal {
 
@@ -118,7 +119,7 @@ public:
         if (key == Qt::Key_Escape)
             ui::runGuarded([this] { SaidaCupomClick(counter_); });
         else if (key == Qt::Key_F2)
-            ui::runGuarded([this] { openOperation(counter_, u"TBalcao.SangriaAcessoClick"_s); });
+            ui::runGuarded([this] { openOperation(counter_, pos::screens::SangriaAcessoClick); });
         return true;
     }
 

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 #include <vector>
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +84,7 @@ void chooseProduct(CounterContext& counter)
     if (v.isEmpty())
         appendPiece(counter);
     shell::cfg::setText(hub.settings, shell::cfg::Produto, QString());
-    shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s,
+    shell::ScreenRequest request{hub, stock::screens::TListaProdutosCaixa,
                                  {shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), shell::cfg::text(hub.settings, shell::cfg::NomeModulo),
                                   u"tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"_s,
                                   counter.settings().PagamentoPrecoPercentual ? u"S"_s : u"N"_s},

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -192,7 +193,7 @@ void VerificaPreVendaPendentes(CounterContext& b)
 void registerPendingPreSales()
 {
     registerCounterFeature(u"couponTimer"_s, &installCouponTimer);
-    shell::Screens::registerOpener(u"TBalcao.VerificaPreVendaPendentes"_s, [](const shell::ScreenRequest&) {
+    shell::Screens::registerOpener(pos::screens::VerificaPreVendaPendentes, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = activeCounter())
             VerificaPreVendaPendentes(*counter);
     });

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -183,7 +184,7 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
                             + u", TRANSPESOLIQUIDO="_s + db::quote(shell::FormatGeneral(weight)) + u", TRANSQTDE="_s
                             + db::quote(shell::FormatGeneral(quantity)));
     // The invoice dialog completes, prints and records the invoice.
-    shell::ScreenRequest request{hub, u"TNotaFiscalVenda.MostrarNotaFiscal"_s,
+    shell::ScreenRequest request{hub, printing::screens::MostrarNotaFiscal,
                                  {invoice, header.fieldByName(u"Empresa"_s).asString(), u"ESTOQUE"_s, u"0"_s,
                                   shell::FormatGeneral(taxes.valorSubstituicao),
                                   shell::FormatGeneral(shell::TruncateToDecimals(taxes.baseSubstituicao)),

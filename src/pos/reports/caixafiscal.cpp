@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -222,7 +223,7 @@ void SangriaImpClick(CounterContext& context)
 
 void registerFiscalReport()
 {
-    shell::Screens::registerOpener(u"TBalcao.SangriaTelaClick"_s, [](const shell::ScreenRequest&) {
+    shell::Screens::registerOpener(pos::screens::SangriaTelaClick, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = tillCounter())
             SangriaTelaFiscal(*counter);
     });

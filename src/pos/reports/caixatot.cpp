@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QHash>
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -347,7 +348,7 @@ void SangriaTotalizador(CounterContext& context)
 
 void registerStatement()
 {
-    shell::Screens::registerOpener(u"TBalcao.SangriaTotalizador"_s, [](const shell::ScreenRequest&) {
+    shell::Screens::registerOpener(pos::screens::SangriaTotalizador, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = tillCounter())
             ui::runGuarded([counter] { SangriaTotalizador(*counter); });
     });

@@ -11,6 +11,7 @@
 #include "shell/hub/rights.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/menu/screenkeys.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ void SangriaSigaClick(CounterContext& context)
 
 void registerTillReports()
 {
-    shell::Screens::registerOpener(u"TBalcao.SangriaAcessoClick"_s, [](const shell::ScreenRequest&) {
+    shell::Screens::registerOpener(pos::screens::SangriaAcessoClick, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = tillCounter())
             ui::runGuarded([counter] { SangriaAcessoClick(*counter); });
     });

@@ -21,6 +21,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/menu/screenkeys.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -336,7 +337,7 @@ void ComissaoTab::RelGerarComissao()
 
 void ComissaoTab::BtLucroClick()
 {
-    shell::Screens::open(hub_, u"TTabelasAdmin.EditarMargem"_s, {}, this, u"Margem Lucro"_s);
+    shell::Screens::open(hub_, lookup::screens::EditarMargem, {}, this, u"Margem Lucro"_s);
 }
 
 double ComissaoTab::ValorComissaoMargem(const QString& empresa, const QString& codigo, double precoUnitario)

@@ -6,6 +6,7 @@
 #include "shell/hub/panels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screens.h"
+#include "shell/menu/screenkeys.h"
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -462,7 +463,7 @@ void ShowCalculator(HubContext& hub, const QString& mode)
 
 void registerCalculatorScreen()
 {
-    Screens::registerOpener(QStringLiteral("ShowCalculator"), [](const ScreenRequest& request) {
+    Screens::registerOpener(shell::screens::ShowCalculator, [](const ScreenRequest& request) {
         ShowCalculator(request.hub, request.args.value(0, QStringLiteral("M")));
     });
 }

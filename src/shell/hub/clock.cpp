@@ -158,7 +158,7 @@ void Clock::runScheduledBackup()
         return;  // it ran today
 
     // Without the backup screen its stand-in says so once, not every minute.
-    if (!Screens::has(QStringLiteral("TBackupArq.BackupGenerico"))) {
+    if (!Screens::has(admin::screens::BackupGenerico)) {
         if (scheduledBackupStandInShown)
             return;
         scheduledBackupStandInShown = true;
@@ -175,7 +175,7 @@ bool Clock::runBackup(int mode, const QString& caption, bool modeless)
     // The backup screen answers "1" when it made the backup; without it the
     // stand-in says so and nothing is made.
     QString answer;
-    ScreenRequest request{hub_, QStringLiteral("TBackupArq.BackupGenerico"), {QString::number(mode), hub_.programFolder()},
+    ScreenRequest request{hub_, admin::screens::BackupGenerico, {QString::number(mode), hub_.programFolder()},
                           nullptr, &answer, caption, modeless};
     Screens::open(request);
     return answer == QLatin1String("1");

@@ -14,6 +14,7 @@
 #include "shell/cfg.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
+#include "shell/menu/screenkeys.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -104,8 +105,8 @@ bool TFormDazivid::FormCreate()
     ClearTableDefinition();
     // 2.-3. Working folders and the machine's identification.
     os::ensureProgramFolder(programFolder_);
-    if (Screens::has(QStringLiteral("TApoioDazivid.CriaIcones")))
-        Screens::open(*this, QStringLiteral("TApoioDazivid.CriaIcones"), {QStringLiteral("0")});
+    if (Screens::has(admin::screens::CriaIcones))
+        Screens::open(*this, admin::screens::CriaIcones, {QStringLiteral("0")});
     else
         CreateWorkingFolders();
     // 11. The pictures of the panels' buttons.

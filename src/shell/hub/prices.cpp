@@ -10,6 +10,7 @@
 #include "shell/components/sortgrid.h"
 #include "shell/menu/screens.h"
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -282,7 +283,7 @@ int Prices::ConfirmProduct(const QString& code, const QString& name, const QStri
                             supplierCode.isEmpty() ? QString() : QLatin1Char(' ') + supplierCode,
                             QStringLiteral(" R$ ") + price};
     QString answer;
-    ui::runGuarded([&] { Screens::openIfPublished(ScreenRequest{hub_, QStringLiteral("TConfirmaProduto"), shown, nullptr, &answer}); });
+    ui::runGuarded([&] { Screens::openIfPublished(ScreenRequest{hub_, pos::screens::TConfirmaProduto, shown, nullptr, &answer}); });
     return answer == QLatin1String("1") ? 1 : 0;
 }
 

@@ -139,9 +139,9 @@ TMenuPrincipal::TMenuPrincipal(TFormDazivid& hub, QWidget* parent) : QMainWindow
     // The handheld polls are published operations of the counter and the
     // restaurant areas.
     connect(TimerPocketCaixa, &QTimer::timeout, this,
-            ui::guarded([this] { Screens::openIfPublished(hub_, QStringLiteral("PollShopHandhelds")); }));
+            ui::guarded([this] { Screens::openIfPublished(hub_, restaurant::screens::PollShopHandhelds); }));
     connect(TimerPocketRuzavir, &QTimer::timeout, this,
-            ui::guarded([this] { Screens::openIfPublished(hub_, QStringLiteral("PollRestaurantHandhelds")); }));
+            ui::guarded([this] { Screens::openIfPublished(hub_, restaurant::screens::PollRestaurantHandhelds); }));
     // A restaurant poll that ended abnormally does not leave the poll off.
     connect(ReativaTimer, &QTimer::timeout, this, ui::guarded([this] { TimerPocketRuzavir->start(); }));
 
@@ -157,7 +157,7 @@ TMenuPrincipal::~TMenuPrincipal()
     TimerPocketCaixa->stop();
     TimerPocketRuzavir->stop();
     ReativaTimer->stop();
-    ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("MicroTerminal.Fechar")); });
+    ui::runGuarded([this] { Screens::openIfPublished(hub_, restaurant::screens::MicroTerminalFechar); });
     if (MenuPrincipal == this)
         MenuPrincipal = nullptr;
 }
@@ -458,7 +458,7 @@ void TMenuPrincipal::EntradaSenha()
     TimerPocketRuzavir->stop();
     TimerPocketCaixa->stop();
     ReativaTimer->stop();
-    ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("MicroTerminal.Fechar")); });
+    ui::runGuarded([this] { Screens::openIfPublished(hub_, restaurant::screens::MicroTerminalFechar); });
     // 3.-4.
     const bool busca = ComandoInicial.toUpper() == QLatin1String("BUSCA");
     setAdditionalButtonsEnabled(false);
@@ -466,7 +466,7 @@ void TMenuPrincipal::EntradaSenha()
 
     // 5. The login (modal); its Esc ends the program.
     const int offset = MenuGeral->height() + PgAdicionais->height();
-    Screens::open(hub_, QStringLiteral("TSenhaEntrada.EditarSenha"),
+    Screens::open(hub_, admin::screens::EditarSenha,
                   {QStringLiteral("Zivara Fiscal"), QStringLiteral("senhagr"), VersaoPrograma, QStringLiteral("$400080"),
                    QString::number(offset), busca ? QStringLiteral("BUSCA") : QString()},
                   this);
@@ -482,7 +482,7 @@ void TMenuPrincipal::EntradaSenha()
     // 7. The price look-up alone.
     if (busca) {
         const CaptionScope caption(openingCaption_, button(QStringLiteral("BtMenuConsulta"))->text());
-        openFor(QStringLiteral("TBuscaProduto"), {});
+        openFor(stock::screens::TBuscaProduto, {});
         return;
     }
     // 8. Nobody logged in: back to the login.
@@ -597,7 +597,7 @@ void TMenuPrincipal::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_F2: {
         const CaptionScope caption(openingCaption_, button(QStringLiteral("BtMenuDireitoAutoral"))->text());
-        openFor(QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")});
+        openFor(stock::screens::Lob, {QStringLiteral("256"), QStringLiteral("0")});
         return;
     }
     default:
@@ -778,7 +778,7 @@ void TMenuPrincipal::AssimilaConfig()
 
     // The fiscal printer's driver.
     if (hasFiscalPrinter()) {
-        ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
+        ui::runGuarded([this] { Screens::openIfPublished(hub_, fiscal::screens::AtivaImpressoraFiscal); });
         // The shop's payment forms the printer lacks are offered once for it.
         ui::runGuarded([this] { Screens::openIfPublished(hub_, fiscal::screens::OfereceFormasPagamento); });
     }
@@ -787,7 +787,7 @@ void TMenuPrincipal::AssimilaConfig()
     if (Pg->isTabVisible(Pg->indexOf(page(QStringLiteral("PgRuzavir"))))) {
         const QString terminal = localConfig(shell::cfg::MicroTerminal);
         if (!terminal.isEmpty())
-            ui::runGuarded([this, terminal] { Screens::openIfPublished(hub_, QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
+            ui::runGuarded([this, terminal] { Screens::openIfPublished(hub_, restaurant::screens::MicroTerminalAbrir, {terminal}); });
         if (shell::cfg::isOn(*hub, shell::cfg::localOption::tecnologiawireless))
             TimerPocketRuzavir->start();
     }
@@ -857,7 +857,7 @@ void TMenuPrincipal::special(const QString& name)
                 ui::quietAbort();
             }
             cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Rezoru ro Zoved"));
-            openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
+            openFor(pos::screens::FormaAtende, {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
         });
     } else if (name == QLatin1String("BtMenuBalcao") || name == QLatin1String("BtBalcaoCinelar")) {
         if (hasFiscalPrinter())
@@ -865,7 +865,7 @@ void TMenuPrincipal::special(const QString& name)
                                QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
         withButtonOff([&] {
             cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Balcão"));
-            openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("BALCAO"), QStringLiteral("Balcão"), QStringLiteral(" Balcão")});
+            openFor(pos::screens::FormaAtende, {QStringLiteral("BALCAO"), QStringLiteral("Balcão"), QStringLiteral(" Balcão")});
         });
     } else if (name == QLatin1String("BtMenuExpedicao")) {
         if (hasFiscalPrinter()) {
@@ -875,12 +875,12 @@ void TMenuPrincipal::special(const QString& name)
         }
         withButtonOff([&] {
             cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Expedição"));
-            openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("EXPEDICAO"), QStringLiteral("Expedição"), QStringLiteral(" Expedição")});
+            openFor(pos::screens::FormaAtende, {QStringLiteral("EXPEDICAO"), QStringLiteral("Expedição"), QStringLiteral(" Expedição")});
         });
     } else if (name == QLatin1String("BtMenuCaixaPetrax")) {
         withButtonOff([&] {
             cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Petrax"));
-            openFor(QStringLiteral("TBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")});
+            openFor(pos::screens::FormaAtende, {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Petrax")});
         });
     } else if (name == QLatin1String("BtMenuCaixaCinelar")) {
         withButtonOff([&] {
@@ -889,15 +889,15 @@ void TMenuPrincipal::special(const QString& name)
                                    QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
                 ui::quietAbort();
             }
-            openFor(QStringLiteral("TCnBalcao.FormaAtende"), {QStringLiteral("CAIXA"), QStringLiteral(" Caixa -  Versão: ") + VersaoSistema->text()});
+            openFor(videorental::screens::FormaAtende, {QStringLiteral("CAIXA"), QStringLiteral(" Caixa -  Versão: ") + VersaoSistema->text()});
         });
     } else if (name == QLatin1String("BtMenuConsulta")) {
-        openFor(QStringLiteral("TBuscaProduto"), {});
+        openFor(stock::screens::TBuscaProduto, {});
     } else if (name == QLatin1String("BtMenuMovimento")) {
         const bool hideBudget = hasFiscalPrinter() && cfg::get(hub->settings, cfg::VersaoEspecial) == QLatin1String("PAF");
-        openFor(QStringLiteral("TEstoqueSaida"), {hideBudget ? QStringLiteral("SemOrcamento") : QString()});
+        openFor(stock::screens::TEstoqueSaida, {hideBudget ? QStringLiteral("SemOrcamento") : QString()});
     } else if (name == QLatin1String("Historico")) {
-        openFor(QStringLiteral("TEstoqueSaida.HistoricoClick"), {});
+        openFor(stock::screens::HistoricoClick, {});
     } else if (name == QLatin1String("BtMenuContagem")) {
         hub->ShowStockCount(QStringLiteral("MODAL"), 0);
         repaint();
@@ -933,7 +933,7 @@ void TMenuPrincipal::special(const QString& name)
             }
             hub->ShowStatusPanel(fastFood ? QStringLiteral("Ativando Fast Food") : QStringLiteral("Ativando Salão"));
             hub->ShowStatusPanel(QString());
-            openFor(fastFood ? QStringLiteral("TRestaurante.AtendimentoFastFood") : QStringLiteral("TRestaurante.AtendimentoMesas"), {});
+            openFor(fastFood ? restaurant::screens::AtendimentoFastFood : restaurant::screens::AtendimentoMesas, {});
         });
     } else if (name == QLatin1String("BtMenuVeiculos") || name == QLatin1String("BtMenuVeiculo")) {
         const bool workshop = name == QLatin1String("BtMenuVeiculos");
@@ -946,10 +946,10 @@ void TMenuPrincipal::special(const QString& name)
         openFor(workshop ? QString(workshop::screens::MostraVeiculo) : QString(workshop::screens::TListaVeiculos), rights);
     } else if (name == QLatin1String("BtMenuGrafico")) {
         hub->WriteAuditLog(QStringLiteral("Graficos"), QStringLiteral("Graficos do Lumbrix"));
-        openFor(QStringLiteral("TGraficos"), {});
+        openFor(reports::screens::TGraficos, {});
     } else if (name == QLatin1String("BtMenuConfig")) {
         hub->WriteAuditLog(QStringLiteral("Configuração"), QStringLiteral("Configuração Global"));
-        openFor(QStringLiteral("TConfiguracaoGlobal.MontaTela"), {});
+        openFor(admin::screens::MontaTela, {});
         AssimilaConfig();
     } else if (name == QLatin1String("BtMenuRivuna")) {
         if (!QFile::exists(hub->inProgramFolder(QStringLiteral("rivuna")))) {
@@ -957,7 +957,7 @@ void TMenuPrincipal::special(const QString& name)
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
             ui::quietAbort();
         }
-        openFor(QStringLiteral("TAutoria.MostraRivuna"), {QStringLiteral("MATRIZ")});
+        openFor(exchange::screens::MostraRivuna, {QStringLiteral("MATRIZ")});
     } else if (name == QLatin1String("BtMenuRede")) {
         const QScreen* s = QGuiApplication::primaryScreen();
         const int height = s ? s->geometry().height() : 768;
@@ -973,21 +973,21 @@ void TMenuPrincipal::special(const QString& name)
             }
         }
     } else if (name == QLatin1String("BtMenuDurediv")) {
-        openFor(QStringLiteral("TAtendimento.MostraTela"), {cfg::get(hub->settings, cfg::ApelidoUsuario), QStringLiteral("0")});
+        openFor(comms::screens::MostraTela, {cfg::get(hub->settings, cfg::ApelidoUsuario), QStringLiteral("0")});
     } else if (name == QLatin1String("BtMenuAcesso") || name == QLatin1String("BtMenuSaida")) {
         EntradaSenha();
     } else if (name == QLatin1String("BtMenuAgendaTelefone")) {
-        openFor(QStringLiteral("TAgenda"), {QString::number(MenuGeral->height())});
+        openFor(comms::screens::TAgenda, {QString::number(MenuGeral->height())});
     } else if (name == QLatin1String("BtMenuPonto")) {
-        openFor(QStringLiteral("TPontoEletronico"), {});
+        openFor(timeclock::screens::TPontoEletronico, {});
     } else if (name == QLatin1String("BtMenuVisita")) {
-        openFor(QStringLiteral("TAgendaVisita.EditarCliente"), {cfg::get(hub->settings, cfg::NomeUsuarioCompleto)});
+        openFor(parties::screens::AgendaVisitaEditarCliente, {cfg::get(hub->settings, cfg::NomeUsuarioCompleto)});
     } else if (name == QLatin1String("BtMenuNovidade")) {
         ShowHelpTopic(hub_, QString());
     } else if (name == QLatin1String("BtMenuCalculadora")) {
-        openFor(QStringLiteral("ShowCalculator"), {QStringLiteral("M")});
+        openFor(shell::screens::ShowCalculator, {QStringLiteral("M")});
     } else if (name == QLatin1String("BtMenuDireitoAutoral")) {
-        openFor(QStringLiteral("TAutoria.Lob"), {QStringLiteral("256"), QStringLiteral("0")});
+        openFor(stock::screens::Lob, {QStringLiteral("256"), QStringLiteral("0")});
     }
 }
 
@@ -999,7 +999,7 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
     const ui::WaitCursor wait;
     const CaptionScope caption(openingCaption_, kind);
     if (kind == QStringLiteral("Cobrança")) {
-        openFor(QStringLiteral("TCobranca.EditarCobranca"), {key});
+        openFor(finance::screens::EditarCobranca, {key});
     } else if (kind == QStringLiteral("Produção")) {
         ui::ShowMessageBox(withNickname(QStringLiteral("Módulo de Produção não disponivel nessa versão !!!")),
                            QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clRed);
@@ -1025,7 +1025,7 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
         if (hub->LocateFields(q, hub->ZivaraRede, QStringLiteral("venda"), QStringLiteral("recno"), key, QStringLiteral("tipo,numero"), QString())) {
             // The document screen takes the kind from the number's prefix.
             const QStringList args{key, q.field(1).asString()};
-            openFor(QStringLiteral("TEstoqueSaida.FiltroSigaClick"), args);
+            openFor(stock::screens::FiltroSigaClick, args);
         } else {
             ui::ShowMessageBox(withNickname(QStringLiteral("Registro não encontrado !!!")), QStringLiteral("Atenção  !!!"),
                                QStringLiteral("OK"), 0, ui::clRed);

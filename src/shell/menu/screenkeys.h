@@ -10,6 +10,8 @@
 namespace shell::screens {
 // A record opened by its kind ("Financeiro", "Movimento" ...) and its key.
 inline constexpr QLatin1String EditarEspecial{"TMenuPrincipal.EditarEspecial"};
+// The calculator {mode: "N" shown without waiting, any other modal}.
+inline constexpr QLatin1String ShowCalculator{"ShowCalculator"};
 } // namespace shell::screens
 
 namespace admin::screens {
@@ -89,6 +91,22 @@ inline constexpr QLatin1String RelatorioPetrax{"TRelatorioPetrax.DefineForm"};
 } // namespace fuel::screens
 
 namespace lookup::screens {
+// Every look-up table's window is published under this head and its entry
+// ("TTabelasAdmin.EditarSetor"); the ones other areas open have their own
+// constant below.
+inline constexpr QLatin1String TabelasAdmin{"TTabelasAdmin."};
+inline QString tabela(const QString& entry) { return QString(TabelasAdmin) + entry; }
+inline constexpr QLatin1String EditarSetor{"TTabelasAdmin.EditarSetor"};
+inline constexpr QLatin1String EditarContaCorrente{"TTabelasAdmin.EditarContaCorrente"};
+inline constexpr QLatin1String EditarFormaPag{"TTabelasAdmin.EditarFormaPag"};
+inline constexpr QLatin1String EditarIndica{"TTabelasAdmin.EditarIndica"};
+inline constexpr QLatin1String EditarOrigemIndicacao{"TTabelasAdmin.EditarOrigemIndicacao"};
+inline constexpr QLatin1String EditarSituacao{"TTabelasAdmin.EditarSituacao"};
+inline constexpr QLatin1String EditarImpFiscal{"TTabelasAdmin.EditarImpFiscal"};
+inline constexpr QLatin1String EditarTransportadora{"TTabelasAdmin.EditarTransportadora"};
+inline constexpr QLatin1String EditarNatureza{"TTabelasAdmin.EditarNatureza"};
+inline constexpr QLatin1String EditarMargem{"TTabelasAdmin.EditarMargem"};
+inline constexpr QLatin1String EditarIntervencao{"TTabelasAdmin.EditarIntervencao"};
 inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSaldo"};
 inline constexpr QLatin1String EditarSint60A{"TTabelasAdmin.EditarSint60A"};
 inline constexpr QLatin1String EditarPrecos{"TTabelasAdmin.EditarPrecos"};
@@ -124,6 +142,11 @@ inline constexpr QLatin1String SangriaTotalizador{"TBalcao.SangriaTotalizador"};
 inline constexpr QLatin1String VerificaPreVendaPendentes{"TBalcao.VerificaPreVendaPendentes"};
 inline constexpr QLatin1String EditarCaixa{"TApuracaoCaixa.EditarCaixa"};
 inline constexpr QLatin1String TConfirmaProduto{"TConfirmaProduto"};
+// The counter's fiscal entries: the fiscal menu (refused while a sale has
+// items), the table of fiscal printers and the CAT-52 panel.
+inline constexpr QLatin1String BtPafClick{"TBalcao.BtPafClick"};
+inline constexpr QLatin1String BtTabelaImpressoraClick{"TBalcao.BtTabelaImpressoraClick"};
+inline constexpr QLatin1String BtNotaFiscalPaulistaClick{"TBalcao.BtNotaFiscalPaulistaClick"};
 } // namespace pos::screens
 
 namespace printing::screens {

@@ -1,4 +1,5 @@
 #include "shell/menu/screens.h"
+#include "shell/menu/screenkeys.h"
 #include <QHash>
 #include <QPointer>
 #include <QLabel>
@@ -67,39 +68,56 @@ QPointer<QWidget>& lastBuiltStandIn()
 
 QWidget* Screens::lastStandIn() { return lastBuiltStandIn(); }
 
+std::function<void(const ScreenRequest&)>& Screens::standInWatch()
+{
+    static std::function<void(const ScreenRequest&)> watch;
+    return watch;
+}
+
 QString knownScreenName(const QString& key)
 {
     // The screens the counter and the hub open by name, as their users know
     // them; a screen or operation not listed keeps a plain name.
     static const QHash<QString, QString> names = [] {
-        const std::pair<const char*, const char*> list[] = {
-            {"TListaProdutosCaixa", "Lista de Produtos"},
-            {"TBalcao.NotaVenda", "Nota de Venda"},
-            {"TBalcao.PreviaClick", "Prévia da Venda"},
-            {"TBalcao.ComoPagarClick", "Como Pagar"},
-            {"TBalcao.ComoPagarPetrax", "Como Pagar"},
-            {"TBalcao.UtilClick", "Utilitários do Caixa"},
-            {"TBalcao.VerClienteClick", "Vida do Cliente com a Empresa"},
-            {"TVidaCliente.VidaMostrar", "Vida do Cliente com a Empresa"},
-            {"TBalcao.VendedorClick", "Definição do Vendedor"},
-            {"TBalcao.LancarKit", "Montagem de Kit"},
-            {"TKitTmpForm.MontarKit", "Montagem de Kit"},
-            {"TBalcao.ExecutarPagamentoClick", "Pagamento"},
-            {"TBalcao.SangriaTelaClick", "Sangria e Suprimento"},
-            {"TBalcao.SangriaAcessoClick", "Sangria e Suprimento"},
-            {"TBalcao.BtFuncoesImpressoraFiscalClick", "Funções da Impressora Fiscal"},
-            {"TBalcao.BtPafClick", "Menu Fiscal"},
-            {"TBalcao.ReceberSigaClick", "Recebimento"},
-            {"TBalcao.VerificaPreVendaPendentes", "Pré-Vendas Pendentes"},
-            {"TAutoria.MostraRivuna", "Intercâmbio de Dados"},
+        const std::pair<QLatin1String, const char*> list[] = {
+            {stock::screens::TListaProdutosCaixa, "Lista de Produtos"},
+            {pos::screens::PreviaClick, "Prévia da Venda"},
+            {pos::screens::ComoPagarClick, "Como Pagar"},
+            {pos::screens::ComoPagarPetrax, "Como Pagar"},
+            {pos::screens::VerClienteClick, "Vida do Cliente com a Empresa"},
+            {finance::screens::VidaMostrar, "Vida do Cliente com a Empresa"},
+            {pos::screens::VendedorClick, "Definição do Vendedor"},
+            {pos::screens::LancarKit, "Montagem de Kit"},
+            {stock::screens::MontarKit, "Montagem de Kit"},
+            {pos::screens::ExecutarPagamentoClick, "Pagamento"},
+            {pos::screens::SangriaTelaClick, "Sangria e Suprimento"},
+            {pos::screens::SangriaAcessoClick, "Sangria e Suprimento"},
+            {pos::screens::BtFuncoesImpressoraFiscalClick, "Funções da Impressora Fiscal"},
+            {pos::screens::BtPafClick, "Menu Fiscal"},
+            {pos::screens::VerificaPreVendaPendentes, "Pré-Vendas Pendentes"},
+            {exchange::screens::MostraRivuna, "Intercâmbio de Dados"},
         };
         QHash<QString, QString> map;
         for (const auto& [k, v] : list)
-            map.insert(QString::fromLatin1(k).toLower(), QString::fromUtf8(v));
+            map.insert(QString(k).toLower(), QString::fromUtf8(v));
         return map;
     }();
     const QString known = names.value(key.toLower());
-    return known.isEmpty() ? QStringLiteral("Tela Solicitada") : known;
+    if (!known.isEmpty())
+        return known;
+    // Otherwise the operation asked for, in words ("TCoisaNova.Abre" is
+    // "Abre", "TPainelNovo" is "Painel Novo").
+    QString operation = key.section(QLatin1Char('.'), -1);
+    if (!key.contains(QLatin1Char('.')) && operation.size() > 1 && operation.at(0) == QLatin1Char('T') && operation.at(1).isUpper())
+        operation.remove(0, 1);
+    QString words;
+    for (int i = 0; i < operation.size(); ++i) {
+        const QChar c = operation.at(i);
+        if (i > 0 && c.isUpper() && operation.at(i - 1).isLower())
+            words += QLatin1Char(' ');
+        words += c;
+    }
+    return words.isEmpty() ? QStringLiteral("sem nome") : words;
 }
 
 void Screens::open(const ScreenRequest& request)
@@ -110,6 +128,8 @@ void Screens::open(const ScreenRequest& request)
         return;
     }
     standInsShown() << request.key;
+    if (standInWatch())
+        standInWatch()(request);
     if (!modalStandIns()) {
         delete lastBuiltStandIn();
         lastBuiltStandIn() = new TTelaIndisponivel(request, request.parent);
@@ -130,13 +150,17 @@ void Screens::open(const ScreenRequest& request)
 TTelaIndisponivel::TTelaIndisponivel(const ScreenRequest& request, QWidget* parent) : ui::Screen(parent)
 {
     setObjectName(QStringLiteral("TelaIndisponivel"));
-    // Named as the user knows it; a request without a caption names its screen.
-    QString name = QString(request.caption).remove(QLatin1Char('&')).simplified();
-    if (name.isEmpty())
-        name = knownScreenName(request.key);
-    setWindowTitle(name);
+    // Named by the control it was opened from (its caption, without the
+    // accelerator mark), and by the screen that control asked for.
+    const QString caption = QString(request.caption).remove(QLatin1Char('&')).simplified();
+    const QString screen = knownScreenName(request.key);
+    setWindowTitle(caption.isEmpty() ? screen : caption);
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.").arg(name), this);
+    const QString said = caption.isEmpty() || caption.compare(screen, Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.").arg(screen)
+                             : QStringLiteral("\"%1\" pede a tela \"%2\", que ainda não está disponível nesta versão do sistema.")
+                                   .arg(caption, screen);
+    auto* text = new QLabel(said + QStringLiteral(" Nada foi alterado."), this);
     text->setObjectName(QStringLiteral("LbIndisponivel"));
     text->setWordWrap(true);
     QFont f = text->font();

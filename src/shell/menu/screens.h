@@ -89,6 +89,9 @@ public:
     static bool& modalStandIns();
     // The last stand-in built while they are not shown (for tests).
     static QWidget* lastStandIn();
+    // Told of every stand-in before it is built (the tests fail the test
+    // that meets one it did not expect).
+    static std::function<void(const ScreenRequest&)>& standInWatch();
 };
 
 // An operation registered for the life of the object; the one it replaced

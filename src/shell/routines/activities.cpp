@@ -11,6 +11,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -255,7 +256,7 @@ int OfficeRoutines::OpenActivityForObject(const QString& object, const QString& 
     }
     const QStringList args = recno.isEmpty() ? QStringList{QStringLiteral("0"), object, customer}
                                              : QStringList{recno, QString(), QString()};
-    Screens::openIfPublished(hub_, QStringLiteral("TAtendimento.AbreAtividade"), args);
+    Screens::openIfPublished(hub_, comms::screens::AbreAtividade, args);
     return 1;
 }
 

@@ -121,6 +121,11 @@ public:
     QComboBox* CbUniaoEmpresa = nullptr;
     QListWidget* CkUniaoVendaTipo = nullptr;
     QTableView* DbgUnirVenda = nullptr;
+    // The movements that would be joined, read only: the union writes nothing.
+    db::Query UnirVenda;
+    ui::QueryGridModel* unirVendaModel = nullptr;
+    QLabel* LbUnirVendaTotal = nullptr;
+    void unionWritesNothing();
 
     // ---- the text import
     void ImportarTxtSiga();

@@ -1,4 +1,5 @@
 // The branch transfer and the union-of-sales panels of the utility form.
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -412,17 +413,29 @@ void TAutoria::buildUnirVenda()
                            &TAutoria::BtUnirVendaCapturaClick),
                  2, 0, 1, 4);
     v->addLayout(g);
-    // The union's own list is not defined: its grid, "Siga" and "Excluir"
-    // stay off and never reach the transfer list.
+    // The movements that qualify, read only, with their total.
     DbgUnirVenda = new QTableView(PnUnirVenda);
     DbgUnirVenda->setObjectName(u"DbgUnirVenda"_s);
-    DbgUnirVenda->setEnabled(false);
+    unirVendaModel = new ui::QueryGridModel(this);
+    unirVendaModel->bind(UnirVenda, {{.field = u"numero"_s, .title = u"Documento"_s},
+                                     {.field = u"data"_s, .title = u"Data"_s},
+                                     {.field = u"movimento"_s, .title = u"Tipo Movimento"_s},
+                                     {.field = u"empresa"_s, .title = u"Empresa"_s},
+                                     numberColumn(u"total"_s, u"Total"_s)});
+    DbgUnirVenda->setModel(unirVendaModel);
+    DbgUnirVenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgUnirVenda->verticalHeader()->hide();
     v->addWidget(DbgUnirVenda, 1);
+    LbUnirVendaTotal = ui::label(PnUnirVenda, u"LbUnirVendaTotal"_s, QString());
+    v->addWidget(LbUnirVendaTotal, 0, Qt::AlignRight);
+    // Nothing is joined: "Siga" and "Excluir" look off and say why.
     auto* bar = new QHBoxLayout;
-    bar->addWidget(addButton(PnUnirVenda, u"SigaUnirVenda"_s, u"Siga"_s, nullptr));
-    bar->addWidget(addButton(PnUnirVenda, u"ExcluirUnirVenda"_s, u"Excluir"_s, nullptr));
-    buttons.value(u"SigaUnirVenda"_s)->setEnabled(false);
-    buttons.value(u"ExcluirUnirVenda"_s)->setEnabled(false);
+    for (const auto& [name, caption] : {std::pair{u"SigaUnirVenda"_s, u"Siga"_s}, std::pair{u"ExcluirUnirVenda"_s, u"Excluir"_s}}) {
+        QPushButton* b = addButton(PnUnirVenda, name, caption, &TAutoria::unionWritesNothing);
+        b->setStyleSheet(u"color: gray"_s);
+        b->setToolTip(u"A união não grava nada nesta versão"_s);
+        bar->addWidget(b);
+    }
     QPushButton* esc = addButton(PnUnirVenda, u"SaidaUnirVenda"_s, u"Esc"_s, &TAutoria::AjusteSaidaClick);
     bar->addWidget(esc);
     setEscapeButton(esc);
@@ -457,6 +470,52 @@ void TAutoria::BtUnirVendaCapturaClick()
     }
     shell::ValidateDateText(EdUnirVendaInicio->text(), u"a data do Início"_s, EdUnirVendaInicio);
     shell::ValidateDateText(EdUnirVendaFim->text(), u"a data do Fim"_s, EdUnirVendaFim);
+    // The checked kinds, each read from its own header table.
+    using data::MovementKind;
+    const std::pair<QString, MovementKind> kinds[] = {{u"Ordem de Serviço"_s, MovementKind::OS},
+                                                      {u"Pedido"_s, MovementKind::Pedido},
+                                                      {u"Saída Interna"_s, MovementKind::SaidaInterno},
+                                                      {u"Venda"_s, MovementKind::Venda}};
+    QStringList parts;
+    for (int i = 0; i < CkUniaoVendaTipo->count(); ++i) {
+        const QListWidgetItem* item = CkUniaoVendaTipo->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        for (const auto& [caption, kind] : kinds)
+            if (caption == item->text()) {
+                const data::DocumentKind& k = data::documentKind(kind);
+                parts << u"select numero,data,"_s + db::quote(caption) + u" as movimento,empresa,total from "_s + k.header.toString()
+                             + u" where "_s + data::kindIn({kind}) + u" and cliente="_s + db::quote(EdUnirVendaCliente->text())
+                             + u" and data between "_s + db::sqlDate(shell::ParseDateText(EdUnirVendaInicio->text()))
+                             + u" and "_s + db::sqlDate(shell::ParseDateText(EdUnirVendaFim->text()));
+            }
+    }
+    if (parts.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Marque em \"Tipo Movimento\" os movimentos a unir !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                           ui::clYellow);
+        CkUniaoVendaTipo->setFocus();
+        ui::quietAbort();
+    }
+    UnirVenda.close();
+    hub_.sql().OpenQueryRetrying(UnirVenda, hub_.ZivaraRede, u"("_s + parts.join(u") union all ("_s) + u") order by data,numero"_s,
+                                 false);
+    unirVendaModel->reload();
+    DbgUnirVenda->resizeColumnsToContents();
+    double total = 0;
+    for (int row = 1; row <= UnirVenda.recordCount(); ++row) {
+        UnirVenda.moveTo(row);
+        total += UnirVenda.fieldByName(u"total"_s).asFloat();
+    }
+    UnirVenda.first();
+    LbUnirVendaTotal->setText(u"%1 movimento(s)   Total: %2"_s.arg(UnirVenda.recordCount()).arg(shell::FormatMoneyText(total)));
+    unionWritesNothing();
+}
+
+void TAutoria::unionWritesNothing()
+{
+    ui::ShowMessageBox(nick() + u", A união não grava nada nesta versão: os movimentos listados ficam como estão. "
+                                "Para um Pré-Pedido único, lance-o na tela de Movimento (\"Pré-Pedido\")."_s,
+                       u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 }
 
 } // namespace stock::internal

@@ -1,6 +1,7 @@
 // The document screen's keys, look-ups, leaving questions and the buttons
 // that open other screens.
 #include "document_fixture.h"
+#include "screenstate.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/f3sql.h"
 #include "stock/stock_api.h"
@@ -180,6 +181,8 @@ TEST_F(DocumentTest, LeavingAsksFirst)
 
 TEST_F(DocumentTest, TheStockButtonsOpenTheProductRegisterAndSearchList)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     line(u"VN-1"_s, u"P1"_s);
     exec(u"insert into estoque (recno,codigo,empresa,descricao,precovenda,ativo,unidade,saldo) values "

@@ -3,6 +3,11 @@
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/hub/printers.h"
+#include "platform/print/pages.h"
+#include "platform/print/systemprinters.h"
+#include "screenstate.h"
+#include <QDir>
 #include <QComboBox>
 #include <QPainter>
 #include <QProcess>
@@ -86,6 +91,48 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
     s.findChild<QPushButton*>(u"SaidaImprimir"_s)->click();
     EXPECT_FALSE(shown(u"PnImprimir"_s));
     EXPECT_EQ(QApplication::focusWidget(), listGrid(s));
+}
+
+TEST_F(DocumentPrint, TotalOpensTheCalculatorAndImpressoraChoosesWherePrintPrints)
+{
+    print::overrideSystemPrinters(true, {u"Cozinha"_s}, u"Cozinha"_s);
+    hub().printers().CheckInstalledPrinters();
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=20"_s});
+    threeLines(u"VN-1"_s);
+    TEstoqueSaida& s = open();
+    QPushButton* total = buttonOf(s, u"Calcular"_s);
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->text(), u"&Total"_s);
+    EXPECT_TRUE(testing_support::calculatorOpenedBy([&] { QTest::mouseClick(total, Qt::LeftButton); },
+                                                    u"estoquesaida-total.png"_s));
+
+    // "Impressora" offers the program's printers; "PDF" is chosen.
+    click(u"PreviewGeral"_s);
+    ASSERT_TRUE(shown(u"PnImprimir"_s));
+    QStringList offered;
+    testing_support::whenShown([&] {
+        auto* names = hub().hubWindow().findChild<QComboBox*>(u"NomeImpressora"_s);
+        ASSERT_TRUE(names && names->isVisible());
+        for (int i = 0; i < names->count(); ++i)
+            offered << names->itemText(i);
+        names->setCurrentIndex(names->findText(u"PDF"_s));
+        testing_support::keepDisplay(u"estoquesaida-impressora.png"_s);
+        QTest::mouseClick(hub().hubWindow().findChild<QPushButton*>(u"SigaDefineImpressora"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(buttonOf(s, u"DefineImpressora"_s), Qt::LeftButton);
+    EXPECT_EQ(offered, (QStringList{u"COZINHA"_s, u"PDF"_s}));
+    EXPECT_EQ(print::currentPrinter(), u"PDF"_s);
+
+    // "Print" prints there: a new file of the PDF folder, named to the user.
+    const QStringList before = QDir(print::pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);  // printed without its payments
+    print(u"Nota Simples A4"_s, true);
+    const QStringList after = QDir(print::pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files);
+    ASSERT_EQ(after.size(), before.size() + 1) << qPrintable(messages().join(u"|"_s) + u" last="_s + print::lastPdfFile() + u" folder="_s + print::pdfFolder() + u" current="_s + print::currentPrinter());
+    EXPECT_TRUE(messages().join(u'|').contains(u"Arquivo PDF gravado em "_s + print::lastPdfFile())) << qPrintable(messages().join(u'|'));
+    EXPECT_TRUE(print::lastPdfFile().startsWith(print::pdfFolder()));
+    print::setCurrentPrinter(u"Cozinha"_s);
 }
 
 TEST_F(DocumentPrint, EachKindOffersItsLayouts)

@@ -1,6 +1,7 @@
 // The document's raw-text prints (roll receipts and quick letters, captured
 // from a file printer) and its bank slips, from the print panel.
 #include "document_fixture.h"
+#include "screenstate.h"
 #include "sourcedir.h"
 #include "platform/print/systemprinters.h"
 #include "shell/hub/auditlog.h"
@@ -265,6 +266,8 @@ TEST_F(DocumentRawPrints, TheCondensedLetterUsesItsCompanyTextsAndLeavesTheHubsA
 
 TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=30"_s});
     document(u"VN-2"_s, u"1"_s, u"2026-12-13"_s, {u"cliente='BRUNO'"_s, u"total=10"_s});
     document(u"VN-3"_s, u"1"_s, u"2026-12-12"_s, {u"total=10"_s});

@@ -1,6 +1,7 @@
 // The document screen's receipt button, its product labels and the mailing
 // labels of the listed documents' customers.
 #include "document_fixture.h"
+#include "screenstate.h"
 #include "platform/ui/quietabort.h"
 #include "printing/printing_api.h"
 #include "shell/routines/conversions.h"
@@ -36,6 +37,8 @@ protected:
 
 TEST_F(DocumentLabels, AReceiptNeedsOneMarkedLedgerRow)
 {
+    // The screens it asks for are not in this test program: their stand-ins show which.
+    const testing_support::StandInsExpected standIns;
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     TEstoqueSaida& s = open();
     ui::runGuarded([&] { s.BtReciboClick(); });

@@ -3,6 +3,7 @@
 #include "product_fixture.h"
 #include "dropdowncases.h"
 #include "painting.h"
+#include "screenstate.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
@@ -670,6 +671,33 @@ TEST_F(Register, TheUnitAndGroupListsBehaveAsEveryFieldsList)
         testing_support::checkDropDown(f);
     if (shell::F3ComboSql)
         shell::F3ComboSql->close();
+}
+
+TEST_F(Register, TotalOpensTheCalculatorAndDataTheCalendarOfNoField)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    s.activateWindow();
+    QPushButton* total = s.buttons.value(u"Calculadora"_s);
+    QPushButton* date = s.buttons.value(u"Calendario"_s);
+    ASSERT_TRUE(total && date);
+    EXPECT_EQ(total->text(), u"&Total"_s);
+    EXPECT_EQ(date->text(), u"&Data"_s);
+    EXPECT_TRUE(testing_support::calculatorOpenedBy([&] { QTest::mouseClick(total, Qt::LeftButton); },
+                                                    u"estoquecadastro-total.png"_s));
+    // The calendar writes its date into no field of the register.
+    QStringList before;
+    for (const QLineEdit* e : s.findChildren<QLineEdit*>())
+        before << e->text();
+    EXPECT_TRUE(testing_support::centredCalendarOpenedBy([&] { QTest::mouseClick(date, Qt::LeftButton); },
+                                                         u"estoquecadastro-data.png"_s));
+    QStringList after;
+    for (const QLineEdit* e : s.findChildren<QLineEdit*>())
+        after << e->text();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(value(u"select descricao from estoque where codigo='00001'"_s), u"PARAFUSO"_s);
 }
 
 } // namespace product_test

@@ -1,11 +1,12 @@
 // The branch transfer: the suggestion, the confirmation, the review keys,
-// and the union panel that leaves the transfer list alone.
+// and the union panel, which lists what it would join and writes nothing.
 #include "stock/tools/transferencia.h"
 #include "tools_fixture.h"
 #include "dropdowncases.h"
 #include "shell/dialogs/calendario.h"
 #include <QToolButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -166,27 +167,69 @@ TEST_F(TransferTest, BothCompaniesAreChosenFromTheirListsAfterTheCapture)
     delete form.data();
 }
 
-TEST_F(TransferTest, TheUnionPanelChecksItsInputsAndLeavesTheTransferListAlone)
+TEST_F(TransferTest, TheUnionPanelListsWhatQualifiesAndSaysItJoinsNothing)
 {
     stock(u"P1"_s, 10, 0, 0, 5);
     Transfer(hub()).capture(u"LOJA1"_s, u"LOJA2"_s, std::nullopt, std::nullopt, std::nullopt);
-    exec(u"insert into cliente (fantasia,nome) values ('BAR DO ZE','JOSE')"_s);
+    exec(u"insert into cliente (fantasia,nome) values ('BAR DO ZE','JOSE'),('BAR DA PRAIA','MARIA')"_s);
+    // Two sales of the customer in the period, one of another customer, one
+    // before the period and an order (a kind left unchecked).
+    exec(u"insert into venda (numero,tipo,cliente,data,total,empresa) values "
+         "('VN-00000001/26','1','BAR DO ZE','2026-12-02',10,'LOJA1'),"
+         "('VN-00000002/26','1','BAR DO ZE','2026-12-10',25.5,'LOJA1'),"
+         "('VN-00000003/26','1','BAR DA PRAIA','2026-12-05',99,'LOJA1'),"
+         "('VN-00000004/26','1','BAR DO ZE','2026-11-30',7,'LOJA1'),"
+         "('PD-00000001/26','6','BAR DO ZE','2026-12-03',40,'LOJA1')"_s);
+    const auto written = [&] {
+        QStringList counts;
+        for (const char* table : {"venda", "vendadet", "estoque", "recpag", "transfere"})
+            counts << value(u"select concat(count(*),'/',coalesce(max(recno),0)) from "_s + QLatin1String(table));
+        return counts;
+    };
+    const QStringList before = written();
     QPointer<TAutoria> form = new TAutoria(hub());
     ASSERT_TRUE(runs([&] { form->prepareUnirVendas(); }));
     EXPECT_EQ(form->windowTitle(), u" Unir vendas gerando um Pré-Pedido Único"_s);
-    EXPECT_FALSE(form->DbgUnirVenda->isEnabled());
-    EXPECT_FALSE(form->buttons.value(u"SigaUnirVenda"_s)->isEnabled());
-    EXPECT_FALSE(form->buttons.value(u"ExcluirUnirVenda"_s)->isEnabled());
+    // The checks come first: the customer, then each date.
     form->EdUnirVendaCliente->setText(u"NINGUEM"_s);
     form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
     EXPECT_EQ(messages(), QStringList({u"ANA, Cliente não encontrado !!!"_s}));
     form->EdUnirVendaCliente->setText(u"BAR DO ZE"_s);
     form->EdUnirVendaInicio->setText(u"01122026"_s);
     form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
-    EXPECT_EQ(messages().size(), 2);
+    ASSERT_EQ(messages().size(), 2);
     EXPECT_TRUE(messages().last().contains(u"a data do Fim"_s)) << qPrintable(messages().last());
+    form->EdUnirVendaFim->setText(u"31122026"_s);
+    form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
+    ASSERT_EQ(messages().size(), 3);
+    EXPECT_TRUE(messages().last().contains(u"Tipo Movimento"_s)) << qPrintable(messages().last());
+    EXPECT_EQ(form->DbgUnirVenda->model()->rowCount(), 0);
+
+    ui::MessageBoxScript::clear();
+    form->CkUniaoVendaTipo->findItems(u"Venda"_s, Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+    form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
+    QAbstractItemModel* grid = form->DbgUnirVenda->model();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->index(0, 0).data().toString(), u"VN-00000001/26"_s);
+    EXPECT_EQ(grid->index(1, 0).data().toString(), u"VN-00000002/26"_s);
+    EXPECT_EQ(grid->index(1, 4).data().toString(), u"25,50"_s);
+    const QString total = form->findChild<QLabel*>(u"LbUnirVendaTotal"_s)->text();
+    EXPECT_TRUE(total.contains(u"35,50"_s)) << qPrintable(total);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains(u"não grava nada"_s)) << qPrintable(messages().first());
+    EXPECT_TRUE(messages().first().contains(u"\"Pré-Pedido\""_s)) << qPrintable(messages().first());
+    form->resize(1024, 600);
     testing_support::keepPicture(form, u"unirvendas.png"_s);
-    EXPECT_EQ(value(u"select count(*) from transfere"_s), u"1"_s);
+
+    // "Siga" and "Excluir" join and delete nothing; each says why.
+    for (const char* button : {"SigaUnirVenda", "ExcluirUnirVenda"}) {
+        SCOPED_TRACE(button);
+        ui::MessageBoxScript::clear();
+        form->buttons.value(QLatin1String(button))->click();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().first().contains(u"não grava nada"_s));
+    }
+    EXPECT_EQ(written(), before);
     delete form.data();
 }
 
@@ -222,10 +265,13 @@ TEST_F(TransferTest, TheUnionPanelsCustomerComesFromItsListAndEachDateFromItsCal
     }
     EXPECT_EQ(form->EdUnirVendaInicio->text(), u"15/12/2026"_s);
     EXPECT_EQ(form->EdUnirVendaFim->text(), u"15/12/2026"_s);
-    // With a customer of the list and both dates, nothing is refused.
+    // With a customer of the list, both dates and a kind, nothing is refused:
+    // the one box says that nothing is joined.
     ui::MessageBoxScript::clear();
+    form->CkUniaoVendaTipo->item(0)->setCheckState(Qt::Checked);
     form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
-    EXPECT_EQ(messages(), QStringList());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains(u"não grava nada"_s)) << qPrintable(messages().first());
     delete form.data();
 }
 

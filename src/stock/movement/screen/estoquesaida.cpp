@@ -22,6 +22,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "shell/components/calculadora.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
@@ -323,7 +324,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("Gravar", [this] { GravarClick(); });
     on("Cancelar", [this] { CancelarClick(); });
     on("Excluir", [this] { ExcluirClick(); });
-    on("Calcular", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
+    on("Calcular", [this] { shell::ShowCalculator(hub_, u"N"_s); });
     on("PreviewGeral", [this] { PreviewGeralClick(); });
     on("FiltroOff", [this] { FiltroOffClick(); });
     on("FiltroOn", [this] { FiltroOffClick(); });
@@ -480,7 +481,7 @@ QWidget* TEstoqueSaida::buildGrids()
         db::Query& r = module->dataset(u"RecPag"_s);
         if (needsRows && (!r.isOpen() || r.isEmpty()))
             return;
-        shell::Screens::open(hub_, u"TMenuPrincipal.EditarEspecial"_s, {u"Financeiro"_s, r.textOf(u"RECNO"_s)}, this, u"Alterar"_s);
+        shell::Screens::open(hub_, shell::screens::EditarEspecial, {u"Financeiro"_s, r.textOf(u"RECNO"_s)}, this, u"Alterar"_s);
     };
     connect(alterar, &QPushButton::clicked, this, [editLedger] { ui::runGuarded([&] { editLedger(true); }); });
     connect(editar, &QPushButton::clicked, this, [editLedger] { ui::runGuarded([&] { editLedger(false); }); });
@@ -628,11 +629,6 @@ void TEstoqueSaida::DuredivClick()
         return;
     hub_.office().OpenActivityForObject(u"Est="_s + v.textOf(u"NUMERO"_s) + u'[' + v.textOf(u"RECNO"_s) + u']',
                                         v.textOf(u"CLIENTE"_s));
-}
-
-void TEstoqueSaida::standIn(const QString& key, const QString& caption)
-{
-    shell::Screens::open(hub_, key, {}, this, caption);
 }
 
 // ------------------------------------------------------------------ opening

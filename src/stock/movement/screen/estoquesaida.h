@@ -320,7 +320,6 @@ private:
     QWidget* buildToolbar();
     QWidget* buildGrids();
     void buildHiddenPanels();
-    void standIn(const QString& key, const QString& caption);
     void DuredivClick();
     // Whether a conversion of consignments or their returns is chosen; runs it.
     bool runConsignmentConversion(const QString& chosen);

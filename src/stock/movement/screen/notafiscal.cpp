@@ -150,7 +150,7 @@ void TEstoqueSaida::NotaFiscalClick()
                                     : substitution;
         const QString nature = shell::cfg::text(hub_.settings, shell::cfg::Natureza).trimmed().isEmpty() ? v.textOf(u"NATUREZA"_s) : shell::cfg::text(hub_.settings, shell::cfg::Natureza);
         shell::Screens::open(shell::ScreenRequest{
-            hub_, u"TNotaFiscalVenda.MostrarNotaFiscal"_s,
+            hub_, printing::screens::MostrarNotaFiscal,
             {proposed, company, u"ESTOQUE"_s, shell::cfg::text(hub_.settings, shell::cfg::IssPadrao), shell::FormatGeneral(retained),
              shell::FormatGeneral(shell::TruncateToDecimals(taxes.baseSubstituicao)), shell::FormatGeneral(taxes.valorIpi),
              shell::FormatGeneral(taxes.valorIcms), shell::FormatGeneral(shell::RoundToDecimals(taxes.baseIcms)), nature,

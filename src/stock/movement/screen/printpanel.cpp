@@ -15,6 +15,7 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/prices.h"
+#include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -66,7 +67,8 @@ const QStringList& scratchLayouts()
 
 } // namespace
 
-void TEstoqueSaida::choosePrinter() { standIn(u"TFormDazivid.EscolherImpressora"_s, u"Impressora"_s); }
+// The program's printer choice: the chosen printer is the one "Print" prints on.
+void TEstoqueSaida::choosePrinter() { hub_.printers().ShowPrinterChoice(); }
 
 void TEstoqueSaida::PreviewGeralClick()
 {

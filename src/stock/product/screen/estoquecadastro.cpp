@@ -1,5 +1,6 @@
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/productcaptions.h"
+#include "shell/components/calculadora.h"
 #include "shell/components/registerframe.h"
 #include "shell/components/registerscreen.h"
 #include "stock/product/productrules.h"
@@ -309,9 +310,9 @@ QWidget* TEstoqueCadastro::buildToolbar()
         plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, shell::Standard::Remove),
         plainVerb("Imprimir", u"&Preview"_s, u"Relatórios"_s, [this] { DefineImprimir(); }),
         plainVerb("Calculadora", u"&Total"_s, u"Calculadora"_s,
-                  [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); }),
+                  [this] { shell::ShowCalculator(hub_, u"N"_s); }),
         plainVerb("Calendario", u"&Data"_s, u"Calendário"_s,
-                  [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalendar"_s, {}, this, nullptr, {}, true}); }),
+                  [this] { shell::ShowCalendarPopup(hub_, nullptr, {}, 0, 0); }),
         plainVerb("BtCodigoBarra", u"Barra"_s, u"Etiquetas de Código de Barra"_s,
                   [this] {
                       PnCodigoBarra::mostrar(hub_, this, camposEstoque(), [this] { return module->Estoque.sql; },

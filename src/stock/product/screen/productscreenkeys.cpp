@@ -34,6 +34,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -181,7 +182,7 @@ void TEstoqueCadastro::captionClick(const QString& field, QLabel* caption)
     ui::WaitCursor wait;
     QLineEdit* edit = qobject_cast<QLineEdit*>(caption->buddy());
     if (field == u"FORNECEDOR"_s) {
-        shell::Screens::open({hub_, u"TCadastroCliente.EditarFornecedor"_s, {QString(), QString(), u"M"_s}, this});
+        shell::Screens::open({hub_, parties::screens::EditarFornecedor, {QString(), QString(), u"M"_s}, this});
         return;
     }
     const QString table = kCaptionTables.value(field);
