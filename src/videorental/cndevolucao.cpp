@@ -10,6 +10,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/salelines.h"
 #include "shell/cfg.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -82,7 +83,8 @@ void TCnBalcao::VerificaDevolucao()
     db::Query open, taken;
     // The workstation's returned lines, by rental.
     if (!hub_.sql().OpenQueryRetrying(taken, hub_.ZivaraLocal,
-                                      u"select Numero,count(*) from itbalcao where Tipo='D' and Codigo="_s + db::quote(code)
+                                      u"select Numero,count(*) from itbalcao where "_s
+                                          + pos::lineKindIs(pos::LineKind::Returned) + u" and Codigo="_s + db::quote(code)
                                           + u" group by Numero"_s,
                                       false)
         || !hub_.sql().OpenQueryRetrying(open, hub_.ZivaraRede,
@@ -152,7 +154,7 @@ void TCnBalcao::VerificaDevolucao()
     auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
     auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
     auto fromProduct = [&product](int column) { return product.isOpen() && !product.isEmpty() ? product.field(column).asString() : QString(); };
-    set("Tipo", u"D"_s);
+    set("Tipo", pos::lineCode(pos::LineKind::Returned));
     set("Imprimiu", u"T"_s);
     set("Numero", numero);
     it.fieldByName(u"InicioServico"_s).setAsDateTime(planned);
@@ -266,7 +268,7 @@ void TCnBalcao::DevolucaoSigaClick()
         auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
         const double price = rounded(p("PrecoVenda").asFloat());
         it.append();
-        set("Tipo", u"D"_s);
+        set("Tipo", pos::lineCode(pos::LineKind::Returned));
         set("Imprimiu", u"T"_s);
         set("Codigo", p("Codigo").asString());
         set("CodigoFornecedor", p("CodigoFornecedor").asString());

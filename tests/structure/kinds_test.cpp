@@ -351,3 +351,101 @@ TEST(Kinds, KindsInsideSqlAreAskedOfTheDataArea)
 }
 
 } // namespace
+
+// ------------------------------------------------ the sale in progress's lines
+
+namespace {
+
+// The line kinds of the sale in progress (`itbalcao.Tipo`) are named in one
+// header, src/pos/api/salelines.h: a file that works on those lines writes
+// `pos::LineKind::Returned`, `pos::isLine(...)` or `pos::lineKindIs(...)`.
+// Found in a file that names the table: a kind's code compared or set
+// beside a `Tipo` in a statement (`f("Tipo") == u"D"_s`, `tipo != u"E"_s`,
+// `set("TIPO", u"C"_s)`), and a `Tipo` compared with a kind's code inside an
+// SQL text ("Tipo='B'", "tipo<>'D'", "Tipo in ('C','D')").
+const std::string lineKindsHeader = "src/pos/api/salelines.h";
+
+std::vector<int> lineKindsSpelt(const std::string& source)
+{
+    static const std::regex table(R"(itbalcao)", std::regex::icase);
+    static const std::regex code(R"([BCDEL])");
+    static const std::regex tipoWord(R"((^|[^A-Za-z0-9_])tipo($|[^A-Za-z0-9_]))", std::regex::icase);
+    static const std::regex inSql(R"(\btipo\s*(=|<>|!=)\s*'[BCDEL]'|\btipo\s+(not\s+)?in\s*\(\s*'[BCDEL]')",
+                                  std::regex::icase);
+    std::vector<int> found;
+    if (!std::regex_search(source, table))
+        return found;
+    for (const Literal& l : stringLiterals(source)) {
+        if (std::regex_search(l.text, inSql)) {
+            found.push_back(l.line);
+            continue;
+        }
+        if (!std::regex_match(l.text, code))
+            continue;
+        // The statement up to the code: from the last ';', '{' or '}' before it.
+        const size_t boundary = source.find_last_of(";{}", l.start);
+        const size_t begin = boundary == std::string::npos ? 0 : boundary + 1;
+        const std::string statement = source.substr(begin, l.start - begin);
+        if (std::regex_search(statement, tipoWord))
+            found.push_back(l.line);
+    }
+    return found;
+}
+
+TEST(Kinds, TheLineKindRuleFindsCodesBesideATipo)
+{
+    const std::string table = "q.open(\"select * from itbalcao\");\n";
+    const struct {
+        std::string source;
+        size_t found;
+    } cases[] = {
+        {table + "if (f(\"Tipo\") == u\"D\"_s) x();", 1},
+        {table + "if (tipo != u\"E\"_s && printed == u\"*\"_s) x();", 1},
+        {table + "set(it, \"TIPO\", u\"C\"_s);", 1},
+        {table + "it.fieldByName(u\"Tipo\"_s).setAsString(u\"B\"_s);", 1},
+        {table + "openItems(u\"Tipo='C' or Tipo='D'\"_s);", 1},
+        {table + "q = \"select sum(total) from itbalcao where tipo<>'D'\";", 1},
+        {table + "q = \"where Tipo in ('C','L')\";", 1},
+        // The named codes, another column, another letter, no tipo at hand.
+        {table + "if (pos::isLine(f(\"Tipo\"), pos::LineKind::Returned)) x();", 0},
+        {table + "if (f(\"TipoProduto\") == u\"L\"_s) x();", 0},
+        {table + "row[u\"Tipo\"_s] = returned ? u\"X\"_s : u\"1\"_s;", 0},
+        {table + "if (tipo == u\"D\"_s) {}\n set(\"Imprimiu\", u\"E\"_s);", 1},
+        {table + "q = \"select * from recpag where Tipo='1'\";", 0},
+        // A file that never names the table is another table's business.
+        {"if (f(\"Tipo\") == u\"D\"_s) x();", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lineKindsSpelt(c.source).size(), c.found) << c.source;
+}
+
+// Files that name the table and spell a one-letter code beside a `Tipo` that
+// is no line kind, with the reason.
+const std::map<std::string, std::string> lineKindExceptions = {
+};
+
+TEST(Kinds, LineKindsOfTheSaleAreNamedInOneHeader)
+{
+    std::set<std::string> excused;
+    size_t files = 0;
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp() || file.name == lineKindsHeader)
+            continue;
+        ++files;
+        for (int line : lineKindsSpelt(file.text)) {
+            if (lineKindExceptions.count(file.name)) {
+                excused.insert(file.name);
+                continue;
+            }
+            ADD_FAILURE() << file.name << ":" << line
+                          << " spells a line kind of the sale in progress; write pos::LineKind::... with pos::isLine, "
+                             "pos::lineKindIs or pos::lineKindIn (pos/api/salelines.h)";
+        }
+    }
+    ASSERT_GT(files, 100u) << "the sources under src/ were not read";
+    for (const auto& [name, reason] : lineKindExceptions)
+        EXPECT_TRUE(excused.count(name)) << name << " no longer spells a code beside a Tipo (" << reason
+                                         << "): drop it from the list";
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 // orders. Every pulled item goes through the counter's item posting, so a
 // fiscal cashier prints it as it comes.
 #include "pos/capture/capturar.h"
+#include "pos/api/salelines.h"
 #include "pos/payment/pagamento.h"
 #include "data/documentkinds.h"
 #include "pos/posting/cancelamentovenda.h"
@@ -710,7 +711,7 @@ void TCapturar::CapturarBalcaoSigaClick()
             set(it, "classificacaofiscal", fieldText(items, "classificacaofiscal"));
             setF(it, "QTDE", fieldNumber(items, "QTDE"));
             set(it, "SITTRIB", fieldText(items, "SITTRIB"));
-            set(it, "TIPO", u"C"_s);
+            set(it, "TIPO", lineCode(LineKind::Cashier));
             setF(it, "DESCONTO", cut2(fieldNumber(items, "DESCONTO")));
             for (const char* n : {"ACRESCIMO", "COMISSAO", "VLCOMISSAO"})
                 setF(it, n, fieldNumber(items, n));
@@ -748,7 +749,7 @@ void TCapturar::CapturarBalcaoSigaClick()
 
     hub.sql().ExecNetworkSql(u"delete from transito where recno="_s + db::quote(recno));
     hub.sql().ExecNetworkSql(u"delete from ittrans where numero="_s + db::quote(number));
-    reopenItems(u"Tipo='C' or Tipo='D'"_s);
+    reopenItems(lineKindIn({LineKind::Cashier, LineKind::Returned}));
     counter_.refreshSaleGrid();
     counter_.recountTotals();
     accept();
@@ -791,9 +792,9 @@ void TCapturar::CapturarOrcamentoSigaClick()
     cf.post();
     const QString mode = counter_.modeTitle();
     if (mode.startsWith(u'B'))
-        reopenItems(u"Tipo='B'"_s);
+        reopenItems(lineKindIs(LineKind::Counter));
     else if (mode.startsWith(u'C'))
-        reopenItems(u"Tipo='C'"_s);
+        reopenItems(lineKindIs(LineKind::Cashier));
 
     const CounterSettings& c = counter_.settings();
     const bool cashier = mode.toUpper() == u"CAIXA"_s;
@@ -892,7 +893,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
         hub.sql().ExecNetworkSql(deleteHeader);
     }
     vx.close();
-    reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
+    reopenItems(lineKindIn({LineKind::Cashier, LineKind::Counter, LineKind::Returned}));
     counter_.refreshSaleGrid();
     counter_.recountTotals();
     accept();
@@ -944,7 +945,7 @@ void TCapturar::CapturarOrdemServicoClick()
         set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
         cf.post();
         if (mode.startsWith(u'C'))
-            reopenItems(u"Tipo='C'"_s);
+            reopenItems(lineKindIs(LineKind::Cashier));
         for (items.first(); !items.eof(); items.next()) {
             QString letter = u"P"_s;
             const ProductCheck p = product(hub, fieldText(items, "CODIGO"), fieldText(items, "EMPRESA"));
@@ -980,7 +981,7 @@ void TCapturar::CapturarOrdemServicoClick()
         pulled.append({company, fieldText(vx, "CLIENTE"), number, fieldText(vx, "NF").trimmed()});
     }
     setServiceOrderMark(counter_, u"Capturando OS"_s);
-    reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
+    reopenItems(lineKindIn({LineKind::Cashier, LineKind::Counter, LineKind::Returned}));
     counter_.refreshSaleGrid();
     counter_.recountTotals();
 

@@ -11,6 +11,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
 #include "pos/api/linerules.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -75,7 +76,7 @@ CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QSt
     }
     if (imprimiu == u"E"_s)
         struckOut();
-    if (tipo == u"D"_s) {
+    if (isLine(tipo, LineKind::Returned)) {
         look.text = Qt::black;
         look.back = QColor(0, 255, 255);
     }

@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -347,7 +348,7 @@ void ExcluirClick(CounterContext& counter)
     const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     // 5. Only a row that reached the printer is cancelled on it, and only
     // once; a row of the only item cancels the whole coupon.
-    if (tipo != u"D"_s && tipo != u"E"_s && mode == u"Caixa"_s && fiscalPrinter) {
+    if (!isLine(tipo, LineKind::Returned) && !isLine(tipo, LineKind::Dispatch) && mode == u"Caixa"_s && fiscalPrinter) {
         const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
         if (const int width = cancelPositionWidth(model)) {
             if (it.recordCount() <= 1) {
@@ -369,7 +370,7 @@ void ExcluirClick(CounterContext& counter)
     // 6.
     enum { Delete, Mark, Keep } action = Delete;
     if ((fiscalPrinter && mode == u"Caixa"_s) || (paf && (mode == u"Caixa"_s || mode == u"Balcão"_s))) {
-        if (tipo == u"D"_s)
+        if (isLine(tipo, LineKind::Returned))
             action = Delete;
         else if (printed == u"E"_s)
             action = Keep;

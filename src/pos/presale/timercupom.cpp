@@ -7,6 +7,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/salelines.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
 #include "pos/presale/prevendapendente.h"
@@ -115,7 +116,7 @@ void TimerCupomTimer(CounterContext& b)
                 it.fieldByName(column).assign(lines.fieldByName(column));
         }
         it.fieldByName(u"Qtde"_s).setAsFloat(lines.fieldByName(u"Qtde"_s).asFloat());
-        it.fieldByName(u"Tipo"_s).setAsString(u"C"_s);
+        it.fieldByName(u"Tipo"_s).setAsString(lineCode(LineKind::Cashier));
         it.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s);
         if (product.isOpen() && !product.isEmpty())
             it.fieldByName(u"TipoProduto"_s).setAsString(product.fieldByName(u"TipoProduto"_s).asString().left(1));
