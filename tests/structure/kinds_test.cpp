@@ -14,6 +14,7 @@
 // document column, a kind code followed by "-" or "%", and a `tipo` whose
 // quotes are opened by hand around a code the source puts in ("tipo='" + c),
 // whatever the table: a filter built apart names none.
+#include "literals.h"
 #include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <cctype>
@@ -68,90 +69,8 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
     {{"src/restaurant/tablepayment.cpp", "CC"}, "the denomination of a caixapaf row"},
 };
 
-struct Literal {
-    int line;
-    std::string text;
-    size_t start = 0, end = 0;   // the source's offsets of its opening and past its closing quote
-};
-
-bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// The word that ends just before `at` (a literal's prefix, a number).
-std::string wordBefore(const std::string& s, size_t at)
-{
-    size_t start = at;
-    while (start > 0 && identifierChar(s[start - 1]))
-        --start;
-    return s.substr(start, at - start);
-}
-
-// The string literals of a source, raw ones included; comments, character
-// literals and digit separators are skipped.
-std::vector<Literal> stringLiterals(const std::string& s)
-{
-    std::vector<Literal> found;
-    int line = 1;
-    size_t i = 0;
-    const size_t n = s.size();
-    auto skipQuoted = [&](char quote, std::string* text) {
-        for (++i; i < n && s[i] != quote; ++i) {
-            if (s[i] == '\\' && i + 1 < n) {
-                if (text)
-                    text->push_back(s[i]);
-                ++i;
-            }
-            if (s[i] == '\n')
-                ++line;
-            if (text)
-                text->push_back(s[i]);
-        }
-        ++i;
-    };
-    while (i < n) {
-        const char c = s[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
-            while (i < n && s[i] != '\n')
-                ++i;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            const size_t end = s.find("*/", i + 2);
-            const size_t stop = end == std::string::npos ? n : end + 2;
-            for (; i < stop; ++i)
-                if (s[i] == '\n')
-                    ++line;
-        } else if (c == '\'') {
-            const std::string word = wordBefore(s, i);
-            const bool separator = !word.empty() && std::isdigit(static_cast<unsigned char>(word.front()));
-            if (separator)
-                ++i;
-            else
-                skipQuoted('\'', nullptr);
-        } else if (c == '"') {
-            const std::string prefix = wordBefore(s, i);
-            const int at = line;
-            const size_t start = i;
-            std::string text;
-            if (!prefix.empty() && prefix.back() == 'R') {
-                const size_t open = s.find('(', i);
-                const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
-                const size_t end = s.find(close, open);
-                const size_t stop = end == std::string::npos ? n : end;
-                text = s.substr(open + 1, stop - open - 1);
-                for (; i < stop + close.size() && i < n; ++i)
-                    if (s[i] == '\n')
-                        ++line;
-            } else {
-                skipQuoted('"', &text);
-            }
-            found.push_back({at, text, start, i});
-        } else {
-            ++i;
-        }
-    }
-    return found;
-}
+using structure::Literal;
+using structure::stringLiterals;
 
 TEST(Kinds, TheLexerFindsWholeLiteralsOnly)
 {

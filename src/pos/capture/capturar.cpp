@@ -6,6 +6,9 @@
 #include "pos/api/salelines.h"
 #include "pos/payment/pagamento.h"
 #include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "data/record.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -899,6 +902,26 @@ void TCapturar::CapturarOrcamentoSigaClick()
     accept();
 }
 
+namespace {
+
+// A service order pulled into the sale is marked as gone to the coupon: a
+// change of its header, posted by the order's kind.
+void markOrderTaken(shell::HubContext& hub, const db::Query& order)
+{
+    const QString number = fieldText(order, "NUMERO");
+    const data::DocumentKind* found = data::documentKindOfNumber(number);
+    const data::DocumentKind& kind = found ? *found : data::documentKind(data::MovementKind::OS);
+    data::DocumentRecord r;
+    r.kind = kind.code.toString();
+    r.numero = number;
+    r.empresa = fieldText(order, "EMPRESA");
+    r.headerRecno = fieldText(order, "recno");
+    r.header = {{u"CupomFiscal"_s, u"OK"_s}};
+    data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"CAPTURA OS"_s, .subject = number});
+}
+
+} // namespace
+
 void TCapturar::CapturarOrdemServicoClick()
 {
     shell::HubContext& hub = counter_.hub();
@@ -977,7 +1000,7 @@ void TCapturar::CapturarOrdemServicoClick()
                 pauseForPrinter(firstRead ? 4000 : 1000);
             firstRead = false;
         }
-        hub.sql().ExecNetworkSql(u"update os set CupomFiscal='OK' where recno="_s + db::quote(fieldText(vx, "recno")));
+        markOrderTaken(hub, vx);
         pulled.append({company, fieldText(vx, "CLIENTE"), number, fieldText(vx, "NF").trimmed()});
     }
     setServiceOrderMark(counter_, u"Capturando OS"_s);
