@@ -282,9 +282,7 @@ pos::TillReportOptions TCnBalcao::reportOptions() const
 
 void TCnBalcao::SangriaSigaClick()
 {
-    shell::ValidateDateText(DataInicioSangria->text(), u"a data Início da Sangria do Caixa"_s, DataInicioSangria);
-    shell::ValidateDateText(DataFimSangria->text(), u"a data Fim da Sangria do Caixa"_s, DataFimSangria);
-    hub_.auditLog().WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
+    pos::checkReportDates(hub_, DataInicioSangria, DataFimSangria);
     struct Back {
         QLineEdit* entry;
         ~Back() { entry->setFocus(); }
@@ -297,70 +295,40 @@ void TCnBalcao::SangriaSigaClick()
         DetalheRecebimento();
 }
 
-namespace {
-
-// The panel's gauges moved by a running report.
-pos::ReportProgress gauges(QFrame* panel)
+pos::TillReportPanel TCnBalcao::reportPanel()
 {
-    auto* stage = panel->findChild<QProgressBar*>(u"RelatorioEtapa"_s);
-    auto* rows = panel->findChild<QProgressBar*>(u"RelatorioProgresso"_s);
-    return [stage, rows](int step, int progress, int maximum) {
-        if (step >= 0)
-            stage->setValue(std::min(step, stage->maximum()));
-        if (maximum >= 0)
-            rows->setMaximum(std::max(1, maximum));
-        if (progress >= 0)
-            rows->setValue(std::min(progress, rows->maximum()));
-    };
+    auto* stage = PnSangria->findChild<QProgressBar*>(u"RelatorioEtapa"_s);
+    auto* rows = PnSangria->findChild<QProgressBar*>(u"RelatorioProgresso"_s);
+    return {.window = this,
+            .panel = PnSangria,
+            .options = [this] { return reportOptions(); },
+            .progress =
+                [stage, rows](int step, int progress, int maximum) {
+                    if (step >= 0)
+                        stage->setValue(std::min(step, stage->maximum()));
+                    if (maximum >= 0)
+                        rows->setMaximum(std::max(1, maximum));
+                    if (progress >= 0)
+                        rows->setValue(std::min(progress, rows->maximum()));
+                },
+            .leave = [this] { SangriaSaidaClick(); },
+            // One till and one operator exactly, of every company.
+            .rules = {.receiptsOfEveryCompany = true, .waitCursor = true}};
 }
-
-} // namespace
 
 void TCnBalcao::SangriaTelaClick(QWidget* sender)
 {
-    setCursor(Qt::WaitCursor);
-    struct Restore {
-        TCnBalcao* c;
-        ~Restore() { c->unsetCursor(); }
-    } restore{this};
     PnCupom->hide();
     if (sender != Sangria) {
         SangriaSaidaClick();
         return;
     }
-    const pos::TillReportOptions o = reportOptions();
-    const pos::TillFigures f = pos::buildMovement(hub_, o, gauges(PnSangria));
-    PnSangria->hide();
-    bool ok = false;
-    const int first = shell::cfg::text(hub_.settings, shell::cfg::PaginaInicial).trimmed().toInt(&ok);
-    const int last = shell::cfg::text(hub_.settings, shell::cfg::PaginaFinal).trimmed().toInt();
-    report::previewThenPrint(
-        this, [this, &o, &f] { return pos::movementReport(hub_, o, f); },
-        shell::cfg::text(hub_.settings, shell::cfg::DefaultImpressao) == u"NAO"_s, ok ? first : 0, last);
-    SangriaSaidaClick();
+    pos::showTillReport(hub_, reportPanel(), pos::TillReport::Movement);
 }
 
-void TCnBalcao::SangriaTotalizador()
-{
-    setCursor(Qt::WaitCursor);
-    const pos::TillReportOptions o = reportOptions();
-    pos::buildStatement(hub_, o, gauges(PnSangria));
-    PnSangria->hide();
-    unsetCursor();
-    pos::showStatement(hub_, this, o);
-    SangriaSaidaClick();
-}
+void TCnBalcao::SangriaTotalizador() { pos::showTillReport(hub_, reportPanel(), pos::TillReport::Statement); }
 
-void TCnBalcao::DetalheRecebimento()
-{
-    // One till and one operator exactly, of every company.
-    pos::TillReportOptions o = reportOptions();
-    o.company.clear();
-    const std::shared_ptr<report::BandedReport> r = pos::receiptsDetail(hub_, o, gauges(PnSangria));
-    PnSangria->hide();
-    print::PrintOrPreviewReport(this, *r, u"V"_s);
-    SangriaSaidaClick();
-}
+void TCnBalcao::DetalheRecebimento() { pos::showTillReport(hub_, reportPanel(), pos::TillReport::Receipts); }
 
 void TCnBalcao::EdicaoCaixaClick()
 {

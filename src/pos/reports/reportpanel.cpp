@@ -314,6 +314,16 @@ ReportProgress reportProgress(CounterContext& counter)
     return [&counter](int step, int progress, int maximum) { reportStep(counter, step, progress, maximum); };
 }
 
+TillReportPanel reportPanel(CounterContext& context)
+{
+    TillPanels& c = tillPanels(context);
+    return {.window = &c.tillWindow(),
+            .panel = c.PnSangria,
+            .options = [&context] { return reportOptions(context); },
+            .progress = reportProgress(context),
+            .leave = [&context] { SangriaSaidaClick(context); }};
+}
+
 void SangriaSaidaClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
