@@ -1,7 +1,9 @@
 // The automatic coupon: every tick of `TimerCupom` the oldest budget of the
 // company is claimed, printed item by item on the coupon, removed, and paid
 // with the payment lines of the scratch table `recpagtp`.
+#include "data/documentkinds.h"
 #include "data/posting.h"
+#include "data/record.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -29,7 +31,7 @@ namespace {
 
 // A claimed budget is marked so that no other station takes it; a tick
 // that stops before removing it gives it back.
-const QString kBudget = QStringLiteral("3");
+QString budgetTipo() { return data::documentKind(data::MovementKind::Orcamento).tipo.toString(); }
 const QString kClaimed = QStringLiteral("T");
 
 bool claim(shell::HubContext& hub, const QString& recno, const QString& from, const QString& to)
@@ -72,14 +74,14 @@ void TimerCupomTimer(CounterContext& b)
     }
     const QString recno = QString::number(budget.field(0).asInteger());
     const QString number = budget.field(3).asString();
-    if (!claim(hub, recno, kBudget, kClaimed)) {
+    if (!claim(hub, recno, budgetTipo(), kClaimed)) {
         finished = true;  // another station took it
         return;
     }
     bool removed = false;
     const auto giveBack = qScopeGuard([&] {
         if (!removed)
-            claim(hub, recno, kClaimed, kBudget);
+            claim(hub, recno, kClaimed, budgetTipo());
     });
     // 3.
     b.setCustomerName(u" "_s + budget.field(1).asString());
@@ -129,11 +131,14 @@ void TimerCupomTimer(CounterContext& b)
     }
     b.recountTotals();
     b.refreshSaleGrid();
-    // 8. The budget goes, lines and header in one write.
-    removed = data::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](db::WriteStatements& w) {
-        w.exec(u"delete from osdet where numero="_s + db::quote(number));
-        w.exec(u"delete from os where Recno="_s + recno);
-    });
+    // 8. The budget goes, lines and header in one post of its kind.
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::Orcamento);
+    data::DocumentRecord gone;
+    gone.kind = kind.code.toString();
+    gone.numero = number;
+    gone.changes = {{.table = kind.lines.toString(), .key = {{u"numero"_s, number}}, .remove = true},
+                    {.table = kind.header.toString(), .key = {{u"Recno"_s, recno}}, .remove = true}};
+    removed = data::post(data::moduleOf(hub), kind, gone, nullptr, {.audit = u"Cupom Automatico"_s, .subject = number});
     if (!removed)
         return;
     // 9.
