@@ -297,20 +297,21 @@ void TCnBalcao::SangriaSigaClick()
 
 pos::TillReportPanel TCnBalcao::reportPanel()
 {
+    // The panel's two progress bars.
     auto* stage = PnSangria->findChild<QProgressBar*>(u"RelatorioEtapa"_s);
     auto* rows = PnSangria->findChild<QProgressBar*>(u"RelatorioProgresso"_s);
+    const pos::ReportProgress gauges = [stage, rows](int step, int progress, int maximum) {
+        if (step >= 0)
+            stage->setValue(std::min(step, stage->maximum()));
+        if (maximum >= 0)
+            rows->setMaximum(std::max(1, maximum));
+        if (progress >= 0)
+            rows->setValue(std::min(progress, rows->maximum()));
+    };
     return {.window = this,
             .panel = PnSangria,
             .options = [this] { return reportOptions(); },
-            .progress =
-                [stage, rows](int step, int progress, int maximum) {
-                    if (step >= 0)
-                        stage->setValue(std::min(step, stage->maximum()));
-                    if (maximum >= 0)
-                        rows->setMaximum(std::max(1, maximum));
-                    if (progress >= 0)
-                        rows->setValue(std::min(progress, rows->maximum()));
-                },
+            .progress = gauges,
             .leave = [this] { SangriaSaidaClick(); },
             // One till and one operator exactly, of every company.
             .rules = {.receiptsOfEveryCompany = true, .waitCursor = true}};
