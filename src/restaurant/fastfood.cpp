@@ -1096,11 +1096,11 @@ void TFastFood::BtFastExcluirClick()
             return;
         if (const QModelIndex at = DbgFastFood->currentIndex(); at.isValid())
             i.moveTo(at.row() + 1);
-        if (i.textOf(u"IMPRIMIU"_s) == u"E"_s)
+        if (pos::isLine(i.textOf(u"IMPRIMIU"_s), pos::LinePrint::Cancelled))
             return;
         const int row = i.recNo();
-        hub_.sql().ExecLocalSql(u"update itbalcao set imprimiu='E' where recno="_s + db::quote(i.textOf(u"RECNO"_s))
-                                + u" and coalesce(imprimiu,'')<>'E'"_s);
+        hub_.sql().ExecLocalSql(u"update itbalcao set "_s + pos::linePrintIs(pos::LinePrint::Cancelled) + u" where recno="_s + db::quote(i.textOf(u"RECNO"_s))
+                                + u" and "_s + pos::lineNotCancelled());
         hub_.sql().OpenQueryRetrying(i, hub_.ZivaraLocal, u"select * from itbalcao"_s, false);
         i.moveTo(row);
         itensModel_->reload();

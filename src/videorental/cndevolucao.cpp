@@ -155,7 +155,7 @@ void TCnBalcao::VerificaDevolucao()
     auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
     auto fromProduct = [&product](int column) { return product.isOpen() && !product.isEmpty() ? product.field(column).asString() : QString(); };
     set("Tipo", pos::lineCode(pos::LineKind::Returned));
-    set("Imprimiu", u"T"_s);
+    set("Imprimiu", pos::lineCode(pos::LinePrint::Returned));
     set("Numero", numero);
     it.fieldByName(u"InicioServico"_s).setAsDateTime(planned);
     it.fieldByName(u"FimServico"_s).setAsDateTime(now);
@@ -269,7 +269,7 @@ void TCnBalcao::DevolucaoSigaClick()
         const double price = rounded(p("PrecoVenda").asFloat());
         it.append();
         set("Tipo", pos::lineCode(pos::LineKind::Returned));
-        set("Imprimiu", u"T"_s);
+        set("Imprimiu", pos::lineCode(pos::LinePrint::Returned));
         set("Codigo", p("Codigo").asString());
         set("CodigoFornecedor", p("CodigoFornecedor").asString());
         set("Descricao", p("Descricao").asString().left(70));
@@ -314,7 +314,8 @@ QString TCnBalcao::printedItemNumber(qlonglong recno) const
     // The printer numbers the items it printed, cancelled ones included.
     db::Query printed;
     if (!hub_.sql().OpenQueryRetrying(printed, hub_.ZivaraLocal,
-                                      u"select count(*) from itbalcao where (Imprimiu='*' or Imprimiu='E') and Recno<="_s
+                                      u"select count(*) from itbalcao where ("_s + pos::linePrintIs(pos::LinePrint::Printed) + u" or "_s
+                                          + pos::linePrintIs(pos::LinePrint::Cancelled) + u") and Recno<="_s
                                           + QString::number(recno),
                                       false)
         || printed.isEmpty())
@@ -329,7 +330,8 @@ bool TCnBalcao::cancelPrintedRentals()
     db::Query rentals;
     if (!driver
         || !hub_.sql().OpenQueryRetrying(rentals, hub_.ZivaraLocal,
-                                         u"select Recno from itbalcao where Imprimiu='*' and TipoProduto='L' order by Recno"_s,
+                                         u"select Recno from itbalcao where "_s + pos::linePrintIs(pos::LinePrint::Printed)
+                                             + u" and TipoProduto="_s + db::quote(pos::RentalTitle) + u" order by Recno"_s,
                                          false))
         return false;
     for (rentals.first(); !rentals.eof(); rentals.next()) {
@@ -342,7 +344,8 @@ bool TCnBalcao::cancelPrintedRentals()
             return false;
         }
         // Off the coupon, still in the sale.
-        hub_.sql().ExecLocalSql(u"update itbalcao set Imprimiu='T' where Recno="_s + QString::number(recno));
+        hub_.sql().ExecLocalSql(u"update itbalcao set "_s + pos::linePrintIs(pos::LinePrint::Returned) + u" where Recno="_s
+                                + QString::number(recno));
     }
     return true;
 }

@@ -304,10 +304,10 @@ void TCnBalcao::ExcluirClick()
     // A line sold on the coupon is cancelled there first: the only one
     // cancels the coupon, which clears the sale.
     if (hasFiscalPrinter() && !pos::isLine(tipo, pos::LineKind::Returned) && !pos::isLine(tipo, pos::LineKind::Dispatch)
-        && printed == u"*"_s) {
+        && pos::isLine(printed, pos::LinePrint::Printed)) {
         db::Query live;
         hub_.sql().OpenQueryRetrying(live, hub_.ZivaraLocal,
-                                     u"select count(*) from itbalcao where coalesce(Imprimiu,'')<>'E' and "_s
+                                     u"select count(*) from itbalcao where "_s + pos::lineNotCancelled() + u" and "_s
                                          + pos::lineKindIsNot(pos::LineKind::Returned),
                                      false);
         if (live.isOpen() && !live.isEmpty() && live.field(0).asInteger() <= 1) {
@@ -326,7 +326,7 @@ void TCnBalcao::ExcluirClick()
         }
         // Cancelled on the coupon, the line stays as such.
         it.edit();
-        it.fieldByName(u"Imprimiu"_s).setAsString(u"E"_s);
+        it.fieldByName(u"Imprimiu"_s).setAsString(pos::lineCode(pos::LinePrint::Cancelled));
         it.post();
     } else {
         it.remove();

@@ -154,12 +154,12 @@ QVariant TCnBalcao::itemCellLook(int row, int role) const
     QColor text = Qt::black, back = Qt::white;
     QFont font = DbgVenda->font();
     font.setBold(true);
-    if (printed == u"*"_s) {
+    if (pos::isLine(printed, pos::LinePrint::Printed)) {
         text = Qt::blue;
         font.setItalic(true);
         font.setBold(false);
     }
-    if (printed == u"E"_s) {
+    if (pos::isLine(printed, pos::LinePrint::Cancelled)) {
         font.setBold(true);
         font.setItalic(true);
         font.setStrikeOut(true);
@@ -171,7 +171,7 @@ QVariant TCnBalcao::itemCellLook(int row, int role) const
     }
     if (f("TipoProduto").asString() == u"L"_s) {
         text = Qt::black;
-        font.setItalic(printed == u"*"_s);
+        font.setItalic(pos::isLine(printed, pos::LinePrint::Printed));
         back = QColor(255, 168, 125);
     }
     if (role == Qt::ForegroundRole)
@@ -221,7 +221,7 @@ void TCnBalcao::wireItemEvents()
     });
     gridModel_->setCellRule([this](int row, int, int role) { return itemCellLook(row, role); });
     db::QueryEvents& e = cnDb_->ItBalcao.events;
-    e.afterInsert = [](db::Query& q) { q.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s); };
+    e.afterInsert = [](db::Query& q) { q.fieldByName(u"Imprimiu"_s).setAsString(pos::lineCode(pos::LinePrint::New)); };
     e.beforePost = [this](db::Query&) { ItBalcaoBeforePost(); };
     e.afterPost = [this](db::Query&) { ItBalcaoAfterPost(); };
     e.beforeDelete = [this](db::Query&) { ItBalcaoBeforeDelete(); };
@@ -771,12 +771,12 @@ void TCnBalcao::ItBalcaoBeforePost()
     }
     // A line already on the coupon is not sold a second time.
     const QString printed = f("Imprimiu").asString();
-    if (hasFiscalPrinter() && printed != u"E"_s && printed != u"T"_s && printed != u"*"_s) {
+    if (hasFiscalPrinter() && pos::waitsForPrinter(printed)) {
         if (!ImpressaoConcumitante()) {
             it.cancel();
             ui::quietAbort();
         }
-        f("Imprimiu").setAsString(u"*"_s);
+        f("Imprimiu").setAsString(pos::lineCode(pos::LinePrint::Printed));
     }
 }
 
@@ -789,7 +789,7 @@ void TCnBalcao::ItBalcaoAfterPost()
         pendingSerialRow_ = 0;
     }
     const double count = shell::ParseFloatText(TotalItens->text());
-    if (it.fieldByName(u"Imprimiu"_s).asString() == u"T"_s && PnProduto->text() != u"Devolução"_s) {
+    if (pos::isLine(it.fieldByName(u"Imprimiu"_s).asString(), pos::LinePrint::Returned) && PnProduto->text() != u"Devolução"_s) {
         TotalProdutos -= total;
         TotalItens->setText(shell::FormatGeneral(count - quantity));
         TotalDevolvido += total;
@@ -1006,7 +1006,7 @@ void TCnBalcao::VerificaPromocao()
         || promo.isEmpty())
         hub_.sql().OpenQueryRetrying(promo, hub_.ZivaraRede, base + u" and DiaSemana='TODOS' order by recno"_s, false);
     bool changed = false;
-    const QString live = u" and coalesce(Imprimiu,'')<>'E'"_s;
+    const QString live = u" and "_s + pos::lineNotCancelled();
     for (promo.first(); promo.isOpen() && !promo.eof(); promo.next()) {
         const QString rented = promo.field(0).asString().trimmed().left(10), free = promo.field(1).asString().trimmed().left(10);
         const qint64 each = shell::ParseIntegerText(promo.field(2).asString());

@@ -453,7 +453,7 @@ void TCnBalcao::ExecutarPagamentoClick()
                                           + (returning ? pos::lineKindIs(pos::LineKind::Returned)
                                                        : u"("_s + pos::lineKindIn({pos::LineKind::Cashier, pos::LineKind::Rental}) + u")"_s)
                                           + u" "_s
-                                          + u"and coalesce(Imprimiu,'')<>'E' order by Recno"_s,
+                                          + u"and "_s + pos::lineNotCancelled() + u" order by Recno"_s,
                                       false))
         ui::quietAbort();
     for (lines.first(); !lines.eof(); lines.next())

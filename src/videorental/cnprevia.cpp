@@ -227,7 +227,7 @@ void TCnBalcao::EnviarCaixaClick()
     }
     db::Query items;
     hub_.sql().OpenQueryRetrying(items, hub_.ZivaraLocal,
-                                 u"select * from itbalcao where coalesce(Imprimiu,'')<>'E' order by Recno"_s, false);
+                                 u"select * from itbalcao where "_s + pos::lineNotCancelled() + u" order by Recno"_s, false);
     if (!items.isOpen() || items.isEmpty()) {
         ui::ShowMessageBox(nick(u", Não existem itens para Enviar p/ o Caixa !!!"_s), u"Atenção"_s, u"OK"_s);
         return;

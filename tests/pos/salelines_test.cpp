@@ -69,6 +69,7 @@ TEST(SaleLines, ConditionsNameTheCodes)
     EXPECT_EQ(pos::lineKindIn({LineKind::Cashier, LineKind::Rental, LineKind::Returned}),
               u"Tipo='C' or Tipo='L' or Tipo='D'"_s);
     EXPECT_EQ(pos::linePrintIsNot(LinePrint::Cancelled), u"Imprimiu<>'E'"_s);
+    EXPECT_EQ(pos::lineNotCancelled(), u"coalesce(Imprimiu,'')<>'E'"_s);
     EXPECT_TRUE(pos::isLine(u"B"_s, LineKind::Counter));
     EXPECT_FALSE(pos::isLine(u"b"_s, LineKind::Counter));
 }

@@ -275,13 +275,15 @@ TEST(Kinds, KindsInsideSqlAreAskedOfTheDataArea)
 
 namespace {
 
-// The line kinds of the sale in progress (`itbalcao.Tipo`) are named in one
-// header, src/pos/api/salelines.h: a file that works on those lines writes
-// `pos::LineKind::Returned`, `pos::isLine(...)` or `pos::lineKindIs(...)`.
+// The line kinds and print states of the sale in progress (`itbalcao.Tipo`,
+// `Imprimiu`) are named in one header, src/pos/api/salelines.h: a file that
+// works on those lines writes `pos::LineKind::Returned`,
+// `pos::LinePrint::Cancelled`, `pos::isLine(...)` or `pos::lineKindIs(...)`.
 // Found in a file that names the table: a kind's code compared or set
 // beside a `Tipo` in a statement (`f("Tipo") == u"D"_s`, `tipo != u"E"_s`,
-// `set("TIPO", u"C"_s)`), and a `Tipo` compared with a kind's code inside an
-// SQL text ("Tipo='B'", "tipo<>'D'", "Tipo in ('C','D')").
+// `set("TIPO", u"C"_s)`), a print state's beside an `Imprimiu` or a `printed`
+// (`printed == u"*"_s`), and either compared inside an SQL text ("Tipo='B'",
+// "tipo<>'D'", "Tipo in ('C','D')", "imprimiu<>'E'").
 const std::string lineKindsHeader = "src/pos/api/salelines.h";
 
 std::vector<int> lineKindsSpelt(const std::string& source)
@@ -289,8 +291,12 @@ std::vector<int> lineKindsSpelt(const std::string& source)
     static const std::regex table(R"(itbalcao)", std::regex::icase);
     static const std::regex code(R"([BCDEL])");
     static const std::regex tipoWord(R"((^|[^A-Za-z0-9_])tipo($|[^A-Za-z0-9_]))", std::regex::icase);
-    static const std::regex inSql(R"(\btipo\s*(=|<>|!=)\s*'[BCDEL]'|\btipo\s+(not\s+)?in\s*\(\s*'[BCDEL]')",
+    static const std::regex inSql(R"(\btipo\s*(=|<>|!=)\s*'[BCDEL]'|\btipo\s+(not\s+)?in\s*\(\s*'[BCDEL]')"
+                                  R"(|\bimprimiu\s*(=|<>|!=)\s*'[NTE*]'|\bimprimiu\s+(not\s+)?in\s*\(\s*'[NTE*]')"
+                                  R"(|\bimprimiu\s*,\s*''\s*\)\s*(=|<>|!=)\s*'[NTE*]')",
                                   std::regex::icase);
+    static const std::regex printCode(R"([NTE*])");
+    static const std::regex printWord(R"((^|[^A-Za-z0-9_])(imprimiu|printed)($|[^A-Za-z0-9_]))", std::regex::icase);
     std::vector<int> found;
     if (!std::regex_search(source, table))
         return found;
@@ -299,13 +305,14 @@ std::vector<int> lineKindsSpelt(const std::string& source)
             found.push_back(l.line);
             continue;
         }
-        if (!std::regex_match(l.text, code))
+        const bool kind = std::regex_match(l.text, code), print = std::regex_match(l.text, printCode);
+        if (!kind && !print)
             continue;
         // The statement up to the code: from the last ';', '{' or '}' before it.
         const size_t boundary = source.find_last_of(";{}", l.start);
         const size_t begin = boundary == std::string::npos ? 0 : boundary + 1;
         const std::string statement = source.substr(begin, l.start - begin);
-        if (std::regex_search(statement, tipoWord))
+        if ((kind && std::regex_search(statement, tipoWord)) || (print && std::regex_search(statement, printWord)))
             found.push_back(l.line);
     }
     return found;
@@ -319,7 +326,7 @@ TEST(Kinds, TheLineKindRuleFindsCodesBesideATipo)
         size_t found;
     } cases[] = {
         {table + "if (f(\"Tipo\") == u\"D\"_s) x();", 1},
-        {table + "if (tipo != u\"E\"_s && printed == u\"*\"_s) x();", 1},
+        {table + "if (tipo != u\"E\"_s && printed == u\"*\"_s) x();", 2},
         {table + "set(it, \"TIPO\", u\"C\"_s);", 1},
         {table + "it.fieldByName(u\"Tipo\"_s).setAsString(u\"B\"_s);", 1},
         {table + "openItems(u\"Tipo='C' or Tipo='D'\"_s);", 1},
@@ -329,7 +336,11 @@ TEST(Kinds, TheLineKindRuleFindsCodesBesideATipo)
         {table + "if (pos::isLine(f(\"Tipo\"), pos::LineKind::Returned)) x();", 0},
         {table + "if (f(\"TipoProduto\") == u\"L\"_s) x();", 0},
         {table + "row[u\"Tipo\"_s] = returned ? u\"X\"_s : u\"1\"_s;", 0},
-        {table + "if (tipo == u\"D\"_s) {}\n set(\"Imprimiu\", u\"E\"_s);", 1},
+        {table + "if (tipo == u\"D\"_s) {}\n set(\"Imprimiu\", u\"E\"_s);", 2},
+        {table + "if (printed != u\"*\"_s && f(\"IMPRIMIU\") == u\"T\"_s) x();", 2},
+        {table + "q = \"update itbalcao set imprimiu='E' where recno=\" + r;", 1},
+        {table + "q = \" and coalesce(Imprimiu,'')<>'E'\";", 1},
+        {table + "if (pos::isLine(printed, pos::LinePrint::Cancelled)) x();", 0},
         {table + "q = \"select * from recpag where Tipo='1'\";", 0},
         // A file that never names the table is another table's business.
         {"if (f(\"Tipo\") == u\"D\"_s) x();", 0},

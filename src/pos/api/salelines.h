@@ -40,6 +40,13 @@ inline QString lineCode(LinePrint p) { return QString(QChar(static_cast<char16_t
 // A line's column read as a text holds this code.
 inline bool isLine(const QString& tipo, LineKind k) { return tipo == lineCode(k); }
 inline bool isLine(const QString& imprimiu, LinePrint p) { return imprimiu == lineCode(p); }
+// A line the fiscal printer has still to take: not on the coupon, not
+// cancelled, no returned goods.
+inline bool waitsForPrinter(const QString& imprimiu)
+{
+    return !isLine(imprimiu, LinePrint::Cancelled) && !isLine(imprimiu, LinePrint::Returned)
+           && !isLine(imprimiu, LinePrint::Printed);
+}
 
 // "Tipo='D'", "Tipo<>'D'".
 QString lineKindIs(LineKind k);
@@ -50,6 +57,9 @@ QString lineKindIn(std::initializer_list<LineKind> kinds);
 // "Imprimiu='E'", "Imprimiu<>'E'".
 QString linePrintIs(LinePrint p);
 QString linePrintIsNot(LinePrint p);
+// "coalesce(Imprimiu,'')<>'E'": a line not cancelled, one of no print state
+// among them.
+QString lineNotCancelled();
 
 // The product kind a line carries (`itbalcao.TipoProduto`, the first letter
 // of the product's kind) that the running total looks at.

@@ -720,7 +720,7 @@ void TCapturar::CapturarBalcaoSigaClick()
                 setF(it, n, fieldNumber(items, n));
             for (const char* n : {"VENDEDOR", "NUMERO", "EMPRESABAIXA", "TIPOPRODUTO", "FORMAPAGAMENTO", "EMPRESA"})
                 set(it, n, fieldText(items, n));
-            set(it, "IMPRIMIU", u"N"_s);
+            set(it, "IMPRIMIU", lineCode(LinePrint::New));
             setF(it, "TOTAL", fieldNumber(items, "TOTAL"));
         });
         pauseForPrinter(1000);
@@ -863,7 +863,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
                 setF(it, "QTDE", quantity);
                 set(it, "TIPO", mode.left(1));
                 set(it, "TIPOPRODUTO", letter);
-                set(it, "IMPRIMIU", u"N"_s);
+                set(it, "IMPRIMIU", lineCode(LinePrint::New));
                 setF(it, "TOTAL", total);
             });
         pauseForPrinter(firstRead ? 4000 : 1000);
@@ -993,7 +993,7 @@ void TCapturar::CapturarOrdemServicoClick()
                     setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VLACRESCIMO")));
                     set(it, "TIPO", mode.left(1));
                     set(it, "TIPOPRODUTO", letter);
-                    set(it, "IMPRIMIU", u"N"_s);
+                    set(it, "IMPRIMIU", lineCode(LinePrint::New));
                     setF(it, "TOTAL", fieldNumber(items, "TOTAL") * fieldNumber(items, "QTDE"));
                 });
             if (fiscalPrinter)

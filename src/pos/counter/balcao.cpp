@@ -610,7 +610,7 @@ TBalcao::~TBalcao()
         bool couponOpen = CupomAberto;
         if (!couponOpen) {
             db::Query printed(&hub_.ZivaraLocal);
-            couponOpen = printed.open(u"select recno from itbalcao where imprimiu='*' and ("_s
+            couponOpen = printed.open(u"select recno from itbalcao where "_s + linePrintIs(LinePrint::Printed) + u" and ("_s
                                       + lineKindIn({LineKind::Cashier, LineKind::Returned}) + u") limit 1"_s)
                          && !printed.isEmpty();
         }

@@ -729,7 +729,8 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     {
         db::Query items(&hub_.ZivaraLocal);
         const QString other = recno != 0 ? u" and recno<>"_s + db::quote(QString::number(recno)) : QString();
-        if (!items.open(u"select sum(case when imprimiu<>'E' and "_s + lineKindIsNot(LineKind::Returned) + other
+        if (!items.open(u"select sum(case when "_s + linePrintIsNot(LinePrint::Cancelled) + u" and "_s
+                        + lineKindIsNot(LineKind::Returned) + other
                         + u" then qtde else 0 end),sum(case when "_s + lineKindIs(LineKind::Returned)
                         + u" then qtde else 0 end) from itbalcao where Codigo="_s
                         + db::quote(codigo)))

@@ -356,7 +356,7 @@ void ExcluirClick(CounterContext& counter)
                 return;
             }
             // The row is marked only once the printer cancelled the item.
-            if (printed == u"*"_s) {
+            if (isLine(printed, LinePrint::Printed)) {
                 fiscal::FiscalSession* session = fiscal::currentSession();
                 if (session && session->driver()
                     && !session->driver()->cancelItem(counter.couponPosition(recno, width))) {
@@ -372,11 +372,11 @@ void ExcluirClick(CounterContext& counter)
     if ((fiscalPrinter && mode == u"Caixa"_s) || (paf && (mode == u"Caixa"_s || mode == u"Balcão"_s))) {
         if (isLine(tipo, LineKind::Returned))
             action = Delete;
-        else if (printed == u"E"_s)
+        else if (isLine(printed, LinePrint::Cancelled))
             action = Keep;
-        else if (printed == u"*"_s || paf)
+        else if (isLine(printed, LinePrint::Printed) || paf)
             action = Mark;
-    } else if (fiscalPrinter && printed == u"E"_s && mode != u"Balcão"_s) {
+    } else if (fiscalPrinter && isLine(printed, LinePrint::Cancelled) && mode != u"Balcão"_s) {
         action = Keep;
     }
     if (action == Delete) {
@@ -385,7 +385,8 @@ void ExcluirClick(CounterContext& counter)
         // The row stays, so that the positions after it stay those the
         // printer knows; its stock, serial and credit go back as a deletion's.
         counter.releaseCurrentItem();
-        hub.sql().ExecLocalSql(u"update itbalcao set imprimiu='E' where recno="_s + QString::number(recno));
+        hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(LinePrint::Cancelled) + u" where recno="_s
+                               + QString::number(recno));
         it.open();
     }
     counter.refreshSaleGrid();

@@ -23,6 +23,7 @@ QString lineKindIn(std::initializer_list<LineKind> kinds)
 
 QString linePrintIs(LinePrint p) { return u"Imprimiu="_s + db::quote(lineCode(p)); }
 QString linePrintIsNot(LinePrint p) { return u"Imprimiu<>"_s + db::quote(lineCode(p)); }
+QString lineNotCancelled() { return u"coalesce(Imprimiu,'')<>"_s + db::quote(lineCode(LinePrint::Cancelled)); }
 
 RunningTotal runningTotal(const std::vector<TotalLine>& lines, const RunningTotalRules& rules)
 {

@@ -243,7 +243,7 @@ void appendReturned(CounterContext& b, const Product& p, const QString& serial, 
         set("Tipo", lineCode(LineKind::Returned));
         setF("Comissao", 0);
         setF("VlComissao", 0);
-        set("Imprimiu", u"T"_s);
+        set("Imprimiu", lineCode(LinePrint::Returned));
         set("Vendedor", b.sellerName().trimmed());
         setF("PrecoVenda", a.preco);
         setF("Qtde", a.qtde);

@@ -378,7 +378,7 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
 
     for (it.first(); !it.eof(); it.next()) {
         const bool returned = isLine(it.textOf(u"Tipo"_s), LineKind::Returned);
-        const bool cancelled = it.textOf(u"Imprimiu"_s) == u"E"_s;
+        const bool cancelled = isLine(it.textOf(u"Imprimiu"_s), LinePrint::Cancelled);
         if (cancelled && !paf)
             continue;
         const QString codigo = it.textOf(u"Codigo"_s);

@@ -119,14 +119,14 @@ void TimerCupomTimer(CounterContext& b)
         }
         it.fieldByName(u"Qtde"_s).setAsFloat(lines.fieldByName(u"Qtde"_s).asFloat());
         it.fieldByName(u"Tipo"_s).setAsString(lineCode(LineKind::Cashier));
-        it.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s);
+        it.fieldByName(u"Imprimiu"_s).setAsString(lineCode(LinePrint::New));
         if (product.isOpen() && !product.isEmpty())
             it.fieldByName(u"TipoProduto"_s).setAsString(product.fieldByName(u"TipoProduto"_s).asString().left(1));
         if (!b.printCurrentItem()) {
             it.cancel();
             return;
         }
-        it.fieldByName(u"Imprimiu"_s).setAsString(u"*"_s);
+        it.fieldByName(u"Imprimiu"_s).setAsString(lineCode(LinePrint::Printed));
         it.post();
     }
     b.recountTotals();
