@@ -241,8 +241,9 @@ TEST_F(CashMovement, TheRentalAndTheShopTakeAWithdrawalIntoTheSameRows)
         const QStringList rental = written(pos::rentalTill, c.value, c.form, c.purpose);
         EXPECT_EQ(size_t(shop.size()), c.shopRows) << qPrintable(shop.join(u'\n'));
         EXPECT_EQ(size_t(rental.size()), c.rentalRows) << qPrintable(rental.join(u'\n'));
-        if (c.shopRows == c.rentalRows)
+        if (c.shopRows == c.rentalRows) {
             EXPECT_EQ(shop, rental);
+        }
     }
 }
 
