@@ -138,7 +138,6 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
     {"src/printing/forminternetsend.cpp", {1, "the e-mailed document's note appended to its header's observation"}},
     {"src/reports/especial/especialchecks.cpp", {2, "the duplicated-sales check removes the duplicate it found"}},
-    {"src/restaurant/paymentscreen.cpp", {1, "the table payment removes the tip line it writes again"}},
     {"src/restaurant/preaccount.cpp", {3, "the pre-account writes its people, note and total and removes the service charge"}},
     {"src/restaurant/salao.cpp", {1, "the hall's opening touches the service charge lines"}},
     {"src/restaurant/salaocozinha.cpp", {1, "the kitchen screen unmarks the lines sent to the kitchen, by a condition"}},
