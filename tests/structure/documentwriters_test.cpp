@@ -138,7 +138,7 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
     {"src/printing/forminternetsend.cpp", {1, "the e-mailed document's note appended to its header's observation"}},
     {"src/reports/especial/especialchecks.cpp", {2, "the duplicated-sales check removes the duplicate it found"}},
-    {"src/restaurant/preaccount.cpp", {3, "the pre-account writes its people, note and total and removes the service charge"}},
+    {"src/restaurant/preaccount.cpp", {2, "the pre-account's service charge line, and its total recomputed by a subquery"}},
     {"src/restaurant/salao.cpp", {1, "the hall's opening touches the service charge lines"}},
     {"src/restaurant/salaocozinha.cpp", {1, "the kitchen screen unmarks the lines sent to the kitchen, by a condition"}},
     {"src/restaurant/salaopizza.cpp", {2, "a pizza's slices: the price and share of each on its master line"}},
