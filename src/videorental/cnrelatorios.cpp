@@ -236,9 +236,6 @@ void TCnBalcao::SangriaClick()
     for (const char* gauge : {"RelatorioEtapa", "RelatorioProgresso"})
         PnSangria->findChild<QProgressBar*>(QString::fromLatin1(gauge))->setValue(0);
     PnCupom->hide();
-    const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
-    DataInicioSangria->setText(today);
-    DataFimSangria->setText(today);
     // The lists as they are now: the users' nicknames, and the companies
     // after an empty entry (every company).
     auto fill = [this](QComboBox* combo, const QString& sql, bool blank) {
@@ -252,13 +249,10 @@ void TCnBalcao::SangriaClick()
     };
     fill(CbOperador, u"select Apelido from senhagr order by Apelido"_s, false);
     fill(CbEmpresa, u"select Descricao from empresa order by Descricao"_s, true);
-    const int user = CbOperador->findText(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario));
-    CbOperador->setCurrentIndex(user);
-    if (user < 0)
-        CbOperador->setEditText(QString());
-    CbEmpresa->setCurrentIndex(
-        std::max(0, CbEmpresa->findText(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed())));
-    EdCaixa->setText(NumCaixa->text().trimmed());
+    pos::resetReportFields(hub_,
+                           {.start = DataInicioSangria, .end = DataFimSangria, .till = EdCaixa, .operators = CbOperador,
+                            .companies = CbEmpresa},
+                           NumCaixa->text());
     showPopUp(PnSangria, DataInicioSangria);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -113,6 +114,15 @@ struct TillReportPanel {
     std::function<void()> leave;  // the report panels hidden and the entry focused
     TillReportRules rules;
 };
+
+// The panel's fields set for a new run: today's period, the user, the
+// default company (none listed: the blank entry, every company), the
+// counter's till.
+struct TillReportFields {
+    QLineEdit *start = nullptr, *end = nullptr, *till = nullptr;
+    QComboBox *operators = nullptr, *companies = nullptr;
+};
+void resetReportFields(shell::HubContext& hub, const TillReportFields& fields, const QString& tillNumber);
 
 // Enter on the panel: the period's dates checked (a wrong one refused with
 // its field focused; `timed`: the fields hold a moment, its date checked)

@@ -8,12 +8,29 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
+#include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace pos {
+
+void resetReportFields(shell::HubContext& hub, const TillReportFields& f, const QString& tillNumber)
+{
+    const QString today = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
+    f.start->setText(today);
+    f.end->setText(today);
+    const int user = f.operators->findText(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario));
+    f.operators->setCurrentIndex(user);
+    if (user < 0)
+        f.operators->setEditText({});
+    int company = f.companies->findText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed());
+    if (company < 0)
+        company = f.companies->findText(QString());
+    f.companies->setCurrentIndex(company);
+    f.till->setText(tillNumber.trimmed());
+}
 
 void checkReportDates(shell::HubContext& hub, QLineEdit* start, QLineEdit* end, bool timed)
 {
