@@ -11,6 +11,7 @@
 #include "fiscal/api/restaurant.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/salelines.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
@@ -731,7 +732,11 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
 
 double TFastFood::counterTotal() const
 {
-    return hub_.sql().SumField(u"itbalcao"_s, u"total"_s, u"where imprimiu<>'E' or imprimiu is null or imprimiu='*'"_s, u"LOCAL"_s);
+    // The fast food gives nothing back: every line not cancelled is sold.
+    const std::optional<pos::RunningTotal> sum = pos::runningTotal(hub_, {.returnsApart = false});
+    if (!sum)
+        throw db::Error("itbalcao: the counter's lines cannot be read");
+    return sum->goods;
 }
 
 void TFastFood::FastFoodMostraTotal() { LbTotalGeral->setText(money(TotalFastFood)); }
@@ -1091,11 +1096,11 @@ void TFastFood::BtFastExcluirClick()
             return;
         if (const QModelIndex at = DbgFastFood->currentIndex(); at.isValid())
             i.moveTo(at.row() + 1);
-        if (i.textOf(u"IMPRIMIU"_s) == u"E"_s)
+        if (pos::isLine(i.textOf(u"IMPRIMIU"_s), pos::LinePrint::Cancelled))
             return;
         const int row = i.recNo();
-        hub_.sql().ExecLocalSql(u"update itbalcao set imprimiu='E' where recno="_s + db::quote(i.textOf(u"RECNO"_s))
-                                + u" and coalesce(imprimiu,'')<>'E'"_s);
+        hub_.sql().ExecLocalSql(u"update itbalcao set "_s + pos::linePrintIs(pos::LinePrint::Cancelled) + u" where recno="_s + db::quote(i.textOf(u"RECNO"_s))
+                                + u" and "_s + pos::lineNotCancelled());
         hub_.sql().OpenQueryRetrying(i, hub_.ZivaraLocal, u"select * from itbalcao"_s, false);
         i.moveTo(row);
         itensModel_->reload();

@@ -4,6 +4,7 @@
 // materials, ledger, cash book, stamps) kept in the open-coupon mark until
 // it is written; the voucher, the kitchen tickets and the clearing after.
 #include "restaurant/fastfood.h"
+#include "pos/api/salelines.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/ruzavirdb.h"
@@ -288,7 +289,8 @@ std::vector<FastLine> TFastFood::counterLines() const
 {
     db::Query q(&hub_.ZivaraLocal);
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                      u"select * from itbalcao where imprimiu<>'E' or imprimiu is null or imprimiu='*' order by recno"_s,
+                                      u"select * from itbalcao where "_s + pos::linePrintIsNot(pos::LinePrint::Cancelled) + u" or imprimiu is null or "_s
+                                          + pos::linePrintIs(pos::LinePrint::Printed) + u" order by recno"_s,
                                       false))
         throw db::Error("itbalcao: the counter's lines cannot be read");
     return linesOf(q);

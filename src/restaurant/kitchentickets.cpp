@@ -5,6 +5,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "data/record.h"
+#include "restaurant/orderrules.h"
 #include "restaurant/restaurant_api.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
@@ -28,6 +30,17 @@
 using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
+
+void markLinesSent(shell::HubContext& hub, const QStringList& recnos)
+{
+    if (recnos.isEmpty())
+        return;
+    data::DocumentRecord r;
+    r.kind = saleKind().code.toString();
+    for (const QString& recno : recnos)
+        r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}, .set = {{u"converte"_s, u"C"_s}}});
+    data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Impressão Ruzavir"_s});
+}
 
 namespace {
 
@@ -310,17 +323,14 @@ int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run)
             for (size_t i = at; i < end; ++i) {
                 items.push_back(rows[i].item);
                 if (!rows[i].recno.isEmpty())
-                    recnos << db::quote(rows[i].recno);
+                    recnos << rows[i].recno;
             }
             h.garcom = rows[at].vendedor;
             const QStringList ticket = groupTicket(h, items, layout, run.topLines, run.footerLines);
             if (layout == TicketLayout::Page ? printPageTicket(rows[at].printer, ticket)
                                              : shell::rawtext::printLinesTo(hub, rows[at].printer, u"Cozinha"_s, ticket)) {
                 ++printed;
-                if (!recnos.isEmpty())
-                    data::run(data::moduleOf(hub), u"Impressão Ruzavir"_s, [&](db::WriteStatements& w) {
-                        w.exec(u"update vendadet set converte='C' where recno in ("_s + recnos.join(u',') + u")"_s);
-                    });
+                markLinesSent(hub, recnos);
             }
         }
         at = end;
@@ -456,14 +466,12 @@ int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& 
         QStringList recnos;
         for (size_t i = at; i < end; ++i) {
             items.push_back(rows[i].item);
-            recnos << db::quote(rows[i].recno);
+            recnos << rows[i].recno;
         }
         if (shell::rawtext::printLinesTo(hub, rows[at].printer, u"Cozinha"_s,
                                          terminalTicket(h, items, rows[at].paper, topLines, footerLines))) {
             ++printed;
-            data::run(data::moduleOf(hub), u"Impressão Ruzavir"_s, [&](db::WriteStatements& w) {
-                w.exec(u"update vendadet set converte='C' where recno in ("_s + recnos.join(u',') + u")"_s);
-            });
+            markLinesSent(hub, recnos);
         }
         at = end;
     }

@@ -7,9 +7,17 @@
 #include <QStringList>
 #include <vector>
 
+namespace shell {
+class HubContext;
+}
+
 namespace restaurant::internal {
 
 class TRuzavirDb;
+
+// The lines whose ticket printed, by recno, marked sent ("C" in `converte`):
+// a change of the sale's lines, posted by the sale's kind.
+void markLinesSent(shell::HubContext& hub, const QStringList& recnos);
 
 // The control bytes of the raw tickets and bills.
 namespace controlByte {

@@ -5,12 +5,14 @@
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
 #include "restaurant/kitchentickets.h"
+#include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/salao.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/record.h"
 #include "finance/finance_api.h"
 #include "fiscal/api/pole.h"
 #include "fiscal/api/restaurant.h"
@@ -185,9 +187,12 @@ void TRestaurante::SaidaFormaClick(bool keepTip)
     mesaPagamentoMarker = 0;
     const QString numero = db_.VendaX.isOpen() ? db_.VendaX.textOf(u"NUMERO"_s).trimmed() : QString();
     if (!keepTip && shell::ParseFloatText(EdRepique->text()) > 0 && !numero.isEmpty()) {
-        data::run(data::moduleOf(hub_), u"Repique"_s, [&](db::WriteStatements& w) {
-            w.exec(u"delete from vendadet where codigo='REPIQUE' and numero="_s + db::quote(numero));
-        });
+        // The tip line goes: a change of the sale's lines, posted by its kind.
+        data::DocumentRecord r;
+        r.kind = saleKind().code.toString();
+        r.numero = numero;
+        r.changes = {{.table = u"vendadet"_s, .key = {{u"codigo"_s, specialCode::Tip}, {u"numero"_s, numero}}, .remove = true}};
+        data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
         EdRepique->setText(u"0,00"_s);
     }
     PnForma->hide();

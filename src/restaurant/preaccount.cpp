@@ -2,6 +2,7 @@
 #include "restaurant/preaccount.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/record.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/query.h"
@@ -349,12 +350,14 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     int people = int(sale.numberOf(u"FRETE"_s));
     if (!rq.pessoas.trimmed().isEmpty())
         people = int(shell::ParseIntegerText(rq.pessoas));
-    const QString recno = sale.textOf(u"RECNO"_s);
-    data::run(data::moduleOf(hub), u"Pré-Conta"_s, [&](db::WriteStatements& w) {
-        w.exec(u"update venda set frete="_s + QString::number(people) + u",observacao="_s + db::quote(observacao) + u",icmsfrete="_s
-               + QString::number(minutes) + u" where recno="_s + db::quote(recno));
-        w.exec(u"update mesas set situacao="_s + db::quote(tableState::Bill) + u" where mesa="_s + db::quote(rq.mesa));
-    });
+    // The sale's header and the table's state: one post of the sale's kind.
+    data::DocumentRecord bill;
+    bill.kind = saleKind().code.toString();
+    bill.numero = sale.textOf(u"NUMERO"_s);
+    bill.headerRecno = sale.textOf(u"RECNO"_s);
+    bill.header = {{u"frete"_s, people}, {u"observacao"_s, observacao}, {u"icmsfrete"_s, double(minutes)}};
+    bill.changes = {{.table = u"mesas"_s, .key = {{u"mesa"_s, rq.mesa}}, .set = {{u"situacao"_s, tableState::Bill}}}};
+    data::post(data::moduleOf(hub), saleKind(), bill, nullptr, {.audit = u"Pré-Conta"_s, .subject = bill.numero});
 
     PreAccountSale s;
     s.mesa = rq.mesa;

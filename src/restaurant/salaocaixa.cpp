@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTextStream>
 #include "pos/api/tillmovement.h"
+#include "pos/api/tillreports.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
@@ -195,9 +196,7 @@ void TRestaurante::MeuPerfilClick()
 void TRestaurante::SangriaSigaClick()
 {
     // The date of each moment is checked; its time is read as typed.
-    shell::ValidateDateText(DataInicioSangria->text().section(u' ', 0, 0), u"a data Início da Sangria do Caixa"_s, DataInicioSangria);
-    shell::ValidateDateText(DataFimSangria->text().section(u' ', 0, 0), u"a data Fim da Sangria do Caixa"_s, DataFimSangria);
-    hub_.auditLog().WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
+    pos::checkReportDates(hub_, DataInicioSangria, DataFimSangria, true);
     RelImp();
 }
 

@@ -114,9 +114,7 @@ void TRestaurante::ImprimirProduto(const QString& impressora, const QString& imp
     if (EdObsCozinha)
         EdObsCozinha->clear();
     if (printed)
-        data::run(data::moduleOf(hub_), u"Impressão Ruzavir"_s, [&](db::WriteStatements& w) {
-            w.exec(u"update vendadet set converte='C' where recno="_s + db::quote(d.textOf(u"RECNO"_s)));
-        });
+        markLinesSent(hub_, {d.textOf(u"RECNO"_s)});
 }
 
 } // namespace restaurant::internal

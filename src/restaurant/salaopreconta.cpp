@@ -45,12 +45,20 @@ void TRestaurante::PrecontaSigaClick()
         if (ui::ShowMessageBox(shell::withNickname(u"Deseja reverter a Pré-Conta ["_s + mesa + u"] e tornar a Mesa Ativa outra vez ?"_s),
                                u"Atenção"_s, u"?"_s, 0, ui::clYellow)
             == u"SIM"_s) {
-            data::run(dm, u"Pré-Conta"_s, [&](db::WriteStatements& w) {
-                w.exec(u"delete from vendadet"_s + where + u" and codigo="_s + db::quote(specialCode::ServiceCharge));
-                w.exec(u"update mesas set situacao="_s + db::quote(tableState::Busy) + u" where mesa="_s + db::quote(mesa)
-                       + u" and empresa="_s + db::quote(company()));
-                w.exec(u"update venda set serie=null,descontototal=null"_s + where);
-            });
+            // The service charge goes, the table is busy again and the
+            // sale loses the bill's discount: one post of the sale's kind.
+            const data::RowValues sale{{u"numero"_s, numero}, {u"empresa"_s, company()}};
+            data::RowValues charge = sale;
+            charge.insert(u"codigo"_s, specialCode::ServiceCharge);
+            data::DocumentRecord r;
+            r.kind = saleKind().code.toString();
+            r.numero = numero;
+            r.empresa = company();
+            r.changes = {{.table = u"vendadet"_s, .key = charge, .remove = true},
+                         {.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, company()}},
+                          .set = {{u"situacao"_s, tableState::Busy}}},
+                         {.table = u"venda"_s, .key = sale, .set = {{u"serie"_s, QJsonValue()}, {u"descontototal"_s, QJsonValue()}}}};
+            data::post(dm, saleKind(), r, nullptr, {.audit = u"Pré-Conta"_s, .subject = numero});
             db_.SomaTotal(numero);
             db_.Scroll();
             MontaMesa(DbMesa);

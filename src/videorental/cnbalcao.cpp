@@ -12,6 +12,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/single.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/popuppanel.h"
@@ -617,7 +618,9 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     AssimilaConfiguracao();
     const bool fiscalPrinter = hasFiscalPrinter();
     // 10. 11.
-    const QString lines = modo == u"BALCAO"_s ? u"Tipo='B'"_s : u"Tipo='C' or Tipo='L' or Tipo='D'"_s;
+    using pos::LineKind;
+    const QString lines = modo == u"BALCAO"_s ? pos::lineKindIs(LineKind::Counter)
+                                              : pos::lineKindIn({LineKind::Cashier, LineKind::Rental, LineKind::Returned});
     if (modo == u"BALCAO"_s) {
         Cupom->setEnabled(false);
         Troca->setEnabled(false);

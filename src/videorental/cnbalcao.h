@@ -49,6 +49,7 @@ class ScaleHost;
 struct TillDay;
 struct TillAnswer;
 struct TillReportOptions;
+struct TillReportPanel;
 }
 
 namespace videorental::internal {
@@ -276,6 +277,7 @@ public:
     void SangriaTelaFiscal();
     void SangriaImpClick();
     pos::TillReportOptions reportOptions() const;
+    pos::TillReportPanel reportPanel();
     // The scale of the settings prepared (its weight panel shown for a
     // known model); a weighable product's quantity read from it; the weight
     // it shows.

@@ -229,8 +229,7 @@ void TCnBalcao::RetiradaSigaClick()
 {
     const pos::TillAnswer a = pos::withdrawFromTill(hub_, tillDay(),
                                                     {.value = ValorRetirada->text(), .form = FormaRetirada->currentText(),
-                                                     .purpose = FinalidadeRetirada->text(), .forbidden = u"'."_s, .ask = true,
-                                                     .safeByForm = true},
+                                                     .purpose = FinalidadeRetirada->text(), .trade = pos::rentalTill, .ask = true},
                                                     PnRetirada);
     tillAnswered(a, ValorRetirada, FormaRetirada, FinalidadeRetirada);
 }
@@ -239,7 +238,7 @@ void TCnBalcao::ReceberSigaClick()
 {
     const pos::TillAnswer a = pos::putIntoTill(hub_, tillDay(),
                                                {.value = ValorReceber->text(), .form = FormaReceber->currentText(),
-                                                .purpose = FinalidadeReceber->text(), .forbidden = u"'."_s, .ask = true},
+                                                .purpose = FinalidadeReceber->text(), .trade = pos::rentalTill, .ask = true},
                                                PnReceber);
     tillAnswered(a, ValorReceber, FormaReceber, FinalidadeReceber);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/salelines.h"
 #include "shell/cfg.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -82,7 +83,8 @@ void TCnBalcao::VerificaDevolucao()
     db::Query open, taken;
     // The workstation's returned lines, by rental.
     if (!hub_.sql().OpenQueryRetrying(taken, hub_.ZivaraLocal,
-                                      u"select Numero,count(*) from itbalcao where Tipo='D' and Codigo="_s + db::quote(code)
+                                      u"select Numero,count(*) from itbalcao where "_s
+                                          + pos::lineKindIs(pos::LineKind::Returned) + u" and Codigo="_s + db::quote(code)
                                           + u" group by Numero"_s,
                                       false)
         || !hub_.sql().OpenQueryRetrying(open, hub_.ZivaraRede,
@@ -152,8 +154,8 @@ void TCnBalcao::VerificaDevolucao()
     auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
     auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
     auto fromProduct = [&product](int column) { return product.isOpen() && !product.isEmpty() ? product.field(column).asString() : QString(); };
-    set("Tipo", u"D"_s);
-    set("Imprimiu", u"T"_s);
+    set("Tipo", pos::lineCode(pos::LineKind::Returned));
+    set("Imprimiu", pos::lineCode(pos::LinePrint::Returned));
     set("Numero", numero);
     it.fieldByName(u"InicioServico"_s).setAsDateTime(planned);
     it.fieldByName(u"FimServico"_s).setAsDateTime(now);
@@ -266,8 +268,8 @@ void TCnBalcao::DevolucaoSigaClick()
         auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
         const double price = rounded(p("PrecoVenda").asFloat());
         it.append();
-        set("Tipo", u"D"_s);
-        set("Imprimiu", u"T"_s);
+        set("Tipo", pos::lineCode(pos::LineKind::Returned));
+        set("Imprimiu", pos::lineCode(pos::LinePrint::Returned));
         set("Codigo", p("Codigo").asString());
         set("CodigoFornecedor", p("CodigoFornecedor").asString());
         set("Descricao", p("Descricao").asString().left(70));
@@ -312,7 +314,8 @@ QString TCnBalcao::printedItemNumber(qlonglong recno) const
     // The printer numbers the items it printed, cancelled ones included.
     db::Query printed;
     if (!hub_.sql().OpenQueryRetrying(printed, hub_.ZivaraLocal,
-                                      u"select count(*) from itbalcao where (Imprimiu='*' or Imprimiu='E') and Recno<="_s
+                                      u"select count(*) from itbalcao where ("_s + pos::linePrintIs(pos::LinePrint::Printed) + u" or "_s
+                                          + pos::linePrintIs(pos::LinePrint::Cancelled) + u") and Recno<="_s
                                           + QString::number(recno),
                                       false)
         || printed.isEmpty())
@@ -327,7 +330,8 @@ bool TCnBalcao::cancelPrintedRentals()
     db::Query rentals;
     if (!driver
         || !hub_.sql().OpenQueryRetrying(rentals, hub_.ZivaraLocal,
-                                         u"select Recno from itbalcao where Imprimiu='*' and TipoProduto='L' order by Recno"_s,
+                                         u"select Recno from itbalcao where "_s + pos::linePrintIs(pos::LinePrint::Printed)
+                                             + u" and TipoProduto="_s + db::quote(pos::RentalTitle) + u" order by Recno"_s,
                                          false))
         return false;
     for (rentals.first(); !rentals.eof(); rentals.next()) {
@@ -340,7 +344,8 @@ bool TCnBalcao::cancelPrintedRentals()
             return false;
         }
         // Off the coupon, still in the sale.
-        hub_.sql().ExecLocalSql(u"update itbalcao set Imprimiu='T' where Recno="_s + QString::number(recno));
+        hub_.sql().ExecLocalSql(u"update itbalcao set "_s + pos::linePrintIs(pos::LinePrint::Returned) + u" where Recno="_s
+                                + QString::number(recno));
     }
     return true;
 }

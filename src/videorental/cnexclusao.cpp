@@ -12,6 +12,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/color.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -302,10 +303,13 @@ void TCnBalcao::ExcluirClick()
     const qlonglong recno = it.fieldByName(u"Recno"_s).asInteger();
     // A line sold on the coupon is cancelled there first: the only one
     // cancels the coupon, which clears the sale.
-    if (hasFiscalPrinter() && tipo != u"D"_s && tipo != u"E"_s && printed == u"*"_s) {
+    if (hasFiscalPrinter() && !pos::isLine(tipo, pos::LineKind::Returned) && !pos::isLine(tipo, pos::LineKind::Dispatch)
+        && pos::isLine(printed, pos::LinePrint::Printed)) {
         db::Query live;
         hub_.sql().OpenQueryRetrying(live, hub_.ZivaraLocal,
-                                     u"select count(*) from itbalcao where coalesce(Imprimiu,'')<>'E' and Tipo<>'D'"_s, false);
+                                     u"select count(*) from itbalcao where "_s + pos::lineNotCancelled() + u" and "_s
+                                         + pos::lineKindIsNot(pos::LineKind::Returned),
+                                     false);
         if (live.isOpen() && !live.isEmpty() && live.field(0).asInteger() <= 1) {
             CancelaCupomAbertoClick();
             return;
@@ -322,7 +326,7 @@ void TCnBalcao::ExcluirClick()
         }
         // Cancelled on the coupon, the line stays as such.
         it.edit();
-        it.fieldByName(u"Imprimiu"_s).setAsString(u"E"_s);
+        it.fieldByName(u"Imprimiu"_s).setAsString(pos::lineCode(pos::LinePrint::Cancelled));
         it.post();
     } else {
         it.remove();

@@ -15,6 +15,7 @@
 #include "pos/api/batchentry.h"
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"
@@ -50,7 +51,8 @@ namespace videorental::internal {
 namespace {
 
 const QString kAttention = u"Atenção"_s;
-const QString kItemLines = u"select * from itbalcao where Tipo='C' or Tipo='L' or Tipo='D'"_s;
+const QString kItemLines = u"select * from itbalcao where "_s
+                            + pos::lineKindIn({pos::LineKind::Cashier, pos::LineKind::Rental, pos::LineKind::Returned});
 
 bool isGoods(const QString& kind) { return kind == u"Produto"_s || kind == u"Matéria Prima"_s; }
 
@@ -152,24 +154,24 @@ QVariant TCnBalcao::itemCellLook(int row, int role) const
     QColor text = Qt::black, back = Qt::white;
     QFont font = DbgVenda->font();
     font.setBold(true);
-    if (printed == u"*"_s) {
+    if (pos::isLine(printed, pos::LinePrint::Printed)) {
         text = Qt::blue;
         font.setItalic(true);
         font.setBold(false);
     }
-    if (printed == u"E"_s) {
+    if (pos::isLine(printed, pos::LinePrint::Cancelled)) {
         font.setBold(true);
         font.setItalic(true);
         font.setStrikeOut(true);
     }
-    if (tipo == u"D"_s) {
+    if (pos::isLine(tipo, pos::LineKind::Returned)) {
         text = Qt::black;
         const bool inTime = f("InicioServico").asDateTime() >= f("FimServico").asDateTime();
         back = inTime ? QColor(0, 255, 255) : QColor(Qt::red);
     }
     if (f("TipoProduto").asString() == u"L"_s) {
         text = Qt::black;
-        font.setItalic(printed == u"*"_s);
+        font.setItalic(pos::isLine(printed, pos::LinePrint::Printed));
         back = QColor(255, 168, 125);
     }
     if (role == Qt::ForegroundRole)
@@ -219,7 +221,7 @@ void TCnBalcao::wireItemEvents()
     });
     gridModel_->setCellRule([this](int row, int, int role) { return itemCellLook(row, role); });
     db::QueryEvents& e = cnDb_->ItBalcao.events;
-    e.afterInsert = [](db::Query& q) { q.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s); };
+    e.afterInsert = [](db::Query& q) { q.fieldByName(u"Imprimiu"_s).setAsString(pos::lineCode(pos::LinePrint::New)); };
     e.beforePost = [this](db::Query&) { ItBalcaoBeforePost(); };
     e.afterPost = [this](db::Query&) { ItBalcaoAfterPost(); };
     e.beforeDelete = [this](db::Query&) { ItBalcaoBeforeDelete(); };
@@ -769,12 +771,12 @@ void TCnBalcao::ItBalcaoBeforePost()
     }
     // A line already on the coupon is not sold a second time.
     const QString printed = f("Imprimiu").asString();
-    if (hasFiscalPrinter() && printed != u"E"_s && printed != u"T"_s && printed != u"*"_s) {
+    if (hasFiscalPrinter() && pos::waitsForPrinter(printed)) {
         if (!ImpressaoConcumitante()) {
             it.cancel();
             ui::quietAbort();
         }
-        f("Imprimiu").setAsString(u"*"_s);
+        f("Imprimiu").setAsString(pos::lineCode(pos::LinePrint::Printed));
     }
 }
 
@@ -787,7 +789,7 @@ void TCnBalcao::ItBalcaoAfterPost()
         pendingSerialRow_ = 0;
     }
     const double count = shell::ParseFloatText(TotalItens->text());
-    if (it.fieldByName(u"Imprimiu"_s).asString() == u"T"_s && PnProduto->text() != u"Devolução"_s) {
+    if (pos::isLine(it.fieldByName(u"Imprimiu"_s).asString(), pos::LinePrint::Returned) && PnProduto->text() != u"Devolução"_s) {
         TotalProdutos -= total;
         TotalItens->setText(shell::FormatGeneral(count - quantity));
         TotalDevolvido += total;
@@ -817,7 +819,7 @@ void TCnBalcao::ItBalcaoBeforeDelete()
                                       false)
         || sold.isEmpty())
         return;
-    if (it.fieldByName(u"Tipo"_s).asString() != u"D"_s) {
+    if (!pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
         // Given back once: a serial already in stock is not doubled.
         db::Query held;
         if (hub_.sql().OpenQueryRetrying(held, hub_.ZivaraRede,
@@ -894,12 +896,14 @@ void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
         // The line's own product: what the sale holds of it with the typed
         // quantity against its balance.
         if (found && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
-            && isGoods(product.field(0).asString()) && it.fieldByName(u"Tipo"_s).asString() != u"D"_s) {
+            && isGoods(product.field(0).asString())
+            && !pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
             db::Query others;
             double sum = typed;
             const QString recno = it.fieldByName(u"Recno"_s).asString();
             if (hub_.sql().OpenQueryRetrying(others, hub_.ZivaraLocal,
-                                             u"select sum(Qtde) from itbalcao where Tipo<>'D' and Codigo="_s + db::quote(code)
+                                             u"select sum(Qtde) from itbalcao where "_s
+                                                 + pos::lineKindIsNot(pos::LineKind::Returned) + u" and Codigo="_s + db::quote(code)
                                                  + u" and Recno<>"_s + db::quote(recno),
                                              false)
                 && !others.isEmpty())
@@ -949,32 +953,15 @@ void TCnBalcao::customerAccount(double& credito, double& limite)
 
 void TCnBalcao::SomaTotal()
 {
-    TotalProdutos = TotalDevolvido = TotalLocacao = 0;
-    double items = 0;
-    const bool returning = PnProduto->text() == u"Devolução"_s;
-    db::Query lines;
-    if (cnDb_ && hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
-                                              u"select Tipo,TipoProduto,Total,Qtde,Imprimiu from itbalcao"_s, false))
-        for (lines.first(); !lines.eof(); lines.next()) {
-            const QString tipo = lines.field(0).asString(), produto = lines.field(1).asString(),
-                          printed = lines.field(4).asString();
-            const double total = lines.field(2).asFloat(), quantity = lines.field(3).asFloat();
-            if (!returning) {
-                if (tipo == u"D"_s) {
-                    TotalDevolvido += total;
-                } else if (printed != u"E"_s) {
-                    items += quantity;
-                    if (produto != u"L"_s)
-                        TotalProdutos += total;
-                }
-            } else if (printed != u"E"_s) {
-                items += quantity;
-                TotalLocacao += total;
-            }
-            if (produto == u"L"_s && printed != u"E"_s)
-                TotalLocacao += total;
-        }
-    TotalItens->setText(shell::FormatGeneral(items));
+    // In the return mode every line is a title coming back.
+    const pos::RunningTotal sum =
+        cnDb_ ? pos::runningTotal(hub_, {.rentalsApart = true, .everyLineRented = PnProduto->text() == u"Devolução"_s})
+                    .value_or(pos::RunningTotal{})
+              : pos::RunningTotal{};
+    TotalProdutos = sum.goods;
+    TotalDevolvido = sum.returned;
+    TotalLocacao = sum.rented;
+    TotalItens->setText(shell::FormatGeneral(sum.quantity));
     TotalDisplay->setText(shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao,
                                                   std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
     double credito = 0, limite = 0;
@@ -1019,7 +1006,7 @@ void TCnBalcao::VerificaPromocao()
         || promo.isEmpty())
         hub_.sql().OpenQueryRetrying(promo, hub_.ZivaraRede, base + u" and DiaSemana='TODOS' order by recno"_s, false);
     bool changed = false;
-    const QString live = u" and coalesce(Imprimiu,'')<>'E'"_s;
+    const QString live = u" and "_s + pos::lineNotCancelled();
     for (promo.first(); promo.isOpen() && !promo.eof(); promo.next()) {
         const QString rented = promo.field(0).asString().trimmed().left(10), free = promo.field(1).asString().trimmed().left(10);
         const qint64 each = shell::ParseIntegerText(promo.field(2).asString());
@@ -1118,7 +1105,9 @@ void TCnBalcao::LimparDados()
     CkPagamentoDevolucao->hide();
     if (d && !mode_.isEmpty()) {
         hub_.sql().OpenQueryRetrying(d->ItBalcao, hub_.ZivaraLocal,
-                                     mode_ == u"BALCAO"_s ? u"select * from itbalcao where Tipo='B'"_s : kItemLines, false);
+                                     mode_ == u"BALCAO"_s ? u"select * from itbalcao where "_s + pos::lineKindIs(pos::LineKind::Counter)
+                                                           : kItemLines,
+                                     false);
         gridModel_->reload();
     }
     // The kind of day of the next sale.

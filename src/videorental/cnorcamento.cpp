@@ -10,6 +10,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
+#include "pos/api/salelines.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -105,7 +106,7 @@ void TCnBalcao::BtOrcamentoClick(bool fromPreview)
     // Lines cancelled on the coupon are no part of it.
     db::Query lines;
     if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
-                                      u"select * from itbalcao where coalesce(Imprimiu,'')<>'E' order by Recno"_s, false))
+                                      u"select * from itbalcao where "_s + pos::lineNotCancelled() + u" order by Recno"_s, false))
         return;
     for (lines.first(); !lines.eof(); lines.next())
         b.itens.push_back(data::rowValues(lines));

@@ -16,6 +16,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
 #include "pos/api/paymentrules.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -448,9 +449,11 @@ void TCnBalcao::ExecutarPagamentoClick()
     const bool returning = PnProduto->text() == u"Devolução"_s;
     db::Query lines(&hub_.ZivaraLocal);
     if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
-                                      (returning ? u"select * from itbalcao where Tipo='D' "_s
-                                                 : u"select * from itbalcao where (Tipo='C' or Tipo='L') "_s)
-                                          + u"and coalesce(Imprimiu,'')<>'E' order by Recno"_s,
+                                      u"select * from itbalcao where "_s
+                                          + (returning ? pos::lineKindIs(pos::LineKind::Returned)
+                                                       : u"("_s + pos::lineKindIn({pos::LineKind::Cashier, pos::LineKind::Rental}) + u")"_s)
+                                          + u" "_s
+                                          + u"and "_s + pos::lineNotCancelled() + u" order by Recno"_s,
                                       false))
         ui::quietAbort();
     for (lines.first(); !lines.eof(); lines.next())
@@ -510,9 +513,9 @@ void TCnBalcao::ExecutarPagamentoClick()
     sale.cupom = couponOpen && session ? session->state.NumeroCupom.trimmed() : QString();
     bool rentals = false, goods = false;
     for (const data::RowValues& item : sale.itens) {
-        const QString tipo = item.value(u"TIPOPRODUTO"_s).toString();
-        rentals = rentals || tipo == u"L"_s;
-        goods = goods || tipo == u"P"_s || tipo == u"M"_s || tipo == u"S"_s;
+        const QString product = item.value(u"TIPOPRODUTO"_s).toString();
+        rentals = rentals || product == pos::RentalTitle;
+        goods = goods || product == u"P"_s || product == u"M"_s || product == u"S"_s;
     }
     // Rentals paid at their return leave the coupon: without goods it is
     // cancelled, with goods their lines are.

@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/rawreceipt.h"
+#include "pos/api/salelines.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -161,8 +162,9 @@ void TCnBalcao::DescontoEspecialClick()
     for (it.first(); !it.eof(); it.next()) {
         // Rentals keep their period's price; returned and cancelled lines
         // are no sale.
-        if (it.fieldByName(u"TipoProduto"_s).asString() == u"L"_s || it.fieldByName(u"Tipo"_s).asString() == u"D"_s
-            || it.fieldByName(u"Imprimiu"_s).asString() == u"E"_s)
+        if (it.fieldByName(u"TipoProduto"_s).asString() == pos::RentalTitle
+            || pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)
+            || pos::isLine(it.fieldByName(u"Imprimiu"_s).asString(), pos::LinePrint::Cancelled))
             continue;
         db::Query p;
         if (!hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
@@ -225,7 +227,7 @@ void TCnBalcao::EnviarCaixaClick()
     }
     db::Query items;
     hub_.sql().OpenQueryRetrying(items, hub_.ZivaraLocal,
-                                 u"select * from itbalcao where coalesce(Imprimiu,'')<>'E' order by Recno"_s, false);
+                                 u"select * from itbalcao where "_s + pos::lineNotCancelled() + u" order by Recno"_s, false);
     if (!items.isOpen() || items.isEmpty()) {
         ui::ShowMessageBox(nick(u", Não existem itens para Enviar p/ o Caixa !!!"_s), u"Atenção"_s, u"OK"_s);
         return;

@@ -236,9 +236,6 @@ void TCnBalcao::SangriaClick()
     for (const char* gauge : {"RelatorioEtapa", "RelatorioProgresso"})
         PnSangria->findChild<QProgressBar*>(QString::fromLatin1(gauge))->setValue(0);
     PnCupom->hide();
-    const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
-    DataInicioSangria->setText(today);
-    DataFimSangria->setText(today);
     // The lists as they are now: the users' nicknames, and the companies
     // after an empty entry (every company).
     auto fill = [this](QComboBox* combo, const QString& sql, bool blank) {
@@ -252,13 +249,10 @@ void TCnBalcao::SangriaClick()
     };
     fill(CbOperador, u"select Apelido from senhagr order by Apelido"_s, false);
     fill(CbEmpresa, u"select Descricao from empresa order by Descricao"_s, true);
-    const int user = CbOperador->findText(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario));
-    CbOperador->setCurrentIndex(user);
-    if (user < 0)
-        CbOperador->setEditText(QString());
-    CbEmpresa->setCurrentIndex(
-        std::max(0, CbEmpresa->findText(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed())));
-    EdCaixa->setText(NumCaixa->text().trimmed());
+    pos::resetReportFields(hub_,
+                           {.start = DataInicioSangria, .end = DataFimSangria, .till = EdCaixa, .operators = CbOperador,
+                            .companies = CbEmpresa},
+                           NumCaixa->text());
     showPopUp(PnSangria, DataInicioSangria);
 }
 
@@ -282,9 +276,7 @@ pos::TillReportOptions TCnBalcao::reportOptions() const
 
 void TCnBalcao::SangriaSigaClick()
 {
-    shell::ValidateDateText(DataInicioSangria->text(), u"a data Início da Sangria do Caixa"_s, DataInicioSangria);
-    shell::ValidateDateText(DataFimSangria->text(), u"a data Fim da Sangria do Caixa"_s, DataFimSangria);
-    hub_.auditLog().WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
+    pos::checkReportDates(hub_, DataInicioSangria, DataFimSangria);
     struct Back {
         QLineEdit* entry;
         ~Back() { entry->setFocus(); }
@@ -297,14 +289,12 @@ void TCnBalcao::SangriaSigaClick()
         DetalheRecebimento();
 }
 
-namespace {
-
-// The panel's gauges moved by a running report.
-pos::ReportProgress gauges(QFrame* panel)
+pos::TillReportPanel TCnBalcao::reportPanel()
 {
-    auto* stage = panel->findChild<QProgressBar*>(u"RelatorioEtapa"_s);
-    auto* rows = panel->findChild<QProgressBar*>(u"RelatorioProgresso"_s);
-    return [stage, rows](int step, int progress, int maximum) {
+    // The panel's two progress bars.
+    auto* stage = PnSangria->findChild<QProgressBar*>(u"RelatorioEtapa"_s);
+    auto* rows = PnSangria->findChild<QProgressBar*>(u"RelatorioProgresso"_s);
+    const pos::ReportProgress gauges = [stage, rows](int step, int progress, int maximum) {
         if (step >= 0)
             stage->setValue(std::min(step, stage->maximum()));
         if (maximum >= 0)
@@ -312,55 +302,28 @@ pos::ReportProgress gauges(QFrame* panel)
         if (progress >= 0)
             rows->setValue(std::min(progress, rows->maximum()));
     };
+    return {.window = this,
+            .panel = PnSangria,
+            .options = [this] { return reportOptions(); },
+            .progress = gauges,
+            .leave = [this] { SangriaSaidaClick(); },
+            // One till and one operator exactly, of every company.
+            .rules = {.receiptsOfEveryCompany = true, .waitCursor = true}};
 }
-
-} // namespace
 
 void TCnBalcao::SangriaTelaClick(QWidget* sender)
 {
-    setCursor(Qt::WaitCursor);
-    struct Restore {
-        TCnBalcao* c;
-        ~Restore() { c->unsetCursor(); }
-    } restore{this};
     PnCupom->hide();
     if (sender != Sangria) {
         SangriaSaidaClick();
         return;
     }
-    const pos::TillReportOptions o = reportOptions();
-    const pos::TillFigures f = pos::buildMovement(hub_, o, gauges(PnSangria));
-    PnSangria->hide();
-    bool ok = false;
-    const int first = shell::cfg::text(hub_.settings, shell::cfg::PaginaInicial).trimmed().toInt(&ok);
-    const int last = shell::cfg::text(hub_.settings, shell::cfg::PaginaFinal).trimmed().toInt();
-    report::previewThenPrint(
-        this, [this, &o, &f] { return pos::movementReport(hub_, o, f); },
-        shell::cfg::text(hub_.settings, shell::cfg::DefaultImpressao) == u"NAO"_s, ok ? first : 0, last);
-    SangriaSaidaClick();
+    pos::showTillReport(hub_, reportPanel(), pos::TillReport::Movement);
 }
 
-void TCnBalcao::SangriaTotalizador()
-{
-    setCursor(Qt::WaitCursor);
-    const pos::TillReportOptions o = reportOptions();
-    pos::buildStatement(hub_, o, gauges(PnSangria));
-    PnSangria->hide();
-    unsetCursor();
-    pos::showStatement(hub_, this, o);
-    SangriaSaidaClick();
-}
+void TCnBalcao::SangriaTotalizador() { pos::showTillReport(hub_, reportPanel(), pos::TillReport::Statement); }
 
-void TCnBalcao::DetalheRecebimento()
-{
-    // One till and one operator exactly, of every company.
-    pos::TillReportOptions o = reportOptions();
-    o.company.clear();
-    const std::shared_ptr<report::BandedReport> r = pos::receiptsDetail(hub_, o, gauges(PnSangria));
-    PnSangria->hide();
-    print::PrintOrPreviewReport(this, *r, u"V"_s);
-    SangriaSaidaClick();
-}
+void TCnBalcao::DetalheRecebimento() { pos::showTillReport(hub_, reportPanel(), pos::TillReport::Receipts); }
 
 void TCnBalcao::EdicaoCaixaClick()
 {

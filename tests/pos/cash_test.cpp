@@ -5,6 +5,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "sourcedir.h"
+#include "pos/api/tillmovement.h"
 #include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
 #include "pos/utilities/tillpanels.h"
@@ -15,6 +16,7 @@
 #include "realhub.h"
 #include "shell/hub/auditlog.h"
 #include <QComboBox>
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -197,6 +199,87 @@ TEST_F(CashMovement, AWithdrawalToTheSafeRegistersOnThePrinterAndMovesTheLedger)
                                   + QStringLiteral(" Doc Entrada = ") + entryDoc);
     EXPECT_EQ(count(h().auditLog().auditTableName(), QStringLiteral("Operacao='SANGRIA'")), QStringLiteral("1"));
     EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
+}
+
+// The shop's counter and the rental take a withdrawal into the same rows;
+// where the rental differs (a withdrawal in the form "SANGRIA" goes to the
+// safe, a purpose holds no full stop) it is its trade's rule.
+TEST_F(CashMovement, TheRentalAndTheShopTakeAWithdrawalIntoTheSameRows)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    const pos::TillDay day{.till = QStringLiteral("01"), .operador = QStringLiteral("ANA"), .operatorLabel = QStringLiteral("ANA"),
+                           .day = QDate::currentDate(), .safeAccount = QStringLiteral("COFRE")};
+    const auto written = [&](const pos::TillTrade& trade, const char* value, const char* form, const char* purpose) {
+        exec(QStringLiteral("delete from caixa"));
+        exec(QStringLiteral("delete from recpag"));
+        cash(QLatin1String(form), 500);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        pos::withdrawFromTill(h(), day, {.value = QLatin1String(value), .form = QLatin1String(form),
+                                          .purpose = QLatin1String(purpose), .trade = trade},
+                              nullptr);
+        return rows(QStringLiteral("select Empresa, NumeroCaixa, DataEmissao, FormaPagamento, Valor+0, Vendedor, Cliente, "
+                                   "Operador from caixa where Cliente='Quorex' order by recno"))
+               + rows(QStringLiteral("select Empresa, Tipo, ClienteConta, ValorReal+0, FormaPagamento, CustoPrincipal, "
+                                     "TipoLancamento, Conciliado, Operador, DataPagamento from recpag order by Documento"));
+    };
+    const struct {
+        const char *value, *form, *purpose;
+        size_t shopRows, rentalRows;  // cash and ledger rows written
+    } cases[] = {
+        {"120", "DINHEIRO", "despesa", 1, 1},
+        {"200", "DINHEIRO", "sangria", 3, 3},
+        {"200", "CHEQUE", "sangria do dia", 3, 3},
+        // The trades' rules.
+        {"200", "SANGRIA", "cofre", 1, 3},
+        {"15", "DINHEIRO", "cafe.", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.purpose);
+        const QStringList shop = written({}, c.value, c.form, c.purpose);
+        const QStringList rental = written(pos::rentalTill, c.value, c.form, c.purpose);
+        EXPECT_EQ(size_t(shop.size()), c.shopRows) << qPrintable(shop.join(u'\n'));
+        EXPECT_EQ(size_t(rental.size()), c.rentalRows) << qPrintable(rental.join(u'\n'));
+        if (c.shopRows == c.rentalRows) {
+            EXPECT_EQ(shop, rental);
+        }
+    }
+}
+
+// The mark is kept before the printer hears of a movement: where it cannot
+// be written, neither the printer nor the cash book is touched, and the
+// cashier is told what to check.
+TEST_F(CashMovement, AMovementWhoseMarkCannotBeKeptLeavesThePrinterAlone)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 300);
+    const QString markPath = hub->folder().file(QStringLiteral("txt/caixapendente.txt"));
+    // A folder where the mark's file goes: the counter's start left a cleared mark there.
+    QFile::remove(markPath);
+    QFile::remove(markPath + QStringLiteral(".b"));
+    ASSERT_TRUE(QDir().mkpath(markPath));
+    const QString paper = journal();
+    for (const bool withdrawal : {true, false}) {
+        SCOPED_TRACE(withdrawal ? "withdrawal" : "entry");
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        if (withdrawal)
+            withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+        else
+            receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
+        const QString movement = withdrawal ? QStringLiteral("Retirada") : QStringLiteral("Entrada");
+        EXPECT_EQ(texts().value(1), QStringLiteral("ANA, não foi possível gravar a marca da ") + movement + QStringLiteral(" em [")
+                                        + markPath
+                                        + QStringLiteral("]; nada foi registrado na impressora nem no Caixa. Verifique o "
+                                                         "espaço e a permissão da pasta do programa e faça a ")
+                                        + movement + QStringLiteral(" de novo !!!"));
+        EXPECT_TRUE(cashRows().isEmpty());
+        EXPECT_EQ(journal(), paper);
+        EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
+    }
+    ASSERT_TRUE(QDir(markPath).removeRecursively());
 }
 
 // Each printer's way with a withdrawal: the model that registers none asks

@@ -963,6 +963,11 @@ TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
     typeAndLeave(s->EdRepique, u"13"_s);
     EXPECT_EQ(value(u"select round(total,2) from vendadet where codigo='REPIQUE'"_s), u"13"_s);
     EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 0,00"_s);
+    // The payment given up drops the tip typed for it, and no other line.
+    const QString lines = value(u"select count(*) from vendadet"_s);
+    s->SaidaFormaClick(false);
+    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='REPIQUE'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s).toInt(), lines.toInt() - 1);
 }
 
 // The terminals' road with the bar printer missing: named once, the kitchen's

@@ -14,6 +14,7 @@
 // document column, a kind code followed by "-" or "%", and a `tipo` whose
 // quotes are opened by hand around a code the source puts in ("tipo='" + c),
 // whatever the table: a filter built apart names none.
+#include "literals.h"
 #include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <cctype>
@@ -69,90 +70,8 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
     {{"src/restaurant/tablepayment.cpp", "CC"}, "the denomination of a caixapaf row"},
 };
 
-struct Literal {
-    int line;
-    std::string text;
-    size_t start = 0, end = 0;   // the source's offsets of its opening and past its closing quote
-};
-
-bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// The word that ends just before `at` (a literal's prefix, a number).
-std::string wordBefore(const std::string& s, size_t at)
-{
-    size_t start = at;
-    while (start > 0 && identifierChar(s[start - 1]))
-        --start;
-    return s.substr(start, at - start);
-}
-
-// The string literals of a source, raw ones included; comments, character
-// literals and digit separators are skipped.
-std::vector<Literal> stringLiterals(const std::string& s)
-{
-    std::vector<Literal> found;
-    int line = 1;
-    size_t i = 0;
-    const size_t n = s.size();
-    auto skipQuoted = [&](char quote, std::string* text) {
-        for (++i; i < n && s[i] != quote; ++i) {
-            if (s[i] == '\\' && i + 1 < n) {
-                if (text)
-                    text->push_back(s[i]);
-                ++i;
-            }
-            if (s[i] == '\n')
-                ++line;
-            if (text)
-                text->push_back(s[i]);
-        }
-        ++i;
-    };
-    while (i < n) {
-        const char c = s[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
-            while (i < n && s[i] != '\n')
-                ++i;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            const size_t end = s.find("*/", i + 2);
-            const size_t stop = end == std::string::npos ? n : end + 2;
-            for (; i < stop; ++i)
-                if (s[i] == '\n')
-                    ++line;
-        } else if (c == '\'') {
-            const std::string word = wordBefore(s, i);
-            const bool separator = !word.empty() && std::isdigit(static_cast<unsigned char>(word.front()));
-            if (separator)
-                ++i;
-            else
-                skipQuoted('\'', nullptr);
-        } else if (c == '"') {
-            const std::string prefix = wordBefore(s, i);
-            const int at = line;
-            const size_t start = i;
-            std::string text;
-            if (!prefix.empty() && prefix.back() == 'R') {
-                const size_t open = s.find('(', i);
-                const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
-                const size_t end = s.find(close, open);
-                const size_t stop = end == std::string::npos ? n : end;
-                text = s.substr(open + 1, stop - open - 1);
-                for (; i < stop + close.size() && i < n; ++i)
-                    if (s[i] == '\n')
-                        ++line;
-            } else {
-                skipQuoted('"', &text);
-            }
-            found.push_back({at, text, start, i});
-        } else {
-            ++i;
-        }
-    }
-    return found;
-}
+using structure::Literal;
+using structure::stringLiterals;
 
 TEST(Kinds, TheLexerFindsWholeLiteralsOnly)
 {
@@ -349,6 +268,115 @@ TEST(Kinds, KindsInsideSqlAreAskedOfTheDataArea)
     for (const auto& [key, reason] : sqlExceptions)
         EXPECT_TRUE(excused.count(key)) << key.first << " no longer spells " << speltName(key.second) << " (" << reason
                                         << "): drop it from the list";
+}
+
+} // namespace
+
+// ------------------------------------------------ the sale in progress's lines
+
+namespace {
+
+// The line kinds and print states of the sale in progress (`itbalcao.Tipo`,
+// `Imprimiu`) are named in one header, src/pos/api/salelines.h: a file that
+// works on those lines writes `pos::LineKind::Returned`,
+// `pos::LinePrint::Cancelled`, `pos::isLine(...)` or `pos::lineKindIs(...)`.
+// Found in a file that names the table: a kind's code compared or set
+// beside a `Tipo` in a statement (`f("Tipo") == u"D"_s`, `tipo != u"E"_s`,
+// `set("TIPO", u"C"_s)`), a print state's beside an `Imprimiu` or a `printed`
+// (`printed == u"*"_s`), and either compared inside an SQL text ("Tipo='B'",
+// "tipo<>'D'", "Tipo in ('C','D')", "imprimiu<>'E'").
+const std::string lineKindsHeader = "src/pos/api/salelines.h";
+
+std::vector<int> lineKindsSpelt(const std::string& source)
+{
+    static const std::regex table(R"(itbalcao)", std::regex::icase);
+    static const std::regex code(R"([BCDEL])");
+    static const std::regex tipoWord(R"((^|[^A-Za-z0-9_])tipo($|[^A-Za-z0-9_]))", std::regex::icase);
+    static const std::regex inSql(R"(\btipo\s*(=|<>|!=)\s*'[BCDEL]'|\btipo\s+(not\s+)?in\s*\(\s*'[BCDEL]')"
+                                  R"(|\bimprimiu\s*(=|<>|!=)\s*'[NTE*]'|\bimprimiu\s+(not\s+)?in\s*\(\s*'[NTE*]')"
+                                  R"(|\bimprimiu\s*,\s*''\s*\)\s*(=|<>|!=)\s*'[NTE*]')",
+                                  std::regex::icase);
+    static const std::regex printCode(R"([NTE*])");
+    static const std::regex printWord(R"((^|[^A-Za-z0-9_])(imprimiu|printed)($|[^A-Za-z0-9_]))", std::regex::icase);
+    std::vector<int> found;
+    if (!std::regex_search(source, table))
+        return found;
+    for (const Literal& l : stringLiterals(source)) {
+        if (std::regex_search(l.text, inSql)) {
+            found.push_back(l.line);
+            continue;
+        }
+        const bool kind = std::regex_match(l.text, code), print = std::regex_match(l.text, printCode);
+        if (!kind && !print)
+            continue;
+        // The statement up to the code: from the last ';', '{' or '}' before it.
+        const size_t boundary = source.find_last_of(";{}", l.start);
+        const size_t begin = boundary == std::string::npos ? 0 : boundary + 1;
+        const std::string statement = source.substr(begin, l.start - begin);
+        if ((kind && std::regex_search(statement, tipoWord)) || (print && std::regex_search(statement, printWord)))
+            found.push_back(l.line);
+    }
+    return found;
+}
+
+TEST(Kinds, TheLineKindRuleFindsCodesBesideATipo)
+{
+    const std::string table = "q.open(\"select * from itbalcao\");\n";
+    const struct {
+        std::string source;
+        size_t found;
+    } cases[] = {
+        {table + "if (f(\"Tipo\") == u\"D\"_s) x();", 1},
+        {table + "if (tipo != u\"E\"_s && printed == u\"*\"_s) x();", 2},
+        {table + "set(it, \"TIPO\", u\"C\"_s);", 1},
+        {table + "it.fieldByName(u\"Tipo\"_s).setAsString(u\"B\"_s);", 1},
+        {table + "openItems(u\"Tipo='C' or Tipo='D'\"_s);", 1},
+        {table + "q = \"select sum(total) from itbalcao where tipo<>'D'\";", 1},
+        {table + "q = \"where Tipo in ('C','L')\";", 1},
+        // The named codes, another column, another letter, no tipo at hand.
+        {table + "if (pos::isLine(f(\"Tipo\"), pos::LineKind::Returned)) x();", 0},
+        {table + "if (f(\"TipoProduto\") == u\"L\"_s) x();", 0},
+        {table + "row[u\"Tipo\"_s] = returned ? u\"X\"_s : u\"1\"_s;", 0},
+        {table + "if (tipo == u\"D\"_s) {}\n set(\"Imprimiu\", u\"E\"_s);", 2},
+        {table + "if (printed != u\"*\"_s && f(\"IMPRIMIU\") == u\"T\"_s) x();", 2},
+        {table + "q = \"update itbalcao set imprimiu='E' where recno=\" + r;", 1},
+        {table + "q = \" and coalesce(Imprimiu,'')<>'E'\";", 1},
+        {table + "if (pos::isLine(printed, pos::LinePrint::Cancelled)) x();", 0},
+        {table + "q = \"select * from recpag where Tipo='1'\";", 0},
+        // A file that never names the table is another table's business.
+        {"if (f(\"Tipo\") == u\"D\"_s) x();", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lineKindsSpelt(c.source).size(), c.found) << c.source;
+}
+
+// Files that name the table and spell a one-letter code beside a `Tipo` that
+// is no line kind, with the reason.
+const std::map<std::string, std::string> lineKindExceptions = {
+};
+
+TEST(Kinds, LineKindsOfTheSaleAreNamedInOneHeader)
+{
+    std::set<std::string> excused;
+    size_t files = 0;
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp() || file.name == lineKindsHeader)
+            continue;
+        ++files;
+        for (int line : lineKindsSpelt(file.text)) {
+            if (lineKindExceptions.count(file.name)) {
+                excused.insert(file.name);
+                continue;
+            }
+            ADD_FAILURE() << file.name << ":" << line
+                          << " spells a line kind of the sale in progress; write pos::LineKind::... with pos::isLine, "
+                             "pos::lineKindIs or pos::lineKindIn (pos/api/salelines.h)";
+        }
+    }
+    ASSERT_GT(files, 100u) << "the sources under src/ were not read";
+    for (const auto& [name, reason] : lineKindExceptions)
+        EXPECT_TRUE(excused.count(name)) << name << " no longer spells a code beside a Tipo (" << reason
+                                         << "): drop it from the list";
 }
 
 } // namespace

@@ -27,12 +27,24 @@ struct TillDay {
     QString safeAccount;            // the account a withdrawal to the safe enters
 };
 
+// What a trade's counter does its own way with a movement; the shop's
+// counter and the restaurant take the defaults.
+struct TillTrade {
+    QString forbidden = QStringLiteral("'");  // characters the purpose may not hold
+    // A withdrawal goes to the safe (its ledger pair) when its form, not
+    // only its purpose, names "SANGRIA".
+    bool safeByForm = false;
+};
+// The rental counter: a purpose holds no full stop either, and a withdrawal
+// in the form "SANGRIA" goes to the safe.
+inline const TillTrade rentalTill{.forbidden = QStringLiteral("'."), .safeByForm = true};
+
 // What the cashier typed.
 struct TillMovement {
     QString value;    // the amount as typed
     QString form;     // the payment form
     QString purpose;  // the purpose, upper case
-    QString forbidden = QStringLiteral("'");  // characters the purpose may not hold
+    TillTrade trade;
     // Entry only: the day's opening balance; `declined` when the cashier
     // chose not to type it (a row of nothing, no printer, no question).
     bool opening = false;
@@ -41,9 +53,6 @@ struct TillMovement {
     bool ask = true;
     // The printer registers the movement.
     bool onPrinter = true;
-    // A withdrawal goes to the safe (its ledger pair) when its form, not
-    // only its purpose, names "SANGRIA".
-    bool safeByForm = false;
 };
 
 // Where the screen takes the cashier afterwards.

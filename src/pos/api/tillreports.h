@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace report {
@@ -85,5 +87,49 @@ std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, con
 // management report once the cashier says so.
 QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, const QString& till);
 void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text);
+
+// ------------------------------------------------------------ the options panel
+//
+// Every counter's panel of these reports runs them the same way: Enter
+// checks the dates and audits the run, then the chosen report reads the
+// panel's options, is built with its gauges, the panel hides, the report is
+// shown and the counter leaves the panels. A counter gives its panel as this
+// value; where it differs, the difference is a rule.
+
+enum class TillReport { Movement, Statement, Receipts };
+
+struct TillReportRules {
+    // The receipts detail of one till and one operator of every company,
+    // whatever company the panel names (the rental counter).
+    bool receiptsOfEveryCompany = false;
+    // The wait cursor on the counter's window while a report is built.
+    bool waitCursor = false;
+};
+
+struct TillReportPanel {
+    QWidget* window = nullptr;  // the counter's window, the reports' parent
+    QWidget* panel = nullptr;   // the options panel
+    std::function<TillReportOptions()> options;
+    ReportProgress progress;
+    std::function<void()> leave;  // the report panels hidden and the entry focused
+    TillReportRules rules;
+};
+
+// The panel's fields set for a new run: today's period, the user, the
+// default company (none listed: the blank entry, every company), the
+// counter's till.
+struct TillReportFields {
+    QLineEdit *start = nullptr, *end = nullptr, *till = nullptr;
+    QComboBox *operators = nullptr, *companies = nullptr;
+};
+void resetReportFields(shell::HubContext& hub, const TillReportFields& fields, const QString& tillNumber);
+
+// Enter on the panel: the period's dates checked (a wrong one refused with
+// its field focused; `timed`: the fields hold a moment, its date checked)
+// and the run audited.
+void checkReportDates(shell::HubContext& hub, QLineEdit* start, QLineEdit* end, bool timed = false);
+// One report of the panel, shown, and the panel left. A movement report of
+// no payment form chosen (outside the dispatch) shows nothing.
+void showTillReport(shell::HubContext& hub, const TillReportPanel& panel, TillReport report);
 
 } // namespace pos

@@ -3,8 +3,12 @@
 // orders. Every pulled item goes through the counter's item posting, so a
 // fiscal cashier prints it as it comes.
 #include "pos/capture/capturar.h"
+#include "pos/api/salelines.h"
 #include "pos/payment/pagamento.h"
 #include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "data/record.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -710,13 +714,13 @@ void TCapturar::CapturarBalcaoSigaClick()
             set(it, "classificacaofiscal", fieldText(items, "classificacaofiscal"));
             setF(it, "QTDE", fieldNumber(items, "QTDE"));
             set(it, "SITTRIB", fieldText(items, "SITTRIB"));
-            set(it, "TIPO", u"C"_s);
+            set(it, "TIPO", lineCode(LineKind::Cashier));
             setF(it, "DESCONTO", cut2(fieldNumber(items, "DESCONTO")));
             for (const char* n : {"ACRESCIMO", "COMISSAO", "VLCOMISSAO"})
                 setF(it, n, fieldNumber(items, n));
             for (const char* n : {"VENDEDOR", "NUMERO", "EMPRESABAIXA", "TIPOPRODUTO", "FORMAPAGAMENTO", "EMPRESA"})
                 set(it, n, fieldText(items, n));
-            set(it, "IMPRIMIU", u"N"_s);
+            set(it, "IMPRIMIU", lineCode(LinePrint::New));
             setF(it, "TOTAL", fieldNumber(items, "TOTAL"));
         });
         pauseForPrinter(1000);
@@ -748,7 +752,7 @@ void TCapturar::CapturarBalcaoSigaClick()
 
     hub.sql().ExecNetworkSql(u"delete from transito where recno="_s + db::quote(recno));
     hub.sql().ExecNetworkSql(u"delete from ittrans where numero="_s + db::quote(number));
-    reopenItems(u"Tipo='C' or Tipo='D'"_s);
+    reopenItems(lineKindIn({LineKind::Cashier, LineKind::Returned}));
     counter_.refreshSaleGrid();
     counter_.recountTotals();
     accept();
@@ -791,9 +795,9 @@ void TCapturar::CapturarOrcamentoSigaClick()
     cf.post();
     const QString mode = counter_.modeTitle();
     if (mode.startsWith(u'B'))
-        reopenItems(u"Tipo='B'"_s);
+        reopenItems(lineKindIs(LineKind::Counter));
     else if (mode.startsWith(u'C'))
-        reopenItems(u"Tipo='C'"_s);
+        reopenItems(lineKindIs(LineKind::Cashier));
 
     const CounterSettings& c = counter_.settings();
     const bool cashier = mode.toUpper() == u"CAIXA"_s;
@@ -859,7 +863,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
                 setF(it, "QTDE", quantity);
                 set(it, "TIPO", mode.left(1));
                 set(it, "TIPOPRODUTO", letter);
-                set(it, "IMPRIMIU", u"N"_s);
+                set(it, "IMPRIMIU", lineCode(LinePrint::New));
                 setF(it, "TOTAL", total);
             });
         pauseForPrinter(firstRead ? 4000 : 1000);
@@ -892,11 +896,31 @@ void TCapturar::CapturarOrcamentoSigaClick()
         hub.sql().ExecNetworkSql(deleteHeader);
     }
     vx.close();
-    reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
+    reopenItems(lineKindIn({LineKind::Cashier, LineKind::Counter, LineKind::Returned}));
     counter_.refreshSaleGrid();
     counter_.recountTotals();
     accept();
 }
+
+namespace {
+
+// A service order pulled into the sale is marked as gone to the coupon: a
+// change of its header, posted by the order's kind.
+void markOrderTaken(shell::HubContext& hub, const db::Query& order)
+{
+    const QString number = fieldText(order, "NUMERO");
+    const data::DocumentKind* found = data::documentKindOfNumber(number);
+    const data::DocumentKind& kind = found ? *found : data::documentKind(data::MovementKind::OS);
+    data::DocumentRecord r;
+    r.kind = kind.code.toString();
+    r.numero = number;
+    r.empresa = fieldText(order, "EMPRESA");
+    r.headerRecno = fieldText(order, "recno");
+    r.header = {{u"CupomFiscal"_s, u"OK"_s}};
+    data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"CAPTURA OS"_s, .subject = number});
+}
+
+} // namespace
 
 void TCapturar::CapturarOrdemServicoClick()
 {
@@ -944,7 +968,7 @@ void TCapturar::CapturarOrdemServicoClick()
         set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
         cf.post();
         if (mode.startsWith(u'C'))
-            reopenItems(u"Tipo='C'"_s);
+            reopenItems(lineKindIs(LineKind::Cashier));
         for (items.first(); !items.eof(); items.next()) {
             QString letter = u"P"_s;
             const ProductCheck p = product(hub, fieldText(items, "CODIGO"), fieldText(items, "EMPRESA"));
@@ -969,18 +993,18 @@ void TCapturar::CapturarOrdemServicoClick()
                     setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VLACRESCIMO")));
                     set(it, "TIPO", mode.left(1));
                     set(it, "TIPOPRODUTO", letter);
-                    set(it, "IMPRIMIU", u"N"_s);
+                    set(it, "IMPRIMIU", lineCode(LinePrint::New));
                     setF(it, "TOTAL", fieldNumber(items, "TOTAL") * fieldNumber(items, "QTDE"));
                 });
             if (fiscalPrinter)
                 pauseForPrinter(firstRead ? 4000 : 1000);
             firstRead = false;
         }
-        hub.sql().ExecNetworkSql(u"update os set CupomFiscal='OK' where recno="_s + db::quote(fieldText(vx, "recno")));
+        markOrderTaken(hub, vx);
         pulled.append({company, fieldText(vx, "CLIENTE"), number, fieldText(vx, "NF").trimmed()});
     }
     setServiceOrderMark(counter_, u"Capturando OS"_s);
-    reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
+    reopenItems(lineKindIn({LineKind::Cashier, LineKind::Counter, LineKind::Returned}));
     counter_.refreshSaleGrid();
     counter_.recountTotals();
 

@@ -339,6 +339,17 @@ bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObjec
     });
 }
 
+// The mark could not be kept: the printer is not asked, so that a kill
+// after it registers the movement cannot lose its row.
+void markRefused(shell::HubContext& hub, const QString& movement)
+{
+    ui::ShowMessageBox(nick(hub, u", não foi possível gravar a marca da "_s + movement + u" em ["_s + markPath(hub)
+                                     + u"]; nada foi registrado na impressora nem no Caixa. Verifique o espaço e a permissão "
+                                       u"da pasta do programa e faça a "_s
+                                     + movement + u" de novo !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+}
+
 } // namespace
 
 QString tillFormOf(const QString& formaPagamento, const QString& vendedor)
@@ -516,7 +527,7 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
     QString value = shell::FormatNumberText(amount, places);
     amount = shell::ParseFloatText(value);
     const QString purpose = m.purpose.trimmed().toUpper();
-    if (shell::RejectForbiddenChars(purpose, m.forbidden))
+    if (shell::RejectForbiddenChars(purpose, m.trade.forbidden))
         return {.focus = TillFocus::Purpose, .value = value};
     const QString form = m.form.trimmed();
     if (form.isEmpty())
@@ -555,7 +566,7 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
     }
 
     // The rows: the numbers of a withdrawal to the safe drawn before the write.
-    const bool toSafe = purpose.contains(u"SANGRIA"_s) || (m.safeByForm && form.contains(u"SANGRIA"_s));
+    const bool toSafe = purpose.contains(u"SANGRIA"_s) || (m.trade.safeByForm && form.contains(u"SANGRIA"_s));
     QString exitNumber, entryNumber;
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     if (toSafe) {
@@ -604,8 +615,13 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
     }
     const QJsonObject record = movementRecord(row, ledger);
     const data::PendingMark mark(markPath(hub));
-    mark.write(record, u"printer"_s);
-    if (asked && m.onPrinter && fiscalWithdrawal(hub, value, form, purpose) == Step::Stop) {
+    const bool onPrinter = asked && m.onPrinter;
+    if (!mark.write(record, u"printer"_s) && onPrinter) {
+        markRefused(hub, u"Retirada"_s);
+        hidePanel(panel);
+        return {.focus = TillFocus::Entry, .value = value};
+    }
+    if (onPrinter && fiscalWithdrawal(hub, value, form, purpose) == Step::Stop) {
         mark.remove();
         return {.focus = TillFocus::Entry, .value = value};
     }
@@ -644,7 +660,7 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
     const QString purpose = m.purpose.trimmed().toUpper();
     const QString form = m.form.trimmed();
     if (!m.declined) {
-        if (shell::RejectForbiddenChars(purpose, m.forbidden))
+        if (shell::RejectForbiddenChars(purpose, m.trade.forbidden))
             return {.focus = TillFocus::Purpose, .value = value};
         if (form.isEmpty())
             return refuse(hub, u", você deve especificar qual a forma do Recebimento."_s, TillFocus::Form, value);
@@ -677,12 +693,17 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
                               {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
     const QJsonObject record = movementRecord(row, {});
     const data::PendingMark mark(markPath(hub));
-    mark.write(record, u"printer"_s);
     // The printer first: a supply it refused leaves no row, and the cashier
     // tries again without counting the money twice.
     // The opening the cashier declined is a row of nothing: no printer hears
     // of it.
-    if (!declined && m.onPrinter && fiscalSupply(hub, amount, value, form, purpose) == Step::Stop) {
+    const bool onPrinter = !declined && m.onPrinter;
+    if (!mark.write(record, u"printer"_s) && onPrinter) {
+        markRefused(hub, u"Entrada"_s);
+        hidePanel(panel);
+        return {.focus = TillFocus::Entry, .value = value};
+    }
+    if (onPrinter && fiscalSupply(hub, amount, value, form, purpose) == Step::Stop) {
         mark.remove();
         return {.focus = TillFocus::Entry, .value = value};
     }

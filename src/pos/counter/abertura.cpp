@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
 #include "pos/cash/cash.h"
 #include "pos/api/tilltools.h"
@@ -287,7 +288,7 @@ void TBalcao::showMode(const QString& modeCode)
 void TBalcao::openCounterMode()
 {
     showMode(u"BALCAO"_s);
-    openItems(u"Tipo='B'"_s);
+    openItems(lineKindIs(LineKind::Counter));
     for (const QString& name : {u"PreviaForma2"_s, u"PreviaForma3"_s, u"PreviaForma4"_s})
         fillFormCombo(name);
 }
@@ -307,7 +308,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
                         u"Tributação Incorreta"_s);
     }
     showMode(u"CAIXA"_s);
-    openItems(u"Tipo='C' or Tipo='D'"_s);
+    openItems(lineKindIn({LineKind::Cashier, LineKind::Returned}));
     if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()) {
         d.CfBalcao.edit();
         for (int i = 1; i <= 6; ++i)
@@ -358,7 +359,7 @@ void TBalcao::openDispatchMode()
 {
     TCaixaDb& d = *caixaDb_;
     showMode(u"EXPEDICAO"_s);
-    openItems(u"Tipo='E'"_s);
+    openItems(lineKindIs(LineKind::Dispatch));
     Check->setVisible(!d.ItBalcao.isEmpty());
     if (TillTools* tools = tillTools(*this))
         tools->showDispatchTexts();

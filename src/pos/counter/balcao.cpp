@@ -1,5 +1,6 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/counter/balcao.h"
+#include "pos/api/salelines.h"
 #include "pos/common/counterhelpers.h"
 #include "platform/ui/form.h"
 #include "tef/tef_api.h"
@@ -609,7 +610,8 @@ TBalcao::~TBalcao()
         bool couponOpen = CupomAberto;
         if (!couponOpen) {
             db::Query printed(&hub_.ZivaraLocal);
-            couponOpen = printed.open(u"select recno from itbalcao where imprimiu='*' and (tipo='C' or tipo='D') limit 1"_s)
+            couponOpen = printed.open(u"select recno from itbalcao where "_s + linePrintIs(LinePrint::Printed) + u" and ("_s
+                                      + lineKindIn({LineKind::Cashier, LineKind::Returned}) + u") limit 1"_s)
                          && !printed.isEmpty();
         }
         if (!couponOpen)

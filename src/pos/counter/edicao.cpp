@@ -7,6 +7,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/linerules.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
 #include "shell/hub/context.h"
@@ -325,7 +326,7 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
     it.fieldByName(u"TOTAL"_s).setAsFloat(price);
     it.fieldByName(u"SITTRIB"_s).setAsString(field_("TRIBUTARIA").asString());
     it.fieldByName(u"UNIDADE"_s).setAsString(field_("UNIDADE").asString());
-    it.fieldByName(u"TIPO"_s).setAsString(u"C"_s);
+    it.fieldByName(u"TIPO"_s).setAsString(lineCode(LineKind::Cashier));
     it.fieldByName(u"COMISSAO"_s).setAsFloat(0);
     it.fieldByName(u"VLCOMISSAO"_s).setAsFloat(0);
     it.fieldByName(u"VENDEDOR"_s).setAsString(NomeVendedor->text().trimmed());

@@ -2,6 +2,7 @@
 // the sale in progress, after the checks of the product, the printer and
 // the stock.
 #include "fiscal/fiscal_api.h"
+#include "pos/api/salelines.h"
 #include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -707,10 +708,10 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
             if (hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal,
                                              u"select tipo from itbalcao where recno="_s + db::quote(QString::number(recno)),
                                              false)
-                && !row.isEmpty() && row.field(0).asString() == u"D"_s)
+                && !row.isEmpty() && isLine(row.field(0).asString(), LineKind::Returned))
                 return true;
         } else if (it.isOpen() && it.state() == db::DatasetState::Insert
-                   && it.fieldByName(u"TIPO"_s).asString() == u"D"_s) {
+                   && isLine(it.fieldByName(u"TIPO"_s).asString(), LineKind::Returned)) {
             return true;
         }
     }
@@ -728,8 +729,10 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     {
         db::Query items(&hub_.ZivaraLocal);
         const QString other = recno != 0 ? u" and recno<>"_s + db::quote(QString::number(recno)) : QString();
-        if (!items.open(u"select sum(case when imprimiu<>'E' and tipo<>'D'"_s + other
-                        + u" then qtde else 0 end),sum(case when tipo='D' then qtde else 0 end) from itbalcao where Codigo="_s
+        if (!items.open(u"select sum(case when "_s + linePrintIsNot(LinePrint::Cancelled) + u" and "_s
+                        + lineKindIsNot(LineKind::Returned) + other
+                        + u" then qtde else 0 end),sum(case when "_s + lineKindIs(LineKind::Returned)
+                        + u" then qtde else 0 end) from itbalcao where Codigo="_s
                         + db::quote(codigo)))
             throw db::Error(items.lastErrorText().toStdString());
         if (!items.isEmpty()) {

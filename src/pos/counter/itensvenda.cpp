@@ -11,6 +11,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
 #include "pos/api/linerules.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -57,25 +58,25 @@ CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QSt
         look.back = Qt::white;
         look.bold = look.italic = look.strikeOut = true;
     };
-    if (imprimiu == u"E"_s)
+    if (isLine(imprimiu, LinePrint::Cancelled))
         struckOut();
     if (checado == u"OK"_s) {
         look.text = Qt::white;
         look.back = QColor(0, 128, 0);
     }
-    if (imprimiu != u"*"_s && tipoProduto == u"S"_s) {
+    if (!isLine(imprimiu, LinePrint::Printed) && tipoProduto == u"S"_s) {
         look.text = Qt::white;
         look.back = QColor(138, 138, 255);
-    } else if (imprimiu == u"*"_s) {
+    } else if (isLine(imprimiu, LinePrint::Printed)) {
         look.text = Qt::blue;
         look.back = Qt::white;
         look.bold = false;
         look.italic = true;
         look.strikeOut = false;
     }
-    if (imprimiu == u"E"_s)
+    if (isLine(imprimiu, LinePrint::Cancelled))
         struckOut();
-    if (tipo == u"D"_s) {
+    if (isLine(tipo, LineKind::Returned)) {
         look.text = Qt::black;
         look.back = QColor(0, 255, 255);
     }
@@ -149,7 +150,7 @@ void TBalcao::editCell(int row, const QString& fieldName, const QString& text)
     }
 }
 
-void TBalcao::ItBalcaoAfterInsert() { caixaDb_->ItBalcao.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s); }
+void TBalcao::ItBalcaoAfterInsert() { caixaDb_->ItBalcao.fieldByName(u"Imprimiu"_s).setAsString(lineCode(LinePrint::New)); }
 
 void TBalcao::ItBalcaoBeforePost()
 {
@@ -233,7 +234,7 @@ void TBalcao::ItBalcaoBeforePost()
         // Only an item that never reached the printer is printed: a row on
         // the coupon ("*"), cancelled there ("E") or returned ("T") is not.
         const QString printed = f("Imprimiu").asString();
-        if (printed != u"E"_s && printed != u"T"_s && printed != u"*"_s && TipoAtendimento->text() != u"Balcão"_s) {
+        if (waitsForPrinter(printed) && TipoAtendimento->text() != u"Balcão"_s) {
             if (f("Total").asFloat() == 0)
                 refuse(zeroTotal, u"Alerta"_s);
             if (!ImpressaoConcumitante()) {
@@ -242,7 +243,7 @@ void TBalcao::ItBalcaoBeforePost()
                                    u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
                 ui::quietAbort();
             }
-            f("Imprimiu").setAsString(u"*"_s);
+            f("Imprimiu").setAsString(lineCode(LinePrint::Printed));
             if (shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s) {
                 f("numero_item").setAsString(ultimoItemVendido().isEmpty() ? PosicaoReferente(0, 3) : ultimoItemVendido());
                 ultimoItemVendido().clear();
@@ -267,7 +268,7 @@ void TBalcao::ItBalcaoAfterPost()
         bool whole = false;
         const qint64 count = TotalItens->text().trimmed().toLongLong(&whole);
         const double items = whole ? double(count) : 0;
-        if (f("Imprimiu").asString() == u"T"_s) {
+        if (isLine(f("Imprimiu").asString(), LinePrint::Returned)) {
             SaleRunningTotal -= total;
             TotalItens->setText(shell::FormatGeneral(items - quantity));
             ExchangeRunningTotal += total;
@@ -481,7 +482,8 @@ QString TBalcao::PosicaoReferente(int recno, int largura)
     const QString upTo = recno != 0 ? u" and recno<="_s + db::quote(QString::number(recno)) : QString();
     qint64 count = 0;
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                     u"select count(*) from itbalcao where (imprimiu='*' or imprimiu='E')"_s + upTo, false)
+                                     u"select count(*) from itbalcao where ("_s + linePrintIs(LinePrint::Printed) + u" or "_s
+                                         + linePrintIs(LinePrint::Cancelled) + u")"_s + upTo, false)
         && !q.isEmpty())
         count = q.field(0).asInteger();
     // recno 0: the row being printed now, after those already on the coupon.

@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -142,27 +143,14 @@ void TBalcao::SomaTotal()
 {
     if (TipoAtendimento->text() == u"Expedição"_s)
         return;
-    SaleRunningTotal = 0;
-    ExchangeRunningTotal = 0;
-    DescontoItens = 0;
-    double quantity = 0;
-    db::Query q;
-    // The items sold (not returned, not excluded) and the goods returned in
-    // exchange, in one read.
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                     u"select sum(case when tipo<>'D' and imprimiu<>'E' then qtde end) as qtde,"
-                                     u"sum(case when tipo<>'D' and imprimiu<>'E' then total end) as total,"
-                                     u"sum(case when tipo<>'D' and imprimiu<>'E' then vldesconto*qtde end) as vldesconto,"
-                                     u"sum(case when tipo='D' then total end) as troca from itbalcao"_s,
-                                     false)
-        && !q.isEmpty()) {
-        quantity = q.field(0).asFloat();
-        SaleRunningTotal = q.field(1).asFloat();
-        DescontoItens = q.field(2).asFloat();
-        ExchangeRunningTotal = q.field(3).asFloat();
-    }
+    // The goods sold (not returned, not cancelled) and the goods returned in
+    // exchange; the shop's lines always carry their kind and print state.
+    const RunningTotal sum = runningTotal(hub_, {.blankCounts = false}).value_or(RunningTotal{});
+    SaleRunningTotal = sum.goods;
+    DescontoItens = sum.discount;
+    ExchangeRunningTotal = sum.returned;
     // Each label written once: every text set lays the label out again.
-    TotalItens->setText(shell::FormatGeneral(quantity));
+    TotalItens->setText(shell::FormatGeneral(sum.quantity));
     const double base = DescontoItens + SaleRunningTotal;
     if (base != 0) {
         const QString percent = shell::FormatNumberText(DescontoItens * 100 / base, 2);
@@ -188,7 +176,9 @@ void TBalcao::CancelaCupomAbertoClick()
     bool hasItems = false;
     if (caixaDb_) {
         db::Query q(&hub_.ZivaraLocal);
-        hasItems = q.open(u"select recno from itbalcao where Tipo='C' or Tipo='D' limit 1"_s) && !q.isEmpty();
+        hasItems = q.open(u"select recno from itbalcao where "_s + lineKindIn({LineKind::Cashier, LineKind::Returned})
+                          + u" limit 1"_s)
+                   && !q.isEmpty();
     }
     if (!hasItems) {
         const QString answer = ui::ShowMessageBox(

@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -347,7 +348,7 @@ void ExcluirClick(CounterContext& counter)
     const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     // 5. Only a row that reached the printer is cancelled on it, and only
     // once; a row of the only item cancels the whole coupon.
-    if (tipo != u"D"_s && tipo != u"E"_s && mode == u"Caixa"_s && fiscalPrinter) {
+    if (!isLine(tipo, LineKind::Returned) && !isLine(tipo, LineKind::Dispatch) && mode == u"Caixa"_s && fiscalPrinter) {
         const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
         if (const int width = cancelPositionWidth(model)) {
             if (it.recordCount() <= 1) {
@@ -355,7 +356,7 @@ void ExcluirClick(CounterContext& counter)
                 return;
             }
             // The row is marked only once the printer cancelled the item.
-            if (printed == u"*"_s) {
+            if (isLine(printed, LinePrint::Printed)) {
                 fiscal::FiscalSession* session = fiscal::currentSession();
                 if (session && session->driver()
                     && !session->driver()->cancelItem(counter.couponPosition(recno, width))) {
@@ -369,13 +370,13 @@ void ExcluirClick(CounterContext& counter)
     // 6.
     enum { Delete, Mark, Keep } action = Delete;
     if ((fiscalPrinter && mode == u"Caixa"_s) || (paf && (mode == u"Caixa"_s || mode == u"Balcão"_s))) {
-        if (tipo == u"D"_s)
+        if (isLine(tipo, LineKind::Returned))
             action = Delete;
-        else if (printed == u"E"_s)
+        else if (isLine(printed, LinePrint::Cancelled))
             action = Keep;
-        else if (printed == u"*"_s || paf)
+        else if (isLine(printed, LinePrint::Printed) || paf)
             action = Mark;
-    } else if (fiscalPrinter && printed == u"E"_s && mode != u"Balcão"_s) {
+    } else if (fiscalPrinter && isLine(printed, LinePrint::Cancelled) && mode != u"Balcão"_s) {
         action = Keep;
     }
     if (action == Delete) {
@@ -384,7 +385,8 @@ void ExcluirClick(CounterContext& counter)
         // The row stays, so that the positions after it stay those the
         // printer knows; its stock, serial and credit go back as a deletion's.
         counter.releaseCurrentItem();
-        hub.sql().ExecLocalSql(u"update itbalcao set imprimiu='E' where recno="_s + QString::number(recno));
+        hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(LinePrint::Cancelled) + u" where recno="_s
+                               + QString::number(recno));
         it.open();
     }
     counter.refreshSaleGrid();

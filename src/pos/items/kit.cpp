@@ -4,6 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/api/salelines.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -138,7 +139,7 @@ void LancarKit(CounterContext& counter)
     if (fiscalPrinter) {
         QStringList waiting;
         for (items.first(); !items.eof(); items.next())
-            if (items.fieldByName(u"IMPRIMIU"_s).asString() == u"N"_s)
+            if (isLine(items.fieldByName(u"IMPRIMIU"_s).asString(), LinePrint::New))
                 waiting << items.fieldByName(u"Recno"_s).asString();
         for (const QString& recno : waiting) {
             if (!items.locate(u"Recno"_s, {recno}))

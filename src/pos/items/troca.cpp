@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/salelines.h"
 #include "pos/items/seriebalcao.h"
 #include "pos/items/troca.h"
 #include "platform/ui/screen.h"
@@ -239,10 +240,10 @@ void appendReturned(CounterContext& b, const Product& p, const QString& serial, 
             it.fieldByName(u"Detalhada"_s).setAsBytes(p.detalhada);
         set("SitTrib", p.sitTrib);
         set("Unidade", p.unidade);
-        set("Tipo", u"D"_s);
+        set("Tipo", lineCode(LineKind::Returned));
         setF("Comissao", 0);
         setF("VlComissao", 0);
-        set("Imprimiu", u"T"_s);
+        set("Imprimiu", lineCode(LinePrint::Returned));
         set("Vendedor", b.sellerName().trimmed());
         setF("PrecoVenda", a.preco);
         setF("Qtde", a.qtde);
@@ -483,7 +484,7 @@ std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
         if (before)
             before(q);
         const QString serial = q.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
-        if (q.fieldByName(u"Tipo"_s).asString() == u"D"_s && !serial.isEmpty())
+        if (isLine(q.fieldByName(u"Tipo"_s).asString(), LineKind::Returned) && !serial.isEmpty())
             b.hub().sql().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial) + u" and Numero="_s
                                          + db::quote(u"caixa-"_s + b.tillNumber()) + u" and Empresa="_s
                                          + db::quote(shell::cfg::text(b.hub().settings, shell::cfg::EmpresaPadrao)));

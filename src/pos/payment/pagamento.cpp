@@ -2,6 +2,7 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/payment/pagamento.h"
+#include "pos/api/salelines.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "data/genericodb.h"
@@ -977,7 +978,7 @@ void ComoPagarProdutos(CounterContext& b)
         if (ui::ShowMessageBox(nick(b, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s) {
             b.recountTotals();
             hub.sql().OpenQueryRetrying(items, hub.ZivaraLocal,
-                                        u"select * from itbalcao where Tipo='C' order by "_s
+                                        u"select * from itbalcao where "_s + lineKindIs(LineKind::Cashier) + u" order by "_s
                                             + b.settings().OrdemProdutos,
                                         true);
             b.refreshSaleGrid();

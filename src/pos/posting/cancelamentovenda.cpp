@@ -196,8 +196,8 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
     const bool written = data::run(dm, u"Exclusão"_s, [&](db::WriteStatements& w) {
         if (d.cashAndLedger) {
             const QString like = db::quote(db::likeText(d.numero) + u"%"_s);
-            for (const char* table : {"caixa", "caixapaf", "recpag"})
-                w.exec(u"delete from "_s + QLatin1String(table) + u" where Empresa="_s + db::quote(d.empresa)
+            for (const char* book : {"caixa", "caixapaf", "recpag"})
+                w.exec(u"delete from "_s + QLatin1String(book) + u" where Empresa="_s + db::quote(d.empresa)
                        + u" and Documento like "_s + like);
         }
         if (!quote && !header.isEmpty())

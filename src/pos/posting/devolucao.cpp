@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/counterstate.h"
 #include "pos/posting/lancamento.h"
 #include "pos/pos_api.h"
@@ -28,7 +29,8 @@ QJsonArray returnedLines(shell::HubContext& hub)
     QJsonArray lines;
     db::Query q(&hub.ZivaraLocal);
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
-                                     u"select * from itbalcao where Tipo='D' order by "_s + counterSettings().OrdemProdutos,
+                                     u"select * from itbalcao where "_s + lineKindIs(LineKind::Returned) + u" order by "_s
+                                         + counterSettings().OrdemProdutos,
                                      false))
         throw db::Error("itbalcao: the returned lines cannot be read");
     for (q.first(); !q.eof(); q.next()) {

@@ -8,6 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/forecourt.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/counterstate.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
@@ -288,7 +289,7 @@ void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s
         return;
     db::Query lines(&hub.ZivaraLocal);
     if (!lines.open(u"select * from itbalcao where Empresa<>'' and Empresa<>"_s + db::quote(company)
-                    + u" and Tipo='C' order by Empresa, recno"_s))
+                    + u" and "_s + lineKindIs(LineKind::Cashier) + u" order by Empresa, recno"_s))
         return;
     const QString text = u"Laçamento Automático Referente a Venda número:"_s + run.numero + u" Empresa:"_s + company;
     QString current;
@@ -376,8 +377,8 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
     }
 
     for (it.first(); !it.eof(); it.next()) {
-        const bool returned = it.textOf(u"Tipo"_s) == u"D"_s;
-        const bool cancelled = it.textOf(u"Imprimiu"_s) == u"E"_s;
+        const bool returned = isLine(it.textOf(u"Tipo"_s), LineKind::Returned);
+        const bool cancelled = isLine(it.textOf(u"Imprimiu"_s), LinePrint::Cancelled);
         if (cancelled && !paf)
             continue;
         const QString codigo = it.textOf(u"Codigo"_s);

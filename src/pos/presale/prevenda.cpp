@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/counterstate.h"
 #include "pos/capture/capturar.h"
 #include "pos/payment/pagamento.h"
@@ -242,9 +243,9 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
     std::vector<data::RowValues> lines;
     for (const ItemRow& it : saleItems(b)) {
         QString detailed = it.text("Detalhada");
-        if (it.text("Tipo") == u"D"_s)
+        if (isLine(it.text("Tipo"), LineKind::Returned))
             detailed += u" [ Troca ]"_s;
-        else if (it.text("Tipo") == u"E"_s)
+        else if (isLine(it.text("Tipo"), LineKind::Dispatch))
             detailed += u" [ Excluido ]"_s;
         data::RowValues line{{u"Numero"_s, number}, {u"Data"_s, isoDate(serverDate(hub))}, {u"Detalhada"_s, detailed},
                              {u"Empresa"_s, company(b)}, {u"Tipo"_s, u"3"_s}};

@@ -3,6 +3,7 @@
 // coupon, its own payment plan, the posting), then its coupon cancelled and
 // the sale removed in one write.
 #include "pos/presale/prevendapendente.h"
+#include "pos/api/salelines.h"
 #include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -128,7 +129,9 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
     });
 
     // 7. The payment with the pre-sale's plan.
-    hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal, u"select * from itbalcao where Tipo='C' or Tipo='D' order by recno"_s,
+    hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
+                                u"select * from itbalcao where "_s + lineKindIn({LineKind::Cashier, LineKind::Returned})
+                                    + u" order by recno"_s,
                                 true);
     b.layOutSaleGrid();
     const QString before = shell::cfg::text(hub.settings, shell::cfg::LastBuy);
@@ -146,7 +149,8 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
         return false;
     }
     hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
-                                u"select * from itbalcao where Tipo='C' or Tipo='D' order by "_s
+                                u"select * from itbalcao where "_s + lineKindIn({LineKind::Cashier, LineKind::Returned})
+                                    + u" order by "_s
                                     + b.settings().OrdemProdutos,
                                 true);
     b.refreshSaleGrid();

@@ -1,12 +1,15 @@
 // The automatic coupon: every tick of `TimerCupom` the oldest budget of the
 // company is claimed, printed item by item on the coupon, removed, and paid
 // with the payment lines of the scratch table `recpagtp`.
+#include "data/documentkinds.h"
 #include "data/posting.h"
+#include "data/record.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/salelines.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
 #include "pos/presale/prevendapendente.h"
@@ -28,7 +31,7 @@ namespace {
 
 // A claimed budget is marked so that no other station takes it; a tick
 // that stops before removing it gives it back.
-const QString kBudget = QStringLiteral("3");
+QString budgetTipo() { return data::documentKind(data::MovementKind::Orcamento).tipo.toString(); }
 const QString kClaimed = QStringLiteral("T");
 
 bool claim(shell::HubContext& hub, const QString& recno, const QString& from, const QString& to)
@@ -71,14 +74,14 @@ void TimerCupomTimer(CounterContext& b)
     }
     const QString recno = QString::number(budget.field(0).asInteger());
     const QString number = budget.field(3).asString();
-    if (!claim(hub, recno, kBudget, kClaimed)) {
+    if (!claim(hub, recno, budgetTipo(), kClaimed)) {
         finished = true;  // another station took it
         return;
     }
     bool removed = false;
     const auto giveBack = qScopeGuard([&] {
         if (!removed)
-            claim(hub, recno, kClaimed, kBudget);
+            claim(hub, recno, kClaimed, budgetTipo());
     });
     // 3.
     b.setCustomerName(u" "_s + budget.field(1).asString());
@@ -115,24 +118,27 @@ void TimerCupomTimer(CounterContext& b)
                 it.fieldByName(column).assign(lines.fieldByName(column));
         }
         it.fieldByName(u"Qtde"_s).setAsFloat(lines.fieldByName(u"Qtde"_s).asFloat());
-        it.fieldByName(u"Tipo"_s).setAsString(u"C"_s);
-        it.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s);
+        it.fieldByName(u"Tipo"_s).setAsString(lineCode(LineKind::Cashier));
+        it.fieldByName(u"Imprimiu"_s).setAsString(lineCode(LinePrint::New));
         if (product.isOpen() && !product.isEmpty())
             it.fieldByName(u"TipoProduto"_s).setAsString(product.fieldByName(u"TipoProduto"_s).asString().left(1));
         if (!b.printCurrentItem()) {
             it.cancel();
             return;
         }
-        it.fieldByName(u"Imprimiu"_s).setAsString(u"*"_s);
+        it.fieldByName(u"Imprimiu"_s).setAsString(lineCode(LinePrint::Printed));
         it.post();
     }
     b.recountTotals();
     b.refreshSaleGrid();
-    // 8. The budget goes, lines and header in one write.
-    removed = data::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](db::WriteStatements& w) {
-        w.exec(u"delete from osdet where numero="_s + db::quote(number));
-        w.exec(u"delete from os where Recno="_s + recno);
-    });
+    // 8. The budget goes, lines and header in one post of its kind.
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::Orcamento);
+    data::DocumentRecord gone;
+    gone.kind = kind.code.toString();
+    gone.numero = number;
+    gone.changes = {{.table = kind.lines.toString(), .key = {{u"numero"_s, number}}, .remove = true},
+                    {.table = kind.header.toString(), .key = {{u"Recno"_s, recno}}, .remove = true}};
+    removed = data::post(data::moduleOf(hub), kind, gone, nullptr, {.audit = u"Cupom Automatico"_s, .subject = number});
     if (!removed)
         return;
     // 9.

@@ -926,17 +926,6 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
     return r;
 }
 
-TillFigures buildMovement(CounterContext& counter, const TillReportOptions& options)
-{
-    return internal::buildMovement(counter.hub(), options, reportProgress(counter));
-}
-
-std::shared_ptr<report::BandedReport> movementReport(CounterContext& counter, const TillReportOptions& options,
-                                                     const TillFigures& figures)
-{
-    return internal::movementReport(counter.hub(), options, figures);
-}
-
 void SangriaTelaClick(CounterContext& context, QWidget* sender)
 {
     TillPanels& c = tillPanels(context);
@@ -952,19 +941,7 @@ void SangriaTelaClick(CounterContext& context, QWidget* sender)
             ui::quietAbort();
         resetReportOptions(c);
     }
-    const TillReportOptions o = reportOptions(c);
-    const TillFigures f = buildMovement(c, o);
-    if (!o.formsChosen && !o.dispatch) {
-        SangriaSaidaClick(c);
-        return;
-    }
-    c.PnSangria->hide();
-    auto build = [&c, &o, &f] { return movementReport(c, o, f); };
-    bool ok = false;
-    const int first = shell::cfg::text(hub.settings, shell::cfg::PaginaInicial).trimmed().toInt(&ok);
-    const int last = shell::cfg::text(hub.settings, shell::cfg::PaginaFinal).trimmed().toInt();
-    report::previewThenPrint(&c.tillWindow(), build, shell::cfg::text(hub.settings, shell::cfg::DefaultImpressao) == u"NAO"_s, ok ? first : 0, last);
-    SangriaSaidaClick(c);
+    showTillReport(hub, reportPanel(c), TillReport::Movement);
 }
 
 } // namespace pos::internal

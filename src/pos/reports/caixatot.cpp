@@ -337,13 +337,7 @@ void showStatement(shell::HubContext& hub, QWidget* origin, const TillReportOpti
 
 void SangriaTotalizador(CounterContext& context)
 {
-    TillPanels& c = tillPanels(context);
-    shell::HubContext& hub = c.counter.hub();
-    const TillReportOptions o = reportOptions(c);
-    internal::buildStatement(hub, o, reportProgress(c));
-    c.PnSangria->hide();
-    internal::showStatement(hub, &c.tillWindow(), o);
-    SangriaSaidaClick(c);
+    showTillReport(context.hub(), reportPanel(context), TillReport::Statement);
 }
 
 void registerStatement()

@@ -59,12 +59,7 @@ void SangriaClick(CounterContext& context)
 void SangriaSigaClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    shell::HubContext& hub = c.counter.hub();
-    QLineEdit* start = reportField(c, u"DataInicioSangria"_s);
-    QLineEdit* end = reportField(c, u"DataFimSangria"_s);
-    shell::ValidateDateText(start->text(), u"a data Início da Sangria do Caixa"_s, start);
-    shell::ValidateDateText(end->text(), u"a data Fim da Sangria do Caixa"_s, end);
-    hub.auditLog().WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
+    checkReportDates(c.counter.hub(), reportField(c, u"DataInicioSangria"_s), reportField(c, u"DataFimSangria"_s));
     if (reportChoice(c, u"CkTotalIndependente"_s)->isChecked())
         ui::runGuarded([&c] { SangriaTotalizador(c); });
     if (reportChoice(c, u"CkCaixaTela"_s)->isChecked() || c.counter.serviceMode() == u"EXPEDICAO"_s)

@@ -110,19 +110,9 @@ std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, con
     });
 }
 
-std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& counter, const TillReportOptions& options)
-{
-    return internal::receiptsDetail(counter.hub(), options, reportProgress(counter));
-}
-
 void DetalheRecebimento(CounterContext& context)
 {
-    TillPanels& c = tillPanels(context);
-    const TillReportOptions o = reportOptions(c);
-    std::shared_ptr<report::BandedReport> r = receiptsDetail(c, o);
-    c.PnSangria->hide();
-    print::PrintOrPreviewReport(&c.tillWindow(), *r, u"V"_s);
-    SangriaSaidaClick(c);
+    showTillReport(context.hub(), reportPanel(context), TillReport::Receipts);
 }
 
 } // namespace pos::internal

@@ -284,16 +284,10 @@ void resetReportOptions(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
-    shell::HubContext& hub = c.counter.hub();
-    const QString today = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
-    reportField(c, u"DataInicioSangria"_s)->setText(today);
-    reportField(c, u"DataFimSangria"_s)->setText(today);
-    const int user = c.CbOperador->findText(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario));
-    c.CbOperador->setCurrentIndex(user);
-    if (user < 0)
-        c.CbOperador->setEditText({});
-    c.CbEmpresa->setCurrentIndex(c.CbEmpresa->findText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed()));
-    reportField(c, u"EdCaixa"_s)->setText(c.counter.tillNumber().trimmed());
+    resetReportFields(c.counter.hub(),
+                      {.start = reportField(c, u"DataInicioSangria"_s), .end = reportField(c, u"DataFimSangria"_s),
+                       .till = reportField(c, u"EdCaixa"_s), .operators = c.CbOperador, .companies = c.CbEmpresa},
+                      c.counter.tillNumber());
 }
 
 void reportStep(CounterContext& context, int step, int progress, int maximum)
@@ -312,6 +306,16 @@ void reportStep(CounterContext& context, int step, int progress, int maximum)
 ReportProgress reportProgress(CounterContext& counter)
 {
     return [&counter](int step, int progress, int maximum) { reportStep(counter, step, progress, maximum); };
+}
+
+TillReportPanel reportPanel(CounterContext& context)
+{
+    TillPanels& c = tillPanels(context);
+    return {.window = &c.tillWindow(),
+            .panel = c.PnSangria,
+            .options = [&context] { return reportOptions(context); },
+            .progress = reportProgress(context),
+            .leave = [&context] { SangriaSaidaClick(context); }};
 }
 
 void SangriaSaidaClick(CounterContext& context)

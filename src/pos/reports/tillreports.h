@@ -25,7 +25,9 @@ class TillPanels;
 using ::pos::MovementLines;
 using ::pos::ReportProgress;
 using ::pos::TillFigures;
+using ::pos::TillReport;
 using ::pos::TillReportOptions;
+using ::pos::TillReportPanel;
 
 // ------------------------------------------------------------ the options panel
 
@@ -49,6 +51,8 @@ void SangriaSigaClick(CounterContext& counter);
 void SangriaSaidaClick(CounterContext& counter);
 
 TillReportOptions reportOptions(CounterContext& counter);
+// The shop counter's panel as the shared run of the reports takes it.
+TillReportPanel reportPanel(CounterContext& counter);
 
 // ------------------------------------------------------------ the movement report
 
@@ -61,11 +65,6 @@ void showStatement(shell::HubContext& hub, QWidget* origin, const TillReportOpti
 std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, const TillReportOptions& options,
                                                      const ReportProgress& progress);
 
-// Builds the movement report's lines and sums its figures.
-TillFigures buildMovement(CounterContext& counter, const TillReportOptions& options);
-// The report over the lines built.
-std::shared_ptr<report::BandedReport> movementReport(CounterContext& counter, const TillReportOptions& options,
-                                                     const TillFigures& figures);
 // The report of the options panel's Enter (sender `Sangria`): the release
 // asked again for a user without the right, then built, previewed and
 // printed again when the printer changed in the preview.
@@ -81,7 +80,6 @@ void registerStatement();
 // ------------------------------------------------------------ the receipts detail
 
 // The till's cash-book rows of the period grouped by payment form.
-std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& counter, const TillReportOptions& options);
 void DetalheRecebimento(CounterContext& counter);
 
 // ------------------------------------------------------------ the fiscal printer

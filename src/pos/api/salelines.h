@@ -1,0 +1,107 @@
+#pragma once
+// The lines of the sale in progress (the workstation's `itbalcao`): the
+// codes of a line's kind (`Tipo`) and print state (`Imprimiu`) by name, the
+// SQL conditions over them, and the one running total every counter shows.
+// No other file spells these codes: a counter writes `LineKind::Returned`,
+// `lineKindIs(LineKind::Returned)` or `runningTotal(...)`.
+#include <QString>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// `itbalcao.Tipo`. A line entered on a screen takes the first letter of the
+// screen's mode ("Balcão", "Caixa", "Expedição", "Locação"); a line of
+// goods or titles given back takes Returned.
+enum class LineKind : char16_t {
+    Counter = u'B',
+    Cashier = u'C',
+    Returned = u'D',
+    Dispatch = u'E',
+    Rental = u'L',
+};
+
+// `itbalcao.Imprimiu`.
+enum class LinePrint : char16_t {
+    New = u'N',        // not printed yet
+    Printed = u'*',    // on the fiscal coupon
+    Returned = u'T',   // returned goods of an exchange, never printed
+    Cancelled = u'E',  // cancelled on the printer, kept so the coupon's item positions hold; in no total
+};
+
+inline QString lineCode(LineKind k) { return QString(QChar(static_cast<char16_t>(k))); }
+inline QString lineCode(LinePrint p) { return QString(QChar(static_cast<char16_t>(p))); }
+
+// A line's column read as a text holds this code.
+inline bool isLine(const QString& tipo, LineKind k) { return tipo == lineCode(k); }
+inline bool isLine(const QString& imprimiu, LinePrint p) { return imprimiu == lineCode(p); }
+// A line the fiscal printer has still to take: not on the coupon, not
+// cancelled, no returned goods.
+inline bool waitsForPrinter(const QString& imprimiu)
+{
+    return !isLine(imprimiu, LinePrint::Cancelled) && !isLine(imprimiu, LinePrint::Returned)
+           && !isLine(imprimiu, LinePrint::Printed);
+}
+
+// "Tipo='D'", "Tipo<>'D'".
+QString lineKindIs(LineKind k);
+QString lineKindIsNot(LineKind k);
+// "Tipo='C' or Tipo='D'", without brackets: a caller that adds a condition
+// puts them around it.
+QString lineKindIn(std::initializer_list<LineKind> kinds);
+// "Imprimiu='E'", "Imprimiu<>'E'".
+QString linePrintIs(LinePrint p);
+QString linePrintIsNot(LinePrint p);
+// "coalesce(Imprimiu,'')<>'E'": a line not cancelled, one of no print state
+// among them.
+QString lineNotCancelled();
+
+// The product kind a line carries (`itbalcao.TipoProduto`, the first letter
+// of the product's kind) that the running total looks at.
+inline const QString RentalTitle = QStringLiteral("L");
+
+// ---------------------------------------------------------- the running total
+
+// A line as the running total reads it. A column the row leaves empty (NULL)
+// is `blank`.
+struct TotalLine {
+    QString kind, productKind, printed;
+    bool kindBlank = false, printedBlank = false;
+    double total = 0, quantity = 0, discount = 0;  // discount: the line's unit discount (VlDesconto)
+};
+
+// How a counter sums its lines; each field is where one counter differs.
+struct RunningTotalRules {
+    // Returned lines make a total of their own (the shop and the rental);
+    // otherwise they add up as any other line (the fast food has none).
+    bool returnsApart = true;
+    // Rental titles (product kind "L") make a total of their own and stay out
+    // of the goods (the rental counter).
+    bool rentalsApart = false;
+    // The rental's return mode: every line not cancelled counts as rented.
+    bool everyLineRented = false;
+    // A line whose kind or print state is blank counts (the rental and the
+    // fast food); the shop counter's lines always have both, and a blank one
+    // stays out of the goods as it always did.
+    bool blankCounts = true;
+};
+
+struct RunningTotal {
+    double quantity = 0;  // of the lines counted as goods or rented
+    double goods = 0;     // the goods sold
+    double discount = 0;  // the lines' discounts times their quantities
+    double returned = 0;  // the goods or titles given back
+    double rented = 0;    // the rental titles
+};
+
+RunningTotal runningTotal(const std::vector<TotalLine>& lines, const RunningTotalRules& rules);
+// The same over the workstation's `itbalcao`, in the table's order; none
+// when the table cannot be read.
+std::optional<RunningTotal> runningTotal(shell::HubContext& hub, const RunningTotalRules& rules);
+
+} // namespace pos

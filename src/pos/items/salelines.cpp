@@ -1,0 +1,74 @@
+// The codes of the sale's lines and the running total over them.
+#include "pos/api/salelines.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+QString lineKindIs(LineKind k) { return u"Tipo="_s + db::quote(lineCode(k)); }
+QString lineKindIsNot(LineKind k) { return u"Tipo<>"_s + db::quote(lineCode(k)); }
+
+QString lineKindIn(std::initializer_list<LineKind> kinds)
+{
+    QStringList parts;
+    for (LineKind k : kinds)
+        parts << lineKindIs(k);
+    return parts.join(u" or "_s);
+}
+
+QString linePrintIs(LinePrint p) { return u"Imprimiu="_s + db::quote(lineCode(p)); }
+QString linePrintIsNot(LinePrint p) { return u"Imprimiu<>"_s + db::quote(lineCode(p)); }
+QString lineNotCancelled() { return u"coalesce(Imprimiu,'')<>"_s + db::quote(lineCode(LinePrint::Cancelled)); }
+
+RunningTotal runningTotal(const std::vector<TotalLine>& lines, const RunningTotalRules& rules)
+{
+    RunningTotal t;
+    for (const TotalLine& l : lines) {
+        if (!rules.blankCounts && l.kindBlank)
+            continue;
+        const bool cancelled = isLine(l.printed, LinePrint::Cancelled) || (!rules.blankCounts && l.printedBlank);
+        const bool rentalTitle = rules.rentalsApart && l.productKind == RentalTitle;
+        if (rules.everyLineRented) {
+            if (!cancelled) {
+                t.quantity += l.quantity;
+                t.rented += l.total;
+            }
+        } else if (rules.returnsApart && isLine(l.kind, LineKind::Returned)) {
+            t.returned += l.total;
+        } else if (!cancelled) {
+            t.quantity += l.quantity;
+            t.discount += l.discount * l.quantity;
+            if (!rentalTitle)
+                t.goods += l.total;
+        }
+        if (rentalTitle && !isLine(l.printed, LinePrint::Cancelled))
+            t.rented += l.total;
+    }
+    return t;
+}
+
+std::optional<RunningTotal> runningTotal(shell::HubContext& hub, const RunningTotalRules& rules)
+{
+    std::vector<TotalLine> lines;
+    db::Query q;
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                     u"select Tipo,TipoProduto,Imprimiu,Total,Qtde,VlDesconto from itbalcao"_s, false))
+        return std::nullopt;
+    for (q.first(); !q.eof(); q.next())
+        lines.push_back({.kind = q.field(0).asString(),
+                         .productKind = q.field(1).asString(),
+                         .printed = q.field(2).asString(),
+                         .kindBlank = q.field(0).isNull(),
+                         .printedBlank = q.field(2).isNull(),
+                         .total = q.field(3).asFloat(),
+                         .quantity = q.field(4).asFloat(),
+                         .discount = q.field(5).asFloat()});
+    return runningTotal(lines, rules);
+}
+
+} // namespace pos

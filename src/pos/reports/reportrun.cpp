@@ -1,0 +1,96 @@
+// The till reports' options panel run the same way by every counter: the
+// dates checked, the report built with the panel's gauges and shown, the
+// panel left.
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
+#include "pos/api/tillreports.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+void resetReportFields(shell::HubContext& hub, const TillReportFields& f, const QString& tillNumber)
+{
+    const QString today = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
+    f.start->setText(today);
+    f.end->setText(today);
+    const int user = f.operators->findText(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario));
+    f.operators->setCurrentIndex(user);
+    if (user < 0)
+        f.operators->setEditText({});
+    int company = f.companies->findText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed());
+    if (company < 0)
+        company = f.companies->findText(QString());
+    f.companies->setCurrentIndex(company);
+    f.till->setText(tillNumber.trimmed());
+}
+
+void checkReportDates(shell::HubContext& hub, QLineEdit* start, QLineEdit* end, bool timed)
+{
+    const auto date = [timed](QLineEdit* field) { return timed ? field->text().section(u' ', 0, 0) : field->text(); };
+    shell::ValidateDateText(date(start), u"a data Início da Sangria do Caixa"_s, start);
+    shell::ValidateDateText(date(end), u"a data Fim da Sangria do Caixa"_s, end);
+    hub.auditLog().WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
+}
+
+void showTillReport(shell::HubContext& hub, const TillReportPanel& p, TillReport report)
+{
+    // The wait cursor while the report is built, gone before it shows.
+    struct Waiting {
+        QWidget* window;
+        explicit Waiting(QWidget* w) : window(w)
+        {
+            if (window)
+                window->setCursor(Qt::WaitCursor);
+        }
+        void done()
+        {
+            if (window)
+                window->unsetCursor();
+            window = nullptr;
+        }
+        ~Waiting() { done(); }
+    } waiting(p.rules.waitCursor ? p.window : nullptr);
+    TillReportOptions o = p.options();
+    switch (report) {
+    case TillReport::Movement: {
+        const TillFigures f = buildMovement(hub, o, p.progress);
+        if (!o.formsChosen && !o.dispatch)
+            break;
+        p.panel->hide();
+        waiting.done();
+        bool ok = false;
+        const int first = shell::cfg::text(hub.settings, shell::cfg::PaginaInicial).trimmed().toInt(&ok);
+        const int last = shell::cfg::text(hub.settings, shell::cfg::PaginaFinal).trimmed().toInt();
+        report::previewThenPrint(
+            p.window, [&hub, &o, &f] { return movementReport(hub, o, f); },
+            shell::cfg::text(hub.settings, shell::cfg::DefaultImpressao) == u"NAO"_s, ok ? first : 0, last);
+        break;
+    }
+    case TillReport::Statement:
+        buildStatement(hub, o, p.progress);
+        p.panel->hide();
+        waiting.done();
+        showStatement(hub, p.window, o);
+        break;
+    case TillReport::Receipts: {
+        if (p.rules.receiptsOfEveryCompany)
+            o.company.clear();
+        const std::shared_ptr<report::BandedReport> r = receiptsDetail(hub, o, p.progress);
+        p.panel->hide();
+        waiting.done();
+        print::PrintOrPreviewReport(p.window, *r, u"V"_s);
+        break;
+    }
+    }
+    p.leave();
+}
+
+} // namespace pos

@@ -1,0 +1,239 @@
+// Documents are written by the data area's one post (src/data/posting.h):
+// a file outside src/data writes no row of a document table (`venda`,
+// `vendadet`, `os`, `osdet` and their archives `movihst`, `dethst`, `oshst`,
+// `osdethst`) with an `insert`, `update` or `delete` of its own. A statement
+// is found in a source's literals: the verb and the table in one text
+// ("insert into venda (", "update vendadet set"), or the verb ending a text
+// whose table follows as a variable ("delete from " + table) that names a
+// document's table (`headerTable`, `itemTable`, `kind.lineTable(...)`) or
+// whose nearest bare name among the literals before is a document table's
+// ({"venda", "os"}).
+//
+// The files that still write by hand are listed below with how many such
+// statements they hold and why: a file may lose statements (lower its count
+// then), never gain one, and no file joins the list. A writer moved into a
+// layout posted by its kind leaves it.
+#include "literals.h"
+#include "sourcetree.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using structure::Literal;
+using structure::stringLiterals;
+
+// The lines of a source's hand-written writes of a document table.
+std::vector<int> documentWrites(const std::string& source)
+{
+    static const std::regex named(
+        R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from)\s+`?(venda|vendadet|os|osdet|movihst|dethst|oshst|osdethst)\b(?![.\w]))",
+        std::regex::icase);
+    static const std::regex verbEnds(R"(\b(insert\s+(ignore\s+)?into|replace\s+into|update|delete\s+from)\s*$)",
+                                     std::regex::icase);
+    static const std::regex documentTableName(
+        R"([\w.]*(header|line|item|history)\w*table\w*|[\w.]*table(header|line)s?_?|[\w.]*tabela(movimento|detalhe)\w*)",
+        std::regex::icase);
+    // The first term after the text: "_s + kind.headerTable(false)", ") + table".
+    static const std::regex term(
+        R"(^(_s|\))?\s*\+\s*(QString::fromLatin1\(|QString::fromUtf16\(|QLatin1String\()?\s*([A-Za-z_][\w.]*))");
+    static const std::regex thenText(R"(^\)?\s*\+\s*(u|QStringLiteral\(|QLatin1String\()?\s*$)");
+    const std::vector<Literal> literals = stringLiterals(source);
+    // The table a write takes from a variable: the code up to the next
+    // literal, and whether that literal is "det" (a header's name and "det":
+    // a document's line table).
+    struct ByVariable {
+        size_t literal;
+        std::string name;
+        bool lines;
+        size_t block;  // the top-level definition it stands in
+    };
+    // A top-level definition begins at a line's first column.
+    std::vector<size_t> definitions;
+    for (size_t at = 0; (at = source.find('\n', at)) != std::string::npos; ++at)
+        if (at + 1 < source.size() && std::isalpha(static_cast<unsigned char>(source[at + 1])))
+            definitions.push_back(at);
+    auto blockOf = [&](size_t offset) {
+        return size_t(std::lower_bound(definitions.begin(), definitions.end(), offset) - definitions.begin());
+    };
+    std::vector<ByVariable> byVariable;
+    std::vector<int> found;
+    for (size_t i = 0; i < literals.size(); ++i) {
+        const Literal& l = literals[i];
+        for (auto m = std::sregex_iterator(l.text.begin(), l.text.end(), named); m != std::sregex_iterator(); ++m)
+            found.push_back(l.line);
+        if (!std::regex_search(l.text, verbEnds))
+            continue;
+        const bool last = i + 1 >= literals.size();
+        const size_t stop = last ? source.size() : literals[i + 1].start;
+        const std::string table = source.substr(l.end, std::min<size_t>(stop - l.end, 120));
+        std::smatch m;
+        if (!std::regex_search(table, m, term))
+            continue;
+        const std::string name = m[3].str();
+        const bool lines = !last && literals[i + 1].text == "det" && std::regex_match(m.suffix().str(), thenText);
+        byVariable.push_back({i, name, lines, blockOf(l.start)});
+    }
+    // A name a document's line table is built from is a header table's, in
+    // the definition that builds it.
+    std::set<std::pair<std::string, size_t>> headers;
+    for (const ByVariable& v : byVariable)
+        if (v.lines)
+            headers.insert({v.name, v.block});
+    for (const ByVariable& v : byVariable)
+        if (std::regex_match(v.name, documentTableName) || headers.count({v.name, v.block}))
+            found.push_back(literals[v.literal].line);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(DocumentWriters, TheRuleFindsWritesOfADocumentTable)
+{
+    const struct {
+        const char* source;
+        size_t found;
+    } cases[] = {
+        {"w.exec(u\"insert into venda (numero,tipo) values (\"_s + n + u\")\"_s);", 1},
+        {"q = \"update vendadet set total=0 where recno=\" + r;", 1},
+        {"q = \"delete from osdet where numero=1; delete from os where numero=1\";", 2},
+        {"q = \"update oshst set x=1\" + \"delete from dethst\" + \"insert ignore into movihst select\";", 3},
+        {"q = u\"delete from \"_s + kind.headerTable(false) + u\" where recno=1\"_s;", 1},
+        {"q = u\"delete from \"_s + itemTable + u\" where recno=1\"_s;", 1},
+        {"w.exec(u\"update \"_s + TabelaMovimento + u\" set Placa=\"_s + n);", 1},
+        {"void f() {\n  w.exec(u\"delete from \"_s + table + u\"det\"_s + where);\n  w.exec(u\"delete from \"_s + table + where);\n}", 2},
+        {"void f() {\n  w.exec(u\"delete from \"_s + table + u\"det\"_s);\n}\nvoid g() {\n  w.exec(u\"delete from \"_s + table);\n}", 1},
+        // Reading, other tables, names that only begin like one.
+        {"q = \"select * from venda where numero=1\";", 0},
+        {"q = \"update vendas set x=1\" + \"delete from osx\" + \"insert into vendatmp\";", 0},
+        {"q = \"update estoque set saldo=saldo-1\";", 0},
+        {"for (auto t : {\"venda\", \"os\"})\n q = u\"insert into \"_s + work + u\" select * from \"_s + t;", 0},
+        {"// \"delete from venda\"\nint x;", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(documentWrites(c.source).size(), c.found) << c.source;
+}
+
+struct Writer {
+    size_t statements;
+    const char* reason;
+};
+
+// The writers that remain, by file: how many statements, and why.
+const std::map<std::string, Writer> listedWriters = {
+    {"src/exchange/receiving.cpp", {2, "the exchange's intake copies a branch's documents from its staging tables as they came"}},
+    {"src/fiscal/panel/pncupom.cpp", {6, "the fiscal panel's coupon cancellation turns the sale into its cancellation trail and removes a sale"}},
+    {"src/fuel/bicos.cpp", {3, "the forecourt sale's header and line built as text; to become a layout posted by its kind on its own"}},
+    {"src/pos/capture/capturar.cpp", {2, "the capture of a counter note or a quote removes what it pulled into the sale in progress"}},
+    {"src/pos/counter/teclas.cpp", {3, "the dispatch key drops the dispatch note and gives its sale its own number back"}},
+    {"src/pos/dispatch/entrega.cpp", {3, "the delivery's confirmation writes the measured sizes on the lines, the seller and the date"}},
+    {"src/pos/dispatch/expedicaobalcao.cpp", {6, "the counter's dispatch note made (header and lines) and dropped beside its sale's link"}},
+    {"src/pos/posting/cancelamentovenda.cpp", {10, "a sale's or document's deletion with its cancellation trail and its raw materials' issues"}},
+    {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
+    {"src/printing/forminternetsend.cpp", {1, "the e-mailed document's note appended to its header's observation"}},
+    {"src/reports/especial/especialchecks.cpp", {2, "the duplicated-sales check removes the duplicate it found"}},
+    {"src/restaurant/preaccount.cpp", {2, "the pre-account's service charge line, and its total recomputed by a subquery"}},
+    {"src/restaurant/salao.cpp", {1, "the hall's opening touches the service charge lines"}},
+    {"src/restaurant/salaocozinha.cpp", {1, "the kitchen screen unmarks the lines sent to the kitchen, by a condition"}},
+    {"src/restaurant/salaopizza.cpp", {2, "a pizza's slices: the price and share of each on its master line"}},
+    {"src/restaurant/salaopreconta.cpp", {3, "the pre-account's service charge and tip lines and its discount columns"}},
+    {"src/restaurant/salaotransfer.cpp", {11, "the table transfers move lines between the tables' sales and reset the table left"}},
+    {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},
+    {"src/stock/movement/exclusao.cpp", {4, "a document's deletion removes its raw materials' exits and its return"}},
+    {"src/stock/movement/screen/clonar.cpp", {3, "a document's clone copies its header and lines by insert-select"}},
+    {"src/stock/movement/screen/consignacao.cpp", {30, "the consignment conversions copy, split and close documents by hand"}},
+    {"src/stock/movement/screen/expedicao.cpp", {3, "a sale's dispatch copies it into a dispatch document by insert-select"}},
+    {"src/stock/movement/screen/pagamentodoc.cpp", {2, "a document's payment spreads its discount over the lines and writes the total"}},
+    {"src/stock/movement/screen/printpanel.cpp", {2, "the print panel's scratch copy of the lines, on the temporary database"}},
+    {"src/stock/movement/screen/remessa.cpp", {3, "a shipment copies the document by insert-select and links it"}},
+    {"src/stock/movement/screen/transferenciadoc.cpp", {3, "a transfer between companies copies the document into the other company"}},
+    {"src/stock/rules/stockrecount.cpp", {2, "the stock recount repairs the lines' columns and marks them counted"}},
+    {"src/stock/tools/ajuste.cpp", {2, "the stock adjustment's entry and exit documents"}},
+    {"src/stock/tools/transferencia.cpp", {2, "the stock transfer tool's documents"}},
+    {"src/videorental/cnexclusao.cpp", {2, "the rental's deletion of an order and its lines"}},
+    {"src/workshop/listaveiculos.cpp", {1, "a vehicle's plate renamed in its orders (a rename cascade)"}},
+    {"src/workshop/oficinaciclo.cpp", {2, "the workshop's discount spread over the lines, the total recomputed by a subquery"}},
+};
+
+struct Source {
+    std::string name, text;
+};
+
+// What the rule says of these sources against the listed writers: one text
+// a fault.
+std::vector<std::string> writerFaults(const std::vector<Source>& sources, const std::map<std::string, Writer>& listed)
+{
+    std::vector<std::string> faults;
+    std::map<std::string, size_t> seen;
+    for (const Source& source : sources) {
+        if (source.name.rfind("src/data/", 0) == 0)
+            continue;
+        const std::vector<int> writes = documentWrites(source.text);
+        if (writes.empty())
+            continue;
+        seen[source.name] = writes.size();
+        const auto writer = listed.find(source.name);
+        if (writer == listed.end()) {
+            for (int line : writes)
+                faults.push_back(source.name + ":" + std::to_string(line)
+                                 + " writes a document table by hand; lay the document out as a data::DocumentRecord (or a "
+                                   "data::LineRecord) and write it with data::post (CONTRIBUTING, \"How a document is "
+                                   "posted\")");
+        } else if (writes.size() > writer->second.statements) {
+            std::string lines;
+            for (int line : writes)
+                lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+            faults.push_back(source.name + " writes a document table by hand " + std::to_string(writes.size())
+                             + " times, " + std::to_string(writer->second.statements) + " listed ("
+                             + writer->second.reason
+                             + "): a listed writer may lose statements, never gain one; post the new one with data::post "
+                               "(lines "
+                             + lines + ")");
+        }
+    }
+    for (const auto& [name, writer] : listed) {
+        const size_t now = seen.count(name) ? seen[name] : 0;
+        if (now < writer.statements)
+            faults.push_back(name + " now writes a document table by hand " + std::to_string(now) + " times, "
+                             + std::to_string(writer.statements) + " listed (" + writer.reason + "): "
+                             + (now == 0 ? "drop it from the list" : "set its count to " + std::to_string(now)));
+    }
+    return faults;
+}
+
+TEST(DocumentWriters, APlantedWriterFailsTheRule)
+{
+    const std::string sale = "w.exec(u\"insert into venda (numero,tipo) values (\"_s + n + u\")\"_s);\n";
+    const std::map<std::string, Writer> listed = {{"src/stock/old.cpp", {1, "an old writer"}}};
+    const struct {
+        const char* what;
+        std::vector<Source> sources;
+        size_t faults;
+    } cases[] = {
+        {"a new writer", {{"src/fuel/newtill.cpp", sale}, {"src/stock/old.cpp", sale}}, 1},
+        {"a listed writer gaining one", {{"src/stock/old.cpp", sale + sale}}, 1},
+        {"a listed writer gone", {{"src/stock/old.cpp", "int x;"}}, 1},
+        {"the data area's own", {{"src/data/posting.cpp", sale}, {"src/stock/old.cpp", sale}}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(writerFaults(c.sources, listed).size(), c.faults) << c.what;
+}
+
+TEST(DocumentWriters, DocumentTablesAreWrittenOnlyByTheDataArea)
+{
+    std::vector<Source> sources;
+    for (const structure::SourceFile& file : structure::sourcesUnder("src"))
+        if (file.isCpp())
+            sources.push_back({file.name, file.text});
+    ASSERT_GT(sources.size(), 100u) << "the sources under src/ were not read";
+    for (const std::string& fault : writerFaults(sources, listedWriters))
+        ADD_FAILURE() << fault;
+}
+
+} // namespace
