@@ -299,6 +299,37 @@ TEST_F(Exchange, BranchSendsItsCompanysMovementWithItsItems)
     EXPECT_FALSE(dumped(zip, u"ftpcaixa"_s).contains(u"OUTRA"_s));
 }
 
+// The send says what it packed, and the month's audit rows written before
+// the shop had a default company travel under the company table's only
+// row; with several companies and none the default, the send refuses and
+// says where to choose it. A ledger row with neither date is packed.
+TEST_F(Exchange, BranchSendTellsItsPackageAndNamesItsCompany)
+{
+    hub().setSetting(u"EmpresaPadrao"_s, QString());
+    hub().auditLog().WriteAuditLog(u"Caixa"_s, u"ABERTURA SEM EMPRESA"_s);
+    exec(u"insert into `%1`.empresa (Descricao) values ('LOJA2')"_s);
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Empresa) values ('SEMDATA','1','LOJA2')"_s);
+    QString error, summary;
+    ASSERT_TRUE(branchSend(hub(), QDate(2006, 5, 1), QDate(2006, 5, 31), [] { return true; }, error, &summary))
+        << error.toStdString();
+    const QString zip = ownPackage(hub());
+    EXPECT_TRUE(summary.startsWith(u"Pacote ["_s + QDir::toNativeSeparators(zip) + u"] criado com "_s)) << summary.toStdString();
+    for (const QString& part : {u"recpag (1)"_s, u"cliente (1)"_s, u"lg052006 ("_s})
+        EXPECT_TRUE(summary.contains(part)) << part.toStdString() << " in " << summary.toStdString();
+    EXPECT_TRUE(dumped(zip, u"ftprecpag"_s).contains(u"'SEMDATA'"_s));
+    const QString log = dumped(zip, u"ftplg052006"_s);
+    // The detail is a blob: dumped in hexadecimal.
+    EXPECT_TRUE(log.contains(QString::fromLatin1(QByteArray("ABERTURA SEM EMPRESA").toHex())) && log.contains(u"'LOJA2')"_s))
+        << log.toStdString();
+    EXPECT_EQ(value(u"select count(*) from `%1`.lg052006 where coalesce(empresa,'')=''"_s), u"1"_s);
+
+    hub().setSetting(u"EmpresaPadrao"_s, QString());
+    exec(u"insert into `%1`.empresa (Descricao) values ('LOJA3')"_s);
+    EXPECT_FALSE(branchSend(hub(), QDate(2006, 5, 1), QDate(2006, 5, 31), neverAsked, error));
+    EXPECT_TRUE(error.contains(u"Configuração › Micro Local › Empresa Padrão, campo \"Preencher Nome de Empresa na Inclusão com\""_s))
+        << error.toStdString();
+}
+
 TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
 {
     hub().setSetting(u"SenhaFTP"_s, QString());
