@@ -7,6 +7,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -291,6 +292,12 @@ void TAutoria::EscolhaSigaClick()
         if (BoxFilial->item(i)->checkState() == Qt::Checked)
             ticked << BoxFilial->item(i)->text();
     if (direction_ == u"MATRIZ-RECEBER-FILIAL"_s) {
+        // The list gives way to the status panel, shown in the middle of
+        // the screen: the window shrinks to its title, above it.
+        Paineis->hide();
+        setMinimumSize(0, 0);
+        resize(width(), 0);
+        move(x(), ui::screenRect().top());
         headOfficeReceive(hub_, ticked, periodStart(), periodEnd(), Velox->isChecked());
         close();
         return;
