@@ -239,9 +239,12 @@ public:
                 return;
             }
             Moves replaced;
-            for (old.first(); !old.eof(); old.next())
+            QString oldTipo = tipo;
+            for (old.first(); !old.eof(); old.next()) {
                 r.changes.push_back({.table = d.header, .key = {{u"recno"_s, old.field(0).asString()}}, .remove = true});
-            const data::DocumentKind& oldKind = old.isEmpty() ? kind : kindOf(d.header, old.field(1).asString(), r.numero);
+                oldTipo = old.field(1).asString();
+            }
+            const data::DocumentKind& oldKind = oldTipo == tipo ? kind : kindOf(d.header, oldTipo, r.numero);
             std::vector<data::RowValues> oldLines;
             if (!readLines(w, u"select * from "_s + admin::quoteName(d.detail) + same, &oldLines, &oldKind == &kind ? moves : replaced, -1))
                 return;
