@@ -775,8 +775,8 @@ private:
                 audit(notice);
             if (!posted.notCounted().isEmpty())
                 ui::ShowMessageBox(u"Recebido da empresa ["_s + company_ + u"]:\n"_s + posted.notCounted().join(u"\n"_s)
-                                       + u"\nCadastre o produto em Estoque › Cadastro de Produtos para a empresa ["_s + company_
-                                       + u"] e acerte o saldo dele por um documento de Entrada Interna."_s,
+                                       + u"\nCadastre o produto no menu Estoque › Estoque para a empresa ["_s + company_
+                                       + u"] e acerte o saldo dele em Estoque › Ajuste."_s,
                                    u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
         }
         for (const QString& numero : posted.unknownKinds())

@@ -653,7 +653,7 @@ TEST_F(HeadOffice, TakesInABranchsPackageStepByStep)
     bool named = false;
     for (const auto& box : ui::MessageBoxScript::shown())
         named = named || (box.text.contains(u"produto [CAFE] da filial [LOJA2] não cadastrado na Matriz: estoque não contado"_s)
-                          && box.text.contains(u"Cadastro de Produtos"_s));
+                          && box.text.contains(u"Estoque › Estoque"_s));
     EXPECT_TRUE(named);
     // Suppliers are not in a branch's package: no row for them.
     EXPECT_FALSE(audit.contains(u"[Fornecedor]"_s));
