@@ -2,6 +2,9 @@
 #include "exchange/receiving.h"
 #include "admin/api/tabledumps.h"
 #include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "data/rowvalues.h"
 #include "exchange/package.h"
 #include "exchange/sending.h"
 #include "platform/db/connection.h"
@@ -24,9 +27,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -121,8 +127,10 @@ public:
     // Runs a step's statements in one transaction; a failure leaves the
     // network table as it was (audited).
     // `crashStep` names the point after the first statement (a delete, as
-    // a rule) and `more` runs in the transaction after the statements.
-    bool step(const QStringList& statements, const QByteArray& crashStep = {}, const std::function<void()>& more = {})
+    // a rule) and `more` runs in the transaction after the statements (a
+    // failure it meets fails the step).
+    bool step(const QStringList& statements, const QByteArray& crashStep = {},
+              const std::function<void(db::WriteStatements&)>& more = {})
     {
         db::WriteTransaction tx(hub_.ZivaraRede);
         for (const QString& sql : statements) {
@@ -131,7 +139,7 @@ public:
                 db::crashPoint(crashStep.constData());
         }
         if (more && tx.statements().ok())
-            more();
+            more(tx.statements());
         if (tx.commit())
             return true;
         stepError_ = tx.statements().error().isEmpty() ? tx.error() : tx.statements().error();
@@ -180,77 +188,168 @@ void setAside(shell::HubContext& hub, const QString& path)
         QFile::remove(path);
 }
 
-} // namespace
+// The received documents of one step, each posted as its origin posted it:
+// the staged header with its staged items replaces the document here of the
+// same company and number, through the one document post of its kind, and
+// the stock of each product it touches moves by the received items less
+// the replaced ones (in the product's own unit), so that taking a package
+// in again counts nothing twice.
+struct ReceivedDocuments {
+    QString header, detail;  // the network tables
+    QString where;           // the staged headers taken
+    bool items = true;       // the package holds their items
+    bool recount = true;     // the stock moves by the items
+    QSet<QString> standing;  // products whose balances the package set: they stand
+    QString audit;           // the post's audit operation
+    QByteArray crashStep;    // after the first document
+};
 
-bool branchTakeIn(shell::HubContext& hub, const QString& zipPath, const QDate& start, const QDate& end, QString& error)
-{
-    ExchangePackage package(hub);
-    if (!package.create()) {
-        error = u"Não foi possível criar o banco de dados do pacote."_s;
-        return false;
-    }
-    hub.panels().ShowStatusPanel(u"Descompactando Arquivos Recebidos"_s);
-    Intake intake(hub, package, zipPath);
-    const QString ours = u"Empresa="_s + db::quote(shell::cfg::get(hub.settings, shell::cfg::FilialFTP).trimmed());
-    QString tags;
-    const struct {
-        const char* table;
-        bool ownCompany;
-        const char* tag;
-    } registers[] = {{"cliente", false, "[Cliente]"},         {"formapag", false, "[Forma de Pagamento]"},
-                     {"grupo", false, "[Grupo de Estoque]"},  {"precos", false, "[Preços]"},
-                     {"subgrupo", false, "[SubGrupo de Estoque]"}, {"vendedor", true, "[Vendedor]"},
-                     {"fornec", false, "[Fornecedor]"},       {"estoque", true, "[Estoque]"}};
-    for (const auto& r : registers) {
-        const QString table = QLatin1String(r.table);
-        if (!intake.load(table) || package.rows(table) == 0)
-            continue;
-        hub.panels().ShowStatusPanel(u"Adicionando "_s + table);
-        const QString cols = intake.columns(table);
-        // Salespeople and stock are emptied for every company, then hold
-        // this installation's rows alone.
-        if (intake.step({u"delete from "_s + admin::quoteName(table),
-                         u"insert into "_s + admin::quoteName(table) + u" ("_s + cols + u") select "_s + cols + u" from "_s
-                             + intake.staging(table) + (r.ownCompany ? u" where "_s + ours : QString())}))
-            tags += QString::fromUtf8(r.tag);
-    }
-    if (intake.load(u"recpag"_s)) {
-        db::Query staged(&hub.ZivaraRede);
-        const bool any = staged.open(u"select count(*) from "_s + intake.staging(u"recpag"_s) + u" where "_s + ours)
-            && !staged.isEmpty() && staged.field(0).asInteger() > 0;
-        const QString cols = intake.columns(u"recpag"_s);
-        if (any
-            && intake.step({u"delete n from recpag n join "_s + intake.staging(u"recpag"_s)
-                                + u" s on n.Documento=s.Documento and n.Cliente=s.Cliente and n.Historico=s.Historico"
-                                  u" and n.Empresa=s.Empresa where s."_s + ours,
-                            u"insert into recpag ("_s + cols + u") select "_s + cols + u" from "_s + intake.staging(u"recpag"_s)
-                                + u" where "_s + ours}))
-            tags += u"[Financeiro]"_s;
-    }
-    if (intake.load(u"venda"_s)) {
-        // Purchases, internal entries and internal exits.
-        const QString kinds = data::kindIn({data::MovementKind::Compra, data::MovementKind::EntradaInterno, data::MovementKind::SaidaInterno});
-        tags += u"[Compra, Entrada Interna, Saída Interna]"_s;
-        const QString docs = u"(select distinct Empresa, Numero from "_s + intake.staging(u"venda"_s) + u" where "_s + ours
-            + u" and "_s + kinds + u")"_s;
-        QStringList statements;
-        if (intake.load(u"vendadet"_s)) {
-            const QString cols = intake.columns(u"vendadet"_s);
-            statements << u"delete d from vendadet d join "_s + docs + u" s on d.Empresa=s.Empresa and d.Numero=s.Numero"_s
-                       << u"insert into vendadet ("_s + cols + u") select "_s + intake.columns(u"vendadet"_s, u"i."_s) + u" from "_s
-                    + intake.staging(u"vendadet"_s) + u" i join "_s + docs + u" s on i.Empresa=s.Empresa and i.Numero=s.Numero"_s;
+class DocumentIntake {
+public:
+    DocumentIntake(shell::HubContext& hub, const Intake& intake) : hub_(hub), intake_(intake) {}
+
+    // Posts the staged documents in the step's transaction `w` (a failure
+    // fails it); the products they move that this installation does not
+    // have, by company, are in notCounted().
+    void post(const ReceivedDocuments& d, db::WriteStatements& w)
+    {
+        db::Query headers(&hub_.ZivaraRede);
+        if (!headers.open(u"select * from "_s + intake_.staging(d.header) + u" where "_s + d.where + u" order by Empresa,Numero"_s)) {
+            w.fail(headers.lastErrorText());
+            return;
         }
-        const QString cols = intake.columns(u"venda"_s);
-        statements << u"delete v from venda v join "_s + docs + u" s on v.Empresa=s.Empresa and v.Numero=s.Numero"_s
-                   << u"insert into venda ("_s + cols + u") select "_s + cols + u" from "_s + intake.staging(u"venda"_s) + u" where "_s
-                + ours + u" and "_s + kinds;
-        intake.step(statements);
+        data::TGenericoDb& dm = data::moduleOf(hub_);
+        for (int i = 0; i < headers.recordCount() && w.ok(); ++i) {
+            data::DocumentRecord r;
+            r.header = data::rowValues(headers, i);
+            r.header.remove(u"RECNO"_s);
+            r.empresa = r.header.value(u"EMPRESA"_s).toString();
+            r.numero = r.header.value(u"NUMERO"_s).toString();
+            const QString tipo = r.header.value(u"TIPO"_s).toString();
+            const data::DocumentKind& kind = kindOf(d.header, tipo, r.numero);
+            r.kind = kind.code.toString();
+            const QString same = u" where Empresa<=>"_s + db::quote(r.empresa) + u" and Numero<=>"_s + db::quote(r.numero);
+            Moves moves;
+            if (d.items && !readLines(w, u"select * from "_s + intake_.staging(d.detail) + same, &r.lines, moves, 1))
+                return;
+            // What the document replaces: its header and lines here.
+            db::Query old(&hub_.ZivaraRede);
+            if (!old.open(u"select recno,Tipo from "_s + admin::quoteName(d.header) + same)) {
+                w.fail(old.lastErrorText());
+                return;
+            }
+            Moves replaced;
+            QString oldTipo = tipo;
+            for (old.first(); !old.eof(); old.next()) {
+                r.changes.push_back({.table = d.header, .key = {{u"recno"_s, old.field(0).asString()}}, .remove = true});
+                oldTipo = old.field(1).asString();
+            }
+            const data::DocumentKind& oldKind = oldTipo == tipo ? kind : kindOf(d.header, oldTipo, r.numero);
+            std::vector<data::RowValues> oldLines;
+            if (!readLines(w, u"select * from "_s + admin::quoteName(d.detail) + same, &oldLines, &oldKind == &kind ? moves : replaced, -1))
+                return;
+            for (const data::RowValues& line : oldLines)
+                r.changes.push_back({.table = d.detail, .key = {{u"recno"_s, line.value(u"RECNO"_s)}}, .remove = true});
+            if (d.recount) {
+                r.estoque = stockMoves(kind, r.empresa, moves, d.standing);
+                // Replaced lines of another kind go back as that kind moved them.
+                if (const QJsonArray back = stockMoves(oldKind, r.empresa, replaced, d.standing); !back.isEmpty())
+                    r.linked.push_back({.kind = oldKind.code.toString(), .numero = r.numero, .empresa = r.empresa, .estoque = back});
+            }
+            for (data::RowValues& line : r.lines)
+                line.remove(u"RECNO"_s);
+            if (!data::post(dm, kind, r, nullptr, {.audit = d.audit, .subject = r.numero})) {
+                w.fail(u"documento "_s + r.numero + u": "_s + dm.lastWriteError);
+                return;
+            }
+            if (i == 0 && !d.crashStep.isEmpty())
+                db::crashPoint(d.crashStep.constData());
+        }
     }
-    hub.panels().ShowStatusPanel(QString());
-    hub.auditLog().WriteAuditLog(u"Filial Receber"_s, u"Filial Recebido FTP Início="_s + periodText(start) + u" Fim="_s + periodText(end)
-                                                           + u" Arquivos="_s + tags);
-    return true;
-}
+    // "produto [code] ...": the products moved that are not here, in the
+    // order met, each once.
+    const QStringList& notCounted() const { return notCounted_; }
+    // Documents of a kind this installation does not know.
+    const QStringList& unknownKinds() const { return unknown_; }
+
+private:
+    // Quantity in the product's unit, by product code.
+    using Moves = std::map<QString, double>;
+
+    const data::DocumentKind& kindOf(const QString& header, const QString& tipo, const QString& numero)
+    {
+        if (const data::DocumentKind* k = data::documentKindOfTipo(tipo); k && k->header == header)
+            return *k;
+        // Kept as it came, moving nothing.
+        unknown_ << numero;
+        for (const data::DocumentKind& k : data::documentKinds())
+            if (k.header == header && k.stock == 0)
+                return k;
+        return data::documentKinds().front();
+    }
+    // Reads lines into `rows` and adds their quantities, converted to each
+    // product's unit, with `sign`.
+    bool readLines(db::WriteStatements& w, const QString& sql, std::vector<data::RowValues>* rows, Moves& moves, int sign)
+    {
+        db::Query q(&hub_.ZivaraRede);
+        if (!q.open(sql)) {
+            w.fail(q.lastErrorText());
+            return false;
+        }
+        for (int i = 0; i < q.recordCount(); ++i) {
+            data::RowValues line = data::rowValues(q, i);
+            const QString code = line.value(u"CODIGO"_s).toString();
+            const QString company = line.value(u"EMPRESA"_s).toString();
+            if (const std::optional<double> factor = unitFactor(company, code, line.value(u"UNIDADE"_s).toString()))
+                moves[code] += sign * *factor * line.value(u"QTDE"_s).toDouble();
+            rows->push_back(std::move(line));
+        }
+        return true;
+    }
+    // How many of the product's units one of `unit` is; none when the
+    // product is not here (named) or the unit's relation is unknown.
+    std::optional<double> unitFactor(const QString& company, const QString& code, const QString& unit)
+    {
+        const QString key = company + u'\n' + code;
+        auto product = units_.constFind(key);
+        if (product == units_.cend()) {
+            db::Query q(&hub_.ZivaraRede);
+            q.open(u"select Unidade from estoque where Empresa="_s + db::quote(company) + u" and Codigo="_s + db::quote(code)
+                   + u" limit 1"_s);
+            product = units_.insert(key, q.isOpen() && !q.isEmpty() ? std::optional<QString>(q.field(0).asString()) : std::nullopt);
+        }
+        if (!product->has_value()) {
+            const QString notice = u"produto ["_s + code + u"] da filial ["_s + company + u"] não cadastrado na Matriz: estoque não contado"_s;
+            if (!notCounted_.contains(notice))
+                notCounted_ << notice;
+            return std::nullopt;
+        }
+        if (unit.isEmpty() || unit == **product)
+            return 1.0;
+        db::Query relation(&hub_.ZivaraRede);
+        if (!relation.open(u"select relacao from unidade where Descricao="_s + db::quote(unit) + u" limit 1"_s) || relation.isEmpty())
+            return std::nullopt;
+        return relation.field(0).asFloat();
+    }
+    static QJsonArray stockMoves(const data::DocumentKind& kind, const QString& company, const Moves& moves,
+                                 const QSet<QString>& standing)
+    {
+        QJsonArray out;
+        if (kind.stock == 0)
+            return out;
+        for (const auto& [code, quantity] : moves)
+            if (qAbs(quantity) > 1e-9 && !standing.contains(code))
+                out.append(QJsonObject{{u"codigo"_s, code}, {u"empresa"_s, company}, {u"qtde"_s, quantity}});
+        return out;
+    }
+
+    shell::HubContext& hub_;
+    const Intake& intake_;
+    QHash<QString, std::optional<QString>> units_;
+    QStringList notCounted_, unknown_;
+};
+
+} // namespace
 
 void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end, bool dialUp)
 {
@@ -272,10 +371,15 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
     QFile::remove(marker);
     // The exchange program's reason, when it left one.
     const QString faults = exchangeFaults(folder);
+    if (!arrived) {
+        ui::ShowMessageBox(u"Operação mal Sucedida, Tente Outra Vez."_s + (faults.isEmpty() ? QString() : u"\n"_s + faults),
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    // A package not wholly taken in is kept aside for a look at it.
     QString error;
-    if (!arrived || !branchTakeIn(hub, zip, start, end, error)) {
-        if (error.isEmpty())
-            error = u"Operação mal Sucedida, Tente Outra Vez."_s + (faults.isEmpty() ? QString() : u"\n"_s + faults);
+    if (!branchTakeIn(hub, zip, start, end, error)) {
+        setAside(hub, zip);
         ui::ShowMessageBox(error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         return;
     }
@@ -290,19 +394,6 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
 
 namespace {
 
-using Counts = std::map<std::tuple<QString, QString, QString>, double>;
-
-// Adds the quantities a select gives (codigo, tipo, unidade, quantity) to
-// `counts`, with `sign`.
-void addCounts(shell::HubContext& hub, Counts& counts, const QString& sql, double sign)
-{
-    db::Query q(&hub.ZivaraRede);
-    if (!q.open(sql))
-        return;
-    for (q.first(); !q.eof(); q.next())
-        counts[{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()}] += sign * q.field(3).asFloat();
-}
-
 // One company's staged tables merged, step by step, into the network
 // tables (a branch's package at the head office, or the capture from
 // disk): each step checks its staged rows, audits its start and end, and
@@ -310,10 +401,13 @@ void addCounts(shell::HubContext& hub, Counts& counts, const QString& sql, doubl
 // step cut short leaves the rows it would have replaced.
 class CompanyMerge {
 public:
+    // Where the merge runs: the head office taking a branch's package, the
+    // capture from disk, or a branch taking the head office's package.
+    enum class Side { HeadOffice, Capture, Branch };
     CompanyMerge(shell::HubContext& hub, ExchangePackage& package, Intake& intake, const QString& company, const QDate& start,
-                 const QDate& end, bool capture)
+                 const QDate& end, Side side)
         : hub_(hub), package_(package), intake_(intake), company_(company), start_(start), end_(end),
-          ours_(u"Empresa="_s + db::quote(company)), capture_(capture)
+          ours_(u"Empresa="_s + db::quote(company)), side_(side), capture_(side == Side::Capture)
     {
     }
 
@@ -337,9 +431,10 @@ public:
     // is ticked and its archives are there.
     void capture(const std::function<bool(const QString& item)>& runs)
     {
-        if (runs(u"Cadastro de Estoque"_s))
-            simple({.table = u"estoque"_s, .where = ours_, .emptyLabel = u"Estoque"_s, .label = u"Estoque"_s,
-                    .status = u"Incorporando Estoque"_s, .emptyName = u"Estoque"_s});
+        if (runs(u"Cadastro de Estoque"_s)
+            && simple({.table = u"estoque"_s, .where = ours_, .emptyLabel = u"Estoque"_s, .label = u"Estoque"_s,
+                       .status = u"Incorporando Estoque"_s, .emptyName = u"Estoque"_s}))
+            standing(ours_);
         if (runs(u"Produtos com Alterações Cadastrais"_s))
             simple({.table = u"precos"_s, .where = ours_, .emptyLabel = u"Alteração de Preços"_s, .label = u"Alteração de Preços"_s,
                     .status = u"Incorporando Alteração de Preços"_s, .emptyName = u"Alteração Preços"_s, .deletes = false});
@@ -363,7 +458,80 @@ public:
                        .kinds = u" and (Tipo=2 or Tipo=4)"_s});
         if (runs(u"Movimento de Estoque"_s))
             documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Vendas"_s, .endLabel = u"Venda"_s,
-                       .status = u"Incorporando Vendas"_s});
+                       .status = u"Incorporando Vendas"_s, .countStatus = u"Contando Estoque Geral"_s});
+    }
+
+    // A branch's steps for the head office's package: each register the
+    // package holds replaces the rows here of the same key and keeps the
+    // others (salespeople and products: of this company alone), then the
+    // company's ledger rows replace their copies (null meeting null) and
+    // its purchases, internal entries and exits are posted. The tags of
+    // what was taken.
+    QString headOfficePackage()
+    {
+        const struct {
+            const char* table;
+            QStringList keys;
+            bool ownCompany;
+            const char* tag;
+        } registers[] = {{"cliente", {u"Fantasia"_s}, false, "[Cliente]"},
+                         {"formapag", {u"Descricao"_s}, false, "[Forma de Pagamento]"},
+                         {"grupo", {u"Descricao"_s}, false, "[Grupo de Estoque]"},
+                         {"precos", {u"Empresa"_s, u"Codigo"_s}, false, "[Preços]"},
+                         {"subgrupo", {u"Descricao"_s}, false, "[SubGrupo de Estoque]"},
+                         {"vendedor", {u"Empresa"_s, u"Apelido"_s}, true, "[Vendedor]"},
+                         {"fornec", {u"Fantasia"_s}, false, "[Fornecedor]"},
+                         {"estoque", {u"Empresa"_s, u"Codigo"_s}, true, "[Estoque]"}};
+        QString tags;
+        for (const auto& r : registers) {
+            const QString table = QLatin1String(r.table);
+            const QString label = QString::fromUtf8(r.tag).mid(1).chopped(1);
+            if (refused({table}, label, label) || !intake_.load(table) || package_.rows(table) == 0)
+                continue;
+            hub_.panels().ShowStatusPanel(u"Adicionando "_s + table);
+            // A row without its key is not taken: nothing could find it.
+            QStringList same, taken;
+            if (r.ownCompany)
+                taken << u"s."_s + ours_;
+            for (const QString& key : r.keys) {
+                same << u"n."_s + key + u"=s."_s + key;
+                taken << u"s."_s + key + u" is not null"_s;
+            }
+            const QString where = taken.join(u" and "_s);
+            QStringList statements;
+            if (r.ownCompany)
+                statements << u"delete from "_s + admin::quoteName(table) + u" where not ("_s + ours_ + u")"_s;
+            statements << u"delete n from "_s + admin::quoteName(table) + u" n join "_s + intake_.staging(table) + u" s on "_s
+                    + same.join(u" and "_s) + u" where "_s + where
+                       << merge(table, where, u"s"_s);
+            if (!intake_.step(statements, crashStep(table))) {
+                fail(label, label, intake_.stepError(), false);
+                continue;
+            }
+            tags += QString::fromUtf8(r.tag);
+            if (table == u"estoque"_s)
+                standing(ours_);
+        }
+        // The company's ledger rows replace their copies, null meeting null.
+        if (!refused({u"recpag"_s}, u"Financeiro"_s, u"Financeiro"_s) && any(u"recpag"_s, u"s."_s + ours_)) {
+            if (intake_.step({u"delete n from recpag n join "_s + intake_.staging(u"recpag"_s)
+                                  + u" s on n.Documento<=>s.Documento and n.Cliente<=>s.Cliente and n.Historico<=>s.Historico"
+                                    u" and n.Empresa<=>s.Empresa where s."_s + ours_,
+                              merge(u"recpag"_s, u"s."_s + ours_, u"s"_s)},
+                             crashStep(u"recpag"_s)))
+                tags += u"[Financeiro]"_s;
+            else
+                fail(u"Financeiro"_s, u"Financeiro"_s, intake_.stepError(), false);
+        }
+        // Purchases, internal entries and internal exits.
+        const QString kinds = data::kindIn({data::MovementKind::Compra, data::MovementKind::EntradaInterno,
+                                            data::MovementKind::SaidaInterno});
+        if (documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Compra, Entrada Interna, Saída Interna"_s,
+                       .endLabel = u"Compra, Entrada Interna, Saída Interna"_s,
+                       .status = u"Incorporando Compra, Entrada Interna e Saída Interna"_s, .kinds = u" and "_s + kinds,
+                       .period = false}))
+            tags += u"[Compra, Entrada Interna, Saída Interna]"_s;
+        return tags;
     }
 
     // A step that could not run: told on the screen with why (its file and
@@ -378,8 +546,9 @@ public:
         if (told_.contains(why))
             return;
         told_.insert(why);
-        const QString again = capture_ ? u"capture outra vez em Utilitários › Capturar"_s
-                                       : u"receba outra vez em Receber dados das Filiais"_s;
+        const QString again = side_ == Side::Capture  ? u"capture outra vez em Utilitários › Capturar"_s
+                            : side_ == Side::Branch ? u"receba outra vez em Receber dados da Matriz"_s
+                                                    : u"receba outra vez em Receber dados das Filiais"_s;
         const QString todo = kept ? u"Peça à origem um arquivo novo e "_s + again + u"; este foi guardado na pasta ["_s
                 + QDir::toNativeSeparators(refusedFolder(hub_)) + u"]."_s
                                   : u"Ponha o arquivo na pasta e "_s + again + u"."_s;
@@ -401,7 +570,7 @@ private:
     }
     void audit(const QString& detail)
     {
-        hub_.auditLog().WriteAuditLog(capture_ ? u"Capturar HD"_s : u"Capturar Internet"_s, detail);
+        hub_.auditLog().WriteAuditLog(operation(), detail);
     }
     // The empty row; the capture also says so when the table has a name
     // for it.
@@ -412,15 +581,35 @@ private:
             ui::ShowMessageBox(u"Arquivo "_s + name + u" da empresa ["_s + company_ + u"] está vazio !!!"_s, u"Atenção"_s, u"ERRO"_s,
                                0, ui::clYellow);
     }
+    QString operation() const
+    {
+        return side_ == Side::Capture ? u"Capturar HD"_s : side_ == Side::Branch ? u"Filial Receber"_s : u"Capturar Internet"_s;
+    }
+    // The branch writes one audit row for its whole receive; the head
+    // office and the capture one for each step's start and end.
+    bool stepRows() const { return side_ != Side::Branch; }
     void startRow(const QString& label, const QString& status)
     {
         began_ = QDateTime::currentDateTime();
         hub_.panels().ShowStatusPanel(status);
-        audit(text(label));
+        if (stepRows())
+            audit(text(label));
+    }
+    // The staged products of `where` keep the balances the package gives.
+    void standing(const QString& where)
+    {
+        db::Query q(&hub_.ZivaraRede);
+        if (q.open(u"select Codigo from "_s + intake_.staging(u"estoque"_s) + u" where "_s + where))
+            for (q.first(); !q.eof(); q.next())
+                standing_.insert(q.field(0).asString());
     }
     // Where a test may cut a step short: after its first delete.
     static QByteArray crashStep(const QString& table) { return "exchange.merge." + table.toLatin1(); }
-    void endRow(const QString& label) { audit(text(label) + u" ( Duração="_s + shell::FormatElapsedSince(began_) + u")"_s); }
+    void endRow(const QString& label)
+    {
+        if (stepRows())
+            audit(text(label) + u" ( Duração="_s + shell::FormatElapsedSince(began_) + u")"_s);
+    }
     // Whether the package holds staged rows of `table` (alias s) that
     // `where` keeps (loading its dump first; a table the package lacks
     // holds none).
@@ -445,13 +634,15 @@ private:
         return false;
     }
     // Runs a step's statements; a failure is told.
-    void run(const QStringList& statements, const QString& table, const QString& label, const QString& endLabel,
-             const QString& name, const std::function<void()>& more = {})
+    bool run(const QStringList& statements, const QString& table, const QString& label, const QString& endLabel,
+             const QString& name, const std::function<void(db::WriteStatements&)>& more = {})
     {
-        if (intake_.step(statements, crashStep(table), more))
+        if (intake_.step(statements, crashStep(table), more)) {
             endRow(endLabel);
-        else
-            fail(label, name, intake_.stepError());
+            return true;
+        }
+        fail(label, name, intake_.stepError());
+        return false;
     }
     QString merge(const QString& table, const QString& where, const QString& alias = QString()) const
     {
@@ -468,23 +659,24 @@ private:
         bool deletes = true;  // the company's rows go first
         bool writesEmpty = true;
     };
-    // Delete the company's rows `where` keeps, then merge the staged ones.
-    void simple(const Simple& s)
+    // Delete the company's rows `where` keeps, then merge the staged ones;
+    // whether it did.
+    bool simple(const Simple& s)
     {
         const QString name = s.emptyName.isEmpty() ? s.label : s.emptyName;
         if (refused({s.table}, s.label, name))
-            return;
+            return false;
         if (!any(s.table, s.check.isEmpty() ? s.where : s.check)) {
             if (s.writesEmpty)
                 emptyRow(s.emptyLabel, s.emptyName);
-            return;
+            return false;
         }
         startRow(s.label, s.status);
         QStringList statements;
         if (s.deletes)
             statements << u"delete from "_s + admin::quoteName(s.table) + u" where "_s + s.where;
         statements << merge(s.table, s.where + s.taken);
-        run(statements, s.table, s.label, s.label, name);
+        return run(statements, s.table, s.label, s.label, name);
     }
     void cashBook()
     {
@@ -530,9 +722,11 @@ private:
         // date) still meets its earlier copy instead of being added again.
         const QString match = u"n.Documento<=>trim(s.Documento) and n.DataDocumento<=>s.DataDocumento and n.Cliente<=>s.Cliente"
                               u" and n.Empresa<=>s.Empresa"_s;
+        // A package's row without either date belongs to no period: the
+        // branch packs it, and it is taken (once: it meets its copy).
         const QString period = capture_ ? inPeriod(u"s.DataDocumento"_s, start_, end_)
                                         : inPeriod(u"s.DataDocumento"_s, start_, end_) + u" or "_s
-                + inPeriod(u"s.DataPagamento"_s, start_, end_);
+                + inPeriod(u"s.DataPagamento"_s, start_, end_) + u" or (s.DataDocumento is null and s.DataPagamento is null)"_s;
         const QString settled = capture_ ? u"coalesce(n.ValorReal,0)<>0"_s : u"year(n.DataPagamento)>0"_s;
         package_.exec(u"drop table if exists "_s + take);
         if (!package_.exec(u"create table "_s + take + u" (recno int primary key) select s.recno from "_s
@@ -551,56 +745,50 @@ private:
         QString header, detail, startLabel, endLabel, status;
         QString kinds;        // narrows the documents taken
         bool recount = true;  // the stock moves by the items
+        bool period = true;   // only the documents dated in the period
+        QString countStatus;  // shown while the stock is counted (default: the company's)
     };
-    // The staged documents of the period replace the ones here of the same
-    // numbers with all their items; the stock balances then move by the
-    // difference between the received items and the replaced ones, so
-    // that taking a period in again counts nothing twice.
-    void documents(const Documents& d)
+    // The staged documents replace the ones here of the same numbers with
+    // all their items, each posted as its kind posts it; the stock balances
+    // move by the difference between the received items and the replaced
+    // ones (a product whose balance the package set stands), so that taking
+    // a period in again counts nothing twice. A moved product this
+    // installation lacks is named, on the screen and in the audit log.
+    // Whether any document was taken.
+    bool documents(const Documents& d)
     {
-        const QString where = ours_ + u" and "_s + inPeriod(u"Data"_s, start_, end_) + d.kinds;
+        const QString where = ours_ + (d.period ? u" and "_s + inPeriod(u"Data"_s, start_, end_) : QString()) + d.kinds;
         if (refused({d.header, d.detail}, d.startLabel, d.startLabel) || !any(d.header, where))
-            return;
+            return false;
         startRow(d.startLabel, d.status);
-        const bool items = intake_.load(d.detail);
-        const QString numbers = u"(select distinct Numero from "_s + intake_.staging(d.header) + u" where "_s + where + u")"_s;
-        Counts counts;
-        if (d.recount) {
-            addCounts(hub_, counts,
-                      u"select d.Codigo,d.Tipo,d.Unidade,sum(d.Qtde) from "_s + admin::quoteName(d.detail) + u" d join "_s + numbers
-                          + u" s on d.Numero=s.Numero where d."_s + ours_ + u" group by 1,2,3"_s,
-                      -1);
-            if (items)
-                addCounts(hub_, counts,
-                          u"select Codigo,Tipo,Unidade,sum(Qtde) from "_s + intake_.staging(d.detail) + u" where "_s + where
-                              + u" group by 1,2,3"_s,
-                          1);
-        }
-        QStringList statements{u"delete x from "_s + admin::quoteName(d.detail) + u" x join "_s + numbers
-                                   + u" s on x.Numero=s.Numero where x."_s + ours_,
-                               u"delete x from "_s + admin::quoteName(d.header) + u" x join "_s + numbers
-                                   + u" s on x.Numero=s.Numero where x."_s + ours_,
-                               merge(d.header, where)};
-        if (items)
-            statements << merge(d.detail, where);
+        DocumentIntake posted(hub_, intake_);
+        const ReceivedDocuments received{.header = d.header, .detail = d.detail, .where = where, .items = intake_.load(d.detail),
+                                         .recount = d.recount, .standing = standing_, .audit = operation(),
+                                         .crashStep = crashStep(d.header)};
         const QDateTime began = began_;
-        const qsizetype failed = failures_.size();
-        run(statements, d.header, d.startLabel, d.endLabel, d.startLabel, [&] {
-            if (counts.empty())
-                return;
-            hub_.panels().ShowStatusPanel(u"Contando Estoque de ["_s + company_ + u"]"_s);
-            const stock::StockRules rules(hub_);
-            for (const auto& [key, quantity] : counts)
-                if (qAbs(quantity) > 1e-9)
-                    rules.ContarEstoque(company_, std::get<0>(key), QString::number(quantity, 'f', 4).replace(u'.', u','),
-                                        std::get<2>(key), std::get<1>(key));
-        });
-        if (failures_.size() > failed)
-            return;
+        if (d.recount)
+            hub_.panels().ShowStatusPanel(d.countStatus.isEmpty() ? u"Contando Estoque de ["_s + company_ + u"]"_s : d.countStatus);
+        if (!run({}, d.header, d.startLabel, d.endLabel, d.startLabel, [&](db::WriteStatements& w) { posted.post(received, w); }))
+            return false;
+        if (side_ != Side::Branch) {
+            for (const QString& notice : posted.notCounted())
+                audit(notice);
+            if (!posted.notCounted().isEmpty())
+                ui::ShowMessageBox(u"Recebido da empresa ["_s + company_ + u"]:\n"_s + posted.notCounted().join(u"\n"_s)
+                                       + u"\nCadastre o produto no menu Estoque › Estoque para a empresa ["_s + company_
+                                       + u"] e acerte o saldo dele em Estoque › Ajuste."_s,
+                                   u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
+        }
+        for (const QString& numero : posted.unknownKinds())
+            hub_.auditLog().WriteAuditLog(operation(), u"Documento "_s + numero + u" da empresa ["_s + company_
+                                                           + u"] de tipo desconhecido: recebido sem movimentar o estoque"_s);
+        if (!stepRows())
+            return true;
         const QString count = u"Contando Estoque da Empresa="_s + company_ + u" Início="_s + periodText(start_) + u" Fim="_s
             + periodText(end_);
         audit(count);
         audit(count + u" ( Duração="_s + shell::FormatElapsedSince(began) + u")"_s);
+        return true;
     }
     void serviceOrders()
     {
@@ -638,13 +826,44 @@ private:
     QString company_;
     QDate start_, end_;
     QString ours_;
+    Side side_;
     bool capture_ = false;
+    QSet<QString> standing_;
     QDateTime began_;
     QStringList failures_;
     QSet<QString> told_;
 };
 
 } // namespace
+
+bool branchTakeIn(shell::HubContext& hub, const QString& zipPath, const QDate& start, const QDate& end, QString& error)
+{
+    ExchangePackage package(hub);
+    if (!package.create()) {
+        error = u"Não foi possível criar o banco de dados do pacote; veja o Log de Atividades e receba outra vez em Receber dados "
+                u"da Matriz."_s;
+        return false;
+    }
+    hub.panels().ShowStatusPanel(u"Descompactando Arquivos Recebidos"_s);
+    Intake intake(hub, package, zipPath);
+    CompanyMerge merge(hub, package, intake, shell::cfg::get(hub.settings, shell::cfg::FilialFTP).trimmed(), start, end,
+                       CompanyMerge::Side::Branch);
+    const QString tags = merge.headOfficePackage();
+    hub.panels().ShowStatusPanel(QString());
+    if (!merge.failures().isEmpty()) {
+        error = u"Recepção dos dados da Matriz não concluída, não foi recebido: "_s + merge.failures().join(u", "_s)
+            + u". Corrija o que as mensagens anteriores apontam e receba outra vez em Receber dados da Matriz; o pacote recusado "
+              u"está na pasta ["_s
+            + QDir::toNativeSeparators(refusedFolder(hub)) + u"]."_s;
+        hub.auditLog().WriteAuditLog(u"Filial Receber"_s, u"Filial Recebido FTP Início="_s + periodText(start) + u" Fim="_s
+                                                               + periodText(end) + u" Arquivos="_s + tags + u" Não Recebido="_s
+                                                               + merge.failures().join(u","_s));
+        return false;
+    }
+    hub.auditLog().WriteAuditLog(u"Filial Receber"_s, u"Filial Recebido FTP Início="_s + periodText(start) + u" Fim="_s + periodText(end)
+                                                           + u" Arquivos="_s + tags);
+    return true;
+}
 
 QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
                              const QDate& end)
@@ -657,7 +876,7 @@ QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, cons
         return {u"Pacote"_s};
     }
     Intake intake(hub, package, zipPath);
-    CompanyMerge merge(hub, package, intake, branch, start, end, false);
+    CompanyMerge merge(hub, package, intake, branch, start, end, CompanyMerge::Side::HeadOffice);
     merge.branchPackage();
     return merge.failures();
 }
@@ -787,7 +1006,7 @@ void diskCapture(shell::HubContext& hub, const QString& company, const QDate& st
     }
     const QDateTime began = QDateTime::currentDateTime();
     Intake intake(hub, package, folder, true);
-    CompanyMerge merge(hub, package, intake, company, start, end, true);
+    CompanyMerge merge(hub, package, intake, company, start, end, CompanyMerge::Side::Capture);
     // A step's archives go once it has run, whatever it found, so that a
     // capture is not repeated by accident; the archives of a step that
     // could not run are kept aside.

@@ -7,6 +7,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -207,15 +208,21 @@ bool TAutoria::askEmptyMovement()
         == u"SIM"_s;
 }
 
-void TAutoria::sendAndStart(bool sent, const QString& error)
+void TAutoria::sendAndStart(bool sent, const QString& error, const QString& summary)
 {
     if (!sent && !error.isEmpty())
         ui::ShowMessageBox(u"Não foi possível criar o pacote de intercâmbio: "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     if (sent) {
         const QString file = QFileInfo(ownPackage(hub_)).fileName();
+        const QString to = direction_ == u"FILIAL-ENVIAR-MATRIZ"_s ? u"à Matriz"_s : u"às Filiais"_s;
         if (!startExchangeProgram(hub_, direction_, sendFolder(hub_), file, Velox->isChecked()))
-            ui::ShowMessageBox(u"Não foi possível iniciar o programa de intercâmbio [rivuna] !!!"_s, u"Atenção"_s, u"ERRO"_s, 0,
-                               ui::clRed);
+            ui::ShowMessageBox(summary + u"\nNão foi possível iniciar o programa de intercâmbio [rivuna]: verifique se ele está "
+                                         u"na pasta do programa e envie outra vez."_s,
+                               u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        else
+            ui::ShowMessageBox(summary + u"\nO programa de intercâmbio [rivuna] está enviando o pacote "_s + to
+                                   + u"; se ele não chegar, veja os dados do FTP em Configuração › Internet e FTP."_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
     }
     close();
 }
@@ -227,9 +234,9 @@ void TAutoria::SigaPeriodoClick()
         return;
     }
     if (direction_ == u"FILIAL-ENVIAR-MATRIZ"_s) {
-        QString error;
-        const bool sent = branchSend(hub_, periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
-        sendAndStart(sent, error);
+        QString error, summary;
+        const bool sent = branchSend(hub_, periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error, &summary);
+        sendAndStart(sent, error, summary);
         return;
     }
     if (direction_ == u"FILIAL-RECEBER-MATRIZ"_s) {
@@ -285,15 +292,22 @@ void TAutoria::EscolhaSigaClick()
         if (BoxFilial->item(i)->checkState() == Qt::Checked)
             ticked << BoxFilial->item(i)->text();
     if (direction_ == u"MATRIZ-RECEBER-FILIAL"_s) {
+        // The list gives way to the status panel, shown in the middle of
+        // the screen: the window shrinks to its title, above it.
+        Paineis->hide();
+        setMinimumSize(0, 0);
+        resize(width(), 0);
+        move(x(), ui::screenRect().top());
         headOfficeReceive(hub_, ticked, periodStart(), periodEnd(), Velox->isChecked());
         close();
         return;
     }
     if (direction_ != u"MATRIZ-ENVIAR-FILIAL"_s)
         return;
-    QString error;
-    const bool sent = headOfficeSend(hub_, QSet<QString>(ticked.begin(), ticked.end()), periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
-    sendAndStart(sent, error);
+    QString error, summary;
+    const bool sent = headOfficeSend(hub_, QSet<QString>(ticked.begin(), ticked.end()), periodStart(), periodEnd(),
+                                     [this] { return askEmptyMovement(); }, error, &summary);
+    sendAndStart(sent, error, summary);
 }
 
 void TAutoria::CbCapturaClickCheck(QListWidgetItem*)

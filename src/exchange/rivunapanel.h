@@ -65,7 +65,7 @@ private:
     void EscolheArquivo();
     void EscolheFilial();
     bool askEmptyMovement();
-    void sendAndStart(bool sent, const QString& error);
+    void sendAndStart(bool sent, const QString& error, const QString& summary);
     QDate periodStart() const;
     QDate periodEnd() const;
 

@@ -1,6 +1,7 @@
 // The head office's and the branch's packages, and the exchange program's start.
 #include "exchange/sending.h"
 #include "exchange/package.h"
+#include "admin/api/tabledumps.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
@@ -9,6 +10,8 @@
 #include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
@@ -30,14 +33,35 @@ bool declinedEmpty(shell::HubContext& hub, const ExchangePackage& package, const
     return true;
 }
 
-// This installation's package of the staged tables among `order`.
-bool packOwn(shell::HubContext& hub, ExchangePackage& package, const QStringList& order, QString& error)
+// This installation's package of the staged tables among `order`; what
+// it holds, told in `summary`.
+bool packOwn(shell::HubContext& hub, ExchangePackage& package, const QStringList& order, QString& error, QString* summary)
 {
     hub.panels().ShowStatusPanel(u"Comprimindo Arquivos"_s);
     QDir().mkpath(sendFolder(hub));
     const bool packed = package.pack(ownPackage(hub), order, error);
     hub.panels().ShowStatusPanel(QString());
+    if (packed && summary) {
+        QStringList tables;
+        for (const QString& table : order)
+            if (package.staged(table))
+                tables << table + u" ("_s + QString::number(package.rows(table)) + u")"_s;
+        *summary = u"Pacote ["_s + QDir::toNativeSeparators(ownPackage(hub)) + u"] criado com "_s
+            + QLocale(QLocale::Portuguese, QLocale::Brazil).formattedDataSize(QFileInfo(ownPackage(hub)).size())
+            + u", tabelas (registros): "_s + (tables.isEmpty() ? u"nenhuma"_s : tables.join(u", "_s)) + u"."_s;
+    }
     return packed;
+}
+
+// A ledger row with neither date belongs to no period: it travels always.
+QString ledgerPeriod(const QStringList& dates, const QDate& start, const QDate& end)
+{
+    QStringList either, none;
+    for (const QString& d : dates) {
+        either << inPeriod(d, start, end);
+        none << d + u" is null"_s;
+    }
+    return u"("_s + either.join(u" or "_s) + u" or ("_s + none.join(u" and "_s) + u"))"_s;
 }
 
 } // namespace
@@ -61,7 +85,7 @@ QString ownPackage(shell::HubContext& hub)
 }
 
 bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const QDate& start, const QDate& end,
-                    const AskEmpty& askEmpty, QString& error)
+                    const AskEmpty& askEmpty, QString& error, QString* summary)
 {
     ExchangePackage package(hub);
     if (!package.create()) {
@@ -69,8 +93,7 @@ bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const Q
         return false;
     }
     hub.panels().ShowStatusPanel(u"Criando Arquivos que serão Enviados para Filiais"_s);
-    const QString ledger = u"("_s + inPeriod(u"DataDocumento"_s, start, end) + u" or "_s + inPeriod(u"DataVencimento"_s, start, end)
-        + u" or "_s + inPeriod(u"DataPagamento"_s, start, end) + u")"_s;
+    const QString ledger = ledgerPeriod({u"DataDocumento"_s, u"DataVencimento"_s, u"DataPagamento"_s}, start, end);
     const struct {
         const char* item;
         const char* tag;
@@ -108,15 +131,43 @@ bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const Q
     if (!packOwn(hub, package,
                  {u"cliente"_s, u"formapag"_s, u"precos"_s, u"estoque"_s, u"grupo"_s, u"subgrupo"_s, u"vendedor"_s, u"fornec"_s,
                   u"venda"_s, u"vendadet"_s, u"recpag"_s},
-                 error))
+                 error, summary))
         return false;
     hub.auditLog().WriteAuditLog(u"Matriz Enviar"_s, u"Enviando Início="_s + dateText(start) + u" Fim="_s + dateText(end)
                                                           + u" Arquivos FTP "_s + tags);
     return true;
 }
 
-bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, const AskEmpty& askEmpty, QString& error)
+QString shopCompany(shell::HubContext& hub, QString& error)
 {
+    const QString company = shell::cfg::get(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
+    if (!company.isEmpty())
+        return company;
+    db::Query companies(&hub.ZivaraRede);
+    if (!companies.open(u"select Descricao from empresa where coalesce(Descricao,'')<>'' limit 2"_s)) {
+        error = u"Não foi possível ler a Tabela de Empresas: "_s + companies.lastErrorText();
+        return {};
+    }
+    if (companies.recordCount() == 1) {
+        const QString only = companies.field(0).asString().trimmed();
+        shell::cfg::set(hub.settings, shell::cfg::EmpresaPadrao, only);
+        return only;
+    }
+    // A shop without a company table goes by its exchange name.
+    if (companies.isEmpty())
+        return shell::cfg::get(hub.settings, shell::cfg::FilialFTP).trimmed();
+    error = u"Há mais de uma empresa na Tabela de Empresas e nenhuma é a padrão deste micro: escolha-a em Configuração › Micro "
+          u"Local › Empresa Padrão, campo \"Preencher Nome de Empresa na Inclusão com\", e envie outra vez."_s;
+    return {};
+}
+
+bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, const AskEmpty& askEmpty, QString& error,
+                QString* summary)
+{
+    // The audit rows travel under the shop's company.
+    const QString shop = shopCompany(hub, error);
+    if (shop.isEmpty())
+        return false;
     ExchangePackage package(hub);
     if (!package.create()) {
         error = u"Não foi possível criar o banco de dados do pacote."_s;
@@ -128,14 +179,16 @@ bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, co
     hub.panels().ShowStatusPanel(u"Criando Arquivos que serão Enviados para Matriz"_s);
     const QDate working = shell::ParseDateText(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
     const QString log = u"lg"_s + working.toString(u"MMyyyy"_s);
-    if (package.networkHas(log))
-        package.stage(log);
+    // Rows written before the shop had a default company name none: they
+    // travel under the shop's, so that the head office takes them.
+    if (package.networkHas(log) && package.stage(log))
+        package.exec(u"update "_s + admin::quoteName(package.database()) + u"."_s + admin::quoteName(u"ftp"_s + log)
+                     + u" set Empresa="_s + db::quote(shop) + u" where coalesce(Empresa,'')=''"_s);
     const QString ours = u"Empresa="_s + company;
     hub.panels().ShowStatusPanel(u"1/7 - Preparando Vendas para Enviar para Matriz"_s);
     package.stage(u"venda"_s, ours + u" and "_s + inPeriod(u"Data"_s, start, end));
     hub.panels().ShowStatusPanel(u"2/7 - Preparando Contas a Receber para Enviar para Matriz"_s);
-    package.stage(u"recpag"_s, u"("_s + inPeriod(u"DataDocumento"_s, start, end) + u" or "_s
-                                   + inPeriod(u"DataPagamento"_s, start, end) + u")"_s);
+    package.stage(u"recpag"_s, ledgerPeriod({u"DataDocumento"_s, u"DataPagamento"_s}, start, end));
     hub.panels().ShowStatusPanel(u"3/7 - Preparando Cliente para Enviar para Matriz"_s);
     package.stage(u"cliente"_s, ours);
     hub.panels().ShowStatusPanel(u"4/7 - Preparando Apuração de Caixa para Enviar para Matriz"_s);
@@ -155,7 +208,7 @@ bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, co
     return packOwn(hub, package,
                    {u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"recpag"_s,
                     u"caixa"_s, log},
-                   error);
+                   error, summary);
 }
 
 bool startExchangeProgram(shell::HubContext& hub, const QString& token, const QString& folder, const QString& file,

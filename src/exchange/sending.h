@@ -34,10 +34,18 @@ using AskEmpty = std::function<bool()>;
 // Builds the head office's package of the ticked items for the period and
 // audits it ("Matriz Enviar"). False when the user declined an empty
 // movement or the package could not be written (`error` then says why).
+// `summary`: the package's path, size and tables with their rows.
 bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const QDate& start, const QDate& end,
-                    const AskEmpty& askEmpty, QString& error);
-// Builds the branch's package of its company's movement of the period.
-bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, const AskEmpty& askEmpty, QString& error);
+                    const AskEmpty& askEmpty, QString& error, QString* summary = nullptr);
+// The company this shop's rows carry: its default company, else the
+// company table's only row (then made the default), else (no table rows)
+// its exchange name; empty, with `error` saying where to choose it, when
+// the table holds several.
+QString shopCompany(shell::HubContext& hub, QString& error);
+// Builds the branch's package of its company's movement of the period,
+// its audit rows under the shop's company (refused without one).
+bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, const AskEmpty& askEmpty, QString& error,
+                QString* summary = nullptr);
 
 // Starts the exchange program for a direction, handing it the FTP password
 // in a private file, whether plain FTP is allowed (the workstation's

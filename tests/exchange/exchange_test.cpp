@@ -299,6 +299,37 @@ TEST_F(Exchange, BranchSendsItsCompanysMovementWithItsItems)
     EXPECT_FALSE(dumped(zip, u"ftpcaixa"_s).contains(u"OUTRA"_s));
 }
 
+// The send says what it packed, and the month's audit rows written before
+// the shop had a default company travel under the company table's only
+// row; with several companies and none the default, the send refuses and
+// says where to choose it. A ledger row with neither date is packed.
+TEST_F(Exchange, BranchSendTellsItsPackageAndNamesItsCompany)
+{
+    hub().setSetting(u"EmpresaPadrao"_s, QString());
+    hub().auditLog().WriteAuditLog(u"Caixa"_s, u"ABERTURA SEM EMPRESA"_s);
+    exec(u"insert into `%1`.empresa (Descricao) values ('LOJA2')"_s);
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Empresa) values ('SEMDATA','1','LOJA2')"_s);
+    QString error, summary;
+    ASSERT_TRUE(branchSend(hub(), QDate(2006, 5, 1), QDate(2006, 5, 31), [] { return true; }, error, &summary))
+        << error.toStdString();
+    const QString zip = ownPackage(hub());
+    EXPECT_TRUE(summary.startsWith(u"Pacote ["_s + QDir::toNativeSeparators(zip) + u"] criado com "_s)) << summary.toStdString();
+    for (const QString& part : {u"recpag (1)"_s, u"cliente (1)"_s, u"lg052006 ("_s})
+        EXPECT_TRUE(summary.contains(part)) << part.toStdString() << " in " << summary.toStdString();
+    EXPECT_TRUE(dumped(zip, u"ftprecpag"_s).contains(u"'SEMDATA'"_s));
+    const QString log = dumped(zip, u"ftplg052006"_s);
+    // The detail is a blob: dumped in hexadecimal.
+    EXPECT_TRUE(log.contains(QString::fromLatin1(QByteArray("ABERTURA SEM EMPRESA").toHex())) && log.contains(u"'LOJA2')"_s))
+        << log.toStdString();
+    EXPECT_EQ(value(u"select count(*) from `%1`.lg052006 where coalesce(empresa,'')=''"_s), u"1"_s);
+
+    hub().setSetting(u"EmpresaPadrao"_s, QString());
+    exec(u"insert into `%1`.empresa (Descricao) values ('LOJA3')"_s);
+    EXPECT_FALSE(branchSend(hub(), QDate(2006, 5, 1), QDate(2006, 5, 31), neverAsked, error));
+    EXPECT_TRUE(error.contains(u"Configuração › Micro Local › Empresa Padrão, campo \"Preencher Nome de Empresa na Inclusão com\""_s))
+        << error.toStdString();
+}
+
 TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
 {
     hub().setSetting(u"SenhaFTP"_s, QString());
@@ -417,26 +448,110 @@ TEST_F(Exchange, BranchTakesInItsLedgerAndPurchases)
               u"1"_s);
 }
 
+// The head office's package replaces the rows it holds and keeps the ones
+// the branch made: its product with its balance, a customer made after
+// its send; salespeople and products of other companies go. The purchase
+// is posted once: with the stock register in the package the balance it
+// gives stands; without it, the stock moves by the purchase's items less
+// those it replaces, so a second receive counts nothing twice. Ledger rows
+// with a null history or no dates meet their copies.
+TEST_F(Exchange, BranchKeepsWhatItMadeAndCountsReceivedDocumentsOnce)
+{
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A1','LOJA2','ACUCAR 1KG','UN',100)"_s);
+    exec(u"update `%1`.cliente set Fantasia=Nome"_s);
+    exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','CP-00000001/26','2','2026-12-01'),"
+         "('LOJA2','VN-00000001/26','1','2026-12-01')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde) values ('LOJA2','CP-00000001/26','A1','2','UN',100),"
+         "('LOJA2','VN-00000001/26','A1','1','UN',1)"_s);
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa,DataDocumento) values ('D1','1',null,'LOJA2','2026-12-01'),"
+         "('D2','1','SEM DATA','LOJA2',null)"_s);
+    QTemporaryDir dir;
+    const QString full = dir.path() + u"/full.zip"_s, movement = dir.path() + u"/movement.zip"_s;
+    for (const QString& zip : {full, movement}) {
+        ExchangePackage package(hub());
+        ASSERT_TRUE(package.create());
+        if (zip == full) {
+            package.stage(u"estoque"_s);
+            package.stage(u"cliente"_s);
+        }
+        package.stage(u"venda"_s);
+        package.stageItems(u"venda"_s, u"vendadet"_s);
+        package.stage(u"recpag"_s);
+        QString error;
+        ASSERT_TRUE(package.pack(zip, {u"cliente"_s, u"estoque"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s}, error))
+            << error.toStdString();
+    }
+    // The branch: its own product and customer, another company's product,
+    // its copies of the ledger rows.
+    for (const QString& t : kTables)
+        exec(u"delete from `%1`."_s + t);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('001','LOJA2','PARAFUSO','UN',1),"
+         "('CAFE','LOJA2','CAFE TORRADO 500G','UN',40),('009','LOJA9','OUTRA','UN',3)"_s);
+    exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome,Fantasia) values ('7','LOJA2','PADARIA LUZ','PADARIA LUZ'),"
+         "('1','LOJA2','VELHO','JOSE')"_s);
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa,DataDocumento) values ('D1','1',null,'LOJA2','2026-12-01'),"
+         "('D2','1','SEM DATA','LOJA2',null)"_s);
+    const QString stock = u"select group_concat(concat(Codigo,':',Empresa,':',cast(Saldo as signed)) order by Codigo) from `%1`.estoque"_s;
+    const QString rest = u"select concat_ws(' | ',"
+                         "(select group_concat(concat(Fantasia,':',Nome) order by Fantasia) from `%1`.cliente),"
+                         "(select group_concat(concat(Documento,':',coalesce(Historico,'-')) order by Documento) from `%1`.recpag),"
+                         "(select group_concat(Numero order by Numero) from `%1`.venda),"
+                         "(select group_concat(concat(Numero,':',cast(Qtde as signed)) order by Numero) from `%1`.vendadet))"_s;
+    const QString taken = u"JOSE:JOSE,MARIA:MARIA,PADARIA LUZ:PADARIA LUZ | D1:-,D2:SEM DATA | CP-00000001/26 | CP-00000001/26:100"_s;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QString error;
+        ASSERT_TRUE(branchTakeIn(hub(), full, {}, {}, error)) << error.toStdString();
+        EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
+        EXPECT_EQ(value(rest), taken);
+    }
+    // Without the stock register the purchase counts, once.
+    {
+        QString error;
+        ASSERT_TRUE(branchTakeIn(hub(), movement, {}, {}, error)) << error.toStdString();
+    }
+    EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
+    exec(u"delete from `%1`.venda"_s);
+    exec(u"delete from `%1`.vendadet"_s);
+    exec(u"update `%1`.estoque set Saldo=5 where Codigo='A1'"_s);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QString error;
+        ASSERT_TRUE(branchTakeIn(hub(), movement, {}, {}, error)) << error.toStdString();
+        EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:105,CAFE:LOJA2:40"_s);
+        EXPECT_EQ(value(rest), taken);
+    }
+    EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
+                    + u" where operacao='Filial Receber' and detalhe like '% Arquivos=[Cliente][Estoque][Financeiro][Compra, Entrada Interna, Saída Interna]'"_s),
+              u"2"_s);
+}
+
 // A branch's package as the branch sends it, and the head office's rows
 // it meets: cash book in and out of the period, a paid and an unpaid
 // ledger row, the branch's old customer, a sale already received once
 // (its item counted in the stock) and a closing signed by a supervisor.
 class HeadOffice : public Exchange {
 protected:
-    static void branchPackage(const QString& zip)
+    // `strays`: also a ledger row with neither date and a sale line of a
+    // product the head office does not have.
+    static void branchPackage(const QString& zip, bool strays = false)
     {
         exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-05-10','NOVO')"_s);
         exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico) values "
              "('D1','2006-05-02','1','LOJA2','BRANCH'),('D2','2006-05-02','1','LOJA2','BRANCH'),"
              "('D3','2006-05-03','1','LOJA2','BRANCH'),('D4','2006-05-03','1','LOJA9','BRANCH')"_s);
-        // Paid in the period, with no document date.
+        // Paid in the period, with no document date; and one with neither date.
         exec(u"insert into `%1`.recpag (Documento,Cliente,Empresa,Historico,DataPagamento) values ('D5','1','LOJA2','BRANCH','2006-05-04')"_s);
+        if (strays)
+            exec(u"insert into `%1`.recpag (Documento,Cliente,Empresa,Historico) values ('D6','1','LOJA2','SEM DATA')"_s);
         exec(u"update `%1`.cliente set Fantasia=Nome"_s);
         exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome) values ('6','LOJA2','SEM NOME')"_s);
         exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','11','2','2006-05-11')"_s);
         exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
              "('LOJA2','10','A','1','UN',2,'2006-05-10'),('LOJA2','10','A','1','UN',3,'2006-05-10'),"
              "('LOJA2','10','A','1','UN',5,'2006-05-10'),('LOJA2','11','B','2','UN',4,'2006-05-11')"_s);
+        if (strays)
+            exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values ('LOJA2','10','CAFE','1','UN',1,'2006-05-10')"_s);
         exec(u"insert into `%1`.apurado (Empresa,Operador,Data,NumeroCaixa,Observacao) values ('LOJA2','ANA','2006-05-10','1','FILIAL')"_s);
         exec(u"insert into `%1`.apuradodet (Empresa,Operador,Data,NumeroCaixa,FormaPagamento) values ('LOJA2','ANA','2006-05-10','1','DINHEIRO')"_s);
         ExchangePackage package(hub());
@@ -516,10 +631,10 @@ TEST_F(HeadOffice, TakesInABranchsPackageStepByStep)
 {
     QTemporaryDir dir;
     const QString zip = dir.path() + u"/loja2.zip"_s;
-    branchPackage(zip);
+    branchPackage(zip, true);
     ASSERT_EQ(state(), kBefore);
-    const QString after = u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2,D5:BRANCH:LOJA2 | 1LOJA2,2MATRIZ | 10/1,11/2,12/1 | "
-                          u"10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s;
+    const QString after = u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2,D5:BRANCH:LOJA2,D6:SEM DATA:LOJA2 | 1LOJA2,2MATRIZ | "
+                          u"10/1,11/2,12/1 | 10CAFE1,10A2,10A3,10A5,11B4,12A1 | A91,B4 | FILIAL | DINHEIRO"_s;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         headOfficeTakeIn(hub(), u"LOJA2"_s, zip, QDate(2006, 5, 1), QDate(2006, 5, 31));
@@ -531,8 +646,15 @@ TEST_F(HeadOffice, TakesInABranchsPackageStepByStep)
     for (const QString& row : {u"Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [Caixa] ( Duração="_s,
                                u"Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [Venda] ( Duração="_s,
                                u"Contando Estoque da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006"_s,
-                               u"Arquivo Origem Vazio, Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [lg052006]"_s})
+                               u"Arquivo Origem Vazio, Captura da Empresa=LOJA2 Início=01/05/2006 Fim=31/05/2006 Arquivo [lg052006]"_s,
+                               u"produto [CAFE] da filial [LOJA2] não cadastrado na Matriz: estoque não contado"_s})
         EXPECT_TRUE(audit.contains(row)) << row.toStdString() << "\n" << audit.toStdString();
+    // The product the head office lacks is named on the screen, with what to do.
+    bool named = false;
+    for (const auto& box : ui::MessageBoxScript::shown())
+        named = named || (box.text.contains(u"produto [CAFE] da filial [LOJA2] não cadastrado na Matriz: estoque não contado"_s)
+                          && box.text.contains(u"Estoque › Estoque"_s));
+    EXPECT_TRUE(named);
     // Suppliers are not in a branch's package: no row for them.
     EXPECT_FALSE(audit.contains(u"[Fornecedor]"_s));
 }
@@ -824,8 +946,10 @@ TEST_F(Exchange, CapturesACompanysTablesFromDisk)
     EXPECT_TRUE(lastBox().startsWith(u"Captura concluída com Sucesso Duracao = "_s)) << lastBox().toStdString();
     EXPECT_TRUE(panel.result());
     EXPECT_FALSE(panel.isVisible());
+    // The captured register's balances stand: the purchase captured with
+    // it adds nothing on top.
     EXPECT_EQ(value(u"select group_concat(concat(Codigo,Empresa,':',cast(Saldo as signed)) order by Empresa,Codigo) from `%1`.estoque"_s),
-              u"ALOJA2:7,BLOJA2:4,AMATRIZ:50"_s);
+              u"ALOJA2:7,BLOJA2:0,AMATRIZ:50"_s);
     EXPECT_EQ(value(u"select group_concat(concat(Documento,':',Historico) order by Documento) from `%1`.recpag"_s), u"D1:DISCO,D2:QUITADO"_s);
     EXPECT_EQ(value(u"select group_concat(Numero) from `%1`.venda"_s), u"11"_s);
     EXPECT_EQ(value(u"select group_concat(Codigo) from `%1`.vendadet"_s), u"B"_s);
