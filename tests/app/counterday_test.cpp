@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -43,6 +44,52 @@ void pick(QComboBox* box, const QString& entry)
     while (view->currentIndex().row() > target)
         QTest::keyClick(view, Qt::Key_Up);
     QTest::keyClick(view, Qt::Key_Return);
+}
+
+// A cell of a table's grid typed over as a user does: the cell chosen, F2,
+// the text, Enter.
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text)
+{
+    if (row < 0)
+        row = grid->currentIndex().row();
+    QAbstractItemModel* model = grid->model();
+    int c = 0;
+    while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != column)
+        ++c;
+    ASSERT_LT(c, model->columnCount()) << column.toStdString();
+    grid->setCurrentIndex(model->index(row, c));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (auto* open : grid->viewport()->findChildren<QLineEdit*>())
+        if (open->isVisible())
+            editor = open;
+    if (!editor)
+        editor = qobject_cast<QLineEdit*>(window->focusWidget());
+    ASSERT_NE(editor, nullptr) << column.toStdString();
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// A field of a register's page typed over: the page shown, the text, Enter.
+void typeField(QWidget* window, const QString& page, const QString& name, const QString& text)
+{
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+    QWidget* tab = pages->findChild<QWidget*>(page);
+    ASSERT_NE(tab, nullptr) << page.toStdString();
+    pages->setCurrentWidget(tab);
+    auto* edit = tab->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QString networkValue(ShopStart& shop, const QString& sql)
+{
+    const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);
+    return rows.isEmpty() ? QString() : rows.first();
 }
 
 QString localValue(ShopStart& shop, const QString& sql)
@@ -90,16 +137,40 @@ TEST(CounterFirstDay, TheFiscalPrinterIsChosenOnItsPageAndTheCounterSaysWhatTheD
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(menu.Pg->tabText(menu.Pg->indexOf(tab)).remove(u'&').toUpper(), QStringLiteral("ESTOQUE TABELAS"));
     EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
-    QStringList columns;
+    // There: the printer's register 01 (18 %, as its X reading shows) for the
+    // shop's taxed goods.
+    bool typed = false;
     shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
         auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
-        for (int c = 0; grid && c < grid->model()->columnCount(); ++c)
-            columns << grid->model()->headerData(c, Qt::Horizontal).toString();
-        table->close();
+        ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
+        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
+        typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        typed = true;
     });
     clickMenu(menu, "PgEstoqueTabelas", "BtMenuTributo");
-    ASSERT_TRUE(waitFor([&] { return !columns.isEmpty(); }));
-    EXPECT_TRUE(columns.contains(QStringLiteral("Código Fiscal"))) << columns.join(u',').toStdString();
+    ASSERT_TRUE(waitFor([&] { return typed; }));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
+              QStringLiteral("01|18.0000"));
+    // A product of the shop's own on the product register.
+    bool saved = false;
+    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Código"), QStringLiteral("00101"));
+        typeCell(reg, grid, -1, QStringLiteral("Descrição"), QStringLiteral("CAFE TORRADO 500G"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QStringLiteral("12,35"));
+        typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        saved = true;
+    });
+    clickMenu(menu, "PgEstoque", "BtMenuEstoque");
+    ASSERT_TRUE(waitFor([&] { return saved; }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',descricao,precovenda,tributaria,unidade) from estoque where codigo='00101'")),
+              QStringLiteral("CAFE TORRADO 500G|12.3500|000|UN"));
 }
 
 } // namespace
