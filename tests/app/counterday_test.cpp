@@ -1,7 +1,10 @@
 // The shop counter's first day on an empty folder, set up on the screens:
 // the fiscal printer's model chosen on the configuration's "Impressora
-// Fiscal" page from its list, the restart that model asks for, and the
-// counter's first opening, which says what the day still lacks and where.
+// Fiscal" page from its list and the restart it asks for; the counter's
+// first opening, which says what the day still lacks and where; the tax
+// code's printer register on the Tributo table, a product on the product
+// register; then the first cash sale, on the simulated printer's paper and
+// in the rows.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "screenstate.h"
@@ -11,7 +14,12 @@
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -45,13 +53,59 @@ void pick(QComboBox* box, const QString& entry)
     QTest::keyClick(view, Qt::Key_Return);
 }
 
+// A cell of a table's grid typed over as a user does: the cell chosen, F2,
+// the text, Enter.
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text)
+{
+    if (row < 0)
+        row = grid->currentIndex().row();
+    QAbstractItemModel* model = grid->model();
+    int c = 0;
+    while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != column)
+        ++c;
+    ASSERT_LT(c, model->columnCount()) << column.toStdString();
+    grid->setCurrentIndex(model->index(row, c));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (auto* open : grid->viewport()->findChildren<QLineEdit*>())
+        if (open->isVisible())
+            editor = open;
+    if (!editor)
+        editor = qobject_cast<QLineEdit*>(window->focusWidget());
+    ASSERT_NE(editor, nullptr) << column.toStdString();
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// A field of a register's page typed over: the page shown, the text, Enter.
+void typeField(QWidget* window, const QString& page, const QString& name, const QString& text)
+{
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+    QWidget* tab = pages->findChild<QWidget*>(page);
+    ASSERT_NE(tab, nullptr) << page.toStdString();
+    pages->setCurrentWidget(tab);
+    auto* edit = tab->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QString networkValue(ShopStart& shop, const QString& sql)
+{
+    const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);
+    return rows.isEmpty() ? QString() : rows.first();
+}
+
 QString localValue(ShopStart& shop, const QString& sql)
 {
     const QStringList rows = queryRows(shop.program().context().ZivaraLocal, sql);
     return rows.isEmpty() ? QString() : rows.first();
 }
 
-TEST(CounterFirstDay, TheFiscalPrinterIsChosenOnItsPageAndTheCounterSaysWhatTheDayLacks)
+TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCashSaleAgreesOnPaperAndRows)
 {
     ScreenState state;
     const TestProgramFolder empty(QStringLiteral("caixa"));
@@ -90,16 +144,95 @@ TEST(CounterFirstDay, TheFiscalPrinterIsChosenOnItsPageAndTheCounterSaysWhatTheD
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(menu.Pg->tabText(menu.Pg->indexOf(tab)).remove(u'&').toUpper(), QStringLiteral("ESTOQUE TABELAS"));
     EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
-    QStringList columns;
+    // There: the printer's register 01 (18 %, as its X reading shows) for the
+    // shop's taxed goods.
+    bool typed = false;
     shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
         auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
-        for (int c = 0; grid && c < grid->model()->columnCount(); ++c)
-            columns << grid->model()->headerData(c, Qt::Horizontal).toString();
-        table->close();
+        ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
+        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
+        typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        typed = true;
     });
     clickMenu(menu, "PgEstoqueTabelas", "BtMenuTributo");
-    ASSERT_TRUE(waitFor([&] { return !columns.isEmpty(); }));
-    EXPECT_TRUE(columns.contains(QStringLiteral("Código Fiscal"))) << columns.join(u',').toStdString();
+    ASSERT_TRUE(waitFor([&] { return typed; }));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
+              QStringLiteral("01|18.0000"));
+    // A product of the shop's own on the product register.
+    bool saved = false;
+    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Código"), QStringLiteral("00101"));
+        typeCell(reg, grid, -1, QStringLiteral("Descrição"), QStringLiteral("CAFE TORRADO 500G"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QStringLiteral("12,35"));
+        typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        saved = true;
+    });
+    clickMenu(menu, "PgEstoque", "BtMenuEstoque");
+    ASSERT_TRUE(waitFor([&] { return saved; }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',descricao,precovenda,tributaria,unidade) from estoque where codigo='00101'")),
+              QStringLiteral("CAFE TORRADO 500G|12.3500|000|UN"));
+    // The counter: its first item asks the sale's customer (the shop's
+    // "CONSUMIDOR", made by the install) and seller (its "VENDEDOR"), then
+    // takes the product; F5, 20,00 in cash, F2.
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
+        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        QTest::keyClicks(name, QStringLiteral("CONSUMIDOR"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::mouseClick(account->findChild<QAbstractButton*>(QStringLiteral("Selecionar")), Qt::LeftButton);
+    });
+    shop.steps.on(QStringLiteral("Definição do Vendedor"), [](QWidget* list) {
+        auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
+        QTest::keyClicks(name, QStringLiteral("VENDEDOR"));
+        QTest::keyClick(name, Qt::Key_Down);
+        QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
+    });
+    clickMenu(menu, "PgCaixa", "BtMenuCaixa");
+    QWidget* counter = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QStringLiteral("Balcao"))
+            counter = top;
+    ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+    auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    QTest::keyClicks(entry, QStringLiteral("00101"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("12,35"));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(cash && cash->isVisible());
+    EXPECT_EQ(cash->text(), QStringLiteral("12,35"));
+    cash->selectAll();
+    QTest::keyClicks(cash, QStringLiteral("20,00"));
+    QTest::keyClick(cash, Qt::Key_F2);
+    // The coupon, the sale and the cash book agree to the cent.
+    QString paper;
+    QDir printers(QDir(empty.path()).filePath(QStringLiteral("ecfsim")));
+    for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
+        if (journal.open(QIODevice::ReadOnly))
+            paper += QString::fromUtf8(journal.readAll());
+    }
+    const QStringList lines = paper.split(u'\n');
+    const auto line = [&](const QString& start) {
+        for (const QString& l : lines)
+            if (l.startsWith(start))
+                return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(line(QStringLiteral("TOTAL R$")), QStringLiteral("TOTAL R$ 12,35")) << paper.toStdString();
+    EXPECT_EQ(line(QStringLiteral("Dinheiro")), QStringLiteral("Dinheiro 20,00"));
+    EXPECT_EQ(line(QStringLiteral("TROCO R$")), QStringLiteral("TROCO R$ 7,65"));
+    EXPECT_EQ(line(QStringLiteral("    1,000 UN X 12,35")), QStringLiteral("1,000 UN X 12,35 01 12,35"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',total,cupomfiscal) from venda")), QStringLiteral("12.3500|000001"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,vendedor) from caixa where documento like 'VN-%'")),
+              QStringLiteral("12.3500|DINHEIRO|CONSUMIDOR|VENDEDOR"));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
 }
 
 } // namespace

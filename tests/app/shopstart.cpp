@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 namespace testing_support {
 
@@ -30,6 +32,11 @@ bool WindowSteps::eventFilter(QObject* watched, QEvent* event)
     const QString title = window->windowTitle().trimmed();
     if (!title.isEmpty())
         titles << title;
+    // ZIVARA_STEPS_LOG=1 names each window as it shows, for whoever writes
+    // the next step of a first day.
+    static const bool logged = qEnvironmentVariableIsSet("ZIVARA_STEPS_LOG");
+    if (logged)
+        std::fprintf(stderr, "window shown: %s [%s]\n", window->metaObject()->className(), qPrintable(title));
     for (auto it = steps_.begin(); it != steps_.end(); ++it) {
         if (title.isEmpty() || !title.contains(it->first))
             continue;
@@ -45,14 +52,24 @@ bool WindowSteps::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-ShopStart::ShopStart(const QString& folder)
+ShopStart::ShopStart(const QString& folder) : folderBefore_(qgetenv("ZIVARA_PASTA"))
 {
     app::registerAreas();
     QDir().mkpath(folder);
+    // The program's folder is where every device file lives too (the
+    // simulated printer's paper below ecfsim/), as when the shop starts it.
+    qputenv("ZIVARA_PASTA", QFile::encodeName(folder));
     program_ = std::make_unique<app::Program>(folder);
 }
 
-ShopStart::~ShopStart() { program_.reset(); }
+ShopStart::~ShopStart()
+{
+    program_.reset();
+    if (folderBefore_.isEmpty())
+        qunsetenv("ZIVARA_PASTA");
+    else
+        qputenv("ZIVARA_PASTA", folderBefore_);
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "boxanswers.h"
 #include "waitfor.h"
+#include <QByteArray>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -61,6 +62,7 @@ public:
 
 private:
     bool run(const QString& nickname, const QString& password, const QString& loginTitle);
+    QByteArray folderBefore_;
     std::unique_ptr<app::Program> program_;
 };
 
