@@ -188,10 +188,10 @@ int main(int argc, char** argv)
             StatementLog log;
             t.start();
             const double cpuStart = threadCpuSeconds();
-            const pos::internal::TillFigures f = pos::internal::buildMovement(*b, o);
+            const pos::internal::TillFigures f = pos::internal::buildMovement(b->hub(), o, {});
             const double built = double(t.nsecsElapsed()) / 1e9;
             const double builtCpu = threadCpuSeconds() - cpuStart;
-            const auto report = pos::internal::movementReport(*b, o, f);
+            const auto report = pos::internal::movementReport(b->hub(), o, f);
             const int pages = report->pageCount();
             const double total = double(t.nsecsElapsed()) / 1e9;
             const double totalCpu = threadCpuSeconds() - cpuStart;
