@@ -615,6 +615,8 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     hub_.sql().OpenQueryRetrying(d.ConfigCn, hub_.ZivaraLocal, u"select * from configcn"_s, false);
     LimparDados();
     AssimilaConfiguracao();
+    if (modo == u"CAIXA"_s)
+        tellIncompleteSettings();
     const bool fiscalPrinter = hasFiscalPrinter();
     // 10. 11.
     const QString lines = modo == u"BALCAO"_s ? u"Tipo='B'"_s : u"Tipo='C' or Tipo='L' or Tipo='D'"_s;
@@ -772,7 +774,9 @@ void TCnBalcao::AssimilaConfiguracao()
     // 8.
     DbProduto->setReadOnly(true);
     DbProduto->setStyleSheet(u"background:silver"_s);
-    set(shell::cfg::NomeEmpresa, s.EmpresaNomeCompleto);
+    // A blank name of the counter's own keeps the shop's.
+    if (!s.EmpresaNomeCompleto.trimmed().isEmpty())
+        set(shell::cfg::NomeEmpresa, s.EmpresaNomeCompleto);
     NumCaixa->setText(s.NumeroCaixa);
     set(shell::cfg::TipoTef, s.TipoTef);
     // 9. The pointer is shown again when the counter closes.
@@ -868,6 +872,45 @@ void TCnBalcao::AssimilaConfiguracao()
             for (forms.first(); !forms.eof(); forms.next())
                 s.FormasPrazoSemTaxa += u"("_s + forms.field(0).asString() + u")"_s;
     }
+}
+
+// What the cashier would otherwise find on the first receipt: a till with
+// no number, and the example texts the configuration starts with.
+void TCnBalcao::tellIncompleteSettings()
+{
+    if (settings_.NumeroCaixa.trimmed().isEmpty())
+        ui::ShowMessageBox(nick(u", o Número do Caixa está em branco: as vendas e o Saldo Inicial ficariam sem Caixa. "_s
+                                u"Entre na Configuração, página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s
+                                u"\"Número do Caixa\" e informe o número deste Caixa !!!"_s),
+                           u"Configuração Incompleta"_s, u"OK"_s);
+    const auto placeholder = [](const QString& text) {
+        const QString t = text.trimmed().toLower();
+        return t.startsWith(u"configure "_s) || t.startsWith(u"mensagem promocional"_s)
+               || t == u"nome completo de sua empresa"_s || t.startsWith(u"endereço empresa "_s);
+    };
+    struct Shown {
+        shell::cfg::TextSetting setting;
+        const char16_t* where;
+    };
+    const Shown shown[] = {
+        {shell::cfg::NomeEmpresa, u"página \"Cinelar\", aba \"Caixa e Empresa\", campo \"Nome da Empresa nos Recibos\""},
+        {shell::cfg::EnderecoEmpresa1,
+         u"página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\""},
+        {shell::cfg::EnderecoEmpresa2,
+         u"página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""},
+        {shell::cfg::Fiscal01, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\""},
+        {shell::cfg::Fiscal02, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\" (2ª linha)"},
+        {shell::cfg::Fiscal03, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\" (3ª linha)"},
+    };
+    QStringList found;
+    for (const Shown& s : shown)
+        if (const QString text = shell::cfg::text(hub_.settings, s.setting); placeholder(text))
+            found << u"["_s + text.trimmed() + u"] em "_s + QString::fromUtf16(s.where);
+    if (!found.isEmpty())
+        ui::ShowMessageBox(nick(u", os recibos e cupons deste Caixa sairiam com textos de exemplo da Configuração: "_s
+                                + found.join(u"; "_s)
+                                + u". Entre na Configuração e escreva nesses campos os dados da sua Empresa !!!"_s),
+                           u"Configuração Incompleta"_s, u"OK"_s);
 }
 
 void TCnBalcao::MontaTela()

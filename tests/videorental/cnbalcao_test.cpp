@@ -74,6 +74,9 @@ protected:
                               "seriecp", "grupo", "configgr"})
             ensure(QString::fromLatin1(t), false);
         ensure(h().auditLog().auditTableName(), false);
+        // The shop's own texts in place of the configuration's examples.
+        exec(u"update configgr set Empresa='LOCADORA CINE', EnderecoEmpresa1='RUA DAS FLORES, 10', "
+             u"EnderecoEmpresa2='CNPJ 11.222.333/0001-81'"_s);
     }
     static void TearDownTestSuite()
     {
@@ -292,6 +295,24 @@ TEST_F(RentalCounter, TheFirstActivationOfTheDayAsksForTheOpeningBalanceOnce)
     ui::MessageBoxScript::clear();
     c->FormActivate();
     EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(RentalCounter, ABlankTillAndExampleTextsAreToldAtTheOpeningAndABlankNameKeepsTheShops)
+{
+    exec(u"update empresa set EmpresaNomeCompleto='LOCADORA CINE LTDA' where Descricao='LOJA'"_s);
+    exec(u"update configcn set NumeroCaixa='', EmpresaNomeCompleto=''"_s);
+    h().setSetting(u"Fiscal01"_s, u"mensagem promocional 1"_s);
+    TCnBalcao* c = open();
+    h().setSetting(u"Fiscal01"_s, QString());
+    ASSERT_NE(c, nullptr);
+    const QStringList shown = texts();
+    ASSERT_EQ(shown.size(), 2) << qPrintable(shown.join(u'|'));
+    EXPECT_TRUE(shown[0].contains(u"página \"Cinelar\", aba \"Caixa e Empresa\", campo \"Número do Caixa\""_s)) << qPrintable(shown[0]);
+    EXPECT_TRUE(shown[1].contains(u"[mensagem promocional 1] em página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\""_s))
+        << qPrintable(shown[1]);
+    EXPECT_FALSE(shown[1].contains(u"Nome da Empresa"_s)) << qPrintable(shown[1]);
+    // The counter's blank name left the shop's on the receipts.
+    EXPECT_EQ(h().settings.value(u"NomeEmpresa"_s), u"LOCADORA CINE LTDA"_s);
 }
 
 TEST_F(RentalCounter, LeavingASlotSpreadsWhatIsStillToPay)
