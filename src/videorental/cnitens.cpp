@@ -1278,7 +1278,10 @@ void TCnBalcao::VerClienteClick()
     shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
     const QStringList args = {NomeCliente->text().trimmed(), shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
                               shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente), settings_.ClientePadrao,
-                              u"Cinelar"_s, u"NAO"_s};
+                              u"Caixa"_s, u"NAO"_s};
+    // The account window chooses as it does for the shop's counter: a name
+    // that finds one customer shows the account and Enter (or "Selecionar")
+    // takes the customer; leaving keeps the sale's.
     shell::Screens::openIfPublished(hub_, finance::screens::VidaMostrar, args, this);
     const QString chosen = shell::cfg::text(hub_.settings, shell::cfg::VidaCliente);
     if (!chosen.trimmed().isEmpty())

@@ -3,6 +3,7 @@
 // fields, questions answered in order; and the rules of its data module.
 #include "../platform/serialsim.h"
 #include "fixtures.h"
+#include "finance/finance_api.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/crashpoint.h"
 #include "platform/print/systemprinters.h"
@@ -34,6 +35,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -596,6 +598,55 @@ protected:
         ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
     }
 };
+
+// F3 chooses in the customer account window as the shop's counter does.
+TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
+{
+    finance::registerScreens();
+    exec(u"insert into cliente (Fantasia,Nome,CPF,limitecredito) values ('MARIA SOUZA','Maria Souza','52998224725',0),"
+         u"('MARCOS','Marcos',null,0),('MARCIA','Marcia',null,0)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr);
+    const auto onAccount = [](const QString& typed, const std::function<void(QDialog&)>& keys) {
+        testing_support::whenShown([typed, keys] {
+            auto* account = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(account, nullptr);
+            auto* name = account->findChild<QLineEdit*>(u"NomePesquisaCliente"_s);
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            key(name, Qt::Key_Return);
+            keys(*account);
+            if (account->isVisible())
+                account->reject();
+        });
+    };
+    const auto enter = [](QDialog& account) { key(account.focusWidget(), Qt::Key_Return); };
+    onAccount(u"MARIA"_s, [&](QDialog& account) { enter(account); });
+    key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARIA SOUZA"_s);
+    EXPECT_FALSE(c->ClienteSemDocumento);
+
+    // "Selecionar" on a row of a list of two.
+    onAccount(u"MARC"_s, [&](QDialog& account) {
+        auto* list = account.findChild<QTableView*>(u"DbgCliente"_s);
+        ASSERT_EQ(list->model()->rowCount(), 2);
+        enter(account);
+        ASSERT_TRUE(account.isVisible());
+        account.findChild<QPushButton*>(u"Selecionar"_s)->click();
+    });
+    key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCIA"_s);
+    EXPECT_TRUE(c->ClienteSemDocumento);
+
+    // Esc after looking at another keeps the sale's customer, and says so.
+    ui::MessageBoxScript::clear();
+    onAccount(u"MARIA"_s, [&](QDialog& account) { key(account.focusWidget(), Qt::Key_Escape); });
+    key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCIA"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARIA SOUZA] não foi escolhido: a venda continua com o Cliente [MARCIA]."_s});
+}
 
 TEST_F(RentalSale, EntryTakesMultipliersPaddedCodesAndRefusesUnknownCodes)
 {
