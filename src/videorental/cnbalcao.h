@@ -478,7 +478,7 @@ public:
     QLineEdit* CodigoTroca = nullptr;
     QLineEdit *NumVenda = nullptr, *MemoExcluir = nullptr;
     QLineEdit *DbCodigo = nullptr, *DbQtde = nullptr, *DescontoP = nullptr, *DescontoR = nullptr, *AcrescimoP = nullptr,
-              *AcrescimoR = nullptr, *DbDesconto = nullptr, *DescontoPercentual = nullptr, *ApelidoExclusao = nullptr,
+              *AcrescimoR = nullptr, *DbDesconto = nullptr, *DescontoPercentual = nullptr, *EdCredito = nullptr, *EdDebito = nullptr, *ApelidoExclusao = nullptr,
               *SenhaExclusao = nullptr;
     QLabel *TipoSenha = nullptr, *LbApelidoExclusao = nullptr;
     // The preview's discount, promotion switch and send to the cashier.

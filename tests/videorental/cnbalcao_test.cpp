@@ -43,6 +43,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -1377,6 +1378,49 @@ TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
     const qsizetype paid = receipt.indexOf(u"      ***     Pagamento Antecipado    ****      "_s);
     ASSERT_GE(paid, 0);
     EXPECT_EQ(receipt.value(paid + 2), u"DINHEIRO............:  R$      5,00"_s);
+}
+
+// F5 prepares cash for the goods and the rentals the credit does not pay,
+// the other slots with this workstation's forms or none, and shows the
+// customer's debt; F2 at once sends that cash alone.
+TEST_F(RentalPayment, F5PutsTheRentalsInCashAndOffersOnlyTheWorkstationsForms)
+{
+    printer();
+    rollPrinter();
+    exec(u"update categoria set Valor24=5.5"_s);
+    exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('CATALOGO','TODOS',4.5,0,0)"_s);
+    product(u"101"_s, 1, 3, u"Locação"_s, u"UN"_s, u"CATALOGO"_s);
+    product(u"200"_s, 4.9, 40);
+    exec(u"insert into cliente (Fantasia,Nome,credito) values ('BALCAO','Balcao',-2)"_s);
+    h().setSetting(u"CaixaForma2"_s, u"DEBITO"_s);
+    h().setSetting(u"CaixaForma3"_s, QString());
+    h().setSetting(u"CaixaForma4"_s, u"CHEQUE"_s);
+    const auto formsBack = qScopeGuard([] {
+        h().setSetting(u"CaixaForma2"_s, QString());
+        h().setSetting(u"CaixaForma4"_s, QString());
+    });
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    for (const QString& code : {u"100"_s, u"101"_s, u"200"_s})
+        type(c, code);
+    ASSERT_EQ(lines(), (QStringList{u"100|1.000|5.50"_s, u"101|1.000|4.50"_s, u"200|1.000|4.90"_s})) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible()) << qPrintable(texts().join(u'|'));
+    // The customer's debt of 2,00 is paid with the sale.
+    EXPECT_EQ(c->ValorTotal->text(), u"Total R$ 16,90"_s);
+    EXPECT_EQ(c->Valor1->text(), u"16,90"_s);
+    EXPECT_EQ(c->Forma2->currentText(), u"DEBITO"_s);
+    EXPECT_EQ(c->Forma3->currentIndex(), -1);
+    EXPECT_EQ(c->Forma4->currentIndex(), -1);
+    EXPECT_EQ(w<QLineEdit>(c, "EdDebito")->text(), u"2,00"_s);
+    EXPECT_EQ(w<QLineEdit>(c, "EdCredito")->text(), u"0,00"_s);
+    key(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    const auto& paid = ecf::simulator().state().lastCouponPayments;
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].amount, 1690);
+    EXPECT_EQ(rows(u"select FormaPagamento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"DINHEIRO|16,9"_s});
 }
 
 TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
