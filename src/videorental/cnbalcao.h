@@ -110,8 +110,9 @@ public:
     void EscolherPrecoSaidaClick(bool dropLine);
     // The promotions of the day over the lines (F5 runs it first).
     void VerificaPromocao();
-    // Prints the line being posted on the fiscal coupon, opening it first.
-    bool ImpressaoConcumitante();
+    // Prints the line being posted (or the current row of `charges`, a
+    // return's charges) on the fiscal coupon, opening it first.
+    bool ImpressaoConcumitante(db::Query* charges = nullptr);
     // F3 and F4 of the fiscal functions panel. F3 without the right to
     // delete operations opens the release panel, whose release runs the
     // cancellation of the last coupon and its sale.
@@ -329,6 +330,7 @@ private:
     QString printedItemNumber(qlonglong recno) const;
     // The rental lines printed on the open coupon cancelled there.
     bool cancelPrintedRentals();
+    bool printReturnCharges();
     QFrame* popUp(const QString& name, const QString& title);
     void showPopUp(QFrame* panel, QWidget* focus);
     void stopOpening(const QString& text);

@@ -1141,12 +1141,12 @@ void TCnBalcao::LimparDados()
 
 // ------------------------------------------------------------ the fiscal coupon
 
-bool TCnBalcao::ImpressaoConcumitante()
+bool TCnBalcao::ImpressaoConcumitante(db::Query* charges)
 {
     using F = fiscal::PrinterFamily;
     pos::CouponLine line;
-    line.items = &cnDb_->ItBalcao;
-    line.product = &cnDb_->Estoque;
+    line.items = charges ? charges : &cnDb_->ItBalcao;
+    line.product = charges ? nullptr : &cnDb_->Estoque;
     line.customerName = NomeCliente->text();
     // The models the counter prints its lines on; the others print nothing.
     line.printsOn = [](F family) {
@@ -1154,8 +1154,8 @@ bool TCnBalcao::ImpressaoConcumitante()
                || family == F::ElginIf500 || family == F::ElginFit || family == F::Schalter || family == F::Sweda;
     };
     line.blankUnitOnYanco = true;
-    line.dropLine = [this](bool keepRow) {
-        if (!keepRow)
+    line.dropLine = [this, charges](bool keepRow) {
+        if (!keepRow && !charges)
             cnDb_->ItBalcao.cancel();
         PnProduto->clear();
         DEntrada->setFocus();

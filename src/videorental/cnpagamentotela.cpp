@@ -495,8 +495,12 @@ void TCnBalcao::ExecutarPagamentoClick()
     // a refused card leaves nothing to post and the cards before it undone.
     chargeCards(sale);
 
-    // The numbers, each in its own statement; the coupon the sale closes (a
-    // return prints nothing on it: its lines never go to the printer).
+    // A return's charges go on the coupon it closes.
+    if (returning && !ui::runGuarded([this] { printReturnCharges(); })) {
+        pos::undoCards(hub_, true);
+        ui::quietAbort();
+    }
+    // The numbers, each in its own statement; the coupon the sale closes.
     data::TGenericoDb& dm = data::moduleOf(hub_);
     sale.numero = returning ? dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa)
                             : dm.GeraNumero(sale.empresa, data::kind::ServiceOrder, u"os"_s, settings_.NumeroCaixa);
@@ -504,7 +508,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     if (exchange)
         sale.numeroDevolucao = dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa);
     fiscal::FiscalSession* session = fiscal::currentSession();
-    bool couponOpen = !returning && (CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_)));
+    bool couponOpen = CupomFiscalAberto || (!returning && QFile::exists(pos::openCouponMarkerPath(hub_)));
     if (couponOpen && session && session->driver() && session->state.NumeroCupom.trimmed().isEmpty())
         ui::runGuarded([&] { session->driver()->readCouponNumber(); });
     sale.cupom = couponOpen && session ? session->state.NumeroCupom.trimmed() : QString();

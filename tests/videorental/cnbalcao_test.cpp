@@ -2281,6 +2281,54 @@ TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
     EXPECT_EQ(texts(), QStringList{u"ANA, não foi encontrada locação para o código [100] !!!"_s});
 }
 
+// A return that charges something is sold on the coupon, title by title at
+// its charge; one that charges nothing opens none.
+TEST_F(RentalReturn, AReturnsChargesAreSoldOnTheCouponAndAReturnOfNothingPrintsNone)
+{
+    printer();
+    rollPrinter();
+    exec(u"update categoria set Valor24=5.5"_s);
+    rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
+    // Due in two days, paid in advance: brought back early it charges nothing.
+    exec(u"insert into os (Empresa,Numero,Tipo,Cliente,Total) values ('LOJA','OS-00000008/01','0','JOAO',4.5)"_s);
+    exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total,InicioServico) values "
+         u"('LOJA','OS-00000008/01','0','101','ITEM',1,4.5,4.5,'2025-03-14 23:50:00')"_s);
+    exec(u"insert into recpag (Empresa,Documento,Cliente,ValorPrevisto) values ('LOJA','OS-00000008/01-F01','JOAO',4.5)"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    const int cooBefore = ecf::simulator().state().coo;
+    const qint64 grossBefore = ecf::simulator().state().dayGross;
+    key(c->DEntrada, Qt::Key_F7);
+    type(c, u"100"_s);
+    type(c, u"101"_s);
+    ASSERT_EQ(lines(u"Tipo,Codigo,format(Total,2)"_s), (QStringList{u"D|100|5.00"_s, u"D|101|0.00"_s}));
+    ui::MessageBoxScript::clear();
+    pay(c, u"10,00"_s);
+    EXPECT_EQ(texts(), QStringList{}) << qPrintable(texts().join(u'|'));
+    const ecf::PrinterState& state = ecf::simulator().state();
+    EXPECT_GT(state.lastCouponCoo, cooBefore);
+    EXPECT_EQ(state.lastCouponTotal, 500);
+    EXPECT_EQ(state.dayGross - grossBefore, 500);
+    ASSERT_EQ(state.lastCouponPayments.size(), 1u);
+    EXPECT_EQ(state.lastCouponPayments[0].amount, 1000);
+    EXPECT_EQ(rows(u"select Total,CupomFiscal from venda where Numero='DV-00000001/01'"_s),
+              QStringList{u"5|"_s + QString::number(state.lastCouponCoo).rightJustified(6, u'0')});
+    EXPECT_EQ(rows(u"select count(*) from osdet where TerminoServico is not null"_s), QStringList{u"2"_s});
+    EXPECT_FALSE(QFile::exists(pos::openCouponMarkerPath(h())));
+
+    // A title early and paid: nothing to pay, no coupon.
+    exec(u"update osdet set TerminoServico=null where Numero='OS-00000008/01'"_s);
+    const int cooAfter = ecf::simulator().state().coo;
+    key(c->DEntrada, Qt::Key_F7);
+    type(c, u"101"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    if (c->PnForma->isVisible())
+        key(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(ecf::simulator().state().coo, cooAfter) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select count(*) from osdet where TerminoServico is not null"_s), QStringList{u"2"_s});
+}
+
 TEST_F(RentalReturn, ReturnModeRefusesGoodsUnknownCodesBudgetsAndAnotherCustomersTitle)
 {
     product(u"200"_s, 10, 5);
