@@ -14,6 +14,7 @@
 #include <array>
 #include <vector>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QCheckBox;
@@ -231,6 +232,8 @@ public:
     bool LancandoEmLote = false;
     bool CupomFiscalAberto = false;
     bool ClienteSemDocumento = false;
+    // The price of the kit component being entered.
+    std::optional<double> kitPrice_;
     // This workstation's clock (the weekday of the prices, the entry moment,
     // the promotions' windows).
     std::function<QDateTime()> relogioLocal = [] { return QDateTime::currentDateTime(); };

@@ -443,6 +443,9 @@ void TCnBalcao::enterItem(const QString& company)
     double price = shell::RoundByPrecision(decimals, field("PrecoVenda").asFloat());
     if (c.PagamentoPrecoPercentual && !shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda).trimmed().isEmpty())
         price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
+    // A kit's component is sold (and printed) at the kit's price.
+    if (kitPrice_)
+        price = *kitPrice_;
 
     // 11. The line.
     it.append();
@@ -554,19 +557,14 @@ void TCnBalcao::LancarKit()
         TCnBalcao* c;
         ~Lowered() { c->LancandoEmLote = false; }
     } lowered{this};
-    db::Query& it = cnDb_->ItBalcao;
+    // Each component's line takes the kit's quantity and price before it is
+    // posted, so that the coupon holds what is paid.
     for (kit.first(); !kit.eof(); kit.next()) {
-        const double quantity = kit.field(1).asFloat(), value = kit.field(2).asFloat();
+        const double quantity = kit.field(1).asFloat();
         ui::runGuarded([&] { enterCode(u"*"_s + shell::FormatGeneral(quantity)); });
-        const int before = it.recordCount();
+        kitPrice_ = kit.field(2).asFloat();
         ui::runGuarded([&] { enterCode(kit.field(0).asString()); });
-        if (it.recordCount() == before || it.state() != db::DatasetState::Browse)
-            continue;
-        it.edit();
-        it.fieldByName(u"PrecoVenda"_s).setAsFloat(value);
-        it.fieldByName(u"Qtde"_s).setAsFloat(quantity);
-        it.fieldByName(u"Total"_s).setAsFloat(quantity * value);
-        it.post();
+        kitPrice_.reset();
     }
     DEntrada->clear();
     SomaTotal();

@@ -1423,6 +1423,29 @@ TEST_F(RentalPayment, F5PutsTheRentalsInCashAndOffersOnlyTheWorkstationsForms)
     EXPECT_EQ(rows(u"select FormaPagamento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"DINHEIRO|16,9"_s});
 }
 
+// A kit's components go on the coupon at the kit's price.
+TEST_F(RentalPayment, AKitsComponentsArePrintedAtTheKitsPrice)
+{
+    printer();
+    rollPrinter();
+    for (const QString& code : {u"31"_s, u"32"_s, u"33"_s})
+        product(code, 5, 10);
+    exec(u"insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor) values ('K1','31',2,3),('K1','32',2,3),('K1','33',2,3)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"K1"_s);
+    EXPECT_EQ(lines(u"Codigo,format(Qtde,0),format(Total,2)"_s), (QStringList{u"31|2|6.00"_s, u"32|2|6.00"_s, u"33|2|6.00"_s}));
+    std::vector<qint64> printed;
+    for (const auto& item : ecf::simulator().state().doc.items)
+        printed.push_back(item.net());
+    EXPECT_EQ(printed, (std::vector<qint64>{600, 600, 600}));
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    key(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 1800);
+}
+
 TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
 {
     product(u"200"_s, 100, 10);
