@@ -102,7 +102,23 @@ TEST_F(ConfigRentalCounter, TheFirstShowingMakesTheRowAndEverySettingIsStoredByS
     ASSERT_TRUE(testing_support::waitFor([this] { return !screen_; }));
     EXPECT_EQ(value(QStringLiteral("select GerarRelatorio from configcn")), QStringLiteral("F"));
 
-    // Opened again, the row is shown, not made again.
+    // Opened again, the row is shown, not made again; its button opens the
+    // printer choice.
+    open();
+    go(QStringLiteral("Cinelar"));
+    auto* choose = qobject_cast<QPushButton*>(control("EscolherImpressora"));
+    showTabOf(choose);
+    bool offered = false;
+    testing_support::whenShown([&] {
+        auto* port = hub().hubWindow().findChild<QLineEdit*>(QStringLiteral("PortaBobina"));
+        offered = port && port->isVisible();
+        hub().hubWindow().findChild<QPushButton*>(QStringLiteral("SaidaDefineImpressora"))->click();
+    });
+    QTest::mouseClick(choose, Qt::LeftButton);
+    EXPECT_TRUE(offered);
+    screen_->close();
+    ASSERT_TRUE(testing_support::waitFor([this] { return !screen_; }));
+
     open();
     go(QStringLiteral("Cinelar"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from configcn")), QStringLiteral("1"));

@@ -22,6 +22,7 @@
 #include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/passwords.h"
@@ -1444,6 +1445,64 @@ TEST_F(RentalPayment, AKitsComponentsArePrintedAtTheKitsPrice)
     key(QApplication::focusWidget(), Qt::Key_F2);
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 1800);
+}
+
+// Without a printer the receipt's failure says where to choose one; the
+// choice window takes a roll printer on a file at once, and refuses a place
+// that cannot be written, saying which field to mend.
+TEST_F(RentalPayment, TheChoiceWindowTakesARollPrinterAtOnceAndTheFailureNamesIt)
+{
+    print::setLocalPrinters({});
+    print::setCurrentPrinter(QString());
+    QFile::remove(hub->folder().file(u"Impressoras.ini"_s));
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"5,00"_s);
+    ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(texts()[0].contains(u"[(nenhuma)], a Operação está gravada. Escolha a impressora dos comprovantes em "
+                                    u"\"Escolher Impressora Padrão\" (no Caixa da Locadora: Configuração, página \"Cinelar\""_s))
+        << qPrintable(texts()[0]);
+
+    // The choice window, as the "Cinelar" page's button opens it.
+    const QString roll = hub->folder().file(u"bobina.txt"_s);
+    QFile::remove(roll);
+    const auto choose = [](const QString& typed) {
+        testing_support::whenShown([typed] {
+            auto* port = h().hubWindow().findChild<QLineEdit*>(u"PortaBobina"_s);
+            ASSERT_NE(port, nullptr);
+            port->setFocus();
+            port->selectAll();
+            QTest::keyClicks(port, typed);
+            QTest::mouseClick(h().hubWindow().findChild<QPushButton*>(u"SigaDefineImpressora"_s), Qt::LeftButton);
+            // A refusal leaves the window open: it is left by Esc.
+            if (auto* esc = h().hubWindow().findChild<QPushButton*>(u"SaidaDefineImpressora"_s); esc && esc->isVisible())
+                esc->click();
+        });
+        h().printers().ShowPrinterChoice();
+    };
+    ui::MessageBoxScript::clear();
+    choose(hub->folder().file(u"nao/existe/bobina.txt"_s));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains(u"campo \"Bobina numa Porta ou Arquivo\""_s)) << qPrintable(texts()[0]);
+    EXPECT_TRUE(print::currentPrinter().isEmpty());
+
+    ui::MessageBoxScript::clear();
+    choose(roll);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(print::currentPrinter(), u"BOBINA"_s);
+    EXPECT_EQ(QString::fromLatin1(testing_support::readFileBytes(hub->folder().file(u"Impressoras.ini"_s))).trimmed(),
+              u"BOBINA="_s + roll);
+    product(u"101"_s, 1, 1, u"Locação"_s, u"UN"_s, u"LANCAMENTO"_s);
+    ui::MessageBoxScript::clear();
+    type(c, u"101"_s);
+    pay(c, u"5,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Total Locacao"_s));
+    print::setLocalPrinters({});
+    print::setCurrentPrinter(QString());
+    QFile::remove(hub->folder().file(u"Impressoras.ini"_s));
 }
 
 TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
