@@ -15,6 +15,7 @@
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/popuppanel.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
@@ -254,7 +255,8 @@ void TCnBalcao::buildToolbar(QWidget* area)
     connect(MouseHelp, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }));
     for (QPushButton* b : {Calcular, Maquina})
         connect(b, &QPushButton::clicked, this, ui::guarded([this] { shell::Screens::open(hub_, u"ShowCalculator"_s, {u"M"_s}, this); }));
-    connect(Calendario, &QPushButton::clicked, this, ui::guarded([this] { standIn(Calendario->text()); }));
+    // The calendar, centred and bound to no field.
+    connect(Calendario, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowCalendarPopup(hub_, nullptr, {}, 0, 0); }));
     connect(ComoPagar, &QPushButton::clicked, this, ui::guarded([this] { showPayment(); }));
     connect(Util, &QPushButton::clicked, this, ui::guarded([this] { UtilClick(); }));
     connect(Cupom, &QPushButton::clicked, this, ui::guarded([this] { showPopUp(PnCupom, FuncoesFiscais); }));
@@ -402,8 +404,10 @@ void TCnBalcao::buildPanels()
     connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { BtRecebimentoClick(); }));
     connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { BtExcluirVendaClick(); }));
     connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] { EstornoClick(); }));
-    for (QPushButton* b : {EdicaoCaixa, CapturarOrcamento, CapturarBalcao})
-        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
+    // This counter pulls no budget or counter note back into a sale: the
+    // capture buttons only close the panel.
+    for (QPushButton* b : {CapturarOrcamento, CapturarBalcao})
+        connect(b, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); DEntrada->setFocus(); }));
 
     // The opening balance of the day.
     PnSaldo = popUp(u"PnSaldo"_s, u"Saldo Inicial do Caixa"_s);
@@ -538,19 +542,11 @@ void TCnBalcao::buildPanels()
                         CancelaCupomAbertoClick();
                     }
                 }));
-        for (QPushButton* b : {SangriaImp})
-            connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnCupom->hide(); standIn(b->text()); }));
         connect(AdminCancTEF, &QPushButton::clicked, this, ui::guarded([this] { AdminCancTEFClick(); }));
     }
     installTillFunctions();
     buildPaymentExtras();
     buildDiscounts();
-}
-
-void TCnBalcao::standIn(const QString& what)
-{
-    ui::ShowMessageBox(u"\""_s + QString(what).remove(u'&') + u"\" ainda não está disponível no Caixa da Locadora."_s,
-                       u"Atenção"_s, u"OK"_s);
 }
 
 // ------------------------------------------------------------ opening

@@ -351,7 +351,6 @@ private:
     double paymentAmount(const QString& column) const;
     void releaseSerials();
     void cancelOpenCoupon();
-    void standIn(const QString& what);
     // The till's money panels and the fiscal functions' buttons and keys.
     void installTillFunctions();
     pos::TillDay tillDay() const;
@@ -505,6 +504,14 @@ public:
         *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;
     QPushButton* Sangria = nullptr;
     QFrame* PnMemoSangria = nullptr;
+    // The fiscal-memory panel (F10 of the fiscal functions).
+    QFrame* PnMemoriaFiscal = nullptr;
+    QTabWidget* Memoria = nullptr;
+    QWidget *MemoriaData = nullptr, *MemoriaReducao = nullptr;
+    QLineEdit *InicioMemoria = nullptr, *FimMemoria = nullptr, *InicioReducao = nullptr, *FimReducao = nullptr;
+    void buildFiscalMemoryPanel();
+    void ImprimeMemoriaFiscalClick();
+    void MemoriaFiscalSigaClick();
     QPlainTextEdit* MemoSangria = nullptr;
     // The report panel's fields.
     QLineEdit *DataInicioSangria = nullptr, *DataFimSangria = nullptr, *EdCaixa = nullptr;

@@ -1505,6 +1505,57 @@ TEST_F(RentalPayment, TheChoiceWindowTakesARollPrinterAtOnceAndTheFailureNamesIt
     QFile::remove(hub->folder().file(u"Impressoras.ini"_s));
 }
 
+// The calendar opens, the capture keys do nothing, and F12 F10 opens the
+// fiscal-memory panel, whose reading by date reaches the printer.
+TEST_F(RentalPayment, TheCalendarTheCaptureKeysAndTheFiscalMemoryPanel)
+{
+    printer();
+    exec(u"update configcn set GerarRelatorio='T'"_s);
+    h().ListaDireitos << u"cinelarcaixaimprimeleiturax"_s;
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    QString shown;
+    testing_support::whenShown([&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->metaObject()->className();
+            modal->close();
+        }
+    });
+    QTest::mouseClick(w<QPushButton>(c, "Calendario"), Qt::LeftButton);
+    EXPECT_TRUE(shown.contains(u"TCalendario"_s)) << qPrintable(shown);
+    c->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    for (const QString& keys : {u"c1"_s, u"c2"_s}) {
+        key(c->DEntrada, Qt::Key_F11);
+        QTest::keyClicks(w<QLineEdit>(c, "EdUtil"), keys);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+
+    const int coo = ecf::simulator().state().coo;
+    key(c->DEntrada, Qt::Key_F12);
+    ASSERT_TRUE(c->PnCupom->isVisible());
+    key(c->focusWidget(), Qt::Key_F10);
+    auto* panel = w<QWidget>(c, "PnMemoriaFiscal");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(c->PnCupom->isVisible());
+    EXPECT_EQ(w<QLabel>(c, "LbPnMemoriaFiscal")->text(), u"Relatório da Memória Fiscal"_s);
+    auto* first = w<QLineEdit>(c, "InicioMemoria");
+    EXPECT_EQ(first->text(), u"01/"_s + QDate::currentDate().toString(u"MM/yyyy"_s));
+    EXPECT_EQ(w<QLineEdit>(c, "FimMemoria")->text(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(first, Qt::Key_Return);
+    key(c->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Realmente Emitir Leitura da Memória Fiscal ?"_s});
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_GT(ecf::simulator().state().coo, coo);
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Operacao like 'Relatório de Memória Fiscal de%' and Detalhe like '%Memoria Fiscal por data'"_s),
+              u"1"_s);
+}
+
 TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
 {
     product(u"200"_s, 100, 10);
