@@ -118,6 +118,15 @@ QString TCnBalcao::nick(const QString& text) const
     return text.startsWith(u", "_s) ? shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text : text;
 }
 
+bool TCnBalcao::fiscalDriverReady() const
+{
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    if (!fiscal::printerTraits(model).counterSale)
+        return true;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    return session && session->driver();
+}
+
 bool TCnBalcao::hasFiscalPrinter() const
 {
     return !shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
@@ -614,6 +623,20 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     if (modo == u"CAIXA"_s)
         tellIncompleteSettings();
     const bool fiscalPrinter = hasFiscalPrinter();
+    // Lines go on the coupon as they are entered: a printer the counter
+    // cannot sell on would let them pass without one.
+    if (fiscalPrinter && !fiscalDriverReady()) {
+        const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+        const bool sibling = fiscal::printerTraits(model).family == fiscal::PrinterFamily::ElginIf500;
+        stopOpening(nick(u", o Caixa não consegue vender na Impressora Fiscal ["_s + model + u"]"_s
+                         + (sibling ? u": escolha na Configuração, página \"Cinelar\", aba \"Impressora\", campo "_s
+                                      u"\"Impressora Fiscal do Caixa\", o modelo \"Elgin ECF IF 500 1E\" (a mesma "_s
+                                      u"impressora) e abra o Caixa de novo !!!"_s
+                                    : u": verifique se ela está ligada e a porta na Configuração, página \"Cinelar\", aba "_s
+                                      u"\"Impressora\", campo \"Porta Serial da Impressora Fiscal\", e abra o Caixa de "_s
+                                      u"novo !!!"_s)));
+        return false;
+    }
     // 10. 11.
     const QString lines = modo == u"BALCAO"_s ? u"Tipo='B'"_s : u"Tipo='C' or Tipo='L' or Tipo='D'"_s;
     if (modo == u"BALCAO"_s) {

@@ -340,6 +340,9 @@ private:
     void applyRights();
     void fillCombos();
     bool hasFiscalPrinter() const;
+    // The session has a driver for the counter's printer, where the counter
+    // sells on it.
+    bool fiscalDriverReady() const;
     QString printerInUse() const;
     void switchFiscalPrinter(const QString& programPrinter);
     void giveBackSettings();
@@ -350,7 +353,8 @@ private:
     void setPaymentAmount(const QString& column, double value);
     double paymentAmount(const QString& column) const;
     void releaseSerials();
-    void cancelOpenCoupon();
+    // The coupon open on the printer cancelled; false when it was not.
+    bool cancelOpenCoupon();
     // The till's money panels and the fiscal functions' buttons and keys.
     void installTillFunctions();
     pos::TillDay tillDay() const;
@@ -409,7 +413,7 @@ private:
     void showChange(double troco);
     // The split dialog on the posted document, shown until it sends.
     void detailedPayment(const QString& numero, const QString& cliente, const QString& vendedor);
-    QStringList receiptHead(const QString& date, const QString& numero, const QString& cliente) const;
+    QStringList receiptHead(const QString& numero, const QString& cliente) const;
     QStringList messageLines() const;
     void openReprint(const QString& title);
     // The slots of the payment panel (or of the preview when it is the one

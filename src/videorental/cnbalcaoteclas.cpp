@@ -572,14 +572,16 @@ void TCnBalcao::releaseSerials()
 }
 
 // The coupon open on the printer is cancelled and its marker goes.
-void TCnBalcao::cancelOpenCoupon()
+bool TCnBalcao::cancelOpenCoupon()
 {
     // A sale whose coupon is being closed or was closed is in the pending
     // mark: its coupon is paid and never cancelled here.
     if (data::PendingMark(rentalPendingMarkPath(hub_)).held())
-        return;
-    if (fiscal::CancelaCupomNaImpressora(hub_, true))
-        QFile::remove(pos::openCouponMarkerPath(hub_));
+        return false;
+    if (!fiscal::CancelaCupomNaImpressora(hub_, true))
+        return false;
+    QFile::remove(pos::openCouponMarkerPath(hub_));
+    return true;
 }
 
 void TCnBalcao::closeEvent(QCloseEvent* event)

@@ -1222,7 +1222,16 @@ void TCnBalcao::CancelaCupomAbertoClick()
     // A paid sale waiting for its posting is posted, not cancelled.
     if (finishPendingRental(false))
         return;
-    cancelOpenCoupon();
+    // A coupon the printer would not cancel keeps the sale that is on it.
+    const bool open = CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_));
+    if (!cancelOpenCoupon() && open) {
+        ui::ShowMessageBox(nick(u", a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique se "_s
+                                u"a Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a "_s
+                                u"venda com F5 !!!"_s),
+                           u"Atenção"_s, u"OK"_s);
+        DEntrada->setFocus();
+        return;
+    }
     LimparDados();
     SomePanel();
 }

@@ -1387,7 +1387,7 @@ TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
 TEST_F(RentalPayment, F5PutsTheRentalsInCashAndOffersOnlyTheWorkstationsForms)
 {
     printer();
-    rollPrinter();
+    const QString roll = rollPrinter();
     exec(u"update categoria set Valor24=5.5"_s);
     exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('CATALOGO','TODOS',4.5,0,0)"_s);
     product(u"101"_s, 1, 3, u"Locação"_s, u"UN"_s, u"CATALOGO"_s);
@@ -1422,6 +1422,8 @@ TEST_F(RentalPayment, F5PutsTheRentalsInCashAndOffersOnlyTheWorkstationsForms)
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(paid[0].amount, 1690);
     EXPECT_EQ(rows(u"select FormaPagamento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"DINHEIRO|16,9"_s});
+    const QString paper = QString::fromLatin1(testing_support::readFileBytes(roll));
+    EXPECT_TRUE(paper.contains(QRegularExpression(u"[\\r\\n]\\d\\d/\\d\\d/\\d{4}  Hora:"_s))) << qPrintable(paper);
 }
 
 // A kit's components go on the coupon at the kit's price.
@@ -1554,6 +1556,84 @@ TEST_F(RentalPayment, TheCalendarTheCaptureKeysAndTheFiscalMemoryPanel)
     EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
                     + u" where Operacao like 'Relatório de Memória Fiscal de%' and Detalhe like '%Memoria Fiscal por data'"_s),
               u"1"_s);
+}
+
+TEST(RentalFormCodes, TheCashNeedsItsPrinterCodeOnTheModelsThatPayByCode)
+{
+    using videorental::internal::slotNeedsFormCode;
+    const struct {
+        const char* model;
+        bool cash, others;
+    } cases[] = {{"Mecaf", true, false},
+                 {"Elgin ECF IF 500 1E", true, false},
+                 {"Yanco 8000", true, true},
+                 {"Schalter 5SFI 1E", true, true},
+                 {"Bematech - MP2100 TH FI", false, false},
+                 {"", false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(slotNeedsFormCode(QString::fromLatin1(c.model), 1), c.cash) << c.model;
+        EXPECT_EQ(slotNeedsFormCode(QString::fromLatin1(c.model), 2), c.others) << c.model;
+    }
+}
+
+// Each model that pays by code refuses cash without its code, saying where
+// to put it; "Mecaf" cannot sell here and the opening says where to choose
+// its sister model.
+TEST_F(RentalPayment, ACashFormWithoutItsCodeIsRefusedAndAPrinterTheCounterCannotSellOnKeepsItClosed)
+{
+    for (const char* model : {"Elgin ECF IF 500 1E"}) {
+        printer(QString::fromLatin1(model));
+        TCnBalcao* c = openSale();
+        ASSERT_NE(c, nullptr) << model << qPrintable(texts().join(u'|'));
+        type(c, u"100"_s);
+        ASSERT_EQ(lines().size(), 1) << model << qPrintable(texts().join(u'|'));
+        ui::MessageBoxScript::clear();
+        pay(c, u"5,00"_s);
+        EXPECT_EQ(texts(), QStringList{u"ANA, a forma de [Pagamento 1] está sem [Código da forma de pagamanto na Imp Fiscal] "
+                                       u"Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "
+                                       u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s})
+            << model;
+        EXPECT_EQ(rows(u"select count(*) from os"_s), QStringList{u"0"_s}) << model;
+        cancelOpenCouponForNextTest(c);
+        closeCounter();
+        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+    }
+
+    printer(u"Elgin ECF IF 500 1E"_s);
+    exec(u"update configcn set ImpressoraFiscal='Mecaf'"_s);
+    ui::MessageBoxScript::clear();
+    open();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(texts()[0].contains(u"[Mecaf]: escolha na Configuração, página \"Cinelar\", aba \"Impressora\", campo "
+                                    u"\"Impressora Fiscal do Caixa\", o modelo \"Elgin ECF IF 500 1E\""_s))
+        << qPrintable(texts()[0]);
+    EXPECT_TRUE(testing_support::waitFor([] { return CnBalcao() == nullptr; }));
+}
+
+// The open coupon the printer does not cancel keeps the sale on the screen.
+TEST_F(RentalPayment, AnOpenCouponThePrinterDoesNotCancelKeepsTheSale)
+{
+    printer(u"Bematech - MP3000 TH FI"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ASSERT_EQ(lines().size(), 1) << qPrintable(texts().join(u'|'));
+    ecf::Faults f;
+    f.fails.push_back({u"Bematech_FI_CancelaCupom"_s, 1, 0, 0});
+    ecf::simulator().setFaults(f);
+    ui::MessageBoxScript::clear();
+    c->CancelaCupomAbertoClick();
+    ecf::simulator().setFaults({});
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_EQ(texts().last(), u"ANA, a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique se a "
+                              u"Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a venda com F5 !!!"_s)
+        << qPrintable(texts().join(u'|'));
+    c->CancelaCupomAbertoClick();
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
 }
 
 TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
@@ -2419,7 +2499,7 @@ TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
 TEST_F(RentalReturn, AReturnsChargesAreSoldOnTheCouponAndAReturnOfNothingPrintsNone)
 {
     printer();
-    rollPrinter();
+    const QString roll = rollPrinter();
     exec(u"update categoria set Valor24=5.5"_s);
     rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
     // Due in two days, paid in advance: brought back early it charges nothing.
@@ -2448,6 +2528,9 @@ TEST_F(RentalReturn, AReturnsChargesAreSoldOnTheCouponAndAReturnOfNothingPrintsN
               QStringList{u"5|"_s + QString::number(state.lastCouponCoo).rightJustified(6, u'0')});
     EXPECT_EQ(rows(u"select count(*) from osdet where TerminoServico is not null"_s), QStringList{u"2"_s});
     EXPECT_FALSE(QFile::exists(pos::openCouponMarkerPath(h())));
+    // The return receipt dates as the rental receipt does.
+    const QString paper = QString::fromLatin1(testing_support::readFileBytes(roll));
+    EXPECT_TRUE(paper.contains(QRegularExpression(u"[\\r\\n]\\d\\d/\\d\\d/\\d{4}  Hora:"_s))) << qPrintable(paper);
 
     // A title early and paid: nothing to pay, no coupon.
     exec(u"update osdet set TerminoServico=null where Numero='OS-00000008/01'"_s);
