@@ -1611,6 +1611,27 @@ TEST_F(RentalPayment, ACashFormWithoutItsCodeIsRefusedAndAPrinterTheCounterCanno
     EXPECT_TRUE(testing_support::waitFor([] { return CnBalcao() == nullptr; }));
 }
 
+// A form the printer does not hold is named with where to program it, and
+// nothing is posted.
+TEST_F(RentalPayment, AFormThePrinterLacksIsNamedWithWhereToProgramIt)
+{
+    printer();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    c->Forma2->setCurrentText(u"DEBITO"_s);
+    typeSlots(c, {u"0"_s, u"5,00"_s});
+    EXPECT_EQ(texts(), QStringList{u"ANA, a Forma de Pagamento [DEBITO] não está programada na Impressora Fiscal: programe-a na "
+                                   u"Configuração, página \"Impressora Fiscal\", botão \"Cadastrar na Impressora as Formas de "
+                                   u"Pagamento da Loja\", ou pague com outra forma !!!"_s});
+    EXPECT_EQ(rows(u"select count(*) from os"_s), QStringList{u"0"_s});
+    EXPECT_EQ(lines().size(), 1);
+    cancelOpenCouponForNextTest(c);
+}
+
 // The open coupon the printer does not cancel keeps the sale on the screen.
 TEST_F(RentalPayment, AnOpenCouponThePrinterDoesNotCancelKeepsTheSale)
 {
