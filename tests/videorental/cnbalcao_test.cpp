@@ -1636,6 +1636,8 @@ TEST_F(RentalPayment, AFormThePrinterLacksIsNamedWithWhereToProgramIt)
 TEST_F(RentalPayment, AnOpenCouponThePrinterDoesNotCancelKeepsTheSale)
 {
     printer(u"Bematech - MP3000 TH FI"_s);
+    exec(u"update configcn set GerarRelatorio='T'"_s);
+    h().ListaDireitos << u"cinelarcaixacancelacupomaberto"_s;
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     type(c, u"100"_s);
@@ -1644,7 +1646,13 @@ TEST_F(RentalPayment, AnOpenCouponThePrinterDoesNotCancelKeepsTheSale)
     f.fails.push_back({u"Bematech_FI_CancelaCupom"_s, 1, 0, 0});
     ecf::simulator().setFaults(f);
     ui::MessageBoxScript::clear();
-    c->CancelaCupomAbertoClick();
+    // F12, then F4 on the fiscal functions.
+    const auto cancelByKeys = [c] {
+        key(c->DEntrada, Qt::Key_F12);
+        ASSERT_TRUE(c->PnCupom->isVisible());
+        key(c->focusWidget(), Qt::Key_F4);
+    };
+    cancelByKeys();
     ecf::simulator().setFaults({});
     EXPECT_EQ(lines().size(), 1);
     EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
@@ -1652,7 +1660,7 @@ TEST_F(RentalPayment, AnOpenCouponThePrinterDoesNotCancelKeepsTheSale)
     EXPECT_EQ(texts().last(), u"ANA, a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique se a "
                               u"Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a venda com F5 !!!"_s)
         << qPrintable(texts().join(u'|'));
-    c->CancelaCupomAbertoClick();
+    cancelByKeys();
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
 }
