@@ -1477,6 +1477,7 @@ TEST_F(RentalPayment, TheChoiceWindowTakesARollPrinterAtOnceAndTheFailureNamesIt
             port->setFocus();
             port->selectAll();
             QTest::keyClicks(port, typed);
+            testing_support::keepPicture(port->window(), u"escolher_impressora.png"_s);
             QTest::mouseClick(h().hubWindow().findChild<QPushButton*>(u"SigaDefineImpressora"_s), Qt::LeftButton);
             // A refusal leaves the window open: it is left by Esc.
             if (auto* esc = h().hubWindow().findChild<QPushButton*>(u"SaidaDefineImpressora"_s); esc && esc->isVisible())
@@ -1543,6 +1544,7 @@ TEST_F(RentalPayment, TheCalendarTheCaptureKeysAndTheFiscalMemoryPanel)
     ASSERT_TRUE(panel->isVisible());
     EXPECT_FALSE(c->PnCupom->isVisible());
     EXPECT_EQ(w<QLabel>(c, "LbPnMemoriaFiscal")->text(), u"Relatório da Memória Fiscal"_s);
+    testing_support::keepPicture(panel, u"memoria_fiscal.png"_s);
     auto* first = w<QLineEdit>(c, "InicioMemoria");
     EXPECT_EQ(first->text(), u"01/"_s + QDate::currentDate().toString(u"MM/yyyy"_s));
     EXPECT_EQ(w<QLineEdit>(c, "FimMemoria")->text(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
