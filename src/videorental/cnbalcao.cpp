@@ -16,6 +16,7 @@
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/popuppanel.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
@@ -116,6 +117,15 @@ void TCnBalcao::giveBackSettings()
 QString TCnBalcao::nick(const QString& text) const
 {
     return text.startsWith(u", "_s) ? shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text : text;
+}
+
+bool TCnBalcao::fiscalDriverReady() const
+{
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    if (!fiscal::printerTraits(model).counterSale)
+        return true;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    return session && session->driver();
 }
 
 bool TCnBalcao::hasFiscalPrinter() const
@@ -255,7 +265,8 @@ void TCnBalcao::buildToolbar(QWidget* area)
     connect(MouseHelp, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }));
     for (QPushButton* b : {Calcular, Maquina})
         connect(b, &QPushButton::clicked, this, ui::guarded([this] { shell::Screens::open(hub_, shell::screens::ShowCalculator, {u"M"_s}, this); }));
-    connect(Calendario, &QPushButton::clicked, this, ui::guarded([this] { standIn(Calendario->text()); }));
+    // The calendar, centred and bound to no field.
+    connect(Calendario, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowCalendarPopup(hub_, nullptr, {}, 0, 0); }));
     connect(ComoPagar, &QPushButton::clicked, this, ui::guarded([this] { showPayment(); }));
     connect(Util, &QPushButton::clicked, this, ui::guarded([this] { UtilClick(); }));
     connect(Cupom, &QPushButton::clicked, this, ui::guarded([this] { showPopUp(PnCupom, FuncoesFiscais); }));
@@ -403,8 +414,10 @@ void TCnBalcao::buildPanels()
     connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { BtRecebimentoClick(); }));
     connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { BtExcluirVendaClick(); }));
     connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] { EstornoClick(); }));
-    for (QPushButton* b : {EdicaoCaixa, CapturarOrcamento, CapturarBalcao})
-        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
+    // This counter pulls no budget or counter note back into a sale: the
+    // capture buttons only close the panel.
+    for (QPushButton* b : {CapturarOrcamento, CapturarBalcao})
+        connect(b, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); DEntrada->setFocus(); }));
 
     // The opening balance of the day.
     PnSaldo = popUp(u"PnSaldo"_s, u"Saldo Inicial do Caixa"_s);
@@ -539,19 +552,11 @@ void TCnBalcao::buildPanels()
                         CancelaCupomAbertoClick();
                     }
                 }));
-        for (QPushButton* b : {SangriaImp})
-            connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnCupom->hide(); standIn(b->text()); }));
         connect(AdminCancTEF, &QPushButton::clicked, this, ui::guarded([this] { AdminCancTEFClick(); }));
     }
     installTillFunctions();
     buildPaymentExtras();
     buildDiscounts();
-}
-
-void TCnBalcao::standIn(const QString& what)
-{
-    ui::ShowMessageBox(u"\""_s + QString(what).remove(u'&') + u"\" ainda não está disponível no Caixa da Locadora."_s,
-                       u"Atenção"_s, u"OK"_s);
 }
 
 // ------------------------------------------------------------ opening
@@ -616,7 +621,28 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     hub_.sql().OpenQueryRetrying(d.ConfigCn, hub_.ZivaraLocal, u"select * from configcn"_s, false);
     LimparDados();
     AssimilaConfiguracao();
+    if (modo == u"CAIXA"_s)
+        tellIncompleteSettings();
     const bool fiscalPrinter = hasFiscalPrinter();
+    // Lines go on the coupon as they are entered: a printer the counter
+    // cannot sell on would let them pass without one.
+    if (fiscalPrinter && !fiscalDriverReady()) {
+        const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+        // A model of the same family the configuration offers sells on it.
+        QString sibling;
+        for (const QString& m : fiscal::configurableModels())
+            if (sibling.isEmpty() && !m.isEmpty() && m != model
+                && fiscal::printerTraits(m).family == fiscal::printerTraits(model).family)
+                sibling = m;
+        stopOpening(nick(u", o Caixa não consegue vender na Impressora Fiscal ["_s + model + u"]"_s
+                         + (!sibling.isEmpty() ? u": escolha na Configuração, página \"Cinelar\", aba \"Impressora\", campo "_s
+                                                 u"\"Impressora Fiscal do Caixa\", o modelo \""_s
+                                                 + sibling + u"\" (a mesma impressora) e abra o Caixa de novo !!!"_s
+                                    : u": verifique se ela está ligada e a porta na Configuração, página \"Cinelar\", aba "_s
+                                      u"\"Impressora\", campo \"Porta Serial da Impressora Fiscal\", e abra o Caixa de "_s
+                                      u"novo !!!"_s)));
+        return false;
+    }
     // 10. 11.
     using pos::LineKind;
     const QString lines = modo == u"BALCAO"_s ? pos::lineKindIs(LineKind::Counter)
@@ -775,7 +801,9 @@ void TCnBalcao::AssimilaConfiguracao()
     // 8.
     DbProduto->setReadOnly(true);
     DbProduto->setStyleSheet(u"background:silver"_s);
-    set(shell::cfg::NomeEmpresa, s.EmpresaNomeCompleto);
+    // A blank name of the counter's own keeps the shop's.
+    if (!s.EmpresaNomeCompleto.trimmed().isEmpty())
+        set(shell::cfg::NomeEmpresa, s.EmpresaNomeCompleto);
     NumCaixa->setText(s.NumeroCaixa);
     set(shell::cfg::TipoTef, s.TipoTef);
     // 9. The pointer is shown again when the counter closes.
@@ -871,6 +899,45 @@ void TCnBalcao::AssimilaConfiguracao()
             for (forms.first(); !forms.eof(); forms.next())
                 s.FormasPrazoSemTaxa += u"("_s + forms.field(0).asString() + u")"_s;
     }
+}
+
+// What the cashier would otherwise find on the first receipt: a till with
+// no number, and the example texts the configuration starts with.
+void TCnBalcao::tellIncompleteSettings()
+{
+    if (settings_.NumeroCaixa.trimmed().isEmpty())
+        ui::ShowMessageBox(nick(u", o Número do Caixa está em branco: as vendas e o Saldo Inicial ficariam sem Caixa. "_s
+                                u"Entre na Configuração, página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s
+                                u"\"Número do Caixa\" e informe o número deste Caixa !!!"_s),
+                           u"Configuração Incompleta"_s, u"OK"_s);
+    const auto placeholder = [](const QString& text) {
+        const QString t = text.trimmed().toLower();
+        return t.startsWith(u"configure "_s) || t.startsWith(u"mensagem promocional"_s)
+               || t == u"nome completo de sua empresa"_s || t.startsWith(u"endereço empresa "_s);
+    };
+    struct Shown {
+        shell::cfg::TextSetting setting;
+        const char16_t* where;
+    };
+    const Shown shown[] = {
+        {shell::cfg::NomeEmpresa, u"página \"Cinelar\", aba \"Caixa e Empresa\", campo \"Nome da Empresa nos Recibos\""},
+        {shell::cfg::EnderecoEmpresa1,
+         u"página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\""},
+        {shell::cfg::EnderecoEmpresa2,
+         u"página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""},
+        {shell::cfg::Fiscal01, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\""},
+        {shell::cfg::Fiscal02, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\" (2ª linha)"},
+        {shell::cfg::Fiscal03, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\" (3ª linha)"},
+    };
+    QStringList found;
+    for (const Shown& s : shown)
+        if (const QString text = shell::cfg::text(hub_.settings, s.setting); placeholder(text))
+            found << u"["_s + text.trimmed() + u"] em "_s + QString::fromUtf16(s.where);
+    if (!found.isEmpty())
+        ui::ShowMessageBox(nick(u", os recibos e cupons deste Caixa sairiam com textos de exemplo da Configuração: "_s
+                                + found.join(u"; "_s)
+                                + u". Entre na Configuração e escreva nesses campos os dados da sua Empresa !!!"_s),
+                           u"Configuração Incompleta"_s, u"OK"_s);
 }
 
 void TCnBalcao::MontaTela()

@@ -14,6 +14,7 @@
 #include <array>
 #include <vector>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QCheckBox;
@@ -77,6 +78,7 @@ public:
     // when the opening stopped (the screen then closes itself).
     bool FormaAtende(const QString& modo);
     void AssimilaConfiguracao();
+    void tellIncompleteSettings();
     void MontaTela();
     void FormShow();
     void FormActivate();
@@ -110,8 +112,9 @@ public:
     void EscolherPrecoSaidaClick(bool dropLine);
     // The promotions of the day over the lines (F5 runs it first).
     void VerificaPromocao();
-    // Prints the line being posted on the fiscal coupon, opening it first.
-    bool ImpressaoConcumitante();
+    // Prints the line being posted (or the current row of `charges`, a
+    // return's charges) on the fiscal coupon, opening it first.
+    bool ImpressaoConcumitante(db::Query* charges = nullptr);
     // F3 and F4 of the fiscal functions panel. F3 without the right to
     // delete operations opens the release panel, whose release runs the
     // cancellation of the last coupon and its sale.
@@ -230,6 +233,8 @@ public:
     bool LancandoEmLote = false;
     bool CupomFiscalAberto = false;
     bool ClienteSemDocumento = false;
+    // The price of the kit component being entered.
+    std::optional<double> kitPrice_;
     // This workstation's clock (the weekday of the prices, the entry moment,
     // the promotions' windows).
     std::function<QDateTime()> relogioLocal = [] { return QDateTime::currentDateTime(); };
@@ -330,12 +335,16 @@ private:
     QString printedItemNumber(qlonglong recno) const;
     // The rental lines printed on the open coupon cancelled there.
     bool cancelPrintedRentals();
+    bool printReturnCharges();
     QFrame* popUp(const QString& name, const QString& title);
     void showPopUp(QFrame* panel, QWidget* focus);
     void stopOpening(const QString& text);
     void applyRights();
     void fillCombos();
     bool hasFiscalPrinter() const;
+    // The session has a driver for the counter's printer, where the counter
+    // sells on it.
+    bool fiscalDriverReady() const;
     QString printerInUse() const;
     void switchFiscalPrinter(const QString& programPrinter);
     void giveBackSettings();
@@ -346,8 +355,8 @@ private:
     void setPaymentAmount(const QString& column, double value);
     double paymentAmount(const QString& column) const;
     void releaseSerials();
-    void cancelOpenCoupon();
-    void standIn(const QString& what);
+    // The coupon open on the printer cancelled; false when it was not.
+    bool cancelOpenCoupon();
     // The till's money panels and the fiscal functions' buttons and keys.
     void installTillFunctions();
     pos::TillDay tillDay() const;
@@ -406,7 +415,7 @@ private:
     void showChange(double troco);
     // The split dialog on the posted document, shown until it sends.
     void detailedPayment(const QString& numero, const QString& cliente, const QString& vendedor);
-    QStringList receiptHead(const QString& date, const QString& numero, const QString& cliente) const;
+    QStringList receiptHead(const QString& numero, const QString& cliente) const;
     QStringList messageLines() const;
     void openReprint(const QString& title);
     // The slots of the payment panel (or of the preview when it is the one
@@ -479,7 +488,7 @@ public:
     QLineEdit* CodigoTroca = nullptr;
     QLineEdit *NumVenda = nullptr, *MemoExcluir = nullptr;
     QLineEdit *DbCodigo = nullptr, *DbQtde = nullptr, *DescontoP = nullptr, *DescontoR = nullptr, *AcrescimoP = nullptr,
-              *AcrescimoR = nullptr, *DbDesconto = nullptr, *DescontoPercentual = nullptr, *ApelidoExclusao = nullptr,
+              *AcrescimoR = nullptr, *DbDesconto = nullptr, *DescontoPercentual = nullptr, *EdCredito = nullptr, *EdDebito = nullptr, *ApelidoExclusao = nullptr,
               *SenhaExclusao = nullptr;
     QLabel *TipoSenha = nullptr, *LbApelidoExclusao = nullptr;
     // The preview's discount, promotion switch and send to the cashier.
@@ -501,6 +510,14 @@ public:
         *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;
     QPushButton* Sangria = nullptr;
     QFrame* PnMemoSangria = nullptr;
+    // The fiscal-memory panel (F10 of the fiscal functions).
+    QFrame* PnMemoriaFiscal = nullptr;
+    QTabWidget* Memoria = nullptr;
+    QWidget *MemoriaData = nullptr, *MemoriaReducao = nullptr;
+    QLineEdit *InicioMemoria = nullptr, *FimMemoria = nullptr, *InicioReducao = nullptr, *FimReducao = nullptr;
+    void buildFiscalMemoryPanel();
+    void ImprimeMemoriaFiscalClick();
+    void MemoriaFiscalSigaClick();
     QPlainTextEdit* MemoSangria = nullptr;
     // The report panel's fields.
     QLineEdit *DataInicioSangria = nullptr, *DataFimSangria = nullptr, *EdCaixa = nullptr;

@@ -12,6 +12,7 @@
 #include "pos/pos_api.h"
 #include "pos/api/paymentrules.h"
 #include "shell/cfg.h"
+#include <QComboBox>
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -387,9 +388,24 @@ void TCnBalcao::showPayment()
     ValorTotal->setText(u"Total "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
                         + shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao, decimals));
     DescontoPercentual->setText(shell::FormatNumberText(0, decimals));
+    // The customer's credit, or his debt.
+    double credito = 0, limite = 0;
+    customerAccount(credito, limite);
+    EdCredito->setText(shell::FormatNumberText(credito > 0 ? credito : 0, 2));
+    EdDebito->setText(shell::FormatNumberText(credito > 0 ? 0 : -credito, 2));
+    // Slots 2 to 4 offer this workstation's forms, or none: never a form
+    // nobody chose.
+    {
+        QComboBox* formas[] = {Forma2, Forma3, Forma4};
+        const shell::cfg::TextSetting defaults[] = {shell::cfg::CaixaForma2, shell::cfg::CaixaForma3, shell::cfg::CaixaForma4};
+        for (int i = 0; i < 3; ++i) {
+            const QString form = shell::cfg::text(hub_.settings, defaults[i]).trimmed();
+            formas[i]->setCurrentIndex(form.isEmpty() ? -1 : formas[i]->findText(form, Qt::MatchFixedString));
+        }
+    }
     // A block not composed at the counter starts afresh: the rentals offered
     // to the customer's prepaid credit, the goods (less those brought back)
-    // to cash.
+    // and the rentals the credit does not pay to cash.
     // The ticket slot is offered only while the customer's credit can pay
     // rentals.
     bool ticket = paymentAmount(u"TOTAL"_s) > 0;
@@ -397,12 +413,11 @@ void TCnBalcao::showPayment()
         && cnDb_->CfBalcao.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s) {
         for (const char* column : {"TOTAL", "PAGAMENTO1", "PAGAMENTO2", "PAGAMENTO3", "PAGAMENTO4"})
             setPaymentAmount(QString::fromLatin1(column), 0);
-        double credito = 0, limite = 0;
-        customerAccount(credito, limite);
         ticket = TotalLocacao > 0 && credito > 0;
+        const double byCredit = ticket ? std::min(credito, TotalLocacao) : 0;
         if (ticket)
-            setPaymentAmount(u"TOTAL"_s, std::min(credito, TotalLocacao));
-        setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos - TotalDevolvido);
+            setPaymentAmount(u"TOTAL"_s, byCredit);
+        setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos - TotalDevolvido + TotalLocacao - byCredit);
         refreshPaymentFields();
     }
     Valor0->setVisible(ticket);
@@ -558,14 +573,16 @@ void TCnBalcao::releaseSerials()
 }
 
 // The coupon open on the printer is cancelled and its marker goes.
-void TCnBalcao::cancelOpenCoupon()
+bool TCnBalcao::cancelOpenCoupon()
 {
     // A sale whose coupon is being closed or was closed is in the pending
     // mark: its coupon is paid and never cancelled here.
     if (data::PendingMark(rentalPendingMarkPath(hub_)).held())
-        return;
-    if (fiscal::CancelaCupomNaImpressora(hub_, true))
-        QFile::remove(pos::openCouponMarkerPath(hub_));
+        return false;
+    if (!fiscal::CancelaCupomNaImpressora(hub_, true))
+        return false;
+    QFile::remove(pos::openCouponMarkerPath(hub_));
+    return true;
 }
 
 void TCnBalcao::closeEvent(QCloseEvent* event)

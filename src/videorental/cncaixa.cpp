@@ -9,7 +9,13 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillmovement.h"
 #include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -174,9 +180,10 @@ void TCnBalcao::installTillFunctions()
     const std::pair<QPushButton*, fiscal::FiscalFunction> functions[] = {
         {BotaoLeituraX, fiscal::FiscalFunction::XReading},      {LeituraZ, fiscal::FiscalFunction::ZReduction},
         {AbrirGaveta, fiscal::FiscalFunction::Drawer},          {AbrirDiaFiscal, fiscal::FiscalFunction::FiscalDay},
-        {ImprimeMemoriaFiscal, fiscal::FiscalFunction::FiscalMemory},
         {AutenticaDocumento, fiscal::FiscalFunction::Authentication},
     };
+    buildFiscalMemoryPanel();
+    connect(ImprimeMemoriaFiscal, &QPushButton::clicked, this, ui::guarded([this] { ImprimeMemoriaFiscalClick(); }));
     for (const auto& [button, function] : functions)
         connect(button, &QPushButton::clicked, this, ui::guarded([this, f = function] {
                     PnCupom->hide();
@@ -186,6 +193,93 @@ void TCnBalcao::installTillFunctions()
                     } back{DEntrada};
                     fiscal::RunCounterFiscalFunction(hub_, f);
                 }));
+}
+
+// The fiscal-memory panel: the reading by date or by reduction.
+void TCnBalcao::buildFiscalMemoryPanel()
+{
+    PnMemoriaFiscal = popUp(u"PnMemoriaFiscal"_s, u"Relatório da Memória Fiscal"_s);
+    Memoria = new QTabWidget(PnMemoriaFiscal);
+    Memoria->setObjectName(u"Memoria"_s);
+    auto page = [this](const char* name, const QString& caption, QLineEdit*& first, const char* firstName,
+                       const QString& firstCaption, QLineEdit*& last, const char* lastName, const QString& lastCaption) {
+        auto* w = new QWidget(Memoria);
+        w->setObjectName(QString::fromLatin1(name));
+        first = ui::edit(w, QString::fromLatin1(firstName), 110);
+        last = ui::edit(w, QString::fromLatin1(lastName), 110);
+        using namespace ui::layout;
+        Grid{ui::label(w, u"Lb"_s + QString::fromLatin1(firstName), firstCaption), first, br,
+             ui::label(w, u"Lb"_s + QString::fromLatin1(lastName), lastCaption), last}
+            .attachTo(w);
+        Memoria->addTab(w, caption);
+        return w;
+    };
+    MemoriaData = page("MemoriaData", u"&Data"_s, InicioMemoria, "InicioMemoria", u" Início :"_s, FimMemoria, "FimMemoria",
+                       u" Fim :"_s);
+    MemoriaReducao = page("MemoriaReducao", u"&Redução"_s, InicioReducao, "InicioReducao", u" Início :"_s, FimReducao,
+                          "FimReducao", u" Fim :"_s);
+    InicioMemoria->setInputMask(u"99/99/9999"_s);
+    FimMemoria->setInputMask(u"99/99/9999"_s);
+    InicioReducao->setText(u"0001"_s);
+    FimReducao->setText(u"0050"_s);
+    PnMemoriaFiscal->layout()->addWidget(Memoria);
+    auto* go = ui::button(PnMemoriaFiscal, u"MemoriaFiscalSiga"_s, u"Enter"_s, Qt::NoFocus);
+    auto* leaveButton = ui::button(PnMemoriaFiscal, u"MemoriaSaida"_s, u"Esc"_s, Qt::NoFocus);
+    PnMemoriaFiscal->layout()->addWidget(go);
+    PnMemoriaFiscal->layout()->addWidget(leaveButton);
+    auto leave = [this] {
+        PnMemoriaFiscal->hide();
+        SangriaSaidaClick();
+    };
+    connect(go, &QPushButton::clicked, this, ui::guarded([this] { MemoriaFiscalSigaClick(); }));
+    connect(leaveButton, &QPushButton::clicked, this, ui::guarded(leave));
+    new MoneyPanelKeys(this, {InicioMemoria, FimMemoria}, [this] { MemoriaFiscalSigaClick(); }, leave);
+    new MoneyPanelKeys(this, {InicioReducao, FimReducao}, [this] { MemoriaFiscalSigaClick(); }, leave);
+}
+
+void TCnBalcao::ImprimeMemoriaFiscalClick()
+{
+    const QDate today = QDate::currentDate();
+    InicioMemoria->setText(u"01/"_s + today.toString(u"MM/yyyy"_s));
+    FimMemoria->setText(today.toString(u"dd/MM/yyyy"_s));
+    PnCupom->hide();
+    Memoria->setCurrentWidget(MemoriaData);
+    showPopUp(PnMemoriaFiscal, InicioMemoria);
+}
+
+void TCnBalcao::MemoriaFiscalSigaClick()
+{
+    const auto end = qScopeGuard([this] {
+        PnMemoriaFiscal->hide();
+        SangriaSaidaClick();
+    });
+    const QString first = InicioMemoria->text(), last = FimMemoria->text();
+    const bool byDate = Memoria->currentWidget() == MemoriaData;
+    if (byDate) {
+        shell::ValidateDateText(first, u"a data Início da Memória Fiscal"_s, InicioMemoria);
+        shell::ValidateDateText(last, u"a data Fim da Memória Fiscal"_s, FimMemoria);
+        PnMemoriaFiscal->hide();
+    }
+    if (ui::ShowMessageBox(nick(byDate ? u", Deseja Realmente Emitir Leitura da Memória Fiscal ?"_s
+                                       : u", Deseja Realmente Emitir Leitura da Memória Fiscal por Redução ?"_s),
+                           u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+        != u"SIM"_s)
+        return;
+    hub_.auditLog().WriteAuditLog(u"Relatório de Memória Fiscal de "_s + first + u" até "_s + last,
+                                  byDate ? u"Memoria Fiscal por data"_s : u"Memoria Fiscal por Redução"_s);
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (!driver || !fiscal::AbrePortaFiscal(hub_, u"Memoria Fiscal"_s)) {
+        ui::ShowMessageBox(u"Erro ao Inicializar Porta da Impressora !!! Verifique se a Impressora Fiscal está ligada e "
+                           u"a porta na Configuração, página \"Cinelar\", aba \"Impressora\"."_s,
+                           u"Atenção"_s, u"OK"_s);
+        return;
+    }
+    if (byDate)
+        driver->fiscalMemoryByDate(first, last);
+    else
+        driver->fiscalMemoryByReduction(InicioReducao->text(), FimReducao->text());
+    fiscal::FechaPortaFiscal(hub_);
 }
 
 void RentalCounterPort::SangriaTelaClick(QWidget*) { counter_.SangriaTelaFiscal(); }

@@ -68,8 +68,17 @@ void TCnBalcao::buildDiscounts()
         auto* fields = new QWidget(PnForma);
         DbDesconto = ui::edit(fields, u"DbDesconto"_s, 110);
         DescontoPercentual = ui::edit(fields, u"DescontoPercentual"_s, 80);
+        // The customer's prepaid credit, or what he owes, shown only.
+        EdCredito = ui::edit(fields, u"EdCredito"_s, 90);
+        EdDebito = ui::edit(fields, u"EdDebito"_s, 90);
+        for (QLineEdit* e : {EdCredito, EdDebito}) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
         Row{Margins{}, ui::label(fields, u"LbDbDesconto"_s, u"Desconto R$"_s), DbDesconto,
-            ui::label(fields, u"LbDescontoPercentual"_s, u"%"_s), DescontoPercentual, Stretch{}}
+            ui::label(fields, u"LbDescontoPercentual"_s, u"%"_s), DescontoPercentual,
+            ui::label(fields, u"LbEdCredito"_s, u"Crédito"_s), EdCredito, ui::label(fields, u"LbEdDebito"_s, u"Débito"_s),
+            EdDebito, Stretch{}}
             .attachTo(fields);
         if (auto* layout = qobject_cast<QVBoxLayout*>(PnForma->layout()))
             layout->insertWidget(2, fields);

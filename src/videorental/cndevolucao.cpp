@@ -350,4 +350,28 @@ bool TCnBalcao::cancelPrintedRentals()
     return true;
 }
 
+// The charges of a return are sold on the fiscal coupon, each title at its
+// charge: money is never taken without its fiscal document. A title that
+// charges nothing is not printed; a return that charges nothing opens no
+// coupon. A line printed before (an earlier F2 stopped by a refusal) is not
+// printed again. True when the coupon is open.
+bool TCnBalcao::printReturnCharges()
+{
+    if (!hasFiscalPrinter())
+        return false;
+    db::Query charges(&hub_.ZivaraLocal);
+    if (!hub_.sql().OpenQueryRetrying(charges, hub_.ZivaraLocal,
+                                      u"select * from itbalcao where Tipo='D' and Total>0.001 "_s
+                                      u"and coalesce(Imprimiu,'') not in ('*','E') order by Recno"_s,
+                                      false))
+        return CupomFiscalAberto;
+    for (charges.first(); !charges.eof(); charges.next()) {
+        if (!ImpressaoConcumitante(&charges))
+            ui::quietAbort();
+        hub_.sql().ExecLocalSql(u"update itbalcao set Imprimiu='*' where Recno="_s
+                                + QString::number(charges.fieldByName(u"Recno"_s).asInteger()));
+    }
+    return CupomFiscalAberto;
+}
+
 } // namespace videorental::internal

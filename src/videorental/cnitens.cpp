@@ -445,6 +445,9 @@ void TCnBalcao::enterItem(const QString& company)
     double price = shell::RoundByPrecision(decimals, field("PrecoVenda").asFloat());
     if (c.PagamentoPrecoPercentual && !shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda).trimmed().isEmpty())
         price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
+    // A kit's component is sold (and printed) at the kit's price.
+    if (kitPrice_)
+        price = *kitPrice_;
 
     // 11. The line.
     it.append();
@@ -556,19 +559,14 @@ void TCnBalcao::LancarKit()
         TCnBalcao* c;
         ~Lowered() { c->LancandoEmLote = false; }
     } lowered{this};
-    db::Query& it = cnDb_->ItBalcao;
+    // Each component's line takes the kit's quantity and price before it is
+    // posted, so that the coupon holds what is paid.
     for (kit.first(); !kit.eof(); kit.next()) {
-        const double quantity = kit.field(1).asFloat(), value = kit.field(2).asFloat();
+        const double quantity = kit.field(1).asFloat();
         ui::runGuarded([&] { enterCode(u"*"_s + shell::FormatGeneral(quantity)); });
-        const int before = it.recordCount();
+        kitPrice_ = kit.field(2).asFloat();
         ui::runGuarded([&] { enterCode(kit.field(0).asString()); });
-        if (it.recordCount() == before || it.state() != db::DatasetState::Browse)
-            continue;
-        it.edit();
-        it.fieldByName(u"PrecoVenda"_s).setAsFloat(value);
-        it.fieldByName(u"Qtde"_s).setAsFloat(quantity);
-        it.fieldByName(u"Total"_s).setAsFloat(quantity * value);
-        it.post();
+        kitPrice_.reset();
     }
     DEntrada->clear();
     SomaTotal();
@@ -1130,12 +1128,12 @@ void TCnBalcao::LimparDados()
 
 // ------------------------------------------------------------ the fiscal coupon
 
-bool TCnBalcao::ImpressaoConcumitante()
+bool TCnBalcao::ImpressaoConcumitante(db::Query* charges)
 {
     using F = fiscal::PrinterFamily;
     pos::CouponLine line;
-    line.items = &cnDb_->ItBalcao;
-    line.product = &cnDb_->Estoque;
+    line.items = charges ? charges : &cnDb_->ItBalcao;
+    line.product = charges ? nullptr : &cnDb_->Estoque;
     line.customerName = NomeCliente->text();
     // The models the counter prints its lines on; the others print nothing.
     line.printsOn = [](F family) {
@@ -1143,8 +1141,8 @@ bool TCnBalcao::ImpressaoConcumitante()
                || family == F::ElginIf500 || family == F::ElginFit || family == F::Schalter || family == F::Sweda;
     };
     line.blankUnitOnYanco = true;
-    line.dropLine = [this](bool keepRow) {
-        if (!keepRow)
+    line.dropLine = [this, charges](bool keepRow) {
+        if (!keepRow && !charges)
             cnDb_->ItBalcao.cancel();
         PnProduto->clear();
         DEntrada->setFocus();
@@ -1213,7 +1211,16 @@ void TCnBalcao::CancelaCupomAbertoClick()
     // A paid sale waiting for its posting is posted, not cancelled.
     if (finishPendingRental(false))
         return;
-    cancelOpenCoupon();
+    // A coupon the printer would not cancel keeps the sale that is on it.
+    const bool open = CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_));
+    if (!cancelOpenCoupon() && open) {
+        ui::ShowMessageBox(nick(u", a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique se "_s
+                                u"a Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a "_s
+                                u"venda com F5 !!!"_s),
+                           u"Atenção"_s, u"OK"_s);
+        DEntrada->setFocus();
+        return;
+    }
     LimparDados();
     SomePanel();
 }
@@ -1267,7 +1274,10 @@ void TCnBalcao::VerClienteClick()
     shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
     const QStringList args = {NomeCliente->text().trimmed(), shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
                               shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente), settings_.ClientePadrao,
-                              u"Cinelar"_s, u"NAO"_s};
+                              u"Caixa"_s, u"NAO"_s};
+    // The account window chooses as it does for the shop's counter: a name
+    // that finds one customer shows the account and Enter (or "Selecionar")
+    // takes the customer; leaving keeps the sale's.
     shell::Screens::openIfPublished(hub_, finance::screens::VidaMostrar, args, this);
     const QString chosen = shell::cfg::text(hub_.settings, shell::cfg::VidaCliente);
     if (!chosen.trimmed().isEmpty())

@@ -2,6 +2,7 @@
 // (the road that runs them is TCnBalcao::ExecutarPagamentoClick, in
 // cnpagamentotela.cpp).
 #include "videorental/cnpagamento.h"
+#include "fiscal/api/traits.h"
 #include "data/documentkinds.h"
 #include "data/ledger.h"
 #include "platform/db/query.h"
@@ -387,5 +388,11 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
 }
 
 QString rentalPendingMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/locacaopendente.txt"_s); }
+
+bool slotNeedsFormCode(const QString& model, int slot)
+{
+    const fiscal::PrinterTraits& traits = fiscal::printerTraits(model.trimmed());
+    return traits.needsPaymentFormCode || (slot == 1 && traits.family == fiscal::PrinterFamily::ElginIf500);
+}
 
 } // namespace videorental::internal

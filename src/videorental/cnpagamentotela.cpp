@@ -418,32 +418,44 @@ void TCnBalcao::ExecutarPagamentoClick()
     RentalSale sale;
     sale.plano = paymentPlan(plan);
     // What the fiscal printer is paid under: the printer's code of each used
-    // form, or its name; a model that needs the code refuses a form without one.
-    const bool needsCode =
-        fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).needsPaymentFormCode;
-    auto fiscalLabel = [&](const QString& form, const QString& slotName, const QString& word, QWidget* focus) {
+    // form, or its name; a model that needs the code refuses a form without
+    // one (the IF 500 models the cash's), and a form the printer does not
+    // hold is named with where to program it.
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    auto fiscalLabel = [&](const QString& form, int slot, const QString& slotName, QWidget* focus) {
         const QString code = hub_.sql()
                                  .LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, form,
                                                    u"CodigoFormaPagamento"_s)
                                  .trimmed();
-        if (needsCode && code.isEmpty())
-            refuse(u", a forma de ["_s + slotName + u"] está sem [Código da forma de "_s + word
-                       + u" na Imp Fiscal] Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "_s
+        const bool needed = slotNeedsFormCode(model, slot) && code.isEmpty();
+        if (slot == 1 && needed)
+            refuse(u", a forma de ["_s + slotName + u"] está sem [Código da forma de pagamanto na Imp Fiscal] "_s
+                       + u"Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "_s
                        + u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s,
                    focus);
-        return code.isEmpty() ? form : code;
+        if (slot != 1 && needed)
+            refuse(u", a forma de ["_s + slotName + u"] está sem [Código da forma de pagamento na Imp Fiscal] "_s
+                       + u"Solução: [1-vá em Tabelas], [2-Forma de Pagamento], Verifique !!!"_s,
+                   focus);
+        const QString label = code.isEmpty() ? form : code;
+        if (!model.isEmpty() && fiscal::FormaPagamentoProgramada(hub_, label) == false)
+            refuse(u", a Forma de Pagamento ["_s + form.trimmed()
+                       + u"] não está programada na Impressora Fiscal: programe-a na Configuração, página "_s
+                       + u"\"Impressora Fiscal\", botão \"Cadastrar na Impressora as Formas de Pagamento da Loja\", "_s
+                       + u"ou pague com outra forma !!!"_s,
+                   focus);
+        return label;
     };
     for (int slot = 1; slot <= 4; ++slot) {
         if (shell::TruncateToDecimals(pagos[size_t(slot - 1)]) <= 0.001)
             continue;
         const QString form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
-        sale.rotulosFiscais[size_t(slot - 1)] =
-            fiscalLabel(form, u"Pagamento "_s + QString::number(slot), slot == 1 ? u"pagamanto"_s : u"pagamento"_s,
-                        slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
+        sale.rotulosFiscais[size_t(slot - 1)] = fiscalLabel(form, slot, u"Pagamento "_s + QString::number(slot),
+                                                            slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
     }
     // The customer's ticket credit pays the coupon under its own form.
     if (shell::TruncateToDecimals(ticket) > 0.001)
-        sale.rotuloTicket = fiscalLabel(kTicketForm.toString(), u"Ticket Eletrônico"_s, u"pagamento"_s, Valor0);
+        sale.rotuloTicket = fiscalLabel(kTicketForm.toString(), 5, u"Ticket Eletrônico"_s, Valor0);
 
     // The sale as it is paid: in return mode the titles brought back.
     const bool returning = PnProduto->text() == u"Devolução"_s;
@@ -498,8 +510,12 @@ void TCnBalcao::ExecutarPagamentoClick()
     // a refused card leaves nothing to post and the cards before it undone.
     chargeCards(sale);
 
-    // The numbers, each in its own statement; the coupon the sale closes (a
-    // return prints nothing on it: its lines never go to the printer).
+    // A return's charges go on the coupon it closes.
+    if (returning && !ui::runGuarded([this] { printReturnCharges(); })) {
+        pos::undoCards(hub_, true);
+        ui::quietAbort();
+    }
+    // The numbers, each in its own statement; the coupon the sale closes.
     data::TGenericoDb& dm = data::moduleOf(hub_);
     sale.numero = returning ? dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa)
                             : dm.GeraNumero(sale.empresa, data::kind::ServiceOrder, u"os"_s, settings_.NumeroCaixa);
@@ -507,7 +523,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     if (exchange)
         sale.numeroDevolucao = dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa);
     fiscal::FiscalSession* session = fiscal::currentSession();
-    bool couponOpen = !returning && (CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_)));
+    bool couponOpen = CupomFiscalAberto || (!returning && QFile::exists(pos::openCouponMarkerPath(hub_)));
     if (couponOpen && session && session->driver() && session->state.NumeroCupom.trimmed().isEmpty())
         ui::runGuarded([&] { session->driver()->readCouponNumber(); });
     sale.cupom = couponOpen && session ? session->state.NumeroCupom.trimmed() : QString();

@@ -66,10 +66,11 @@ void printOnRoll(shell::HubContext& hub, const QStringList& lines)
 
 } // namespace
 
-// The first lines of the rental and return receipts: the shop, the date
-// and time, the number and operator, the customer.
-QStringList TCnBalcao::receiptHead(const QString& date, const QString& numero, const QString& cliente) const
+// The first lines of the rental and return receipts: the shop, the working
+// date (one format on both) and time, the number and operator, the customer.
+QStringList TCnBalcao::receiptHead(const QString& numero, const QString& cliente) const
 {
+    const QString date = workingDate().toString(u"dd/MM/yyyy"_s);
     namespace r = pos::receipt;
     return {u" "_s, u" "_s, QString(QChar(r::DC4)) + r::C(shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa), 48),
             r::C(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1), 48),
@@ -100,7 +101,7 @@ QStringList TCnBalcao::rentalReceipt(const QString& numero)
         || !lines.open(u"select * from osdet"_s + where + u" order by Recno"_s))
         return {};
     const QString cliente = header.fieldByName(u"Cliente"_s).asString();
-    QStringList out = receiptHead(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), numero, cliente);
+    QStringList out = receiptHead(numero, cliente);
     TitleTotals totals;
     for (lines.first(); !lines.eof(); lines.next()) {
         const QDateTime due = lines.fieldByName(u"InicioServico"_s).asDateTime();
@@ -166,8 +167,7 @@ QStringList TCnBalcao::returnReceipt(const QString& numero)
     if (!lines.open(u"select * from vendadet"_s + where + u" order by Recno"_s))
         return {};
     const QString cliente = header.fieldByName(u"Cliente"_s).asString();
-    const QDate day = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    QStringList out = receiptHead(shell::FormatDateWithWeekday(day), numero, cliente);
+    QStringList out = receiptHead(numero, cliente);
     // The day the titles came back, day and month of the return.
     const QString entrada = header.fieldByName(u"Data"_s).asDateTime().date().toString(u"dd/MM"_s);
     TitleTotals totals;

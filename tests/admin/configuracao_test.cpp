@@ -38,8 +38,9 @@ TEST_F(Configuracao, EveryEntryShowsItsOnePage)
     open();
     EXPECT_EQ(screen_->PgConfig->count(), 48);
     EXPECT_EQ(TConfiguracaoGlobal::navigationEntries().size(), 49);
-    EXPECT_EQ(screen_->lookupPictures().size(), 26);
-    EXPECT_EQ(screen_->validatedEdits().size(), 18);
+    // The rental counter's page has five look-ups, four of them checked.
+    EXPECT_EQ(screen_->lookupPictures().size(), 31);
+    EXPECT_EQ(screen_->validatedEdits().size(), 22);
     // Shown first: the network options.
     EXPECT_EQ(visibleTabs(), QStringList{"PgGeralRede"});
     for (const QString& entry : TConfiguracaoGlobal::navigationEntries()) {

@@ -3,6 +3,7 @@
 // fields, questions answered in order; and the rules of its data module.
 #include "../platform/serialsim.h"
 #include "fixtures.h"
+#include "finance/finance_api.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/crashpoint.h"
 #include "platform/print/systemprinters.h"
@@ -21,6 +22,7 @@
 #include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/passwords.h"
@@ -34,6 +36,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -41,6 +44,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -74,6 +78,9 @@ protected:
                               "seriecp", "grupo", "configgr"})
             ensure(QString::fromLatin1(t), false);
         ensure(h().auditLog().auditTableName(), false);
+        // The shop's own texts in place of the configuration's examples.
+        exec(u"update configgr set Empresa='LOCADORA CINE', EnderecoEmpresa1='RUA DAS FLORES, 10', "
+             u"EnderecoEmpresa2='CNPJ 11.222.333/0001-81'"_s);
     }
     static void TearDownTestSuite()
     {
@@ -292,6 +299,24 @@ TEST_F(RentalCounter, TheFirstActivationOfTheDayAsksForTheOpeningBalanceOnce)
     ui::MessageBoxScript::clear();
     c->FormActivate();
     EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(RentalCounter, ABlankTillAndExampleTextsAreToldAtTheOpeningAndABlankNameKeepsTheShops)
+{
+    exec(u"update empresa set EmpresaNomeCompleto='LOCADORA CINE LTDA' where Descricao='LOJA'"_s);
+    exec(u"update configcn set NumeroCaixa='', EmpresaNomeCompleto=''"_s);
+    h().setSetting(u"Fiscal01"_s, u"mensagem promocional 1"_s);
+    TCnBalcao* c = open();
+    h().setSetting(u"Fiscal01"_s, QString());
+    ASSERT_NE(c, nullptr);
+    const QStringList shown = texts();
+    ASSERT_EQ(shown.size(), 2) << qPrintable(shown.join(u'|'));
+    EXPECT_TRUE(shown[0].contains(u"página \"Cinelar\", aba \"Caixa e Empresa\", campo \"Número do Caixa\""_s)) << qPrintable(shown[0]);
+    EXPECT_TRUE(shown[1].contains(u"[mensagem promocional 1] em página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\""_s))
+        << qPrintable(shown[1]);
+    EXPECT_FALSE(shown[1].contains(u"Nome da Empresa"_s)) << qPrintable(shown[1]);
+    // The counter's blank name left the shop's on the receipts.
+    EXPECT_EQ(h().settings.value(u"NomeEmpresa"_s), u"LOCADORA CINE LTDA"_s);
 }
 
 TEST_F(RentalCounter, LeavingASlotSpreadsWhatIsStillToPay)
@@ -575,6 +600,55 @@ protected:
         ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
     }
 };
+
+// F3 chooses in the customer account window as the shop's counter does.
+TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
+{
+    finance::registerScreens();
+    exec(u"insert into cliente (Fantasia,Nome,CPF,limitecredito) values ('MARIA SOUZA','Maria Souza','52998224725',0),"
+         u"('MARCOS','Marcos',null,0),('MARCIA','Marcia',null,0)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr);
+    const auto onAccount = [](const QString& typed, const std::function<void(QDialog&)>& keys) {
+        testing_support::whenShown([typed, keys] {
+            auto* account = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(account, nullptr);
+            auto* name = account->findChild<QLineEdit*>(u"NomePesquisaCliente"_s);
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            key(name, Qt::Key_Return);
+            keys(*account);
+            if (account->isVisible())
+                account->reject();
+        });
+    };
+    const auto enter = [](QDialog& account) { key(account.focusWidget(), Qt::Key_Return); };
+    onAccount(u"MARIA"_s, [&](QDialog& account) { enter(account); });
+    key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARIA SOUZA"_s);
+    EXPECT_FALSE(c->ClienteSemDocumento);
+
+    // "Selecionar" on a row of a list of two.
+    onAccount(u"MARC"_s, [&](QDialog& account) {
+        auto* list = account.findChild<QTableView*>(u"DbgCliente"_s);
+        ASSERT_EQ(list->model()->rowCount(), 2);
+        enter(account);
+        ASSERT_TRUE(account.isVisible());
+        account.findChild<QPushButton*>(u"Selecionar"_s)->click();
+    });
+    key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCIA"_s);
+    EXPECT_TRUE(c->ClienteSemDocumento);
+
+    // Esc after looking at another keeps the sale's customer, and says so.
+    ui::MessageBoxScript::clear();
+    onAccount(u"MARIA"_s, [&](QDialog& account) { key(account.focusWidget(), Qt::Key_Escape); });
+    key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCIA"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARIA SOUZA] não foi escolhido: a venda continua com o Cliente [MARCIA]."_s});
+}
 
 TEST_F(RentalSale, EntryTakesMultipliersPaddedCodesAndRefusesUnknownCodes)
 {
@@ -1305,6 +1379,292 @@ TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
     const qsizetype paid = receipt.indexOf(u"      ***     Pagamento Antecipado    ****      "_s);
     ASSERT_GE(paid, 0);
     EXPECT_EQ(receipt.value(paid + 2), u"DINHEIRO............:  R$      5,00"_s);
+}
+
+// F5 prepares cash for the goods and the rentals the credit does not pay,
+// the other slots with this workstation's forms or none, and shows the
+// customer's debt; F2 at once sends that cash alone.
+TEST_F(RentalPayment, F5PutsTheRentalsInCashAndOffersOnlyTheWorkstationsForms)
+{
+    printer();
+    const QString roll = rollPrinter();
+    exec(u"update categoria set Valor24=5.5"_s);
+    exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('CATALOGO','TODOS',4.5,0,0)"_s);
+    product(u"101"_s, 1, 3, u"Locação"_s, u"UN"_s, u"CATALOGO"_s);
+    product(u"200"_s, 4.9, 40);
+    exec(u"insert into cliente (Fantasia,Nome,credito) values ('BALCAO','Balcao',-2)"_s);
+    h().setSetting(u"CaixaForma2"_s, u"DEBITO"_s);
+    h().setSetting(u"CaixaForma3"_s, QString());
+    h().setSetting(u"CaixaForma4"_s, u"CHEQUE"_s);
+    const auto formsBack = qScopeGuard([] {
+        h().setSetting(u"CaixaForma2"_s, QString());
+        h().setSetting(u"CaixaForma4"_s, QString());
+    });
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    for (const QString& code : {u"100"_s, u"101"_s, u"200"_s})
+        type(c, code);
+    ASSERT_EQ(lines(), (QStringList{u"100|1.000|5.50"_s, u"101|1.000|4.50"_s, u"200|1.000|4.90"_s})) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible()) << qPrintable(texts().join(u'|'));
+    // The customer's debt of 2,00 is paid with the sale.
+    EXPECT_EQ(c->ValorTotal->text(), u"Total R$ 16,90"_s);
+    EXPECT_EQ(c->Valor1->text(), u"16,90"_s);
+    EXPECT_EQ(c->Forma2->currentText(), u"DEBITO"_s);
+    EXPECT_EQ(c->Forma3->currentIndex(), -1);
+    EXPECT_EQ(c->Forma4->currentIndex(), -1);
+    EXPECT_EQ(w<QLineEdit>(c, "EdDebito")->text(), u"2,00"_s);
+    EXPECT_EQ(w<QLineEdit>(c, "EdCredito")->text(), u"0,00"_s);
+    key(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    const auto& paid = ecf::simulator().state().lastCouponPayments;
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].amount, 1690);
+    EXPECT_EQ(rows(u"select FormaPagamento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"DINHEIRO|16,9"_s});
+    const QString paper = QString::fromLatin1(testing_support::readFileBytes(roll));
+    EXPECT_TRUE(paper.contains(QRegularExpression(u"[\\r\\n]\\d\\d/\\d\\d/\\d{4}  Hora:"_s))) << qPrintable(paper);
+}
+
+// A kit's components go on the coupon at the kit's price.
+TEST_F(RentalPayment, AKitsComponentsArePrintedAtTheKitsPrice)
+{
+    printer();
+    rollPrinter();
+    for (const QString& code : {u"31"_s, u"32"_s, u"33"_s})
+        product(code, 5, 10);
+    exec(u"insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor) values ('K1','31',2,3),('K1','32',2,3),('K1','33',2,3)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"K1"_s);
+    EXPECT_EQ(lines(u"Codigo,format(Qtde,0),format(Total,2)"_s), (QStringList{u"31|2|6.00"_s, u"32|2|6.00"_s, u"33|2|6.00"_s}));
+    std::vector<qint64> printed;
+    for (const auto& item : ecf::simulator().state().doc.items)
+        printed.push_back(item.net());
+    EXPECT_EQ(printed, (std::vector<qint64>{600, 600, 600}));
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    key(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 1800);
+}
+
+// Without a printer the receipt's failure says where to choose one; the
+// choice window takes a roll printer on a file at once, and refuses a place
+// that cannot be written, saying which field to mend.
+TEST_F(RentalPayment, TheChoiceWindowTakesARollPrinterAtOnceAndTheFailureNamesIt)
+{
+    print::setLocalPrinters({});
+    print::setCurrentPrinter(QString());
+    QFile::remove(hub->folder().file(u"Impressoras.ini"_s));
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"5,00"_s);
+    ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(texts()[0].contains(u"[(nenhuma)], a Operação está gravada. Escolha a impressora dos comprovantes em "
+                                    u"\"Escolher Impressora Padrão\" (no Caixa da Locadora: Configuração, página \"Cinelar\""_s))
+        << qPrintable(texts()[0]);
+
+    // The choice window, as the "Cinelar" page's button opens it.
+    const QString roll = hub->folder().file(u"bobina.txt"_s);
+    QFile::remove(roll);
+    const auto choose = [](const QString& typed) {
+        testing_support::whenShown([typed] {
+            auto* port = h().hubWindow().findChild<QLineEdit*>(u"PortaBobina"_s);
+            ASSERT_NE(port, nullptr);
+            port->setFocus();
+            port->selectAll();
+            QTest::keyClicks(port, typed);
+            testing_support::keepPicture(port->window(), u"escolher_impressora.png"_s);
+            QTest::mouseClick(h().hubWindow().findChild<QPushButton*>(u"SigaDefineImpressora"_s), Qt::LeftButton);
+            // A refusal leaves the window open: it is left by Esc.
+            if (auto* esc = h().hubWindow().findChild<QPushButton*>(u"SaidaDefineImpressora"_s); esc && esc->isVisible())
+                esc->click();
+        });
+        h().printers().ShowPrinterChoice();
+    };
+    ui::MessageBoxScript::clear();
+    choose(hub->folder().file(u"nao/existe/bobina.txt"_s));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains(u"campo \"Bobina numa Porta ou Arquivo\""_s)) << qPrintable(texts()[0]);
+    EXPECT_TRUE(print::currentPrinter().isEmpty());
+
+    ui::MessageBoxScript::clear();
+    choose(roll);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(print::currentPrinter(), u"BOBINA"_s);
+    EXPECT_EQ(QString::fromLatin1(testing_support::readFileBytes(hub->folder().file(u"Impressoras.ini"_s))).trimmed(),
+              u"BOBINA="_s + roll);
+    product(u"101"_s, 1, 1, u"Locação"_s, u"UN"_s, u"LANCAMENTO"_s);
+    ui::MessageBoxScript::clear();
+    type(c, u"101"_s);
+    pay(c, u"5,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Total Locacao"_s));
+    print::setLocalPrinters({});
+    print::setCurrentPrinter(QString());
+    QFile::remove(hub->folder().file(u"Impressoras.ini"_s));
+}
+
+// The calendar opens, the capture keys do nothing, and F12 F10 opens the
+// fiscal-memory panel, whose reading by date reaches the printer.
+TEST_F(RentalPayment, TheCalendarTheCaptureKeysAndTheFiscalMemoryPanel)
+{
+    printer();
+    exec(u"update configcn set GerarRelatorio='T'"_s);
+    h().ListaDireitos << u"cinelarcaixaimprimeleiturax"_s;
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    QString shown;
+    testing_support::whenShown([&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->metaObject()->className();
+            modal->close();
+        }
+    });
+    QTest::mouseClick(w<QPushButton>(c, "Calendario"), Qt::LeftButton);
+    EXPECT_TRUE(shown.contains(u"TCalendario"_s)) << qPrintable(shown);
+    c->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c));
+    for (const QString& keys : {u"c1"_s, u"c2"_s}) {
+        key(c->DEntrada, Qt::Key_F11);
+        QTest::keyClicks(w<QLineEdit>(c, "EdUtil"), keys);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+
+    const int coo = ecf::simulator().state().coo;
+    key(c->DEntrada, Qt::Key_F12);
+    ASSERT_TRUE(c->PnCupom->isVisible());
+    key(c->focusWidget(), Qt::Key_F10);
+    auto* panel = w<QWidget>(c, "PnMemoriaFiscal");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(c->PnCupom->isVisible());
+    EXPECT_EQ(w<QLabel>(c, "LbPnMemoriaFiscal")->text(), u"Relatório da Memória Fiscal"_s);
+    testing_support::keepPicture(panel, u"memoria_fiscal.png"_s);
+    auto* first = w<QLineEdit>(c, "InicioMemoria");
+    EXPECT_EQ(first->text(), u"01/"_s + QDate::currentDate().toString(u"MM/yyyy"_s));
+    EXPECT_EQ(w<QLineEdit>(c, "FimMemoria")->text(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(first, Qt::Key_Return);
+    key(c->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Realmente Emitir Leitura da Memória Fiscal ?"_s});
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_GT(ecf::simulator().state().coo, coo);
+    EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                    + u" where Operacao like 'Relatório de Memória Fiscal de%' and Detalhe like '%Memoria Fiscal por data'"_s),
+              u"1"_s);
+}
+
+TEST(RentalFormCodes, TheCashNeedsItsPrinterCodeOnTheModelsThatPayByCode)
+{
+    using videorental::internal::slotNeedsFormCode;
+    const struct {
+        const char* model;
+        bool cash, others;
+    } cases[] = {{"Mecaf", true, false},
+                 {"Elgin ECF IF 500 1E", true, false},
+                 {"Yanco 8000", true, true},
+                 {"Schalter 5SFI 1E", true, true},
+                 {"Bematech - MP2100 TH FI", false, false},
+                 {"", false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(slotNeedsFormCode(QString::fromLatin1(c.model), 1), c.cash) << c.model;
+        EXPECT_EQ(slotNeedsFormCode(QString::fromLatin1(c.model), 2), c.others) << c.model;
+    }
+}
+
+// Each model that pays by code refuses cash without its code, saying where
+// to put it; "Mecaf" cannot sell here and the opening says where to choose
+// its sister model.
+TEST_F(RentalPayment, ACashFormWithoutItsCodeIsRefusedAndAPrinterTheCounterCannotSellOnKeepsItClosed)
+{
+    for (const char* model : {"Elgin ECF IF 500 1E"}) {
+        printer(QString::fromLatin1(model));
+        TCnBalcao* c = openSale();
+        ASSERT_NE(c, nullptr) << model << qPrintable(texts().join(u'|'));
+        type(c, u"100"_s);
+        ASSERT_EQ(lines().size(), 1) << model << qPrintable(texts().join(u'|'));
+        ui::MessageBoxScript::clear();
+        pay(c, u"5,00"_s);
+        EXPECT_EQ(texts(), QStringList{u"ANA, a forma de [Pagamento 1] está sem [Código da forma de pagamanto na Imp Fiscal] "
+                                       u"Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "
+                                       u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s})
+            << model;
+        EXPECT_EQ(rows(u"select count(*) from os"_s), QStringList{u"0"_s}) << model;
+        cancelOpenCouponForNextTest(c);
+        closeCounter();
+        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+    }
+
+    printer(u"Elgin ECF IF 500 1E"_s);
+    exec(u"update configcn set ImpressoraFiscal='Mecaf'"_s);
+    ui::MessageBoxScript::clear();
+    open();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(texts()[0].contains(u"[Mecaf]: escolha na Configuração, página \"Cinelar\", aba \"Impressora\", campo "
+                                    u"\"Impressora Fiscal do Caixa\", o modelo \"Elgin ECF IF 500 1E\""_s))
+        << qPrintable(texts()[0]);
+    EXPECT_TRUE(testing_support::waitFor([] { return CnBalcao() == nullptr; }));
+}
+
+// A form the printer does not hold is named with where to program it, and
+// nothing is posted.
+TEST_F(RentalPayment, AFormThePrinterLacksIsNamedWithWhereToProgramIt)
+{
+    printer();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    c->Forma2->setCurrentText(u"DEBITO"_s);
+    typeSlots(c, {u"0"_s, u"5,00"_s});
+    EXPECT_EQ(texts(), QStringList{u"ANA, a Forma de Pagamento [DEBITO] não está programada na Impressora Fiscal: programe-a na "
+                                   u"Configuração, página \"Impressora Fiscal\", botão \"Cadastrar na Impressora as Formas de "
+                                   u"Pagamento da Loja\", ou pague com outra forma !!!"_s});
+    EXPECT_EQ(rows(u"select count(*) from os"_s), QStringList{u"0"_s});
+    EXPECT_EQ(lines().size(), 1);
+    cancelOpenCouponForNextTest(c);
+}
+
+// The open coupon the printer does not cancel keeps the sale on the screen.
+TEST_F(RentalPayment, AnOpenCouponThePrinterDoesNotCancelKeepsTheSale)
+{
+    printer(u"Bematech - MP3000 TH FI"_s);
+    exec(u"update configcn set GerarRelatorio='T'"_s);
+    h().ListaDireitos << u"cinelarcaixacancelacupomaberto"_s;
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    ASSERT_EQ(lines().size(), 1) << qPrintable(texts().join(u'|'));
+    ecf::Faults f;
+    f.fails.push_back({u"Bematech_FI_CancelaCupom"_s, 1, 0, 0});
+    ecf::simulator().setFaults(f);
+    ui::MessageBoxScript::clear();
+    // F12, then F4 on the fiscal functions.
+    const auto cancelByKeys = [c] {
+        key(c->DEntrada, Qt::Key_F12);
+        ASSERT_TRUE(c->PnCupom->isVisible());
+        key(c->focusWidget(), Qt::Key_F4);
+    };
+    cancelByKeys();
+    ecf::simulator().setFaults({});
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_EQ(texts().last(), u"ANA, a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique se a "
+                              u"Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a venda com F5 !!!"_s)
+        << qPrintable(texts().join(u'|'));
+    cancelByKeys();
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
 }
 
 TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBeforeAnything)
@@ -2163,6 +2523,57 @@ TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
     ui::MessageBoxScript::clear();
     type(c, u"100"_s);
     EXPECT_EQ(texts(), QStringList{u"ANA, não foi encontrada locação para o código [100] !!!"_s});
+}
+
+// A return that charges something is sold on the coupon, title by title at
+// its charge; one that charges nothing opens none.
+TEST_F(RentalReturn, AReturnsChargesAreSoldOnTheCouponAndAReturnOfNothingPrintsNone)
+{
+    printer();
+    const QString roll = rollPrinter();
+    exec(u"update categoria set Valor24=5.5"_s);
+    rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
+    // Due in two days, paid in advance: brought back early it charges nothing.
+    exec(u"insert into os (Empresa,Numero,Tipo,Cliente,Total) values ('LOJA','OS-00000008/01','0','JOAO',4.5)"_s);
+    exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total,InicioServico) values "
+         u"('LOJA','OS-00000008/01','0','101','ITEM',1,4.5,4.5,'2025-03-14 23:50:00')"_s);
+    exec(u"insert into recpag (Empresa,Documento,Cliente,ValorPrevisto) values ('LOJA','OS-00000008/01-F01','JOAO',4.5)"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    const int cooBefore = ecf::simulator().state().coo;
+    const qint64 grossBefore = ecf::simulator().state().dayGross;
+    key(c->DEntrada, Qt::Key_F7);
+    type(c, u"100"_s);
+    type(c, u"101"_s);
+    ASSERT_EQ(lines(u"Tipo,Codigo,format(Total,2)"_s), (QStringList{u"D|100|5.00"_s, u"D|101|0.00"_s}));
+    ui::MessageBoxScript::clear();
+    pay(c, u"10,00"_s);
+    EXPECT_EQ(texts(), QStringList{}) << qPrintable(texts().join(u'|'));
+    const ecf::PrinterState& state = ecf::simulator().state();
+    EXPECT_GT(state.lastCouponCoo, cooBefore);
+    EXPECT_EQ(state.lastCouponTotal, 500);
+    EXPECT_EQ(state.dayGross - grossBefore, 500);
+    ASSERT_EQ(state.lastCouponPayments.size(), 1u);
+    EXPECT_EQ(state.lastCouponPayments[0].amount, 1000);
+    EXPECT_EQ(rows(u"select Total,CupomFiscal from venda where Numero='DV-00000001/01'"_s),
+              QStringList{u"5|"_s + QString::number(state.lastCouponCoo).rightJustified(6, u'0')});
+    EXPECT_EQ(rows(u"select count(*) from osdet where TerminoServico is not null"_s), QStringList{u"2"_s});
+    EXPECT_FALSE(QFile::exists(pos::openCouponMarkerPath(h())));
+    // The return receipt dates as the rental receipt does.
+    const QString paper = QString::fromLatin1(testing_support::readFileBytes(roll));
+    EXPECT_TRUE(paper.contains(QRegularExpression(u"[\\r\\n]\\d\\d/\\d\\d/\\d{4}  Hora:"_s))) << qPrintable(paper);
+
+    // A title early and paid: nothing to pay, no coupon.
+    exec(u"update osdet set TerminoServico=null where Numero='OS-00000008/01'"_s);
+    const int cooAfter = ecf::simulator().state().coo;
+    key(c->DEntrada, Qt::Key_F7);
+    type(c, u"101"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    if (c->PnForma->isVisible())
+        key(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(ecf::simulator().state().coo, cooAfter) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select count(*) from osdet where TerminoServico is not null"_s), QStringList{u"2"_s});
 }
 
 TEST_F(RentalReturn, ReturnModeRefusesGoodsUnknownCodesBudgetsAndAnotherCustomersTitle)

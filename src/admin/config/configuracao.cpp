@@ -173,7 +173,7 @@ QString TConfiguracaoGlobal::pageNameFor(const QString& entry)
 
 TConfiguracaoGlobal::TConfiguracaoGlobal(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), ConfigGr(&hub.ZivaraRede), ConfigGrL(&hub.ZivaraLocal), Contador(&hub.ZivaraRede),
-      Migratxt(&hub.ZivaraRede), hub_(hub),
+      Migratxt(&hub.ZivaraRede), ConfigCn(&hub.ZivaraLocal), hub_(hub),
       controls_(new DbControls(this))
 {
     setObjectName(u"ConfiguracaoGlobal"_s);
@@ -331,6 +331,7 @@ void TConfiguracaoGlobal::buildPages()
     buildCompanyPages();
     buildImportPage();
     buildDevicePages();
+    buildRentalPage();
     // Forms keep to the top of their pages and tabs; lists and texts that
     // were given the height keep it.
     const auto toTop = [](QWidget* w) {
@@ -348,6 +349,10 @@ void TConfiguracaoGlobal::buildPages()
     }
     bindRules();
 }
+
+const QString& TConfiguracaoGlobal::staffRule() { return kStaffRule; }
+
+const QString& TConfiguracaoGlobal::customerRule() { return kCustomerRule; }
 
 const TConfiguracaoGlobal::LookupSpec& TConfiguracaoGlobal::staffLookup()
 {
@@ -816,7 +821,9 @@ void TConfiguracaoGlobal::openRows()
     hub_.sql().OpenQueryRetrying(ConfigGr, hub_.ZivaraRede, u"select * from configgr"_s, true);
     hub_.sql().OpenQueryRetrying(ConfigGrL, hub_.ZivaraLocal, u"select * from configgrl"_s, true);
     hub_.sql().OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select * from contador"_s, true);
+    hub_.sql().OpenQueryRetrying(ConfigCn, hub_.ZivaraLocal, u"select * from configcn"_s, true);
     controls_->load();
+    showRentalTicks();
 }
 
 void TConfiguracaoGlobal::fillList()
@@ -915,6 +922,7 @@ void TConfiguracaoGlobal::PgConfigChange()
     documentPageShown(name);
     tradePageShown(name);
     picturePageShown(name);
+    rentalPageShown(name);
     if (name == u"PgImportarTxt"_s)
         importPageShown();
     if (name == u"PgFinanceiro"_s)
@@ -1041,6 +1049,9 @@ bool TConfiguracaoGlobal::GravarConfigClick()
     // 1. The workstation row.
     if (ConfigGrL.state() != db::DatasetState::Browse && ConfigGrL.state() != db::DatasetState::Inactive)
         ConfigGrL.post();
+    // The rental counter's row.
+    if (ConfigCn.state() == db::DatasetState::Edit || ConfigCn.state() == db::DatasetState::Insert)
+        ConfigCn.post();
     // 2. The country profile file.
     const QString country = CbPais->currentText();
     if (!country.isEmpty())
@@ -1107,7 +1118,8 @@ void TConfiguracaoGlobal::SaidaClick()
 {
     // What was typed (or chosen) and not saved; the invoice counters only
     // when their edits changed.
-    const bool changed = controls_->hasUnsavedChanges() || EdNotaFiscal->text() != shownNotaFiscal_
+    const bool changed = controls_->hasUnsavedChanges() || ConfigCn.state() == db::DatasetState::Edit
+                         || ConfigCn.state() == db::DatasetState::Insert || EdNotaFiscal->text() != shownNotaFiscal_
                          || EdNotaFiscalServico->text() != shownNotaServico_;
     if (changed) {
         const QString answer = ui::ShowMessageBox(
@@ -1264,6 +1276,8 @@ void TConfiguracaoGlobal::closeRows()
         ConfigGr.close();
         ConfigGrL.cancel();
         ConfigGrL.close();
+        ConfigCn.cancel();
+        ConfigCn.close();
         data::moduleOf(hub_).CarregaConfiguracao();
     });
 }

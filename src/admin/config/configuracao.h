@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QSerialPort;
@@ -133,6 +134,8 @@ public:
     db::Query ConfigGrL;
     db::Query Contador;
     db::Query Migratxt;
+    // This workstation's rental counter row.
+    db::Query ConfigCn;
 
     QListWidget* tree;
     QComboBox* ComboPagina;
@@ -209,6 +212,16 @@ private:
     void buildPicturePages();
     void buildCompanyPages();
     void buildImportPage();
+    // The rental counter's page: its yes/no columns are ticks, stored "T" or "F".
+    void buildRentalPage();
+    void rentalPageShown(const QString& name);
+    QCheckBox* rentalTick(QFormLayout* form, const QString& label, const QString& column);
+    void showRentalTicks();
+    struct RentalTick {
+        QCheckBox* box;
+        QString column;
+    };
+    QList<RentalTick> rentalTicks_;
     void importPageShown();
     void picturePageShown(const QString& name);
     void showPictures();
@@ -254,6 +267,9 @@ private:
     static const LookupSpec& customerLookup();
     static const LookupSpec& localPaymentLookup();
     static const LookupSpec& accountLookup();
+    // The checks of a staff member's and a customer's name.
+    static const QString& staffRule();
+    static const QString& customerRule();
     QLineEdit* field(QFormLayout* f, const QString& label, db::Query* row, const QString& column,
                      const LookupSpec* lookup = nullptr, const QString& rule = QString());
     // A caption (teal for this workstation's row) and the controls bound to

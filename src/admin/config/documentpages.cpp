@@ -48,7 +48,7 @@ QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const
 QLabel* TConfiguracaoGlobal::caption(QWidget* parent, const QString& label, const db::Query* row)
 {
     auto* c = new QLabel(label, parent);
-    c->setStyleSheet(row == &ConfigGrL ? kTealText : kNavyText);
+    c->setStyleSheet(row == &ConfigGrL || row == &ConfigCn ? kTealText : kNavyText);
     return c;
 }
 

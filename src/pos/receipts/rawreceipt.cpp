@@ -92,7 +92,9 @@ bool RawReceiptPrinter::print(const QStringList& lines, LineEnd end)
     hub_.auditLog().WriteAuditLog(u"Impressão"_s, u"Comprovante não impresso na impressora ["_s + printer + u"] do documento ["_s
                                                       + shell::cfg::text(hub_.settings, shell::cfg::LastBuy) + u"]: "_s + reason);
     ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível imprimir o Comprovante na Impressora ["_s
-                           + printer + u"], a Operação está gravada !!!"_s,
+                           + printer + u"], a Operação está gravada. Escolha a impressora dos comprovantes em "_s
+                           + u"\"Escolher Impressora Padrão\" (no Caixa da Locadora: Configuração, página \"Cinelar\", aba "_s
+                           + u"\"Impressora\"): uma impressora da lista, ou a Bobina numa porta ou arquivo !!!"_s,
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return false;
 }

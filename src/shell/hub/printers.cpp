@@ -20,6 +20,8 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -38,6 +40,8 @@ QFile& reportTextFile()
 }
 
 QString normalisedPrinter(const QString& name) { return UpperCaseNoQuotes(name); }
+// The name the roll printer typed in the choice window takes.
+QString rollPrinterName() { return QStringLiteral("BOBINA"); }
 QString plainUpper(const QString& name) { return name.trimmed().toUpper(); }
 
 QString joinFolder(const QString& folder, const QString& name)
@@ -137,6 +141,13 @@ void Printers::build()
         NomeImpressora->setEditable(false);
         NomeImpressora->setMinimumWidth(320);
         v->addWidget(NomeImpressora);
+        auto* rollCaption = new QLabel(QStringLiteral("Bobina numa Porta ou Arquivo (ex.: /dev/ttyUSB0)"), group);
+        v->addWidget(rollCaption);
+        PortaBobina = new QLineEdit(group);
+        PortaBobina->setObjectName(QStringLiteral("PortaBobina"));
+        v->addWidget(PortaBobina);
+        // Another printer chosen in the list is taken in place of the roll.
+        QObject::connect(NomeImpressora, &QComboBox::activated, PortaBobina, &QLineEdit::clear);
         auto* h = new QHBoxLayout;
         h->addStretch();
         SigaDefineImpressora = new QPushButton(QStringLiteral("Siga"), group);
@@ -264,6 +275,9 @@ void Printers::ShowPrinterChoice()
     print::forgetSystemPrinters();
     LoadPrinterNames();
     NomeImpressora->setCurrentIndex(currentPrinterIndex());
+    // The roll printer's port shows while it is the current printer.
+    PortaBobina->setText(plainUpper(print::currentPrinter()) == rollPrinterName() ? print::localPrinterTarget(rollPrinterName())
+                                                                                  : QString());
     EscolherImpressora->adjustSize();
     const QSize size = EscolherImpressora->sizeHint();
     const int width = size.width() + 6;
@@ -274,8 +288,49 @@ void Printers::ShowPrinterChoice()
                     (area.width() - width) / 2, (area.height() - height) / 2, true, true);
 }
 
+bool Printers::takeRollPrinter(const QString& typed)
+{
+    const QString target = QDir::isRelativePath(typed) ? QDir(hub_.programFolder()).absoluteFilePath(typed) : typed;
+    const QFileInfo info(target);
+    // A port that exists, or a file in a folder that exists.
+    const bool usable = info.exists() ? info.isWritable() && !info.isDir() : info.absoluteDir().exists();
+    if (!usable) {
+        ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QStringLiteral(", a porta ou arquivo [") + typed
+                               + QStringLiteral("] não pode receber a impressão da Bobina: informe em \"Escolher Impressora "
+                                                "Padrão\", campo \"Bobina numa Porta ou Arquivo\", uma porta que exista "
+                                                "e possa ser escrita (ex.: /dev/ttyUSB0) ou um arquivo numa pasta que exista !!!"),
+                           QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+        PortaBobina->setFocus();
+        return false;
+    }
+    QList<print::LocalPrinter> printers;
+    for (const print::LocalPrinter& p : print::localPrinters())
+        if (plainUpper(p.name) != rollPrinterName())
+            printers << p;
+    printers << print::LocalPrinter{rollPrinterName(), target};
+    print::setLocalPrinters(printers);
+    // Kept for the next start in the program folder's printer list.
+    QStringList lines;
+    for (const print::LocalPrinter& p : printers)
+        lines << p.name + QLatin1Char('=') + p.target;
+    const QString list = os::findFileNoCase(hub_.programFolder(), QStringLiteral("Impressoras.ini"));
+    os::writeLines(list.isEmpty() ? joinFolder(hub_.programFolder(), QStringLiteral("Impressoras.ini")) : list, lines);
+    cfg::setText(hub_.settings, cfg::ImpressoraNova, QString::number(print::printChoices().indexOf(rollPrinterName())));
+    ApplyChosenPrinter();
+    if (PrintDos)
+        PrintDos->GetDefaultPrinter();
+    return true;
+}
+
 void Printers::SigaDefineImpressoraClick()
 {
+    if (const QString typed = PortaBobina->text().trimmed(); !typed.isEmpty()) {
+        if (!takeRollPrinter(typed))
+            return;
+        EscolherImpressora->hide();
+        hub_.closeHubWindow();
+        return;
+    }
     cfg::setText(hub_.settings, cfg::ImpressoraNova, QString::number(NomeImpressora->currentIndex()));
     ApplyChosenPrinter();
     EscolherImpressora->hide();

@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QFrame;
+class QLineEdit;
 class QPushButton;
 
 namespace shell {
@@ -78,6 +79,10 @@ private:
     QComboBox* NomeImpressora = nullptr;
     QPushButton* SigaDefineImpressora = nullptr;
     QPushButton* SaidaDefineImpressora = nullptr;
+    // A roll printer on a port or a file, typed in the choice window: it is
+    // kept in the program folder's printer list and becomes current at once.
+    QLineEdit* PortaBobina = nullptr;
+    bool takeRollPrinter(const QString& typed);
     // Column captions and their fields: "[CLIENTE] (cliente)" ...
     QStringList CampoConversao;
 };
