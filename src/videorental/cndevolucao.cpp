@@ -361,14 +361,15 @@ bool TCnBalcao::printReturnCharges()
         return false;
     db::Query charges(&hub_.ZivaraLocal);
     if (!hub_.sql().OpenQueryRetrying(charges, hub_.ZivaraLocal,
-                                      u"select * from itbalcao where Tipo='D' and Total>0.001 "_s
-                                      u"and coalesce(Imprimiu,'') not in ('*','E') order by Recno"_s,
+                                      u"select * from itbalcao where "_s + pos::lineKindIs(pos::LineKind::Returned)
+                                          + u" and Total>0.001 and "_s + pos::lineNotCancelled() + u" and coalesce(Imprimiu,'')<>"_s
+                                          + db::quote(pos::lineCode(pos::LinePrint::Printed)) + u" order by Recno"_s,
                                       false))
         return CupomFiscalAberto;
     for (charges.first(); !charges.eof(); charges.next()) {
         if (!ImpressaoConcumitante(&charges))
             ui::quietAbort();
-        hub_.sql().ExecLocalSql(u"update itbalcao set Imprimiu='*' where Recno="_s
+        hub_.sql().ExecLocalSql(u"update itbalcao set Imprimiu="_s + db::quote(pos::lineCode(pos::LinePrint::Printed)) + u" where Recno="_s
                                 + QString::number(charges.fieldByName(u"Recno"_s).asInteger()));
     }
     return CupomFiscalAberto;
