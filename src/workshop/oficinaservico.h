@@ -183,6 +183,10 @@ public:
     // Stamps kept from a coupon closed by a run that ended before they were
     // written are written now.
     void retomarCarimbos();
+    // Whether the coupon of the order a run left on the printer closed: its
+    // number when it did; else it is cancelled and nothing is answered.
+    // `anterior` is the printer's last coupon number from before it.
+    QString cupomFechado(const QString& anterior, const QString& numero);
 
     // ---- the plate box
     void DbPlacaEnter();
