@@ -10,6 +10,7 @@
 #include "workshop/oficinaservico.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "finance/api/slippayer.h"
 #include "finance/finance_api.h"
@@ -467,10 +468,52 @@ void TOficinaServico::BtBoletoClick()
         say(nick() + u", Não existe Pagamentos Associados Impossível emitir Boleto."_s, u"Atenção"_s, u"ERRO"_s);
         ui::quietAbort();
     }
-    // Emptied at every click: slips of another document never mix in. Only the
-    // rows the user marked in the customer account, when any is marked.
-    finance::fillSlipTable(hub_, ledger, finance::markedRecnos(hub_), finance::SlipPayerForm::Ledger,
-                           finance::UnknownPayer::NoSlip);
+    // A slip bills what is still owed: the open receivables, only those the
+    // user marked in the customer account when any is marked, each on an
+    // account whose bank is known.
+    const QStringList marcadas = finance::markedRecnos(hub_);
+    QStringList devidas;
+    QStringList semBanco;
+    const bool historico = ledger.sql.contains(u"hstconta"_s);
+    for (ledger.first(); !historico && !ledger.eof(); ledger.next()) {
+        const QString recno = ledger.textOf(u"RECNO"_s).trimmed();
+        const bool aberta = ledger.textOf(u"TIPO"_s).trimmed() == data::ledger::Receivable
+                            && ledger.fieldByName(u"DATAPAGAMENTO"_s).isNull() && !(ledger.numberOf(u"VALORREAL"_s) > 0);
+        if (!aberta || (!marcadas.isEmpty() && !marcadas.contains(recno)))
+            continue;
+        const QString conta = ledger.textOf(u"CLIENTECONTA"_s).trimmed();
+        db::Query banco(&hub_.ZivaraRede);
+        const bool comBanco =
+            hub_.sql().OpenQueryRetrying(banco, hub_.ZivaraRede,
+                                         u"select b.codigo from conta c inner join banco b on upper(b.descricao)=upper(c.nomebanco)"
+                                         " where c.clienteconta="_s + db::quote(conta) + u" limit 1"_s,
+                                         false)
+            && !banco.isEmpty();
+        if (comBanco)
+            devidas << recno;
+        else
+            semBanco << u"["_s + ledger.textOf(u"DOCUMENTO"_s).trimmed() + u"] na conta ["_s + conta + u"]"_s;
+    }
+    if (!semBanco.isEmpty())
+        say(nick() + u", não há Boleto para a parcela "_s + semBanco.join(u", a parcela "_s)
+                + u": a conta não tem um Banco da Tabela de Bancos. Informe o Banco da conta na tela Conta Corrente "
+                  "(Tabelas do Financeiro, botão Conta), campo Banco, ou mude a Conta da parcela em Contas a Receber."_s,
+            u"Atenção"_s, u"ERRO"_s);
+    if (devidas.isEmpty()) {
+        if (semBanco.isEmpty())
+            say(nick() + u", esta Ordem não tem parcelas em aberto: Boleto só se emite do que ainda é devido. "
+                         "As parcelas a Prazo se lançam com F5 Pagamento."_s,
+                u"Atenção"_s, u"ERRO"_s);
+        ledger.first();
+        DbgRecPag->setFocus();
+        ui::quietAbort();
+    }
+    db::Query abertas(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(abertas, hub_.ZivaraRede,
+                                 u"select * from recpag where recno in ("_s + devidas.join(u',') + u") order by documento"_s, true);
+    // Emptied at every click: slips of another document never mix in.
+    finance::fillSlipTable(hub_, abertas, {}, finance::SlipPayerForm::Ledger, finance::UnknownPayer::NoSlip);
+    ledger.first();
     shell::Screens::open(hub_, finance::screens::BoletoMostrar, {}, this, u"Emitir Boleto Bancário"_s);
     DbgRecPag->setFocus();
 }

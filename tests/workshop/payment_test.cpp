@@ -510,10 +510,18 @@ TEST_F(TelaPagamento, TheFiscalPanelReadsAndReduces)
     EXPECT_TRUE(dated);
 }
 
-// The slips: none without ledger rows; with two rows and one marked, one
-// slip, its payer block from the customer.
-TEST_F(TelaPagamento, SlipsTakeTheMarkedRowsWithTheirPayer)
+// The slips bill what is still owed: none without ledger rows or with every
+// row received; with rows received, owed on a bank's account and owed on an
+// account without bank, one slip for the owed row on the bank's account, its
+// payer block from the customer, and the other named with where its bank is
+// set; with rows marked, only the marked ones.
+TEST_F(TelaPagamento, SlipsBillOnlyWhatIsOwedOnAnAccountWithABank)
 {
+    for (const char* t : {"conta", "banco"})
+        dm().runBuilder(QString::fromLatin1(t), false);
+    clear({u"conta"_s, u"banco"_s});
+    run(u"insert into banco (codigo,descricao) values ('237','BRADESCO')"_s);
+    run(u"insert into conta (clienteconta,tipo,nomebanco) values ('CAIXA','C',''), ('BRADESCO AG 1','C','BRADESCO')"_s);
     run(u"insert into cliente (fantasia,nome,cgc,endereco,bairro,cidade,uf,cep) values "
         "('SILVA','AUTO PECAS SILVA LTDA','12345678/0001-90','RUA A','CENTRO','CIDADE','SP','01000-000')"_s);
     abrir();
@@ -523,21 +531,47 @@ TEST_F(TelaPagamento, SlipsTakeTheMarkedRowsWithTheirPayer)
     EXPECT_EQ(boxTexts(), QStringList{u"ana, Não existe Pagamentos Associados Impossível emitir Boleto."_s});
 
     const QString n = tela->numero();
-    run(u"insert into recpag (recno,empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
-        "(71,'LOJA','"_s + n + u"-F01','SILVA','2','2026-04-10',60), (72,'LOJA','"_s + n + u"-F02','SILVA','2','2026-05-10',40)"_s);
-    exec(hub().Tmp, u"delete from marca"_s);
-    exec(hub().Tmp, u"insert into marca (marca) values ('72')"_s);
     run(u"update os set cliente='SILVA'"_s);
+    run(u"insert into recpag (recno,empresa,documento,cliente,tipo,datavencimento,valorprevisto,valorreal,datapagamento,clienteconta) values "
+        "(70,'LOJA','"_s + n + u"-F01','SILVA','4','2026-03-10',51,51,'2026-03-10','CAIXA')"_s);
+    exec(hub().Tmp, u"delete from marca"_s);
+    exec(hub().Tmp, u"delete from boleto"_s);
     tela->db().AbrirDocumento(u"LOJA"_s, n);
-    shell::Screens::standInsShown().clear();
+    ui::MessageBoxScript::clear();
     tela->BtBoleto->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(u"ana, esta Ordem não tem parcelas em aberto"_s)) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+
+    run(u"insert into recpag (recno,empresa,documento,cliente,tipo,datavencimento,valorprevisto,clienteconta) values "
+        "(71,'LOJA','"_s + n + u"-F02','SILVA','2','2026-04-10',60,'BRADESCO AG 1'), "
+        "(72,'LOJA','"_s + n + u"-F03','SILVA','2','2026-05-10',40,'CAIXA')"_s);
+    tela->db().AbrirDocumento(u"LOJA"_s, n);
+    ui::MessageBoxScript::clear();
+    tela->BtBoleto->click();
+    EXPECT_EQ(boxTexts(),
+              QStringList{u"ana, não há Boleto para a parcela ["_s + n
+                          + u"-F03] na conta [CAIXA]: a conta não tem um Banco da Tabela de Bancos. Informe o Banco da conta na tela "
+                            "Conta Corrente (Tabelas do Financeiro, botão Conta), campo Banco, ou mude a Conta da parcela em Contas a Receber."_s});
     db::Query q(&hub().Tmp);
     ASSERT_TRUE(q.open(u"select documento, valorprevisto, complemento from boleto"_s));
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.field(0).asString(), n + u"-F02"_s);
-    EXPECT_EQ(q.field(1).asFloat(), 40);
+    EXPECT_EQ(q.field(1).asFloat(), 60);
     EXPECT_TRUE(q.field(2).asString().startsWith(u"AUTO PECAS SILVA LTDA (SILVA)   CNPJ:12.345.678/0001-90\r\nRUA A CENTRO"_s))
         << q.field(2).asString().toStdString();
+    shell::Screens::standInsShown().clear();
+
+    // Marked rows: only those.
+    run(u"update recpag set clienteconta='BRADESCO AG 1'"_s);
+    exec(hub().Tmp, u"insert into marca (marca) values ('72')"_s);
+    tela->db().AbrirDocumento(u"LOJA"_s, n);
+    ui::MessageBoxScript::clear();
+    tela->BtBoleto->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    ASSERT_TRUE(q.open(u"select documento from boleto"_s));
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(0).asString(), n + u"-F03"_s);
     exec(hub().Tmp, u"delete from marca"_s);
     shell::Screens::standInsShown().clear();
 }
