@@ -354,20 +354,17 @@ void TOficinaServico::buildCouponPanel()
     SaidaCupom = ui::button(PnCupom, u"SaidaCupom"_s, u"Esc"_s);
     using namespace ui::layout;
     Column{titulo, ImpressaoFiscal, Row{ImprimirCupom, SaidaCupom}}.attachTo(PnCupom);
-    PnCupom->resize(320, 200);
     PnCupom->hide();
     connect(ImprimirCupom, &QPushButton::clicked, this, [this] { guard([this] { ImprimirFiscalClick(); }); });
     connect(ImpressaoFiscal, &QListWidget::itemActivated, this, [this] { guard([this] { ImprimirFiscalClick(); }); });
-    connect(SaidaCupom, &QPushButton::clicked, this, [this] { PnCupom->hide(); });
+    connect(SaidaCupom, &QPushButton::clicked, this, [this] { fecharPainel(PnCupom); });
 }
 
 void TOficinaServico::ImpFiscalClick()
 {
     if (db_->Os.isOpen() && db::editing(db_->Os))
         db_->Os.post();
-    PnCupom->move((width() - PnCupom->width()) / 2, (height() - PnCupom->height()) / 2);
-    PnCupom->show();
-    PnCupom->raise();
+    mostrarPainel(PnCupom);
     ImpressaoFiscal->setFocus();
 }
 
@@ -380,7 +377,7 @@ void TOficinaServico::ImprimirFiscalClick()
     const QString model = cfg::text(hub_.settings, cfg::ImpressoraFiscal);
     const auto semComunicacao = [&](const QString& texto) {
         say(nick() + texto, u"Atenção"_s);
-        PnCupom->hide();
+        fecharPainel(PnCupom);
         ui::quietAbort();
     };
     if (linha == u"Cancela Último Cupom Fiscal"_s || linha == u"Cancelar Cupom Aberto"_s) {
@@ -406,7 +403,7 @@ void TOficinaServico::ImprimirFiscalClick()
         }
         if (aberto)
             QFile::remove(couponMarker(hub_));
-        PnCupom->hide();
+        fecharPainel(PnCupom);
         return;
     }
     if (linha == u"Leitura X"_s) {
@@ -425,7 +422,7 @@ void TOficinaServico::ImprimirFiscalClick()
             return;
         }
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
-        PnCupom->hide();
+        fecharPainel(PnCupom);
         return;
     }
     if (linha == u"Redução Z"_s) {
@@ -455,7 +452,7 @@ void TOficinaServico::ImprimirFiscalClick()
         if (bematechLibrary(model))
             fiscal::Sintegra60Click(hub_);
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
-        PnCupom->hide();
+        fecharPainel(PnCupom);
     }
 }
 

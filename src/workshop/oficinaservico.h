@@ -245,6 +245,16 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the focus came by the user's own move (Tab, a click, a key).
+    static bool entradaDoUsuario(Qt::FocusReason motivo);
+    // The grid's columns fitted to its width: `larga` takes what is left,
+    // the others as wide as their title or the sample of their contents.
+    // Called again with no arguments after the columns change.
+    static void ajustarColunas(QTableView* grade, int larga = -1, const QStringList& amostras = {});
+    // A panel of the screen shown centred over the item grids.
+    void mostrarPainel(QWidget* painel);
+    // A panel hidden, the focus given back to the number box when it was in it.
+    void fecharPainel(QWidget* painel);
 
 private:
     void buildScreen();

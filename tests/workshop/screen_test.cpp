@@ -24,6 +24,8 @@
 #include "workshop/oficinaservico.h"
 #include <QCheckBox>
 #include <QCompleter>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStringListModel>
 #include "shell/dialogs/calendario.h"
 #include <QTableView>
@@ -851,3 +853,89 @@ TEST_F(TelaOficina, TheSituationPictureEditsTheTableAndOffersItAgain)
     ASSERT_TRUE(c);
     EXPECT_TRUE(qobject_cast<QStringListModel*>(c->model())->stringList().contains(u"AGUARDANDO PECA"_s));
 }
+
+namespace testing_support {
+
+// Every control of the screen, shown, lies inside its window.
+static QStringList outside(QWidget* window)
+{
+    QStringList out;
+    const QRect inside = window->rect();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!inside.contains(r))
+            out << w->objectName() + u"@"_s + QString::number(r.left()) + u","_s + QString::number(r.top()) + u" "_s
+                       + QString::number(r.width()) + u"x"_s + QString::number(r.height());
+    }
+    return out;
+}
+
+// The columns of a grid, all inside its visible width, and no scroll bar.
+static void columnsFit(QTableView* grid)
+{
+    SCOPED_TRACE(grid->objectName().toStdString());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    const QHeaderView* h = grid->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c)
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), grid->viewport()->width())
+            << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+}
+
+// At 1024x768 the screen, its grids and its panels show every control
+// whole, and the panels stand over the grids, not over the header; the
+// header stays on the order after a panel or a print gives the focus back.
+TEST_F(TelaOficina, TheScreenAndItsPanelsFitTheScreen)
+{
+    hub().ListaConfigRede = {u"visivelpercomissao"_s, u"visivelvalcomissao"_s, u"visivelprevisao"_s, u"visiveldefeito"_s,
+                             u"visivelconclusao"_s};
+    hub().ListaDireitos << u"oficinaordemservicoimprimir"_s << u"oficinaordemservicoconcluir"_s;
+    TOficinaServico& t = abrir();
+    const QString n = novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"2"_s));
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
+        "('LOJA','"_s + n + u"-F01','CLIENTE A','2','2026-04-10',20)"_s);
+    digita(u"OsNumero"_s, n);
+    QApplication::processEvents();
+    keepPicture(&t, u"oficina_tela.png"_s);
+    EXPECT_LE(t.frameGeometry().width(), 1024);
+    EXPECT_LE(t.frameGeometry().height(), 768);
+    EXPECT_LE(t.minimumSizeHint().width(), 1024);
+    EXPECT_LE(t.minimumSizeHint().height(), 768);
+    EXPECT_EQ(outside(&t), QStringList());
+    columnsFit(t.DbgVenda);
+    columnsFit(t.DbgRecPag);
+
+    auto* cliente = t.findChild<QLineEdit*>(u"DbNomeCliente"_s);
+    const QRect header(QPoint(0, 0), QPoint(t.width(), t.DbgVenda->mapTo(&t, QPoint(0, 0)).y() - 1));
+    const struct {
+        const char* panel;
+        QPushButton* opens;
+        QPushButton* closes;
+    } panels[] = {{"PnCupom", t.ImpFiscal, t.SaidaCupom}, {"PnImpressao", t.ImprimirNota, t.SaidaImpressao}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.panel);
+        p.opens->click();
+        QApplication::processEvents();
+        auto* panel = t.findChild<QWidget*>(QString::fromLatin1(p.panel));
+        ASSERT_TRUE(panel && panel->isVisible());
+        keepPicture(&t, QString::fromLatin1(p.panel) + u".png"_s);
+        const QRect r(panel->mapTo(&t, QPoint(0, 0)), panel->size());
+        EXPECT_TRUE(t.rect().contains(r));
+        EXPECT_FALSE(r.intersects(header)) << r.top() << " over the header ending at " << header.bottom();
+        EXPECT_EQ(outside(panel), QStringList());
+        for (QListWidget* l : panel->findChildren<QListWidget*>())
+            EXPECT_FALSE(l->horizontalScrollBar()->isVisible() || l->verticalScrollBar()->isVisible()) << l->objectName().toStdString();
+        p.closes->click();
+        QApplication::processEvents();
+        EXPECT_EQ(cliente->text(), u"CLIENTE A"_s);
+        EXPECT_TRUE(t.Gravar->isEnabled());
+    }
+    // Typing another number leaves the order.
+    QTest::keyClick(t.OsNumero, Qt::Key_Home);
+    QTest::keyClicks(t.OsNumero, u"OR"_s);
+    EXPECT_EQ(cliente->text(), QString());
+}
+
+} // namespace testing_support
