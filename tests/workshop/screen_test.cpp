@@ -32,6 +32,7 @@
 #include <QTimer>
 #include "workshop/workshop_api.h"
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -735,6 +736,73 @@ TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
     ASSERT_GT(l.size(), 6);
     EXPECT_EQ(l[6], QString(35, u' ') + u"ORCAMENTO"_s);
     semImpressoras();
+}
+
+// "Carta Rápido" prints the order's own number with or without lines; with
+// no printer of raw text it goes to a PDF file, a chosen printer that is not
+// installed is named with where to choose another, and a raw printer that
+// loses the job says so: never a print lost in silence. The header stays on
+// the order.
+TEST_F(TelaOficina, TheQuickLetterGoesToTheRawPrinterOrAPdfOrSaysWhyNot)
+{
+    const QByteArray pasta = qgetenv("ZIVARA_PASTA");
+    qputenv("ZIVARA_PASTA", folder().path().toUtf8());
+    QTemporaryDir saida;
+    const QString arquivo = saida.filePath(u"matricial.prn"_s);
+    TelaComLiberacao& t = abrir();
+    const QString numero = novo(false);
+    auto* cliente = t.findChild<QLineEdit*>(u"DbNomeCliente"_s);
+    const auto imprimir = [&] {
+        ui::MessageBoxScript::clear();
+        t.TipoImpressaoBobina->clearSelection();
+        t.TipoImpressao->setCurrentItem(t.TipoImpressao->findItems(u"Carta Rápido"_s, Qt::MatchExactly).value(0));
+        t.ImprimirNota->click();
+        t.Imprimir->click();
+        QApplication::processEvents();
+        EXPECT_EQ(cliente->text(), u"CLIENTE A"_s) << "the header after the print";
+        EXPECT_TRUE(t.Gravar->isEnabled());
+    };
+
+    // No lines: the number all the same.
+    impressoraEmArquivo(u"Matricial"_s, arquivo);
+    imprimir();
+    EXPECT_EQ(boxTexts(), QStringList());
+    const QStringList papel = QString::fromLatin1(testing_support::readFileBytes(arquivo)).split(u"\n\r"_s);
+    EXPECT_TRUE(papel.value(8).contains(u"  Numero:"_s + numero + u" "_s)) << papel.value(8).toStdString();
+
+    // The raw printer's port cannot be written.
+    print::setLocalPrinters({{u"Matricial"_s, saida.filePath(u"falta/matricial.prn"_s)}});
+    imprimir();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(u"ana, a Carta Rápido da Ordem ["_s + numero + u"] não foi impressa na impressora [Matricial]"_s))
+        << boxTexts()[0].toStdString();
+
+    // A chosen printer that is not installed.
+    print::overrideSystemPrinters(true, {}, {});
+    print::setLocalPrinters({});
+    print::setCurrentPrinter(u"LASER SALA"_s);
+    imprimir();
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, a Carta Rápido da Ordem ["_s + numero
+                                      + u"] não foi impressa: a impressora [LASER SALA] não está instalada nesta máquina. Escolha a "
+                                        "impressora no botão Impressora do painel F9 Imprimir, ou instale-a no administrador de "
+                                        "impressoras do Sistema Operacional."_s});
+
+    // No printer at all: a PDF file, and the user told where.
+    print::setCurrentPrinter(QString());
+    QDir(print::pdfFolder()).removeRecursively();
+    imprimir();
+    const QStringList pdfs = QDir(print::pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(boxTexts().value(0).section(u"PDF ["_s, 0, 0), u"ana, não há impressora de texto: a Carta Rápido da Ordem ["_s + numero
+                                                             + u"] foi gravada no arquivo "_s)
+        << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxTexts().value(0).contains(pdfs[0]));
+    semImpressoras();
+    print::setCurrentPrinter(QString());
+    if (pasta.isNull())
+        qunsetenv("ZIVARA_PASTA");
+    else
+        qputenv("ZIVARA_PASTA", pasta);
 }
 
 // A double click writes the moment into an empty date: the header's forecast
