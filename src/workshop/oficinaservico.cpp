@@ -738,8 +738,12 @@ void TOficinaServico::focarColuna(const QString& campo)
 {
     const int c = itens_->columnOf(campo);
     DbgVenda->setFocus();
+    // The line of the dataset (the one being typed), not the grid's last row.
+    const db::Query& d = db_->OsDetalhe;
+    const int linha = d.isOpen() && d.recNo() > 0 && d.recNo() <= itens_->rowCount() ? d.recNo() - 1
+                                                                                     : std::max(0, DbgVenda->currentIndex().row());
     if (c >= 0)
-        DbgVenda->setCurrentIndex(itens_->index(std::max(0, DbgVenda->currentIndex().row()), c));
+        DbgVenda->setCurrentIndex(itens_->index(linha, c));
 }
 
 bool TOficinaServico::liberar(const QString& legenda, const QString& direito, const QString& historico)

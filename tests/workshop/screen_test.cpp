@@ -805,6 +805,46 @@ TEST_F(TelaOficina, TheQuickLetterGoesToTheRawPrinterOrAPdfOrSaysWhyNot)
         qputenv("ZIVARA_PASTA", pasta);
 }
 
+// Incluir starts a new line on its code, in an order as in a budget; a code
+// typed there and Enter take the cursor to the quantity of that same line,
+// and the quantity typed is the line's.
+TEST_F(TelaOficina, ANewLineStartsOnTheCodeAndTheCodeLeadsToItsQuantity)
+{
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','P2','PECA DOIS','CX',100,7,'Produto')"_s);
+    hub().ListaDireitos << u"oficinaorcamentoincluiritens"_s;
+    for (const bool orcamento : {false, true}) {
+        SCOPED_TRACE(orcamento ? "budget" : "order");
+        TOficinaServico& t = abrir();
+        novo(orcamento);
+        ASSERT_TRUE(linha(u"P1"_s, u"2"_s));
+        auto* m = qobject_cast<ui::QueryGridModel*>(t.DbgVenda->model());
+        ASSERT_TRUE(m);
+        t.Incluir->click();
+        const int nova = m->rowCount() - 1;
+        ASSERT_EQ(nova, 1);
+        EXPECT_EQ(t.DbgVenda->currentIndex(), m->index(nova, m->columnOf(u"CODIGO"_s)));
+        t.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+        QTest::keyClicks(t.DbgVenda, u"P"_s);  // the key opens the cell's editor
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, u"2"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(t.DbgVenda->currentIndex(), m->index(nova, m->columnOf(u"QTDE"_s)))
+            << t.DbgVenda->currentIndex().row() << "," << t.DbgVenda->currentIndex().column() << " "
+            << t.db().OsDetalhe.textOf(u"CODIGO"_s).toStdString() << boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(t.db().OsDetalhe.textOf(u"UNIDADE"_s), u"CX"_s);
+        QTest::keyClicks(QApplication::focusWidget(), u"3"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(t.db().OsDetalhe.numberOf(u"QTDE"_s), 3);
+        if (db::editing(t.db().OsDetalhe))
+            t.db().OsDetalhe.cancel();
+    }
+}
+
 // A double click writes the moment into an empty date: the header's forecast
 // under the header's rules, its conclusion even on a paid document; an
 // item's end only after its start.
