@@ -560,6 +560,33 @@ TEST_F(TelaOficina, TheSearchListsByItsFiltersAndHandsTheChoiceBack)
     EXPECT_EQ(t.findChild<QLineEdit*>(u"DbNomeCliente"_s)->text(), u"CLIENTE B"_s);
 }
 
+// A click on a column's title lists by that column ascending; a filter run
+// afterwards lists by it descending.
+TEST_F(TelaOficina, TheSearchSortsByTheClickedTitle)
+{
+    run(u"insert into os (empresa,numero,tipo,cliente,data,operador) values "
+        "('LOJA','OS-00000001/26','0','CLIENTE B','2026-03-01','ana'), ('LOJA','OS-00000002/26','0','CLIENTE C','2026-03-02','ana'), "
+        "('LOJA','OS-00000003/26','0','CLIENTE A','2026-03-03','ana')"_s);
+    TOficinaServico& t = abrir();
+    workshop::internal::TOficinaPendente b(hub(), t);
+    b.show();
+    const auto clientes = [&b] {
+        QStringList out;
+        for (int r = 0; r < b.DbgBusca->model()->rowCount(); ++r)
+            out << b.DbgBusca->model()->index(r, 4).data().toString();
+        return out;
+    };
+    EXPECT_EQ(clientes(), (QStringList{u"CLIENTE A"_s, u"CLIENTE C"_s, u"CLIENTE B"_s}));  // by number, newest first
+    QHeaderView* titulos = b.DbgBusca->horizontalHeader();
+    ASSERT_EQ(b.DbgBusca->model()->headerData(4, Qt::Horizontal).toString(), u"Cliente"_s);
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                      QPoint(titulos->sectionViewportPosition(4) + titulos->sectionSize(4) / 2, titulos->height() / 2));
+    EXPECT_EQ(clientes(), (QStringList{u"CLIENTE A"_s, u"CLIENTE B"_s, u"CLIENTE C"_s}));
+    b.CkPendente->click();
+    b.CkPendente->click();
+    EXPECT_EQ(clientes(), (QStringList{u"CLIENTE C"_s, u"CLIENTE B"_s, u"CLIENTE A"_s}));
+}
+
 } // namespace testing_support
 
 namespace testing_support {
