@@ -29,6 +29,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,7 +100,13 @@ TOficinaServico::TOficinaServico(shell::HubContext& hub, QWidget* parent) : ui::
     });
 }
 
-TOficinaServico::~TOficinaServico() = default;
+TOficinaServico::~TOficinaServico()
+{
+    // The window hides after this part is gone: a field it leaves then
+    // (editingFinished on the focus going) must not call back into it.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->blockSignals(true);
+}
 
 QString TOficinaServico::nick() const { return cfg::get(hub_.settings, cfg::ApelidoUsuario); }
 
@@ -119,6 +126,7 @@ void TOficinaServico::buildScreen()
     buildPricePanel();
     buildCouponPanel();
     buildEmailPanel();
+    buildStartPanel();
     using namespace ui::layout;
     Column{Margins{4, 4, 4, 4}, tools, top, with(items).stretch(1)}.attachTo(this);
 }
@@ -424,6 +432,7 @@ void TOficinaServico::FormaAtende(const QString& modo)
     aberto_ = true;
     guard([this] { retomarCarimbos(); });
     if (modo == u"M"_s) {
+        QTimer::singleShot(0, this, [this] { guard([this] { mostrarFaltas(); }); });
         exec();
         return;
     }
@@ -432,6 +441,7 @@ void TOficinaServico::FormaAtende(const QString& modo)
     raise();
     activateWindow();
     OsNumero->setFocus();
+    guard([this] { mostrarFaltas(); });
 }
 
 void TOficinaServico::AssimilaConfiguracao()
@@ -587,6 +597,15 @@ void TOficinaServico::ajustarColunas(QTableView* grade, int larga, const QString
         h->resizeSection(c, std::max(titulo.horizontalAdvance(t), texto.horizontalAdvance(exemplo.value(c))) + 14);
     }
     grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TOficinaServico::resizeEvent(QResizeEvent* event)
+{
+    ui::Screen::resizeEvent(event);
+    for (QWidget* p : {static_cast<QWidget*>(PnPrimeiraOrdem), static_cast<QWidget*>(PnCupom), static_cast<QWidget*>(PnImpressao),
+                       static_cast<QWidget*>(PnEmail)})
+        if (p && p->isVisible())
+            mostrarPainel(p);
 }
 
 void TOficinaServico::fecharPainel(QWidget* painel)

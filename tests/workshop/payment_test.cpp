@@ -517,8 +517,6 @@ TEST_F(TelaPagamento, TheFiscalPanelReadsAndReduces)
 // set; with rows marked, only the marked ones.
 TEST_F(TelaPagamento, SlipsBillOnlyWhatIsOwedOnAnAccountWithABank)
 {
-    for (const char* t : {"conta", "banco"})
-        dm().runBuilder(QString::fromLatin1(t), false);
     clear({u"conta"_s, u"banco"_s});
     run(u"insert into banco (codigo,descricao) values ('237','BRADESCO')"_s);
     run(u"insert into conta (clienteconta,tipo,nomebanco) values ('CAIXA','C',''), ('BRADESCO AG 1','C','BRADESCO')"_s);

@@ -991,6 +991,53 @@ TEST_F(TelaOficina, TheSituationPictureEditsTheTableAndOffersItAgain)
 
 namespace testing_support {
 
+static QStringList outside(QWidget* window);
+
+// On a folder without products, customers, payment forms or a bank account
+// the screen names each with its screen, and each button opens that screen;
+// the fiscal printer's page is named while none is configured. Once the
+// folder has them, nothing is shown.
+TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
+{
+    clear({u"estoque"_s, u"cliente"_s, u"formapag"_s, u"conta"_s});
+    hub().setSetting(u"ImpressoraFiscal"_s, QString());
+    QStringList abertas;
+    std::vector<std::unique_ptr<shell::ScopedOpener>> openers;
+    for (const QLatin1String key : {stock::screens::TEstoqueCadastro, parties::screens::GerClienteEditarCliente, admin::screens::MontaTela,
+                                    lookup::screens::EditarFormaPag, lookup::screens::EditarContaCorrente})
+        openers.push_back(std::make_unique<shell::ScopedOpener>(QString(key), [&abertas, key](const shell::ScreenRequest&) {
+            abertas << QString(key);
+        }));
+    TOficinaServico& t = abrir();
+    auto* painel = t.findChild<QWidget*>(u"PnPrimeiraOrdem"_s);
+    ASSERT_TRUE(painel);
+    ASSERT_TRUE(painel->isVisible());
+    keepPicture(&t, u"oficina_primeira_ordem.png"_s);
+    EXPECT_TRUE(t.rect().contains(QRect(painel->mapTo(&t, QPoint(0, 0)), painel->size())));
+    EXPECT_EQ(outside(painel), QStringList());
+    const QStringList botoes{u"BtFaltaProdutos"_s, u"BtFaltaCliente"_s, u"BtFaltaImpressora"_s, u"BtFaltaFormas"_s, u"BtFaltaConta"_s};
+    for (const QString& b : botoes) {
+        auto* botao = painel->findChild<QPushButton*>(b);
+        ASSERT_TRUE(botao && botao->isVisible()) << b.toStdString();
+        QTest::mouseClick(botao, Qt::LeftButton);
+    }
+    EXPECT_EQ(abertas, (QStringList{u"TEstoqueCadastro"_s, u"TGerCliente.EditarCliente"_s, u"TConfiguracaoGlobal.MontaTela"_s,
+                                    u"TTabelasAdmin.EditarFormaPag"_s, u"TTabelasAdmin.EditarContaCorrente"_s}));
+
+    // Made in their screens, they leave the list as it is shown again.
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','P1','PECA UM','UN',100,10,'Produto')"_s);
+    run(u"insert into cliente (fantasia,nome) values ('CLIENTE A','CLIENTE A')"_s);
+    QTest::mouseClick(painel->findChild<QPushButton*>(u"BtFaltaFormas"_s), Qt::LeftButton);
+    EXPECT_FALSE(painel->findChild<QPushButton*>(u"BtFaltaProdutos"_s)->isVisible());
+    EXPECT_FALSE(painel->findChild<QPushButton*>(u"BtFaltaCliente"_s)->isVisible());
+    EXPECT_TRUE(painel->findChild<QPushButton*>(u"BtFaltaConta"_s)->isVisible());
+    run(u"insert into formapag (descricao) values ('DINHEIRO')"_s);
+    run(u"insert into conta (clienteconta,tipo,nomebanco) values ('BRADESCO AG 1','C','BRADESCO')"_s);
+    abrir();
+    EXPECT_FALSE(tela->findChild<QWidget*>(u"PnPrimeiraOrdem"_s)->isVisible());
+}
+
 // Every control of the screen, shown, lies inside its window.
 static QStringList outside(QWidget* window)
 {
