@@ -287,10 +287,18 @@ void TOficinaServico::retomarCarimbos()
         return;
     }
     data::DocumentRecord r = data::documentRecordFromJson(json);
+    if (fase == u"cupom"_s && cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty()) {
+        // The fiscal printer was taken out of the configuration since.
+        mark.remove();
+        return;
+    }
     if (fase == u"cupom"_s) {
         // A run ended while the coupon was on the printer: the printer says
         // whether it closed.
-        const QString coo = cupomFechado(json.value(kCupomAnterior).toString(), r.numero);
+        bool semResposta = false;
+        const QString coo = cupomFechado(json.value(kCupomAnterior).toString(), r.numero, &semResposta);
+        if (semResposta)
+            return;  // kept for an opening that finds the printer
         if (coo.isEmpty()) {
             mark.remove();
             return;
@@ -309,15 +317,22 @@ void TOficinaServico::retomarCarimbos()
         mark.remove();
 }
 
-QString TOficinaServico::cupomFechado(const QString& anterior, const QString& numero)
+QString TOficinaServico::cupomFechado(const QString& anterior, const QString& numero, bool* semResposta)
 {
     fiscal::FiscalDriver* driver = driverOf(hub_);
     fiscal::FiscalSession* s = fiscal::currentSession();
+    if (!driver || !s) {
+        *semResposta = true;
+        say(nick() + u", a Impressora Fiscal não respondeu e o Cupom Fiscal da Ordem ["_s + numero
+                + u"] ficou sem conclusão: ligue a impressora, confira a Impressora Fiscal em Configuração Global e abra a Oficina de "
+                  "novo para concluí-lo."_s,
+            u"Atenção"_s);
+        return {};
+    }
     int aberto = -1;
-    if (driver)
-        ui::runGuarded([&] { aberto = driver->couponOpen(); });
+    ui::runGuarded([&] { aberto = driver->couponOpen(); });
     QString atual;
-    if (driver && s && ui::runGuarded([&] { driver->readCouponNumber(); }))
+    if (ui::runGuarded([&] { driver->readCouponNumber(); }))
         atual = s->state.NumeroCupom.trimmed();
     // A number past the one read before the coupon: the coupon was opened.
     const bool abriu = atual.toLongLong() > anterior.toLongLong();
@@ -328,9 +343,16 @@ QString TOficinaServico::cupomFechado(const QString& anterior, const QString& nu
                      u"Responda-me"_s, ui::clYellow);
     if (fechou)
         return atual;
-    if (aberto != 0 && driver)
-        ui::runGuarded([&] { driver->cancelCoupon(); });
-    QFile::remove(couponMarker(hub_));
+    // Only this order's coupon is cancelled: one the printer holds open, or
+    // one it opened and the cashier says did not finish; never the last
+    // coupon of another sale.
+    bool cancelado = false;
+    if (aberto > 0 || (aberto < 0 && abriu))
+        ui::runGuarded([&] { cancelado = driver->cancelCoupon(); });
+    // The front's marker of the open coupon goes with it; while the coupon
+    // may still be open the fiscal panel's "Cancelar Cupom Aberto" needs it.
+    if (aberto == 0 || cancelado)
+        QFile::remove(couponMarker(hub_));
     hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal aberto da Ordem ["_s + numero + u"], não fechado."_s);
     if (abriu || aberto > 0)
         say(nick() + u", o Cupom Fiscal da Ordem ["_s + numero

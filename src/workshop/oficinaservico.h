@@ -190,8 +190,9 @@ public:
     void mostrarFaltas();
     // Whether the coupon of the order a run left on the printer closed: its
     // number when it did; else it is cancelled and nothing is answered.
-    // `anterior` is the printer's last coupon number from before it.
-    QString cupomFechado(const QString& anterior, const QString& numero);
+    // `anterior` is the printer's last coupon number from before it. A
+    // printer that does not answer sets `semResposta` (the question waits).
+    QString cupomFechado(const QString& anterior, const QString& numero, bool* semResposta);
 
     // ---- the plate box
     void DbPlacaEnter();
