@@ -878,6 +878,10 @@ void TPagamentoVenda::setWorkCellText(int row, const QString& column, const QStr
         ui::ShowMessageBox(nick(u", use a tecla F3 para escolher !!!."_s), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
         ui::quietAbort();
     }
+    // A row's form typed in the grid is one of the list's, as on the tabs.
+    if (c == u"FORMAPAGAMENTO"_s && !formaListada(shell::UpperCaseNoQuotes(text)))
+        refuse(u", Forma de Pagamento não Existe, Por Favor Verifique !!! Tecle F3 na coluna para escolher."_s, DbgPagar,
+               u"FORMAPAGAMENTO"_s);
     PagarTmp.edit();
     const db::Field f = PagarTmp.fieldByName(column);
     if (c == u"FORMAPAGAMENTO"_s || c == u"CONCILIADO"_s) {

@@ -852,12 +852,29 @@ TEST_F(SplitDialog, PartCashPartSlipWithTheFormTypedWholeAndUnknownFormsRefused)
     EXPECT_EQ(workRows(), (QStringList{day(kToday) + QStringLiteral("|51|") + day(kToday) + QStringLiteral("|51|BOLETO|") + numero
                                            + QStringLiteral("-F01"),
                                        day(kToday.addDays(30)) + QStringLiteral("|100||0|BOLETO|") + numero + QStringLiteral("-F02")}));
+    // The down payment is cash: its form changed in the grid, where a form
+    // not in the list is refused too.
+    QAbstractItemModel* m = d->DbgPagar->model();
+    int forma = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Forma")))
+            forma = c;
+    ASSERT_GE(forma, 0);
+    ui::MessageBoxScript::clear();
+    m->setData(m->index(0, forma), QStringLiteral("BOL"), Qt::EditRole);
+    EXPECT_TRUE(texts().startsWith(QStringLiteral("ANA, Forma de Pagamento não Existe, Por Favor Verifique !!!"))) << qPrintable(texts());
+    ui::MessageBoxScript::clear();
+    m->setData(m->index(0, forma), QStringLiteral("DINHEIRO"), Qt::EditRole);
+    d->GravarPagar->click();
+    EXPECT_EQ(texts(), QString());
     key(Qt::Key_F8);
     EXPECT_TRUE(posted()) << qPrintable(texts());
-    EXPECT_EQ(rows(QStringLiteral("select Documento, Tipo, ValorPrevisto+0, ifnull(ValorReal,0)+0, DataVencimento, "
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Tipo, FormaPagamento, ValorPrevisto+0, ifnull(ValorReal,0)+0, DataVencimento, "
                                   "ifnull(date_format(DataPagamento,'%d/%m/%y'),'') from recpag order by Documento")),
-              (QStringList{numero + QStringLiteral("-F01|4|51|51|10/03/26|10/03/26"),
-                           numero + QStringLiteral("-F02|2|100|0|09/04/26|")}));
+              (QStringList{numero + QStringLiteral("-F01|4|DINHEIRO|51|51|10/03/26|10/03/26"),
+                           numero + QStringLiteral("-F02|2|BOLETO|100|0|09/04/26|")}));
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa order by Documento")),
+              (QStringList{numero + QStringLiteral("-F01|51"), numero + QStringLiteral("-F02|100")}));
 }
 
 } // namespace
