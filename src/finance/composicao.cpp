@@ -50,6 +50,30 @@ QDate monthStep(int year, int month, int day)
 
 } // namespace
 
+bool TPagamentoVenda::formaListada(const QString& forma)
+{
+    // The forms the field's list offers (the workstation's with a fiscal
+    // printer), and the shop's.
+    const QString typed = forma.trimmed();
+    bool found = false;
+    formFee(typed, &found);
+    if (found)
+        return true;
+    db::Connection& c = formaConnection_ == u"ZivaraLocal"_s ? hub_.ZivaraLocal : hub_.ZivaraRede;
+    db::Query q(&c);
+    return hub_.sql().OpenQueryRetrying(q, c, u"select 1 from formapag where Descricao="_s + db::quote(typed) + u" limit 1"_s,
+                                        false)
+        && !q.isEmpty();
+}
+
+void TPagamentoVenda::recusarForma(QLineEdit* campo)
+{
+    if (campo->text().trimmed().isEmpty())
+        refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, campo);
+    if (!formaListada(campo->text()))
+        refuse(u", Forma de Pagamento não Existe, Por Favor Verifique !!!"_s, campo);
+}
+
 double TPagamentoVenda::formFee(const QString& forma, bool* found)
 {
     const bool hit = Forma.isOpen() && Forma.locate(u"DESCRICAO"_s, {forma}, true);
@@ -101,8 +125,7 @@ void TPagamentoVenda::SigaPagamentoClick()
 
 void TPagamentoVenda::PagamentoAVista()
 {
-    if (CbForma->text().trimmed().isEmpty())
-        refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, CbForma);
+    recusarForma(CbForma);
     const QDate day = today();
     const double total = documentTotal();
     appendRow({day, total, day, total, CbForma->text(), data::ledger::instalment(numero(), 1), ChequeBanco->text(),
@@ -169,8 +192,7 @@ void TPagamentoVenda::PagamentoPreDatado()
         shell::ValidateDateText(DataEntrada->text(), u"a data do Primeiro Pagamento"_s, DataEntrada);
     if (!juros->text().trimmed().isEmpty())
         shell::ValidateAmountText(juros->text().trimmed(), u"o Valor do Juros"_s, juros);
-    if (CbPreDatado->text().trimmed().isEmpty())
-        refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, CbPreDatado);
+    recusarForma(CbPreDatado);
     const double entrada = shell::ParseFloatText(Entrada->text());
     Entrada->setText(shell::FormatGeneral(entrada));
     const int k = entrada > 0 ? 1 : 0;

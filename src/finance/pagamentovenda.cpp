@@ -878,6 +878,10 @@ void TPagamentoVenda::setWorkCellText(int row, const QString& column, const QStr
         ui::ShowMessageBox(nick(u", use a tecla F3 para escolher !!!."_s), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
         ui::quietAbort();
     }
+    // A row's form typed in the grid is one of the list's, as on the tabs.
+    if (c == u"FORMAPAGAMENTO"_s && !formaListada(shell::UpperCaseNoQuotes(text)))
+        refuse(u", Forma de Pagamento não Existe, Por Favor Verifique !!! Tecle F3 na coluna para escolher."_s, DbgPagar,
+               u"FORMAPAGAMENTO"_s);
     PagarTmp.edit();
     const db::Field f = PagarTmp.fieldByName(column);
     if (c == u"FORMAPAGAMENTO"_s || c == u"CONCILIADO"_s) {
@@ -1065,16 +1069,18 @@ void TPagamentoVenda::openFieldList(QWidget* w)
     const QString tipox = receivable_ ? u" where Tipox<>'D'"_s : u" where Tipox<>'R'"_s;
     const QPoint at = w->mapToGlobal(QPoint(0, w->height()));
     const auto combo = [&](const QString& table, const QString& column, const QString& connection, const QString& where,
-                           QWidget* next) {
+                           QWidget* next, bool typedStands = false) {
         ui::runGuarded([&] {
             shell::OpenComboLookup(hub_, table, connection, column, where, w->width(), at.x(), at.y(), w->height() * 8, w,
-                                   true, {}, next);
+                                   true, {}, next, typedStands);
         });
     };
+    // A form typed whole stands when the list lacks it (the workstation's
+    // list with a fiscal printer); F7 checks it.
     if (w == CbForma)
-        combo(u"formapag"_s, u"descricao"_s, formaConnection_, {}, ChequeBanco);
+        combo(u"formapag"_s, u"descricao"_s, formaConnection_, {}, ChequeBanco, true);
     else if (w == CbPreDatado)
-        combo(u"formapag"_s, u"descricao"_s, formaConnection_, {}, DataContagem);
+        combo(u"formapag"_s, u"descricao"_s, formaConnection_, {}, DataContagem, true);
     else if (w == CbPrincipal)
         combo(u"ccustop"_s, u"descricao"_s, u"zivararede"_s, tipox, CbSecundario);
     else if (w == CbSecundario) {

@@ -201,6 +201,10 @@ private:
     void computeAccountBalance();
     void openFieldList(QWidget* w);
     double formFee(const QString& forma, bool* found = nullptr);
+    // Whether a payment form is one of the shop's or of the field's list;
+    // the field's form refused when empty or unknown.
+    bool formaListada(const QString& forma);
+    void recusarForma(QLineEdit* campo);
     int formDays(const QString& forma);
     void applyDiscount(double amount);
     void saveDocument();

@@ -6,6 +6,14 @@
 #include "workshop/oficinainterno.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/print/pages.h"
+#include "platform/print/rawoutput.h"
+#include "platform/print/systemprinters.h"
+#include "platform/print/textpages.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/auditlog.h"
+#include "shell/routines/rawlines.h"
 #include "shell/cfg.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/context.h"
@@ -46,7 +54,7 @@ QStringList TOficinaServico::linhasCartaRapido()
     const QString dataHora = cfg::get(hub_.settings, cfg::DataHoraDisplay);
     const qsizetype branco = dataHora.indexOf(u' ');
     const QString hora = branco >= 0 ? dataHora.mid(branco, 6) : QString();
-    l << u" Data: "_s + cfg::get(hub_.settings, cfg::DataDisplay) + u" Hora:"_s + hora + u"  Numero:"_s + tx(itens, u"NUMERO"_s)
+    l << u" Data: "_s + cfg::get(hub_.settings, cfg::DataDisplay) + u" Hora:"_s + hora + u"  Numero:"_s + tx(os, u"NUMERO"_s)
              + u" Operador:"_s + os.textOf(u"VENDEDOR"_s);
     l << u" Cliente :"_s + shell::RemoveAccents(os.textOf(u"CLIENTE"_s)).trimmed();
     db::Query cliente(&hub_.ZivaraRede);
@@ -110,15 +118,49 @@ QStringList TOficinaServico::linhasCartaRapido()
 
 void TOficinaServico::CartaRapido()
 {
-    // No result of the raw printer is looked at: a printer that cannot be
-    // opened gives no paper and no message.
     const QStringList linhas = linhasCartaRapido();
-    shell::TRAWPrinter& p = *hub_.printers().PrintDos;
-    p.GetDefaultPrinter();
-    p.BeginDoc();
-    for (const QString& linha : linhas)
-        p.WriteLn(linha);
-    p.EndDoc();
+    const QString numeroOs = db_->Os.isOpen() && !db_->Os.isEmpty() ? db_->Os.textOf(u"NUMERO"_s) : numero();
+    const QString titulo = u"Carta Rápido "_s + numeroOs;
+    const auto avisa = [this](const QString& texto, const QString& legenda) {
+        ui::ShowMessageBox(nick() + texto, legenda, u"OK"_s, 0, ui::clRed);
+    };
+    const QString escolhida = print::currentPrinter().trimmed();
+    // A printer that takes raw text (a dot-matrix queue, a port) prints the
+    // 80 columns as they stand.
+    if (!escolhida.isEmpty() && print::openRawTarget(escolhida)) {
+        if (!shell::rawtext::printLinesTo(hub_, escolhida, titulo, linhas))
+            avisa(u", a Carta Rápido da Ordem ["_s + numeroOs + u"] não foi impressa na impressora ["_s + escolhida + u"]: "_s
+                      + hub_.printers().PrintDos->lastError()
+                      + u". Verifique se a impressora está ligada e com papel e imprima de novo em F9 Imprimir."_s,
+                  u"Atenção"_s);
+        return;
+    }
+    if (!escolhida.isEmpty() && escolhida != print::pdfPrinterName() && !print::isInstalled(escolhida)) {
+        avisa(u", a Carta Rápido da Ordem ["_s + numeroOs + u"] não foi impressa: a impressora ["_s + escolhida
+                  + u"] não está instalada nesta máquina. Escolha a impressora no botão Impressora do painel F9 Imprimir, "
+                    "ou instale-a no administrador de impressoras do Sistema Operacional."_s,
+              u"Atenção"_s);
+        return;
+    }
+    // No raw printer: the same lines on pages of the chosen printer, or in a
+    // PDF file when none is chosen.
+    const QString destino = escolhida.isEmpty() ? print::pdfPrinterName() : escolhida;
+    print::TextPages paginas(linhas);
+    QString motivo;
+    if (!print::printReport(paginas, destino, &motivo)) {
+        avisa(u", a Carta Rápido da Ordem ["_s + numeroOs + u"] não foi impressa em ["_s + destino + u"]"_s
+                  + (motivo.isEmpty() ? QString() : u": "_s + motivo)
+                  + (destino == print::pdfPrinterName() ? u". Verifique se a pasta ["_s + print::pdfFolder() + u"] pode ser gravada."_s
+                                                         : u". Verifique a impressora e imprima de novo em F9 Imprimir."_s),
+              u"Atenção"_s);
+        return;
+    }
+    hub_.auditLog().WriteAuditLog(u"Impressão"_s, titulo + u" impresso em "_s + destino);
+    if (destino == print::pdfPrinterName())
+        ui::ShowMessageBox(nick() + u", não há impressora de texto: a Carta Rápido da Ordem ["_s + numeroOs
+                               + u"] foi gravada no arquivo PDF ["_s + print::lastPdfFile()
+                               + u"]. Para imprimi-la numa impressora, escolha-a no botão Impressora do painel F9 Imprimir."_s,
+                           u"Informação"_s, u"OK"_s, 0, ui::clYellow);
 }
 
 } // namespace workshop::internal

@@ -208,7 +208,7 @@ void TOficinaServico::IncluirClick()
     if (!db::editing(db_->OsDetalhe))
         db_->OsDetalhe.append();
     itens_->reload();
-    focarColuna(numero().startsWith(data::kind::ServiceOrder) ? itens_->fieldName(1) : itens_->fieldName(0));
+    focarColuna(u"CODIGO"_s);
 }
 
 // ------------------------------------------------------------------ the customer

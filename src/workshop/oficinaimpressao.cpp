@@ -107,19 +107,15 @@ void TOficinaServico::buildPrintButtons()
 
 void TOficinaServico::ImprimirNotaClick()
 {
-    PnImpressao->adjustSize();
-    PnImpressao->move((width() - PnImpressao->width()) / 2, (height() - PnImpressao->height()) / 2);
-    PnImpressao->show();
-    PnImpressao->raise();
+    mostrarPainel(PnImpressao);
     TipoImpressao->setFocus();
 }
 
 void TOficinaServico::SaidaImpressaoClick()
 {
-    PnImpressao->hide();
-    PnCupom->hide();
-    PnEmail->hide();
     OsNumero->setFocus();
+    for (QWidget* p : {static_cast<QWidget*>(PnImpressao), static_cast<QWidget*>(PnCupom), static_cast<QWidget*>(PnEmail)})
+        fecharPainel(p);
 }
 
 void TOficinaServico::PreviewClick(bool preview)
@@ -130,8 +126,8 @@ void TOficinaServico::PreviewClick(bool preview)
     for (const char* nf : kNotasFiscais)
         if (pagina == QString::fromUtf8(nf))
             numeroNota = numeroNotaFiscal(pagina);
-    PnImpressao->hide();
-    PnEmail->hide();
+    fecharPainel(PnImpressao);
+    fecharPainel(PnEmail);
     db::Query& os = db_->Os;
     db::Query& itens = db_->OsDetalhe;
     // A started item row without a product is dropped; the rest is written.
@@ -143,10 +139,7 @@ void TOficinaServico::PreviewClick(bool preview)
     // The hourglass while the documents are made; the arrow again however the run ends.
     const ui::WaitCursor espera;
     if (pagina == u"Ordem de Serviço / Orçamento via Email"_s) {
-        PnEmail->adjustSize();
-        PnEmail->move((width() - PnEmail->width()) / 2, (height() - PnEmail->height()) / 2);
-        PnEmail->show();
-        PnEmail->raise();
+        mostrarPainel(PnEmail);
         AtencaoDe->setFocus();
         ui::quietAbort();
     }

@@ -363,7 +363,7 @@ void TOficinaDb::OsDetalheDescricaoValidate(db::Query& d)
         if (txt(*p, u"COBRARICMS"_s) == u"T"_s)
             Icms(*p);
         d.fieldByName(u"TOTAL"_s).setAsFloat(0);
-        tela_.focarColuna(u"UNIDADE"_s);
+        tela_.focarColuna(u"QTDE"_s);
         if ((num(*p, u"PRECOPROMOCAOREVENDA"_s) > 0 || num(*p, u"PRECOPROMOCAO"_s) > 0 || num(*p, u"PRECOREVENDA"_s) > 0)
             && shell::cfg::get(hub_.settings, shell::cfg::PrecoCliente).trimmed().isEmpty())
             tela_.escolherPreco();

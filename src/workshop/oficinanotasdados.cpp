@@ -10,6 +10,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
 #include "printing/api/preview.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -534,6 +536,20 @@ bool TOficinaServico::imprimirNota(const QString& tipo, const QString& modo)
             sql += u" and coalesce(converte,'')<>'M'"_s;
         // The grid's sort column is a column name; anything else sorts by entry.
         itens.open(sql + u" order by "_s + (db::isPlainTableName(ordem_) ? ordem_ : u"recno"_s));
+    }
+    if (achado->layout == LayoutOficina::Garantia) {
+        // The guarantee's wording is the shop's: a certificate without it is
+        // told, with the page where it is written.
+        const bool ordem = os.textOf(u"NUMERO"_s).left(2) == data::kind::ServiceOrder;
+        if ((ordem ? config_.textoServico : config_.textoOrcamento).trimmed().isEmpty())
+            ui::ShowMessageBox(nick()
+                                   + (ordem ? u", o Certificado de Garantia sai sem o texto da garantia: escreva-o em Configuração Global, "
+                                              "página Ordem de Serviço, campo \"Dados sobre Forma de Pagamento e Garantia que deve "
+                                              "aparecer no Corpo da Ordem de Serviço\", e abra a Oficina de novo."_s
+                                            : u", o Certificado de Garantia sai sem o texto da garantia: escreva-o em Configuração Global, "
+                                              "página Orçamento, campo \"Dados sobre forma de pagamento e garantia que deve aparecer na "
+                                              "impressão Nota de Orçamento\", e abra a Oficina de novo."_s),
+                               u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
     }
     NotaOficina nota(hub_, achado->layout, os, achado->itens ? &itens : nullptr);
     (this->*(achado->filler))(nota);

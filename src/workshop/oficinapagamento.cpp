@@ -10,10 +10,12 @@
 #include "workshop/oficinaservico.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "finance/api/slippayer.h"
 #include "finance/finance_api.h"
 #include "fiscal/fiscal_api.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -27,7 +29,10 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QFrame>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,6 +87,20 @@ void giveUpCoupon(shell::HubContext& hub)
     stampsMark(hub).remove();
 }
 
+// The key of the mark that keeps the printer's last coupon number from
+// before the coupon.
+constexpr QStringView kCupomAnterior = u"cupomAnterior";
+
+// The printer's last coupon number (empty when it does not say).
+QString ultimoCupom(shell::HubContext& hub)
+{
+    fiscal::FiscalDriver* d = driverOf(hub);
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    if (!d || !s || !ui::runGuarded([&] { d->readCouponNumber(); }))
+        return {};
+    return s->state.NumeroCupom.trimmed();
+}
+
 const data::DocumentKind& kindOf(const QString& tipo)
 {
     return data::documentKind(tipo == data::documentKind(data::MovementKind::Orcamento).tipo.toString() ? data::MovementKind::Orcamento
@@ -99,7 +118,11 @@ void TOficinaServico::ComoPagarClick()
         return;
     ui::runGuarded([this] { db_->MontaDetalhe(colunaOrdem_, ordem_); });
     db::Query& ledger = db_->RecPag;
-    if (ledger.isOpen() && !ledger.isEmpty() && !ledger.sql.contains(u"hstconta"_s)) {
+    const bool impressora = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
+    // A paid order whose coupon was refused or cut off is printed now, paid
+    // by the ledger rows it has: no second payment is asked.
+    const bool pagoSemCupom = ledger.isOpen() && !ledger.isEmpty() && !ledger.sql.contains(u"hstconta"_s);
+    if (pagoSemCupom && (!impressora || !os.textOf(u"CUPOMFISCAL"_s).trimmed().isEmpty())) {
         say(nick() + u" já existem Pagamentos Associados."_s, u"Atenção"_s, u"ERRO"_s);
         focar(u"OsData"_s);
         ui::quietAbort();
@@ -112,24 +135,24 @@ void TOficinaServico::ComoPagarClick()
         ui::quietAbort();
     }
     const QString numero = os.textOf(u"NUMERO"_s), empresa = os.textOf(u"EMPRESA"_s), recno = os.textOf(u"RECNO"_s);
-    finance::PagamentoChamada c;
-    c.documentSql = u"select * from os where Numero="_s + db::quote(numero) + u" and Empresa="_s + db::quote(empresa);
-    c.captionEnviar = u"F8 - Distribua os Valores acima para Contas Receber / Recebidas."_s;
-    c.empresa = empresa;
-    c.numero = numero;
-    c.custoPrincipal = cfg::text(hub_.settings, cfg::VendaCustoPrincipal);
-    c.custoSecundario = cfg::text(hub_.settings, cfg::VendaCustoSecundario);
-    c.contaCliente = cfg::text(hub_.settings, cfg::VendaContaCliente);
-    c.formaPagamento = cfg::text(hub_.settings, cfg::VendaFormaPagamento);
-    c.abas = u"Vista-Pre-Cartao-Conta"_s;
-    c.cliente = os.textOf(u"CLIENTE"_s);
-    c.vendedor = os.textOf(u"VENDEDOR"_s);
-    c.emissao = shell::ParseDateText(cfg::text(hub_.settings, cfg::DataDisplay));
-    finance::PagamentoMostrar(hub_, c, this);
-
-    db_->MontaDetalhe(colunaOrdem_, ordem_);
+    if (!pagoSemCupom) {
+        finance::PagamentoChamada c;
+        c.documentSql = u"select * from os where Numero="_s + db::quote(numero) + u" and Empresa="_s + db::quote(empresa);
+        c.captionEnviar = u"F8 - Distribua os Valores acima para Contas Receber / Recebidas."_s;
+        c.empresa = empresa;
+        c.numero = numero;
+        c.custoPrincipal = cfg::text(hub_.settings, cfg::VendaCustoPrincipal);
+        c.custoSecundario = cfg::text(hub_.settings, cfg::VendaCustoSecundario);
+        c.contaCliente = cfg::text(hub_.settings, cfg::VendaContaCliente);
+        c.formaPagamento = cfg::text(hub_.settings, cfg::VendaFormaPagamento);
+        c.abas = u"Vista-Pre-Cartao-Conta"_s;
+        c.cliente = os.textOf(u"CLIENTE"_s);
+        c.vendedor = os.textOf(u"VENDEDOR"_s);
+        c.emissao = shell::ParseDateText(cfg::text(hub_.settings, cfg::DataDisplay));
+        finance::PagamentoMostrar(hub_, c, this);
+        db_->MontaDetalhe(colunaOrdem_, ordem_);
+    }
     const bool pago = ledger.isOpen() && !ledger.isEmpty();
-    const bool impressora = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
     if (impressora && !pago) {
         say(nick() + u", não existem Pagamentos Associados impossível imprimir cupom Fiscal !!!"_s, u"Atenção"_s);
         focar(u"DbgVenda"_s);
@@ -152,9 +175,22 @@ void TOficinaServico::ComoPagarClick()
     data::PostOptions opcoes{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero};
     const data::PendingMark mark = stampsMark(hub_);
     if (impressora) {
-        mark.write(data::toJson(carimbos), u"cupom"_s);
+        // Before the printer: the stamps and the printer's last coupon
+        // number, by which the next opening tells a coupon that closed
+        // from one that never opened.
+        QJsonObject guardado = data::toJson(carimbos);
+        guardado.insert(kCupomAnterior, ultimoCupom(hub_));
+        if (!mark.write(guardado, u"cupom"_s)) {
+            say(nick() + u", não foi possível gravar a marca do Cupom Fiscal na pasta ["_s
+                    + QDir::toNativeSeparators(QFileInfo(mark.path()).absolutePath())
+                    + u"]: verifique se a pasta existe e se pode ser gravada, e tecle F5 de novo. Nada foi impresso."_s,
+                u"Atenção"_s, u"ERRO"_s);
+            focar(u"DbgVenda"_s);
+            ui::quietAbort();
+        }
         const QString coo = ImprimirCupomOficina();
         carimbos.header.insert(u"CUPOMFISCAL"_s, coo);
+        db::crashPoint("oficina.cupom.fechado");
         mark.write(data::toJson(carimbos), u"fechado"_s);
         opcoes.doneAudit = u"VENDA"_s;
         opcoes.doneDetail = u"Gerou Venda ["_s + numero + u"]"_s;
@@ -197,11 +233,18 @@ QString TOficinaServico::ImprimirCupomOficina()
         .empresa = empresa,
         .condicao = u"not exists (select 1 from estoque e where e.codigo=osdet.codigo and e.empresa=osdet.empresa "
                     "and e.tipoproduto='Matéria Prima')"_s};
-    if (!ui::runGuarded([&] { fiscal::ImprimeCupomVenda(hub_, numero, origem); })) {
+    // A coupon the printer refused leaves the order paid: F5 prints it later.
+    const auto naoImpresso = [&] {
         giveUpCoupon(hub_);
+        say(nick() + u", o Cupom Fiscal da Ordem ["_s + numero
+                + u"] não foi impresso e o pagamento ficou gravado. Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."_s,
+            u"Atenção"_s);
         focar(u"DbgVenda"_s);
         ui::quietAbort();
-    }
+    };
+    if (!ui::runGuarded([&] { fiscal::ImprimeCupomVenda(hub_, numero, origem); }))
+        naoImpresso();
+    db::crashPoint("oficina.cupom.aberto");
     // Paid by the document's ledger rows, their forms and amounts.
     db::Query ledger(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede, db_->RecPag.sql, true);
@@ -222,11 +265,8 @@ QString TOficinaServico::ImprimirCupomOficina()
         if (portAround)
             fiscal::FechaPortaFiscal(hub_);
     });
-    if (!closed) {
-        giveUpCoupon(hub_);
-        focar(u"DbgVenda"_s);
-        ui::quietAbort();
-    }
+    if (!closed)
+        naoImpresso();
     fiscal::FiscalSession* s = fiscal::currentSession();
     if (!s)
         return {};
@@ -242,18 +282,83 @@ void TOficinaServico::retomarCarimbos()
     QString fase;
     if (!mark.held())
         return;
-    if (!mark.read(json, fase) || fase != u"fechado"_s) {
-        // The coupon never closed: nothing to stamp.
+    if (!mark.read(json, fase) || (fase != u"fechado"_s && fase != u"cupom"_s)) {
         mark.remove();
         return;
     }
-    const data::DocumentRecord r = data::documentRecordFromJson(json);
+    data::DocumentRecord r = data::documentRecordFromJson(json);
+    if (fase == u"cupom"_s && cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty()) {
+        // The fiscal printer was taken out of the configuration since.
+        mark.remove();
+        return;
+    }
+    if (fase == u"cupom"_s) {
+        // A run ended while the coupon was on the printer: the printer says
+        // whether it closed.
+        bool semResposta = false;
+        const QString coo = cupomFechado(json.value(kCupomAnterior).toString(), r.numero, &semResposta);
+        if (semResposta)
+            return;  // kept for an opening that finds the printer
+        if (coo.isEmpty()) {
+            mark.remove();
+            return;
+        }
+        r.header.insert(u"CUPOMFISCAL"_s, coo);
+        if (!mark.write(data::toJson(r), u"fechado"_s))
+            return;
+        QFile::remove(couponMarker(hub_));
+        fase = u"fechado"_s;
+    }
     const data::MarkAt at{mark, fase};
     const data::DocumentKind& orcamento = data::documentKind(data::MovementKind::Orcamento);
     if (data::post(data::moduleOf(hub_), kindOf(r.kind == orcamento.code ? orcamento.tipo.toString() : QString()), r, &at,
                    {.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + r.numero, .doneAudit = u"VENDA"_s,
                     .doneDetail = u"Gerou Venda ["_s + r.numero + u"]"_s}))
         mark.remove();
+}
+
+QString TOficinaServico::cupomFechado(const QString& anterior, const QString& numero, bool* semResposta)
+{
+    fiscal::FiscalDriver* driver = driverOf(hub_);
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    if (!driver || !s) {
+        *semResposta = true;
+        say(nick() + u", a Impressora Fiscal não respondeu e o Cupom Fiscal da Ordem ["_s + numero
+                + u"] ficou sem conclusão: ligue a impressora, confira a Impressora Fiscal em Configuração Global e abra a Oficina de "
+                  "novo para concluí-lo."_s,
+            u"Atenção"_s);
+        return {};
+    }
+    int aberto = -1;
+    ui::runGuarded([&] { aberto = driver->couponOpen(); });
+    QString atual;
+    if (ui::runGuarded([&] { driver->readCouponNumber(); }))
+        atual = s->state.NumeroCupom.trimmed();
+    // A number past the one read before the coupon: the coupon was opened.
+    const bool abriu = atual.toLongLong() > anterior.toLongLong();
+    bool fechou = aberto == 0 && abriu;
+    if (aberto < 0 && (abriu || atual.isEmpty()))
+        fechou = ask(nick() + u", a Impressora Fiscal não informou se o Cupom Fiscal da Ordem ["_s + numero
+                         + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s,
+                     u"Responda-me"_s, ui::clYellow);
+    if (fechou)
+        return atual;
+    // Only this order's coupon is cancelled: one the printer holds open, or
+    // one it opened and the cashier says did not finish; never the last
+    // coupon of another sale.
+    bool cancelado = false;
+    if (aberto > 0 || (aberto < 0 && abriu))
+        ui::runGuarded([&] { cancelado = driver->cancelCoupon(); });
+    // The front's marker of the open coupon goes with it; while the coupon
+    // may still be open the fiscal panel's "Cancelar Cupom Aberto" needs it.
+    if (aberto == 0 || cancelado)
+        QFile::remove(couponMarker(hub_));
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal aberto da Ordem ["_s + numero + u"], não fechado."_s);
+    if (abriu || aberto > 0)
+        say(nick() + u", o Cupom Fiscal da Ordem ["_s + numero
+                + u"] não chegou ao fim e foi cancelado. A Ordem está paga: chame-a pelo número nesta tela e tecle F5 para imprimir o Cupom."_s,
+            u"Atenção"_s);
+    return {};
 }
 
 // ------------------------------------------------------------------ the fiscal panel
@@ -271,20 +376,17 @@ void TOficinaServico::buildCouponPanel()
     SaidaCupom = ui::button(PnCupom, u"SaidaCupom"_s, u"Esc"_s);
     using namespace ui::layout;
     Column{titulo, ImpressaoFiscal, Row{ImprimirCupom, SaidaCupom}}.attachTo(PnCupom);
-    PnCupom->resize(320, 200);
     PnCupom->hide();
     connect(ImprimirCupom, &QPushButton::clicked, this, [this] { guard([this] { ImprimirFiscalClick(); }); });
     connect(ImpressaoFiscal, &QListWidget::itemActivated, this, [this] { guard([this] { ImprimirFiscalClick(); }); });
-    connect(SaidaCupom, &QPushButton::clicked, this, [this] { PnCupom->hide(); });
+    connect(SaidaCupom, &QPushButton::clicked, this, [this] { fecharPainel(PnCupom); });
 }
 
 void TOficinaServico::ImpFiscalClick()
 {
     if (db_->Os.isOpen() && db::editing(db_->Os))
         db_->Os.post();
-    PnCupom->move((width() - PnCupom->width()) / 2, (height() - PnCupom->height()) / 2);
-    PnCupom->show();
-    PnCupom->raise();
+    mostrarPainel(PnCupom);
     ImpressaoFiscal->setFocus();
 }
 
@@ -297,7 +399,7 @@ void TOficinaServico::ImprimirFiscalClick()
     const QString model = cfg::text(hub_.settings, cfg::ImpressoraFiscal);
     const auto semComunicacao = [&](const QString& texto) {
         say(nick() + texto, u"Atenção"_s);
-        PnCupom->hide();
+        fecharPainel(PnCupom);
         ui::quietAbort();
     };
     if (linha == u"Cancela Último Cupom Fiscal"_s || linha == u"Cancelar Cupom Aberto"_s) {
@@ -323,7 +425,7 @@ void TOficinaServico::ImprimirFiscalClick()
         }
         if (aberto)
             QFile::remove(couponMarker(hub_));
-        PnCupom->hide();
+        fecharPainel(PnCupom);
         return;
     }
     if (linha == u"Leitura X"_s) {
@@ -342,7 +444,7 @@ void TOficinaServico::ImprimirFiscalClick()
             return;
         }
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
-        PnCupom->hide();
+        fecharPainel(PnCupom);
         return;
     }
     if (linha == u"Redução Z"_s) {
@@ -372,7 +474,7 @@ void TOficinaServico::ImprimirFiscalClick()
         if (bematechLibrary(model))
             fiscal::Sintegra60Click(hub_);
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
-        PnCupom->hide();
+        fecharPainel(PnCupom);
     }
 }
 
@@ -385,10 +487,52 @@ void TOficinaServico::BtBoletoClick()
         say(nick() + u", Não existe Pagamentos Associados Impossível emitir Boleto."_s, u"Atenção"_s, u"ERRO"_s);
         ui::quietAbort();
     }
-    // Emptied at every click: slips of another document never mix in. Only the
-    // rows the user marked in the customer account, when any is marked.
-    finance::fillSlipTable(hub_, ledger, finance::markedRecnos(hub_), finance::SlipPayerForm::Ledger,
-                           finance::UnknownPayer::NoSlip);
+    // A slip bills what is still owed: the open receivables, only those the
+    // user marked in the customer account when any is marked, each on an
+    // account whose bank is known.
+    const QStringList marcadas = finance::markedRecnos(hub_);
+    QStringList devidas;
+    QStringList semBanco;
+    const bool historico = ledger.sql.contains(u"hstconta"_s);
+    for (ledger.first(); !historico && !ledger.eof(); ledger.next()) {
+        const QString recno = ledger.textOf(u"RECNO"_s).trimmed();
+        const bool aberta = ledger.textOf(u"TIPO"_s).trimmed() == data::ledger::Receivable
+                            && ledger.fieldByName(u"DATAPAGAMENTO"_s).isNull() && !(ledger.numberOf(u"VALORREAL"_s) > 0);
+        if (!aberta || (!marcadas.isEmpty() && !marcadas.contains(recno)))
+            continue;
+        const QString conta = ledger.textOf(u"CLIENTECONTA"_s).trimmed();
+        db::Query banco(&hub_.ZivaraRede);
+        const bool comBanco =
+            hub_.sql().OpenQueryRetrying(banco, hub_.ZivaraRede,
+                                         u"select b.codigo from conta c inner join banco b on upper(b.descricao)=upper(c.nomebanco)"
+                                         " where c.clienteconta="_s + db::quote(conta) + u" limit 1"_s,
+                                         false)
+            && !banco.isEmpty();
+        if (comBanco)
+            devidas << recno;
+        else
+            semBanco << u"["_s + ledger.textOf(u"DOCUMENTO"_s).trimmed() + u"] na conta ["_s + conta + u"]"_s;
+    }
+    if (!semBanco.isEmpty())
+        say(nick() + u", não há Boleto para a parcela "_s + semBanco.join(u", a parcela "_s)
+                + u": a conta não tem um Banco da Tabela de Bancos. Informe o Banco da conta na tela Conta Corrente "
+                  "(Tabelas do Financeiro, botão Conta), campo Banco, ou mude a Conta da parcela em Contas a Receber."_s,
+            u"Atenção"_s, u"ERRO"_s);
+    if (devidas.isEmpty()) {
+        if (semBanco.isEmpty())
+            say(nick() + u", esta Ordem não tem parcelas em aberto: Boleto só se emite do que ainda é devido. "
+                         "As parcelas a Prazo se lançam com F5 Pagamento."_s,
+                u"Atenção"_s, u"ERRO"_s);
+        ledger.first();
+        DbgRecPag->setFocus();
+        ui::quietAbort();
+    }
+    db::Query abertas(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(abertas, hub_.ZivaraRede,
+                                 u"select * from recpag where recno in ("_s + devidas.join(u',') + u") order by documento"_s, true);
+    // Emptied at every click: slips of another document never mix in.
+    finance::fillSlipTable(hub_, abertas, {}, finance::SlipPayerForm::Ledger, finance::UnknownPayer::NoSlip);
+    ledger.first();
     shell::Screens::open(hub_, finance::screens::BoletoMostrar, {}, this, u"Emitir Boleto Bancário"_s);
     DbgRecPag->setFocus();
 }

@@ -5,6 +5,7 @@
 #include "data/documentkinds.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +130,11 @@ TOficinaPendente::TOficinaPendente(shell::HubContext& hub, TOficinaServico& tela
                       {.field = u"operador"_s, .title = u"Operador"_s}});
     DbgBusca = shell::browseGrid(this, u"DbgBusca"_s, model_, {110, 50, 80, 70, 200, 80, 110, 110, 90, 80}, this);
     DbgBusca->setToolTip(u"Duplo Click Transfere Para Tela de Geração de Serviço"_s);
+    // A title click lists by that column ascending; the filters that follow
+    // list by it descending.
+    connect(DbgBusca->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        ui::runGuarded([this, coluna] { ordenarPor(coluna); });
+    });
     connect(DbgBusca, &QTableView::doubleClicked, this, [this] { ui::runGuarded([this] { escolher(); }); });
     Detalhe = ui::label(this, u"Detalhe"_s);
     Os.events.afterScroll = [this](db::Query&) { mostrarLinha(); };
@@ -233,6 +240,17 @@ void TOficinaPendente::BuscaFiltro()
     filtro_ = e.isEmpty() ? QString() : u" where "_s + e.join(u" and "_s);
     descricao_ = d;
     Os.open(u"select * from os"_s + filtro_ + u" order by "_s + ordem_ + u" desc"_s);
+    model_->reload();
+    mostrarLinha();
+}
+
+void TOficinaPendente::ordenarPor(int coluna)
+{
+    const QString campo = model_->fieldName(coluna);
+    if (!db::isPlainTableName(campo))
+        return;
+    ordem_ = campo;
+    Os.open(u"select * from os"_s + filtro_ + u" order by "_s + ordem_);
     model_->reload();
     mostrarLinha();
 }

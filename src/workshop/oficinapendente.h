@@ -53,6 +53,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // A click on the list's column title: the rows by that column, ascending.
+    void ordenarPor(int coluna);
+
 private:
     void mostrarLinha();
     shell::HubContext& hub_;

@@ -62,10 +62,7 @@ void TOficinaServico::escolherPreco()
         if (visivel[i])
             LinhasPreco[i]->setText(QString::number(i + 1) + u" - "_s + nomes[i] + u" = "_s
                                     + shell::FormatMaskedNumber(u"#,##0.00"_s, p.field(i).asFloat()));
-    PnEscolherPreco->adjustSize();
-    PnEscolherPreco->move((width() - PnEscolherPreco->width()) / 2, (height() - PnEscolherPreco->height()) / 2);
-    PnEscolherPreco->show();
-    PnEscolherPreco->raise();
+    mostrarPainel(PnEscolherPreco);
     PrecoEscolhido->setFocus();
 }
 

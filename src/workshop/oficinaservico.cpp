@@ -24,8 +24,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QHeaderView>
+#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -96,7 +100,13 @@ TOficinaServico::TOficinaServico(shell::HubContext& hub, QWidget* parent) : ui::
     });
 }
 
-TOficinaServico::~TOficinaServico() = default;
+TOficinaServico::~TOficinaServico()
+{
+    // The window hides after this part is gone: a field it leaves then
+    // (editingFinished on the focus going) must not call back into it.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->blockSignals(true);
+}
 
 QString TOficinaServico::nick() const { return cfg::get(hub_.settings, cfg::ApelidoUsuario); }
 
@@ -116,6 +126,7 @@ void TOficinaServico::buildScreen()
     buildPricePanel();
     buildCouponPanel();
     buildEmailPanel();
+    buildStartPanel();
     using namespace ui::layout;
     Column{Margins{4, 4, 4, 4}, tools, top, with(items).stretch(1)}.attachTo(this);
 }
@@ -142,6 +153,13 @@ void TOficinaServico::buildHeader(QWidget* area)
     for (QLineEdit* e : {OsNumero, DbPlaca, DescPercentual})
         e->installEventFilter(this);
     connect(OsNumero, &QLineEdit::editingFinished, this, [this] { guard([this] { OsNumeroExit(); }); });
+    // The focus given back to the number box (after a print, a panel, a
+    // window over the screen) keeps the document shown; typing another
+    // number leaves it.
+    connect(OsNumero, &QLineEdit::textEdited, this, [this] {
+        if (Gravar->isEnabled())
+            guard([this] { OsNumeroEntrou(); });
+    });
     connect(DescPercentual, &QLineEdit::editingFinished, this, [this] { guard([this] { DescPercentualExit(); }); });
     connect(Veiculos, &QPushButton::clicked, this, [this] { guard([this] { VeiculosClick(); }); });
     connect(SugestaoPlaca, &QPushButton::clicked, this, [this] { guard([this] { SugestaoPlacaClick(); }); });
@@ -311,6 +329,16 @@ void TOficinaServico::buildItems(QWidget* area)
                                     {.field = u"DATAPAGAMENTO"_s, .title = u"Pagamento"_s}});
     DbgRecPag = ui::gridView(area, u"DbgRecPag"_s, pagamentos_);
     DbgRecPag->setFocusPolicy(Qt::NoFocus);
+    // A long document number shows its instalment's end.
+    DbgRecPag->setWordWrap(false);
+    DbgRecPag->setTextElideMode(Qt::ElideLeft);
+    // The columns share the grid's width: no column beyond its right edge.
+    ajustarColunas(DbgVenda, 2, {u"XXXXXXXXXX"_s, u"XXXXXXXXXX"_s, {}, u"99999"_s, u"UN"_s, u"99999,99"_s, u"99,99"_s, u"99999,99"_s, u"XXXXXXXX"_s});
+    ajustarColunas(DbgRecPag, 0, {{}, u"99/99/99"_s, u"99999,99"_s, u"99/99/99"_s});
+    for (auto [grade, modelo] : {std::pair{DbgVenda, itens_}, std::pair{DbgRecPag, pagamentos_}}) {
+        QTableView* g = grade;
+        connect(modelo, &QAbstractItemModel::modelReset, g, [this, g] { ajustarColunas(g); });
+    }
     coresDasGrades();
     // The current item's service start and end.
     DbInicio = ui::edit(area, u"DbInicio"_s, 130);
@@ -337,7 +365,7 @@ void TOficinaServico::buildItems(QWidget* area)
         mostrarServico();
     });
     using namespace ui::layout;
-    Column{Row{with(DbgVenda).stretch(3), with(DbgRecPag).stretch(1)},
+    Column{Row{with(DbgVenda).stretch(2), with(DbgRecPag).stretch(1)},
            Row{ui::label(area, u"LbInicio"_s, u"Início Serviço"_s), DbInicio, ui::label(area, u"LbFim"_s, u"Fim do Serviço"_s), DbFim,
                Stretch{}}}
         .attachTo(area);
@@ -377,8 +405,15 @@ void TOficinaServico::listasImpressao(const QString& tipos)
     const bool bobina = TipoImpressaoBobina->count() > 0;
     TipoImpressaoBobina->setVisible(bobina);
     LbBobina->setVisible(bobina);
-    TipoImpressao->setFixedHeight(17 * std::max(1, TipoImpressao->count()));
-    TipoImpressaoBobina->setFixedHeight(20 * std::max(1, TipoImpressaoBobina->count()));
+    // Each list as tall as its lines (up to twenty) and as wide as the
+    // longest: nothing cut, no scroll bar across.
+    for (QListWidget* l : {TipoImpressao, TipoImpressaoBobina}) {
+        const int linha = l->count() > 0 ? l->sizeHintForRow(0) : l->fontMetrics().height();
+        l->setFixedHeight(linha * std::clamp(int(l->count()), 1, 20) + 2 * l->frameWidth() + 2);
+        l->setMinimumWidth(l->sizeHintForColumn(0) + 2 * l->frameWidth() + 8
+                           + (l->count() > 20 ? l->verticalScrollBar()->sizeHint().width() : 0));
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     if (TipoImpressao->count() > 0)
         TipoImpressao->setCurrentRow(0);
 }
@@ -397,6 +432,7 @@ void TOficinaServico::FormaAtende(const QString& modo)
     aberto_ = true;
     guard([this] { retomarCarimbos(); });
     if (modo == u"M"_s) {
+        QTimer::singleShot(0, this, [this] { guard([this] { mostrarFaltas(); }); });
         exec();
         return;
     }
@@ -405,6 +441,7 @@ void TOficinaServico::FormaAtende(const QString& modo)
     raise();
     activateWindow();
     OsNumero->setFocus();
+    guard([this] { mostrarFaltas(); });
 }
 
 void TOficinaServico::AssimilaConfiguracao()
@@ -530,6 +567,67 @@ void TOficinaServico::DefineDireitos()
 }
 
 // ------------------------------------------------------------------ enabling
+
+bool TOficinaServico::entradaDoUsuario(Qt::FocusReason motivo)
+{
+    return motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason || motivo == Qt::MouseFocusReason
+           || motivo == Qt::ShortcutFocusReason;
+}
+
+void TOficinaServico::ajustarColunas(QTableView* grade, int larga, const QStringList& amostras)
+{
+    if (larga >= 0)
+        grade->setProperty("colunaLarga", larga);
+    if (!amostras.isEmpty())
+        grade->setProperty("amostras", amostras);
+    const int coluna = grade->property("colunaLarga").toInt();
+    const QStringList exemplo = grade->property("amostras").toStringList();
+    QHeaderView* h = grade->horizontalHeader();
+    h->setStretchLastSection(false);
+    h->setMinimumSectionSize(24);
+    const QFontMetrics titulo(h->font()), texto(grade->font());
+    const int colunas = grade->model() ? grade->model()->columnCount() : 0;
+    for (int c = 0; c < colunas; ++c) {
+        if (c == coluna) {
+            h->setSectionResizeMode(c, QHeaderView::Stretch);
+            continue;
+        }
+        const QString t = grade->model()->headerData(c, Qt::Horizontal).toString();
+        h->setSectionResizeMode(c, QHeaderView::Fixed);
+        h->resizeSection(c, std::max(titulo.horizontalAdvance(t), texto.horizontalAdvance(exemplo.value(c))) + 14);
+    }
+    grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void TOficinaServico::resizeEvent(QResizeEvent* event)
+{
+    ui::Screen::resizeEvent(event);
+    for (QWidget* p : {static_cast<QWidget*>(PnPrimeiraOrdem), static_cast<QWidget*>(PnCupom), static_cast<QWidget*>(PnImpressao),
+                       static_cast<QWidget*>(PnEmail)})
+        if (p && p->isVisible())
+            mostrarPainel(p);
+}
+
+void TOficinaServico::fecharPainel(QWidget* painel)
+{
+    // The focus goes back to the number box before the panel hides, so that
+    // it is not passed on as a Tab would pass it.
+    if (painel->isAncestorOf(focusWidget()))
+        OsNumero->setFocus(Qt::OtherFocusReason);
+    painel->hide();
+}
+
+void TOficinaServico::mostrarPainel(QWidget* painel)
+{
+    // Centred over the item grids, never over the header's fields.
+    painel->adjustSize();
+    const int topo = DbgVenda->mapTo(this, QPoint(0, 0)).y();
+    const int y = std::clamp(topo + (height() - topo - painel->height()) / 2, std::min(topo, std::max(0, height() - painel->height())),
+                             std::max(0, height() - painel->height()));
+    painel->move(std::max(0, (width() - painel->width()) / 2), y);
+    painel->show();
+    painel->raise();
+}
 
 void TOficinaServico::HabilitaDesabilita(const QString& modo)
 {
@@ -659,8 +757,12 @@ void TOficinaServico::focarColuna(const QString& campo)
 {
     const int c = itens_->columnOf(campo);
     DbgVenda->setFocus();
+    // The line of the dataset (the one being typed), not the grid's last row.
+    const db::Query& d = db_->OsDetalhe;
+    const int linha = d.isOpen() && d.recNo() > 0 && d.recNo() <= itens_->rowCount() ? d.recNo() - 1
+                                                                                     : std::max(0, DbgVenda->currentIndex().row());
     if (c >= 0)
-        DbgVenda->setCurrentIndex(itens_->index(std::max(0, DbgVenda->currentIndex().row()), c));
+        DbgVenda->setCurrentIndex(itens_->index(linha, c));
 }
 
 bool TOficinaServico::liberar(const QString& legenda, const QString& direito, const QString& historico)
@@ -686,7 +788,7 @@ bool TOficinaServico::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         if (watched == DbInicio || watched == DbFim)
             guard([this] { ServicoEnter(); });
-        else if (watched == OsNumero)
+        else if (watched == OsNumero && entradaDoUsuario(static_cast<QFocusEvent*>(event)->reason()))
             guard([this] { OsNumeroEntrou(); });
         else if (watched == DbgVenda)
             guard([this] { DbgVendaEnter(); });

@@ -183,6 +183,16 @@ public:
     // Stamps kept from a coupon closed by a run that ended before they were
     // written are written now.
     void retomarCarimbos();
+    // The registers a first order needs that the folder lacks (the object
+    // names of their buttons), and the panel that names and opens them,
+    // shown when any is missing.
+    QStringList faltaParaPrimeiraOrdem();
+    void mostrarFaltas();
+    // Whether the coupon of the order a run left on the printer closed: its
+    // number when it did; else it is cancelled and nothing is answered.
+    // `anterior` is the printer's last coupon number from before it. A
+    // printer that does not answer sets `semResposta` (the question waits).
+    QString cupomFechado(const QString& anterior, const QString& numero, bool* semResposta);
 
     // ---- the plate box
     void DbPlacaEnter();
@@ -240,7 +250,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The panels shown stay centred over the grids as the window changes size.
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the focus came by the user's own move (Tab, a click, a key).
+    static bool entradaDoUsuario(Qt::FocusReason motivo);
+    // The grid's columns fitted to its width: `larga` takes what is left,
+    // the others as wide as their title or the sample of their contents.
+    // Called again with no arguments after the columns change.
+    static void ajustarColunas(QTableView* grade, int larga = -1, const QStringList& amostras = {});
+    // A panel of the screen shown centred over the item grids.
+    void mostrarPainel(QWidget* painel);
+    // A panel hidden, the focus given back to the number box when it was in it.
+    void fecharPainel(QWidget* painel);
 
 private:
     void buildScreen();
@@ -252,6 +274,7 @@ private:
     void buildPricePanel();
     void buildCouponPanel();
     void buildEmailPanel();
+    void buildStartPanel();
     void coresDasGrades();
     void postarCabecalho();
     void listasImpressao(const QString& tipos);
@@ -285,6 +308,8 @@ public:
     QLineEdit *DbInicio, *DbFim, *AtencaoDe;
     QPushButton *Situacao, *SigaEmail, *SaidaEmail;
     QFrame* PnEmail;
+    QFrame* PnPrimeiraOrdem = nullptr;
+    QPushButton* SaidaPrimeiraOrdem = nullptr;
     QLineEdit *OsFiscal, *DbKm, *DbConclusao, *DbMarca, *DbModelo, *DbAno, *DbCor, *DbChassi, *DbDescricao;
     QFrame* PnVeiculo;
     QTableView *DbgVenda, *DbgRecPag;

@@ -767,3 +767,115 @@ TEST_F(SplitDialog, ThePlanAndTheAccountListsBehaveAsEveryFieldsList)
 }
 
 } // namespace finance_testing
+
+namespace finance_testing {
+namespace {
+
+// A payment form typed whole in its field's list and Enter: what the
+// field keeps.
+void typeInList(QLineEdit* field, const QString& text)
+{
+    QPointer<shell::TF3ComboSql> list = testing_support::openList();
+    ASSERT_TRUE(list) << "the form's list did not open on entering " << qPrintable(field->objectName());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    QTest::keyClicks(list->EditF2, text);
+    QTest::keyClick(list->EditF2, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// The instalments tab as the operator fills it for a down payment today and
+// the rest in 30 days, the form typed whole in the list its field opens.
+void fillInstalments(TPagamentoVenda* d, const QString& entrada, const QString& forma)
+{
+    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
+    ASSERT_EQ(d->TSForma->currentWidget(), d->PgPreDatado);
+    d->DataEntrada->setText(day(kToday));
+    d->Entrada->setText(entrada);
+    for (QLineEdit* p : d->P)
+        p->clear();
+    d->P[0]->setText(QStringLiteral("30"));
+    d->DataContagem->setText(day(kToday));
+    d->Entrada->setFocus();
+    QTest::keyClick(d->Entrada, Qt::Key_Tab);  // into the form: its list opens
+    typeInList(d->CbPreDatado, forma);
+}
+
+// Part cash, part slip: the cash tab's amount is the total and cannot be
+// typed; on the instalments tab a down payment of 51,00 today and the rest
+// by slip in 30 days, the form typed whole in its list (taken as typed when
+// the list lacks it, and then refused at F7). A form that is not in the
+// list is refused on every tab that takes one.
+TEST_F(SplitDialog, PartCashPartSlipWithTheFormTypedWholeAndUnknownFormsRefused)
+{
+    exec(QStringLiteral("delete from formapag where Descricao='BOLETO'"));
+    const QString numero = QStringLiteral("VN-00000011/07");
+    document(numero, QStringLiteral("1"), QStringLiteral("MARIA"), 151);
+    TPagamentoVenda* d = open(numero);
+    ASSERT_EQ(d->TSForma->currentWidget(), d->PgaVista);
+    EXPECT_TRUE(d->DBEdit5->isReadOnly());
+    d->DBEdit5->setFocus();
+    QTest::keyClicks(d->DBEdit5, QStringLiteral("51"));
+    EXPECT_EQ(d->DBEdit5->text(), QStringLiteral("151,00"));
+
+    // A form not in the list, typed where each tab takes it.
+    const struct {
+        const char* tab;
+        Qt::Key key;
+        QLineEdit* TPagamentoVenda::*field;
+    } tabs[] = {{"F2", Qt::Key_F2, &TPagamentoVenda::CbForma},
+                {"F3", Qt::Key_F3, &TPagamentoVenda::CbPreDatado},
+                {"F5", Qt::Key_F5, &TPagamentoVenda::CbFormaCc}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.tab);
+        key(t.key);
+        QLineEdit* field = d->*(t.field);
+        field->setText(QStringLiteral("BOL"));
+        ui::MessageBoxScript::clear();
+        key(Qt::Key_F7);
+        EXPECT_EQ(texts(), QStringLiteral("ANA, Forma de Pagamento não Existe, Por Favor Verifique !!!"));
+        EXPECT_TRUE(workRows().isEmpty());
+    }
+    fillInstalments(d, QStringLiteral("51"), QStringLiteral("BOLETO"));
+    EXPECT_EQ(d->CbPreDatado->text(), QStringLiteral("BOLETO"));
+    ui::MessageBoxScript::clear();
+    key(Qt::Key_F7);
+    EXPECT_EQ(texts(), QStringLiteral("ANA, Forma de Pagamento não Existe, Por Favor Verifique !!!"));
+    dialog.reset();
+
+    exec(QStringLiteral("insert into formapag (Descricao,Administracao,Dias) values ('BOLETO',0,0)"));
+    d = open(numero);
+    fillInstalments(d, QStringLiteral("51"), QStringLiteral("BOLETO"));
+    EXPECT_EQ(d->CbPreDatado->text(), QStringLiteral("BOLETO"));
+    ui::MessageBoxScript::clear();
+    key(Qt::Key_F7);
+    EXPECT_EQ(texts(), QString());
+    EXPECT_EQ(workRows(), (QStringList{day(kToday) + QStringLiteral("|51|") + day(kToday) + QStringLiteral("|51|BOLETO|") + numero
+                                           + QStringLiteral("-F01"),
+                                       day(kToday.addDays(30)) + QStringLiteral("|100||0|BOLETO|") + numero + QStringLiteral("-F02")}));
+    // The down payment is cash: its form changed in the grid, where a form
+    // not in the list is refused too.
+    QAbstractItemModel* m = d->DbgPagar->model();
+    int forma = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Forma")))
+            forma = c;
+    ASSERT_GE(forma, 0);
+    ui::MessageBoxScript::clear();
+    m->setData(m->index(0, forma), QStringLiteral("BOL"), Qt::EditRole);
+    EXPECT_TRUE(texts().startsWith(QStringLiteral("ANA, Forma de Pagamento não Existe, Por Favor Verifique !!!"))) << qPrintable(texts());
+    ui::MessageBoxScript::clear();
+    m->setData(m->index(0, forma), QStringLiteral("DINHEIRO"), Qt::EditRole);
+    d->GravarPagar->click();
+    EXPECT_EQ(texts(), QString());
+    key(Qt::Key_F8);
+    EXPECT_TRUE(posted()) << qPrintable(texts());
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Tipo, FormaPagamento, ValorPrevisto+0, ifnull(ValorReal,0)+0, DataVencimento, "
+                                  "ifnull(date_format(DataPagamento,'%d/%m/%y'),'') from recpag order by Documento")),
+              (QStringList{numero + QStringLiteral("-F01|4|DINHEIRO|51|51|10/03/26|10/03/26"),
+                           numero + QStringLiteral("-F02|2|BOLETO|100|0|09/04/26|")}));
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa order by Documento")),
+              (QStringList{numero + QStringLiteral("-F01|51"), numero + QStringLiteral("-F02|100")}));
+}
+
+} // namespace
+} // namespace finance_testing

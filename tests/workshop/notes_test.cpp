@@ -219,6 +219,26 @@ TEST_F(TelaNotas, TheOpenNotesFollowTheKindTheObjectAndTheOptions)
     EXPECT_EQ(texto(u"Lb1"_s), u"<oculto>"_s);
 }
 
+// A certificate whose guarantee wording is empty is told before it prints,
+// with the page of the configuration where the wording is written.
+TEST_F(TelaNotas, ACertificateWithoutItsGuaranteeTextSaysWhereItIsWritten)
+{
+    hub().setSetting(u"ServicoMemo"_s, QString());
+    ordem(false);
+    ui::MessageBoxScript::clear();
+    imprime(u"Certificado de Garantia"_s);
+    EXPECT_TRUE(tela->ultimaNota);
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, o Certificado de Garantia sai sem o texto da garantia: escreva-o em Configuração Global, "
+                                      "página Ordem de Serviço, campo \"Dados sobre Forma de Pagamento e Garantia que deve aparecer "
+                                      "no Corpo da Ordem de Serviço\", e abra a Oficina de novo."_s});
+    // With the wording, nothing is said.
+    hub().setSetting(u"ServicoMemo"_s, u"GARANTIA DE 90 DIAS"_s);
+    ordem(false);
+    ui::MessageBoxScript::clear();
+    imprime(u"Certificado de Garantia"_s);
+    EXPECT_EQ(boxTexts(), QStringList());
+}
+
 // The guarantee certificate (captions run into their values), the
 // warranty order's customer rows, and the raw-material note: its profit and
 // share, and no page without lines.

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
 
 namespace testing_support {
 
@@ -35,6 +36,16 @@ QString journal()
 {
     QFile f(ecf::simulator().journalPath());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The coupons the printer holds that stand (not cancelled): COO and total.
+QStringList standingCoupons()
+{
+    QStringList out;
+    for (const QJsonObject& d : ecf::simulator().documents())
+        if (d.value(u"kind"_s) == u"coupon"_s && !d.value(u"cancelled"_s).toBool())
+            out << QString::number(d.value(u"coo"_s).toInteger()) + u" "_s + QString::number(d.value(u"total"_s).toDouble(), 'f', 2);
+    return out;
 }
 
 } // namespace
@@ -242,7 +253,7 @@ TEST_F(TelaPagamento, ARefusedItemCancelsTheCouponAndStampsNothing)
     dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
     ui::MessageBoxScript::clear();
     tela->ComoPagar->click();
-    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana, não foi possível Lançar o item !!!"_s);
+    EXPECT_TRUE(boxTexts().contains(u"ana, não foi possível Lançar o item !!!"_s)) << boxTexts().join(u'\n').toStdString();
     EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
     EXPECT_EQ(rows(u"select coalesce(cupomfiscal,''), coalesce(conclusaoservico,'') from os"_s), QStringList{u"|"_s});
@@ -250,6 +261,188 @@ TEST_F(TelaPagamento, ARefusedItemCancelsTheCouponAndStampsNothing)
     EXPECT_FALSE(QFile::exists(hub().inProgramFolder(u"txt/cupom.txt"_s)));
     EXPECT_FALSE(data::PendingMark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s)).held());
     EXPECT_TRUE(audit(u"VENDA"_s).filter(n).isEmpty()) << n.toStdString();
+}
+
+// A coupon the printer refuses leaves the order paid: the cashier is told
+// to press F5 again, which prints it by the ledger rows already there, once,
+// without asking for a second payment.
+TEST_F(TelaPagamento, ARefusedCouponIsPrintedLaterByTheOrdersOwnRowsOnce)
+{
+    const struct {
+        const char* fault;
+        std::function<void(ecf::Faults&)> set;
+    } casos[] = {{"paper out", [](ecf::Faults& f) { f.paperOut = true; }},
+                 {"item refused", [](ecf::Faults& f) { f.fails.push_back({u"Bematech_FI_VendeItem"_s, 2, -2, 0}); }}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fault);
+        impressora(u"Yanco 8000"_s);
+        const QString n = ordem();
+        ecf::Faults f;
+        c.set(f);
+        ecf::simulator().setFaults(f);
+        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',100,'DN','')"_s,
+                 u"('LOJA','"_s + n + u"-F02','CLIENTE A','2','2026-04-10',50,'DN','')"_s});
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+        const QStringList refused = boxTexts();
+        EXPECT_TRUE(refused.contains(u"ana, o Cupom Fiscal da Ordem ["_s + n
+                                     + u"] não foi impresso e o pagamento ficou gravado. Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."_s))
+            << refused.join(u'\n').toStdString();
+        for (const QString& t : refused)
+            EXPECT_FALSE(t.contains(u"estabelecer comunicação"_s, Qt::CaseInsensitive)) << t.toStdString();
+        EXPECT_EQ(standingCoupons(), QStringList());
+        EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from os where numero='"_s + n + u"'"_s), QString());
+        const QStringList ledger = rows(u"select * from recpag order by documento"_s);
+        ASSERT_EQ(ledger.size(), 2);
+        EXPECT_FALSE(data::PendingMark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s)).held());
+
+        // The printer mended, F5 prints the coupon: no payment dialog.
+        ecf::simulator().setFaults({});
+        bool dialogShown = false;
+        whenShown([&dialogShown] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        tela->SaidaImpressao->click();
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialogShown);
+        EXPECT_EQ(boxTexts(), QStringList());
+        const QStringList standing = standingCoupons();
+        ASSERT_EQ(standing.size(), 1);
+        EXPECT_TRUE(standing[0].endsWith(u" 150.00"_s)) << standing[0].toStdString();
+        EXPECT_EQ(value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s).toLongLong(), standing[0].section(u' ', 0, 0).toLongLong());
+        EXPECT_FALSE(value(u"select conclusaoservico from os where numero='"_s + n + u"'"_s).isEmpty());
+        EXPECT_EQ(rows(u"select * from recpag order by documento"_s), ledger);
+
+        // Once: the order now has its coupon.
+        tela->SaidaImpressao->click();
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+        EXPECT_EQ(boxTexts(), QStringList{u"ana já existem Pagamentos Associados."_s});
+        EXPECT_EQ(standingCoupons(), standing);
+        run(u"delete from recpag"_s);
+    }
+}
+
+// The mark of the coupon cannot be written: nothing reaches the printer and
+// the cashier is told which folder.
+TEST_F(TelaPagamento, AMarkThatCannotBeWrittenStopsBeforeThePrinter)
+{
+    impressora(u"Yanco 8000"_s);
+    const QString n = ordem();
+    const QString txt = hub().inProgramFolder(u"txt"_s);
+    QDir(txt).removeRecursively();
+    QFile blocker(txt);  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+    QFile::remove(txt);
+    QDir().mkpath(txt);
+    EXPECT_TRUE(boxTexts().value(0).startsWith(u"ana, não foi possível gravar a marca do Cupom Fiscal na pasta ["_s));
+    EXPECT_TRUE(boxTexts().value(0).contains(QDir::toNativeSeparators(txt))) << boxTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(journal().contains(u"PASTILHA"_s));
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+}
+
+// A second run of this binary pays an order and is killed at the coupon
+// step its parent names.
+TEST_F(TelaPagamento, DISABLED_KilledCouponChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_OFICINACUPOM_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by TelaPagamento.ACouponCutOffIsStampedOrPrintedAfterTheRestart";
+    {
+        QFile f(out + u"/base"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((base() + u"\n"_s + folder().path()).toUtf8());
+    }
+    impressora(u"Yanco 8000"_s);
+    const QString n = ordem();
+    dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',100,'DN','')"_s,
+             u"('LOJA','"_s + n + u"-F02','CLIENTE A','2','2026-04-10',50,'DN','')"_s});
+    const QByteArray wanted = qgetenv("ZIVARA_OFICINACUPOM_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+    db::setStepHook({});
+    ::raise(SIGKILL);
+}
+
+// Killed while its coupon is on the printer, an order is found at the next
+// opening: a coupon that closed is stamped on it, one left open is
+// cancelled and F5 prints it from the order's rows; one coupon stands at
+// the order's total, and the ledger rows are those of the payment.
+TEST_F(TelaPagamento, ACouponCutOffIsStampedOrPrintedAfterTheRestart)
+{
+    const struct {
+        const char* step;
+        bool closed;
+    } casos[] = {{"oficina.cupom.aberto", false}, {"oficina.cupom.fechado", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.step);
+        const QStringList written = killedChild(u"TelaPagamento.DISABLED_KilledCouponChild"_s, u"ZIVARA_OFICINACUPOM"_s, c.step);
+        ASSERT_EQ(written.size(), 2) << "the child did not end by the kill";
+        run(u"delete from "_s + hub().auditLog().auditTableName());
+        const QString childBase = written[0], childFolder = written[1];
+        // This workstation starts again where the child stopped: its rows,
+        // its marks and its printer.
+        for (const char* t : {"os", "osdet", "recpag", "estoque", "contador"}) {
+            const QString table = QString::fromLatin1(t);
+            run(u"delete from "_s + table);
+            run(u"insert into "_s + table + u" select * from `"_s + childBase + u"`."_s + table);
+        }
+        for (const char* f : {"txt/cupom.txt", "txt/oficinacupom.txt", "txt/oficinacupom.txt.b"}) {
+            const QString name = QString::fromLatin1(f);
+            QFile::remove(hub().inProgramFolder(name));
+            QFile::copy(childFolder + u"/"_s + name, hub().inProgramFolder(name));
+        }
+        ecf::simulator().setRoot(childFolder + u"/ecfsim"_s);
+        hub().setSetting(u"ImpressoraFiscal"_s, u"Yanco 8000"_s);
+        dropFront();
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(fiscal::screens::AtivaImpressoraFiscal)));
+        const QString n = value(u"select numero from os"_s);
+        const QStringList ledger = rows(u"select * from recpag order by documento"_s);
+        ASSERT_EQ(ledger.size(), 2);
+
+        ui::MessageBoxScript::clear();
+        abrir();
+        EXPECT_FALSE(data::PendingMark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s)).held());
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        if (c.closed) {
+            EXPECT_EQ(boxTexts(), QStringList());
+        } else {
+            EXPECT_EQ(boxTexts(), QStringList{u"ana, o Cupom Fiscal da Ordem ["_s + n
+                                              + u"] não chegou ao fim e foi cancelado. A Ordem está paga: chame-a pelo número nesta tela e tecle F5 para imprimir o Cupom."_s});
+            EXPECT_EQ(standingCoupons(), QStringList());
+            EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from os"_s), QString());
+            digita(u"OsNumero"_s, n);
+            ui::MessageBoxScript::clear();
+            QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+            EXPECT_EQ(boxTexts(), QStringList());
+            tela->SaidaImpressao->click();
+        }
+        const QStringList standing = standingCoupons();
+        ASSERT_EQ(standing.size(), 1);
+        EXPECT_TRUE(standing[0].endsWith(u" 150.00"_s)) << standing[0].toStdString();
+        EXPECT_EQ(value(u"select cupomfiscal from os"_s).toLongLong(), standing[0].section(u' ', 0, 0).toLongLong());
+        EXPECT_FALSE(value(u"select conclusaoservico from os"_s).isEmpty());
+        EXPECT_EQ(rows(u"select * from recpag order by documento"_s), ledger);
+        EXPECT_EQ(audit(u"VENDA"_s).filter(n).size(), 1);
+
+        delete tela.data();
+        ecf::simulator().setRoot(folder().file(u"ecfsim"_s));
+        run(u"drop database `"_s + childBase + u"`"_s);
+        run(u"drop database if exists `"_s + childBase + u"tmp`"_s);
+        QDir(QFileInfo(childFolder).absolutePath()).removeRecursively();
+    }
 }
 
 // A coupon closed by a run that ended before its stamps were written: the
@@ -318,12 +511,18 @@ TEST_F(TelaPagamento, TheFiscalPanelReadsAndReduces)
     EXPECT_TRUE(dated);
 }
 
-// The slips: none without ledger rows; with two rows and one marked, one
-// slip, its payer block from the customer.
-TEST_F(TelaPagamento, SlipsTakeTheMarkedRowsWithTheirPayer)
+// The slips bill what is still owed: none without ledger rows or with every
+// row received; with rows received, owed on a bank's account and owed on an
+// account without bank, one slip for the owed row on the bank's account, its
+// payer block from the customer, and the other named with where its bank is
+// set; with rows marked, only the marked ones.
+TEST_F(TelaPagamento, SlipsBillOnlyWhatIsOwedOnAnAccountWithABank)
 {
     // The screens it asks for are not in this test program: their stand-ins show which.
     const testing_support::StandInsExpected standIns;
+    clear({u"conta"_s, u"banco"_s});
+    run(u"insert into banco (codigo,descricao) values ('237','BRADESCO')"_s);
+    run(u"insert into conta (clienteconta,tipo,nomebanco) values ('CAIXA','C',''), ('BRADESCO AG 1','C','BRADESCO')"_s);
     run(u"insert into cliente (fantasia,nome,cgc,endereco,bairro,cidade,uf,cep) values "
         "('SILVA','AUTO PECAS SILVA LTDA','12345678/0001-90','RUA A','CENTRO','CIDADE','SP','01000-000')"_s);
     abrir();
@@ -333,21 +532,47 @@ TEST_F(TelaPagamento, SlipsTakeTheMarkedRowsWithTheirPayer)
     EXPECT_EQ(boxTexts(), QStringList{u"ana, Não existe Pagamentos Associados Impossível emitir Boleto."_s});
 
     const QString n = tela->numero();
-    run(u"insert into recpag (recno,empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
-        "(71,'LOJA','"_s + n + u"-F01','SILVA','2','2026-04-10',60), (72,'LOJA','"_s + n + u"-F02','SILVA','2','2026-05-10',40)"_s);
-    exec(hub().Tmp, u"delete from marca"_s);
-    exec(hub().Tmp, u"insert into marca (marca) values ('72')"_s);
     run(u"update os set cliente='SILVA'"_s);
+    run(u"insert into recpag (recno,empresa,documento,cliente,tipo,datavencimento,valorprevisto,valorreal,datapagamento,clienteconta) values "
+        "(70,'LOJA','"_s + n + u"-F01','SILVA','4','2026-03-10',51,51,'2026-03-10','CAIXA')"_s);
+    exec(hub().Tmp, u"delete from marca"_s);
+    exec(hub().Tmp, u"delete from boleto"_s);
     tela->db().AbrirDocumento(u"LOJA"_s, n);
-    shell::Screens::standInsShown().clear();
+    ui::MessageBoxScript::clear();
     tela->BtBoleto->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(u"ana, esta Ordem não tem parcelas em aberto"_s)) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+
+    run(u"insert into recpag (recno,empresa,documento,cliente,tipo,datavencimento,valorprevisto,clienteconta) values "
+        "(71,'LOJA','"_s + n + u"-F02','SILVA','2','2026-04-10',60,'BRADESCO AG 1'), "
+        "(72,'LOJA','"_s + n + u"-F03','SILVA','2','2026-05-10',40,'CAIXA')"_s);
+    tela->db().AbrirDocumento(u"LOJA"_s, n);
+    ui::MessageBoxScript::clear();
+    tela->BtBoleto->click();
+    EXPECT_EQ(boxTexts(),
+              QStringList{u"ana, não há Boleto para a parcela ["_s + n
+                          + u"-F03] na conta [CAIXA]: a conta não tem um Banco da Tabela de Bancos. Informe o Banco da conta na tela "
+                            "Conta Corrente (Tabelas do Financeiro, botão Conta), campo Banco, ou mude a Conta da parcela em Contas a Receber."_s});
     db::Query q(&hub().Tmp);
     ASSERT_TRUE(q.open(u"select documento, valorprevisto, complemento from boleto"_s));
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.field(0).asString(), n + u"-F02"_s);
-    EXPECT_EQ(q.field(1).asFloat(), 40);
+    EXPECT_EQ(q.field(1).asFloat(), 60);
     EXPECT_TRUE(q.field(2).asString().startsWith(u"AUTO PECAS SILVA LTDA (SILVA)   CNPJ:12.345.678/0001-90\r\nRUA A CENTRO"_s))
         << q.field(2).asString().toStdString();
+    shell::Screens::standInsShown().clear();
+
+    // Marked rows: only those.
+    run(u"update recpag set clienteconta='BRADESCO AG 1'"_s);
+    exec(hub().Tmp, u"insert into marca (marca) values ('72')"_s);
+    tela->db().AbrirDocumento(u"LOJA"_s, n);
+    ui::MessageBoxScript::clear();
+    tela->BtBoleto->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    ASSERT_TRUE(q.open(u"select documento from boleto"_s));
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(0).asString(), n + u"-F03"_s);
     exec(hub().Tmp, u"delete from marca"_s);
     shell::Screens::standInsShown().clear();
 }

@@ -26,12 +26,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStringListModel>
 #include "shell/dialogs/calendario.h"
 #include <QTableView>
 #include <QTimer>
 #include "workshop/workshop_api.h"
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -559,6 +562,33 @@ TEST_F(TelaOficina, TheSearchListsByItsFiltersAndHandsTheChoiceBack)
     EXPECT_EQ(t.findChild<QLineEdit*>(u"DbNomeCliente"_s)->text(), u"CLIENTE B"_s);
 }
 
+// A click on a column's title lists by that column ascending; a filter run
+// afterwards lists by it descending.
+TEST_F(TelaOficina, TheSearchSortsByTheClickedTitle)
+{
+    run(u"insert into os (empresa,numero,tipo,cliente,data,operador) values "
+        "('LOJA','OS-00000001/26','0','CLIENTE B','2026-03-01','ana'), ('LOJA','OS-00000002/26','0','CLIENTE C','2026-03-02','ana'), "
+        "('LOJA','OS-00000003/26','0','CLIENTE A','2026-03-03','ana')"_s);
+    TOficinaServico& t = abrir();
+    workshop::internal::TOficinaPendente b(hub(), t);
+    b.show();
+    const auto clientes = [&b] {
+        QStringList out;
+        for (int r = 0; r < b.DbgBusca->model()->rowCount(); ++r)
+            out << b.DbgBusca->model()->index(r, 4).data().toString();
+        return out;
+    };
+    EXPECT_EQ(clientes(), (QStringList{u"CLIENTE A"_s, u"CLIENTE C"_s, u"CLIENTE B"_s}));  // by number, newest first
+    QHeaderView* titulos = b.DbgBusca->horizontalHeader();
+    ASSERT_EQ(b.DbgBusca->model()->headerData(4, Qt::Horizontal).toString(), u"Cliente"_s);
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                      QPoint(titulos->sectionViewportPosition(4) + titulos->sectionSize(4) / 2, titulos->height() / 2));
+    EXPECT_EQ(clientes(), (QStringList{u"CLIENTE A"_s, u"CLIENTE B"_s, u"CLIENTE C"_s}));
+    b.CkPendente->click();
+    b.CkPendente->click();
+    EXPECT_EQ(clientes(), (QStringList{u"CLIENTE C"_s, u"CLIENTE B"_s, u"CLIENTE A"_s}));
+}
+
 } // namespace testing_support
 
 namespace testing_support {
@@ -755,6 +785,113 @@ TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
     semImpressoras();
 }
 
+// "Carta Rápido" prints the order's own number with or without lines; with
+// no printer of raw text it goes to a PDF file, a chosen printer that is not
+// installed is named with where to choose another, and a raw printer that
+// loses the job says so: never a print lost in silence. The header stays on
+// the order.
+TEST_F(TelaOficina, TheQuickLetterGoesToTheRawPrinterOrAPdfOrSaysWhyNot)
+{
+    const QByteArray pasta = qgetenv("ZIVARA_PASTA");
+    qputenv("ZIVARA_PASTA", folder().path().toUtf8());
+    QTemporaryDir saida;
+    const QString arquivo = saida.filePath(u"matricial.prn"_s);
+    TelaComLiberacao& t = abrir();
+    const QString numero = novo(false);
+    auto* cliente = t.findChild<QLineEdit*>(u"DbNomeCliente"_s);
+    const auto imprimir = [&] {
+        ui::MessageBoxScript::clear();
+        t.TipoImpressaoBobina->clearSelection();
+        t.TipoImpressao->setCurrentItem(t.TipoImpressao->findItems(u"Carta Rápido"_s, Qt::MatchExactly).value(0));
+        t.ImprimirNota->click();
+        t.Imprimir->click();
+        QApplication::processEvents();
+        EXPECT_EQ(cliente->text(), u"CLIENTE A"_s) << "the header after the print";
+        EXPECT_TRUE(t.Gravar->isEnabled());
+    };
+
+    // No lines: the number all the same.
+    impressoraEmArquivo(u"Matricial"_s, arquivo);
+    imprimir();
+    EXPECT_EQ(boxTexts(), QStringList());
+    const QStringList papel = QString::fromLatin1(testing_support::readFileBytes(arquivo)).split(u"\n\r"_s);
+    EXPECT_TRUE(papel.value(8).contains(u"  Numero:"_s + numero + u" "_s)) << papel.value(8).toStdString();
+
+    // The raw printer's port cannot be written.
+    print::setLocalPrinters({{u"Matricial"_s, saida.filePath(u"falta/matricial.prn"_s)}});
+    imprimir();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(u"ana, a Carta Rápido da Ordem ["_s + numero + u"] não foi impressa na impressora [Matricial]"_s))
+        << boxTexts()[0].toStdString();
+
+    // A chosen printer that is not installed.
+    print::overrideSystemPrinters(true, {}, {});
+    print::setLocalPrinters({});
+    print::setCurrentPrinter(u"LASER SALA"_s);
+    imprimir();
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, a Carta Rápido da Ordem ["_s + numero
+                                      + u"] não foi impressa: a impressora [LASER SALA] não está instalada nesta máquina. Escolha a "
+                                        "impressora no botão Impressora do painel F9 Imprimir, ou instale-a no administrador de "
+                                        "impressoras do Sistema Operacional."_s});
+
+    // No printer at all: a PDF file, and the user told where.
+    print::setCurrentPrinter(QString());
+    QDir(print::pdfFolder()).removeRecursively();
+    imprimir();
+    const QStringList pdfs = QDir(print::pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(boxTexts().value(0).section(u"PDF ["_s, 0, 0), u"ana, não há impressora de texto: a Carta Rápido da Ordem ["_s + numero
+                                                             + u"] foi gravada no arquivo "_s)
+        << boxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxTexts().value(0).contains(pdfs[0]));
+    semImpressoras();
+    print::setCurrentPrinter(QString());
+    if (pasta.isNull())
+        qunsetenv("ZIVARA_PASTA");
+    else
+        qputenv("ZIVARA_PASTA", pasta);
+}
+
+// Incluir starts a new line on its code, in an order as in a budget; a code
+// typed there and Enter take the cursor to the quantity of that same line,
+// and the quantity typed is the line's.
+TEST_F(TelaOficina, ANewLineStartsOnTheCodeAndTheCodeLeadsToItsQuantity)
+{
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','P2','PECA DOIS','CX',100,7,'Produto')"_s);
+    hub().ListaDireitos << u"oficinaorcamentoincluiritens"_s;
+    for (const bool orcamento : {false, true}) {
+        SCOPED_TRACE(orcamento ? "budget" : "order");
+        TOficinaServico& t = abrir();
+        novo(orcamento);
+        ASSERT_TRUE(linha(u"P1"_s, u"2"_s));
+        auto* m = qobject_cast<ui::QueryGridModel*>(t.DbgVenda->model());
+        ASSERT_TRUE(m);
+        t.Incluir->click();
+        const int nova = m->rowCount() - 1;
+        ASSERT_EQ(nova, 1);
+        EXPECT_EQ(t.DbgVenda->currentIndex(), m->index(nova, m->columnOf(u"CODIGO"_s)));
+        t.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+        QTest::keyClicks(t.DbgVenda, u"P"_s);  // the key opens the cell's editor
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, u"2"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(t.DbgVenda->currentIndex(), m->index(nova, m->columnOf(u"QTDE"_s)))
+            << t.DbgVenda->currentIndex().row() << "," << t.DbgVenda->currentIndex().column() << " "
+            << t.db().OsDetalhe.textOf(u"CODIGO"_s).toStdString() << boxTexts().join(u'\n').toStdString();
+        EXPECT_EQ(t.db().OsDetalhe.textOf(u"UNIDADE"_s), u"CX"_s);
+        QTest::keyClicks(QApplication::focusWidget(), u"3"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(t.db().OsDetalhe.numberOf(u"QTDE"_s), 3);
+        if (db::editing(t.db().OsDetalhe))
+            t.db().OsDetalhe.cancel();
+    }
+}
+
 // A double click writes the moment into an empty date: the header's forecast
 // under the header's rules, its conclusion even on a paid document; an
 // item's end only after its start.
@@ -871,3 +1008,136 @@ TEST_F(TelaOficina, TheSituationPictureEditsTheTableAndOffersItAgain)
     ASSERT_TRUE(c);
     EXPECT_TRUE(qobject_cast<QStringListModel*>(c->model())->stringList().contains(u"AGUARDANDO PECA"_s));
 }
+
+namespace testing_support {
+
+static QStringList outside(QWidget* window);
+
+// On a folder without products, customers, payment forms or a bank account
+// the screen names each with its screen, and each button opens that screen;
+// the fiscal printer's page is named while none is configured. Once the
+// folder has them, nothing is shown.
+TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
+{
+    clear({u"estoque"_s, u"cliente"_s, u"formapag"_s, u"conta"_s});
+    hub().setSetting(u"ImpressoraFiscal"_s, QString());
+    QStringList abertas;
+    std::vector<std::unique_ptr<shell::ScopedOpener>> openers;
+    for (const QLatin1String key : {stock::screens::TEstoqueCadastro, parties::screens::GerClienteEditarCliente, admin::screens::MontaTela,
+                                    lookup::screens::EditarFormaPag, lookup::screens::EditarContaCorrente})
+        openers.push_back(std::make_unique<shell::ScopedOpener>(QString(key), [&abertas, key](const shell::ScreenRequest&) {
+            abertas << QString(key);
+        }));
+    TOficinaServico& t = abrir();
+    auto* painel = t.findChild<QWidget*>(u"PnPrimeiraOrdem"_s);
+    ASSERT_TRUE(painel);
+    ASSERT_TRUE(painel->isVisible());
+    keepPicture(&t, u"oficina_primeira_ordem.png"_s);
+    EXPECT_TRUE(t.rect().contains(QRect(painel->mapTo(&t, QPoint(0, 0)), painel->size())));
+    EXPECT_EQ(outside(painel), QStringList());
+    const QStringList botoes{u"BtFaltaProdutos"_s, u"BtFaltaCliente"_s, u"BtFaltaImpressora"_s, u"BtFaltaFormas"_s, u"BtFaltaConta"_s};
+    for (const QString& b : botoes) {
+        auto* botao = painel->findChild<QPushButton*>(b);
+        ASSERT_TRUE(botao && botao->isVisible()) << b.toStdString();
+        QTest::mouseClick(botao, Qt::LeftButton);
+    }
+    EXPECT_EQ(abertas, (QStringList{u"TEstoqueCadastro"_s, u"TGerCliente.EditarCliente"_s, u"TConfiguracaoGlobal.MontaTela"_s,
+                                    u"TTabelasAdmin.EditarFormaPag"_s, u"TTabelasAdmin.EditarContaCorrente"_s}));
+
+    // Made in their screens, they leave the list as it is shown again.
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','P1','PECA UM','UN',100,10,'Produto')"_s);
+    run(u"insert into cliente (fantasia,nome) values ('CLIENTE A','CLIENTE A')"_s);
+    QTest::mouseClick(painel->findChild<QPushButton*>(u"BtFaltaFormas"_s), Qt::LeftButton);
+    EXPECT_FALSE(painel->findChild<QPushButton*>(u"BtFaltaProdutos"_s)->isVisible());
+    EXPECT_FALSE(painel->findChild<QPushButton*>(u"BtFaltaCliente"_s)->isVisible());
+    EXPECT_TRUE(painel->findChild<QPushButton*>(u"BtFaltaConta"_s)->isVisible());
+    run(u"insert into formapag (descricao) values ('DINHEIRO')"_s);
+    run(u"insert into conta (clienteconta,tipo,nomebanco) values ('BRADESCO AG 1','C','BRADESCO')"_s);
+    abrir();
+    EXPECT_FALSE(tela->findChild<QWidget*>(u"PnPrimeiraOrdem"_s)->isVisible());
+}
+
+// Every control of the screen, shown, lies inside its window.
+static QStringList outside(QWidget* window)
+{
+    QStringList out;
+    const QRect inside = window->rect();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!inside.contains(r))
+            out << w->objectName() + u"@"_s + QString::number(r.left()) + u","_s + QString::number(r.top()) + u" "_s
+                       + QString::number(r.width()) + u"x"_s + QString::number(r.height());
+    }
+    return out;
+}
+
+// The columns of a grid, all inside its visible width, and no scroll bar.
+static void columnsFit(QTableView* grid)
+{
+    SCOPED_TRACE(grid->objectName().toStdString());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    const QHeaderView* h = grid->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c)
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), grid->viewport()->width())
+            << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+}
+
+// At 1024x768 the screen, its grids and its panels show every control
+// whole, and the panels stand over the grids, not over the header; the
+// header stays on the order after a panel or a print gives the focus back.
+TEST_F(TelaOficina, TheScreenAndItsPanelsFitTheScreen)
+{
+    hub().ListaConfigRede = {u"visivelpercomissao"_s, u"visivelvalcomissao"_s, u"visivelprevisao"_s, u"visiveldefeito"_s,
+                             u"visivelconclusao"_s};
+    hub().ListaDireitos << u"oficinaordemservicoimprimir"_s << u"oficinaordemservicoconcluir"_s;
+    TOficinaServico& t = abrir();
+    const QString n = novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"2"_s));
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
+        "('LOJA','"_s + n + u"-F01','CLIENTE A','2','2026-04-10',20)"_s);
+    digita(u"OsNumero"_s, n);
+    QApplication::processEvents();
+    keepPicture(&t, u"oficina_tela.png"_s);
+    EXPECT_LE(t.frameGeometry().width(), 1024);
+    EXPECT_LE(t.frameGeometry().height(), 768);
+    EXPECT_LE(t.minimumSizeHint().width(), 1024);
+    EXPECT_LE(t.minimumSizeHint().height(), 768);
+    EXPECT_EQ(outside(&t), QStringList());
+    columnsFit(t.DbgVenda);
+    columnsFit(t.DbgRecPag);
+
+    auto* cliente = t.findChild<QLineEdit*>(u"DbNomeCliente"_s);
+    const QRect header(QPoint(0, 0), QPoint(t.width(), t.DbgVenda->mapTo(&t, QPoint(0, 0)).y() - 1));
+    const struct {
+        const char* panel;
+        QPushButton* opens;
+        QPushButton* closes;
+    } panels[] = {{"PnCupom", t.ImpFiscal, t.SaidaCupom}, {"PnImpressao", t.ImprimirNota, t.SaidaImpressao}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.panel);
+        p.opens->click();
+        QApplication::processEvents();
+        auto* panel = t.findChild<QWidget*>(QString::fromLatin1(p.panel));
+        ASSERT_TRUE(panel && panel->isVisible());
+        keepPicture(&t, QString::fromLatin1(p.panel) + u".png"_s);
+        const QRect r(panel->mapTo(&t, QPoint(0, 0)), panel->size());
+        EXPECT_TRUE(t.rect().contains(r));
+        EXPECT_FALSE(r.intersects(header)) << r.top() << " over the header ending at " << header.bottom();
+        EXPECT_EQ(outside(panel), QStringList());
+        for (QListWidget* l : panel->findChildren<QListWidget*>())
+            EXPECT_FALSE(l->horizontalScrollBar()->isVisible() || l->verticalScrollBar()->isVisible()) << l->objectName().toStdString();
+        p.closes->click();
+        QApplication::processEvents();
+        EXPECT_EQ(cliente->text(), u"CLIENTE A"_s);
+        EXPECT_TRUE(t.Gravar->isEnabled());
+    }
+    // Typing another number leaves the order.
+    QTest::keyClick(t.OsNumero, Qt::Key_Home);
+    QTest::keyClicks(t.OsNumero, u"OR"_s);
+    EXPECT_EQ(cliente->text(), QString());
+}
+
+} // namespace testing_support

@@ -61,7 +61,8 @@ public:
     {
         return {u"os"_s,      u"osdet"_s,   u"estoque"_s, u"serie"_s,    u"seriecp"_s, u"unidade"_s,  u"kit"_s,
                 u"recpag"_s,  u"hstconta"_s, u"contador"_s, u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"dolar"_s,
-                u"veiculos"_s, u"tributo"_s, u"estado"_s,  u"configgr"_s, u"tiposer"_s, u"moviment"_s};
+                u"veiculos"_s, u"tributo"_s, u"estado"_s,  u"configgr"_s, u"tiposer"_s, u"moviment"_s,
+                u"formapag"_s, u"conta"_s,    u"banco"_s};
     }
 
 protected:
@@ -82,6 +83,11 @@ protected:
         run(u"insert into unidade (descricao,relacao,unidade) values ('UN',1,'UN')"_s);
         run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
             "('LOJA','P1','PECA UM','UN',100,10,'Produto')"_s);
+        // What a first order needs besides: a payment form and a bank account.
+        clear({u"formapag"_s, u"conta"_s, u"banco"_s});
+        run(u"insert into formapag (descricao) values ('DINHEIRO')"_s);
+        run(u"insert into banco (codigo,descricao) values ('237','BRADESCO')"_s);
+        run(u"insert into conta (clienteconta,tipo,nomebanco) values ('BRADESCO AG 1','C','BRADESCO')"_s);
         shell::HubContext& d = hub();
         d.setSetting(u"DataDisplay"_s, u"10/03/2026"_s);
         d.setSetting(u"DataHoraDisplay"_s, u"10/03/2026 14:30:00"_s);

@@ -1,0 +1,101 @@
+// What a workshop's first order needs before it can be made, paid and
+// billed: products, a customer, the payment forms and a bank account, and the
+// fiscal printer's page. The screen opened on a folder that lacks any of
+// them names each and opens its screen.
+#include "workshop/oficinaservico.h"
+#include "platform/db/query.h"
+#include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace workshop::internal {
+
+using namespace Qt::StringLiterals;
+namespace cfg = shell::cfg;
+
+namespace {
+
+// One thing the first order needs: whether the folder has it, the screen
+// that makes it, and the button that opens that screen.
+struct Cadastro {
+    const char* nome;     // the button's object name
+    const char* legenda;  // what the button says
+    QLatin1String tela;
+    const char* consulta;  // a row of it (none: a setting)
+};
+
+const Cadastro kCadastros[] = {
+    {"BtFaltaProdutos", "Produtos e Serviços: Cadastro de Estoque", stock::screens::TEstoqueCadastro, "select 1 from estoque limit 1"},
+    {"BtFaltaCliente", "Clientes: Cadastro de Clientes", parties::screens::GerClienteEditarCliente, "select 1 from cliente limit 1"},
+    {"BtFaltaImpressora", "Impressora Fiscal: Configuração Global, página Impressora Fiscal", admin::screens::MontaTela, nullptr},
+    {"BtFaltaFormas", "Formas de Pagamento: Tabelas Gerais, Forma Pag", lookup::screens::EditarFormaPag,
+     "select 1 from formapag limit 1"},
+    {"BtFaltaConta", "Conta Corrente com Banco: Tabelas do Financeiro, Conta", lookup::screens::EditarContaCorrente,
+     "select 1 from conta c inner join banco b on upper(b.descricao)=upper(c.nomebanco) limit 1"},
+};
+
+} // namespace
+
+QStringList TOficinaServico::faltaParaPrimeiraOrdem()
+{
+    QStringList faltam;
+    for (const Cadastro& c : kCadastros) {
+        bool tem = false;
+        if (c.consulta) {
+            db::Query q(&hub_.ZivaraRede);
+            ui::runGuarded([&] { tem = q.open(QString::fromLatin1(c.consulta)) && !q.isEmpty(); });
+        } else {
+            tem = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
+        }
+        if (!tem)
+            faltam << QString::fromLatin1(c.nome);
+    }
+    return faltam;
+}
+
+void TOficinaServico::buildStartPanel()
+{
+    PnPrimeiraOrdem = ui::panel(this, u"PnPrimeiraOrdem"_s);
+    PnPrimeiraOrdem->setFrameShape(QFrame::Box);
+    auto* coluna = new QVBoxLayout(PnPrimeiraOrdem);
+    auto* titulo = ui::label(PnPrimeiraOrdem, u"LbPrimeiraOrdem"_s,
+                             u"Para a primeira Ordem de Serviço faltam os cadastros abaixo. Clique em cada um para abrir a sua tela:"_s);
+    titulo->setWordWrap(true);
+    coluna->addWidget(titulo);
+    for (const Cadastro& c : kCadastros) {
+        auto* b = ui::button(PnPrimeiraOrdem, QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda));
+        const QString tela = QString(c.tela);
+        connect(b, &QPushButton::clicked, this, [this, tela] {
+            guard([&] { shell::Screens::open(hub_, tela, {}, this); });
+            mostrarFaltas();
+        });
+        coluna->addWidget(b);
+    }
+    SaidaPrimeiraOrdem = ui::button(PnPrimeiraOrdem, u"SaidaPrimeiraOrdem"_s, u"Esc"_s);
+    connect(SaidaPrimeiraOrdem, &QPushButton::clicked, this, [this] { fecharPainel(PnPrimeiraOrdem); });
+    coluna->addWidget(SaidaPrimeiraOrdem);
+    PnPrimeiraOrdem->hide();
+}
+
+void TOficinaServico::mostrarFaltas()
+{
+    const QStringList faltam = faltaParaPrimeiraOrdem();
+    // The fiscal printer alone does not stop a shop that sells without one.
+    if (faltam.isEmpty() || faltam == QStringList{u"BtFaltaImpressora"_s}) {
+        fecharPainel(PnPrimeiraOrdem);
+        return;
+    }
+    for (const Cadastro& c : kCadastros)
+        if (auto* b = PnPrimeiraOrdem->findChild<QPushButton*>(QString::fromLatin1(c.nome)))
+            b->setVisible(faltam.contains(QString::fromLatin1(c.nome)));
+    mostrarPainel(PnPrimeiraOrdem);
+}
+
+} // namespace workshop::internal
