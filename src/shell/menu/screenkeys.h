@@ -111,8 +111,6 @@ inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSald
 inline constexpr QLatin1String EditarSint60A{"TTabelasAdmin.EditarSint60A"};
 inline constexpr QLatin1String EditarPrecos{"TTabelasAdmin.EditarPrecos"};
 inline constexpr QLatin1String EditarPontoOco{"TTabelasAdmin.EditarPontoOco"};
-inline constexpr QLatin1String EditarFormaPag{"TTabelasAdmin.EditarFormaPag"};
-inline constexpr QLatin1String EditarContaCorrente{"TTabelasAdmin.EditarContaCorrente"};
 } // namespace lookup::screens
 
 namespace parties::screens {
