@@ -466,14 +466,18 @@ bool TDarumaImp::ImprimaItem(const QString& code, const QString& manufacturerCod
     const QString discountText = discount > 0
                                      ? amount(shell::CutMoneyDecimals(2, discount * quantity))
                                      : amount(shell::CutMoneyDecimals(2, discount));
-    const QString priceText = amount(shell::CutMoneyDecimals(2, unitPrice + (surcharge > 0 ? surcharge : 0)));
+    // The price at its own decimals: the library takes up to three.
+    const double price = unitPrice + (surcharge > 0 ? surcharge : 0);
+    const int configured = shell::cfg::get(hub_.settings, shell::cfg::Decimais);
+    const QString priceText = unitPriceText(price, configured);
     const QString itemCode = !manufacturerCode.trimmed().isEmpty() && state_.UseCodigoFabricante
                                  ? manufacturerCode.left(6).trimmed()
                                  : code.left(6).trimmed();
     const QString reg = registerFor(taxCode, forcedRegister);
     RetornoDaruma(lib_.Daruma_FI_VendeItem(cp(itemCode).constData(), cp(description.trimmed()).constData(),
                                            cp(reg).constData(), cp(quantityType).constData(),
-                                           cp(quantityText).constData(), 2, cp(priceText).constData(), "$",
+                                           cp(quantityText).constData(), priceDecimals(price, configured),
+                                           cp(priceText).constData(), "$",
                                            cp(discountText).constData()));
     return Retorno_Impressora();
 }

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace pos_testing;
 using pos::internal::PaymentPanel;
@@ -160,6 +161,56 @@ TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNo
     EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
     // The nozzle shows its empty sale.
     EXPECT_TRUE(w<QLabel>(b, "PnNumeroVenda")->text().trimmed().isEmpty());
+}
+
+TEST_F(StoredDocumentEnding, AFuelAtThreeDecimalsIsSoldOnTheCouponAtItsPriceAndPaidToTheCentAtTheFirstPress)
+{
+    exec(QStringLiteral("update bomba set Preco=5.899 where Nome='01'"));
+    exec(QStringLiteral("update estoque set PrecoVenda=5.899, Unidade='L' where Codigo='00500'"));
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("10"));
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
+    ASSERT_EQ(value(QStringLiteral("select total+0 from venda where Numero=") + db::quote(number)), QStringLiteral("58,99"));
+    ui::MessageBoxScript::clear();
+
+    payForecourt(b);
+
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString paper = journal();
+    EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("10,000 L X 5,899 +\\S+ +58,99")))) << qPrintable(paper);
+    EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("TOTAL R\\$ +58,99")))) << qPrintable(paper);
+    EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("(?i)dinheiro +58,99")))) << qPrintable(paper);
+    EXPECT_EQ(paper.count(QStringLiteral("TOTAL R$")), 1);
+    EXPECT_FALSE(paper.contains(QStringLiteral("TROCO")));
+    EXPECT_EQ(rows(QStringLiteral("select Valor+0 from caixa where NumeroDocumento='PRODUTO'")), QStringList{QStringLiteral("58,99")});
+    EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("L"));
+}
+
+TEST_F(StoredDocumentEnding, ACloseThePrinterRefusesNamesTheAmountsThatDifferAndKeepsTheSale)
+{
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("4"));
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
+    // The stored sale says a cent less than its line: the coupon sums 20,00
+    // and the cash pays 19,99.
+    exec(QStringLiteral("update venda set Total=19.99 where Numero=") + db::quote(number));
+    pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
+    ui::MessageBoxScript::clear();
+
+    payForecourt(b);
+
+    ASSERT_FALSE(texts().isEmpty());
+    const QString message = texts().join(u'\n');
+    EXPECT_TRUE(message.contains(QStringLiteral("o cupom soma R$ 20,00 e os pagamentos R$ 19,99"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(u8("Funções Fiscais"))) << qPrintable(message);
+    EXPECT_FALSE(message.contains(u8("comunicação"), Qt::CaseInsensitive)) << qPrintable(message);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon")) << "the coupon stays open";
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("A"));
 }
 
 TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSameCoupon)
