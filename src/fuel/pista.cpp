@@ -206,10 +206,4 @@ bool ForecourtTill::nozzleScreenShown() const { return PnTelaPetrax->isVisible()
 
 void registerForecourt() { pos::registerCounterFeature(QString::fromLatin1(pos::kForecourtFeature), &installForecourt); }
 
-void openNozzleSale(pos::CounterContext& counter, const QString& nozzle)
-{
-    if (auto* till = dynamic_cast<ForecourtTill*>(pos::forecourtOf(counter)))
-        till->CriaVenda(nozzle);
-}
-
 } // namespace fuel

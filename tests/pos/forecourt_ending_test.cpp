@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite()
     {
         SaleTest::SetUpTestSuite();
-        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet"})
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "moviment"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
         ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         SaleTest::SetUp();
-        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag"})
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag", "moviment"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
         exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,Avista) values "
@@ -186,6 +186,51 @@ TEST_F(StoredDocumentEnding, AFuelAtThreeDecimalsIsSoldOnTheCouponAtItsPriceAndP
     EXPECT_FALSE(paper.contains(QStringLiteral("TROCO")));
     EXPECT_EQ(rows(QStringLiteral("select Valor+0 from caixa where NumeroDocumento='PRODUTO'")), QStringList{QStringLiteral("58,99")});
     EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("L"));
+}
+
+TEST_F(StoredDocumentEnding, AFuellingMovesTankAndStockOnceAndItsMovementTakesTheCouponThatPaidIt)
+{
+    // The day so far: 5.000 l bought, 20 l sold at the back office by PEDRO
+    // from the meter's 1000,5.
+    exec(QStringLiteral("update bomba set Preco=5.899, MarcaLitros=1020.5 where Nome='01'"));
+    exec(QStringLiteral("update tanque set Ocupacao=4980 where Nome='T1'"));
+    exec(QStringLiteral("update estoque set PrecoVenda=5.899, Unidade='L', Saldo=4980 where Codigo='00500'"));
+    exec(QStringLiteral("insert into moviment (Tipo,Numero,Empresa,Bomba,Tanque,Data,Funcionario,InicioLitros,FimLitros,"
+                        "TotalLitros,Total,PrecoLitro) values ('1','VN-BALCAO','LOJA','01','T1',curdate(),'PEDRO',1000.5,"
+                        "1020.5,20,117.98,5.899)"));
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("10"));
+    ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
+    const QString balances = QStringLiteral("select t.Ocupacao+0, e.Saldo+0 from tanque t, estoque e "
+                                            "where t.Nome='T1' and e.Codigo='00500'");
+    const QString movement = QStringLiteral("select InicioLitros+0,FimLitros+0,TotalLitros+0,PrecoLitro+0,Total+0,"
+                                            "Tanque,Funcionario,Cliente,coalesce(Cupom,'') from moviment where Numero=")
+                             + db::quote(number);
+    // The fuelling moved them as it was posted.
+    EXPECT_EQ(rows(balances), QStringList{QStringLiteral("4970|4970")});
+    EXPECT_EQ(rows(movement), QStringList{QStringLiteral("1020,5|1030,5|10|5,899|58,99|T1|PEDRO|TRANSPORTES SOL|")});
+    EXPECT_EQ(value(QStringLiteral("select MarcaLitros+0 from bomba where Nome='01'")), QStringLiteral("1030,5"));
+    ui::MessageBoxScript::clear();
+
+    payForecourt(b);
+
+    ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString coupon = value(QStringLiteral("select CupomFiscal from venda where Numero=") + db::quote(number));
+    ASSERT_FALSE(coupon.isEmpty());
+    // The payment moves no litre again and names its coupon on the movement.
+    EXPECT_EQ(rows(balances), QStringList{QStringLiteral("4970|4970")});
+    EXPECT_EQ(rows(movement), QStringList{QStringLiteral("1020,5|1030,5|10|5,899|58,99|T1|PEDRO|TRANSPORTES SOL|") + coupon});
+    EXPECT_EQ(count(QStringLiteral("moviment")), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("select Valor+0 from caixa where NumeroDocumento='PRODUTO'")), QStringList{QStringLiteral("58,99")});
+    // What PEDRO's closing of nozzle 01 reads of the day: from 1000,5 to the
+    // pump's 1030,5, 30 l for 176,97, nothing missing.
+    EXPECT_EQ(rows(QStringLiteral("select min(InicioLitros)+0,max(FimLitros)+0,sum(TotalLitros)+0,sum(Total)+0 "
+                                  "from moviment where Tipo='1' and Bomba='01' and Funcionario='PEDRO'")),
+              QStringList{QStringLiteral("1000,5|1030,5|30|176,97")});
+    EXPECT_EQ(value(QStringLiteral("select MarcaLitros+0 from bomba where Nome='01'")), QStringLiteral("1030,5"));
 }
 
 TEST_F(StoredDocumentEnding, ACloseThePrinterRefusesNamesTheAmountsThatDifferAndKeepsTheSale)
