@@ -168,6 +168,9 @@ void ForecourtTill::MontaVendaPetrax(const QString& nozzle)
     counter_.setSellerName(u" "_s + (open ? text(sale, "vendedor") : till ? text(block, "vendedor").trimmed() : QString()));
     counter_.setCustomerName(u" "_s + (open ? text(sale, "cliente") : till ? text(block, "cliente").trimmed() : QString()));
     counter_.showTotal(u" "_s + shell::FormatNumberText(open ? sale.fieldByName(u"total"_s).asFloat() : 0.0, 2));
+    // The item count counts the nozzle's lines.
+    db::Query& lines = counter_.workDataset(u"VendaDetX"_s);
+    counter_.showItemCount(QString::number(lines.isOpen() ? lines.recordCount() : 0));
     // 4.
     showLines();
 }

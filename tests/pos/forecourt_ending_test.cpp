@@ -120,8 +120,10 @@ TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNo
     TBalcao* b = forecourt();
     ASSERT_NE(b, nullptr);
     fuel(b, QStringLiteral("01"), QStringLiteral("3"));
+    EXPECT_EQ(w<QLabel>(b, "TotalItens")->text(), QStringLiteral("1"));
     fuel(b, QStringLiteral("01"), QStringLiteral("2"));
     ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(w<QLabel>(b, "TotalItens")->text(), QStringLiteral("2")) << "the nozzle's lines";
     const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
     ASSERT_TRUE(number.startsWith(QStringLiteral("VN-"))) << qPrintable(number);
     // Another nozzle busy with its own sale, and an older sale's ledger row,
@@ -256,6 +258,22 @@ TEST_F(StoredDocumentEnding, ACloseThePrinterRefusesNamesTheAmountsThatDifferAnd
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon")) << "the coupon stays open";
     EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("A"));
+
+    // The sale put right, the payment again: the plate and odometer typed
+    // for it are still there, and the first F2 pays it.
+    exec(QStringLiteral("update venda set Total=20 where Numero=") + db::quote(number));
+    pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
+    ui::MessageBoxScript::clear();
+    w<QPushButton>(b, "ComoPagar")->click();
+    QApplication::processEvents();
+    PaymentPanel& p = *PaymentPanel::of(*b);
+    EXPECT_EQ(p.EdPetraxPlaca->text(), QStringLiteral("ABC1234"));
+    EXPECT_EQ(p.EdPetraxHodometro->text(), QStringLiteral("1000"));
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(rows(QStringLiteral("select Valor+0 from caixa where NumeroDocumento='PRODUTO'")), QStringList{QStringLiteral("20")});
+    EXPECT_EQ(journal().count(QStringLiteral("TOTAL R$")), 1);
 }
 
 TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSameCoupon)
