@@ -316,7 +316,8 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
     if (!written) {
         MontaVendaPetrax(nozzle);
         ui::ShowMessageBox(nick(u", o Abastecimento do Bico ["_s + nozzle + u"] não foi gravado ("_s
-                                + data::moduleOf(hub).lastWriteError + u"). Tente novamente !!!"_s),
+                                + data::moduleOf(hub).lastWriteError
+                                + u"). Tecle Enter nos Litros para gravá-lo de novo !!!"_s),
                            kAttention, u"OK"_s, 0, ui::clRed);
         EdQtde->setFocus(Qt::OtherFocusReason);
         ui::quietAbort();
