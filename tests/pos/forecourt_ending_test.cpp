@@ -13,6 +13,9 @@
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
 #include "realhub.h"
+#include <QTableView>
+#include "platform/ui/querygridmodel.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/hub/sqlhelpers.h"
 #include "waitfor.h"
 #include <QCheckBox>
@@ -31,7 +34,8 @@ protected:
     static void SetUpTestSuite()
     {
         SaleTest::SetUpTestSuite();
-        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "moviment"})
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "moviment", "encerra",
+                              "afere"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
         ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
@@ -39,7 +43,8 @@ protected:
     void SetUp() override
     {
         SaleTest::SetUp();
-        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag", "moviment"})
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag", "moviment",
+                              "encerra", "afere"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
         exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,Avista) values "
@@ -232,7 +237,40 @@ TEST_F(StoredDocumentEnding, AFuellingMovesTankAndStockOnceAndItsMovementTakesTh
     EXPECT_EQ(rows(QStringLiteral("select min(InicioLitros)+0,max(FimLitros)+0,sum(TotalLitros)+0,sum(Total)+0 "
                                   "from moviment where Tipo='1' and Bomba='01' and Funcionario='PEDRO'")),
               QStringList{QStringLiteral("1000,5|1030,5|30|176,97")});
-    EXPECT_EQ(value(QStringLiteral("select MarcaLitros+0 from bomba where Nome='01'")), QStringLiteral("1030,5"));
+
+    // PEDRO's closing of nozzle 01 at the pump's 1030,5, typed on the
+    // closings screen: nothing is missing.
+    fuel::registerScreens();
+    h().ListaDireitos << QStringLiteral("encerranteincluir");
+    shell::Screens::open(h(), fuel::screens::Encerrante);
+    QTableView* grid = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("Encerrante") && top->isVisible())
+            grid = top->findChild<QTableView*>(QStringLiteral("DbgEncerra"));
+    ASSERT_NE(grid, nullptr);
+    auto* closings = qobject_cast<ui::QueryGridModel*>(grid->model());
+    ASSERT_NE(closings, nullptr);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(closings->rowCount(), 1) << qPrintable(texts().join(u'\n'));
+    for (const auto& [field, text] : {std::pair{"Bomba", "01"}, {"Funcionario", "PEDRO"}, {"FimLitrosReal", "1030,5"}}) {
+        grid->setCurrentIndex(closings->index(std::max(0, grid->currentIndex().row()), closings->columnOf(QLatin1String(field))));
+        // The editor of the cell before is gone before this one opens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << field;
+        editor->selectAll();
+        QTest::keyClicks(editor, QLatin1String(text));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    grid->window()->findChild<QPushButton*>(QStringLiteral("Gravar"))->click();
+    EXPECT_EQ(rows(QStringLiteral("select InicioLitros+0,FimLitros+0,TotalLitros+0,TotalValor+0,DiferencaLitros+0,DiferencaValor+0 "
+                                  "from encerra where Bomba='01' and Funcionario='PEDRO'")),
+              QStringList{QStringLiteral("1000,5|1030,5|30|176,97|0|0")})
+        << qPrintable(texts().join(u'\n'));
+    grid->window()->close();
 }
 
 TEST_F(StoredDocumentEnding, ACloseThePrinterRefusesNamesTheAmountsThatDifferAndKeepsTheSale)
