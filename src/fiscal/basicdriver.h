@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include "shell/settingkeys.h"
 
 namespace db {
@@ -49,6 +50,14 @@ inline int priceDecimals(double price, int configured)
     const int fixed = std::clamp(configured, 2, 3);
     return qRound64(std::abs(price) * 1000.0) % 10 != 0 ? 3 : fixed;
 }
+// What the cashier reads of a coupon's end the printer refused, after the
+// nickname: the coupon's subtotal against what was paid when the printer
+// gave it and they differ (in cents), else the printer's answer; then
+// what to do.
+QString closeRefusalText(std::optional<qint64> subtotal, qint64 paid, const QString& answer);
+// The open coupon's subtotal in cents through a library call that fills 14
+// digits; none when the call fails.
+std::optional<qint64> subtotalVia(int (*call)(char*));
 // The unit price with those decimals, without blanks ("5,899", "4,00").
 inline QString unitPriceText(double price, int configured)
 {

@@ -646,17 +646,7 @@ void TYancoImp::closeRefused(QWidget* grid)
 {
     int ack = 0, st1 = 0, st2 = 0;
     lib_.Bematech_FI_RetornoImpressora(ack, st1, st2);
-    QByteArray buffer(14, ' ');
-    const bool read = lib_.Bematech_FI_SubTotal(buffer.data()) > 0;
-    const qint64 subtotal = shell::ParseIntegerText(fromBuffer(buffer).trimmed());
-    const qint64 paid = closing_.takenCents();
-    const QString why = read && subtotal != paid
-                            ? u"o cupom soma "_s + shell::FormatMoneyText(double(subtotal) / 100.0) + u" e os pagamentos "_s
-                                  + shell::FormatMoneyText(double(paid) / 100.0)
-                            : u"resposta da impressora "_s + printerStatusWords(ack, st1, st2);
-    showMessage(nickname(u", a impressora fiscal recusou o fechamento do cupom: "_s + why
-                         + u". O cupom continua aberto: confira os valores na tela de Pagamento e tecle F2 de novo, "_s
-                           u"ou cancele o cupom em Funções Fiscais (Cancelar Cupom) !!!"_s),
+    showMessage(nickname(closeRefusalText(subtotalVia(lib_.Bematech_FI_SubTotal), closing_.takenCents(), printerStatusWords(ack, st1, st2))),
                 u"Atenção"_s, u"OK"_s, ui::clRed);
     if (grid)
         grid->setFocus();
