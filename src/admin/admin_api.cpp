@@ -13,6 +13,7 @@
 #include "shell/hub/context.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include <QListWidget>
 
 namespace admin {
 
@@ -78,8 +79,13 @@ void registerScreens()
         bool created = false;
         auto* screen = shell::Screens::openSingle<internal::TConfiguracaoGlobal>(
             [&] { return new internal::TConfiguracaoGlobal(r.hub, r.parent); }, &created);
+        // A page asked for by its name ("Impressora Fiscal") is shown first.
+        const int page = internal::TConfiguracaoGlobal::navigationEntries().indexOf(r.args.value(0));
+        if (page >= 0 && !created)
+            screen->tree->setCurrentRow(page);
         if (!created)
             return;
+        screen->firstEntry = r.args.value(0);
         screen->MontaTela(nullptr);
         screen->exec();
     });

@@ -35,6 +35,25 @@ QString BasicDriver::nickname(const QString& text) const { return shell::cfg::te
 
 bool BasicDriver::option(shell::cfg::TrueFalseSetting setting) const { return shell::cfg::get(hub_.settings, setting); }
 
+QString closeRefusalText(std::optional<qint64> subtotal, qint64 paid, const QString& answer)
+{
+    const QString why = subtotal && *subtotal != paid
+                            ? u"o cupom soma "_s + shell::FormatMoneyText(double(*subtotal) / 100.0) + u" e os pagamentos "_s
+                                  + shell::FormatMoneyText(double(paid) / 100.0)
+                            : u"resposta da impressora "_s + answer;
+    return u", a impressora fiscal recusou o fechamento do cupom: "_s + why
+           + u". O cupom continua aberto: confira os valores na tela de Pagamento e tecle F2 de novo, "_s
+             u"ou cancele o cupom em Funções Fiscais (Cancelar Cupom) !!!"_s;
+}
+
+std::optional<qint64> subtotalVia(int (*call)(char*))
+{
+    QByteArray buffer(14, ' ');
+    if (call(buffer.data()) <= 0)
+        return std::nullopt;
+    return shell::ParseIntegerText(QString::fromLatin1(buffer).trimmed());
+}
+
 int BasicDriver::decimals() const
 {
     bool ok = false;

@@ -6,7 +6,10 @@
 #include "shell/routines/conversions.h"
 #include <QByteArray>
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include "shell/settingkeys.h"
 
 namespace db {
@@ -38,6 +41,28 @@ inline QString fromLibrary(const QByteArray& buffer) { return fromLibrary(buffer
 inline QByteArray padded(const QString& text, int width) { return libraryText(text.trimmed().left(width).leftJustified(width)); }
 // A number with its decimals, as the conversions write it.
 inline QString numberText(double value, int decimals) { return shell::FormatNumberText(value, decimals); }
+// The decimals a unit price goes to a library that takes up to three with:
+// three when its third decimal counts (a fuel's 5,899 a litre), else the
+// configured ones, at least two. A price cut to two decimals would sell
+// 10 l at 5,899 for 59,00 where the sale says 58,99.
+inline int priceDecimals(double price, int configured)
+{
+    const int fixed = std::clamp(configured, 2, 3);
+    return qRound64(std::abs(price) * 1000.0) % 10 != 0 ? 3 : fixed;
+}
+// What the cashier reads of a coupon's end the printer refused, after the
+// nickname: the coupon's subtotal against what was paid when the printer
+// gave it and they differ (in cents), else the printer's answer; then
+// what to do.
+QString closeRefusalText(std::optional<qint64> subtotal, qint64 paid, const QString& answer);
+// The open coupon's subtotal in cents through a library call that fills 14
+// digits; none when the call fails.
+std::optional<qint64> subtotalVia(int (*call)(char*));
+// The unit price with those decimals, without blanks ("5,899", "4,00").
+inline QString unitPriceText(double price, int configured)
+{
+    return shell::FormatNumberText(price, priceDecimals(price, configured)).trimmed();
+}
 
 class BasicDriver : public FiscalDriver {
 public:

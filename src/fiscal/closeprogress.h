@@ -44,6 +44,15 @@ public:
         taken_[key(form)] += qRound64(amount * 100.0);
     }
 
+    // What the printer took in this coupon's close, in cents.
+    qint64 takenCents() const
+    {
+        qint64 sum = 0;
+        for (qint64 cents : taken_)
+            sum += cents;
+        return sum;
+    }
+
 private:
     // The printer keeps sixteen characters of a form's name, in any case.
     static QString key(const QString& form) { return form.trimmed().left(16).toUpper(); }

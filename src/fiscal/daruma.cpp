@@ -466,14 +466,18 @@ bool TDarumaImp::ImprimaItem(const QString& code, const QString& manufacturerCod
     const QString discountText = discount > 0
                                      ? amount(shell::CutMoneyDecimals(2, discount * quantity))
                                      : amount(shell::CutMoneyDecimals(2, discount));
-    const QString priceText = amount(shell::CutMoneyDecimals(2, unitPrice + (surcharge > 0 ? surcharge : 0)));
+    // The price at its own decimals: the library takes up to three.
+    const double price = unitPrice + (surcharge > 0 ? surcharge : 0);
+    const int configured = shell::cfg::get(hub_.settings, shell::cfg::Decimais);
+    const QString priceText = unitPriceText(price, configured);
     const QString itemCode = !manufacturerCode.trimmed().isEmpty() && state_.UseCodigoFabricante
                                  ? manufacturerCode.left(6).trimmed()
                                  : code.left(6).trimmed();
     const QString reg = registerFor(taxCode, forcedRegister);
     RetornoDaruma(lib_.Daruma_FI_VendeItem(cp(itemCode).constData(), cp(description.trimmed()).constData(),
                                            cp(reg).constData(), cp(quantityType).constData(),
-                                           cp(quantityText).constData(), 2, cp(priceText).constData(), "$",
+                                           cp(quantityText).constData(), priceDecimals(price, configured),
+                                           cp(priceText).constData(), "$",
                                            cp(discountText).constData()));
     return Retorno_Impressora();
 }
@@ -539,11 +543,24 @@ bool TDarumaImp::pay(const QString& form, double value)
     VerificarinterrupcaoImpressao();
     state_.RetornoFiscal =
         lib_.Daruma_FI_EfetuaFormaPagamento(cp(form).constData(), cp(amount(value)).constData());
-    if (RetornoDaruma(state_.RetornoFiscal))
+    if (RetornoDaruma(state_.RetornoFiscal)) {
+        paidCents_ += qRound64(value * 100.0);
         return true;
+    }
     show(nickname(u", Forma de Pagamento ["_s + form + u"] valor ["_s + amount(value) +
                   u"] não foi possível imprimir, favor verificar o motivo !!!"_s),
          u"Atenção"_s, ui::clRed);
+    ui::quietAbort();
+}
+
+void TDarumaImp::closeRefused(QWidget* grid)
+{
+    QString first, second;
+    RetornaErroExtendido(first, second);
+    show(nickname(closeRefusalText(subtotalVia(lib_.Daruma_FI_SubTotal), paidCents_, QStringList{first, second}.join(u' ').trimmed())),
+         u"Atenção"_s, ui::clRed);
+    if (grid)
+        grid->setFocus();
     ui::quietAbort();
 }
 
@@ -551,6 +568,7 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
                              const QString& saleNumber, double discount, QWidget* saleGrid,
                              const QString& exchangeForm, const std::array<double, 4>* amounts)
 {
+    paidCents_ = 0;
     const QString form1 = forms.value(0), form2 = forms.value(1), form3 = forms.value(2), form4 = forms.value(3);
     const auto& slot = state_.ValoresPagamento;
     if (amounts) {
@@ -633,7 +651,10 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
 
     const QString message = closingMessage(customer, seller, saleNumber);
     VerificarinterrupcaoImpressao();
-    if (!RetornoDaruma(lib_.Daruma_FI_TerminaFechamentoCupom(cp(message).constData())))
+    const int ended = lib_.Daruma_FI_TerminaFechamentoCupom(cp(message).constData());
+    if (ended == -1)
+        closeRefused(saleGrid);
+    if (!RetornoDaruma(ended))
         ui::quietAbort();
     if (!RetornoDaruma(lib_.Daruma_FI_VerificaImpressoraLigada()))
         ui::quietAbort();

@@ -166,6 +166,10 @@ private:
     bool option(shell::cfg::TrueFalseSetting setting) const;
     QString registerFor(const QString& taxCode, const QString& forced) const;
     bool pay(const QString& form, double amount);
+    // The printer answered and refused the coupon's end: the cashier reads
+    // the coupon's subtotal against what was paid, and what to do.
+    [[noreturn]] void closeRefused(QWidget* grid);
+    qint64 paidCents_ = 0;  // what this close paid so far
     void cancelTefTransaction();
     QString closingMessage(const QString& customer, const QString& seller, const QString& saleNumber);
 

@@ -25,7 +25,10 @@ QByteArray nulTerminated(const QString& text, int width)
     return b;
 }
 // Two decimals and a decimal point, without thousands marks.
-QString pointed(double value) { return shell::FormatNumberText(value, 2).remove(QLatin1Char('.')).replace(u',', u'.'); }
+QString pointed(double value, int decimals = 2)
+{
+    return shell::FormatNumberText(value, decimals).remove(QLatin1Char('.')).replace(u',', u'.');
+}
 
 } // namespace
 
@@ -88,7 +91,8 @@ bool TElginImp::SellItem(const QString& code, const QString& manufacturerCode, c
     else
         reg = u"M"_s + reg;
     return check(lib_.AFRAC_VenderItem(nulTerminated(item, 21).constData(), nulTerminated(desc, 201).constData(),
-                                       nulTerminated(pointed(quantity), 17).constData(), nulTerminated(pointed(unitPrice), 17).constData(),
+                                       nulTerminated(pointed(quantity, priceDecimals(quantity, 2)), 17).constData(),
+                                       nulTerminated(pointed(unitPrice, priceDecimals(unitPrice, 2)), 17).constData(),
                                        "1", "1", nulTerminated(discount, 17).constData(), nulTerminated(u"0"_s, 17).constData(),
                                        nulTerminated(reg, 6).constData(), nulTerminated(measure.left(3), 4).constData(), "0"));
 }

@@ -145,16 +145,18 @@ bool TElginTermicaImp::OpenCoupon(const QString& document, const QString& name, 
 
 bool TElginTermicaImp::SellItem(const QString& code, const QString& manufacturerCode, const QString& description,
                                 const QString&, const QString& forcedRegister, const QString& taxCode,
-                                const QString&, double quantity, double unitPrice, double discountPerUnit,
+                                const QString& unit, double quantity, double unitPrice, double discountPerUnit,
                                 double surchargePerUnit)
 {
+    const QString measure = unit.trimmed().isEmpty() ? u"UN"_s : unit.trimmed().left(2);
     QString reg = forcedRegister;
     if (reg.isEmpty())
         reg = !taxCode.isEmpty() ? taxRegister(taxCode) : u"-3"_s;
     state_.RetornoFiscal = lib_.Elgin_VendeItem(
         libraryText(itemCode(code, manufacturerCode)).constData(), libraryText(description).constData(),
-        libraryText(reg).constData(), "UN", libraryText(shell::FormatGeneral(quantity)).constData(), 2,
-        libraryText(numberText(unitPrice + surchargePerUnit, decimals())).constData(), "$",
+        libraryText(reg).constData(), libraryText(measure).constData(), libraryText(shell::FormatGeneral(quantity)).constData(),
+        priceDecimals(unitPrice + surchargePerUnit, decimals()),
+        libraryText(unitPriceText(unitPrice + surchargePerUnit, decimals())).constData(), "$",
         libraryText(numberText(discountPerUnit * quantity, 2)).constData());
     return CheckExtendedReturn(state_.RetornoFiscal);
 }

@@ -116,15 +116,18 @@ bool TEpsonTermicaImp::SellItem(const QString& code, const QString& manufacturer
                                 const QString& unit, double quantity, double unitPrice, double discountPerUnit,
                                 double surchargePerUnit)
 {
-    const QString q = digits(quantity, 2);
-    const QString price = digits(unitPrice + surchargePerUnit, decimals());
+    const int quantityDigits = priceDecimals(quantity, 2);
+    const QString q = digits(quantity, quantityDigits);
+    // The price at its own decimals: the library takes up to three.
+    const int priceDigits = priceDecimals(unitPrice + surchargePerUnit, decimals());
+    const QString price = digits(unitPrice + surchargePerUnit, priceDigits);
     const QString discount = digits(shell::RoundToDecimals(discountPerUnit) * quantity, 2);
     QString reg = forcedRegister;
     if (reg.isEmpty())
         reg = !taxCode.isEmpty() ? taxRegister(taxCode) : u"Ta"_s;
     state_.RetornoFiscal = lib_.EPSON_Fiscal_Vender_Item(
         libraryText(itemCode(code, manufacturerCode)).constData(), libraryText(description).constData(),
-        q.toLatin1().constData(), 2, libraryText(unit).constData(), price.toLatin1().constData(), 2,
+        q.toLatin1().constData(), quantityDigits, libraryText(unit).constData(), price.toLatin1().constData(), priceDigits,
         libraryText(reg).constData(), 1);
     const bool sold = CheckPrinterState();
     if (discount.toLongLong() > 0)

@@ -1014,7 +1014,7 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
             if (branch == Branch::Yanco || branch == Branch::Bema2)
                 sold = bematech().ImprimaItem(
                     lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
-                    QString(), lines.fieldByName(u"VlAcrescimo"_s).asFloat(),
+                    lines.fieldByName(u"Unidade"_s).asString().trimmed(), lines.fieldByName(u"VlAcrescimo"_s).asFloat(),
                     lines.fieldByName(u"VlDesconto"_s).asFloat(), lines.fieldByName(u"PrecoVenda"_s).asFloat(),
                     lines.fieldByName(u"Qtde"_s).asFloat(), lines.fieldByName(u"SitTrib"_s).asString(), QString(),
                     lines.fieldByName(u"Descricao"_s).asString());

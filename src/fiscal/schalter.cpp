@@ -75,7 +75,10 @@ bool TSchalterImp::ImprimaItem(const QString& code, const QString& manufacturerC
     const qsizetype comma = general.indexOf(QLatin1Char(','));
     const QString fraction = (comma < 0 ? QString() : general.mid(comma + 1, 3))
                                  .leftJustified(quantity < 1000 ? 3 : 2, QLatin1Char('0'));
-    const QString price = shell::KeepDigits(shell::FormatGeneral((unitPrice + surchargePerUnit) * 100));
+    // The library reads the price in cents: a third decimal would be taken
+    // for a tenfold price.
+    const QString price =
+        QString::number(shell::KeepDigits(shell::FormatNumberText(unitPrice + surchargePerUnit, 2)).toLongLong());
     const QString discount = shell::KeepDigits(shell::FormatGeneral(discountPerUnit * 100));
     const QByteArray c = libraryText(item), d = libraryText(description);
     if (quantity < 1000)

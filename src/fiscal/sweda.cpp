@@ -335,10 +335,12 @@ bool TSwedaTermicaImp::ImprimaItem(const QString& code, const QString& manufactu
                                    const QString& surcharge, const QString& forcedRegister, const QString& taxCode)
 {
     const double q = shell::ParseFloatText(quantity);
-    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    // The price at its own decimals: the library takes up to three.
+    const int configured = shell::cfg::get(hub_.settings, shell::cfg::Decimais);
+    const double price = shell::ParseFloatText(unitPrice) + shell::ParseFloatText(surcharge);
+    const int decimals = priceDecimals(price, configured);
     const QString quantityText = shell::FormatGeneral(q * 1000);
-    const QString priceText =
-        shell::FormatNumberText(shell::ParseFloatText(unitPrice) + shell::ParseFloatText(surcharge), decimals).trimmed();
+    const QString priceText = unitPriceText(price, configured);
     const QString discountText = amount(shell::ParseFloatText(discount) * q);
     QString reg = forcedRegister;
     if (reg.trimmed().isEmpty()) {

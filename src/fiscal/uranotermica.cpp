@@ -169,7 +169,7 @@ bool TUranoTermicaImp::SellItem(const QString& code, const QString& manufacturer
         reg = u"-4"_s;
     sendDirect(handle, u"VendeItem"_s,
                {p("CodAliquota", reg, 4), p("CodProduto", itemCode(code, manufacturerCode), 7),
-                p("NomeProduto", description, 7), p("PrecoUnitario", amount(unitPrice + surchargePerUnit, decimals()), 6),
+                p("NomeProduto", description, 7), p("PrecoUnitario", amount(unitPrice + surchargePerUnit, priceDecimals(unitPrice + surchargePerUnit, decimals())), 6),
                 p("Quantidade", shell::FormatGeneral(quantity), 6), p("Unidade", unit, 7)});
     const bool sold = ShowDriverError();
     if (discount == 0)

@@ -524,9 +524,12 @@ bool TYancoImp::ImprimaItem(const QString& code, const QString& manufacturerCode
 {
     if (!option(shell::cfg::AgilizaImpressaoECF) && !front_.VerificaImpressoraFiscal())
         ui::quietAbort();
-    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    // The price at its own decimals (the library takes up to three): the
+    // printer's item is then the line's, litres times price cut to cents.
+    const int configured = shell::cfg::get(hub_.settings, shell::cfg::Decimais);
+    const int decimals = priceDecimals(unitPrice + surcharge, configured);
     const QString quantityText = QString::number(qRound64(quantity * 1000.0));
-    const QString priceText = shell::FormatNumberText(shell::CutMoneyDecimals(2, unitPrice) + surcharge, decimals);
+    const QString priceText = unitPriceText(unitPrice + surcharge, configured);
     const QString discountText = shell::FormatNumberText(discount * quantity, 2);
     const QString reg = registerFor(taxCode, forcedRegister);
     if (!unit.isEmpty())
@@ -634,6 +637,17 @@ void TYancoImp::closeFailed(QWidget* grid) const
     showMessage(nickname(u", Não foi possível estabelecer comunicação com a "_s +
                          u"impressora, a Venda não será efetuada, Verifique o que está acontecendo !!!"_s),
                 u"Erro na Impressora"_s, u"OK"_s, ui::clRed);
+    if (grid)
+        grid->setFocus();
+    ui::quietAbort();
+}
+
+void TYancoImp::closeRefused(QWidget* grid)
+{
+    int ack = 0, st1 = 0, st2 = 0;
+    lib_.Bematech_FI_RetornoImpressora(ack, st1, st2);
+    showMessage(nickname(closeRefusalText(subtotalVia(lib_.Bematech_FI_SubTotal), closing_.takenCents(), printerStatusWords(ack, st1, st2))),
+                u"Atenção"_s, u"OK"_s, ui::clRed);
     if (grid)
         grid->setFocus();
     ui::quietAbort();
@@ -773,8 +787,10 @@ void TYancoImp::FecharCupom(const CouponClose& close)
     // E: the end of the coupon. When it fails the coupon is still open on
     // the printer and the sale must not be posted.
     state_.RetornoFiscal = lib_.Bematech_FI_TerminaFechamentoCupom(cp(message).constData());
-    if (!RetornoYanco(state_.RetornoFiscal) || !Retorno_Impressora())
+    if (!RetornoYanco(state_.RetornoFiscal))
         closeFailed(close.saleGrid);
+    if (!Retorno_Impressora())
+        closeRefused(close.saleGrid);
     closing_.reset();
     LeCupomYanco();
     if (option(shell::cfg::ExisteGaveta))

@@ -172,6 +172,10 @@ private:
     bool cashDocumentAccepted();
     [[noreturn]] void formNotConfigured(const QString& form) const;
     [[noreturn]] void closeFailed(QWidget* grid) const;
+    // The printer answered and refused the coupon's end: the cashier reads
+    // why (the coupon's subtotal against what was paid, else the printer's
+    // answer) and what to do; the coupon stays open.
+    [[noreturn]] void closeRefused(QWidget* grid);
     void payLedgerRows(db::Query& rows, int cut, bool failOnError);
     double exchangeAmount(bool alwaysSaleTotal) const;
     QString mfdMessage(const CouponClose& close);

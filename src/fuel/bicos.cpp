@@ -2,7 +2,9 @@
 // to it.
 #include "fuel/pista.h"
 #include "data/genericodb.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
+#include "data/record.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -14,6 +16,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QHeaderView>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTableView>
 #include <QWidget>
@@ -165,11 +168,14 @@ void ForecourtTill::MontaVendaPetrax(const QString& nozzle)
     counter_.setSellerName(u" "_s + (open ? text(sale, "vendedor") : till ? text(block, "vendedor").trimmed() : QString()));
     counter_.setCustomerName(u" "_s + (open ? text(sale, "cliente") : till ? text(block, "cliente").trimmed() : QString()));
     counter_.showTotal(u" "_s + shell::FormatNumberText(open ? sale.fieldByName(u"total"_s).asFloat() : 0.0, 2));
+    // The item count counts the nozzle's lines.
+    db::Query& lines = counter_.workDataset(u"VendaDetX"_s);
+    counter_.showItemCount(QString::number(lines.isOpen() ? lines.recordCount() : 0));
     // 4.
     showLines();
 }
 
-void ForecourtTill::CriaVenda(const QString& nozzle)
+QString ForecourtTill::CriaVenda(const QString& nozzle)
 {
     shell::HubContext& hub = counter_.hub();
     // 1. 2.
@@ -198,34 +204,68 @@ void ForecourtTill::CriaVenda(const QString& nozzle)
                            kAttention, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
-    // 4. 5. The nozzle is claimed only while it is free, and the header goes
-    // with the claim: two tills never open two sales on one nozzle.
-    bool claimed = false;
-    const bool written =
-        data::run(data::moduleOf(hub), u"Petrax"_s, [&](db::WriteStatements& w) {
-            if (!w.exec(u"update bomba set status='A',numerovenda="_s + db::quote(number) + u" where nome="_s
-                        + db::quote(nozzle) + u" and (numerovenda='' or numerovenda is null) and "
-                                              u"(status<>'D' or status is null)"_s))
-                return;
-            claimed = w.affectedRows() > 0;
-            if (!claimed)
-                return;
-            w.exec(u"insert into venda (operador,tipo,numero,empresa,data,placa,cliente,vendedor,total) values ("_s
-                   + db::quote(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)) + u",'1',"_s + db::quote(number) + u","_s
-                   + db::quote(company()) + u","_s + shell::FormatSqlDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay))
-                   + u","_s + db::quote(u"Bico "_s + nozzle) + u","_s
-                   + db::quote(counter_.customerName().trimmed()) + u","_s
-                   + db::quote(counter_.sellerName().trimmed()) + u",0)"_s);
-        });
-    if (!written) {
-        ui::ShowMessageBox(nick(u", não foi possível abrir a venda do Bico ["_s + nozzle + u"]. Tente novamente !!!"_s),
-                           kAttention, u"OK"_s, 0, ui::clRed);
-        ui::quietAbort();
+    return number;
+}
+
+data::DocumentRecord ForecourtTill::fuelling(const Fuelling& f, const QJsonObject& nozzleRow) const
+{
+    shell::HubContext& hub = counter_.hub();
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::Venda);
+    const QString empresa = company();
+    const QDate day = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    const QJsonValue date = day.isValid() ? QJsonValue(day.toString(u"yyyy-MM-dd"_s)) : QJsonValue(QJsonValue::Null);
+    const double total = shell::TruncateToPlaces(2, f.price * f.litres);
+    data::DocumentRecord d;
+    d.kind = kind.code.toString();
+    d.empresa = empresa;
+    // The nozzle as it stands under its lock: free, its first fuelling opens
+    // the sale under the number drawn for it and claims the nozzle; holding
+    // a sale (this till's, or one another till opened meanwhile), the
+    // fuelling joins it.
+    const QString held = nozzleRow.value(u"NUMEROVENDA"_s).toString().trimmed();
+    const bool opening = held.isEmpty();
+    d.numero = opening ? f.number : held;
+    if (opening) {
+        d.header = {{u"operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
+                    {u"Tipo"_s, kind.tipo.toString()},
+                    {u"Numero"_s, d.numero},
+                    {u"Empresa"_s, empresa},
+                    {u"Data"_s, date},
+                    {u"Placa"_s, u"Bico "_s + f.nozzle},
+                    {u"Cliente"_s, f.customer},
+                    {u"Vendedor"_s, f.seller},
+                    {u"Total"_s, total}};
+        d.changes.push_back({u"bomba"_s, {{u"Nome"_s, f.nozzle}}, {}, {{u"status"_s, u"A"_s}, {u"numerovenda"_s, d.numero}}});
+    } else {
+        d.changes.push_back({u"venda"_s, {{u"Empresa"_s, empresa}, {u"Numero"_s, d.numero}}, {}, {}, {{u"Total"_s, total}}});
     }
-    if (claimed)
-        counter_.showSaleNumber(number);
-    else
-        MontaVendaPetrax(nozzle);  // another till opened it meanwhile
+    const db::Query& p = *f.product;
+    data::RowValues line{{u"Numero"_s, d.numero}, {u"Empresa"_s, empresa}, {u"Data"_s, date}, {u"Tipo"_s, kind.tipo.toString()},
+                         {u"PrecoVenda"_s, f.price}, {u"Total"_s, total}, {u"Qtde"_s, f.litres},
+                         {u"Icms"_s, p.fieldByName(u"icms"_s).asFloat()}, {u"Desconto"_s, 0}, {u"Acrescimo"_s, 0},
+                         {u"VlDesconto"_s, 0}, {u"VlAcrescimo"_s, 0}};
+    for (const auto& [column, field] : {std::pair{"Codigo", "CODIGO"}, {"Descricao", "DESCRICAO"},
+                                        {"CodigoFornecedor", "CODIGOFORNECEDOR"}, {"Detalhada", "DETALHADA"},
+                                        {"ClassificacaoFiscal", "CLASSIFICACAOFISCAL"}, {"SitTrib", "TRIBUTARIA"},
+                                        {"Unidade", "UNIDADE"}, {"indic_arrend_truc", "indic_arredondamento"},
+                                        {"indic_producao", "indic_producao"}})
+        line[QLatin1String(column)] = text(p, field);
+    d.lines.push_back(line);
+    // The fuel leaves the stock and the tank; the nozzle's meter moves, with
+    // the forecourt's movement row of its readings, as the counter's own
+    // fuel sale writes them.
+    const bool multi = shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa);
+    d.estoque << QJsonObject{{u"codigo"_s, text(p, "CODIGO")}, {u"empresa"_s, multi ? empresa : QString()}, {u"qtde"_s, f.litres}};
+    d.changes.push_back({u"tanque"_s, {{u"Nome"_s, f.tank}}, {}, {}, {{u"Ocupacao"_s, -f.litres}}});
+    d.changes.push_back({u"bomba"_s, {{u"Nome"_s, f.nozzle}}, {}, {}, {{u"EncerranteFinal"_s, f.litres}}});
+    const data::RowValues movement{{u"Numero"_s, d.numero}, {u"operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
+                                   {u"Funcionario"_s, f.seller}, {u"Data"_s, date}, {u"Cliente"_s, f.customer},
+                                   {u"Empresa"_s, empresa}, {u"Cupom"_s, QString()}, {u"Tipo"_s, kind.tipo.toString()},
+                                   {u"Bomba"_s, f.nozzle}, {u"Tanque"_s, f.tank}, {u"PrecoLitro"_s, f.price},
+                                   {u"TotalLitros"_s, f.litres}, {u"Total"_s, total}};
+    d.meters.push_back({u"bomba"_s, {{u"Nome"_s, f.nozzle}}, u"MarcaLitros"_s, f.litres, u"moviment"_s, movement,
+                        u"InicioLitros"_s, u"FimLitros"_s});
+    return d;
 }
 
 void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, double price)
@@ -235,50 +275,56 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
     // (showing the free nozzle's empty sale blanks them).
     const QString customer = counter_.customerName(), seller = counter_.sellerName();
     MontaVendaPetrax(nozzle);
+    Fuelling f;
     if (counter_.shownSaleNumber().trimmed().isEmpty()) {
         counter_.setCustomerName(customer);
         counter_.setSellerName(seller);
-        CriaVenda(nozzle);
+        f.number = CriaVenda(nozzle);
     }
-    // 2.
-    const QString number = counter_.shownSaleNumber().trimmed();
-    if (!number.isEmpty()) {
-        db::Query product;
-        if (!openProduct(product))
-            ui::quietAbort();
-        const double total = shell::TruncateToPlaces(2, price * litres);
-        const QString empresa = company();
-        auto q = [](const QString& v) { return db::quote(v); };
-        auto n = [](double v) { return db::quote(shell::FormatSqlFloat(v)); };
-        const QString line =
-            u"insert into vendadet (Numero,Empresa,Data,Codigo,Tipo,Descricao,CodigoFornecedor,Detalhada,"
-            u"ClassificacaoFiscal,PrecoVenda,Total,Icms,Qtde,Desconto,Acrescimo,VlDesconto,VlAcrescimo,SitTrib,Unidade,"
-            u"indic_arrend_truc,indic_producao) VALUES ("_s
-            + q(number) + u","_s + q(empresa) + u","_s + shell::FormatSqlDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)) + u","_s
-            + q(text(product, "CODIGO")) + u",'1',"_s + q(text(product, "DESCRICAO")) + u","_s
-            + q(text(product, "CODIGOFORNECEDOR")) + u","_s + q(text(product, "DETALHADA")) + u","_s
-            + q(text(product, "CLASSIFICACAOFISCAL")) + u","_s + n(price) + u","_s + n(total) + u","_s
-            + n(product.fieldByName(u"icms"_s).asFloat()) + u","_s + n(litres) + u",'0','0','0','0',"_s
-            + q(text(product, "TRIBUTARIA")) + u","_s + q(text(product, "UNIDADE")) + u","_s
-            + q(text(product, "indic_arredondamento")) + u","_s + q(text(product, "indic_producao")) + u")"_s;
-        const QString sale = u" where numero="_s + q(number) + u" and Empresa="_s + q(empresa);
-        // 2.2 to 3: the line, the meters and the sale's total together.
-        const bool written =
-            data::run(data::moduleOf(hub), u"Petrax"_s, [&](db::WriteStatements& w) {
-                w.exec(line);
-                w.exec(u"update bomba set MarcaLitros=MarcaLitros+"_s + n(litres) + u",EncerranteFinal=EncerranteFinal+"_s
-                       + n(litres) + u" where nome="_s + q(nozzle));
-                w.exec(u"update venda set total=(select coalesce(sum(total),0) from vendadet"_s + sale + u")"_s + sale);
-            });
-        if (!written) {
-            MontaVendaPetrax(nozzle);
-            ui::ShowMessageBox(nick(u", o Abastecimento do Bico ["_s + nozzle + u"] não foi gravado. Tente novamente !!!"_s),
-                               kAttention, u"OK"_s, 0, ui::clRed);
-            EdQtde->setFocus(Qt::OtherFocusReason);
-            ui::quietAbort();
-        }
+    // 2. The fuelling is one post of the sale: on a free nozzle the header
+    // and the claim, then the line, the sale's total, the nozzle's meters,
+    // the tank, the stock and the movement row.
+    db::Query product;
+    if (!openProduct(product))
+        ui::quietAbort();
+    f.nozzle = nozzle;
+    f.tank = nozzle_.TanqueBico;
+    f.litres = litres;
+    f.price = price;
+    f.customer = counter_.customerName().trimmed();
+    f.seller = counter_.sellerName().trimmed();
+    f.product = &product;
+    // A table is built by its first open, which would end the post's
+    // transaction: the tables it writes are opened once before.
+    for (const char* t : {"venda", "vendadet", "estoque", "tanque", "bomba", "moviment"}) {
+        const QString table = QLatin1String(t);
+        if (tablesReady_.contains(table))
+            continue;
+        db::Query q;
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
+            tablesReady_.insert(table);
+    }
+    data::DocumentRecord posted;
+    const bool written = data::post(
+        data::moduleOf(hub), data::documentKind(data::MovementKind::Venda),
+        {{u"bomba"_s, {{u"Nome"_s, nozzle}}, u"numerovenda"_s}},
+        [&](const std::vector<data::RowValues>& locked) {
+            posted = fuelling(f, locked.front());
+            return posted;
+        },
+        {.audit = u"Petrax"_s, .subject = u"Bico "_s + nozzle});
+    if (!written) {
+        MontaVendaPetrax(nozzle);
+        ui::ShowMessageBox(nick(u", o Abastecimento do Bico ["_s + nozzle + u"] não foi gravado ("_s
+                                + data::moduleOf(hub).lastWriteError
+                                + u"). Tecle Enter nos Litros para gravá-lo de novo !!!"_s),
+                           kAttention, u"OK"_s, 0, ui::clRed);
+        EdQtde->setFocus(Qt::OtherFocusReason);
+        ui::quietAbort();
     }
     // 4.
+    if (posted.numero != counter_.shownSaleNumber().trimmed())
+        counter_.showSaleNumber(posted.numero);
     MontaVendaPetrax(nozzle);
 }
 

@@ -2,6 +2,7 @@
 // details, every tank's occupation from purchases and sales, this
 // workstation's daily tank book, and the stock balance of each tank's
 // product.
+#include "fuel/firstday.h"
 #include "fuel/fuel_api.h"
 #include "fuel/pistamovimento.h"
 #include "fuel/encerrante.h"
@@ -242,23 +243,29 @@ void registerScreens()
     });
     // The fuel tables, one table at a time.
     using internal::TTabelasPetrax;
-    shell::Screens::registerOpener(fuel::screens::Editartanque,
-                                   [](const shell::ScreenRequest& r) { TTabelasPetrax::Abrir(r.hub, TTabelasPetrax::Tanques, r.parent); });
+    // The screens of a station's day name what its first day still lacks.
+    using internal::showFirstDayNeeds;
+    shell::Screens::registerOpener(fuel::screens::Editartanque, [](const shell::ScreenRequest& r) {
+        showFirstDayNeeds(r.hub, TTabelasPetrax::Abrir(r.hub, TTabelasPetrax::Tanques, r.parent));
+    });
     shell::Screens::registerOpener(fuel::screens::EditarAfericao,
                                    [](const shell::ScreenRequest& r) { TTabelasPetrax::Abrir(r.hub, TTabelasPetrax::Afericao, r.parent); });
     shell::Screens::registerOpener(fuel::screens::EditarPrecoCliente,
                                    [](const shell::ScreenRequest& r) { TTabelasPetrax::Abrir(r.hub, TTabelasPetrax::Precos, r.parent); });
     // The forecourt sales.
-    shell::Screens::registerOpener(fuel::screens::PistaMovimento,
-                                   [](const shell::ScreenRequest& r) { internal::TPistaMovimento::Abrir(r.hub, r.parent); });
+    shell::Screens::registerOpener(fuel::screens::PistaMovimento, [](const shell::ScreenRequest& r) {
+        showFirstDayNeeds(r.hub, internal::TPistaMovimento::Abrir(r.hub, r.parent));
+    });
     // The pump closings: from the menu, and from the counter (which waits).
-    shell::Screens::registerOpener(fuel::screens::Encerrante,
-                                   [](const shell::ScreenRequest& r) { internal::TEncerrante::Abrir(r.hub, r.parent, false); });
+    shell::Screens::registerOpener(fuel::screens::Encerrante, [](const shell::ScreenRequest& r) {
+        showFirstDayNeeds(r.hub, internal::TEncerrante::Abrir(r.hub, r.parent, false));
+    });
     shell::Screens::registerOpener(fuel::screens::BalcaoEncerrante,
                                    [](const shell::ScreenRequest& r) { internal::TEncerrante::Abrir(r.hub, r.parent, true); });
     // The fuel purchases; the fuel books and reports.
-    shell::Screens::registerOpener(fuel::screens::CompraCombustivel,
-                                   [](const shell::ScreenRequest& r) { internal::TCompraCombustivel::Abrir(r.hub, r.parent); });
+    shell::Screens::registerOpener(fuel::screens::CompraCombustivel, [](const shell::ScreenRequest& r) {
+        showFirstDayNeeds(r.hub, internal::TCompraCombustivel::Abrir(r.hub, r.parent));
+    });
     shell::Screens::registerOpener(fuel::screens::RelatorioPetrax,
                                    [](const shell::ScreenRequest& r) { internal::TRelatorioPetrax::DefineForm(r.hub, r.parent); });
 }

@@ -1,6 +1,7 @@
 // The forecourt till on the counter: its fields, the nozzle list and the
 // grid of the nozzle's sale, their keys, and the till's registration.
 #include "fuel/pista.h"
+#include "fuel/firstday.h"
 #include "fuel/fuel_api.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
@@ -199,17 +200,13 @@ void ForecourtTill::openNozzleScreen()
     }
     EdBico->setText(u"01"_s);
     PnTelaPetrax->show();
+    // A station without its fuel, tank or nozzle yet is told what to make.
+    internal::showFirstDayNeeds(hub, &counter_.counterWindow());
 }
 
 void ForecourtTill::hideNozzleScreen() { PnTelaPetrax->hide(); }
 bool ForecourtTill::nozzleScreenShown() const { return PnTelaPetrax->isVisible(); }
 
 void registerForecourt() { pos::registerCounterFeature(QString::fromLatin1(pos::kForecourtFeature), &installForecourt); }
-
-void openNozzleSale(pos::CounterContext& counter, const QString& nozzle)
-{
-    if (auto* till = dynamic_cast<ForecourtTill*>(pos::forecourtOf(counter)))
-        till->CriaVenda(nozzle);
-}
 
 } // namespace fuel

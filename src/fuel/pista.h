@@ -6,8 +6,10 @@
 // litres and amount fields, the nozzle list and the grid of the nozzle's
 // sale, and reaches the counter only through its face.
 #include "pos/api/forecourt.h"
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,9 @@ class QTimer;
 
 namespace db {
 class Query;
+}
+namespace data {
+struct DocumentRecord;
 }
 namespace ui {
 class QueryGridModel;
@@ -60,14 +65,15 @@ public:
     // Shows the open sale of the nozzle: its number, customer, seller, total
     // and lines (an empty sale for a free nozzle).
     void MontaVendaPetrax(const QString& nozzle);
-    // Opens a sale for a free nozzle and claims the nozzle for it. When
-    // another till claimed the nozzle first, its sale is shown and taken
-    // instead. Refusals (nozzle 0, a disabled nozzle) abort quietly after
-    // their message.
-    void CriaVenda(const QString& nozzle);
-    // Adds one fuelling to the nozzle's sale (opened when the nozzle is
-    // free): the line, the nozzle's meters and the sale's total in one
-    // transaction.
+    // The checks and the number of a free nozzle's new sale, drawn before
+    // its first fuelling writes the header under it. Refusals (nozzle 0, a
+    // disabled nozzle) abort quietly after their message.
+    QString CriaVenda(const QString& nozzle);
+    // Adds one fuelling to the nozzle's sale as one post of the sale's
+    // kind: on a free nozzle the sale's header and the nozzle's claim (when
+    // another till claimed the nozzle first, the fuelling joins its sale),
+    // then the line, the sale's total, the nozzle's meters, the tank's
+    // occupation, the fuel's stock and the forecourt's movement row.
     void LancarItemPetrax(const QString& nozzle, double litres, double price);
     // Frees the nozzle once its sale is paid, and shows its empty sale.
     void LimpaBico(const QString& nozzle);
@@ -82,6 +88,15 @@ public:
     QStringList concentratorCodes, concentratorCommands;
 
 private:
+    // One fuelling as the post lays it out.
+    struct Fuelling {
+        QString number;  // drawn for a free nozzle's new sale
+        QString nozzle, tank, customer, seller;
+        double litres = 0, price = 0;
+        const db::Query* product = nullptr;
+    };
+    // The fuelling's record against the nozzle's row read under its lock.
+    data::DocumentRecord fuelling(const Fuelling& f, const QJsonObject& nozzleRow) const;
     void buildFields();
     void buildNozzleScreen();
     void wire();
@@ -98,6 +113,7 @@ private:
 
     pos::CounterContext& counter_;
     FuelNozzle nozzle_;
+    QSet<QString> tablesReady_;  // the post's tables, opened once
     QPointer<ui::QueryGridModel> model_;
 };
 

@@ -63,6 +63,7 @@ void mesasGrava(SaveContext& c);
 void priSecTipos(SaveContext& c);
 void contaBanco(SaveContext& c);
 void sint60aUnico(SaveContext& c);
+void bombaEncerrante(SaveContext& c);
 
 // Insert hooks.
 void rateioInicio(InsertContext& c);

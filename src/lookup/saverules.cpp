@@ -280,6 +280,21 @@ void contaBanco(SaveContext& c)
         c.refuse(QStringLiteral(", Nome do Banco não Cadastrado, Verifique na Tabela de Bancos."), Focus::Field, "NOMEBANCO");
 }
 
+// A new nozzle's meter is asked once: the opening reading typed is the
+// meter the first sale starts from, and the day's final reading starts
+// there too.
+void bombaEncerrante(SaveContext& c)
+{
+    if (c.data.state() != db::DatasetState::Insert)
+        return;
+    const QString opening = c.text("encerranteinicial");
+    if (shell::ParseFloatText(opening) <= 0)
+        return;
+    for (const char* meter : {"marcalitros", "encerrantefinal"})
+        if (shell::ParseFloatText(c.text(meter)) == 0)
+            c.set(meter, opening);
+}
+
 void sint60aUnico(SaveContext& c)
 {
     const QDate issued = c.data.fieldByName(QStringLiteral("EMISSAO")).asDate();

@@ -260,6 +260,19 @@ TEST_F(Configuracao, TheMenuOpensItThroughTheScreenTable)
     shell::Screens::open(hub(), QStringLiteral("TConfiguracaoGlobal.MontaTela"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(TConfiguracaoGlobal::aberta());
+
+    // A page asked for by its name opens first (a fuel station's first day
+    // sends the user to the fiscal printer's page).
+    QString shown;
+    whenShown([&] {
+        auto* open = TConfiguracaoGlobal::aberta();
+        ASSERT_TRUE(open);
+        shown = open->tree->currentItem() ? open->tree->currentItem()->text() : QString();
+        QTest::keyClick(open, Qt::Key_Escape);
+    });
+    shell::Screens::open(hub(), QStringLiteral("TConfiguracaoGlobal.MontaTela"), {QStringLiteral("Impressora Fiscal")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown, QStringLiteral("Impressora Fiscal"));
 }
 
 // Opened as the menu opens it (modal), on a 1024x768 screen: the window, its

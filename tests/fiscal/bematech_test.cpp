@@ -252,7 +252,11 @@ TEST_F(Bematech, AFailedEndOfTheCouponStopsTheSale)
     session->state.TotalItensVenda = 10;
     EXPECT_THROW(d.closeCoupon(closing({QStringLiteral("Dinheiro")})), ui::QuietAbort);
     ASSERT_FALSE(shownTexts().isEmpty());
-    EXPECT_TRUE(shownTexts().last().contains(QStringLiteral("a Venda não será efetuada")));
+    // The printer answered: the cashier reads its refusal, not a lost line.
+    EXPECT_TRUE(shownTexts().last().contains(QStringLiteral("recusou o fechamento do cupom: o cupom soma R$ 10,00 e os "
+                                                            "pagamentos R$ 4,00")))
+        << shownTexts().last().toStdString();
+    EXPECT_FALSE(shownTexts().last().contains(QStringLiteral("comunicação")));
     EXPECT_EQ(printerState().doc.kind, QStringLiteral("coupon"));
     EXPECT_EQ(printerState().lastCouponCoo, 0);
 }

@@ -212,6 +212,19 @@ TEST_F(Daruma, CashOverTheSaleWithASecondFormPaysTheSecondFirst)
     EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Daruma, AnUnderpaidCloseNamesTheAmountsThatDifferAndKeepsTheCouponOpen)
+{
+    TDarumaImp& d = printer();
+    couponOf(d, 90);
+    payments({89.99});
+    EXPECT_THROW(close(d, {QStringLiteral("Dinheiro")}), ui::QuietAbort);
+    ASSERT_FALSE(shown().isEmpty());
+    EXPECT_TRUE(shown().last().contains(QStringLiteral("recusou o fechamento do cupom: o cupom soma R$ 90,00 e os pagamentos R$ 89,99")))
+        << shown().last().toStdString();
+    EXPECT_FALSE(shown().join(u' ').contains(QStringLiteral("comunicação"), Qt::CaseInsensitive));
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
 TEST_F(Daruma, AnExchangeFormThePrinterLacksStopsBeforeAnyClosingCall)
 {
     TDarumaImp& d = printer();

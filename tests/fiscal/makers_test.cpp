@@ -134,6 +134,37 @@ TEST_F(Makers, OneSaleClosesTheSameCouponOnEveryModel)
     }
 }
 
+TEST_F(Makers, APriceOfThreeDecimalsIsSoldAtItsOwnDecimalsWhereTheLibraryTakesThem)
+{
+    // 10,125 l at 5,899: 59,72, as the sale's line (litres times price cut
+    // to cents); a library that reads the price in cents sells it at 5,90.
+    struct Model {
+        const char* name;
+        const char* reg;
+        qint64 cents;
+    } models[] = {{"Yanco 8000", "01", 5972},         {"Bematech - MP2100 TH FI", "01", 5972},
+                  {"Daruma FS345", "01", 5972},       {"Sweda IF ST200", "01", 5972},
+                  {"Elgin ECF IF 500 1E", "01", 5972}, {"Elgin FIT", "00", 5972},
+                  {"Epson TM-T81FII", "Ta", 5972},     {"Urano FIT", "00", 5972},
+                  {"Schalter 5SFI 1E", "1", 5973},     {"Urano 1EFC", "1", 5973}};
+    for (const Model& m : models) {
+        SCOPED_TRACE(m.name);
+        ui::MessageBoxScript::clear();
+        FrontRoutines& front = login(QLatin1String(m.name));
+        FiscalDriver* d = front.session().driver();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->openCoupon({}, {}, {}));
+        ui::MessageBoxScript::clear();
+        SaleItem fuel = item(10.125, 5.899, QLatin1String(m.reg));
+        fuel.unit = QStringLiteral("L");
+        ASSERT_TRUE(d->sellItem(fuel)) << shownTexts().join(u'\n').toStdString();
+        const ecf::PrinterState& s = ecf::simulator().state();
+        ASSERT_EQ(s.doc.items.size(), size_t(1));
+        EXPECT_EQ(s.doc.items[0].total, m.cents);
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'\n').toStdString();
+    }
+}
+
 // ==================================================================== the identity and clock check of each model
 
 TEST_F(Makers, EachModelChecksItsSerialAndClock)
@@ -283,7 +314,7 @@ TEST_F(Makers, ElginFitEncodingsAndTheCouponNumber)
     EXPECT_TRUE(d.SellItem(QStringLiteral("1"), {}, QStringLiteral("ITEM"), {}, {}, {}, QStringLiteral("KG"), 1.5, 2,
                            0, 0));
     EXPECT_EQ(firstCall("Elgin_VendeItem"),
-              (QStringList{QStringLiteral("1"), QStringLiteral("ITEM"), QStringLiteral("-3"), QStringLiteral("UN"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("ITEM"), QStringLiteral("-3"), QStringLiteral("KG"),
                            QStringLiteral("1,5"), QStringLiteral("2"), QStringLiteral("2,00"), QStringLiteral("$"),
                            QStringLiteral("0,00")}));
     EXPECT_EQ(ecf::simulator().state().doc.items.at(0).reg, QStringLiteral("II"));

@@ -251,4 +251,57 @@ TEST_F(LookupScreenTest, ANewRowWaitsInItsFirstEditableColumnUnderReadableTitles
         EXPECT_EQ(lookup::internal::titleFromName(QLatin1String(name)), QString::fromUtf8(title)) << name;
 }
 
+
+TEST_F(LookupScreenTest, ANewNozzleAsksItsMeterOnceAndItsWindowFitsAndCountsItsRows)
+{
+    fresh(QStringLiteral("bomba"));
+    h().ListaDireitos << QStringLiteral("BicoIncluir") << QStringLiteral("BicoAlterar");
+    // The menu's bar as tall as a station's: the window below it.
+    h().setSetting(QStringLiteral("Altura"), QStringLiteral("234"));
+    TTabelasAdmin& s = open(QStringLiteral("EditarBomba"));
+    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(s.frameGeometry())) << s.frameGeometry().y() << "+" << s.frameGeometry().height();
+    EXPECT_TRUE(s.windowTitle().endsWith(QStringLiteral(" - 0 Registro(s)"))) << qPrintable(s.windowTitle());
+
+    // Nozzle 01 on TQ1 at 5,899, its pump reading 1000,5 typed once.
+    s.Grid1->setFocus();
+    key(s, Qt::Key_Insert);
+    ASSERT_EQ(s.TabelaAtual()->state(), db::DatasetState::Insert);
+    selectField(s, 0, QStringLiteral("nome"));
+    type(s, QStringLiteral("01"));
+    key(s, Qt::Key_Tab);
+    selectField(s, 0, QStringLiteral("tanque"));
+    type(s, QStringLiteral("TQ1"));
+    key(s, Qt::Key_Tab);
+    QLineEdit* opening = nullptr;
+    QStringList captions;
+    for (int i = 0; i < int(std::size(s.Lb)); ++i)
+        if (s.Lb[i] && !s.Lb[i]->isHidden()) {
+            captions << s.Lb[i]->text();
+            if (s.Lb[i]->text().startsWith(QStringLiteral("Encerrante Inicial")))
+                opening = s.Db[i];
+        }
+    EXPECT_TRUE(captions.contains(QStringLiteral("Encerrante Inicial (abertura)"))) << qPrintable(captions.join(u';'));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Litros (encerrante atual)"))) << qPrintable(captions.join(u';'));
+    ASSERT_NE(opening, nullptr) << qPrintable(captions.join(u';'));
+    opening->setFocus();
+    opening->selectAll();
+    QTest::keyClicks(opening, QStringLiteral("1000,5"));
+    QTest::keyClick(opening, Qt::Key_Return);
+    s.Gravar->click();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('|',nome,tanque,encerranteinicial+0,encerrantefinal+0,marcalitros+0) from bomba")),
+              QStringList{QStringLiteral("01|TQ1|1000.5000|1000.5000|1000.5000")});
+    EXPECT_TRUE(s.windowTitle().endsWith(QStringLiteral(" - 1 Registro(s)"))) << qPrintable(s.windowTitle());
+    QStringList shown;
+    for (int i = 0; i < int(std::size(s.Db)); ++i)
+        if (s.Db[i] && !s.Db[i]->isHidden())
+            shown << s.Db[i]->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1000,5"), QStringLiteral("1000,5"), QStringLiteral("1000,5")}));
+    testing_support::keepPicture(&s, QStringLiteral("tabelasadmin-bicos.png"));
+}
+
 } // namespace

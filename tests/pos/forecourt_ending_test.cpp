@@ -13,11 +13,15 @@
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
 #include "realhub.h"
+#include <QTableView>
+#include "platform/ui/querygridmodel.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/hub/sqlhelpers.h"
 #include "waitfor.h"
 #include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace pos_testing;
 using pos::internal::PaymentPanel;
@@ -30,7 +34,8 @@ protected:
     static void SetUpTestSuite()
     {
         SaleTest::SetUpTestSuite();
-        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet"})
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "moviment", "encerra",
+                              "afere"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
         ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
@@ -38,7 +43,8 @@ protected:
     void SetUp() override
     {
         SaleTest::SetUp();
-        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag"})
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag", "moviment",
+                              "encerra", "afere"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
         exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,Avista) values "
@@ -119,8 +125,10 @@ TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNo
     TBalcao* b = forecourt();
     ASSERT_NE(b, nullptr);
     fuel(b, QStringLiteral("01"), QStringLiteral("3"));
+    EXPECT_EQ(w<QLabel>(b, "TotalItens")->text(), QStringLiteral("1"));
     fuel(b, QStringLiteral("01"), QStringLiteral("2"));
     ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(w<QLabel>(b, "TotalItens")->text(), QStringLiteral("2")) << "the nozzle's lines";
     const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
     ASSERT_TRUE(number.startsWith(QStringLiteral("VN-"))) << qPrintable(number);
     // Another nozzle busy with its own sale, and an older sale's ledger row,
@@ -160,6 +168,150 @@ TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNo
     EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/cupom.txt"))));
     // The nozzle shows its empty sale.
     EXPECT_TRUE(w<QLabel>(b, "PnNumeroVenda")->text().trimmed().isEmpty());
+}
+
+TEST_F(StoredDocumentEnding, AFuelAtThreeDecimalsIsSoldOnTheCouponAtItsPriceAndPaidToTheCentAtTheFirstPress)
+{
+    exec(QStringLiteral("update bomba set Preco=5.899 where Nome='01'"));
+    exec(QStringLiteral("update estoque set PrecoVenda=5.899, Unidade='L' where Codigo='00500'"));
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("10"));
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
+    ASSERT_EQ(value(QStringLiteral("select total+0 from venda where Numero=") + db::quote(number)), QStringLiteral("58,99"));
+    ui::MessageBoxScript::clear();
+
+    payForecourt(b);
+
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString paper = journal();
+    EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("10,000 L X 5,899 +\\S+ +58,99")))) << qPrintable(paper);
+    EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("TOTAL R\\$ +58,99")))) << qPrintable(paper);
+    EXPECT_TRUE(paper.contains(QRegularExpression(QStringLiteral("(?i)dinheiro +58,99")))) << qPrintable(paper);
+    EXPECT_EQ(paper.count(QStringLiteral("TOTAL R$")), 1);
+    EXPECT_FALSE(paper.contains(QStringLiteral("TROCO")));
+    EXPECT_EQ(rows(QStringLiteral("select Valor+0 from caixa where NumeroDocumento='PRODUTO'")), QStringList{QStringLiteral("58,99")});
+    EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("L"));
+}
+
+TEST_F(StoredDocumentEnding, AFuellingMovesTankAndStockOnceAndItsMovementTakesTheCouponThatPaidIt)
+{
+    // The day so far: 5.000 l bought, 20 l sold at the back office by PEDRO
+    // from the meter's 1000,5.
+    exec(QStringLiteral("update bomba set Preco=5.899, MarcaLitros=1020.5 where Nome='01'"));
+    exec(QStringLiteral("update tanque set Ocupacao=4980 where Nome='T1'"));
+    exec(QStringLiteral("update estoque set PrecoVenda=5.899, Unidade='L', Saldo=4980 where Codigo='00500'"));
+    exec(QStringLiteral("insert into moviment (Tipo,Numero,Empresa,Bomba,Tanque,Data,Funcionario,InicioLitros,FimLitros,"
+                        "TotalLitros,Total,PrecoLitro) values ('1','VN-BALCAO','LOJA','01','T1',curdate(),'PEDRO',1000.5,"
+                        "1020.5,20,117.98,5.899)"));
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("10"));
+    ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
+    const QString balances = QStringLiteral("select t.Ocupacao+0, e.Saldo+0 from tanque t, estoque e "
+                                            "where t.Nome='T1' and e.Codigo='00500'");
+    const QString movement = QStringLiteral("select InicioLitros+0,FimLitros+0,TotalLitros+0,PrecoLitro+0,Total+0,"
+                                            "Tanque,Funcionario,Cliente,coalesce(Cupom,'') from moviment where Numero=")
+                             + db::quote(number);
+    // The fuelling moved them as it was posted.
+    EXPECT_EQ(rows(balances), QStringList{QStringLiteral("4970|4970")});
+    EXPECT_EQ(rows(movement), QStringList{QStringLiteral("1020,5|1030,5|10|5,899|58,99|T1|PEDRO|TRANSPORTES SOL|")});
+    EXPECT_EQ(value(QStringLiteral("select MarcaLitros+0 from bomba where Nome='01'")), QStringLiteral("1030,5"));
+    ui::MessageBoxScript::clear();
+
+    payForecourt(b);
+
+    ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    const QString coupon = value(QStringLiteral("select CupomFiscal from venda where Numero=") + db::quote(number));
+    ASSERT_FALSE(coupon.isEmpty());
+    // The payment moves no litre again and names its coupon on the movement.
+    EXPECT_EQ(rows(balances), QStringList{QStringLiteral("4970|4970")});
+    EXPECT_EQ(rows(movement), QStringList{QStringLiteral("1020,5|1030,5|10|5,899|58,99|T1|PEDRO|TRANSPORTES SOL|") + coupon});
+    EXPECT_EQ(count(QStringLiteral("moviment")), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("select Valor+0 from caixa where NumeroDocumento='PRODUTO'")), QStringList{QStringLiteral("58,99")});
+    // What PEDRO's closing of nozzle 01 reads of the day: from 1000,5 to the
+    // pump's 1030,5, 30 l for 176,97, nothing missing.
+    EXPECT_EQ(rows(QStringLiteral("select min(InicioLitros)+0,max(FimLitros)+0,sum(TotalLitros)+0,sum(Total)+0 "
+                                  "from moviment where Tipo='1' and Bomba='01' and Funcionario='PEDRO'")),
+              QStringList{QStringLiteral("1000,5|1030,5|30|176,97")});
+
+    // PEDRO's closing of nozzle 01 at the pump's 1030,5, typed on the
+    // closings screen: nothing is missing.
+    fuel::registerScreens();
+    h().ListaDireitos << QStringLiteral("encerranteincluir");
+    shell::Screens::open(h(), fuel::screens::Encerrante);
+    QTableView* grid = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("Encerrante") && top->isVisible())
+            grid = top->findChild<QTableView*>(QStringLiteral("DbgEncerra"));
+    ASSERT_NE(grid, nullptr);
+    auto* closings = qobject_cast<ui::QueryGridModel*>(grid->model());
+    ASSERT_NE(closings, nullptr);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(closings->rowCount(), 1) << qPrintable(texts().join(u'\n'));
+    for (const auto& [field, text] : {std::pair{"Bomba", "01"}, {"Funcionario", "PEDRO"}, {"FimLitrosReal", "1030,5"}}) {
+        grid->setCurrentIndex(closings->index(std::max(0, grid->currentIndex().row()), closings->columnOf(QLatin1String(field))));
+        // The editor of the cell before is gone before this one opens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << field;
+        editor->selectAll();
+        QTest::keyClicks(editor, QLatin1String(text));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    grid->window()->findChild<QPushButton*>(QStringLiteral("Gravar"))->click();
+    EXPECT_EQ(rows(QStringLiteral("select InicioLitros+0,FimLitros+0,TotalLitros+0,TotalValor+0,DiferencaLitros+0,DiferencaValor+0 "
+                                  "from encerra where Bomba='01' and Funcionario='PEDRO'")),
+              QStringList{QStringLiteral("1000,5|1030,5|30|176,97|0|0")})
+        << qPrintable(texts().join(u'\n'));
+    grid->window()->close();
+}
+
+TEST_F(StoredDocumentEnding, ACloseThePrinterRefusesNamesTheAmountsThatDifferAndKeepsTheSale)
+{
+    printer(true);
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    fuel(b, QStringLiteral("01"), QStringLiteral("4"));
+    const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
+    // The stored sale says a cent less than its line: the coupon sums 20,00
+    // and the cash pays 19,99.
+    exec(QStringLiteral("update venda set Total=19.99 where Numero=") + db::quote(number));
+    pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
+    ui::MessageBoxScript::clear();
+
+    payForecourt(b);
+
+    ASSERT_FALSE(texts().isEmpty());
+    const QString message = texts().join(u'\n');
+    EXPECT_TRUE(message.contains(QStringLiteral("o cupom soma R$ 20,00 e os pagamentos R$ 19,99"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(u8("Funções Fiscais"))) << qPrintable(message);
+    EXPECT_FALSE(message.contains(u8("comunicação"), Qt::CaseInsensitive)) << qPrintable(message);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon")) << "the coupon stays open";
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select status from bomba where nome='01'")), QStringLiteral("A"));
+
+    // The sale put right, the payment again: the plate and odometer typed
+    // for it are still there, and the first F2 pays it.
+    exec(QStringLiteral("update venda set Total=20 where Numero=") + db::quote(number));
+    pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
+    ui::MessageBoxScript::clear();
+    w<QPushButton>(b, "ComoPagar")->click();
+    QApplication::processEvents();
+    PaymentPanel& p = *PaymentPanel::of(*b);
+    EXPECT_EQ(p.EdPetraxPlaca->text(), QStringLiteral("ABC1234"));
+    EXPECT_EQ(p.EdPetraxHodometro->text(), QStringLiteral("1000"));
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(rows(QStringLiteral("select Valor+0 from caixa where NumeroDocumento='PRODUTO'")), QStringList{QStringLiteral("20")});
+    EXPECT_EQ(journal().count(QStringLiteral("TOTAL R$")), 1);
 }
 
 TEST_F(StoredDocumentEnding, APressStoppedAfterTheCouponOpenedIsFinishedOnTheSameCoupon)

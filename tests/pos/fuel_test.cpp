@@ -224,13 +224,12 @@ TEST_F(Forecourt, ANozzleClaimedByAnotherTillKeepsOneSale)
     exec(QStringLiteral("update bomba set status='A', numerovenda='VN-OUTRO' where nome='01'"));
     w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" TRANSPORTES SOL"));
     w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
-    ASSERT_TRUE(ui::runGuarded([&] { fuel::openNozzleSale(*b, QStringLiteral("01")); }));
+
+    // The fuelling joins that sale.
+    fuel(b, QStringLiteral("01"), QStringLiteral("1"));
     EXPECT_EQ(w<QLabel>(b, "PnNumeroVenda")->text(), QStringLiteral("VN-OUTRO"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
     EXPECT_EQ(nozzle(QStringLiteral("01"), "numerovenda"), QStringLiteral("VN-OUTRO"));
-
-    // The fuelling then joins that sale.
-    fuel(b, QStringLiteral("01"), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='VN-OUTRO'")), QStringLiteral("5,99"));
 }
 

@@ -812,7 +812,7 @@ void TConfiguracaoGlobal::showEvent(QShowEvent* event)
         }
         ComboPagina->setCurrentIndex(ComboPagina->findText(u"PgGeralRede"_s));
         tree->setFocus();
-        tree->setCurrentRow(0);
+        tree->setCurrentRow(std::max<int>(0, navigationEntries().indexOf(firstEntry)));
     });
 }
 

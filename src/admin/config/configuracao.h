@@ -138,6 +138,9 @@ public:
     db::Query ConfigCn;
 
     QListWidget* tree;
+    // The entry of the list shown first ("Impressora Fiscal"); the first
+    // entry when empty or unknown.
+    QString firstEntry;
     QComboBox* ComboPagina;
     QTabWidget* PgConfig;
     shell::TOptionTree* TreeDirRede;

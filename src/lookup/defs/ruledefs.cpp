@@ -219,6 +219,7 @@ const std::vector<RuleSet>& ruleSets()
           {.check = Check::Apostrophe, .field = "PLANOSAUDE", .message = ", não é permitido Apóstrofo no nome !!!",
            .focus = Focus::None}}},
         {"Sint60A", {hook(sint60aUnico)}},
+        {"Bomba", {hook(bombaEncerrante)}},
         {"ExameSa",
          {{.check = Check::Empty, .field = "EXAME", .message = ", Descrição do Exame não pode ficar em Branco. Verifique !!!"}}},
         {"ServicoSa",

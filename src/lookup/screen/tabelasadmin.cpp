@@ -22,6 +22,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -376,11 +378,27 @@ void TTabelasAdmin::declareRegister()
                    const int row = tabelaAtual_->recNo() - 1;
                    model_->reload();
                    selectCell(row, std::max(0, Grid1->currentIndex().column()));
+                   // The pages show what the save set (a new nozzle's meters).
+                   afterChange();
+                   recountTitle();
                },
                .cancelled = [this] { showTable(-1); },
-               .removed = [this] { showTable(0); },
+               .removed = [this] {
+                   showTable(0);
+                   recountTitle();
+               },
                .appending = [this](db::Query& d) { tabela_->AntesIncluir(d); }},
     });
+}
+
+void TTabelasAdmin::recountTitle()
+{
+    static const QRegularExpression counted(QStringLiteral(" - \\d+ Registro\\(s\\)$"));
+    QString title = windowTitle();
+    if (!tabelaAtual_ || !title.contains(counted))
+        return;
+    title.replace(counted, QStringLiteral(" - ") + QString::number(tabelaAtual_->recordCount()) + QStringLiteral(" Registro(s)"));
+    setWindowTitle(title);
 }
 
 void TTabelasAdmin::showTable(int column)
@@ -492,7 +510,26 @@ void TTabelasAdmin::showEvent(QShowEvent* event)
     ui::Screen::showEvent(event);
     // FormShow: the complementary page, then what the entry sets afterwards.
     MontaPaginaComplementar();
+    keepOnScreen();
+    // Once the pages have taken their rows, again.
+    QTimer::singleShot(0, this, [this] { keepOnScreen(); });
     runAfter();
+}
+
+void TTabelasAdmin::keepOnScreen()
+{
+    // The complementary page makes the window as tall as its rows need: it
+    // is raised until its bottom is on the screen (the menu's bar may lose
+    // the window's top rather than the window its buttons).
+    layout()->activate();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int frame = std::max(0, frameGeometry().height() - height());
+    const int needed = std::min(std::max(height(), minimumSizeHint().height()), area.height() - frame);
+    if (needed != height())
+        resize(width(), needed);
+    const int bottom = y() + needed + frame;
+    if (bottom > area.bottom() + 1)
+        move(x(), std::max(area.top(), area.bottom() + 1 - needed - frame));
 }
 
 void TTabelasAdmin::resizeEvent(QResizeEvent* event)

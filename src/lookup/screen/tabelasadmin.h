@@ -285,6 +285,11 @@ private:
     bool offer(const char* rule) const;
     void titleCaption(db::Query& dataset, const QString& mode);
     void sizeAndPlace();
+    // A caption that counts the rows ("... - 3 Registro(s)") counts them
+    // again after a save or a deletion.
+    void recountTitle();
+    // Keeps the whole window on the screen once its pages are built.
+    void keepOnScreen();
     void rowChanged(int row);
     void afterChange();
     void selectCell(int row, int column);

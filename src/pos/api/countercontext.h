@@ -183,6 +183,8 @@ public:
     virtual void showTotal(const QString& text) = 0;
     // Shows the number of the sale under the entry column.
     virtual void showSaleNumber(const QString& number) = 0;
+    // Shows the count of the sale's items beside the listed lines.
+    virtual void showItemCount(const QString& text) = 0;
     // The counter's keys (the function keys, Tab, Alt+U) work in a feature's field as in the entry line.
     virtual void takeCounterKeys(QWidget& field) = 0;
     // The field that takes the focus in the entry line's stead while the counter works at a forecourt.

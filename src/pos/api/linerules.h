@@ -96,6 +96,9 @@ struct CouponLine {
     // The printer families the counter prints on (empty: all that sell).
     std::function<bool(fiscal::PrinterFamily)> printsOn;
     bool blankUnitOnYanco = false;
+    // The line was totalled at its price cut to two decimals: the printer
+    // sells it at that price, so that its item is the line's.
+    bool pricedInCents = false;
     bool keepGrandTotal = false;  // the grand total kept for the PAF version
     std::function<void(bool keepRow)> dropLine;
 };

@@ -877,6 +877,7 @@ void TBalcao::setSaleGridEnabled(bool on) { DbgVenda->setEnabled(on); }
 QWidget& TBalcao::saleGridView() { return *DbgVenda; }
 void TBalcao::showTotal(const QString& text) { TotalDisplay->setText(text); }
 void TBalcao::showSaleNumber(const QString& number) { PnNumeroVenda->setText(number); }
+void TBalcao::showItemCount(const QString& text) { TotalItens->setText(text); }
 
 // ============================================================ CounterView
 

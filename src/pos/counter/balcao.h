@@ -230,6 +230,7 @@ public:
     void reloadSale() override;
     QString displayedTotal() const override;
     QString itemCountText() const override;
+    void showItemCount(const QString& text) override;
     QString shownSaleNumber() const override;
     void setSaleGridEnabled(bool on) override;
     QWidget& saleGridView() override;

@@ -451,6 +451,9 @@ bool TBalcao::ImpressaoConcumitante()
     }
     line.customerName = NomeCliente->text();
     line.keepGrandTotal = cashierMode();
+    // The line's total was made of the price cut to two decimals, save where
+    // the counter sells by the unit's measure (the fuel at its own price).
+    line.pricedInCents = !(settings_.ConverterUnidade || shell::cfg::isOn(hub_, shell::cfg::localOption::ConverterUnidade));
     line.dropLine = [this](bool keepRow) {
         if (!keepRow)
             discardItem();

@@ -127,11 +127,11 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
     const db::Field surcharge = m->surchargeColumn ? f("Acrescimo") : f("VlAcrescimo");
     item.surchargePerUnit = surcharge.asFloat();
     item.discountPerUnit = f("VlDesconto").asFloat();
-    item.unitPrice = f("PrecoVenda").asFloat();
+    item.unitPrice = line.pricedInCents ? shell::CutMoneyDecimals(2, f("PrecoVenda").asFloat()) : f("PrecoVenda").asFloat();
     item.quantity = f("Qtde").asFloat();
     item.surchargeText = surcharge.asString();
     item.discountText = f("VlDesconto").asString();
-    item.unitPriceText = f("PrecoVenda").asString();
+    item.unitPriceText = line.pricedInCents ? shell::FormatGeneral(item.unitPrice) : f("PrecoVenda").asString();
     item.quantityText = f("Qtde").asString();
     item.taxCode = f("SitTrib").asString();
     item.description = f("Descricao").asString();

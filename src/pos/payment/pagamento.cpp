@@ -1037,8 +1037,13 @@ void ComoPagarPetrax(CounterContext& b)
     PaymentPanel* p = PaymentPanel::of(b);
     if (!profitAndPrinterChecked(b))
         return;
-    p->EdPetraxPlaca->clear();
-    p->EdPetraxHodometro->clear();
+    // The plate and odometer are typed once for the nozzle's sale: a press
+    // the printer or a check refused finds them still typed.
+    if (p->petraxSale != b.shownSaleNumber().trimmed()) {
+        p->EdPetraxPlaca->clear();
+        p->EdPetraxHodometro->clear();
+        p->petraxSale = b.shownSaleNumber().trimmed();
+    }
     p->PnPagPetrax->show();
     hideDayFields(*p);
     p->CkPagamentoDetalhado->setChecked(false);

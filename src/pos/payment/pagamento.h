@@ -111,6 +111,7 @@ public:
     QFrame* PnPagPetrax = nullptr;
     QLineEdit* EdPetraxPlaca = nullptr;
     QLineEdit* EdPetraxHodometro = nullptr;
+    QString petraxSale;  // the nozzle's sale the plate and odometer were typed for
     QCheckBox* CkPagamentoDetalhado = nullptr;
     std::array<QLineEdit*, 10> P{};
     std::array<QLabel*, 10> LbP{};

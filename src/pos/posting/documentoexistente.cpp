@@ -23,7 +23,9 @@ namespace pos::internal {
 namespace {
 
 // The record writes no sale: only the ending's rows, under the documents'
-// own number.
+// own number. A nozzle's fuellings moved their tank, stock and meters and
+// wrote their movement rows as each was posted: the payment moves no litre
+// again.
 void markExisting(SalePosting& s, const QString& table, const QStringList& documents)
 {
     s.documentoExistente = true;
@@ -63,6 +65,7 @@ SalePosting prepareForecourtPosting(CounterContext& b, const FinishingRun& run)
     s.vendedor = r.vendedor.trimmed();
     s.tillNumber = r.tillNumber.trimmed();
     markExisting(s, u"venda"_s, {s.numero});
+    ensureTable(hub, u"moviment"_s);
     s.detalhado = r.detalhado;
     const double net = r.totalProdutos - r.totalDevolucao;
     if (!s.detalhado && net > 0 && r.lancarAutomatico)
@@ -126,8 +129,11 @@ void existingDocumentEnding(data::DocumentRecord& d, const SalePosting& s)
                 d.changes.push_back({order.header.toString(), {{u"Tipo"_s, order.tipo.toString()}, {u"Numero"_s, number}}, {},
                                      {{u"CupomFiscal"_s, coupon.isEmpty() ? u"OK"_s : coupon}}});
     } else if (!s.numero.isEmpty()) {
-        if (!coupon.isEmpty())
+        if (!coupon.isEmpty()) {
             d.changes.push_back({u"venda"_s, {{u"Empresa"_s, s.empresa}, {u"Numero"_s, s.numero}}, {}, {{u"CupomFiscal"_s, coupon}}});
+            // The fuellings' movement rows take the coupon that paid them.
+            d.changes.push_back({u"moviment"_s, {{u"Empresa"_s, s.empresa}, {u"Numero"_s, s.numero}}, {}, {{u"Cupom"_s, coupon}}});
+        }
         // The nozzle that holds the sale is free again; a nozzle that holds
         // another sale is left alone.
         d.changes.push_back({u"bomba"_s, {{u"numerovenda"_s, s.numero}}, {}, {{u"status"_s, u"L"_s}, {u"numerovenda"_s, QString()}}});

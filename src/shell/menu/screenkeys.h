@@ -111,6 +111,7 @@ inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSald
 inline constexpr QLatin1String EditarSint60A{"TTabelasAdmin.EditarSint60A"};
 inline constexpr QLatin1String EditarPrecos{"TTabelasAdmin.EditarPrecos"};
 inline constexpr QLatin1String EditarPontoOco{"TTabelasAdmin.EditarPontoOco"};
+inline constexpr QLatin1String EditarBomba{"TTabelasAdmin.EditarBomba"};
 } // namespace lookup::screens
 
 namespace parties::screens {

@@ -297,6 +297,7 @@ const Bemafi32& bemafi32()
         &GeraRegistrosCAT52MFD,
         &Fi::VerificaFormasPagamento,
         &Fi::ProgramaFormaPagamentoMFD,
+        &Fi::SubTotal,
     };
     return table;
 }

@@ -82,6 +82,8 @@ struct Bemafi32 {
     // the programming of one form ("1": it takes a linked voucher).
     int (*Bematech_FI_VerificaFormasPagamento)(char* forms);
     int (*Bematech_FI_ProgramaFormaPagamentoMFD)(const char* form, const char* linkable);
+    // The open coupon's subtotal in cents, 14 digits.
+    int (*Bematech_FI_SubTotal)(char* subtotal);
 };
 
 struct BemaMfd2 {

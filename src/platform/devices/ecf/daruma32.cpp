@@ -464,6 +464,7 @@ const Daruma32& daruma32()
         &CarregaChavePrivada_Arquivo,
         &RetornaChavePublica,
         &CriarAssinatura,
+        &Fi::SubTotal,
     };
     return table;
 }

@@ -72,6 +72,8 @@ struct Daruma32 {
     int (*Daruma_RSA_CarregaChavePrivada_Arquivo)(const char* path);
     int (*Daruma_RSA_RetornaChavePublica)(char* key, char* exponent);    // 257, 257
     int (*Daruma_RSA_CriarAssinatura)(const char* path, char* digest, char* signature);  // 260, 260
+    // The open coupon's subtotal in cents, 14 digits.
+    int (*Daruma_FI_SubTotal)(char* subtotal);
 };
 
 const Daruma32& daruma32();

@@ -888,6 +888,14 @@ QString Engine::money(qint64 cents)
            QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString Engine::unitPrice(qint64 thousandths)
+{
+    // Three decimals where the third counts (a fuel's 5,899), else two.
+    if (thousandths % 10 == 0)
+        return money(thousandths / 10);
+    return money(thousandths / 10) + QString::number(std::abs(thousandths % 10));
+}
+
 QString Engine::quantity(qint64 thousandths)
 {
     return QString::number(thousandths / 1000) + QLatin1Char(',') +
@@ -944,7 +952,7 @@ QStringList Engine::couponBlock() const
         lines << wrap(QStringLiteral("%1 %2 %3").arg(i.number, 3, 10, QLatin1Char('0')).arg(i.code, i.description));
         lines << leftRight(QStringLiteral("    %1 %2 X %3  %4")
                                .arg(quantity(i.quantity), i.unit.isEmpty() ? QStringLiteral("UN") : i.unit,
-                                    money(qRound64(double(i.unitPrice) / 10.0)), i.reg),
+                                    unitPrice(i.unitPrice), i.reg),
                            money(i.total));
         if (i.discount)
             lines << leftRight(QStringLiteral("    desconto item %1").arg(i.number, 3, 10, QLatin1Char('0')),

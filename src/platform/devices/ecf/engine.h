@@ -329,6 +329,8 @@ public:
     // Amount texts as the printer prints them: "1.234,56".
     static QString money(qint64 cents);
     static QString quantity(qint64 thousandths);
+    // A unit price as the coupon prints it: "5,899", "4,00".
+    static QString unitPrice(qint64 thousandths);
 
 private:
     QString newSerial(const ModelInfo& info) const;

@@ -304,6 +304,16 @@ struct FiFamily {
             return engine().state().firmware;
         });
     }
+    // The open coupon's subtotal (its items and the closing's discount or
+    // surcharge), in cents.
+    static int SubTotal(char* subtotal)
+    {
+        return read("SubTotal", [&] {
+            const QString text = QStringLiteral("%1").arg(engine().state().doc.total(), 14, 10, QLatin1Char('0'));
+            fitext::fill(subtotal, 14, text);
+            return text;
+        });
+    }
     static int GrandeTotal(char* gt)
     {
         return read("GrandeTotal", [&] {
