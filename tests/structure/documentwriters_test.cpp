@@ -128,7 +128,6 @@ struct Writer {
 // The writers that remain, by file: how many statements, and why.
 const std::map<std::string, Writer> listedWriters = {
     {"src/fiscal/panel/pncupom.cpp", {6, "the fiscal panel's coupon cancellation turns the sale into its cancellation trail and removes a sale"}},
-    {"src/fuel/bicos.cpp", {3, "the forecourt sale's header and line built as text; to become a layout posted by its kind on its own"}},
     {"src/pos/capture/capturar.cpp", {2, "the capture of a counter note or a quote removes what it pulled into the sale in progress"}},
     {"src/pos/counter/teclas.cpp", {3, "the dispatch key drops the dispatch note and gives its sale its own number back"}},
     {"src/pos/dispatch/entrega.cpp", {3, "the delivery's confirmation writes the measured sizes on the lines, the seller and the date"}},
