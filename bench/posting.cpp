@@ -93,8 +93,12 @@ QString multiRow(const QString& table, const std::vector<RowValues>& rows)
 }
 
 // The same rows in one statement per table, in one transaction, sent
-// straight through the client library.
-bool floorPosting(shell::TFormDazivid& hub, const SalePosting& s)
+// straight through the client library. With `drawNumber` the sale's number
+// is drawn inside that transaction (the counter row advanced and read back
+// in one statement), so that the whole sale is one commit; otherwise it was
+// drawn before, as the program draws it.
+bool floorPosting(shell::TFormDazivid& hub, SalePosting& s, bool drawNumber = false, const QString& till = {},
+                  qint64 counterRow = 0)
 {
     st_mysql* handle = hub.ZivaraRede.handle();
     bool ok = true;
@@ -105,6 +109,14 @@ bool floorPosting(shell::TFormDazivid& hub, const SalePosting& s)
     const QString day = db::quote(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const QString now = db::sqlDateTime(QDateTime::currentDateTime());
     exec(QStringLiteral("start transaction"));
+    if (drawNumber) {
+        const QString year = QDate::currentDate().toString(QStringLiteral("yy"));
+        exec(QStringLiteral("update contador set anoatual=") + db::quote(year)
+             + QStringLiteral(",Venda=last_insert_id(coalesce(Venda,0)+1) where recno=") + QString::number(counterRow));
+        const QString numero = QStringLiteral("VN-%1/").arg(qulonglong(mysql_insert_id(handle)), 8, 10, QLatin1Char('0')) + year;
+        s = saleRecord(numero.left(12) + till, till);
+        s.firstPosting = true;
+    }
     exec(data::insertSql(QStringLiteral("venda"), s.header));
     exec(multiRow(QStringLiteral("vendadet"), s.lines));
     QStringList cases, codes;
@@ -144,8 +156,8 @@ bool floorPosting(shell::TFormDazivid& hub, const SalePosting& s)
     return mysql_real_query(handle, "commit", 6) == 0;
 }
 
-// One till: `sales` sales, the number drawn before each posting. Prints the
-// elapsed milliseconds.
+// One till: `sales` sales, the number drawn before each posting (by the
+// floor "floorone", inside its transaction). Prints the elapsed milliseconds.
 int runTill(const QString& folder, const QString& mode, int sales, const QString& till)
 {
     shell::TFormDazivid hub(folder);
@@ -157,6 +169,16 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     hub.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
     // The statements of the sales, the number's drawing included.
     long long statements = 0;
+    // The floor that draws its number inside its transaction advances the
+    // counter row the program's numbers use (made by a first drawing).
+    qint64 counterRow = 0;
+    if (mode == QLatin1String("floorone")) {
+        dm.GeraNumero(kCompany, data::kind::Sale, QStringLiteral("Venda"), till);
+        db::Query q(&hub.ZivaraRede);
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, QStringLiteral("select recno from contador order by recno limit 1"), false)
+            && !q.isEmpty())
+            counterRow = q.field(0).asInteger();
+    }
     // With ZIVARA_BENCH_STATEMENTS, the statements of one sale (the middle
     // one of the first till) with the ms from each to the next, on stderr.
     const bool traced = qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS") && till == QLatin1String("01");
@@ -181,6 +203,14 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
             trace.clear();
         }
         sale = i;
+        if (mode == QLatin1String("floorone")) {
+            SalePosting s;
+            if (!floorPosting(hub, s, true, till, counterRow))
+                return 4;
+            // Sent past the connection: counted here.
+            statements += 10;
+            continue;
+        }
         const QString numero = dm.GeraNumero(kCompany, data::kind::Sale, QStringLiteral("Venda"), till);
         SalePosting s = saleRecord(numero, till);
         // Posted as the road posts a sale whose coupon it has just closed.
@@ -286,6 +316,9 @@ int main(int argc, char** argv)
         const Figures floor1 = runTills(folder, QStringLiteral("floor"), 1, sales);
         const Figures post4 = runTills(folder, QStringLiteral("posting"), 4, sales);
         const Figures floor4 = runTills(folder, QStringLiteral("floor"), 4, sales);
+        // The floor of one transaction a sale, its number drawn inside it.
+        const Figures one1 = runTills(folder, QStringLiteral("floorone"), 1, sales);
+        const Figures one4 = runTills(folder, QStringLiteral("floorone"), 4, sales);
         std::printf("%-22s %12s %12s %12s\n", "", "posting", "floor", "ratio");
         std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, floor1.msPerSale,
                     post1.msPerSale / floor1.msPerSale);
@@ -296,6 +329,11 @@ int main(int argc, char** argv)
                     floor1.statementsPerSale, post1.statementsPerSale / floor1.statementsPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, floor4.salesPerSecond,
                     floor4.salesPerSecond / post4.salesPerSecond);
+        std::printf("the floor drawing its number inside its one transaction:\n");
+        std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, one1.msPerSale,
+                    post1.msPerSale / one1.msPerSale);
+        std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, one4.salesPerSecond,
+                    one4.salesPerSecond / post4.salesPerSecond);
         // The cost of the indexes the reports read by: the posting again
         // with them dropped.
         const auto reportIndexes = [&] {
