@@ -22,6 +22,8 @@
 #include "waitfor.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
@@ -237,6 +239,49 @@ TEST_F(Mensageiro, MessageIsWrittenAsTypedShownOnceAndMovedToTheHistory)
     EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
     EXPECT_EQ(value(u"select count(*) from `db`.conversahst"_s), u"2"_s);
     keepPicture(fromBeto, u"messenger-chat.png"_s);
+}
+
+TEST_F(Mensageiro, LongTextsAreCutAtTheBoundTypedOrStoredAndBothLinesReadTheSameMoment)
+{
+    // A paste of a megabyte keeps the bound and says what to do.
+    TSinaloDialogo* toBeto = chat(u"Beto"_s);
+    QApplication::clipboard()->setText(QString(1024 * 1024, u'z'));
+    toBeto->MemoDigitacao->setFocus();
+    QTest::keyClick(toBeto->MemoDigitacao, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(toBeto->MemoDigitacao->toPlainText().size(), TSinaloDialogo::messageBound);
+    EXPECT_TRUE(toBeto->AvisoLimite->isVisible());
+    EXPECT_TRUE(toBeto->AvisoLimite->text().contains(u"Enviar"_s));
+    QTest::keyClick(toBeto->MemoDigitacao, Qt::Key_Return);
+    EXPECT_EQ(value(u"select length(assunto) from `db`.conversa"_s), u"4000"_s);
+    EXPECT_FALSE(toBeto->AvisoLimite->isVisible());
+    // Own line: the working moment as "dd/mm/yyyy hh:mm".
+    EXPECT_TRUE(toBeto->Conversa->toPlainText().contains(u" Ana [ Escreve em 10/06/2024 10:00 ]"_s))
+        << qPrintable(toBeto->Conversa->toPlainText().left(200));
+    delete toBeto;
+
+    // A row of 17 MB written by another program: shown cut at once, stamped
+    // received and moved on; a character split by the read is left out.
+    exec(u"delete from `db`.conversa"_s);
+    exec(u"insert into `db`.conversa (usuarioorigem,usuariodestino,datahoraenviado,assunto) values "
+         "('BETO','Ana','2024-06-10 09:58:00',concat('x',repeat('á',8500000)))"_s);
+    QElapsedTimer clock;
+    clock.start();
+    TSinaloDialogo* fromBeto = chat(u"Beto"_s);
+    EXPECT_LT(clock.elapsed(), 1000);
+    const QString shown = fromBeto->Conversa->toPlainText();
+    EXPECT_TRUE(shown.contains(u"mensagem cortada"_s));
+    EXPECT_TRUE(shown.contains(u"x"_s + QString(TSinaloDialogo::messageBound - 1, u'á') + u'\n'));
+    EXPECT_FALSE(shown.contains(QString(TSinaloDialogo::messageBound, u'á')));
+    EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));
+    // Received line: the sending moment as "dd/mm/yyyy hh:mm".
+    EXPECT_TRUE(shown.contains(u" Beto [ Escreve em 10/06/2024 09:58 ]"_s)) << qPrintable(shown.left(200));
+    EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
+    EXPECT_EQ(value(u"select concat(length(assunto),'|',datahorarecebido) from `db`.conversahst"_s),
+              u"17000001|2024-06-10 10:00:00"_s);
+    // The window still answers.
+    type(fromBeto, u"recebi"_s);
+    EXPECT_EQ(value(u"select assunto from `db`.conversa"_s), u"recebi"_s);
+    delete fromBeto;
 }
 
 TEST_F(Mensageiro, DistributionAndTheAutomationAccount)
