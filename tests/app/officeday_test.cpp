@@ -4,6 +4,12 @@
 #include "fixtures.h"
 #include "screenstate.h"
 #include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/routines/passwords.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include <QTimer>
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/menu/menuprincipal.h"
@@ -56,6 +62,78 @@ TEST(OfficeDay, TheRightsEditorActsAtOnceAfterTheFirstAccess)
     EXPECT_TRUE(nickname->text().isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(nickname->hasFocus()) << shop.boxes.texts.join(u'\n').toStdString();
     // The editor is still open when the program ends.
+}
+
+} // namespace
+
+namespace {
+
+// An activity given to `user` by another workstation: the activity and its
+// step not read yet.
+void activityFor(shell::HubContext& hub, const QString& number, const QString& user)
+{
+    // The tables the activity register makes when it first opens.
+    for (const char* table : {"atendcli", "andamat"})
+        hub.schema().RebuildTable(QLatin1String(table), false);
+    for (const QString& sql :
+         {QStringLiteral("insert into atendcli (numero,cliente,resumoproblema,responsavel,atendente,inicio,prazoconclusao) values (")
+              + db::quote(number) + QStringLiteral(",'LOJA','Orçamento',") + db::quote(user) + QStringLiteral(",'gerente',now(),now() + interval 2 day)"),
+          QStringLiteral("insert into andamat (numero,atendente,inicio) values (") + db::quote(number) + QLatin1Char(',') + db::quote(user)
+              + QStringLiteral(",now())")})
+        ASSERT_TRUE(hub.ZivaraRede.execute(sql).ok) << sql.toStdString() << hub.ZivaraRede.lastErrorText().toStdString();
+}
+
+QWidget* alertList()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Alerta de Tarefas"))
+            return w;
+    return nullptr;
+}
+
+TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("alertas"));
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        shell::HubContext& hub = shop.program().context();
+        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("insert into senhagr (apelido,senha,nome,tipousuario,setor,sexo) values ('beto',")
+                                           + db::quote(shell::HashPassword(QStringLiteral("BETO1")))
+                                           + QStringLiteral(",'Beto','NORMAL','Administração','M')")).ok);
+        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("update configgr set projetoalertaocorrencia=1")).ok);
+    }
+    ShopStart shop(empty.path());
+    ASSERT_TRUE(shop.start(QStringLiteral("beto"), QStringLiteral("beto1")));
+    shell::HubContext& hub = shop.program().context();
+    QTimer* generator = hub.clock().Ativador;
+    EXPECT_TRUE(generator->isActive());
+    EXPECT_EQ(generator->interval(), 60000);
+    // Given while beto works: it comes at the generator's next tick.
+    activityFor(hub, QStringLiteral("000001"), QStringLiteral("beto"));
+    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(hub.clock().TempoAlerta->isActive());
+    EXPECT_LE(hub.clock().TempoAlerta->interval(), 5000);
+    hub.clock().TempoAlertaTimer();
+    ASSERT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000)) << shop.steps.titles.join(u'\n').toStdString();
+    alertList()->close();
+    EXPECT_TRUE(generator->isActive());
+
+    // An interval changed on another workstation counts from the next run.
+    ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("update configgr set projetoalertaocorrencia=2")).ok);
+    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(generator->interval(), 120000);
+    EXPECT_TRUE(generator->isActive());
+
+    // A step forwarded to him comes the same way.
+    ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("insert into andamat (numero,atendente,inicio) values ('000001','beto',now())")).ok);
+    const QString forwarded = queryRows(hub.ZivaraRede, QStringLiteral("select max(recno) from andamat")).value(0);
+    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(forwarded)),
+              QStringList{QStringLiteral("1")});
+    hub.clock().TempoAlertaTimer();
+    EXPECT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000));
 }
 
 } // namespace
