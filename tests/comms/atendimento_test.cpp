@@ -767,6 +767,28 @@ TEST_F(AtividadeTrabalho, TypingTheReturnAndEmptyingTheConclusion)
     EXPECT_EQ(fim->text(), QString());
 }
 
+TEST_F(AtividadeTrabalho, AConclusionSavedFromItsBoxIsShownAsStoredWithoutARefusal)
+{
+    exec(u"update `db`.atendcli set solucao='Feito'"_s);
+    login(u"ANA"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    auto* fim = child<QLineEdit>(s, u"DbFim"_s);
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    QTest::mouseClick(fim, Qt::LeftButton);
+    QTest::mouseDClick(fim, Qt::LeftButton);
+    ASSERT_EQ(fim->text(), u"10/06/24 10:00"_s) << qPrintable(lastMessage());
+    ui::MessageBoxScript::clear();
+    // "&Salvar" while the box keeps the focus, then the user goes on.
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"2024-06-10 10:00:00"_s);
+    child<QTreeWidget>(s, u"TreeAtividade"_s)->setFocus();
+    QTest::keyClick(fim, Qt::Key_Return);
+    EXPECT_EQ(lastMessage(), QString());
+    EXPECT_EQ(fim->text(), u"10/06/24 10:00"_s);
+    EXPECT_TRUE(s->currentActivity().fim.isValid());
+}
+
 TEST_F(AtividadeTrabalho, TheCreatorTypesTheActivitysBoxes)
 {
     (*hub_)->schema().RebuildTable(u"perfil"_s, false);

@@ -349,6 +349,11 @@ void TAtendimento::buildPages()
         QLineEdit* box = fields_.value(column);
         box->setReadOnly(false);
         connect(box, &QLineEdit::editingFinished, this, ui::guarded([this, box, column] {
+                    // Only what the user typed: the box also loses the focus
+                    // when the activity is shown again after "&Salvar".
+                    if (!box->isModified())
+                        return;
+                    box->setModified(false);
                     if (column == QLatin1String("fim"))
                         AtendCliFIMSetText(box->text());
                     else
