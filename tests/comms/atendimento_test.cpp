@@ -260,10 +260,10 @@ TEST_F(Atividades, ReplicatedDeadlineAndTheSuggestionOfTheSubject)
     hub().ListaConfigRede << u"duredivreplicarprazo"_s;
     TAtendimento* s = include([](TAtendimento* s) {
         tick(child<QListWidget>(s, u"IncluirPessoas"_s), u"CAIO"_s);
-        // A kind without a deadline of its own empties the deadline on a
-        // change of the subject: the deadline is typed after it.
-        pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"IMPRESSORA"_s);
+        // A deadline typed before the subject is chosen stays.
         child<QLineEdit>(s, u"IncluirPrazo"_s)->setText(u"15/06/2024 18:00"_s);
+        pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"IMPRESSORA"_s);
+        EXPECT_EQ(child<QLineEdit>(s, u"IncluirPrazo"_s)->text(), u"15/06/2024 18:00"_s);
     });
     siga(s);
     EXPECT_EQ(rows(u"select concat(atendente,':',ifnull(prazo,'-')) as x from `db`.andamat order by recno"_s),
@@ -334,6 +334,10 @@ TEST_F(Atividades, TheKindFixesTheDeadline)
     EXPECT_TRUE(!calendar->icon().isNull() || !calendar->text().isEmpty()) << "the calendar button shows what it is";
     pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"REDE"_s);
     EXPECT_EQ(deadline->text(), u"13/06/2024 10:00"_s);
+    // The boxes an inclusion needs are marked on their captions.
+    for (const char* required : {"LbIncluirProblema", "LbIncluirAssunto", "LbIncluirDescricao", "LbIncluirResponsavel"})
+        EXPECT_EQ(child<QLabel>(s, QLatin1String(required))->toolTip(), u"Preenchimento obrigatório"_s) << required;
+    EXPECT_TRUE(child<QLabel>(s, u"LbIncluirCliente"_s)->toolTip().isEmpty());
     pick(kind, u"SUPORTE TECNICO"_s);
     EXPECT_TRUE(deadline->isEnabled());
     EXPECT_EQ(deadline->text().remove(QRegularExpression(u"[/: _]"_s)), QString());

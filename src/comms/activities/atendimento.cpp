@@ -593,9 +593,18 @@ void TAtendimento::buildInclusionPanel()
     grid->addLayout(bl, row, 3);
 
     connect(IncluirProblema, &QComboBox::currentTextChanged, this, ui::guarded([this](const QString&) { IncluirProblemaChange(); }));
-    connect(IncluirAssunto, &QComboBox::currentTextChanged, this, ui::guarded([this](const QString&) { IncluirProblemaChange(); }));
+    // The subject leaves the deadline as it is: only the kind fixes one.
     connect(IncluirResponsavel, &QComboBox::currentTextChanged, this,
             ui::guarded([this](const QString&) { IncluirResponsavelChange(); }));
+    // The boxes an activity cannot be included without show so on their
+    // captions.
+    for (const QString& required : {inclusionField::Atividade, inclusionField::Assunto, inclusionField::Descricao, inclusionField::Prazo,
+                                    inclusionField::Prioridade, inclusionField::Contato, inclusionField::Responsavel,
+                                    inclusionField::Sistema, inclusionField::Versao})
+        if (auto* caption = PnInclusao->findChild<QLabel*>(QStringLiteral("Lb") + required)) {
+            caption->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+            caption->setToolTip(QStringLiteral("Preenchimento obrigatório"));
+        }
     PnInclusao->setMinimumWidth(560);
 }
 
