@@ -635,6 +635,12 @@ TEST_F(AtividadeTrabalho, OpeningMarksOnlyTheOwnStepSeenOnce)
     ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
     EXPECT_EQ(value(u"select concat(lido,'|',andamento) from `db`.andamat where atendente='BETO'"_s),
               u"2024-06-10 10:00:00|<- Responsável Atenção -> \r\n-- Visto --> BETO - 10/06/2024 10:00)"_s);
+    // The sector of "5 Prazos e Tempos" is the activity's.
+    EXPECT_EQ(child<QLineEdit>(s, u"DbSetor"_s)->text(), u"SUPORTE"_s);
+    // The grid shows the moment written.
+    auto* steps = grid(s)->model();
+    EXPECT_EQ(steps->headerData(2, Qt::Horizontal).toString(), u"Visto"_s);
+    EXPECT_FALSE(steps->index(rowOf(s, u"BETO"_s), 2).data().toString().isEmpty());
     s->MontaAndamento();
     s->TreeAtividadeChange();
     EXPECT_EQ(value(u"select count(*) from `db`.andamat where andamento like '%Visto%'"_s), u"1"_s) << "opening again adds nothing";

@@ -338,7 +338,7 @@ void TAtendimento::buildPages()
     solution->setReadOnly(true);
     PaginasDireita->addTab(solution, QStringLiteral("&4 Solução"));
     page(QStringLiteral("&5 Prazos e Tempos"),
-         {{u"Atendente"_s, u"Criador"_s}, {u"Responsavel"_s, u"Responsável"_s}, {u"Empresa"_s, u"Setor"_s},
+         {{u"Atendente"_s, u"Criador"_s}, {u"Responsavel"_s, u"Responsável"_s}, {u"Setor"_s, u"Setor"_s},
           {u"PrevisaoConclusao"_s, u"Conhecimento"_s}, {u"Inicio"_s, u"Ínicio"_s}, {u"Numero"_s, u"Número"_s},
           {u"PrazoConclusao"_s, u"Prazo"_s}, {u"Fim"_s, u"Concluído"_s}, {u"RetornoCliente"_s, u"Retorno ao Cliente"_s},
           {u"Alerta"_s, u"Hora Alertar"_s}, {u"Total"_s, u"Valor R$"_s}, {u"Sistema"_s, u"Sistema"_s},
@@ -364,7 +364,9 @@ void TAtendimento::buildPages()
     // The boxes the creator (a supervisor, or for the name the responsible
     // and the renaming right) may type into; the deadline with its right;
     // the system, its version, the subject and the creator himself.
-    for (const QString& column : {u"cliente"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"empresa"_s, u"resumoproblema"_s,
+    // "Setor" is the responsible's, which follows him when the activity is
+    // forwarded: it is shown, never typed.
+    for (const QString& column : {u"cliente"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"resumoproblema"_s,
                                   u"sistema"_s, u"versao"_s, u"assunto"_s, u"atendente"_s, u"prazoconclusao"_s}) {
         QLineEdit* box = fields_.value(column);
         box->setReadOnly(false);
@@ -1343,7 +1345,7 @@ bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick && current_.loaded()) {
         const QString column = fields_.key(qobject_cast<QLineEdit*>(watched));
         static const QStringList returnBoxes = {u"objeto"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"sistema"_s, u"versao"_s,
-                                                u"atendente"_s, u"responsavel"_s, u"empresa"_s, u"prazoconclusao"_s, u"retornocliente"_s,
+                                                u"atendente"_s, u"responsavel"_s, u"setor"_s, u"prazoconclusao"_s, u"retornocliente"_s,
                                                 u"alerta"_s};
         std::function<void()> action;
         if (MemoProblema && watched == MemoProblema->viewport())

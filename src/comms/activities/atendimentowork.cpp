@@ -516,17 +516,11 @@ void TAtendimento::stepRowChanged()
 {
     std::optional<Step> s = currentStep();
     // The user's own step is seen once he stands on it.
+    // The grid reads its rows again, so that "Visto" shows what was written
+    // (the next pass finds the step seen and goes on).
     if (s && !PnEncaminhar->isVisible() && work_.markSeen(*s)) {
-        const QString recno = s->recno;
-        if (auto fresh = work_.step(recno)) {
-            const int row = DbgAcompanhamento->currentIndex().row();
-            stepRows_[size_t(row)] = *fresh;
-            s = fresh;
-            showingSteps_ = true;
-            stepModel_->refresh();
-            DbgAcompanhamento->setCurrentIndex(stepModel_->index(row, 0));
-            showingSteps_ = false;
-        }
+        MontaAndamento();
+        return;
     }
     enableStepButtons();
     MontaAndamentoRich();
