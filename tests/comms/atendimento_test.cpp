@@ -797,6 +797,18 @@ TEST_F(AtividadeTrabalho, AConclusionSavedFromItsBoxIsShownAsStoredWithoutARefus
     EXPECT_EQ(lastMessage(), QString());
     EXPECT_EQ(fim->text(), u"10/06/24 10:00"_s);
     EXPECT_TRUE(s->currentActivity().fim.isValid());
+
+    // The follow-up grid shows every column whole at 1024x768.
+    EXPECT_LE(s->frameGeometry().width(), 1024);
+    EXPECT_LE(s->frameGeometry().height(), 768);
+    QTableView* g = grid(s);
+    ASSERT_TRUE(testing_support::waitFor([&] { return g->isVisible() && g->viewport()->width() > 100; }));
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width())
+            << qPrintable(g->model()->headerData(c, Qt::Horizontal).toString());
+    const QModelIndex own = g->model()->index(rowOf(s, u"ANA"_s), 1);
+    EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(own.data().toString())) << "the dates are not cut";
+    keepPicture(s, u"atividades_concluida.png"_s);
 }
 
 TEST_F(AtividadeTrabalho, TheCreatorTypesTheActivitysBoxes)

@@ -183,8 +183,8 @@ TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
     right->setStretchFactor(0, 65);
     right->setStretchFactor(1, 35);
     split->addWidget(right);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 7);
 
     buildFilterPanel();
     buildInclusionPanel();
@@ -1052,12 +1052,12 @@ void TAtendimento::showActivity(const QString& number)
     PaginasDireita->show();
     PaginasBaixo->show();
     // Pages hidden since the screen was made get their share of the room
-    // back: two fifths for the tree, the bottom pages 35 % of the right.
+    // back: three tenths for the tree, the bottom pages 35 % of the right.
     if (auto* right = qobject_cast<QSplitter*>(PaginasDireita->parentWidget())) {
         if (right->sizes().value(0) == 0 || right->sizes().value(1) == 0)
             right->setSizes({650, 350});
         if (auto* outer = qobject_cast<QSplitter*>(right->parentWidget()); outer && outer->sizes().value(1) == 0)
-            outer->setSizes({350, 650});
+            outer->setSizes({300, 700});
     }
     current_ = work_.activity(number);
     // The automation account's activities keep their creator.

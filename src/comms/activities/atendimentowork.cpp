@@ -126,7 +126,7 @@ TAtendimento::~TAtendimento()
 void TAtendimento::buildStepPages()
 {
     auto* page = new QWidget(PaginasBaixo);
-    auto* layout = new QHBoxLayout(page);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(1, 1, 1, 1);
     stepModel_ = new ui::QueryGridModel(this);
     std::vector<ui::GridColumn> columns;
@@ -190,6 +190,27 @@ void TAtendimento::buildStepPages()
     DbgAcompanhamento->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgAcompanhamento->setSelectionMode(QAbstractItemView::SingleSelection);
     DbgAcompanhamento->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every column whole at 1024x768: a point smaller than the screen's
+    // text, each column as wide as its longest content, the buttons below.
+    {
+        QFont small = DbgAcompanhamento->font();
+        if (small.pointSizeF() > 7)
+            small.setPointSizeF(small.pointSizeF() - 1);
+        DbgAcompanhamento->setFont(small);
+        DbgAcompanhamento->horizontalHeader()->setFont(small);
+        const QFontMetrics text(small);
+        QFont bold = small;
+        bold.setBold(true);
+        const QFontMetrics title(bold);
+        int c = 0;
+        for (const StepColumn& column : kStepColumns) {
+            const QString widest = column.field == std::string_view("atendente") ? QStringLiteral("XXXXXXXX")
+                                   : column.field == std::string_view("duracao") ? QStringLiteral("00d 00h 00m 00s")
+                                                                                 : QStringLiteral("00/00 00:00");
+            DbgAcompanhamento->setColumnWidth(
+                c++, std::max(text.horizontalAdvance(widest), title.horizontalAdvance(QString::fromUtf8(column.title))) + 8);
+        }
+    }
     layout->addWidget(DbgAcompanhamento, 1);
     connect(DbgAcompanhamento->selectionModel(), &QItemSelectionModel::currentRowChanged, this, ui::guarded([this] {
                 if (!showingSteps_)
@@ -204,7 +225,7 @@ void TAtendimento::buildStepPages()
                     orderField_ = stepModel_->fieldName(column);
                 MontaAndamento();
             }));
-    auto* buttons = new QVBoxLayout;
+    auto* buttons = new QHBoxLayout;
     auto button = [&](const QString& name, const QString& caption, const QString& tip, std::function<void()> action) {
         QPushButton* b = ui::button(page, name, caption, Qt::NoFocus);
         b->setToolTip(tip);
