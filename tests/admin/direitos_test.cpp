@@ -214,6 +214,26 @@ TEST_F(Direitos, InsertAndCloneActAtOnceWhateverIsPendingAndEnterTakesTheHighlig
     EXPECT_EQ(QApplication::focusWidget(), editor_->DbApelido);
 }
 
+TEST_F(Direitos, TheUsersOwnSignatureCountsAtOnce)
+{
+    addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
+    addUser(QStringLiteral("BETO"));
+    hub().setSetting(QStringLiteral("EmailAssinatura"), QString());
+    open();
+    editor_->Pg->setCurrentWidget(editor_->PgInternet);
+    // Another user's signature is his own.
+    ASSERT_TRUE(editor_->selectUser(QStringLiteral("BETO")));
+    type(editor_->DbEmailAssinatura, QStringLiteral("beto@loja.com.br"));
+    click(editor_->GravarDireito);
+    EXPECT_EQ(hub().setting(QStringLiteral("EmailAssinatura")), QString());
+    ASSERT_TRUE(editor_->selectUser(QStringLiteral("ANA")));
+    type(editor_->DbEmailAssinatura, QStringLiteral("ana@loja.com.br"));
+    click(editor_->GravarDireito);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(value(QStringLiteral("select emailassinatura from senhagr where apelido='ANA'")), QStringLiteral("ana@loja.com.br"));
+    EXPECT_EQ(hub().setting(QStringLiteral("EmailAssinatura")), QStringLiteral("ana@loja.com.br"));
+}
+
 TEST_F(Direitos, AllRightsGrantsEveryCatalogueLine)
 {
     addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"), QStringLiteral("[X]<Y>(Velho){velho}[T]\r\n"));

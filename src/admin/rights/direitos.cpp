@@ -761,6 +761,13 @@ void TDireitos::storeUser()
     newUserPending_ = false;
     pendingRights_.clear();
     EditSenha->clear();
+    // The logged user's own mail settings count from now on, without a new
+    // login (the mail window signs with them).
+    if (nickname.compare(hubNickname(), Qt::CaseInsensitive) == 0) {
+        shell::cfg::set(hub_.settings, shell::cfg::EmailAssinatura, SenhaGr.fieldByName(u"emailassinatura"_s).asString());
+        shell::cfg::set(hub_.settings, shell::cfg::EmailUsuario, SenhaGr.fieldByName(u"emailusuario"_s).asString());
+        shell::cfg::set(hub_.settings, shell::cfg::EmailSenha, SenhaGr.fieldByName(u"emailsenha"_s).asString());
+    }
     openUsers(nickname);
 }
 
