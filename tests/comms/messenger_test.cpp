@@ -531,16 +531,26 @@ TEST_F(Mensageiro, CourseLessonsPlayTheirClipFromTheirStartAndHoldTheIdleFilm)
     hub().clock().restartIdleTimer();
     EXPECT_FALSE(idle->isActive());
 
-    // Items naming no clip are disabled; a menu item plays its lesson.
+    // Every lesson is offered, the presentation (no hint at all) too, and
+    // it plays nothing; a menu item plays its lesson.
     QAction* fornecedores = nullptr;
+    QAction* presentation = nullptr;
     int disabled = 0;
     for (QAction* area : course->Menu->actions())
         for (QAction* item : area->menu()->actions()) {
             disabled += item->isEnabled() ? 0 : 1;
             if (item->text() == u"Fornecedores"_s)
                 fornecedores = item;
+            if (item->text() == u"Apresentação do Sistema"_s)  // its hint is empty
+                presentation = item;
         }
-    EXPECT_EQ(disabled, 1);
+    EXPECT_EQ(disabled, 0);
+    ASSERT_NE(presentation, nullptr);
+    EXPECT_TRUE(presentation->isEnabled());
+    const size_t boxes = ui::MessageBoxScript::shown().size();
+    presentation->trigger();
+    EXPECT_TRUE(played.isEmpty());
+    EXPECT_EQ(ui::MessageBoxScript::shown().size(), boxes);
     ASSERT_NE(fornecedores, nullptr);
     fornecedores->trigger();
     EXPECT_EQ(played, QStringList{u"Fornecedores [ TAB01 ] (00:06:20)|TAB01.avi|1900"_s});
