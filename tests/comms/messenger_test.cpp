@@ -162,6 +162,31 @@ TEST_F(Mensageiro, PassListsOthersByPresenceAndExpiresStaleStamps)
     keepPicture(&list, u"messenger-list.png"_s);
 }
 
+TEST_F(Mensageiro, TheCountersMinimiseTheListWhileTheyAreOpen)
+{
+    TSinaloUsuario list(hub());
+    QSignalSpy applied(&list, &TSinaloUsuario::passApplied);
+    list.show();
+    ASSERT_TRUE(applied.wait(10000));
+    ASSERT_FALSE(list.isMinimized());
+    // Two counters (the sale's and the rental's): the list comes back when
+    // the last one closes.
+    QWidget sale, rental, other;
+    sale.setObjectName(u"Balcao"_s);
+    rental.setObjectName(u"CnBalcao"_s);
+    other.setObjectName(u"Outra"_s);
+    other.show();
+    EXPECT_FALSE(list.isMinimized());
+    sale.show();
+    EXPECT_TRUE(list.isMinimized());
+    rental.show();
+    sale.close();
+    EXPECT_TRUE(list.isMinimized());
+    rental.close();
+    EXPECT_FALSE(list.isMinimized());
+    EXPECT_TRUE(list.isVisible());
+}
+
 TEST_F(Mensageiro, PassFlagsOneSenderAndAnnouncesItUnlessItsChatIsOpen)
 {
     present(u"BETO"_s, u"2024-06-10 10:00:00"_s);
