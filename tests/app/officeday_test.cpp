@@ -1,23 +1,22 @@
 // The office's first day on a new shop, through its screens: the users and
-// rights editor right after the first access.
+// rights editor right after the first access (a new user at once, the
+// program ending with the editor open), and a logged-in user's activity
+// alerts coming while he works.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "screenstate.h"
-#include "shell/hub/context.h"
-#include "shell/hub/clock.h"
-#include "shell/hub/schemaengine.h"
-#include "shell/routines/passwords.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
-#include <QTimer>
-#include "shell/menu/screenkeys.h"
-#include "shell/menu/screens.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/routines/passwords.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -32,19 +31,12 @@ QWidget* shownWindow(const QString& objectName)
     return nullptr;
 }
 
-QString storedValue(shell::HubContext& hub, const QString& sql)
-{
-    const QStringList rows = queryRows(hub.ZivaraRede, sql);
-    return rows.isEmpty() ? QString() : rows.first();
-}
-
 TEST(OfficeDay, TheRightsEditorActsAtOnceAfterTheFirstAccess)
 {
     ScreenState state;
     const TestProgramFolder empty(QStringLiteral("escrit"));
     ShopStart shop(empty.path());
     ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-    shell::HubContext& hub = shop.program().context();
     shell::TMenuPrincipal& menu = shop.program().menu();
     menu.Pg->setCurrentWidget(menu.findChild<QWidget*>(QStringLiteral("PgUtilitarios")));
     auto* menuButton = shop.program().menu().findChild<QAbstractButton*>(QStringLiteral("BtMenuDireito"));
