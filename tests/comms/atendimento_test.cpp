@@ -251,8 +251,16 @@ TEST_F(Atividades, AnInclusionWritesTheActivityAndOneStepPerPerson)
                            u"CAIO|1|2024-06-10 10:00:00|-|-|-|-|"_s
                                + QString::fromLatin1(QByteArray("<- Acompanhe -> \r\n").toHex().toUpper())}))
         << "latin1 storage: the marker with its accent";
-    // The new activity is in the tree.
-    EXPECT_TRUE(shows(s, value(u"select numero from `db`.atendcli"_s)));
+    // The new activity is in the tree, its value shown as typed.
+    const QString number = value(u"select numero from `db`.atendcli"_s);
+    EXPECT_TRUE(shows(s, number));
+    auto* tree = child<QTreeWidget>(s, u"TreeAtividade"_s);
+    tree->expandAll();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(number))
+            tree->setCurrentItem(*it);
+    EXPECT_EQ(s->currentActivity().numero, number);
+    EXPECT_EQ(child<QLineEdit>(s, u"DbTotal"_s)->text(), u"1.234,56"_s);
 }
 
 TEST_F(Atividades, ReplicatedDeadlineAndTheSuggestionOfTheSubject)
@@ -959,7 +967,7 @@ TEST_F(AtividadeTrabalho, ThePaymentDialogWritesTheInstalmentsAndNotesTheFirst)
     exec(u"delete from `db`.recpag"_s);
     exec(u"delete from `db`.formapag"_s);
     exec(u"insert into `db`.formapag (descricao,administracao,dias) values ('BOLETO',0,0)"_s);
-    exec(u"update `db`.atendcli set total=3703.5"_s);
+    exec(u"update `db`.atendcli set total=1234.56"_s);
     exec(u"insert into `db`.cliente (fantasia,nome,limitecredito) values ('ACME','ACME COMERCIO LTDA',0)"_s);
     hub().setSetting(u"VendaContaCliente"_s, u"CAIXA"_s);
     TAtendimento* s = openActivity();
@@ -1004,8 +1012,8 @@ TEST_F(AtividadeTrabalho, ThePaymentDialogWritesTheInstalmentsAndNotesTheFirst)
     QTest::mouseClick(child<QPushButton>(s, u"BtPagamento"_s), Qt::LeftButton);
     ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
     EXPECT_EQ(rows(u"select concat_ws('|',documento,valorprevisto+0) as x from `db`.recpag order by documento"_s),
-              (QStringList{u"AT-00000001/24-F01|1234.5000"_s, u"AT-00000001/24-F02|1234.5000"_s, u"AT-00000001/24-F03|1234.5000"_s}));
-    EXPECT_TRUE(value(u"select problema from `db`.atendcli"_s).endsWith(u"\r\nPagamento AT-00000001/24-F01 R$ 1.234,50  Usuário:ANA"_s))
+              (QStringList{u"AT-00000001/24-F01|411.5200"_s, u"AT-00000001/24-F02|411.5200"_s, u"AT-00000001/24-F03|411.5200"_s}));
+    EXPECT_TRUE(value(u"select problema from `db`.atendcli"_s).endsWith(u"\r\nPagamento AT-00000001/24-F01 R$ 411,52  Usuário:ANA"_s))
         << qPrintable(value(u"select problema from `db`.atendcli"_s));
     QTest::mouseClick(child<QPushButton>(s, u"BtPagamento"_s), Qt::LeftButton);
     EXPECT_TRUE(lastMessage().contains(u"[AT-00000001/24]"_s)) << qPrintable(lastMessage());
