@@ -580,6 +580,14 @@ TEST_F(Atividades, EscClosesTheFilterPanelAndTheRegisterBehindIt)
     filterBy(s, [] {});
     QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Filtro"_s), Qt::LeftButton);
     ASSERT_TRUE(child<QWidget>(s, u"PnFiltro"_s)->isVisible());
+    // The period's dates come with their calendars, beside them.
+    for (const char* date : {"FtAberturaInicio", "FtAberturaFim", "FtConclusaoInicio", "FtConclusaoFim"}) {
+        auto* calendar = child<QToolButton>(s, u"Cal"_s + QLatin1String(date));
+        ASSERT_TRUE(calendar && calendar->isVisible()) << date;
+        auto* edit = child<QLineEdit>(s, QLatin1String(date));
+        EXPECT_EQ(calendar->parentWidget(), edit->parentWidget()) << date;
+    }
+    keepPicture(s, u"atividades_filtro.png"_s);
     QTest::keyClick(child<QLineEdit>(s, u"FtCliente"_s), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(s.isNull() || !s->isVisible());

@@ -423,6 +423,21 @@ void TAtendimento::buildFilterPanel()
                                         {u"FtConclusaoFim"_s, u" Fim :"_s, u"99/99/9999;_"_s},
                                         {u"FtEmpresa"_s, u" Empresa "_s}},
                                        this, filterEdits_);
+    // The period's dates with their calendar buttons, each beside its date.
+    for (const QString& name : {u"FtAberturaInicio"_s, u"FtAberturaFim"_s, u"FtConclusaoInicio"_s, u"FtConclusaoFim"_s}) {
+        QLineEdit* date = filterEdits_.value(name);
+        int at = grid->indexOf(date), r = 0, c = 0, rows = 0, columns = 0;
+        if (at < 0)
+            continue;
+        grid->getItemPosition(at, &r, &c, &rows, &columns);
+        grid->removeWidget(date);
+        auto* holder = new QWidget(PnFiltro);
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(date, 1);
+        line->addWidget(shell::calendarButton(hub_, this, holder, date));
+        grid->addWidget(holder, r, c, rows, columns);
+    }
     auto combo = [&](const QString& name, const QString& caption) {
         QComboBox* c = ui::combo(PnFiltro, name);
         c->setEditable(true);
