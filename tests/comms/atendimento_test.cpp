@@ -46,6 +46,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -588,6 +589,15 @@ TEST_F(Atividades, EscClosesTheFilterPanelAndTheRegisterBehindIt)
         EXPECT_EQ(calendar->parentWidget(), edit->parentWidget()) << date;
     }
     keepPicture(s, u"atividades_filtro.png"_s);
+    // The panel moves by its title.
+    auto* panel = child<QWidget>(s, u"PnFiltro"_s);
+    auto* title = child<QLabel>(s, u"LbPnFiltro"_s);
+    const QPoint before = panel->pos();
+    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(45, 35), title->mapToGlobal(QPointF(45, 35)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(title, &move);
+    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(45, 35));
+    EXPECT_EQ(panel->pos(), before + QPoint(40, 30));
     QTest::keyClick(child<QLineEdit>(s, u"FtCliente"_s), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(s.isNull() || !s->isVisible());

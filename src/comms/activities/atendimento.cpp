@@ -409,7 +409,9 @@ void TAtendimento::buildFilterPanel()
 {
     PnFiltro = shell::popupPanel(this, QStringLiteral("PnFiltro"));
     auto* grid = new QGridLayout(PnFiltro);
-    grid->addWidget(new QLabel(QStringLiteral("  Filtrar Atividade"), PnFiltro), 0, 0, 1, 4);
+    auto* filterTitle = ui::label(PnFiltro, u"LbPnFiltro"_s, u"  Filtrar Atividade"_s);
+    grid->addWidget(filterTitle, 0, 0, 1, 4);
+    movedByTitle(filterTitle, PnFiltro);
     int row = shell::addCaptionedEdits(grid, 1, 2,
                                        {{u"FtCliente"_s, u"Cliente / Assunto :"_s},
                                         {u"FtContato"_s, u"Contato"_s},
@@ -508,7 +510,9 @@ void TAtendimento::buildInclusionPanel()
 {
     PnInclusao = shell::popupPanel(this, QStringLiteral("PnInclusao"));
     auto* grid = new QGridLayout(PnInclusao);
-    grid->addWidget(new QLabel(QStringLiteral("Inclusão de Atividade"), PnInclusao), 0, 0, 1, 4);
+    auto* inclusionTitle = ui::label(PnInclusao, u"LbPnInclusao"_s, u"Inclusão de Atividade"_s);
+    grid->addWidget(inclusionTitle, 0, 0, 1, 4);
+    movedByTitle(inclusionTitle, PnInclusao);
     int row = 1;
     auto put = [&](const QString& rowName, const QString& caption, QWidget* w) {
         auto* lb = ui::label(PnInclusao, QStringLiteral("Lb") + w->objectName(), caption);

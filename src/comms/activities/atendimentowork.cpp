@@ -47,6 +47,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace comms::internal {
@@ -298,6 +299,49 @@ void TAtendimento::buildStepPages()
     payLayout->addLayout(payButtons);
 }
 
+namespace {
+
+// Drags a panel over its screen by its title: pressed, moved, released; the
+// panel stays inside the screen.
+class TitleDrag : public QObject {
+public:
+    TitleDrag(QWidget* title, QWidget* panel) : QObject(title), panel_(panel) { title->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            if (m->button() == Qt::LeftButton) {
+                from_ = m->globalPosition().toPoint() - panel_->pos();
+                dragging_ = true;
+            }
+        } else if (event->type() == QEvent::MouseMove && dragging_) {
+            const QPoint to = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - from_;
+            const QWidget* screen = panel_->parentWidget();
+            panel_->move(std::clamp(to.x(), 0, std::max(0, screen->width() - panel_->width())),
+                         std::clamp(to.y(), 0, std::max(0, screen->height() - panel_->height())));
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            dragging_ = false;
+        }
+        return false;
+    }
+
+private:
+    QWidget* panel_;
+    QPoint from_;
+    bool dragging_ = false;
+};
+
+} // namespace
+
+void TAtendimento::movedByTitle(QWidget* title, QWidget* panel)
+{
+    title->setCursor(Qt::SizeAllCursor);
+    title->setToolTip(QStringLiteral("Arraste pelo título para mover"));
+    new TitleDrag(title, panel);
+}
+
 void TAtendimento::buildWorkPanels()
 {
     using shell::PanelButton;
@@ -307,6 +351,7 @@ void TAtendimento::buildWorkPanels()
         title = ui::label(p, QStringLiteral("Lb") + name, caption);
         title->setStyleSheet(QStringLiteral("font-weight: bold;"));
         v->addWidget(title);
+        movedByTitle(title, p);
         return p;
     };
     auto buttonsRow = [](QFrame* p, std::vector<PanelButton> list) {
