@@ -576,6 +576,25 @@ TEST_F(Email, AServerWithoutStartTlsIsLeftBeforeTheLogin)
 // The suggestions of the customer in focus: none for a name the customer
 // register lacks; the prospect's when the customer has neither address nor
 // salesperson; the address book's two transfers join on one line.
+// A suggestion is taken by its address: the one between the angle brackets,
+// or a bare entry whole; a second one goes after a ";".
+TEST_F(Email, ASuggestionPutsItsAddressInDestino)
+{
+    TFormInternet w(hub(), {}, {});
+    w.addSuggestion(u"  avulso@cliente.com.br "_s);
+    w.addSuggestion(u"Maria [vendedor] < maria@loja.com.br >"_s);
+    const auto pick = [&w](const QString& entry) {
+        const int i = w.ListaDestino->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        w.ListaDestino->setCurrentIndex(i);
+        emit w.ListaDestino->activated(i);
+    };
+    pick(u"avulso@cliente.com.br"_s);
+    EXPECT_EQ(w.Destino->toPlainText(), u"avulso@cliente.com.br"_s);
+    pick(u"Maria [vendedor] < maria@loja.com.br >"_s);
+    EXPECT_EQ(w.Destino->toPlainText(), u"avulso@cliente.com.br;maria@loja.com.br"_s);
+}
+
 TEST_F(Email, SuggestionsAndTheAddressBook)
 {
     exec(u"insert into `%1`.clipot (Fantasia,Email,Vendedor) values ('PADARIA ALVA','alva@padaria.com.br','MARIA')"_s);
