@@ -95,6 +95,14 @@ TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
                                            + db::quote(shell::HashPassword(QStringLiteral("BETO1")))
                                            + QStringLiteral(",'Beto','NORMAL','Administração','M')")).ok);
         ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("update configgr set projetoalertaocorrencia=1")).ok);
+        // The first user logged in alone: his alerts come all the same.
+        EXPECT_TRUE(hub.clock().Ativador->isActive());
+        activityFor(hub, QStringLiteral("000009"), QStringLiteral("gerente"));
+        QMetaObject::invokeMethod(hub.clock().Ativador, "timeout", Qt::DirectConnection);
+        EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where documento='000009'")),
+                  QStringList{QStringLiteral("1")});
+        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from atendcli")).ok);
+        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from andamat")).ok);
     }
     ShopStart shop(empty.path());
     ASSERT_TRUE(shop.start(QStringLiteral("beto"), QStringLiteral("beto1")));
