@@ -878,8 +878,10 @@ void TSenhaEntrada::EntradaSenhaSiga()
         }
     }
 
-    // 16. The alerts, while the messenger is in use.
-    if (hub.clock().SinaloAtivo && comms::isMessengerListOpen()) {
+    // 16. The alerts, whenever the messenger is on: the shop's first user
+    // logs in alone (no list of others to show yet) and still gets the
+    // activities given to him later, without a new login.
+    if (hub.clock().SinaloAtivo) {
         ui::runGuarded([&hub] {
             hub.clock().Ativador->start();
             hub.clock().TempoAlerta->start();
@@ -888,6 +890,11 @@ void TSenhaEntrada::EntradaSenhaSiga()
                 hub.clock().AtivadorTimer();
                 hub.clock().TempoAlertaTimer();
             }
+        });
+    }
+    // The idle film, while the messenger's list is in use.
+    if (hub.clock().SinaloAtivo && comms::isMessengerListOpen()) {
+        ui::runGuarded([&hub] {
             // An inactivity time of nothing would play the film at once.
             if (hub.clock().TempoFilme && hub.clock().TempoFilme->interval() > 0)
                 hub.clock().TempoFilme->start();

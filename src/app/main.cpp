@@ -6,12 +6,14 @@
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
 #include "reports/reports_api.h"
 #include "shell/components/marketing.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/singleinstance.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/routines/text.h"
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -29,8 +31,13 @@ int main(int argc, char** argv)
     // "relato" starts the report centre alone, beside a running program.
     const bool relato = reports::isStandAloneStart(QCoreApplication::arguments());
     shell::SingleInstance instance(folder);
-    if (!relato && !instance.claim())
+    if (!relato && !instance.claim()) {
+        // Said on this copy's own screen (and its error output), then it ends.
+        const QString text = shell::SingleInstance::secondCopyText(folder);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        ui::ShowMessageBox(text, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow, 30);
         return 0;
+    }
     // A first start installs this machine's database server while the
     // windows below are built.
     if (!relato)

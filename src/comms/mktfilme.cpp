@@ -181,6 +181,15 @@ void registerScreens()
         if (r.parent && r.parent == &r.hub.hubWindow())
             internal::TMktFilme::ShowIdleFilm(r.hub);
     });
+    shell::Screens::registerOpener(comms::screens::DisplayFoto, [](const shell::ScreenRequest& r) {
+        const QPixmap picture(r.args.value(0));
+        if (picture.isNull())
+            return;
+        internal::TMktFilme viewer(r.hub, r.parent);
+        viewer.ImFoto->setPixmap(picture);
+        viewer.DisplayFoto(r.args.value(1));
+        viewer.exec();
+    });
     internal::registerActivityScreens();
     internal::registerMessengerScreens();
 }

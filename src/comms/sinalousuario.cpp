@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -52,12 +53,52 @@ QIcon presencePicture(int icon)
 
 } // namespace
 
+namespace {
+
+// The counters' windows, by their object names (the sale counter and the
+// rental counter).
+bool isCounter(const QObject* o)
+{
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && w->isWindow() && (w->objectName() == QLatin1String("Balcao") || w->objectName() == QLatin1String("CnBalcao"));
+}
+
+// Tells the list when a counter window shows and when it goes.
+class CounterWatch : public QObject {
+public:
+    CounterWatch(std::function<void(QObject*)> shown, std::function<void(QObject*)> gone, QObject* parent)
+        : QObject(parent), shown_(std::move(shown)), gone_(std::move(gone))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CounterWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && isCounter(watched)) {
+            if (event->type() == QEvent::Show && !static_cast<QWidget*>(watched)->isMinimized())
+                shown_(watched);
+            else if (event->type() != QEvent::Show)
+                gone_(watched);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> shown_, gone_;
+};
+
+} // namespace
+
 TSinaloUsuario::TSinaloUsuario(shell::HubContext& hub, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint), hub_(hub)
 {
     setObjectName(QStringLiteral("SinaloUsuario"));
     setWindowTitle(QStringLiteral("Sinalo"));
     SinaloUsuario = this;
+    counterWatch_ = new CounterWatch([this](QObject* c) { ui::runGuarded([&] { counterShown(c); }); },
+                                     [this](QObject* c) { ui::runGuarded([&] { counterGone(c); }); }, this);
 
     // The poll's own connection to the network database, used by one pass
     // at a time and by nothing else.
@@ -122,6 +163,27 @@ TSinaloUsuario::TSinaloUsuario(shell::HubContext& hub, QWidget* parent)
     connect(BtDurediv, &QToolButton::clicked, this, ui::guarded([this] { BtDuredivClick(); }));
     connect(ImMegafone, &QToolButton::clicked, this, ui::guarded([this] { ImMegafoneClick(); }));
     connect(ImTimer, &QToolButton::clicked, this, ui::guarded([this] { ImMegafoneClick(); }));
+}
+
+
+void TSinaloUsuario::counterShown(QObject* counter)
+{
+    if (countersOpen_.contains(counter))
+        return;
+    countersOpen_ << counter;
+    if (isVisible() && !isMinimized()) {
+        minimisedForCounter_ = true;
+        showMinimized();
+    }
+}
+
+void TSinaloUsuario::counterGone(QObject* counter)
+{
+    if (!countersOpen_.removeOne(counter) || !countersOpen_.isEmpty())
+        return;
+    if (minimisedForCounter_ && isMinimized())
+        showNormal();
+    minimisedForCounter_ = false;
 }
 
 TSinaloUsuario::~TSinaloUsuario()

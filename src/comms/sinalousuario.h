@@ -61,9 +61,17 @@ private:
     void apply(const PollResult& result);
     void passEnded();
 
+    // The point-of-sale counters minimise the list while they are open and
+    // restore it when the last one closes.
+    void counterShown(QObject* counter);
+    void counterGone(QObject* counter);
+
     shell::HubContext& hub_;
     std::unique_ptr<db::Connection> connection_;
     TSinalo* pass_ = nullptr;
+    QObject* counterWatch_ = nullptr;
+    QList<QObject*> countersOpen_;
+    bool minimisedForCounter_ = false;
     QLabel* Image1 = nullptr;
     QLabel* LbNome = nullptr;
     QToolButton *BtDurediv = nullptr, *ImMegafone = nullptr, *ImTimer = nullptr;

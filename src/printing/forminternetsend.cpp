@@ -10,7 +10,6 @@
 #include "platform/ui/messagebox.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
-#include "shell/hub/networklocation.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -97,11 +96,6 @@ void TFormInternet::BtEnviarClick()
 {
     if (sending_)
         return;
-    if (!hub_.networkLocation().IsInternetReachable()) {
-        refuse(shell::currentNickname() + u", você não está conectado a Intenet !!!"_s);
-        Assunto->setFocus();
-        return;
-    }
     // The settings are edited by supervisors only: theirs are stored first.
     const bool supervisor = shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR";
     if (supervisor && settingsEdited()) {
@@ -142,6 +136,19 @@ void TFormInternet::BtEnviarClick()
     internal::MailMessage m;
     m.host = server.trimmed();
     m.port = settingsRead_.port.toInt() > 0 ? settingsRead_.port.toInt() : 25;
+    // The check knocks where the mail goes: the shop's own server may well
+    // be on its network, with no way out to the Internet.
+    if (!internal::mailServerAnswers(m.host, m.port)) {
+        refuse(shell::currentNickname() + u", o servidor de email [ "_s + m.host + u":"_s + QString::number(m.port)
+               + u" ] não respondeu, nada foi enviado: confira a rede desta estação e, na janela \"Enviar Email\", página "
+                 u"\"Configuração do Email [ Todos da Rede ]\", os campos \"Servidor\" e \"Porta\" (o Supervisor os altera e "
+                 u"clica em \"Salvar\") !!!"_s);
+        if (supervisor) {
+            Paginas->setCurrentWidget(TabConfiguracao);
+            EdServidor->setFocus();
+        }
+        return;
+    }
     m.security = internal::securityOfCode(settingsRead_.security);
     m.verifyPeer = !shell::cfg::isOn(hub_, shell::cfg::localOption::emailnaoverificarcertificado);
     m.user = account;

@@ -122,6 +122,8 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         c.align = v.align;
         c.autoSize = v.autoSize;
         c.fontSize = v.fontSize;
+        c.italic = v.italic;
+        c.colour = v.colour;
         c.box = box;
         if (box)
             c.field.clear();

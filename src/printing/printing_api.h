@@ -58,6 +58,8 @@ struct TemplateValue {
     report::Align align = report::Align::Left;  // of a value that is not a number
     bool autoSize = false;  // the control grows to its text
     double fontSize = 0;    // points; 0 keeps the template's size
+    bool italic = false;
+    QColor colour;          // none: black
 };
 
 // The generic listing: TGenerico01 prints on portrait paper, TGenerico05

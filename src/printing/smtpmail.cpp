@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTextDocumentFragment>
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
@@ -92,7 +94,34 @@ QByteArray bodyBytes(const QString& html, QString* charset)
     return html.toUtf8();
 }
 
+// A text in the charset the page chose for itself.
+QByteArray textBytes(const QString& text, const QString& charset)
+{
+    return charset == QLatin1String("utf-8") ? text.toUtf8() : text.toLatin1();
+}
+
 } // namespace
+
+QString plainTextOf(const QString& html)
+{
+    // Qt's reading of the page: its blocks become lines, entities their
+    // characters; what no reader sees (head, style, script) is left out.
+    QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    text.replace(QChar::ObjectReplacementCharacter, QString());
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+bool mailServerAnswers(const QString& host, int port, int timeoutMs)
+{
+    if (host.trimmed().isEmpty() || port < 1 || port > 65535)
+        return false;
+    QTcpSocket socket;
+    socket.connectToHost(host.trimmed(), quint16(port));
+    const bool answered = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return answered;
+}
 
 QString securityText(MailSecurity security)
 {
@@ -190,6 +219,8 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
     startTlsMissing_ = false;
     // Loaded (and its global set-up done) here, before the transfer's thread.
     const net::CurlApi* api = net::curl();
+    // The page read as text here, on the caller's thread.
+    const QString plain = plainTextOf(m.body);
 
     QThread* worker = QThread::create([&, this] {
         Transfer transfer;
@@ -253,9 +284,11 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
         }
         QString charset;
         const QByteArray body = bodyBytes(m.body, &charset);
+        const QByteArray text = textBytes(plain, charset);
         for (const char* type : {"Text/plain", "Text/Html"}) {
             curl_mimepart* part = api->mime_addpart(mime);
-            api->mime_data(part, body.constData(), size_t(body.size()));
+            const QByteArray& data = std::strcmp(type, "Text/plain") == 0 ? text : body;
+            api->mime_data(part, data.constData(), size_t(data.size()));
             api->mime_type(part, (QByteArray(type) + "; charset=" + charset.toLatin1()).constData());
             api->mime_encoder(part, "quoted-printable");
         }

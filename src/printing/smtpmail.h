@@ -47,9 +47,18 @@ struct MailMessage {
     QString cc;
     QString subject;
     QStringList attachments;  // files, in order
-    QString body;             // the HTML source: the "Text/plain" and "Text/Html" parts
+    QString body;             // the HTML source: the "Text/Html" part, and as text the "Text/plain" one
     QStringList pictures;     // JPEG files after the body; the last one names them all
 };
+
+// The text of an HTML page as a reader sees it: the page's words with its
+// line and paragraph breaks, without tags, styles or scripts. The mail's
+// "Text/plain" part, for readers that show no HTML.
+QString plainTextOf(const QString& html);
+
+// Whether the mail server answers on its port within `timeoutMs`: the
+// check made before a mail, where the mail goes.
+bool mailServerAnswers(const QString& host, int port, int timeoutMs = 5000);
 
 // The addresses of a typed list, blanks trimmed, empty ones left out.
 QStringList addressList(const QString& text);

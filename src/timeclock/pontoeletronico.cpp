@@ -80,6 +80,7 @@ TPontoEletronico::TPontoEletronico(shell::HubContext& hub, QWidget* parent)
     });
 
     const QStringList names = rules_.employees();
+    LbSemFuncionario->setVisible(names.isEmpty());
     CbNome->addItems(names);
     CbFuncionario->addItems(names);
     const QString user = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
@@ -151,9 +152,14 @@ void TPontoEletronico::buildRegistration(QWidget* page)
             .attachTo(groups[g]);
     AutorizacaoSenhaSaida = ui::button(page, u"AutorizacaoSenhaSaida"_s, u"Esc"_s, Qt::NoFocus);
     connect(AutorizacaoSenhaSaida, &QPushButton::clicked, this, &QWidget::close);
+    setEscapeButton(AutorizacaoSenhaSaida);
+    LbSemFuncionario = ui::label(page, u"LbSemFuncionario"_s, noEmployeeText());
+    LbSemFuncionario->setWordWrap(true);
+    LbSemFuncionario->setStyleSheet(u"color: #800000; font-weight: bold;"_s);
+    LbSemFuncionario->hide();
     Column{Form{ui::label(page, {}, u" Nome ---------->"_s), CbNome, br, ui::label(page, {}, u" Data ---->"_s), DataRegistro, br,
                 ui::label(page, {}, u" Senha  ---->"_s), SenhaAcesso},
-           groups[0], groups[1], Row{Stretch{}, AutorizacaoSenhaSaida}, Stretch{}}
+           LbSemFuncionario, groups[0], groups[1], Row{Stretch{}, AutorizacaoSenhaSaida}, Stretch{}}
         .attachTo(page);
 }
 
@@ -378,9 +384,25 @@ void TPontoEletronico::showDayRow()
     }
 }
 
+QString TPontoEletronico::noEmployeeText()
+{
+    return u"Nenhum funcionário registra ponto ainda: no cadastro de Funcionário (botão \"Funcionário\" do menu), página "
+           u"\"Complemento\", ponha S em \"Registra Ponto Eletrônico\" e defina a \"Senha Pocket / Ponto\"; os horários "
+           u"previstos ficam na página \"Ponto Eletrônico\" do mesmo cadastro."_s;
+}
+
 void TPontoEletronico::EntraSenha()
 {
     const QString name = CbNome->currentText();
+    // The password is an employee's: without a name there is no one to
+    // check it for.
+    if (name.trimmed().isEmpty()) {
+        const QString text = CbNome->count() == 0 ? noEmployeeText()
+                                                  : u"Escolha primeiro o seu nome no campo \"Nome\" da página \"Registro de "
+                                                    u"Ponto\", depois digite a senha e tecle Enter."_s;
+        refuse({.text = text}, CbNome);
+        return;
+    }
     if (const auto refusal = rules_.checkPassword(name, SenhaAcesso->text())) {
         refuse(*refusal, SenhaAcesso);
         return;
@@ -713,6 +735,11 @@ void TPontoEletronico::PreviewClick()
         form.Db[i].fontSize = 8;
         if (i >= 1 && i <= 8)
             form.Db[i].origin = u"hh:mm"_s;
+        // The planned times in grey italics, the punched ones as they are.
+        if (QByteArray(columns[i].field).contains("Prevista")) {
+            form.Db[i].italic = true;
+            form.Db[i].colour = QColor(128, 128, 128);
+        }
         form.Db[i].autoSize = i == 11;
     }
     db::Query rows(&hub_.ZivaraRede);

@@ -40,6 +40,8 @@ public:
 
     // Registration page.
     void EntraSenha();
+    // What an empty list of employees lacks, and where it is set.
+    static QString noEmployeeText();
     void RegistraAgora();
     void SigaClick();
     // Sheet page.
@@ -59,6 +61,8 @@ public:
     QTabWidget* Pg = nullptr;
     QComboBox* CbNome = nullptr;
     QLabel* DataRegistro = nullptr;
+    // Shown while no employee punches the clock: where one is made so.
+    QLabel* LbSemFuncionario = nullptr;
     QLineEdit* SenhaAcesso = nullptr;
     std::array<QLineEdit*, 4> slots_{};          // DbEntradaManha, DbSaidaManha, DbEntradaTarde, DbSaidaTarde
     std::array<QPushButton*, 4> siga_{};         // SigaEntradaManha ... SigaSaidaTarde

@@ -11,6 +11,7 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "shell/components/optiontree.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/passwords.h"
 #include "shell/cfg.h"
@@ -138,7 +139,8 @@ TEST_F(Direitos, ANewUserPassesTheChecksAndStartsWithoutRights)
     QTest::keyClick(editor_->DbSexo, Qt::Key_Down);
     EXPECT_EQ(editor_->DbSexo->currentText(), QStringLiteral("M"));
     click(editor_->GravarDireito);
-    EXPECT_EQ(shownTexts(), QStringList{"Defina o Setor !!!"});
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("Defina o Setor !!! Na página \"Complemento\", no campo \"Setor / Departamento\"")));
     // The sector is chosen from its table's list; here it is put in directly.
     editor_->DbSetor->setText(QStringLiteral("Vendas"));
     click(editor_->GravarDireito);
@@ -167,6 +169,69 @@ TEST_F(Direitos, ANewUserPassesTheChecksAndStartsWithoutRights)
     type(editor_->DbNome, QStringLiteral("Roberto Souza"));
     click(editor_->GravarDireito);
     EXPECT_EQ(value(QStringLiteral("select senha from senhagr where apelido='BETO'")), stored);
+}
+
+TEST_F(Direitos, InsertAndCloneActAtOnceWhateverIsPendingAndEnterTakesTheHighlightedSector)
+{
+    addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
+    exec(QStringLiteral("delete from setor"));
+    exec(QStringLiteral("insert into setor (descricao) values ('Administração')"));
+    open();
+    // A new user of whom nothing was typed gives way to the next verb.
+    click(editor_->IncluirSenha);
+    ASSERT_TRUE(editor_->newUserPending());
+    click(editor_->IncluirSenha);
+    EXPECT_TRUE(editor_->newUserPending());
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
+    click(editor_->Clonar, QStringLiteral("SIM"));
+    EXPECT_EQ(shownTexts(), QStringList{"ANA Deseja Clonar [ ANA ] ?"});
+    EXPECT_EQ(editor_->selectedNickname(), QStringLiteral(" altere aqui"));
+    click(editor_->ExcluirSenha, QStringLiteral("SIM"));
+
+    // One typed is stored first, or told what it lacks.
+    click(editor_->IncluirSenha);
+    type(editor_->DbApelido, QStringLiteral("BETO"));
+    type(editor_->DbNome, QStringLiteral("Roberto"));
+    editor_->DbSexo->setFocus();
+    QTest::keyClick(editor_->DbSexo, Qt::Key_Down);
+    type(editor_->EditSenha, QStringLiteral("beto1"));
+    click(editor_->IncluirSenha);
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("Defina o Setor !!!")));
+    // The sector's list opens on its field; Enter takes the highlighted row.
+    editor_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor_));
+    QTest::mouseClick(editor_->DbSetor, Qt::LeftButton);
+    QPointer<shell::TF3ComboSql> list = shell::F3ComboSql;
+    ASSERT_TRUE(list && list->isVisible());
+    QTest::keyClick(list->EditF2, Qt::Key_Return);
+    EXPECT_EQ(editor_->DbSetor->text(), QStringLiteral("Administração"));
+    click(editor_->IncluirSenha);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(value(QStringLiteral("select concat(nome,'|',sexo,'|',setor) from senhagr where apelido='BETO'")),
+              QStringLiteral("Roberto|M|Administração"));
+    EXPECT_TRUE(editor_->newUserPending());
+    EXPECT_EQ(QApplication::focusWidget(), editor_->DbApelido);
+}
+
+TEST_F(Direitos, TheUsersOwnSignatureCountsAtOnce)
+{
+    addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
+    addUser(QStringLiteral("BETO"));
+    hub().setSetting(QStringLiteral("EmailAssinatura"), QString());
+    open();
+    editor_->Pg->setCurrentWidget(editor_->PgInternet);
+    // Another user's signature is his own.
+    ASSERT_TRUE(editor_->selectUser(QStringLiteral("BETO")));
+    type(editor_->DbEmailAssinatura, QStringLiteral("beto@loja.com.br"));
+    click(editor_->GravarDireito);
+    EXPECT_EQ(hub().setting(QStringLiteral("EmailAssinatura")), QString());
+    ASSERT_TRUE(editor_->selectUser(QStringLiteral("ANA")));
+    type(editor_->DbEmailAssinatura, QStringLiteral("ana@loja.com.br"));
+    click(editor_->GravarDireito);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(value(QStringLiteral("select emailassinatura from senhagr where apelido='ANA'")), QStringLiteral("ana@loja.com.br"));
+    EXPECT_EQ(hub().setting(QStringLiteral("EmailAssinatura")), QStringLiteral("ana@loja.com.br"));
 }
 
 TEST_F(Direitos, AllRightsGrantsEveryCatalogueLine)

@@ -32,13 +32,13 @@ protected:
     static void SetUpTestSuite()
     {
         hub_ = std::make_unique<TestHub>(u"agenda"_s);
-        for (const char* t : {"cliente", "fornec", "vendedor", "amigos", "clipot", "indica", "revenda"})
+        for (const char* t : {"cliente", "fornec", "vendedor", "amigos", "clipot", "indica", "revenda", "contat"})
             (*hub_)->schema().RebuildTable(QLatin1String(t), false);
     }
     static void TearDownTestSuite() { hub_.reset(); }
     void SetUp() override
     {
-        for (const char* t : {"cliente", "fornec", "vendedor", "amigos"})
+        for (const char* t : {"cliente", "fornec", "vendedor", "amigos", "indica", "contat"})
             exec(u"delete from `db`."_s + QLatin1String(t));
         exec(u"insert into `db`.vendedor (nome,fonecomercial) values ('BRUNO','3333-1111'),('ALICE','3333-2222')"_s);
         exec(u"insert into `db`.amigos (nome,fonecomercial) values ('MARIA','9999-0000'),('JOSE','9999-1111')"_s);
@@ -129,6 +129,52 @@ TEST_F(Agenda, OpensByRightsAndTheCustomerSearchListsEveryMatch)
     ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
     EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(u"Você não tem direito a Alterar Vendedor"_s));
     EXPECT_EQ(value(u"select fonecomercial from `db`.vendedor where nome='BRUNO'"_s), u"3333-1111"_s);
+}
+
+TEST_F(Agenda, ACustomersContactsAndReferrerHaveTheirTabsAndTheReferrersTheirOwn)
+{
+    exec(u"update `db`.cliente set indicacao='JOAO CORRETOR' where fantasia='CLIENTE 100'"_s);
+    exec(u"insert into `db`.indica (indicacao,telefone,email,aniversario) values ('JOAO CORRETOR','3030-4040','joao@x.com','05/11')"_s);
+    exec(u"insert into `db`.contat (fantasia,contato,telefone,email,aniversario) values "
+         "('CLIENTE 100','ZELIA','1111-2222','zelia@c.com','01/02'),('CLIENTE 100','ANDRE','1111-3333','',''),"
+         "('CLIENTE 101','OUTRO','','','')"_s);
+    book->FormShow();
+    ASSERT_EQ(book->book(), TAgenda::Cliente);
+    QStringList tabs;
+    for (int i = 0; i < book->Paginas->count(); ++i)
+        if (book->Paginas->isTabVisible(i))
+            tabs << book->Paginas->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{u"Dados Cadastrais"_s, u"Contato Comercial"_s, u"Indicador"_s}));
+    // The first customer: his two contacts by name, his referrer.
+    ASSERT_EQ(book->contactModel->rowCount(), 2);
+    EXPECT_EQ(book->contactModel->text(0, 0), u"ANDRE"_s);
+    EXPECT_EQ(book->contactModel->text(1, 1), u"1111-2222"_s);
+    EXPECT_EQ(book->findChild<QLineEdit*>(u"IndicadorIndicacao"_s)->text(), u"JOAO CORRETOR"_s);
+    EXPECT_EQ(book->findChild<QLineEdit*>(u"IndicadorAniversario"_s)->text(), u"05/11"_s);
+    book->Paginas->setCurrentIndex(1);
+    keepPicture(book, u"agenda-contatos.png"_s);
+    // The next customer: his own.
+    book->DbgLista->setCurrentIndex(book->model->index(1, 0));
+    ASSERT_EQ(book->contactModel->rowCount(), 1);
+    EXPECT_EQ(book->contactModel->text(0, 0), u"OUTRO"_s);
+    EXPECT_EQ(book->findChild<QLineEdit*>(u"IndicadorIndicacao"_s)->text(), QString());
+
+    // The referrers: their own fields on their tab, the name in the list.
+    click(u"BtIndicador"_s);
+    tabs.clear();
+    for (int i = 0; i < book->Paginas->count(); ++i)
+        if (book->Paginas->isTabVisible(i))
+            tabs << book->Paginas->tabText(i);
+    EXPECT_EQ(tabs, QStringList{u"Indicador"_s});
+    EXPECT_EQ(names(), QStringList{u"JOAO CORRETOR"_s});
+    auto* phone = book->findChild<QLineEdit*>(u"IndicadorTelefone"_s);
+    EXPECT_EQ(phone->text(), u"3030-4040"_s);
+    EXPECT_FALSE(book->findChild<QLineEdit*>(u"IndicadorIndicacao"_s)->isVisible());
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClicks(phone, u"5050-6060"_s);
+    click(u"Gravar"_s);
+    EXPECT_EQ(value(u"select telefone from `db`.indica"_s), u"5050-6060"_s);
 }
 
 TEST_F(Agenda, PartnersAreRenamedBySupervisorsOnlyAndDeletionsAreAudited)

@@ -47,6 +47,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -252,8 +253,16 @@ TEST_F(Atividades, AnInclusionWritesTheActivityAndOneStepPerPerson)
                            u"CAIO|1|2024-06-10 10:00:00|-|-|-|-|"_s
                                + QString::fromLatin1(QByteArray("<- Acompanhe -> \r\n").toHex().toUpper())}))
         << "latin1 storage: the marker with its accent";
-    // The new activity is in the tree.
-    EXPECT_TRUE(shows(s, value(u"select numero from `db`.atendcli"_s)));
+    // The new activity is in the tree, its value shown as typed.
+    const QString number = value(u"select numero from `db`.atendcli"_s);
+    EXPECT_TRUE(shows(s, number));
+    auto* tree = child<QTreeWidget>(s, u"TreeAtividade"_s);
+    tree->expandAll();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(number))
+            tree->setCurrentItem(*it);
+    EXPECT_EQ(s->currentActivity().numero, number);
+    EXPECT_EQ(child<QLineEdit>(s, u"DbTotal"_s)->text(), u"1.234,56"_s);
 }
 
 TEST_F(Atividades, ReplicatedDeadlineAndTheSuggestionOfTheSubject)
@@ -261,10 +270,10 @@ TEST_F(Atividades, ReplicatedDeadlineAndTheSuggestionOfTheSubject)
     hub().ListaConfigRede << u"duredivreplicarprazo"_s;
     TAtendimento* s = include([](TAtendimento* s) {
         tick(child<QListWidget>(s, u"IncluirPessoas"_s), u"CAIO"_s);
-        // A kind without a deadline of its own empties the deadline on a
-        // change of the subject: the deadline is typed after it.
-        pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"IMPRESSORA"_s);
+        // A deadline typed before the subject is chosen stays.
         child<QLineEdit>(s, u"IncluirPrazo"_s)->setText(u"15/06/2024 18:00"_s);
+        pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"IMPRESSORA"_s);
+        EXPECT_EQ(child<QLineEdit>(s, u"IncluirPrazo"_s)->text(), u"15/06/2024 18:00"_s);
     });
     siga(s);
     EXPECT_EQ(rows(u"select concat(atendente,':',ifnull(prazo,'-')) as x from `db`.andamat order by recno"_s),
@@ -335,6 +344,10 @@ TEST_F(Atividades, TheKindFixesTheDeadline)
     EXPECT_TRUE(!calendar->icon().isNull() || !calendar->text().isEmpty()) << "the calendar button shows what it is";
     pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"REDE"_s);
     EXPECT_EQ(deadline->text(), u"13/06/2024 10:00"_s);
+    // The boxes an inclusion needs are marked on their captions.
+    for (const char* required : {"LbIncluirProblema", "LbIncluirAssunto", "LbIncluirDescricao", "LbIncluirResponsavel"})
+        EXPECT_EQ(child<QLabel>(s, QLatin1String(required))->toolTip(), u"Preenchimento obrigatório"_s) << required;
+    EXPECT_TRUE(child<QLabel>(s, u"LbIncluirCliente"_s)->toolTip().isEmpty());
     pick(kind, u"SUPORTE TECNICO"_s);
     EXPECT_TRUE(deadline->isEnabled());
     EXPECT_EQ(deadline->text().remove(QRegularExpression(u"[/: _]"_s)), QString());
@@ -569,6 +582,23 @@ TEST_F(Atividades, EscClosesTheFilterPanelAndTheRegisterBehindIt)
     filterBy(s, [] {});
     QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Filtro"_s), Qt::LeftButton);
     ASSERT_TRUE(child<QWidget>(s, u"PnFiltro"_s)->isVisible());
+    // The period's dates come with their calendars, beside them.
+    for (const char* date : {"FtAberturaInicio", "FtAberturaFim", "FtConclusaoInicio", "FtConclusaoFim"}) {
+        auto* calendar = child<QToolButton>(s, u"Cal"_s + QLatin1String(date));
+        ASSERT_TRUE(calendar && calendar->isVisible()) << date;
+        auto* edit = child<QLineEdit>(s, QLatin1String(date));
+        EXPECT_EQ(calendar->parentWidget(), edit->parentWidget()) << date;
+    }
+    keepPicture(s, u"atividades_filtro.png"_s);
+    // The panel moves by its title.
+    auto* panel = child<QWidget>(s, u"PnFiltro"_s);
+    auto* title = child<QLabel>(s, u"LbPnFiltro"_s);
+    const QPoint before = panel->pos();
+    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(45, 35), title->mapToGlobal(QPointF(45, 35)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(title, &move);
+    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(45, 35));
+    EXPECT_EQ(panel->pos(), before + QPoint(40, 30));
     QTest::keyClick(child<QLineEdit>(s, u"FtCliente"_s), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(s.isNull() || !s->isVisible());
@@ -632,6 +662,12 @@ TEST_F(AtividadeTrabalho, OpeningMarksOnlyTheOwnStepSeenOnce)
     ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
     EXPECT_EQ(value(u"select concat(lido,'|',andamento) from `db`.andamat where atendente='BETO'"_s),
               u"2024-06-10 10:00:00|<- Responsável Atenção -> \r\n-- Visto --> BETO - 10/06/2024 10:00)"_s);
+    // The sector of "5 Prazos e Tempos" is the activity's.
+    EXPECT_EQ(child<QLineEdit>(s, u"DbSetor"_s)->text(), u"SUPORTE"_s);
+    // The grid shows the moment written.
+    auto* steps = grid(s)->model();
+    EXPECT_EQ(steps->headerData(2, Qt::Horizontal).toString(), u"Visto"_s);
+    EXPECT_FALSE(steps->index(rowOf(s, u"BETO"_s), 2).data().toString().isEmpty());
     s->MontaAndamento();
     s->TreeAtividadeChange();
     EXPECT_EQ(value(u"select count(*) from `db`.andamat where andamento like '%Visto%'"_s), u"1"_s) << "opening again adds nothing";
@@ -766,6 +802,40 @@ TEST_F(AtividadeTrabalho, TypingTheReturnAndEmptyingTheConclusion)
     EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"-"_s);
     EXPECT_FALSE(s->currentActivity().fim.isValid());
     EXPECT_EQ(fim->text(), QString());
+}
+
+TEST_F(AtividadeTrabalho, AConclusionSavedFromItsBoxIsShownAsStoredWithoutARefusal)
+{
+    exec(u"update `db`.atendcli set solucao='Feito'"_s);
+    login(u"ANA"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    auto* fim = child<QLineEdit>(s, u"DbFim"_s);
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    QTest::mouseClick(fim, Qt::LeftButton);
+    QTest::mouseDClick(fim, Qt::LeftButton);
+    ASSERT_EQ(fim->text(), u"10/06/24 10:00"_s) << qPrintable(lastMessage());
+    ui::MessageBoxScript::clear();
+    // "&Salvar" while the box keeps the focus, then the user goes on.
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select ifnull(fim,'-') from `db`.atendcli"_s), u"2024-06-10 10:00:00"_s);
+    child<QTreeWidget>(s, u"TreeAtividade"_s)->setFocus();
+    QTest::keyClick(fim, Qt::Key_Return);
+    EXPECT_EQ(lastMessage(), QString());
+    EXPECT_EQ(fim->text(), u"10/06/24 10:00"_s);
+    EXPECT_TRUE(s->currentActivity().fim.isValid());
+
+    // The follow-up grid shows every column whole at 1024x768.
+    EXPECT_LE(s->frameGeometry().width(), 1024);
+    EXPECT_LE(s->frameGeometry().height(), 768);
+    QTableView* g = grid(s);
+    ASSERT_TRUE(testing_support::waitFor([&] { return g->isVisible() && g->viewport()->width() > 100; }));
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width())
+            << qPrintable(g->model()->headerData(c, Qt::Horizontal).toString());
+    const QModelIndex own = g->model()->index(rowOf(s, u"ANA"_s), 1);
+    EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(own.data().toString())) << "the dates are not cut";
+    keepPicture(s, u"atividades_concluida.png"_s);
 }
 
 TEST_F(AtividadeTrabalho, TheCreatorTypesTheActivitysBoxes)
@@ -918,7 +988,7 @@ TEST_F(AtividadeTrabalho, ThePaymentDialogWritesTheInstalmentsAndNotesTheFirst)
     exec(u"delete from `db`.recpag"_s);
     exec(u"delete from `db`.formapag"_s);
     exec(u"insert into `db`.formapag (descricao,administracao,dias) values ('BOLETO',0,0)"_s);
-    exec(u"update `db`.atendcli set total=3703.5"_s);
+    exec(u"update `db`.atendcli set total=1234.56"_s);
     exec(u"insert into `db`.cliente (fantasia,nome,limitecredito) values ('ACME','ACME COMERCIO LTDA',0)"_s);
     hub().setSetting(u"VendaContaCliente"_s, u"CAIXA"_s);
     TAtendimento* s = openActivity();
@@ -963,8 +1033,8 @@ TEST_F(AtividadeTrabalho, ThePaymentDialogWritesTheInstalmentsAndNotesTheFirst)
     QTest::mouseClick(child<QPushButton>(s, u"BtPagamento"_s), Qt::LeftButton);
     ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
     EXPECT_EQ(rows(u"select concat_ws('|',documento,valorprevisto+0) as x from `db`.recpag order by documento"_s),
-              (QStringList{u"AT-00000001/24-F01|1234.5000"_s, u"AT-00000001/24-F02|1234.5000"_s, u"AT-00000001/24-F03|1234.5000"_s}));
-    EXPECT_TRUE(value(u"select problema from `db`.atendcli"_s).endsWith(u"\r\nPagamento AT-00000001/24-F01 R$ 1.234,50  Usuário:ANA"_s))
+              (QStringList{u"AT-00000001/24-F01|411.5200"_s, u"AT-00000001/24-F02|411.5200"_s, u"AT-00000001/24-F03|411.5200"_s}));
+    EXPECT_TRUE(value(u"select problema from `db`.atendcli"_s).endsWith(u"\r\nPagamento AT-00000001/24-F01 R$ 411,52  Usuário:ANA"_s))
         << qPrintable(value(u"select problema from `db`.atendcli"_s));
     QTest::mouseClick(child<QPushButton>(s, u"BtPagamento"_s), Qt::LeftButton);
     EXPECT_TRUE(lastMessage().contains(u"[AT-00000001/24]"_s)) << qPrintable(lastMessage());

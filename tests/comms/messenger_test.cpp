@@ -22,6 +22,8 @@
 #include "waitfor.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
@@ -160,6 +162,31 @@ TEST_F(Mensageiro, PassListsOthersByPresenceAndExpiresStaleStamps)
     keepPicture(&list, u"messenger-list.png"_s);
 }
 
+TEST_F(Mensageiro, TheCountersMinimiseTheListWhileTheyAreOpen)
+{
+    TSinaloUsuario list(hub());
+    QSignalSpy applied(&list, &TSinaloUsuario::passApplied);
+    list.show();
+    ASSERT_TRUE(applied.wait(10000));
+    ASSERT_FALSE(list.isMinimized());
+    // Two counters (the sale's and the rental's): the list comes back when
+    // the last one closes.
+    QWidget sale, rental, other;
+    sale.setObjectName(u"Balcao"_s);
+    rental.setObjectName(u"CnBalcao"_s);
+    other.setObjectName(u"Outra"_s);
+    other.show();
+    EXPECT_FALSE(list.isMinimized());
+    sale.show();
+    EXPECT_TRUE(list.isMinimized());
+    rental.show();
+    sale.close();
+    EXPECT_TRUE(list.isMinimized());
+    rental.close();
+    EXPECT_FALSE(list.isMinimized());
+    EXPECT_TRUE(list.isVisible());
+}
+
 TEST_F(Mensageiro, PassFlagsOneSenderAndAnnouncesItUnlessItsChatIsOpen)
 {
     present(u"BETO"_s, u"2024-06-10 10:00:00"_s);
@@ -237,6 +264,49 @@ TEST_F(Mensageiro, MessageIsWrittenAsTypedShownOnceAndMovedToTheHistory)
     EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
     EXPECT_EQ(value(u"select count(*) from `db`.conversahst"_s), u"2"_s);
     keepPicture(fromBeto, u"messenger-chat.png"_s);
+}
+
+TEST_F(Mensageiro, LongTextsAreCutAtTheBoundTypedOrStoredAndBothLinesReadTheSameMoment)
+{
+    // A paste of a megabyte keeps the bound and says what to do.
+    TSinaloDialogo* toBeto = chat(u"Beto"_s);
+    QApplication::clipboard()->setText(QString(1024 * 1024, u'z'));
+    toBeto->MemoDigitacao->setFocus();
+    QTest::keyClick(toBeto->MemoDigitacao, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(toBeto->MemoDigitacao->toPlainText().size(), TSinaloDialogo::messageBound);
+    EXPECT_TRUE(toBeto->AvisoLimite->isVisible());
+    EXPECT_TRUE(toBeto->AvisoLimite->text().contains(u"Enviar"_s));
+    QTest::keyClick(toBeto->MemoDigitacao, Qt::Key_Return);
+    EXPECT_EQ(value(u"select length(assunto) from `db`.conversa"_s), u"4000"_s);
+    EXPECT_FALSE(toBeto->AvisoLimite->isVisible());
+    // Own line: the working moment as "dd/mm/yyyy hh:mm".
+    EXPECT_TRUE(toBeto->Conversa->toPlainText().contains(u" Ana [ Escreve em 10/06/2024 10:00 ]"_s))
+        << qPrintable(toBeto->Conversa->toPlainText().left(200));
+    delete toBeto;
+
+    // A row of 17 MB written by another program: shown cut at once, stamped
+    // received and moved on; a character split by the read is left out.
+    exec(u"delete from `db`.conversa"_s);
+    exec(u"insert into `db`.conversa (usuarioorigem,usuariodestino,datahoraenviado,assunto) values "
+         "('BETO','Ana','2024-06-10 09:58:00',concat('x',repeat('á',8500000)))"_s);
+    QElapsedTimer clock;
+    clock.start();
+    TSinaloDialogo* fromBeto = chat(u"Beto"_s);
+    EXPECT_LT(clock.elapsed(), 1000);
+    const QString shown = fromBeto->Conversa->toPlainText();
+    EXPECT_TRUE(shown.contains(u"mensagem cortada"_s));
+    EXPECT_TRUE(shown.contains(u"x"_s + QString(TSinaloDialogo::messageBound - 1, u'á') + u'\n'));
+    EXPECT_FALSE(shown.contains(QString(TSinaloDialogo::messageBound, u'á')));
+    EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));
+    // Received line: the sending moment as "dd/mm/yyyy hh:mm".
+    EXPECT_TRUE(shown.contains(u" Beto [ Escreve em 10/06/2024 09:58 ]"_s)) << qPrintable(shown.left(200));
+    EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
+    EXPECT_EQ(value(u"select concat(length(assunto),'|',datahorarecebido) from `db`.conversahst"_s),
+              u"17000001|2024-06-10 10:00:00"_s);
+    // The window still answers.
+    type(fromBeto, u"recebi"_s);
+    EXPECT_EQ(value(u"select assunto from `db`.conversa"_s), u"recebi"_s);
+    delete fromBeto;
 }
 
 TEST_F(Mensageiro, DistributionAndTheAutomationAccount)
@@ -486,16 +556,26 @@ TEST_F(Mensageiro, CourseLessonsPlayTheirClipFromTheirStartAndHoldTheIdleFilm)
     hub().clock().restartIdleTimer();
     EXPECT_FALSE(idle->isActive());
 
-    // Items naming no clip are disabled; a menu item plays its lesson.
+    // Every lesson is offered, the presentation (no hint at all) too, and
+    // it plays nothing; a menu item plays its lesson.
     QAction* fornecedores = nullptr;
+    QAction* presentation = nullptr;
     int disabled = 0;
     for (QAction* area : course->Menu->actions())
         for (QAction* item : area->menu()->actions()) {
             disabled += item->isEnabled() ? 0 : 1;
             if (item->text() == u"Fornecedores"_s)
                 fornecedores = item;
+            if (item->text() == u"Apresentação do Sistema"_s)  // its hint is empty
+                presentation = item;
         }
-    EXPECT_EQ(disabled, 1);
+    EXPECT_EQ(disabled, 0);
+    ASSERT_NE(presentation, nullptr);
+    EXPECT_TRUE(presentation->isEnabled());
+    const size_t boxes = ui::MessageBoxScript::shown().size();
+    presentation->trigger();
+    EXPECT_TRUE(played.isEmpty());
+    EXPECT_EQ(ui::MessageBoxScript::shown().size(), boxes);
     ASSERT_NE(fornecedores, nullptr);
     fornecedores->trigger();
     EXPECT_EQ(played, QStringList{u"Fornecedores [ TAB01 ] (00:06:20)|TAB01.avi|1900"_s});

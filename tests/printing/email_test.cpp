@@ -232,6 +232,14 @@ TEST_F(Email, TheReportGoesOverStartTlsTlsOrInClear)
         EXPECT_EQ(types, (QStringList{u"application/pdf"_s, u"Text/plain"_s, u"Text/Html"_s, u"image/jpeg"_s, u"image/jpeg"_s,
                                       u"image/jpg"_s}));
         EXPECT_EQ(ids, (QStringList{{}, {}, {}, {}, {}, u"<webrel_1.jpg,webrel_2.jpg,webrel_3.jpg>"_s}));
+        // The text part is the page's text, the page part its source.
+        const qsizetype plainAt = message.indexOf("Content-Type: Text/plain");
+        const qsizetype htmlAt = message.indexOf("Content-Type: Text/Html");
+        ASSERT_TRUE(plainAt > 0 && htmlAt > plainAt);
+        const QByteArray plain = message.mid(plainAt, htmlAt - plainAt);
+        EXPECT_TRUE(plain.contains("Relat=C3=B3rio de Vendas")) << plain.toStdString();
+        EXPECT_FALSE(plain.contains('<')) << plain.toStdString();
+        EXPECT_TRUE(message.mid(htmlAt).contains("<img src=3D\"webrel_1.jpg\">"));
 
         EXPECT_EQ(rows(u"select concat_ws('|',Usuario,Assinatura,Assunto,Destino,Copia,Corpo like '%%Relat%%') as x "
                        u"from `%1`.email"_s),
@@ -371,13 +379,16 @@ TEST_F(Email, RefusalsKeepTheWindowAndItsText)
          },
          u"Você tem que Cadastrar os Dados da Configuração do Email [Servidor SMTP, Conta e Senha de acesso ao Provedor de "
          u"Email global ou do usuário em direitos] antes de Enviar !!!"_s},
-        {"internet",
-         [nobody](TFormInternet&) {
+        // The check knocks on the mail server, not on an Internet address.
+        {"mail server",
+         [nobody](TFormInternet& w) {
              hub().ListaConfigRede << u"testeinternetligada"_s;
-             hub().sql().ExecLocalSql(u"update configgrl set TesteInternetEndereco='127.0.0.1', TesteInternetPorta="_s
-                                      + QString::number(nobody));
+             w.edtPorta->setText(QString::number(nobody));
          },
-         u"JOAO, você não está conectado a Intenet !!!"_s},
+         u"JOAO, o servidor de email [ 127.0.0.1:"_s + QString::number(nobody)
+             + u" ] não respondeu, nada foi enviado: confira a rede desta estação e, na janela \"Enviar Email\", página "
+               u"\"Configuração do Email [ Todos da Rede ]\", os campos \"Servidor\" e \"Porta\" (o Supervisor os altera e "
+               u"clica em \"Salvar\") !!!"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,9 +414,8 @@ TEST_F(Email, RefusalsKeepTheWindowAndItsText)
         EXPECT_EQ(destino + u"|"_s + assunto, QString(c.message.startsWith(u"O Destino") ? u"|Proposta"_s
                                                       : c.message.startsWith(u"O Assunto") ? u"ana@cliente.com.br|"_s
                                                                                              : u"ana@cliente.com.br|Proposta"_s));
-        EXPECT_EQ(page == w.TabConfiguracao, QString::fromLatin1(c.name) == u"settings");
+        EXPECT_EQ(page == w.TabConfiguracao, QString::fromLatin1(c.name) == u"settings" || QString::fromLatin1(c.name) == u"mail server");
     }
-    hub().sql().ExecLocalSql(u"update configgrl set TesteInternetEndereco=null, TesteInternetPorta=null"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"0"_s);
 }
 
@@ -566,6 +576,25 @@ TEST_F(Email, AServerWithoutStartTlsIsLeftBeforeTheLogin)
 // The suggestions of the customer in focus: none for a name the customer
 // register lacks; the prospect's when the customer has neither address nor
 // salesperson; the address book's two transfers join on one line.
+// A suggestion is taken by its address: the one between the angle brackets,
+// or a bare entry whole; a second one goes after a ";".
+TEST_F(Email, ASuggestionPutsItsAddressInDestino)
+{
+    TFormInternet w(hub(), {}, {});
+    w.addSuggestion(u"  avulso@cliente.com.br "_s);
+    w.addSuggestion(u"Maria [vendedor] < maria@loja.com.br >"_s);
+    const auto pick = [&w](const QString& entry) {
+        const int i = w.ListaDestino->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        w.ListaDestino->setCurrentIndex(i);
+        emit w.ListaDestino->activated(i);
+    };
+    pick(u"avulso@cliente.com.br"_s);
+    EXPECT_EQ(w.Destino->toPlainText(), u"avulso@cliente.com.br"_s);
+    pick(u"Maria [vendedor] < maria@loja.com.br >"_s);
+    EXPECT_EQ(w.Destino->toPlainText(), u"avulso@cliente.com.br;maria@loja.com.br"_s);
+}
+
 TEST_F(Email, SuggestionsAndTheAddressBook)
 {
     exec(u"insert into `%1`.clipot (Fantasia,Email,Vendedor) values ('PADARIA ALVA','alva@padaria.com.br','MARIA')"_s);

@@ -160,6 +160,13 @@ void SmtpPeer::serve()
 
 void SmtpPeer::session(int fd)
 {
+    // A connection closed before the client's first byte is a knock (the
+    // sender's check that the server answers), no session.
+    if (mode_ == Mode::Tls) {
+        char first = 0;
+        if (::recv(fd, &first, 1, MSG_PEEK) <= 0)
+            return;
+    }
     {
         const std::lock_guard lock(mutex_);
         ++sessions_;

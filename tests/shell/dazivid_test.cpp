@@ -140,6 +140,8 @@ TEST(OneCopyPerFolder, ASecondStartAsksTheFirstAndEnds)
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(asked.wait(5000) || asked.count() > 0);
+    // It said so, on its own screen and its error output.
+    EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError()).contains(shell::SingleInstance::secondCopyText(folder.path())));
     EXPECT_LT(t.elapsed(), 15000);
     // It started nothing: no databases for that folder.
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from information_schema.schemata where schema_name = '%1'").arg(folder.base())),

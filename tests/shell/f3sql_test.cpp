@@ -271,6 +271,37 @@ TEST_F(DropDown, EmptyingTheBoxEmptiesTheTarget)
     EXPECT_EQ(other.text(), QString());
 }
 
+TEST_F(DropDown, EnterOnAnEmptyBoxTakesTheHighlightedRow)
+{
+    for (const bool listOnly : {true, false}) {
+        SCOPED_TRACE(listOnly ? "list only" : "free text");
+        // The row the list opens on, as it is highlighted.
+        QLineEdit first;
+        QPointer<TF3ComboSql> list = open(&first, listOnly);
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->initialValue());
+        const QString highlighted = list->DsQuery->text(list->Lista->currentIndex().row(), 0);
+        ASSERT_FALSE(highlighted.isEmpty());
+        QTest::keyClick(list->EditF2, Qt::Key_Return);
+        EXPECT_EQ(first.text(), highlighted);
+        QTRY_VERIFY(!list);
+
+        // A row highlighted by the arrows, the box left empty.
+        QLineEdit moved;
+        list = open(&moved, listOnly);
+        ASSERT_TRUE(list);
+        QTest::keyClick(list->EditF2, Qt::Key_Down);
+        QTest::keyClick(list->Lista, Qt::Key_Down);
+        QTest::keyClick(list->Lista, Qt::Key_Down);
+        const QString third = list->DsQuery->text(list->Lista->currentIndex().row(), 0);
+        list->EditF2->setFocus();
+        QTest::keyClick(list->EditF2, Qt::Key_Return);
+        EXPECT_EQ(moved.text(), third);
+        EXPECT_NE(third, highlighted);
+        QTRY_VERIFY(!list);
+    }
+}
+
 TEST_F(DropDown, ClosesWhenTheWindowLosesTheFocus)
 {
     QLineEdit target(QStringLiteral("keep"));

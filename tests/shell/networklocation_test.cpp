@@ -84,6 +84,11 @@ TEST_F(NetworkLocation, WorkstationChoiceNeedsAnAddressThatAnswers)
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, QStringLiteral("É Necessário colocar o Endereço IP do Servidor"));
     EXPECT_TRUE(ui::MessageBoxScript::shown()[2].text.contains(QStringLiteral("ainda não foi definida")));
     EXPECT_TRUE(ui::MessageBoxScript::shown()[2].text.contains(QStringLiteral("Senha do Banco de Dados")));
+    // Each refusal names the next step: the server made "Servidor" on its own window first.
+    for (const size_t box : {size_t(1), size_t(2)})
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[box].text.contains(
+            QStringLiteral("\"Sim\" a \"Este micro será o Servidor ?\"")))
+            << ui::MessageBoxScript::shown()[box].text.toStdString();
     EXPECT_EQ(hub.ZivaraRede.user, QStringLiteral("zivara"));
     const QString line = os::readFirstLine(folder.file(QStringLiteral("Zivara.ini"))).value_or(QString());
     EXPECT_EQ(line, QStringLiteral("REDE IPSERVIDOR=127.0.0.1:%1  IPLOCAL=").arg(testServerPort()) + hub.setting(QStringLiteral("IpLocal")));

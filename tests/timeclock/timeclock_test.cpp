@@ -15,6 +15,7 @@
 #include "shell/routines/staffpasswords.h"
 #include "timeclock/pontoeletronico.h"
 #include "timeclock/pontorules.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -212,6 +213,42 @@ TEST_F(TimeClock, PasswordsTheOwnTheLoginsAndTheRefused)
     EXPECT_EQ(punched(u"BETO"_s, u"2025-03-18"_s), u"08:02:00|||"_s);
 }
 
+// A new shop's first day: the empty list says where an employee is made to
+// punch; Enter in the password without a name asks for the name; Esc closes.
+TEST_F(TimeClock, AnEmptyListNamesTheRegisterFieldAndNoNameAsksForOne)
+{
+    exec(u"update `%1`.vendedor set registrapontoeletronico='N'"_s);
+    {
+        auto s = open();
+        EXPECT_EQ(s->CbNome->count(), 0);
+        ASSERT_TRUE(s->LbSemFuncionario->isVisible());
+        EXPECT_TRUE(s->LbSemFuncionario->text().contains(u"\"Registra Ponto Eletrônico\""_s));
+        EXPECT_TRUE(s->LbSemFuncionario->text().contains(u"\"Complemento\""_s));
+        QTest::keyClicks(s->SenhaAcesso, u"1234"_s);
+        QTest::keyClick(s->SenhaAcesso, Qt::Key_Return);
+        EXPECT_EQ(lastBox(), TPontoEletronico::noEmployeeText());
+        testing_support::keepPicture(s.get(), u"ponto-vazio.png"_s);
+    }
+    exec(u"update `%1`.vendedor set registrapontoeletronico='S'"_s);
+    ui::MessageBoxScript::clear();
+    auto s = open();
+    EXPECT_FALSE(s->LbSemFuncionario->isVisible());
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    s->CbNome->setCurrentIndex(-1);
+    s->SenhaAcesso->setFocus();
+    QTest::keyClicks(s->SenhaAcesso, u"1234"_s);
+    QTest::keyClick(s->SenhaAcesso, Qt::Key_Return);
+    EXPECT_TRUE(lastBox().startsWith(u"Escolha primeiro o seu nome no campo \"Nome\""_s)) << lastBox().toStdString();
+    EXPECT_FALSE(lastBox().contains(u"Senha Incorreta"_s));
+    EXPECT_EQ(QApplication::focusWidget(), s->CbNome);
+    EXPECT_EQ(value(u"select count(*) from `%1`.ponto"_s), u"0"_s);
+    // Esc closes the screen.
+    s->SenhaAcesso->setFocus();
+    QTest::keyClick(s->SenhaAcesso, Qt::Key_Escape);
+    EXPECT_FALSE(s->isVisible());
+}
+
 // A database of an older version: the column of ten characters, the
 // passwords as typed and the register's stand-in for "none yet". The
 // upgrade widens the column and keeps hashes only, and the same passwords
@@ -314,6 +351,19 @@ TEST_F(TimeClock, TheSheetAdjustsTotalsAndPrints)
     EXPECT_TRUE(dump.contains(u"Horas Trabalhadas =  07:00"_s));
     EXPECT_TRUE(dump.contains(u"Ass: ANA__"_s));
     EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_schema='%1'"_s), tablesBefore);
+    // The planned times in grey italics, the punched ones plain black.
+    int planned = 0, real = 0;
+    for (const report::PreparedItem& item : s->lastPrint()->items) {
+        if (item.text != u"08:00"_s && item.text != u"12:00"_s && item.text != u"08:02"_s)
+            continue;
+        const bool grey = item.colour.isValid() && item.colour == QColor(128, 128, 128);
+        if (item.font.italic() && grey)
+            ++planned;
+        else if (!item.font.italic() && !grey)
+            ++real;
+    }
+    EXPECT_GT(planned, 0);
+    EXPECT_GT(real, 0);
     for (QDialog* d : printing::openPreviews())
         d->close();
 }

@@ -123,7 +123,14 @@ TDireitos::TDireitos(shell::HubContext& hub, QWidget* parent)
         Pg->setTabVisible(Pg->indexOf(PgEmpresa), false);
 }
 
-TDireitos::~TDireitos() = default;
+TDireitos::~TDireitos()
+{
+    // The window still hides after the datasets are gone (an editor left
+    // open when the program ends): its bound controls must not write into
+    // them as they lose the focus.
+    delete controls_;
+    controls_ = nullptr;
+}
 
 TDireitos* TDireitos::aberto() { return shell::Screens::openOf<TDireitos>(); }
 
@@ -612,10 +619,7 @@ void TDireitos::IncluirSenhaClick()
         DbgEmpresa->setFocus();
         return;
     }
-    if (SenhaGr.state() == db::DatasetState::Edit)
-        GravarDireitoClick();
-    if (SenhaGr.state() == db::DatasetState::Insert)
-        return;
+    storePending();
     {
         const QSignalBlocker block(Pg);
         Pg->setCurrentWidget(PgComplemento);
@@ -654,7 +658,9 @@ void TDireitos::GravarDireitoClick()
     if (field("sexo").isEmpty())
         refuse(u"Defina o Sexo !!!"_s, DbSexo);
     if (field("setor").isEmpty())
-        refuse(u"Defina o Setor !!!"_s, DbSetor);
+        refuse(u"Defina o Setor !!! Na página \"Complemento\", no campo \"Setor / Departamento\", escolha o setor na lista "
+               "(setas e Enter ou duplo click); um setor novo é incluído clicando em \"Setor / Departamento\"."_s,
+               DbSetor);
     // A nickname is one user's only: the login and the rename cascade find
     // users by it.
     const QString nickname = SenhaGr.fieldByName(u"apelido"_s).asString();
@@ -756,6 +762,13 @@ void TDireitos::storeUser()
     newUserPending_ = false;
     pendingRights_.clear();
     EditSenha->clear();
+    // The logged user's own mail settings count from now on, without a new
+    // login (the mail window signs with them).
+    if (nickname.compare(hubNickname(), Qt::CaseInsensitive) == 0) {
+        shell::cfg::set(hub_.settings, shell::cfg::EmailAssinatura, SenhaGr.fieldByName(u"emailassinatura"_s).asString());
+        shell::cfg::set(hub_.settings, shell::cfg::EmailUsuario, SenhaGr.fieldByName(u"emailusuario"_s).asString());
+        shell::cfg::set(hub_.settings, shell::cfg::EmailSenha, SenhaGr.fieldByName(u"emailsenha"_s).asString());
+    }
     openUsers(nickname);
 }
 
@@ -827,9 +840,26 @@ void TDireitos::ExcluirSenhaClick()
         QuadroSenha->setCurrentRow(row);
 }
 
+void TDireitos::storePending()
+{
+    controls_->commitAll(&SenhaGr);
+    // A new user of whom nothing was typed yet is dropped; any other pending
+    // change is stored first, or its refusal says what is missing.
+    if (SenhaGr.state() == db::DatasetState::Insert && SenhaGr.fieldByName(u"apelido"_s).asString().trimmed().isEmpty()
+        && SenhaGr.fieldByName(u"nome"_s).asString().trimmed().isEmpty() && EditSenha->text().isEmpty()) {
+        CancelarClick();
+        return;
+    }
+    if (SenhaGr.state() != db::DatasetState::Browse)
+        GravarDireitoClick();
+}
+
 void TDireitos::ClonarClick()
 {
-    if (!SenhaGr.isOpen() || SenhaGr.isEmpty() || SenhaGr.state() == db::DatasetState::Insert)
+    if (!SenhaGr.isOpen())
+        return;
+    storePending();
+    if (SenhaGr.isEmpty())
         return;
     const QString nickname = selectedNickname();
     if (!shell::askYes(u" Deseja Clonar [ "_s + nickname + u" ] ?"_s))
@@ -1049,11 +1079,16 @@ bool TDireitos::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::FocusIn: {
-        // The sector and the company are chosen from their tables.
-        auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if ((watched == DbSetor || watched == DbEmpresa) && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason) {
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonRelease: {
+        // The sector and the company are chosen from their tables: their list
+        // opens when the field is entered, or clicked while it has the focus
+        // (as after a refusal that put the focus there).
+        const bool entered = event->type() == QEvent::FocusIn && [&] {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason;
+        }();
+        if ((watched == DbSetor || watched == DbEmpresa) && (entered || shell::clickReopensList(watched, event))) {
             auto* target = static_cast<QLineEdit*>(watched);
             const bool sector = target == DbSetor;
             const QPoint below = target->mapToGlobal(QPoint(0, target->height()));

@@ -144,6 +144,9 @@ private:
     // The user row stored with the rename cascade and a new user's rights
     // in one transaction; a failure is rolled back and shown.
     void storeUser();
+    // Stores (or drops, when blank) the user being edited or inserted
+    // before another verb acts.
+    void storePending();
     void BeforePost();
     void refuse(const QString& text, QWidget* focus, const QString& caption = QStringLiteral("Atenção..."));
     QString hubNickname() const;

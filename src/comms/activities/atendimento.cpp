@@ -183,8 +183,8 @@ TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
     right->setStretchFactor(0, 65);
     right->setStretchFactor(1, 35);
     split->addWidget(right);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 7);
 
     buildFilterPanel();
     buildInclusionPanel();
@@ -338,7 +338,7 @@ void TAtendimento::buildPages()
     solution->setReadOnly(true);
     PaginasDireita->addTab(solution, QStringLiteral("&4 Solução"));
     page(QStringLiteral("&5 Prazos e Tempos"),
-         {{u"Atendente"_s, u"Criador"_s}, {u"Responsavel"_s, u"Responsável"_s}, {u"Empresa"_s, u"Setor"_s},
+         {{u"Atendente"_s, u"Criador"_s}, {u"Responsavel"_s, u"Responsável"_s}, {u"Setor"_s, u"Setor"_s},
           {u"PrevisaoConclusao"_s, u"Conhecimento"_s}, {u"Inicio"_s, u"Ínicio"_s}, {u"Numero"_s, u"Número"_s},
           {u"PrazoConclusao"_s, u"Prazo"_s}, {u"Fim"_s, u"Concluído"_s}, {u"RetornoCliente"_s, u"Retorno ao Cliente"_s},
           {u"Alerta"_s, u"Hora Alertar"_s}, {u"Total"_s, u"Valor R$"_s}, {u"Sistema"_s, u"Sistema"_s},
@@ -349,6 +349,11 @@ void TAtendimento::buildPages()
         QLineEdit* box = fields_.value(column);
         box->setReadOnly(false);
         connect(box, &QLineEdit::editingFinished, this, ui::guarded([this, box, column] {
+                    // Only what the user typed: the box also loses the focus
+                    // when the activity is shown again after "&Salvar".
+                    if (!box->isModified())
+                        return;
+                    box->setModified(false);
                     if (column == QLatin1String("fim"))
                         AtendCliFIMSetText(box->text());
                     else
@@ -359,7 +364,9 @@ void TAtendimento::buildPages()
     // The boxes the creator (a supervisor, or for the name the responsible
     // and the renaming right) may type into; the deadline with its right;
     // the system, its version, the subject and the creator himself.
-    for (const QString& column : {u"cliente"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"empresa"_s, u"resumoproblema"_s,
+    // "Setor" is the responsible's, which follows him when the activity is
+    // forwarded: it is shown, never typed.
+    for (const QString& column : {u"cliente"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"resumoproblema"_s,
                                   u"sistema"_s, u"versao"_s, u"assunto"_s, u"atendente"_s, u"prazoconclusao"_s}) {
         QLineEdit* box = fields_.value(column);
         box->setReadOnly(false);
@@ -402,7 +409,9 @@ void TAtendimento::buildFilterPanel()
 {
     PnFiltro = shell::popupPanel(this, QStringLiteral("PnFiltro"));
     auto* grid = new QGridLayout(PnFiltro);
-    grid->addWidget(new QLabel(QStringLiteral("  Filtrar Atividade"), PnFiltro), 0, 0, 1, 4);
+    auto* filterTitle = ui::label(PnFiltro, u"LbPnFiltro"_s, u"  Filtrar Atividade"_s);
+    grid->addWidget(filterTitle, 0, 0, 1, 4);
+    movedByTitle(filterTitle, PnFiltro);
     int row = shell::addCaptionedEdits(grid, 1, 2,
                                        {{u"FtCliente"_s, u"Cliente / Assunto :"_s},
                                         {u"FtContato"_s, u"Contato"_s},
@@ -416,6 +425,21 @@ void TAtendimento::buildFilterPanel()
                                         {u"FtConclusaoFim"_s, u" Fim :"_s, u"99/99/9999;_"_s},
                                         {u"FtEmpresa"_s, u" Empresa "_s}},
                                        this, filterEdits_);
+    // The period's dates with their calendar buttons, each beside its date.
+    for (const QString& name : {u"FtAberturaInicio"_s, u"FtAberturaFim"_s, u"FtConclusaoInicio"_s, u"FtConclusaoFim"_s}) {
+        QLineEdit* date = filterEdits_.value(name);
+        int at = grid->indexOf(date), r = 0, c = 0, rows = 0, columns = 0;
+        if (at < 0)
+            continue;
+        grid->getItemPosition(at, &r, &c, &rows, &columns);
+        grid->removeWidget(date);
+        auto* holder = new QWidget(PnFiltro);
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(date, 1);
+        line->addWidget(shell::calendarButton(hub_, this, holder, date));
+        grid->addWidget(holder, r, c, rows, columns);
+    }
     auto combo = [&](const QString& name, const QString& caption) {
         QComboBox* c = ui::combo(PnFiltro, name);
         c->setEditable(true);
@@ -486,7 +510,9 @@ void TAtendimento::buildInclusionPanel()
 {
     PnInclusao = shell::popupPanel(this, QStringLiteral("PnInclusao"));
     auto* grid = new QGridLayout(PnInclusao);
-    grid->addWidget(new QLabel(QStringLiteral("Inclusão de Atividade"), PnInclusao), 0, 0, 1, 4);
+    auto* inclusionTitle = ui::label(PnInclusao, u"LbPnInclusao"_s, u"Inclusão de Atividade"_s);
+    grid->addWidget(inclusionTitle, 0, 0, 1, 4);
+    movedByTitle(inclusionTitle, PnInclusao);
     int row = 1;
     auto put = [&](const QString& rowName, const QString& caption, QWidget* w) {
         auto* lb = ui::label(PnInclusao, QStringLiteral("Lb") + w->objectName(), caption);
@@ -588,9 +614,18 @@ void TAtendimento::buildInclusionPanel()
     grid->addLayout(bl, row, 3);
 
     connect(IncluirProblema, &QComboBox::currentTextChanged, this, ui::guarded([this](const QString&) { IncluirProblemaChange(); }));
-    connect(IncluirAssunto, &QComboBox::currentTextChanged, this, ui::guarded([this](const QString&) { IncluirProblemaChange(); }));
+    // The subject leaves the deadline as it is: only the kind fixes one.
     connect(IncluirResponsavel, &QComboBox::currentTextChanged, this,
             ui::guarded([this](const QString&) { IncluirResponsavelChange(); }));
+    // The boxes an activity cannot be included without show so on their
+    // captions.
+    for (const QString& required : {inclusionField::Atividade, inclusionField::Assunto, inclusionField::Descricao, inclusionField::Prazo,
+                                    inclusionField::Prioridade, inclusionField::Contato, inclusionField::Responsavel,
+                                    inclusionField::Sistema, inclusionField::Versao})
+        if (auto* caption = PnInclusao->findChild<QLabel*>(QStringLiteral("Lb") + required)) {
+            caption->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+            caption->setToolTip(QStringLiteral("Preenchimento obrigatório"));
+        }
     PnInclusao->setMinimumWidth(560);
 }
 
@@ -1036,12 +1071,12 @@ void TAtendimento::showActivity(const QString& number)
     PaginasDireita->show();
     PaginasBaixo->show();
     // Pages hidden since the screen was made get their share of the room
-    // back: two fifths for the tree, the bottom pages 35 % of the right.
+    // back: three tenths for the tree, the bottom pages 35 % of the right.
     if (auto* right = qobject_cast<QSplitter*>(PaginasDireita->parentWidget())) {
         if (right->sizes().value(0) == 0 || right->sizes().value(1) == 0)
             right->setSizes({650, 350});
         if (auto* outer = qobject_cast<QSplitter*>(right->parentWidget()); outer && outer->sizes().value(1) == 0)
-            outer->setSizes({350, 650});
+            outer->setSizes({300, 700});
     }
     current_ = work_.activity(number);
     // The automation account's activities keep their creator.
@@ -1329,7 +1364,7 @@ bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick && current_.loaded()) {
         const QString column = fields_.key(qobject_cast<QLineEdit*>(watched));
         static const QStringList returnBoxes = {u"objeto"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"sistema"_s, u"versao"_s,
-                                                u"atendente"_s, u"responsavel"_s, u"empresa"_s, u"prazoconclusao"_s, u"retornocliente"_s,
+                                                u"atendente"_s, u"responsavel"_s, u"setor"_s, u"prazoconclusao"_s, u"retornocliente"_s,
                                                 u"alerta"_s};
         std::function<void()> action;
         if (MemoProblema && watched == MemoProblema->viewport())

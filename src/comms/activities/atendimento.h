@@ -116,6 +116,8 @@ private:
     // ---- working the current activity (atendimentowork.cpp)
     void buildStepPages();
     void buildWorkPanels();
+    // A pop-up panel moved over the screen by dragging its title.
+    static void movedByTitle(QWidget* title, QWidget* panel);
     void stepRowChanged();
     void MontaAndamentoRich();
     void enableStepButtons();

@@ -47,6 +47,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace comms::internal {
@@ -126,7 +127,7 @@ TAtendimento::~TAtendimento()
 void TAtendimento::buildStepPages()
 {
     auto* page = new QWidget(PaginasBaixo);
-    auto* layout = new QHBoxLayout(page);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(1, 1, 1, 1);
     stepModel_ = new ui::QueryGridModel(this);
     std::vector<ui::GridColumn> columns;
@@ -190,6 +191,27 @@ void TAtendimento::buildStepPages()
     DbgAcompanhamento->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgAcompanhamento->setSelectionMode(QAbstractItemView::SingleSelection);
     DbgAcompanhamento->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every column whole at 1024x768: a point smaller than the screen's
+    // text, each column as wide as its longest content, the buttons below.
+    {
+        QFont small = DbgAcompanhamento->font();
+        if (small.pointSizeF() > 7)
+            small.setPointSizeF(small.pointSizeF() - 1);
+        DbgAcompanhamento->setFont(small);
+        DbgAcompanhamento->horizontalHeader()->setFont(small);
+        const QFontMetrics text(small);
+        QFont bold = small;
+        bold.setBold(true);
+        const QFontMetrics title(bold);
+        int c = 0;
+        for (const StepColumn& column : kStepColumns) {
+            const QString widest = column.field == std::string_view("atendente") ? QStringLiteral("XXXXXXXX")
+                                   : column.field == std::string_view("duracao") ? QStringLiteral("00d 00h 00m 00s")
+                                                                                 : QStringLiteral("00/00 00:00");
+            DbgAcompanhamento->setColumnWidth(
+                c++, std::max(text.horizontalAdvance(widest), title.horizontalAdvance(QString::fromUtf8(column.title))) + 8);
+        }
+    }
     layout->addWidget(DbgAcompanhamento, 1);
     connect(DbgAcompanhamento->selectionModel(), &QItemSelectionModel::currentRowChanged, this, ui::guarded([this] {
                 if (!showingSteps_)
@@ -204,7 +226,7 @@ void TAtendimento::buildStepPages()
                     orderField_ = stepModel_->fieldName(column);
                 MontaAndamento();
             }));
-    auto* buttons = new QVBoxLayout;
+    auto* buttons = new QHBoxLayout;
     auto button = [&](const QString& name, const QString& caption, const QString& tip, std::function<void()> action) {
         QPushButton* b = ui::button(page, name, caption, Qt::NoFocus);
         b->setToolTip(tip);
@@ -277,6 +299,49 @@ void TAtendimento::buildStepPages()
     payLayout->addLayout(payButtons);
 }
 
+namespace {
+
+// Drags a panel over its screen by its title: pressed, moved, released; the
+// panel stays inside the screen.
+class TitleDrag : public QObject {
+public:
+    TitleDrag(QWidget* title, QWidget* panel) : QObject(title), panel_(panel) { title->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(event);
+            if (m->button() == Qt::LeftButton) {
+                from_ = m->globalPosition().toPoint() - panel_->pos();
+                dragging_ = true;
+            }
+        } else if (event->type() == QEvent::MouseMove && dragging_) {
+            const QPoint to = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - from_;
+            const QWidget* screen = panel_->parentWidget();
+            panel_->move(std::clamp(to.x(), 0, std::max(0, screen->width() - panel_->width())),
+                         std::clamp(to.y(), 0, std::max(0, screen->height() - panel_->height())));
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            dragging_ = false;
+        }
+        return false;
+    }
+
+private:
+    QWidget* panel_;
+    QPoint from_;
+    bool dragging_ = false;
+};
+
+} // namespace
+
+void TAtendimento::movedByTitle(QWidget* title, QWidget* panel)
+{
+    title->setCursor(Qt::SizeAllCursor);
+    title->setToolTip(QStringLiteral("Arraste pelo título para mover"));
+    new TitleDrag(title, panel);
+}
+
 void TAtendimento::buildWorkPanels()
 {
     using shell::PanelButton;
@@ -286,6 +351,7 @@ void TAtendimento::buildWorkPanels()
         title = ui::label(p, QStringLiteral("Lb") + name, caption);
         title->setStyleSheet(QStringLiteral("font-weight: bold;"));
         v->addWidget(title);
+        movedByTitle(title, p);
         return p;
     };
     auto buttonsRow = [](QFrame* p, std::vector<PanelButton> list) {
@@ -516,17 +582,11 @@ void TAtendimento::stepRowChanged()
 {
     std::optional<Step> s = currentStep();
     // The user's own step is seen once he stands on it.
+    // The grid reads its rows again, so that "Visto" shows what was written
+    // (the next pass finds the step seen and goes on).
     if (s && !PnEncaminhar->isVisible() && work_.markSeen(*s)) {
-        const QString recno = s->recno;
-        if (auto fresh = work_.step(recno)) {
-            const int row = DbgAcompanhamento->currentIndex().row();
-            stepRows_[size_t(row)] = *fresh;
-            s = fresh;
-            showingSteps_ = true;
-            stepModel_->refresh();
-            DbgAcompanhamento->setCurrentIndex(stepModel_->index(row, 0));
-            showingSteps_ = false;
-        }
+        MontaAndamento();
+        return;
     }
     enableStepButtons();
     MontaAndamentoRich();

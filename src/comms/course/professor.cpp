@@ -235,9 +235,18 @@ void TProfessor::buildMenu()
             const QString caption = QString::fromUtf8(l.caption), hint = QString::fromUtf8(l.hint);
             QAction* item = menu->addAction(caption);
             item->setToolTip(hint);
-            // A lesson that names no clip cannot be played.
-            item->setEnabled(hint.contains(QLatin1Char('[')));
-            connect(item, &QAction::triggered, this, ui::guarded([this, caption, hint] { TocaCurso(caption + u' ' + hint); }));
+            // A lesson whose hint names no clip cannot be played; one with no
+            // hint at all (the presentation) stays offered, and shows the
+            // course's welcome, which is what it presents.
+            item->setEnabled(hint.isEmpty() || hint.contains(QLatin1Char('[')));
+            connect(item, &QAction::triggered, this, ui::guarded([this, caption, hint] {
+                        if (hint.isEmpty()) {
+                            showNormal();
+                            activateWindow();
+                            return;
+                        }
+                        TocaCurso(caption + u' ' + hint);
+                    }));
         }
     }
 }

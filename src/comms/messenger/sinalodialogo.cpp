@@ -22,10 +22,13 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace comms::internal {
 
@@ -60,6 +63,60 @@ QPixmap photoOf(shell::HubContext& hub, const QString& nickname)
 
 QString workingMomentSql(shell::HubContext& hub) { return shell::FormatSqlDateTime(shell::cfg::get(hub.settings, shell::cfg::DataHoraDisplay)); }
 
+// The moment of an entry, own or received alike: "dd/mm/yyyy hh:mm".
+QString chatMoment(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return QString();
+    return shell::FormatDateText(moment.date()) + QLatin1Char(' ') + moment.time().toString(QStringLiteral("hh:mm"));
+}
+
+// A message is read only up to what the window shows: its first bytes (a
+// character takes at most four), never the whole row, however long the
+// row another program wrote.
+constexpr int messageBytesRead = 4 * TSinaloDialogo::messageBound;
+
+// The text of a message read so far, cut at the bound: a character split
+// by the end of the bytes read is left out.
+QString boundedText(const QByteArray& bytes, qint64 storedBytes, bool& cut)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (storedBytes > bytes.size()) {
+        // A character split at the end of what was read decodes as one
+        // replacement mark at the end.
+        if (text.endsWith(QChar::ReplacementCharacter))
+            text.chop(1);
+    }
+    cut = storedBytes > bytes.size() || text.size() > TSinaloDialogo::messageBound;
+    if (text.size() > TSinaloDialogo::messageBound)
+        text.truncate(TSinaloDialogo::messageBound);
+    return text;
+}
+
+// The typing field takes a paste only up to the room the bound leaves, so
+// that a long paste is never laid out whole; what was left out is told by
+// the window (the text changes and is found at the bound).
+class BoundedTyping : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    std::function<void()> cutTold;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source->hasText())
+            return QPlainTextEdit::insertFromMimeData(source);
+        const QTextCursor cursor = textCursor();
+        const int room = TSinaloDialogo::messageBound - (document()->characterCount() - 1)
+                         + (cursor.selectionEnd() - cursor.selectionStart());
+        const QString text = source->text();
+        insertPlainText(text.left(std::max(0, room)));
+        if (text.size() > room && cutTold)
+            cutTold();
+    }
+};
+
 } // namespace
 
 TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, QWidget* parent)
@@ -92,10 +149,17 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     NomeParceiro = nameStrip(this, QStringLiteral("NomeParceiro"));
     NomeUsuario = nameStrip(this, QStringLiteral("NomeUsuario"));
 
-    MemoDigitacao = new QPlainTextEdit(this);
+    auto* typing = new BoundedTyping(this);
+    typing->cutTold = [this] { tellCut(); };
+    MemoDigitacao = typing;
     MemoDigitacao->setObjectName(QStringLiteral("MemoDigitacao"));
     MemoDigitacao->setFixedHeight(48);
     MemoDigitacao->installEventFilter(this);
+    AvisoLimite = new QLabel(this);
+    AvisoLimite->setObjectName(QStringLiteral("AvisoLimite"));
+    AvisoLimite->setWordWrap(true);
+    AvisoLimite->setStyleSheet(QStringLiteral("color: #c00000;"));
+    AvisoLimite->hide();
     auto* enviar = new QPushButton(QStringLiteral("Enviar"), this);
     enviar->setObjectName(QStringLiteral("BtEnviar"));
     auto* distribuir = new QPushButton(QStringLiteral("Distribuir"), this);
@@ -124,6 +188,7 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     column->setContentsMargins(4, 4, 4, 4);
     column->addLayout(top, 1);
     column->addWidget(MemoDigitacao);
+    column->addWidget(AvisoLimite);
     column->addLayout(buttons);
 
     // The distribution panel, over the conversation.
@@ -171,6 +236,7 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     TempoDevezi->setInterval(30000);
     TempoDevezi->setSingleShot(true);
 
+    connect(MemoDigitacao, &QPlainTextEdit::textChanged, this, ui::guarded([this] { keepTypingWithinBound(); }));
     connect(Leitura, &QTimer::timeout, this, ui::guarded([this] { LeituraTimer(); }));
     connect(TempoDevezi, &QTimer::timeout, this, ui::guarded([this] {
                 TempoDevezi->stop();
@@ -195,6 +261,30 @@ void TSinaloDialogo::fillPhotos()
     for (QLabel* photo : {FotoParceiro, FotoUsuario})
         photo->setToolTip(QStringLiteral("Dimensões  Largura=") + QString::number(photo->width()) + QStringLiteral(" Altura=")
                           + QString::number(photo->height()));
+}
+
+void TSinaloDialogo::keepTypingWithinBound()
+{
+    QTextDocument* document = MemoDigitacao->document();
+    // characterCount counts the closing paragraph mark as well.
+    if (document->characterCount() - 1 <= messageBound) {
+        if (document->isEmpty())
+            AvisoLimite->hide();
+        return;
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(messageBound);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    MemoDigitacao->moveCursor(QTextCursor::End);
+    tellCut();
+}
+
+void TSinaloDialogo::tellCut()
+{
+    AvisoLimite->setText(QStringLiteral("Texto cortado em 4.000 caracteres, o limite de uma mensagem: envie este trecho com "
+                                        "\"Enviar\" e cole o restante numa nova mensagem."));
+    AvisoLimite->show();
 }
 
 void TSinaloDialogo::showEvent(QShowEvent* event)
@@ -285,7 +375,8 @@ void TSinaloDialogo::BtEnviarClick()
     if (text.trimmed().isEmpty())
         return;
     const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
-    addEntry(nickname, shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay), text, true);
+    addEntry(nickname, chatMoment(shell::TextToDateTimeOrZero(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay))), text,
+             true);
     // A reply to the automation account goes nowhere.
     const QString last = lastSender_.toUpper();
     if (last != shell::cfg::get(hub_.settings, shell::cfg::FuncionarioVirtual).toUpper() && last != QLatin1String("SINALO"))
@@ -299,13 +390,19 @@ void TSinaloDialogo::LeituraTimer()
     const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     db::Query unread(&hub_.ZivaraRede);
     QStringList shown;
-    if (unread.open(QStringLiteral("select recno,usuarioorigem,assunto,datahoraenviado from conversa where usuariodestino=")
+    if (unread.open(QStringLiteral("select recno,usuarioorigem,left(assunto,") + QString::number(messageBytesRead)
+                    + QStringLiteral(") as assunto,datahoraenviado,length(assunto) as tamanho from conversa where usuariodestino=")
                     + db::quote(nickname) + QStringLiteral(" and usuarioorigem=") + db::quote(partner_)
                     + QStringLiteral(" and datahorarecebido is null order by datahoraenviado,recno"))) {
         for (unread.first(); !unread.eof(); unread.next()) {
             shown << QString::number(unread.field(0).asInteger());
             lastSender_ = unread.field(1).asString();
-            addEntry(lastSender_, unread.field(3).asString(), QString::fromUtf8(unread.field(2).asBytes()), false);
+            bool cut = false;
+            QString text = boundedText(unread.field(2).asBytes(), unread.field(4).asInteger(), cut);
+            if (cut)
+                text += QStringLiteral("\n[mensagem cortada: só os primeiros 4.000 caracteres são mostrados; peça a ")
+                        + shell::CapitalizeWords(lastSender_) + QStringLiteral(" que envie o restante em mensagens menores]");
+            addEntry(lastSender_, chatMoment(unread.field(3).asDateTime()), text, false);
         }
     }
     unread.close();
@@ -377,7 +474,8 @@ void TSinaloDialogo::BtDistribuirEnviarClick()
 {
     const QString text = MemoDigitacao->toPlainText();
     const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
-    addEntry(nickname, shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay), text, true);
+    addEntry(nickname, chatMoment(shell::TextToDateTimeOrZero(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay))), text,
+             true);
     for (QListWidget* list : {ListaOnLine, ListaOffLine})
         for (int i = 0; i < list->count(); ++i)
             if (list->item(i)->checkState() == Qt::Checked)

@@ -24,6 +24,9 @@ namespace comms::internal {
 class TSinaloDialogo : public QDialog {
     Q_OBJECT
 public:
+    // The longest text a message holds, typed or shown.
+    static constexpr int messageBound = 4000;
+
     TSinaloDialogo(shell::HubContext& hub, const QString& partner, QWidget* parent = nullptr);
 
     void BtEnviarClick();
@@ -41,6 +44,9 @@ public:
     QFrame* PnDistribuir = nullptr;
     QListWidget *ListaOnLine = nullptr, *ListaOffLine = nullptr;
     QPushButton *BtMarcarOnLine = nullptr, *BtMarcarOffLine = nullptr;
+    // Shown under the typing field while a text longer than the bound was
+    // cut there.
+    QLabel* AvisoLimite = nullptr;
     // How many times the arrival sound was played (the sound itself goes to
     // the sound device).
     int soundsPlayed = 0;
@@ -55,6 +61,8 @@ private:
     void addEntry(const QString& who, const QString& moment, const QString& text, bool own);
     bool writeMessage(const QString& to, const QString& text);
     void fillPhotos();
+    void keepTypingWithinBound();
+    void tellCut();
 
     shell::HubContext& hub_;
     QString partner_;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -75,6 +76,8 @@ TAgenda::TAgenda(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
     setAttribute(Qt::WA_DeleteOnClose);
     for (db::Query& q : data_)
         q.setConnection(&hub.ZivaraRede);
+    Contatos.setConnection(&hub.ZivaraRede);
+    Indicacao.setConnection(&hub.ZivaraRede);
     build();
     declareRegisters();
     resize(760, 560);
@@ -180,11 +183,103 @@ void TAgenda::build()
             ui::runGuarded([&] { register_->setFieldText(field, text); });
         });
     }
-    outer->addWidget(page);
+    Paginas = new QTabWidget(this);
+    Paginas->setObjectName(u"Paginas"_s);
+    Paginas->addTab(page, u"Dados Cadastrais"_s);
+    Paginas->addTab(buildContactPage(), u"Contato Comercial"_s);
+    Paginas->addTab(buildReferrerPage(), u"Indicador"_s);
+    outer->addWidget(Paginas);
 
     connect(NomePesquisa, &QLineEdit::textEdited, this, [this](const QString& text) { ui::runGuarded([&] { search(text); }); });
     NomePesquisa->installEventFilter(this);
     DbgLista->installEventFilter(this);
+}
+
+QWidget* TAgenda::buildContactPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(u"ContatoComercial"_s);
+    contactModel = new ui::QueryGridModel(this);
+    contactModel->bind(Contatos, {{.field = u"Contato"_s, .title = u"Nome"_s},
+                                  {.field = u"Telefone"_s, .title = u"Telefone"_s},
+                                  {.field = u"Email"_s, .title = u"Email"_s},
+                                  {.field = u"Aniversario"_s, .title = u"Aniversário"_s}});
+    // Titles maroon with white text, the names green with white text.
+    contactModel->setCellRule([](int row, int column, int role) -> QVariant {
+        if (row < 0)
+            return role == Qt::BackgroundRole ? QVariant(QColor(128, 0, 0)) : role == Qt::ForegroundRole ? QVariant(QColor(Qt::white)) : QVariant();
+        if (column == 0)
+            return role == Qt::BackgroundRole ? QVariant(QColor(0, 128, 0)) : role == Qt::ForegroundRole ? QVariant(QColor(Qt::white)) : QVariant();
+        return {};
+    });
+    DbgContato = ui::gridView(page, u"DbgContato"_s, contactModel);
+    DbgContato->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgContato->horizontalHeader()->setStretchLastSection(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(DbgContato);
+    return page;
+}
+
+QWidget* TAgenda::buildReferrerPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(u"Indicador"_s);
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(0, 4, 0, 0);
+    const std::pair<const char16_t*, const char16_t*> boxes[] = {
+        {u"Indicacao", u"Nome"}, {u"Telefone", u"Telefone"}, {u"Email", u"Email"}, {u"Aniversario", u"Aniversário Mês / Ano"}};
+    int row = 0;
+    for (const auto& [column, caption] : boxes) {
+        const QString name = QString::fromUtf16(column);
+        QLineEdit* e = ui::edit(page, u"Indicador"_s + name);
+        e->setReadOnly(true);
+        referrer_.insert(name, e);
+        grid->addWidget(ui::label(page, u"LbIndicador"_s + name, QString::fromUtf16(caption)), row, 0);
+        grid->addWidget(e, row++, 1);
+        connect(e, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            // The referrers' own fields are theirs to correct here.
+            if (book_ == Indicador && !register_->showing())
+                ui::runGuarded([&] { register_->setFieldText(name, text); });
+        });
+    }
+    grid->setRowStretch(row, 1);
+    return page;
+}
+
+void TAgenda::showPages()
+{
+    const bool customer = book_ == Cliente;
+    Paginas->setTabVisible(0, book_ != Indicador);
+    Paginas->setTabVisible(1, customer);
+    Paginas->setTabVisible(2, customer || book_ == Indicador);
+    Paginas->setCurrentIndex(book_ == Indicador ? 2 : 0);
+    // The referrer's name is the list's first column in its own register.
+    for (const char* part : {"Indicador", "LbIndicador"})
+        if (QWidget* w = Paginas->widget(2)->findChild<QWidget*>(QLatin1String(part) + u"Indicacao"_s))
+            w->setVisible(book_ != Indicador);
+    for (auto it = referrer_.begin(); it != referrer_.end(); ++it)
+        it.value()->setReadOnly(book_ != Indicador);
+}
+
+void TAgenda::showReferrer(const db::Query* row)
+{
+    for (auto it = referrer_.begin(); it != referrer_.end(); ++it)
+        it.value()->setText(row && row->isOpen() && !row->isEmpty() && row->hasField(it.key()) ? row->textOf(it.key()) : QString());
+}
+
+void TAgenda::showCustomerDetails()
+{
+    db::Query& customer = data(Cliente);
+    const bool any = customer.isOpen() && !customer.isEmpty();
+    Indicacao.close();
+    if (any)
+        Indicacao.open(u"select * from indica where Indicacao="_s + db::quote(customer.textOf(u"Indicacao"_s)));
+    showReferrer(&Indicacao);
+    Contatos.close();
+    if (any)
+        Contatos.open(u"select * from contat where Fantasia="_s + db::quote(customer.textOf(u"Fantasia"_s)) + u" order by contato"_s);
+    contactModel->reload();
 }
 
 void TAgenda::declareRegisters()
@@ -227,9 +322,14 @@ void TAgenda::declareRegisters()
             r.ask.onClose = false;  // edits left pending on closing are not stored
         }
         register_->add(std::move(r));
-        data_[size_t(b)].events.afterScroll = [this, book](db::Query&) {
-            if (book == book_)
-                register_->show();
+        data_[size_t(b)].events.afterScroll = [this, book](db::Query& row) {
+            if (book != book_)
+                return;
+            register_->show();
+            if (book == Cliente)
+                showCustomerDetails();
+            if (book == Indicador)
+                showReferrer(&row);
         };
     }
 }
@@ -296,7 +396,11 @@ void TAgenda::choose(Book book)
             continue;
         edits.insert(it.key() == u"Contato"_s ? QString::fromLatin1(d.tenth) : it.key(), it.value());
     }
+    if (book == Indicador)
+        for (const QString& column : {u"Telefone"_s, u"Email"_s, u"Aniversario"_s})
+            edits.insert(column, referrer_.value(column));
     LbContato->setText(book == Amigos ? u"Nascimento"_s : u"Contato"_s);
+    showPages();
     DbgLista->setEditTriggers(book == Amigos ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     // Only the partners are added and deleted here.
     register_->bar()->setOffered(u"BtIncluir"_s, book == Amigos);
@@ -319,6 +423,10 @@ void TAgenda::reopen(const QString& sql)
         it = q.isOpen() && q.hasField(it.key()) ? std::next(it) : edits.erase(it);
     model->reload();
     register_->show();
+    if (book_ == Cliente)
+        showCustomerDetails();
+    if (book_ == Indicador)
+        showReferrer(&q);
 }
 
 void TAgenda::search(const QString& typed)

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTabWidget;
 class QTableView;
 
 namespace shell {
@@ -45,6 +46,14 @@ public:
     QTableView* DbgLista = nullptr;
     ui::QueryGridModel* model = nullptr;
     QLabel* LbContato = nullptr;  // the tenth field's caption
+    // "Dados Cadastrais", and for customers "Contato Comercial" (the firm's
+    // contacts) and "Indicador" (its referrer; the referrers' own fields in
+    // their register).
+    QTabWidget* Paginas = nullptr;
+    QTableView* DbgContato = nullptr;
+    ui::QueryGridModel* contactModel = nullptr;
+    db::Query Contatos;
+    db::Query Indicacao;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +66,15 @@ private:
     // The staff and partner lists keep every row; the others read the matches.
     void reopen(const QString& sql);
     bool typeName(const QString& text);
+    QWidget* buildContactPage();
+    QWidget* buildReferrerPage();
+    // The tabs the register shows, the first chosen.
+    void showPages();
+    // The current customer's contacts and referrer.
+    void showCustomerDetails();
+    // The referrer page's fields from `row` (empty when none).
+    void showReferrer(const db::Query* row);
+    QHash<QString, QLineEdit*> referrer_;  // the referrer page's fields by column
 
     shell::HubContext& hub_;
     shell::RegisterScreen* register_ = nullptr;

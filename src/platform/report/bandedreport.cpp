@@ -1117,12 +1117,24 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
             }
             if (col.multiLine) {
                 const QStringList lines = wrap(text, col.width);
+                painter.save();
+                if (col.colour.isValid())
+                    painter.setPen(col.colour);
+                if (col.italic) {
+                    QFont f = body;
+                    f.setItalic(true);
+                    painter.setFont(f);
+                }
                 for (int l = 0; l < lines.size(); ++l)
                     drawItem(painter, across(col.left, p.top + l * kLine, col.width, kLine), qtAlign(col.align), lines[l]);
+                painter.restore();
             } else {
                 painter.save();
-                if (col.fontSize > 0 || col.fixedPitch) {
+                if (col.colour.isValid())
+                    painter.setPen(col.colour);
+                if (col.fontSize > 0 || col.fixedPitch || col.italic) {
                     QFont f = body;
+                    f.setItalic(col.italic);
                     if (col.fixedPitch) {
                         f.setFamily(QStringLiteral("DejaVu Sans Mono"));
                         f.setStyleHint(QFont::Monospace);

@@ -68,6 +68,8 @@ struct Column {
     bool autoSize = false;   // the value takes the room its text needs (printed past its width)
     double fontSize = 0;     // points; 0 is the report's own size
     bool fixedPitch = false; // a text laid out in columns of spaces: every character as wide
+    bool italic = false;     // the values in italics
+    QColor colour;           // of the values; none: black
     // In a report of bands (bandHeight above 0): the value's top inside
     // the row's band and the left edge of its caption, printed beside it
     // in the band rather than over the rows.

@@ -256,7 +256,9 @@ bool TF3ComboSql::F2Press(QKeyEvent* event)
         return false;
     }
     if (ui::isEnterKey(event)) {
-        search(EditF2->text());
+        // An empty box keeps the list as shown, with its highlighted row.
+        if (!EditF2->text().isEmpty())
+            search(EditF2->text());
         enterInBox();
         return true;
     }
@@ -288,8 +290,13 @@ void TF3ComboSql::enterInBox()
         close();
         return;
     }
+    // An empty box: the user erased the value the field held, which empties
+    // the field; on a field that held none, the row the list highlights is
+    // the choice.
     if (initialValue_)
         emptyTarget();
+    else if (Lista->currentIndex().isValid())
+        DbgF3DblClick();
     else
         close();
 }

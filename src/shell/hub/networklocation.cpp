@@ -50,6 +50,14 @@ bool refusedByServer(const db::Connection& c)
     return e == 1044 || e == 1045 || e == 1130 || e == 1698;
 }
 
+// How the server is made one: the first step of every workstation's set-up.
+QString serverSteps()
+{
+    return QStringLiteral("no Servidor, na janela \"Configuração de Localização dos Dados\", responda \"Sim\" a \"Você está "
+                          "Instalando o Sistema em Rede ?\" e \"Sim\" a \"Este micro será o Servidor ?\" e clique em \"Gravar\"; "
+                          "ainda no Servidor, grave a senha na página \"Senha do Banco de Dados\" e abra o Zivara nele outra vez");
+}
+
 QString refusalText(const QString& address, bool passwordSet)
 {
     const QString where = QStringLiteral("na página \"Senha do Banco de Dados\" da Configuração de Localização dos Dados");
@@ -57,9 +65,11 @@ QString refusalText(const QString& address, bool passwordSet)
         return QStringLiteral("o Servidor de banco de dados [") + address
             + QStringLiteral("] recusou o acesso desta estação porque a senha do banco de dados ainda não foi definida. "
                              "Sem senha, o Servidor só atende a ele mesmo. O Supervisor deve definir a senha ")
-            + where + QStringLiteral(": primeiro no Servidor e depois nesta estação, com a mesma senha.");
+            + where + QStringLiteral(": primeiro ") + serverSteps()
+            + QStringLiteral("; depois nesta estação, com a mesma senha.");
     return QStringLiteral("o Servidor de banco de dados [") + address
-        + QStringLiteral("] recusou a senha do banco de dados desta estação. O Supervisor deve gravar nesta estação, ") + where
+        + QStringLiteral("] recusou a senha do banco de dados desta estação. Confira que ") + serverSteps()
+        + QStringLiteral(". Depois o Supervisor deve gravar nesta estação, ") + where
         + QStringLiteral(", a mesma senha definida no Servidor.");
 }
 
@@ -366,7 +376,8 @@ void NetworkLocation::GravarRedeClick()
                                      " 2 - Se estiver tente se logar outra vez na rede\r\n"
                                      " 3 - Confirme se o IP do Servidor está Correto [")
                     + address
-                    + QStringLiteral("]\r\n\r\n 4 - Você deve Instalar e executar o Sistema Primeiro no Servidor."),
+                    + QStringLiteral("]\r\n\r\n 4 - Você deve Instalar e executar o Sistema Primeiro no Servidor, e fazê-lo Servidor: ")
+                    + serverSteps() + QStringLiteral("."),
                 QStringLiteral("Erro de Acesso a Rede (02C)!!!"), QStringLiteral("OK"), 0, ui::clYellow);
             IpServidor->setFocus();
             ui::quietAbort();
@@ -461,7 +472,9 @@ void NetworkLocation::ApplyNetworkSetup()
                     + QStringLiteral("], para resolver este problema execute os seguintes passos:\r\n\r\n"
                                      " 1 - Verifique se o Servidor ativo\r\n"
                                      " 2 - Se estiver tente se logar outra vez na rede\r\n"
-                                     " 3 - Verifique se o Programa já foi ativado no Servidor\r\n"
+                                     " 3 - Verifique se o Servidor já foi feito Servidor: ")
+                    + serverSteps()
+                    + QStringLiteral("\r\n"
                                      " 4 - Verifique se FireWall bloqueando o acesso ao IP do servidor de dados \r\n"
                                      " 5 - Verifique o Service Pack do Windows XP \r\n"
                                      " 6 - Confirme se o IP do Servidor está Correto [")

@@ -14,6 +14,14 @@ SingleInstance::SingleInstance(const QString& programFolder, QObject* parent) : 
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::secondCopyText(const QString& programFolder)
+{
+    return QStringLiteral("O Zivara já está aberto nesta máquina com a pasta [ ") + QDir::toNativeSeparators(programFolder)
+        + QStringLiteral(" ]: a janela dele foi trazida à frente, use-a. Só um programa abre cada pasta; para uma segunda "
+                         "estação, dê a ela uma pasta própria (a variável ZIVARA_PASTA) e, na janela \"Configuração de Localização "
+                         "dos Dados\" que ela mostra, aponte o servidor (veja \"A second workstation\" no README).");
+}
+
 bool SingleInstance::claim()
 {
     {

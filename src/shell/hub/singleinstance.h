@@ -19,6 +19,8 @@ public:
     // when another copy runs (it has been asked to come to the front).
     bool claim();
     const QString& name() const { return name_; }
+    // What a second copy on the folder tells its user before it ends.
+    static QString secondCopyText(const QString& programFolder);
 
 signals:
     void activationRequested();

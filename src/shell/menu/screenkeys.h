@@ -32,6 +32,8 @@ namespace comms::screens {
 inline constexpr QLatin1String MostraTela{"TAtendimento.MostraTela"};
 inline constexpr QLatin1String AbreAtividade{"TAtendimento.AbreAtividade"};
 inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
+// The shared picture viewer, modal: {the picture's file; the caption}.
+inline constexpr QLatin1String DisplayFoto{"TMktFilme.DisplayFoto"};
 inline constexpr QLatin1String Mostrar{"TProfessor.Mostrar"};
 // The help window on a context (a control's name, or none for the module's
 // topics).

@@ -6,6 +6,7 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/hub/schemaengine.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/menu/screens.h"
@@ -50,6 +51,11 @@ bool findActivity(HubContext& hub, const QString& number, Activity& out)
 void OfficeRoutines::GenerateActivityAlerts()
 {
     hub_.clock().Ativador->stop();
+    // The workstation's alert table is made when it is first needed: an
+    // activity given to a user after his login is alerted at once, not only
+    // at the next login (which empties the table and so makes it).
+    if (!hub_.sql().TableExists(hub_.ZivaraLocal, QStringLiteral("select recno from sinaloalerta limit 0")))
+        hub_.schema().RebuildTable(QStringLiteral("loc\\sinaloalerta"), false);
     const QString user = cfg::get(hub_.settings, cfg::ApelidoUsuario);
     const QString now = FormatSqlDateTime(cfg::get(hub_.settings, cfg::DataHoraDisplay));
     const QDateTime moment = workingMoment(hub_);
@@ -154,6 +160,14 @@ void OfficeRoutines::GenerateActivityAlerts()
         }
     }
 
+    // The interval as the configuration holds it now: a change made on any
+    // workstation counts from the next run, without a new login.
+    {
+        db::Query interval;
+        if (TryOpenQuery(interval, hub_.ZivaraRede, QStringLiteral("select projetoalertaocorrencia from configgr limit 0,1"))
+            && !interval.isEmpty() && interval.field(0).asInteger() > 0)
+            hub_.clock().Ativador->setInterval(int(std::min<qint64>(interval.field(0).asInteger(), 24 * 60) * 60000));
+    }
     hub_.clock().Ativador->start();
     if (!hub_.sql().IsTableEmptyIn(QStringLiteral("sinaloalerta"), QStringLiteral("local"), QStringLiteral("recno")))
         hub_.clock().TempoAlerta->setInterval(5000);

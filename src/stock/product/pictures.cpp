@@ -78,24 +78,4 @@ QString capturePath(const QString& folder, const QString& programFolder, const Q
     return base + u'/' + company + code + u".bmp"_s;
 }
 
-void showPictureViewer(QWidget* parent, const QImage& picture, const QString& caption)
-{
-    QDialog viewer(parent);
-    viewer.setObjectName(u"VisualizadorFoto"_s);
-    viewer.setWindowTitle(caption);
-    auto* label = new QLabel(&viewer);
-    label->setObjectName(u"Foto"_s);
-    label->setAlignment(Qt::AlignCenter);
-    QSize room(800, 600);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        room = s->availableSize() * 9 / 10;
-    QImage shown = picture;
-    if (shown.width() > room.width() || shown.height() > room.height())
-        shown = shown.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    label->setPixmap(QPixmap::fromImage(shown));
-    auto* layout = new QVBoxLayout(&viewer);
-    layout->addWidget(label);
-    viewer.exec();
-}
-
 } // namespace stock::internal

@@ -27,8 +27,4 @@ QByteArray photoOfPictureFile(const QString& file, QString* error);
 // joined by one separator.
 QString capturePath(const QString& folder, const QString& programFolder, const QString& company, const QString& code);
 
-// The modal picture viewer: the picture at its size (scaled down to the
-// screen) under the caption.
-void showPictureViewer(QWidget* parent, const QImage& picture, const QString& caption);
-
 } // namespace stock::internal

@@ -2,6 +2,7 @@
 // file or the clipboard, kept compressed (an older bitmap still shown), the picture file it names, a capture written to
 // the picture folder, the viewer, and the restaurant's food picture.
 #include "product_fixture.h"
+#include "comms/comms_api.h"
 #include "stock/product/pictures.h"
 #include "shell/routines/storedpictures.h"
 #include "stock/product/screen/estoquecadastro.h"
@@ -127,16 +128,19 @@ TEST_F(Pictures, AFileEndsInTheRowCompressedByWhatItHoldsAndLocalizarStoresOnlyI
     click(s, u"ImLocalFoto"_s);
     EXPECT_EQ(stored(), u"FFD8|"_s + jpeg);
     EXPECT_EQ(s.DbLocalFoto->text(), jpeg);
-    QString caption;
+    QString caption, viewerName;
+    comms::registerScreens();
     testing_support::whenShown([&] {
         auto* viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(viewer);
         caption = viewer->windowTitle();
+        viewerName = viewer->objectName();
         testing_support::keepPicture(viewer, u"estoquefoto-visualizador.png"_s);
         viewer->reject();
     });
     click(s, u"ImFotoProduto"_s);
     EXPECT_EQ(caption, u"PARAFUSO"_s);
+    EXPECT_EQ(viewerName, u"MktFilme"_s) << "the program's one picture viewer";
     testing_support::keepPicture(&s, u"estoquefoto.png"_s);
 
     // Delete in the path and "Apagar Foto" empty each its own.

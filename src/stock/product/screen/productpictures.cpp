@@ -1,6 +1,8 @@
 // The pictures of the product register: the tab "3 - Foto" and the food
 // pictures of the restaurant tab.
 #include "stock/product/screen/estoquecadastro.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include "stock/product/screen/productcaptions.h"
 #include "shell/components/registerframe.h"
 #include "stock/product/productrules.h"
@@ -256,7 +258,8 @@ void TEstoqueCadastro::ImFotoProdutoClick()
 {
     if (previewImage_.isNull())
         return;
-    showPictureViewer(this, previewImage_, module->Estoque.textOf(u"DESCRICAO"_s));
+    // The program's one picture viewer.
+    shell::Screens::open(hub_, QString(comms::screens::DisplayFoto), {DbLocalFoto->text(), module->Estoque.textOf(u"DESCRICAO"_s)}, this);
 }
 
 void TEstoqueCadastro::ColocaImagem(int number)
