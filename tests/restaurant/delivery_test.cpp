@@ -346,6 +346,33 @@ TEST_F(DeliveryTest, ThePaymentProposesWhatThePrePaymentTookAndGivesItsChange)
     endFiscalFront();
 }
 
+// F12 on the delivery page sends the whole order again, lines sent before
+// included, under the order's number and its moto-boy; nothing is asked.
+TEST_F(DeliveryTest, F12SendsTheWholeOrderAgain)
+{
+    QTemporaryDir dir;
+    const QString kitchen = dir.filePath(u"COZINHA.txt"_s);
+    print::setLocalPrinters({{u"COZINHA"_s, kitchen}});
+    hub().printers().LoadPrinterNames();
+    product("888", "FILE DE FRANGO", 16, 10);
+    net(u"update estoque set impressoraruzavir='COZINHA'"_s);
+    storedOrder("PD-00000001/01", "LOJA", "FAZENDO", 56);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,converte,vendedor) values "
+        "('PD-00000001/01','LOJA','777','PIZZA MUSSARELA',1,40,40,'1','C','ANA'),"
+        "('PD-00000001/01','LOJA','888','FILE DE FRANGO',1,16,16,'1','C','ANA')"_s);
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    BoxAnswers boxes;
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F12);
+    settle();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    const QString printed = QString::fromLatin1(fileBytes(kitchen));
+    for (const QString& part : {u"PIZZA MUSSARELA"_s, u"FILE DE FRANGO"_s, u"Pedido:PD-00000001/01"_s, u"MotoBoy:ANA"_s})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains(u"REIMPRESSAO"_s));
+    EXPECT_EQ(value(u"select group_concat(converte) from vendadet"_s), u"C,C"_s);
+}
+
 // "F3 Clientes" names a table's customer; on the delivery page it changes
 // the order's customer, and its telephone, only once confirmed.
 TEST_F(DeliveryTest, TheCustomerDialogNamesTheTablesCustomerOrChangesTheOrders)
