@@ -696,7 +696,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     s->glyph(s->PnFastPagar->findChild<QPushButton*>(u"BtFastSairPagamento"_s), u"saida.bmp"_s);
 
     // The waiters and the payment forms.
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select distinct nome from vendedor where demissao is null order by nome"_s, false))
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select distinct nome from vendedor where demissao is null"_s + listedStaffOnly() + u" order by nome"_s, false))
         for (q.first(); !q.eof(); q.next())
             s->FastGarcom->addItem(q.textOf(u"nome"_s));
     const bool fiscal = !text(hub.settings, ImpressoraFiscal).trimmed().isEmpty();

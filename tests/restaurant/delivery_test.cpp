@@ -4,6 +4,7 @@
 // and the counter voucher it prints.
 #include "frontfixture.h"
 #include "restaurant/deliveryticket.h"
+#include "stock/api/stockrules.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
 
@@ -371,6 +372,26 @@ TEST_F(DeliveryTest, F12SendsTheWholeOrderAgain)
         EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
     EXPECT_FALSE(printed.contains(u"REIMPRESSAO"_s));
     EXPECT_EQ(value(u"select group_concat(converte) from vendadet"_s), u"C,C"_s);
+}
+
+// The row the raw materials' exits are made out to is no moto-boy or waiter.
+TEST_F(DeliveryTest, TheStocksOwnStaffRowIsNoMotoBoy)
+{
+    net(u"insert into vendedor (nome,apelido,empresa) values ('JOAO','JOAO','LOJA'),(%1,%1,'LOJA')"_s.arg(
+        db::quote(stock::rawMaterialExitStaff())));
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    s->buttons.value(u"Garcom"_s)->click();
+    settle();
+    ASSERT_TRUE(s->PnVendedor->isVisible());
+    QStringList listed;
+    for (int k = 0; k < s->ListaVendedor->count(); ++k)
+        listed << s->ListaVendedor->item(k)->text();
+    EXPECT_EQ(listed, QStringList{u"JOAO"_s});
+    QStringList waiters;
+    for (int k = 0; k < s->DbGarcomProduto->count(); ++k)
+        waiters << s->DbGarcomProduto->itemText(k);
+    EXPECT_EQ(waiters, QStringList{u"JOAO"_s});
 }
 
 // "F3 Clientes" names a table's customer; on the delivery page it changes
