@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/os/files.h"
 #include "restaurant/restaurant_api.h"
+#include "restaurant/terminals/handheldfiles.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -181,6 +182,51 @@ TEST_F(ShopHandhelds, NothingToPostAnswersAnEmptyLine)
     // No number was drawn for them.
     request(u"cxpgopalm1.txt"_s, {item(u"00123"_s, u"1"_s)});
     EXPECT_EQ(answer(u"resp"_s), QStringList{u"OR-00000001/26"_s});
+}
+
+// A sale the database cannot take is neither posted nor answered: it waits
+// in the folder and the first pass that can post it answers it, once.
+TEST_F(ShopHandhelds, ARequestThatFailsWaitsForTheNextPass)
+{
+    const QString sent = folder() + u"/cxpgvpalm1.txt"_s;
+    ASSERT_TRUE(os::writeLines(sent, {item(u"00123"_s, u"2"_s)}));
+    const auto poll = [] { ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(restaurant::screens::PollShopHandhelds))); };
+    // The database refuses the sale's header for this pass.
+    net(u"create trigger recusa_venda before insert on venda for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+    poll();
+    net(u"drop trigger recusa_venda"_s);
+    EXPECT_TRUE(QFile::exists(sent)) << "left for the next pass";
+    EXPECT_FALSE(QFile::exists(folder() + u"/resppalm1.txt"_s)) << "no empty answer";
+    EXPECT_EQ(rows(u"select count(*) from venda"_s), QStringList{u"0"_s});
+    poll();
+    EXPECT_FALSE(QFile::exists(sent));
+    // The number drawn for the refused pass is not reused.
+    EXPECT_EQ(answer(u"resp"_s), rows(u"select numero from venda"_s));
+    EXPECT_EQ(answer(u"resp"_s).size(), 1);
+    poll();
+    EXPECT_EQ(rows(u"select count(*) from venda"_s), QStringList{u"1"_s});
+}
+
+// Two workstations polling one folder: the request one of them holds is not
+// the other's to take, and one given back is served by the next, once.
+TEST_F(ShopHandhelds, TwoPollersServeEachRequestOnce)
+{
+    using restaurant::internal::HandheldFolder;
+    const HandheldFolder first{folder(), u"palm1"_s}, second{folder(), u"palm1"_s};
+    ASSERT_TRUE(os::writeLines(folder() + u"/CXPPPpalm1.txt"_s, {u"LOJA"_s}));
+    int served = 0;
+    bool secondTook = true;
+    EXPECT_TRUE(first.serve(u"cxppp"_s, [&](const QStringList& lines) {
+        EXPECT_EQ(lines, QStringList{u"LOJA"_s});
+        secondTook = second.serve(u"cxppp"_s, [&](const QStringList&) { return ++served > 0; });
+        return false;   // this one's work failed
+    }));
+    EXPECT_FALSE(secondTook) << "held by the first";
+    EXPECT_TRUE(QFile::exists(folder() + u"/CXPPPpalm1.txt"_s)) << "given back under its own name";
+    EXPECT_TRUE(second.serve(u"cxppp"_s, [&](const QStringList&) { return ++served > 0; }));
+    EXPECT_FALSE(first.serve(u"cxppp"_s, [&](const QStringList&) { return ++served > 0; }));
+    EXPECT_EQ(served, 1);
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty()) << QDir(folder()).entryList(QDir::Files).join(u' ').toStdString();
 }
 
 } // namespace
