@@ -236,7 +236,8 @@ void CancelHandheldItem(const HandheldExchange& x, const QStringList& request)
     if (!cancelItem(x.db, rq, nullptr))
         return x.answer(u"rei"_s, {u"Nao Concluido !!!"_s});
     x.answer(u"rei"_s, {u"Sucesso na Exclusao !!!"_s});
-    CancelarProdutoCozinhaTerminal(x.db, table, code);
+    const TicketMargins margins = configuredTicketMargins(x.hub);
+    CancelarProdutoCozinhaTerminal(x.db, table, code, margins.top, margins.bottom);
 }
 
 void MoveHandheldTable(const HandheldExchange& x, const QStringList& request)
