@@ -126,6 +126,13 @@ TEST_F(Handhelds, OrdersPostToTheFirstLinesTable)
         EXPECT_EQ(answer(u"rii"_s), QStringList{c.reply});
     }
     EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"3"_s});
+
+    // A line the database refuses is answered as not done.
+    net(u"create trigger recusa_item before insert on vendadet for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+    request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"1"_s, u"00123"_s)});
+    net(u"drop trigger recusa_item"_s);
+    EXPECT_EQ(answer(u"rii"_s), QStringList{u"Nao Concluido !!!"_s});
+    EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"3"_s});
 }
 
 TEST_F(Handhelds, PreAccountReplacesTheServiceLine)
