@@ -9,6 +9,7 @@
 #include "data/posting.h"
 #include "shell/routines/text.h"
 #include "restaurant/fastfood.h"
+#include "stock/api/stockrules.h"
 #include "shell/components/calculadora.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -644,6 +645,18 @@ TEST_F(FastFoodTest, ATablesNoteAndItsPreAccount)
     EXPECT_TRUE(bill.contains(u"BATATA FRITA"_s) && bill.contains(u"50,00"_s)) << bill.toStdString();
     EXPECT_EQ(s->QtPrecontaFast->text(), u"Conta = 1"_s);
     local(u"update configgrl set precontapapel=''"_s);
+}
+
+// The row the raw materials' exits are made out to is no waiter to choose.
+TEST_F(FastFoodTest, TheStocksOwnStaffRowIsNoWaiter)
+{
+    net(u"insert into vendedor (nome,apelido) values (%1,%1)"_s.arg(db::quote(stock::rawMaterialExitStaff())));
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    QStringList waiters;
+    for (int k = 0; k < s->FastGarcom->count(); ++k)
+        waiters << s->FastGarcom->itemText(k);
+    EXPECT_EQ(waiters, QStringList{u"ANA"_s});
 }
 
 // "Utilitário" opens the front screen's utilities panel; "F6 Cálculo" (its
