@@ -2,6 +2,7 @@
 // one poll pass, the answers read back byte by byte and the documents posted.
 #include "handheldanswer.h"
 #include "hubtest.h"
+#include "spawnself.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
 #include "restaurant/restaurant_api.h"
@@ -13,6 +14,9 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include <QDir>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QSet>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -227,6 +231,74 @@ TEST_F(ShopHandhelds, TwoPollersServeEachRequestOnce)
     EXPECT_FALSE(first.serve(u"cxppp"_s, [&](const QStringList&) { return ++served > 0; }));
     EXPECT_EQ(served, 1);
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty()) << QDir(folder()).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+// A workstation's poller as a program of its own: once told to go, it
+// serves the folder's stock queries until none is left, each device's first
+// try failing (given back) when it is even, and writes what it served.
+TEST(ShopHandheldPollers, DISABLED_Poller)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString folder = env.value(u"ZIVARA_POLL_FOLDER"_s), go = env.value(u"ZIVARA_POLL_GO"_s);
+    const int devices = env.value(u"ZIVARA_POLL_DEVICES"_s).toInt();
+    QFile(env.value(u"ZIVARA_POLL_READY"_s)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(testing_support::waitForFile(go));
+    QStringList served;
+    QSet<int> triedOnce;
+    for (bool any = true; any;) {
+        any = false;
+        for (int d = 0; d < devices; ++d) {
+            const restaurant::internal::HandheldFolder f{folder, u"d"_s + QString::number(d)};
+            any = f.serve(u"cxppp"_s, [&](const QStringList&) {
+                      if (d % 2 == 0 && !triedOnce.contains(d)) {
+                          triedOnce.insert(d);
+                          return false;
+                      }
+                      served << f.device;
+                      return true;
+                  })
+                || any;
+        }
+        if (!any)
+            any = !QDir(folder).entryList({u"cxppp*"_s}, QDir::Files).isEmpty();
+    }
+    ASSERT_TRUE(os::writeLines(env.value(u"ZIVARA_POLL_OUT"_s), served));
+}
+
+// Two workstations polling one folder answer each request once, a request
+// one of them gives back included.
+TEST(ShopHandheldPollers, TwoProgramsServeEachRequestOnce)
+{
+    constexpr int kDevices = 150;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"txt"_s), go = dir.filePath(u"go"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int d = 0; d < kDevices; ++d)
+        ASSERT_TRUE(os::writeLines(folder + u"/cxpppd"_s + QString::number(d) + u".txt"_s, {u"LOJA"_s}));
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env;
+        env.insert(u"ZIVARA_POLL_FOLDER"_s, folder);
+        env.insert(u"ZIVARA_POLL_GO"_s, go);
+        env.insert(u"ZIVARA_POLL_DEVICES"_s, QString::number(kDevices));
+        env.insert(u"ZIVARA_POLL_READY"_s, dir.filePath(u"ready"_s + QString::number(i)));
+        env.insert(u"ZIVARA_POLL_OUT"_s, dir.filePath(u"out"_s + QString::number(i)));
+        children.push_back(testing_support::spawnSelf(u"ShopHandheldPollers.DISABLED_Poller"_s, env));
+        ASSERT_TRUE(children.back()->waitForStarted());
+    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(testing_support::waitForFile(dir.filePath(u"ready"_s + QString::number(i)), children[size_t(i)].get()));
+    QFile(go).open(QIODevice::WriteOnly);
+    QStringList served;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(children[size_t(i)]->waitForFinished(120000));
+        EXPECT_EQ(children[size_t(i)]->exitCode(), 0);
+        served << os::readLines(dir.filePath(u"out"_s + QString::number(i)));
+    }
+    served.removeAll(QString());
+    EXPECT_EQ(served.size(), kDevices);
+    EXPECT_EQ(QSet<QString>(served.begin(), served.end()).size(), kDevices) << "each request once";
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();
 }
 
 } // namespace
