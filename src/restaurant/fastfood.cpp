@@ -6,6 +6,7 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/salao.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/api/restaurant.h"
@@ -23,6 +24,7 @@
 #include "shell/components/popuppanel.h"
 #include "shell/components/registergrid.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -225,6 +227,10 @@ void TFastFood::buildScreen()
     BtFastSaida = ui::button(this, u"BtFastSaida"_s, u"Sair"_s);
     BtObservacaoCozinha = ui::button(this, u"BtObservacaoCozinha"_s, u"Obs. Coz"_s);
     BtFastPreConta = ui::button(this, u"BtFastPreConta"_s, u"Pré Conta"_s);
+    BtFastUtil = ui::button(this, u"BtFastUtil"_s, u"Utilitário"_s);
+    BtFastFiscal = ui::button(this, u"BtFastFiscal"_s, u"Fiscal"_s);
+    buttons->addWidget(BtFastUtil, 2, 0);
+    buttons->addWidget(BtFastFiscal, 2, 1);
     buttons->addWidget(BtFastMesas, 0, 0);
     buttons->addWidget(BtFastExcluir, 0, 1);
     buttons->addWidget(BtObservacaoCozinha, 0, 2);
@@ -232,7 +238,7 @@ void TFastFood::buildScreen()
     buttons->addWidget(BtFastSaida, 1, 1);
     buttons->addWidget(BtFastPreConta, 1, 2);
     for (QPushButton* b : {BtFastLancar, BtFastMesas, BtFastExcluir, BtFastPagar, BtFastSaida, PnFastQtde, BtObservacaoCozinha,
-                           BtFastPreConta}) {
+                           BtFastPreConta, BtFastUtil, BtFastFiscal}) {
         b->setMinimumHeight(44);
         b->setFocusPolicy(Qt::NoFocus);
     }
@@ -259,6 +265,8 @@ void TFastFood::buildScreen()
     connect(PnFastQtde, &QPushButton::clicked, this, ui::guarded([this] { PnFastQtdeClick(); }));
     connect(BtObservacaoCozinha, &QPushButton::clicked, this, ui::guarded([this] { BtObservacaoCozinhaClick(); }));
     connect(BtFastPreConta, &QPushButton::clicked, this, ui::guarded([this] { BtFastPreContaClick(); }));
+    connect(BtFastUtil, &QPushButton::clicked, this, ui::guarded([this] { BtFastUtilClick(); }));
+    connect(BtFastFiscal, &QPushButton::clicked, this, ui::guarded([this] { BtFastFiscalClick(); }));
     for (QTableView* grid : {DbgFastFood, DbgProdutos})
         connect(grid, &QTableView::clicked, this, ui::guarded([this, grid](const QModelIndex& at) { showLineNote(grid, at.row()); }));
 }
@@ -386,8 +394,12 @@ void TFastFood::buildPanels()
             }));
     BtFastExecutarPagamento = ui::button(PnFastPagar, u"BtFastExecutarPagamento"_s, u"F2 - Efetivar Pagamento"_s);
     QPushButton* payEsc = ui::button(PnFastPagar, u"BtFastSairPagamento"_s, u"Esc"_s);
+    BtFastCalcular = ui::button(PnFastPagar, u"Calcular"_s, u"F6 Cálculo"_s);
+    BtFastCalcular->setToolTip(u"Calculadora"_s);
     pg->addWidget(BtFastExecutarPagamento, 6, 0, 1, 2);
-    pg->addWidget(payEsc, 6, 2, 1, 2);
+    pg->addWidget(BtFastCalcular, 6, 2);
+    pg->addWidget(payEsc, 6, 3);
+    connect(BtFastCalcular, &QPushButton::clicked, this, ui::guarded([this] { CalcularClick(); }));
     connect(BtFastExecutarPagamento, &QPushButton::clicked, this, ui::guarded([this] { BtFastExecutarPagamentoClick(); }));
     connect(payEsc, &QPushButton::clicked, this, ui::guarded([this] { BtFastSairPagamentoClick(); }));
     PnFastPagar->hide();
@@ -656,6 +668,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     s->excluirItem_ = hub.rights().UserHasRight(u"RuzavirExcluirItem"_s);
     s->BtFastPagar->setEnabled(hub.rights().UserHasRight(u"ruzavirefetivarpagamento"_s));
     s->BtFastPreConta->setEnabled(hub.rights().UserHasRight(u"ruzaviremitirpreconta"_s));
+    s->BtFastFiscal->setEnabled(!text(hub.settings, ImpressoraFiscal).trimmed().isEmpty());
     db::Query q(&hub.ZivaraRede);
     if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                     u"select ruzavirtemposempedido,ruzavirqtdelinhastopo,ruzavirqtdelinhasrodape from configgr limit 1"_s, false)
@@ -689,14 +702,15 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
         }
     for (const auto& [button, file] : {std::pair{s->BtFastMesas, "mesalivre.bmp"}, {s->BtFastLancar, "baixa.bmp"},
                                        {s->BtFastPagar, "money.bmp"}, {s->BtObservacaoCozinha, "anote.bmp"}, {s->BtFastPreConta, "mesaconta.bmp"},
-                                       {s->BtFastExcluir, "cancela.bmp"}, {s->BtFastExecutarPagamento, "siga.bmp"}})
+                                       {s->BtFastExcluir, "cancela.bmp"}, {s->BtFastExecutarPagamento, "siga.bmp"},
+                                       {s->BtFastUtil, "util.bmp"}, {s->BtFastCalcular, "maquina.bmp"}})
         s->glyph(button, QString::fromLatin1(file));
     for (int k = 1; k <= 4; ++k)
         s->glyph(s->PnFastPagar->findChild<QPushButton*>(u"Btx"_s + QString::number(k)), u"cancela.bmp"_s);
     s->glyph(s->PnFastPagar->findChild<QPushButton*>(u"BtFastSairPagamento"_s), u"saida.bmp"_s);
 
     // The waiters and the payment forms.
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select distinct nome from vendedor where demissao is null order by nome"_s, false))
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select distinct nome from vendedor where demissao is null"_s + listedStaffOnly() + u" order by nome"_s, false))
         for (q.first(); !q.eof(); q.next())
             s->FastGarcom->addItem(q.textOf(u"nome"_s));
     const bool fiscal = !text(hub.settings, ImpressoraFiscal).trimmed().isEmpty();
@@ -1230,6 +1244,10 @@ void TFastFood::keyPressEvent(QKeyEvent* event)
         ui::runGuarded([this] { BtFastExecutarPagamentoClick(); });
         return;
     }
+    if (event->key() == Qt::Key_F6 && PnFastPagar->isVisible()) {
+        ui::runGuarded([this] { CalcularClick(); });
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         for (QFrame* p : {PnNumeros, PnFastQuantidade, PnCancelar, PnTroco, PnFastObservacaoCozinha, PnObservacaoCozinha})
             if (p->isVisible()) {
@@ -1244,6 +1262,32 @@ void TFastFood::keyPressEvent(QKeyEvent* event)
     }
     ui::Screen::keyPressEvent(event);
 }
+
+// "Utilitário": the front screen's utilities panel, over the front screen.
+void TFastFood::BtFastUtilClick()
+{
+    TRestaurante* front = TRestaurante::Abrir(hub_, parentWidget());
+    if (!front->isVisible())
+        front->showMaximized();
+    front->raise();
+    front->activateWindow();
+    front->UtilClick();
+}
+
+// "Fiscal": the fiscal printer's functions (the fiscal menu in the fiscal edition).
+void TFastFood::BtFastFiscalClick()
+{
+    using namespace shell::cfg;
+    if (text(hub_.settings, ImpressoraFiscal).trimmed().isEmpty())
+        return;
+    shell::Screens::open(hub_,
+                         text(hub_.settings, VersaoEspecial) == u"PAF"_s ? QString(fiscal::screens::TMenuFiscalPAF)
+                                                                        : QString(fiscal::screens::EditarFuncoesFiscais),
+                         {}, this);
+}
+
+// "F6 Cálculo" of the payment panel: the calculator, modal.
+void TFastFood::CalcularClick() { shell::Screens::open(hub_, shell::screens::ShowCalculator, {u"M"_s}, this); }
 
 void TFastFood::closeEvent(QCloseEvent* event)
 {

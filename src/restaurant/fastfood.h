@@ -109,6 +109,10 @@ public:
     // ---------------------------------------------------------- pre-account
     // "Pré Conta": the focused table's bill printed, the table asking for it.
     void BtFastPreContaClick();
+    // ---------------------------------------------------------- tools
+    void BtFastUtilClick();
+    void BtFastFiscalClick();
+    void CalcularClick();
     // ---------------------------------------------------------- paying (fastfoodpayment.cpp)
     void BtFastPagarClick();
     void BtFastExecutarPagamentoClick();
@@ -138,7 +142,8 @@ public:
            *PnTroco = nullptr, *PnCancelar = nullptr, *PnFastObservacaoCozinha = nullptr, *PnObservacaoCozinha = nullptr;
     QListWidget* LbObservacaoCozinha = nullptr;
     QPlainTextEdit* EdObsCozinha = nullptr;
-    QPushButton *BtObservacaoCozinha = nullptr, *BtFastPreConta = nullptr;
+    QPushButton *BtObservacaoCozinha = nullptr, *BtFastPreConta = nullptr, *BtFastUtil = nullptr, *BtFastFiscal = nullptr,
+                *BtFastCalcular = nullptr;
     db::Query DetFast, CfBalcao;
 
 protected:

@@ -478,6 +478,21 @@ int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& 
     return printed;
 }
 
+TicketMargins configuredTicketMargins(shell::HubContext& hub)
+{
+    TicketMargins m;
+    db::Query q;
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select ruzavirqtdelinhastopo,ruzavirqtdelinhasrodape from configgr limit 1"_s, false)
+        && !q.isEmpty()) {
+        const auto lines = [&](int i) {
+            const qint64 n = shell::ParseIntegerText(q.field(i).asString());
+            return n < 1 ? 3 : int(n);
+        };
+        m = {lines(0), lines(1)};
+    }
+    return m;
+}
+
 QStringList kitchenCancelNotice(const QString& mesa, const QString& descricao, int topLines, int footerLines)
 {
     QStringList out;

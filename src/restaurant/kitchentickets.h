@@ -93,6 +93,13 @@ QStringList terminalTicket(const TicketHeader& h, const std::vector<TicketItem>&
 // the next run, the other groups print. Answers the tickets printed.
 int ImprimirProdutoTerminal(TRuzavirDb& db, const QString& mesa, const QString& empresa, int topLines = 0, int footerLines = 0);
 
+// The blank lines the shop sets above and below a printed ticket
+// (Configuração › Ruzavir), fewer than one taken as three.
+struct TicketMargins {
+    int top = 3, bottom = 3;
+};
+TicketMargins configuredTicketMargins(shell::HubContext& hub);
+
 // The notice that stops the preparation of a cancelled item: the table and
 // the product, no quantity nor waiter.
 QStringList kitchenCancelNotice(const QString& mesa, const QString& descricao, int topLines, int footerLines);

@@ -1,4 +1,6 @@
 #include "restaurant/orderrules.h"
+#include "platform/db/sqltext.h"
+#include "stock/api/stockrules.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
@@ -11,6 +13,8 @@
 using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
+
+QString listedStaffOnly() { return u" and coalesce(nome,'')<>"_s + db::quote(stock::rawMaterialExitStaff()); }
 
 RestaurantSettings readSettings(shell::HubContext& hub)
 {

@@ -44,6 +44,10 @@ RestaurantSettings readSettings(shell::HubContext& hub);
 double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescimo, int decimals);
 // The ICMS rate of a tax code less its base reduction.
 double icmsRate(double icms, double reducao);
+// The condition that leaves the stock's own staff row out of a list of
+// waiters or moto-boys (to follow a where clause on vendedor).
+QString listedStaffOnly();
+
 // The pole display's line of an item.
 QString poleLine(const QString& descricao, double preco, const QString& qtde, double total);
 

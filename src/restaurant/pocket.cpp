@@ -236,7 +236,7 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
             }
             numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false);
             if (numero.isEmpty())
-                return 1;
+                return 0;
             if (firstRow(hub_, q, u"select data from venda where numero="_s + db::quote(numero)))
                 saleDate = q.field(0).asDate().toString(Qt::ISODate);
         }
@@ -298,7 +298,7 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     data::PostResult result;
     if (!data::post(data::moduleOf(hub_), saleKind(), layOutLine(in), nullptr,
                     {.audit = u"Restaurante"_s, .subject = u"Falha ao gravar o item da venda "_s + numero}, &result))
-        return 1;
+        return 0;
     shell::cfg::set(hub_.settings, shell::cfg::RecnoRuzavir, QString::number(result.lineRecno));
     if (!delivery)
         SomaTotalTerminal(numero, company);

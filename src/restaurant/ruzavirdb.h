@@ -69,6 +69,8 @@ public:
     // ---------------------------------------------------------- terminals and handhelds (pocket.cpp)
     void CriaVendaPocket(const QString& garcom, const QString& mesa, const QString& cliente, const QString& empresa,
                          QString& numero);
+    // 0 when a write failed (audited by the post); 1 otherwise, a line
+    // posted or one refused (no such table or product).
     int LancarVendaTerminal(const QString& garcom, const QString& destino, const QString& produto, const QString& qtde,
                             const QString& obs, const QString& empresa, double preco);
     void SomaTotalTerminal(const QString& numero, const QString& empresa);

@@ -211,7 +211,7 @@ void TRestaurante::AtendimentoMesas()
     DbGarcomProduto->clear();
     db::Query q(&hub_.ZivaraRede);
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select distinct nome from vendedor where demissao is null order by nome"_s, false))
+                                     u"select distinct nome from vendedor where demissao is null"_s + listedStaffOnly() + u" order by nome"_s, false))
         for (q.first(); !q.eof(); q.next())
             DbGarcomProduto->addItem(q.textOf(u"nome"_s));
     DbGarcomProduto->setCurrentIndex(-1);
@@ -420,7 +420,7 @@ void TRestaurante::VendedorClick()
     db::Query q(&hub_.ZivaraRede);
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      u"select nome from vendedor where (empresa="_s + db::quote(company())
-                                         + u" or empresa='' or empresa is null) and (demissao is null) order by nome"_s,
+                                         + u" or empresa='' or empresa is null) and (demissao is null)"_s + listedStaffOnly() + u" order by nome"_s,
                                      false))
         for (q.first(); !q.eof(); q.next())
             ListaVendedor->addItem(q.textOf(u"nome"_s));

@@ -44,7 +44,9 @@ void TRestaurante::ImpClick(bool fromButton, bool reprintKitchen)
 {
     db::Query& d = db_.VendaDet;
     const bool any = d.isOpen() && !d.isEmpty();
-    if (any && d.textOf(u"CONVERTE"_s) == u"C"_s) {
+    // A table asks before one sent item goes again; a delivery order goes
+    // again whole, sent or not (below).
+    if (any && !onDeliveryPage() && d.textOf(u"CONVERTE"_s) == u"C"_s) {
         const QString descricao = d.textOf(u"DESCRICAO"_s);
         if (ui::ShowMessageBox(shell::withNickname(u"["_s + descricao + u"] já foi impresso deseja Reiprimir ?"_s), u"Responda-me"_s,
                                u"?"_s, 0, ui::clYellow)

@@ -4,6 +4,7 @@
 // and the counter voucher it prints.
 #include "frontfixture.h"
 #include "restaurant/deliveryticket.h"
+#include "stock/api/stockrules.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
 
@@ -18,7 +19,7 @@ protected:
     {
         openHub(u"restdel"_s);
         db::Query q;
-        for (const char* t : {"cliente", "recpag"})
+        for (const char* t : {"cliente", "recpag", "caixapaf"})
             hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false);
         hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from formapag limit 0"_s, false);
     }
@@ -27,6 +28,7 @@ protected:
         FrontScreenTest::SetUp();
         net(u"delete from cliente"_s);
         net(u"delete from recpag"_s);
+        net(u"delete from caixapaf"_s);
         local(u"delete from formapag"_s);
         local(u"insert into formapag (descricao) values ('DINHEIRO'),('VISA')"_s);
         net(u"insert into cliente (fantasia,foneresidencial,fonecomercial,endereco,bairro,historico) values "
@@ -281,6 +283,115 @@ TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
     settle();
     EXPECT_EQ(value(u"select nf from venda where numero='PD-00000001/01'"_s), QString());
     EXPECT_EQ(s->deliveryModel->rowCount(), 0);
+}
+
+// What the moto-boy took on the pre-payment (F6) is what F5 proposes in
+// cash: the order of 56,00 paid with 100,00 gives 44,00 of change, and the
+// panel shows this order's service, not the last table's.
+TEST_F(DeliveryTest, ThePaymentProposesWhatThePrePaymentTookAndGivesItsChange)
+{
+    QTemporaryDir dir;
+    const QString paper = voucherPrinter(dir);
+    hub().printers().LoadPrinterNames();
+    hub().ListaConfigLocal = {u"lancarautomatico"_s};
+    local(u"update configgrl set precontapapel='Bobina',ruzavirviasdelivery=1"_s);
+    storedOrder("PD-00000001/01", "LOJA", "VIAJANDO", 56);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo) values "
+        "('PD-00000001/01','LOJA','777','PIZZA MUSSARELA',1,40,40,'1'),('PD-00000001/01','LOJA','777','FILE DE FRANGO',1,16,16,'1')"_s);
+    fiscal::registerScreens();
+    ecf::simulator().reset(u"BE0123456789012345"_s, u"Bematech - MP2100 TH FI"_s);
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F6);
+    settle();
+    ASSERT_TRUE(s->PnPreDelivery->isVisible());
+    s->ValorPagoDelivery1->selectAll();
+    QTest::keyClicks(s->ValorPagoDelivery1, u"100"_s);
+    for (int k = 0; k < 5 && s->PnPreDelivery->isVisible(); ++k) {
+        activate(s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+    ASSERT_FALSE(s->PnPreDelivery->isVisible());
+    EXPECT_EQ(value(u"select round(frete,2) from venda where numero='PD-00000001/01'"_s), u"100"_s);
+    const QString ticket = QString::fromLatin1(fileBytes(paper));
+    EXPECT_TRUE(ticket.contains(u"Troco Para = 100,00"_s) && ticket.contains(u"Troco = 44,00"_s)) << ticket.toStdString();
+
+    // The service figure a table left behind is not this order's.
+    s->EdServico->setText(u"7,90"_s);
+    activate(s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+    settle();
+    ASSERT_TRUE(s->PnForma->isVisible());
+    EXPECT_EQ(s->EdServico->text(), u"5,60"_s);
+    EXPECT_EQ(s->ValorTotal->text(), u"56,00"_s);
+    EXPECT_EQ(s->ValorPagamento[0]->text(), u"100,00"_s);
+    EXPECT_EQ(s->Forma1->text(), u"DINHEIRO"_s);
+    BoxAnswers boxes;
+    for (int press = 0; press < 2 && s->PnForma->isVisible(); ++press) {
+        activate(s);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s, Qt::Key_F2);
+        settle();
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(s->PnLbTroco->text(), u"44,00"_s);
+    EXPECT_EQ(value(u"select group_concat(concat(documento,'|',formapagamento,'|',round(valor,2))) from caixa where documento like 'PD-%'"_s),
+              u"PD-00000001/01-F01|DINHEIRO|56.00"_s);
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valorreal,2)) from recpag"_s), u"PD-00000001/01-F00|56.00"_s);
+    QFile journal(ecf::simulator().journalPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QString coupon = QString::fromUtf8(journal.readAll());
+    EXPECT_TRUE(coupon.contains(u"100,00"_s) && coupon.contains(u"44,00"_s)) << coupon.toStdString();
+    endFiscalFront();
+}
+
+// F12 on the delivery page sends the whole order again, lines sent before
+// included, under the order's number and its moto-boy; nothing is asked.
+TEST_F(DeliveryTest, F12SendsTheWholeOrderAgain)
+{
+    QTemporaryDir dir;
+    const QString kitchen = dir.filePath(u"COZINHA.txt"_s);
+    print::setLocalPrinters({{u"COZINHA"_s, kitchen}});
+    hub().printers().LoadPrinterNames();
+    product("888", "FILE DE FRANGO", 16, 10);
+    net(u"update estoque set impressoraruzavir='COZINHA'"_s);
+    storedOrder("PD-00000001/01", "LOJA", "FAZENDO", 56);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,converte,vendedor) values "
+        "('PD-00000001/01','LOJA','777','PIZZA MUSSARELA',1,40,40,'1','C','ANA'),"
+        "('PD-00000001/01','LOJA','888','FILE DE FRANGO',1,16,16,'1','C','ANA')"_s);
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    BoxAnswers boxes;
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F12);
+    settle();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    const QString printed = QString::fromLatin1(fileBytes(kitchen));
+    for (const QString& part : {u"PIZZA MUSSARELA"_s, u"FILE DE FRANGO"_s, u"Pedido:PD-00000001/01"_s, u"MotoBoy:ANA"_s})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains(u"REIMPRESSAO"_s));
+    EXPECT_EQ(value(u"select group_concat(converte) from vendadet"_s), u"C,C"_s);
+}
+
+// The row the raw materials' exits are made out to is no moto-boy or waiter.
+TEST_F(DeliveryTest, TheStocksOwnStaffRowIsNoMotoBoy)
+{
+    net(u"insert into vendedor (nome,apelido,empresa) values ('JOAO','JOAO','LOJA'),(%1,%1,'LOJA')"_s.arg(
+        db::quote(stock::rawMaterialExitStaff())));
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    s->buttons.value(u"Garcom"_s)->click();
+    settle();
+    ASSERT_TRUE(s->PnVendedor->isVisible());
+    QStringList listed;
+    for (int k = 0; k < s->ListaVendedor->count(); ++k)
+        listed << s->ListaVendedor->item(k)->text();
+    EXPECT_EQ(listed, QStringList{u"JOAO"_s});
+    QStringList waiters;
+    for (int k = 0; k < s->DbGarcomProduto->count(); ++k)
+        waiters << s->DbGarcomProduto->itemText(k);
+    EXPECT_EQ(waiters, QStringList{u"JOAO"_s});
 }
 
 // "F3 Clientes" names a table's customer; on the delivery page it changes

@@ -9,6 +9,8 @@
 #include "data/posting.h"
 #include "shell/routines/text.h"
 #include "restaurant/fastfood.h"
+#include "stock/api/stockrules.h"
+#include "shell/components/calculadora.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -643,6 +645,77 @@ TEST_F(FastFoodTest, ATablesNoteAndItsPreAccount)
     EXPECT_TRUE(bill.contains(u"BATATA FRITA"_s) && bill.contains(u"50,00"_s)) << bill.toStdString();
     EXPECT_EQ(s->QtPrecontaFast->text(), u"Conta = 1"_s);
     local(u"update configgrl set precontapapel=''"_s);
+}
+
+// The row the raw materials' exits are made out to is no waiter to choose.
+TEST_F(FastFoodTest, TheStocksOwnStaffRowIsNoWaiter)
+{
+    net(u"insert into vendedor (nome,apelido) values (%1,%1)"_s.arg(db::quote(stock::rawMaterialExitStaff())));
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    QStringList waiters;
+    for (int k = 0; k < s->FastGarcom->count(); ++k)
+        waiters << s->FastGarcom->itemText(k);
+    EXPECT_EQ(waiters, QStringList{u"ANA"_s});
+}
+
+// "Utilitário" opens the front screen's utilities panel; "F6 Cálculo" (its
+// button and key) the calculator; "Fiscal", with a fiscal printer
+// configured, the printer's functions, or the fiscal menu in the fiscal
+// edition.
+TEST_F(FastFoodTest, TheToolsOpenTheirPanels)
+{
+    QStringList reached;
+    QStringList args;
+    const QStringList keys{u"ShowCalculator"_s, u"TGrRotinaFiscal.EditarFuncoesFiscais"_s, u"TMenuFiscalPAF"_s};
+    for (const QString& k : keys)
+        shell::Screens::registerOpener(k, [&reached, &args, k](const shell::ScreenRequest& r) {
+            reached << k;
+            args << r.args.join(u',');
+        });
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    EXPECT_FALSE(s->BtFastFiscal->isEnabled()) << "no fiscal printer";
+    touch(s->BtFastUtil);
+    TRestaurante* front = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<TRestaurante*>(w))
+            front = r;
+    ASSERT_NE(front, nullptr);
+    EXPECT_TRUE(front->PnUtil->isVisible());
+    front->PnUtil->hide();
+
+    group(s, "LANCHES");
+    launch(s, "BATATA FRITA");
+    touch(s->BtFastPagar);
+    ASSERT_TRUE(s->PnFastPagar->isVisible());
+    touch(s->BtFastCalcular);
+    activate(s);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s, Qt::Key_F6);
+    settle();
+    EXPECT_EQ(reached, (QStringList{u"ShowCalculator"_s, u"ShowCalculator"_s}));
+    EXPECT_EQ(args, (QStringList{u"M"_s, u"M"_s})) << "modal";
+    touch(s->PnFastPagar->findChild<QPushButton*>(u"BtFastSairPagamento"_s));
+    local(u"delete from itbalcao"_s);
+    s->close();
+    settle();
+
+    reached.clear();
+    for (const char* version : {"", "PAF"}) {
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+        shell::cfg::set(hub().settings, shell::cfg::VersaoEspecial, QString::fromLatin1(version));
+        TFastFood* f = openFast(boxes);
+        ASSERT_TRUE(f->BtFastFiscal->isEnabled());
+        touch(f->BtFastFiscal);
+        f->close();
+        settle();
+    }
+    EXPECT_EQ(reached, (QStringList{u"TGrRotinaFiscal.EditarFuncoesFiscais"_s, u"TMenuFiscalPAF"_s}));
+    shell::cfg::set(hub().settings, shell::cfg::VersaoEspecial, QString());
+    for (const QString& k : keys)
+        shell::Screens::unregisterOpener(k);
+    shell::registerCalculatorScreen();
+    fiscal::registerScreens();
 }
 
 // Leaving with launched lines asks first; "NAO" keeps every line.

@@ -126,6 +126,13 @@ TEST_F(Handhelds, OrdersPostToTheFirstLinesTable)
         EXPECT_EQ(answer(u"rii"_s), QStringList{c.reply});
     }
     EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"3"_s});
+
+    // A line the database refuses is answered as not done.
+    net(u"create trigger recusa_item before insert on vendadet for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+    request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"1"_s, u"00123"_s)});
+    net(u"drop trigger recusa_item"_s);
+    EXPECT_EQ(answer(u"rii"_s), QStringList{u"Nao Concluido !!!"_s});
+    EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"3"_s});
 }
 
 TEST_F(Handhelds, PreAccountReplacesTheServiceLine)
@@ -201,6 +208,12 @@ TEST_F(Handhelds, CancellingAnItemKeepsItsTrail)
     EXPECT_EQ(rows(u"select qtde from vendadet"_s), QStringList{u"3"_s});
 
     QFile::remove(kitchen);
+    {
+        db::Query q;
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from configgr limit 0"_s, false));
+    }
+    net(u"delete from configgr"_s);
+    net(u"insert into configgr (ruzavirqtdelinhastopo,ruzavirqtdelinhasrodape) values (2,1)"_s);
     request(u"peipalm1.txt"_s, {cancel(u"005"_s, u"1"_s, u"00123"_s)});
     EXPECT_EQ(answer(u"rei"_s), QStringList{u"Sucesso na Exclusao !!!"_s});
     EXPECT_EQ(rows(u"select qtde,total from vendadet where tipo='1'"_s), QStringList{u"2|16"_s});
@@ -210,12 +223,19 @@ TEST_F(Handhelds, CancellingAnItemKeepsItsTrail)
     EXPECT_EQ(rows(u"select saldo from estoque where codigo='00123'"_s), QStringList{u"18"_s});
     QFile notice(kitchen);
     ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(notice.readAll().contains("Produto:CHOPP"));
+    const QString printed = QString::fromLatin1(notice.readAll());
+    EXPECT_TRUE(printed.contains(u"Produto:CHOPP"_s));
+    // The shop's two top lines and one, as the front screen prints it.
+    const QStringList noticeLines = printed.split(u"\n\r"_s);
+    ASSERT_GE(noticeLines.size(), 4);
+    EXPECT_EQ(noticeLines.mid(0, 3), QStringList(3, u" "_s)) << printed.toStdString();
+    EXPECT_NE(noticeLines[3], u" "_s) << printed.toStdString();
 
     request(u"peipalm1.txt"_s, {cancel(u"005"_s, u"2"_s, u"00123"_s)});
     EXPECT_EQ(answer(u"rei"_s), QStringList{u"Sucesso na Exclusao !!!"_s});
     EXPECT_EQ(rows(u"select count(*) from vendadet where tipo='1'"_s), QStringList{u"0"_s});
     EXPECT_EQ(rows(u"select saldo from estoque where codigo='00123'"_s), QStringList{u"20"_s});
+    net(u"delete from configgr"_s);
     print::setLocalPrinters({});
     hub().printers().LoadPrinterNames();
 }

@@ -6,6 +6,7 @@
 #include "../platform/serialsim.h"
 #include "frontfixture.h"
 #include "waitfor.h"
+#include "platform/devices/scale/scales.h"
 #include <QTimer>
 
 using serial_testing::SimulatedLine;
@@ -96,6 +97,40 @@ TEST_F(FrontScaleTest, LineScaleOrdersEachWeightOnceForTheFocusedTable)
     // On the delivery page the weight panel is not shown.
     s->Pagina->setCurrentWidget(s->PgDelivery);
     EXPECT_FALSE(s->findChild<QFrame*>(u"PnPeso"_s)->isVisible());
+}
+
+// The line errors the port's driver counts show their boxes as the next
+// bytes arrive, and the weight they carry still shows; counts from before
+// the opening, and a port whose driver counts none, show nothing.
+TEST_F(FrontScaleTest, LineErrorsTheDriverCountsAreShownAndWeighingGoesOn)
+{
+    devices::LineErrorCounts counts{.breaks = 0, .framing = 4, .parity = 0, .overrun = 0};
+    bool kept = true;
+    devices::setLineErrorCountReader([&](const QSerialPort&) { return kept ? std::optional(counts) : std::nullopt; });
+    SimulatedLine line(3);
+    ASSERT_TRUE(line.ready());
+    scale("C&F P15", 3);
+    BoxAnswers boxes;
+    TRestaurante* s = open();
+    line.send("N0 000.900B 000.000T 000.900L\r");
+    ASSERT_TRUE(testing_support::waitFor([&] { return weight(s) == u"0,900"_s; }, 3000)) << weight(s).toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+
+    counts.framing += 1;
+    counts.overrun += 2;
+    line.send("N0 001.250B 000.250T 001.000L\r");
+    ASSERT_TRUE(testing_support::waitFor([&] { return weight(s) == u"1,000"_s; }, 3000)) << weight(s).toStdString();
+    EXPECT_EQ(boxes.texts, (QStringList{u"The hardware detected a framing error."_s,
+                                        u"A character-buffer overrun has occurred. The next character is lost."_s}));
+    EXPECT_EQ(boxes.captions, (QStringList{u"Atenção"_s, u"Atenção"_s}));
+
+    boxes.texts.clear();
+    kept = false;
+    counts.parity += 1;
+    line.send("N0 002.000B 000.000T 002.000L\r");
+    ASSERT_TRUE(testing_support::waitFor([&] { return weight(s) == u"2,000"_s; }, 3000)) << weight(s).toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    devices::setLineErrorCountReader({});
 }
 
 // Scales that answer a request: a weight at rest is ordered once however

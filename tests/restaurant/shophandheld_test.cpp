@@ -2,9 +2,11 @@
 // one poll pass, the answers read back byte by byte and the documents posted.
 #include "handheldanswer.h"
 #include "hubtest.h"
+#include "spawnself.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
 #include "restaurant/restaurant_api.h"
+#include "restaurant/terminals/handheldfiles.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -12,6 +14,9 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include <QDir>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QSet>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -181,6 +186,119 @@ TEST_F(ShopHandhelds, NothingToPostAnswersAnEmptyLine)
     // No number was drawn for them.
     request(u"cxpgopalm1.txt"_s, {item(u"00123"_s, u"1"_s)});
     EXPECT_EQ(answer(u"resp"_s), QStringList{u"OR-00000001/26"_s});
+}
+
+// A sale the database cannot take is neither posted nor answered: it waits
+// in the folder and the first pass that can post it answers it, once.
+TEST_F(ShopHandhelds, ARequestThatFailsWaitsForTheNextPass)
+{
+    const QString sent = folder() + u"/cxpgvpalm1.txt"_s;
+    ASSERT_TRUE(os::writeLines(sent, {item(u"00123"_s, u"2"_s)}));
+    const auto poll = [] { ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(restaurant::screens::PollShopHandhelds))); };
+    // The database refuses the sale's header for this pass.
+    net(u"create trigger recusa_venda before insert on venda for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+    poll();
+    net(u"drop trigger recusa_venda"_s);
+    EXPECT_TRUE(QFile::exists(sent)) << "left for the next pass";
+    EXPECT_FALSE(QFile::exists(folder() + u"/resppalm1.txt"_s)) << "no empty answer";
+    EXPECT_EQ(rows(u"select count(*) from venda"_s), QStringList{u"0"_s});
+    poll();
+    EXPECT_FALSE(QFile::exists(sent));
+    // The number drawn for the refused pass is not reused.
+    EXPECT_EQ(answer(u"resp"_s), rows(u"select numero from venda"_s));
+    EXPECT_EQ(answer(u"resp"_s).size(), 1);
+    poll();
+    EXPECT_EQ(rows(u"select count(*) from venda"_s), QStringList{u"1"_s});
+}
+
+// Two workstations polling one folder: the request one of them holds is not
+// the other's to take, and one given back is served by the next, once.
+TEST_F(ShopHandhelds, TwoPollersServeEachRequestOnce)
+{
+    using restaurant::internal::HandheldFolder;
+    const HandheldFolder first{folder(), u"palm1"_s}, second{folder(), u"palm1"_s};
+    ASSERT_TRUE(os::writeLines(folder() + u"/CXPPPpalm1.txt"_s, {u"LOJA"_s}));
+    int served = 0;
+    bool secondTook = true;
+    EXPECT_TRUE(first.serve(u"cxppp"_s, [&](const QStringList& lines) {
+        EXPECT_EQ(lines, QStringList{u"LOJA"_s});
+        secondTook = second.serve(u"cxppp"_s, [&](const QStringList&) { return ++served > 0; });
+        return false;   // this one's work failed
+    }));
+    EXPECT_FALSE(secondTook) << "held by the first";
+    EXPECT_TRUE(QFile::exists(folder() + u"/CXPPPpalm1.txt"_s)) << "given back under its own name";
+    EXPECT_TRUE(second.serve(u"cxppp"_s, [&](const QStringList&) { return ++served > 0; }));
+    EXPECT_FALSE(first.serve(u"cxppp"_s, [&](const QStringList&) { return ++served > 0; }));
+    EXPECT_EQ(served, 1);
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty()) << QDir(folder()).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+// A workstation's poller as a program of its own: once told to go, it
+// serves the folder's stock queries until none is left, each device's first
+// try failing (given back) when it is even, and writes what it served.
+TEST(ShopHandheldPollers, DISABLED_Poller)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString folder = env.value(u"ZIVARA_POLL_FOLDER"_s), go = env.value(u"ZIVARA_POLL_GO"_s);
+    const int devices = env.value(u"ZIVARA_POLL_DEVICES"_s).toInt();
+    QFile(env.value(u"ZIVARA_POLL_READY"_s)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(testing_support::waitForFile(go));
+    QStringList served;
+    QSet<int> triedOnce;
+    for (bool any = true; any;) {
+        any = false;
+        for (int d = 0; d < devices; ++d) {
+            const restaurant::internal::HandheldFolder f{folder, u"d"_s + QString::number(d)};
+            any = f.serve(u"cxppp"_s, [&](const QStringList&) {
+                      if (d % 2 == 0 && !triedOnce.contains(d)) {
+                          triedOnce.insert(d);
+                          return false;
+                      }
+                      served << f.device;
+                      return true;
+                  })
+                || any;
+        }
+        if (!any)
+            any = !QDir(folder).entryList({u"cxppp*"_s}, QDir::Files).isEmpty();
+    }
+    ASSERT_TRUE(os::writeLines(env.value(u"ZIVARA_POLL_OUT"_s), served));
+}
+
+// Two workstations polling one folder answer each request once, a request
+// one of them gives back included.
+TEST(ShopHandheldPollers, TwoProgramsServeEachRequestOnce)
+{
+    constexpr int kDevices = 150;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"txt"_s), go = dir.filePath(u"go"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int d = 0; d < kDevices; ++d)
+        ASSERT_TRUE(os::writeLines(folder + u"/cxpppd"_s + QString::number(d) + u".txt"_s, {u"LOJA"_s}));
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env;
+        env.insert(u"ZIVARA_POLL_FOLDER"_s, folder);
+        env.insert(u"ZIVARA_POLL_GO"_s, go);
+        env.insert(u"ZIVARA_POLL_DEVICES"_s, QString::number(kDevices));
+        env.insert(u"ZIVARA_POLL_READY"_s, dir.filePath(u"ready"_s + QString::number(i)));
+        env.insert(u"ZIVARA_POLL_OUT"_s, dir.filePath(u"out"_s + QString::number(i)));
+        children.push_back(testing_support::spawnSelf(u"ShopHandheldPollers.DISABLED_Poller"_s, env));
+        ASSERT_TRUE(children.back()->waitForStarted());
+    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(testing_support::waitForFile(dir.filePath(u"ready"_s + QString::number(i)), children[size_t(i)].get()));
+    QFile(go).open(QIODevice::WriteOnly);
+    QStringList served;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(children[size_t(i)]->waitForFinished(120000));
+        EXPECT_EQ(children[size_t(i)]->exitCode(), 0);
+        served << os::readLines(dir.filePath(u"out"_s + QString::number(i)));
+    }
+    served.removeAll(QString());
+    EXPECT_EQ(served.size(), kDevices);
+    EXPECT_EQ(QSet<QString>(served.begin(), served.end()).size(), kDevices) << "each request once";
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << QDir(folder).entryList(QDir::Files).join(u' ').toStdString();
 }
 
 } // namespace

@@ -282,6 +282,31 @@ TEST_F(Terminals, Tr100OrderLinesAreAnswered)
               (QStringList{u"Mesa 005|00123|2"_s, u"Mesa 005|00123|1,5"_s}));
 }
 
+// Started with no item limit, the Gertec driver runs and the workstation
+// says which field to fill; the terminal keeps its own refusal.
+TEST_F(Terminals, GertecStartedWithoutAnItemLimitSaysWhereToSetIt)
+{
+    for (const char* limit : {"50", ""}) {
+        ui::MessageBoxScript::clear();
+        shell::cfg::set(hub().settings, shell::cfg::RuzavirQtdeMaximaItens, QString::fromLatin1(limit));
+        restaurant::internal::openMicroTerminal(hub(), u"Gertec GE750"_s);
+        EXPECT_NE(restaurant::internal::microTerminal(), nullptr);
+        restaurant::internal::closeMicroTerminal();
+        if (*limit) {
+            EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+            continue;
+        }
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(
+            u"preencher \"Qtde máxima de itens que pode ser lançado\" em Configuração › Ruzavir !!!"_s));
+        EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, u"Atenção"_s);
+    }
+    gertec();
+    atTable(0, u"7"_s);
+    type(0, u"12\\r1\\r"_s);
+    EXPECT_TRUE(shown(0).contains(u"Qtd. nao permitida  "_s));
+}
+
 TEST_F(Terminals, Tr100BusyPortIsNamedAndNoDriverRuns)
 {
     Bank::instance().portResult = 5;
@@ -426,6 +451,19 @@ TEST_F(Terminals, TcpConcentratorServesItsTerminalsAndPreAccounts)
     serve(tcp, 3, u",P\\rS"_s);
     EXPECT_EQ(rows(u"select codigo,total from vendadet order by recno"_s),
               (QStringList{u"00123|16"_s, u"TXSERVICO|1,6"_s}));
+}
+
+// ",P" on the RS-485 line answers how much of a product the table holds,
+// naming the table as the waiter typed it.
+TEST_F(Terminals, Rs485ProductAskedOfATableNamesTheTableAsTyped)
+{
+    net(u"update mesas set numerovenda='VN-00000001/01',situacao='F' where mesa='005'"_s);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde) values ('VN-00000001/01','LOJA','00123','CHOPP',2)"_s);
+    TMicroTerminalConcentrador rs485(db(), TMicroTerminalConcentrador::Line::Rs485);
+    serve(rs485, 0, u"1234\\r5\\r,P12\\r"_s);
+    EXPECT_TRUE(shown(0).contains(u"Produto [0000012] nao encontrado na Mesa [5] !!"_s)) << shown(0).join(u" | "_s).toStdString();
+    serve(rs485, 0, u",P123\\r"_s);
+    EXPECT_TRUE(shown(0).contains(u" Qtde = 2   CHOPP"_s)) << shown(0).join(u" | "_s).toStdString();
 }
 
 // The sockets of this process that listen for TCP connections.

@@ -150,8 +150,8 @@ TEST_F(MainMenu, RefusalsWhereTheConfigurationIsIncomplete)
         {"BtMenuCaixa", {{"TipoTef", "GP"}}, "Atenção", "TEF definido sem impressora Fiscal definida, verifique na configuração !!!", false},
         {"BtMenuExpedicao", {{"ImpressoraFiscal", "Emul"}}, "Atenção  !!!", "não é possível acessar Expedição no micro que tiver Impressora Fiscal Habilitada !!!", false},
         {"BtMenuBalcao", {{"ImpressoraFiscal", "Emul"}}, "Atenção  !!!", "não será permitido nenhum tipo de impressão no Balcão !!!", true},
-        {"BtMenuFastFood", {{"caixacliente", "CONSUMIDOR"}}, "Atenção", "qual o Garçom Padrão, só então terá acesso ao Fast Food !!!", false},
-        {"BtMenuFastFood", {}, "Atenção", "qual o Cliente Padrão, só então terá acesso ao Fast Food !!!", false},
+        {"BtMenuFastFood", {{"caixacliente", "CONSUMIDOR"}}, "Atenção", "o \"Garçom / Moto Boy Padrão\" em Configuração › Ruzavir, só então terá acesso ao Fast Food !!!", false},
+        {"BtMenuFastFood", {}, "Atenção", "o \"Cliente Padrão\" em Configuração › Ruzavir, só então terá acesso ao Fast Food !!!", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

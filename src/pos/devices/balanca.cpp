@@ -96,6 +96,8 @@ CounterScale::CounterScale(ScaleHost& counter) : QObject(&counter.scaleWindow())
             ui::guarded([this](const QByteArray& line) { CommBalancaLine(line); }));
     connect(&lineScale_, &devices::LineScale::lineFailed, this,
             ui::guarded([this](QSerialPort::SerialPortError e) { CommBalancaError(e); }));
+    connect(&lineScale_, &devices::LineScale::lineErrors, this,
+            ui::guarded([this](const devices::LineErrorCounts& added) { CommBalancaLineErrors(added); }));
 }
 
 CounterScale::~CounterScale() = default;
@@ -226,6 +228,20 @@ void CounterScale::CommBalancaError(QSerialPort::SerialPortError error)
                              ? u"An I/O error occurred during communications with the device."_s
                              : QString();
     attention(u", "_s + text);
+}
+
+// Each kind of line error the driver counted shows its box; the weighing goes on.
+void CounterScale::CommBalancaLineErrors(const devices::LineErrorCounts& added)
+{
+    const std::pair<quint64, QString> kinds[] = {
+        {added.breaks, u"The hardware detected a break condition."_s},
+        {added.framing, u"The hardware detected a framing error."_s},
+        {added.overrun, u"A character-buffer overrun has occurred. The next character is lost."_s},
+        {added.parity, u"The hardware detected a parity error."_s},
+    };
+    for (const auto& [count, text] : kinds)
+        if (count > 0)
+            attention(text, false);
 }
 
 void CounterScale::Button1Click()

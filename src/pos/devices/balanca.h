@@ -73,6 +73,7 @@ public:
 private:
     void CommBalancaLine(const QByteArray& line);
     void CommBalancaError(QSerialPort::SerialPortError error);
+    void CommBalancaLineErrors(const devices::LineErrorCounts& added);
     devices::SerialLine serialLine() const;
     // Toledo: AbrePorta then PegaPeso; the steady weight's text, or nothing:
     // the port did not open (message shown) or the scale gave no weight

@@ -373,6 +373,7 @@ void TMicroTerminalConcentrador::TestaMesa(int t)
         return;
     }
     term.table = table;
+    term.tableTyped = typed.trimmed();
     term.state = 4;
 }
 
@@ -505,7 +506,7 @@ void TMicroTerminalConcentrador::ProcuraProdutoMesa(int t, const QString& code)
     }
     concentratorCall([t] { wtechlpt().Dll_Clear(static_cast<unsigned char>(t)); });
     showAt(t, 1, sum != 0 ? u" Qtde = "_s + listedQuantity(sum) + u"   "_s + description
-                          : u"Produto ["_s + tried + u"] nao encontrado na Mesa ["_s + term.table + u"] !!"_s);
+                          : u"Produto ["_s + tried + u"] nao encontrado na Mesa ["_s + term.tableTyped + u"] !!"_s);
     hold(t, 2000, [this, t] {
         concentratorCall([t] {
             wtechlpt().Dll_Clear(static_cast<unsigned char>(t));

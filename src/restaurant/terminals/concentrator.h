@@ -49,6 +49,7 @@ private:
         Field field;
         QString product, quantity, note, password;
         QString waiter, table, code, description;
+        QString tableTyped;               // the table as the waiter typed it
         QString company, sector;          // of the table accepted
         QStringList list;                 // the ",M" listing
         int listPosition = 0;

@@ -22,18 +22,47 @@ QString HandheldFolder::present(const QString& prefix) const
     return {};
 }
 
-std::optional<QStringList> HandheldFolder::claim(const QString& prefix) const
+namespace {
+
+// The request renamed to this workstation's working name (a rename only one
+// poller wins); its name as the handheld wrote it and the working one.
+struct Taken {
+    QString name, claimed;
+};
+
+std::optional<Taken> take(const HandheldFolder& f, const QString& prefix)
 {
-    const QString name = present(prefix);
+    const QString name = f.present(prefix);
     if (name.isEmpty())
         return std::nullopt;
-    const QString claimed = folder + u'/' + prefix + u"t"_s + device + u".txt."_s + QString::number(QCoreApplication::applicationPid());
+    const QString claimed = f.folder + u'/' + prefix + u"t"_s + f.device + u".txt."_s + QString::number(QCoreApplication::applicationPid());
     QFile::remove(claimed);
-    if (!QFile::rename(folder + u'/' + name, claimed))
+    if (!QFile::rename(f.folder + u'/' + name, claimed))
         return std::nullopt;
-    QStringList lines = os::readLines(claimed);
-    QFile::remove(claimed);
+    return Taken{name, claimed};
+}
+
+} // namespace
+
+std::optional<QStringList> HandheldFolder::claim(const QString& prefix) const
+{
+    const auto taken = take(*this, prefix);
+    if (!taken)
+        return std::nullopt;
+    QStringList lines = os::readLines(taken->claimed);
+    QFile::remove(taken->claimed);
     return lines;
+}
+
+bool HandheldFolder::serve(const QString& prefix, const std::function<bool(const QStringList&)>& work) const
+{
+    const auto taken = take(*this, prefix);
+    if (!taken)
+        return false;
+    const bool done = work(os::readLines(taken->claimed));
+    if (done || !present(prefix).isEmpty() || !QFile::rename(taken->claimed, folder + u'/' + taken->name))
+        QFile::remove(taken->claimed);
+    return true;
 }
 
 bool HandheldFolder::write(const QString& prefix, const QStringList& lines) const { return os::writeLines(path(prefix), lines); }

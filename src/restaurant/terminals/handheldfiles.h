@@ -8,6 +8,7 @@
 // working name and renamed.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace shell {
@@ -27,6 +28,11 @@ struct HandheldFolder {
     // deleted: its lines, or nothing when it is not there (or another
     // workstation took it first).
     std::optional<QStringList> claim(const QString& prefix) const;
+    // The request claimed as above and `work` run on its lines; a work that
+    // fails (false: nothing posted, nothing answered) gives the request back
+    // under its own name for the next pass, unless the handheld has sent a
+    // newer one meanwhile. False when there was no request to take.
+    bool serve(const QString& prefix, const std::function<bool(const QStringList&)>& work) const;
     // The answer replacing any earlier one of its kind; false when it could
     // not be written.
     bool write(const QString& prefix, const QStringList& lines) const;

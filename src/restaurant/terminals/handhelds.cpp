@@ -100,7 +100,7 @@ void PostHandheldItems(const HandheldExchange& x, const QStringList& request)
     x.audit(u"Pocket Lançar Item Mesa "_s + table);
     reply = u"Nao Concluido !!!"_s;
     const QString postingCompany = company.isEmpty() ? x.defaultCompany() : company;
-    bool opened = false;
+    bool opened = false, failed = false;
     for (const HandheldItemLine& line : lines) {
         if (billed()) {
             reply = billedText;
@@ -112,8 +112,11 @@ void PostHandheldItems(const HandheldExchange& x, const QStringList& request)
             x.db.CriaVendaPocket(line.waiter, table, line.customer, postingCompany, numero);
             opened = true;
         }
-        x.db.LancarVendaTerminal(line.waiter, table, line.code, line.quantity, line.note, postingCompany, 0);
+        failed = x.db.LancarVendaTerminal(line.waiter, table, line.code, line.quantity, line.note, postingCompany, 0) == 0 || failed;
     }
+    // A line the database did not take is told, not answered as done.
+    if (failed)
+        reply = u"Nao Concluido !!!"_s;
     finish();
 }
 
@@ -236,7 +239,8 @@ void CancelHandheldItem(const HandheldExchange& x, const QStringList& request)
     if (!cancelItem(x.db, rq, nullptr))
         return x.answer(u"rei"_s, {u"Nao Concluido !!!"_s});
     x.answer(u"rei"_s, {u"Sucesso na Exclusao !!!"_s});
-    CancelarProdutoCozinhaTerminal(x.db, table, code);
+    const TicketMargins margins = configuredTicketMargins(x.hub);
+    CancelarProdutoCozinhaTerminal(x.db, table, code, margins.top, margins.bottom);
 }
 
 void MoveHandheldTable(const HandheldExchange& x, const QStringList& request)

@@ -43,12 +43,14 @@ QString cleaned(const QString& text) { return shell::KeepEmailChars(text); }
 
 // ------------------------------------------------------------ lists and the stock query
 
-void SendCustomerList(const ShopExchange& x)
+// Each request's work: false when the database failed it, so that the
+// request waits for the next pass instead of an answer that is not one.
+bool SendCustomerList(const ShopExchange& x)
 {
     x.audit(x.moduleName(), u"Carga Cliente"_s);
     db::Query q;
     if (!x.open(q, u"select fantasia,foneresidencial,fonecomercial,email,limitecredito from cliente order by fantasia"_s))
-        return;
+        return false;
     QStringList records;
     for (q.first(); !q.eof(); q.next()) {
         const QString name = cleaned(q.textOf(u"fantasia"_s));
@@ -63,9 +65,10 @@ void SendCustomerList(const ShopExchange& x)
                 + handheldAmount(q.numberOf(u"limitecredito"_s), 10).leftJustified(10);
     }
     x.answer(u"cxrcc"_s, records);
+    return true;
 }
 
-void SendProductList(const ShopExchange& x, const QStringList& request)
+bool SendProductList(const ShopExchange& x, const QStringList& request)
 {
     x.audit(x.moduleName(), u"Carga Produto"_s);
     const QString company = request.value(0).trimmed();
@@ -73,7 +76,7 @@ void SendProductList(const ShopExchange& x, const QStringList& request)
     if (!x.open(q, u"select codigo,codigofornecedor,descricao,unidade,saldo,precovenda from estoque where "_s
                        + (company.isEmpty() ? QString() : u"empresa="_s + db::quote(company) + u" and "_s)
                        + u"precovenda>0 and ativo='S' order by codigo"_s))
-        return;
+        return false;
     QStringList records;
     for (q.first(); !q.eof(); q.next()) {
         const QString description = cleaned(q.textOf(u"descricao"_s).left(80));
@@ -86,15 +89,16 @@ void SendProductList(const ShopExchange& x, const QStringList& request)
                 + q.textOf(u"saldo"_s).leftJustified(6) + handheldAmount(q.numberOf(u"precovenda"_s), 6).leftJustified(6);
     }
     x.answer(u"cxrcp"_s, records);
+    return true;
 }
 
-void SendSellerList(const ShopExchange& x)
+bool SendSellerList(const ShopExchange& x)
 {
     x.audit(x.moduleName(), u"Carga Funcionário"_s);
     db::Query q;
     if (!x.open(q, u"select nome from vendedor where tipo="_s + db::quote(u"VENDEDOR"_s) + u" and coalesce(senha,'')<>'' and "
                    u"(demissao is null or demissao='0000-00-00') order by nome"_s))
-        return;
+        return false;
     // The passwords are kept as hashes, which no handheld could compare and
     // no file in the exchange folder should hold: the field goes blank.
     QStringList records;
@@ -102,6 +106,7 @@ void SendSellerList(const ShopExchange& x)
         if (const QString name = cleaned(q.textOf(u"nome"_s)); !name.isEmpty())
             records << name.leftJustified(40) + QString(10, u' ');
     x.answer(u"cxrcf"_s, records);
+    return true;
 }
 
 // A product of `estoque` by its code, else by its supplier code, within a
@@ -121,7 +126,7 @@ Lookup findProduct(const ShopExchange& x, db::Query& q, const QString& columns, 
     return Lookup::Missing;
 }
 
-void AnswerStockQuery(const ShopExchange& x, const QStringList& request)
+bool AnswerStockQuery(const ShopExchange& x, const QStringList& request)
 {
     const QString company = request.value(0).trimmed();
     const QString code = request.value(1).trimmed();
@@ -129,9 +134,10 @@ void AnswerStockQuery(const ShopExchange& x, const QStringList& request)
     db::Query q;
     switch (findProduct(x, q, u"codigo,descricao,localizacao,unidade,saldo,precovenda"_s, code, company)) {
     case Lookup::Failed:
-        return;   // no answer rather than a wrong one: the handheld asks again
+        return false;   // no answer rather than a wrong one
     case Lookup::Missing:
-        return x.answer(u"cxrpp"_s, {u"Nao Encontrado"_s});
+        x.answer(u"cxrpp"_s, {u"Nao Encontrado"_s});
+        return true;
     case Lookup::Found:
         break;
     }
@@ -139,6 +145,7 @@ void AnswerStockQuery(const ShopExchange& x, const QStringList& request)
                           + q.textOf(u"unidade"_s).leftJustified(3) + q.textOf(u"saldo"_s).leftJustified(6)
                           + handheldAmount(q.numberOf(u"precovenda"_s), 10).leftJustified(10)
                           + q.textOf(u"localizacao"_s).leftJustified(15)});
+    return true;
 }
 
 // ------------------------------------------------------------ documents
@@ -192,8 +199,9 @@ void registerQuoteActivity(const ShopExchange& x, const QString& numero, const S
 }
 
 // The document of a request, posted whole; the answer is its number, or an
-// empty line when nothing was posted (no item, or the write failed).
-void postShopDocument(const ShopExchange& x, const QStringList& request, const ShopDocument& d)
+// empty line when the request names no known item. A read or write that
+// fails answers nothing (false): the request is served again.
+bool postShopDocument(const ShopExchange& x, const QStringList& request, const ShopDocument& d)
 {
     const data::DocumentKind& kind = data::documentKind(d.kind);
     const QString tipo = kind.tipo.toString();
@@ -213,7 +221,7 @@ void postShopDocument(const ShopExchange& x, const QStringList& request, const S
         const Lookup found = findProduct(x, p, u"codigo,unidade,comissaoproduto,precovenda,detalhada,descricao,codigofornecedor"_s,
                                          item.code, item.company);
         if (found == Lookup::Failed)
-            return x.answer(u"resp"_s, {QString()});   // never a part of the request posted as the whole
+            return false;   // never a part of the request posted as the whole
         if (found == Lookup::Missing) {
             x.audit(u"Ruzavir"_s, u"Pocket Caixa Empresa ["_s + item.company + u"] Produto ["_s + item.code
                                       + u"] não encontrado, item não lançado"_s);
@@ -249,8 +257,10 @@ void postShopDocument(const ShopExchange& x, const QStringList& request, const S
         if (d.movesStock)
             r.estoque.append(QJsonObject{{u"codigo"_s, codigo}, {u"empresa"_s, item.company}, {u"qtde"_s, item.qtde}});
     }
-    if (r.lines.empty())
-        return x.answer(u"resp"_s, {QString()});
+    if (r.lines.empty()) {
+        x.answer(u"resp"_s, {QString()});
+        return true;
+    }
 
     data::TGenericoDb& dm = data::moduleOf(x.hub);
     try {
@@ -259,7 +269,7 @@ void postShopDocument(const ShopExchange& x, const QStringList& request, const S
         x.audit(u"Ruzavir"_s, u"Pocket Caixa: número não gerado: "_s + QString::fromUtf8(e.what()));
     }
     if (r.numero.isEmpty())
-        return x.answer(u"resp"_s, {QString()});
+        return false;
     for (data::RowValues& line : r.lines)
         line.insert(u"Numero"_s, r.numero);
     r.header = {{u"Empresa"_s, header.company}, {u"Operador"_s, header.operador}, {u"Cliente"_s, header.customer},
@@ -276,16 +286,12 @@ void postShopDocument(const ShopExchange& x, const QStringList& request, const S
     }
     r.guards.push_back({kind.header.toString(), {{u"Numero"_s, r.numero}, {u"Empresa"_s, header.company}}, {}, true, {}, false});
     if (!data::post(dm, kind, r, nullptr, {.audit = u"Ruzavir"_s, .subject = u"Pocket Caixa "_s + r.numero}))
-        return x.answer(u"resp"_s, {QString()});
+        return false;
     if (d.kind == data::MovementKind::Orcamento)
         registerQuoteActivity(x, r.numero, header);
     x.answer(u"resp"_s, {r.numero});
+    return true;
 }
-
-void PostHandheldQuote(const ShopExchange& x, const QStringList& request) { postShopDocument(x, request, Quote); }
-void PostHandheldSale(const ShopExchange& x, const QStringList& request) { postShopDocument(x, request, Sale); }
-void PostHandheldInternalEntry(const ShopExchange& x, const QStringList& request) { postShopDocument(x, request, InternalEntry); }
-void PostHandheldInternalExit(const ShopExchange& x, const QStringList& request) { postShopDocument(x, request, InternalExit); }
 
 } // namespace shop
 
@@ -301,22 +307,13 @@ void PollShopHandhelds(shell::HubContext& hub)
     const QString folder = hub.inProgramFolder(u"txt"_s);
     for (const QString& device : handheldDevices(hub)) {
         const ShopExchange x{{folder, device}, hub};
-        if (x.claim(u"cxpcc"_s))
-            SendCustomerList(x);
-        if (auto r = x.claim(u"cxpcp"_s))
-            SendProductList(x, *r);
-        if (x.claim(u"cxpcf"_s))
-            SendSellerList(x);
-        if (auto r = x.claim(u"cxppp"_s))
-            AnswerStockQuery(x, *r);
-        if (auto r = x.claim(u"cxpgo"_s))
-            PostHandheldQuote(x, *r);
-        if (auto r = x.claim(u"cxpgv"_s))
-            PostHandheldSale(x, *r);
-        if (auto r = x.claim(u"cxpge"_s))
-            PostHandheldInternalEntry(x, *r);
-        if (auto r = x.claim(u"cxpgs"_s))
-            PostHandheldInternalExit(x, *r);
+        x.serve(u"cxpcc"_s, [&](const QStringList&) { return SendCustomerList(x); });
+        x.serve(u"cxpcp"_s, [&](const QStringList& r) { return SendProductList(x, r); });
+        x.serve(u"cxpcf"_s, [&](const QStringList&) { return SendSellerList(x); });
+        x.serve(u"cxppp"_s, [&](const QStringList& r) { return AnswerStockQuery(x, r); });
+        for (const auto& [prefix, document] : {std::pair{u"cxpgo"_s, &Quote}, {u"cxpgv"_s, &Sale}, {u"cxpge"_s, &InternalEntry},
+                                               {u"cxpgs"_s, &InternalExit}})
+            x.serve(prefix, [&, document](const QStringList& r) { return postShopDocument(x, r, *document); });
     }
 }
 

@@ -906,12 +906,12 @@ void TMenuPrincipal::special(const QString& name)
         withButtonOff([&] {
             if (fastFood) {
                 if (localConfig(shell::cfg::CaixaCliente).trimmed().isEmpty()) {
-                    ui::ShowMessageBox(withNickname(QStringLiteral("você precisa definir na Configuração do Ruzavir qual o Cliente Padrão, só então terá acesso ao Fast Food !!!")),
+                    ui::ShowMessageBox(withNickname(QStringLiteral("você precisa definir o \"Cliente Padrão\" em Configuração › Ruzavir, só então terá acesso ao Fast Food !!!")),
                                        QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
                     ui::quietAbort();
                 }
                 if (localConfig(shell::cfg::motoboypadrao).trimmed().isEmpty()) {
-                    ui::ShowMessageBox(withNickname(QStringLiteral("você precisa definir na Configuração do Ruzavir qual o Garçom Padrão, só então terá acesso ao Fast Food !!!")),
+                    ui::ShowMessageBox(withNickname(QStringLiteral("você precisa definir o \"Garçom / Moto Boy Padrão\" em Configuração › Ruzavir, só então terá acesso ao Fast Food !!!")),
                                        QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
                     ui::quietAbort();
                 }

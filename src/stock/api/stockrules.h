@@ -15,6 +15,10 @@ class HubContext;
 
 namespace stock {
 
+// The staff row the raw materials' exits are made out to: kept for those
+// exits, no person to list among waiters or sellers.
+QString rawMaterialExitStaff();
+
 class StockRules {
 public:
     explicit StockRules(shell::HubContext& hub) : hub_(hub) {}

@@ -24,6 +24,8 @@ const QString kExitStaff = QStringLiteral("ZIVARA");
 
 } // namespace
 
+QString rawMaterialExitStaff() { return kExitStaff; }
+
 QStringList StockRules::NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines) const
 {
     shell::HubContext& hub = hub_;

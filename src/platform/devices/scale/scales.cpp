@@ -1,8 +1,40 @@
 #include "platform/devices/scale/scales.h"
 #include <QDeadlineTimer>
 #include <optional>
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace devices {
+
+std::optional<LineErrorCounts> driverLineErrorCounts(const QSerialPort& port)
+{
+#ifdef Q_OS_LINUX
+    serial_icounter_struct c{};
+    if (!port.isOpen() || ::ioctl(int(port.handle()), TIOCGICOUNT, &c) != 0)
+        return std::nullopt;
+    return LineErrorCounts{quint64(c.brk), quint64(c.frame), quint64(c.parity), quint64(c.overrun) + quint64(c.buf_overrun)};
+#else
+    Q_UNUSED(port);
+    return std::nullopt;
+#endif
+}
+
+namespace {
+
+LineErrorCountReader& lineErrorCountReader()
+{
+    static LineErrorCountReader reader = driverLineErrorCounts;
+    return reader;
+}
+
+} // namespace
+
+void setLineErrorCountReader(LineErrorCountReader reader)
+{
+    lineErrorCountReader() = reader ? std::move(reader) : LineErrorCountReader(driverLineErrorCounts);
+}
 
 bool openSerialLine(QSerialPort& port, const SerialLine& line)
 {
@@ -43,17 +75,36 @@ bool LineScale::open(const SerialLine& line)
     port_.setRequestToSend(true);
     port_.setDataTerminalReady(true);
     port_.clearError();
+    // What the driver counted before this opening is not this scale's.
+    counted_ = lineErrorCountReader()(port_);
     return true;
+}
+
+void LineScale::checkLineErrors()
+{
+    if (!counted_)
+        return;
+    const std::optional<LineErrorCounts> now = lineErrorCountReader()(port_);
+    if (!now)
+        return;
+    const auto added = [](quint64 after, quint64 before) { return after > before ? after - before : 0; };
+    const LineErrorCounts news{added(now->breaks, counted_->breaks), added(now->framing, counted_->framing),
+                               added(now->parity, counted_->parity), added(now->overrun, counted_->overrun)};
+    counted_ = now;
+    if (news.breaks || news.framing || news.parity || news.overrun)
+        emit lineErrors(news);
 }
 
 void LineScale::close()
 {
     port_.close();
     pending_.clear();
+    counted_.reset();
 }
 
 void LineScale::readAvailable()
 {
+    checkLineErrors();
     const QByteArray bytes = port_.readAll();
     for (const char c : bytes) {
         if (c == 0 || c == '\n')

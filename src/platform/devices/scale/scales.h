@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace devices {
@@ -42,6 +43,20 @@ struct SerialLine {
 // pseudo-terminal has no modem lines) are not an error; only the opening is.
 bool openSerialLine(QSerialPort& port, const SerialLine& line);
 
+// The line errors a serial driver counts on a port since it was opened
+// (break, framing, parity, overrun of the hardware or of the driver's buffer).
+struct LineErrorCounts {
+    quint64 breaks = 0, framing = 0, parity = 0, overrun = 0;
+};
+// Reads a port's counts; nothing when its driver keeps none (a
+// pseudo-terminal, most USB adapters).
+using LineErrorCountReader = std::function<std::optional<LineErrorCounts>(const QSerialPort&)>;
+// The counts as the operating system's serial driver keeps them.
+std::optional<LineErrorCounts> driverLineErrorCounts(const QSerialPort& port);
+// The reader the line scales use (the driver's unless one is set; an empty
+// reader sets the driver's back).
+void setLineErrorCountReader(LineErrorCountReader reader);
+
 // The scale that sends its lines by itself.
 class LineScale : public QObject {
     Q_OBJECT
@@ -58,11 +73,16 @@ signals:
     void lineReceived(const QByteArray& line);
     // The port failed while open (the device went away, a read failed).
     void lineFailed(QSerialPort::SerialPortError error);
+    // The driver counted new line errors since the last bytes read (each
+    // field the number of new ones); the bytes are read all the same.
+    void lineErrors(const devices::LineErrorCounts& added);
 
 private:
     void readAvailable();
+    void checkLineErrors();
     QSerialPort port_;
     QByteArray pending_;
+    std::optional<LineErrorCounts> counted_;
 };
 
 // One answer of a polled scale.
