@@ -366,11 +366,21 @@ void TRestaurante::ExecutarPagamentoClick()
         ui::quietAbort();
     }
     // The amounts are the workstation's payment block: the coupon's close pays from it.
-    if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
+    // Without them the coupon would close unpaid: nothing goes on.
+    try {
+        if (!openPaymentBlock())
+            throw db::Error("cfbalcao: no row");
+        CfBalcao.first();
         CfBalcao.edit();
         for (int k = 1; k <= 12; ++k)
             CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(p.valores[size_t(k - 1)]);
         CfBalcao.post();
+    } catch (const db::Error&) {
+        if (CfBalcao.isOpen() && CfBalcao.state() != db::DatasetState::Browse)
+            CfBalcao.cancel();
+        refuse(u"não foi possível gravar os valores do pagamento no bloco de pagamento desta estação (cfbalcao); "_s
+                   u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s,
+               ValorPagamento[0]);
     }
     // The first press that finds change shows it and the tip box.
     const double paid = paidOf(p);

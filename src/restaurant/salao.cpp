@@ -234,7 +234,7 @@ void TRestaurante::AtendimentoMesas()
     Pagina->setCurrentWidget(PgPeriferica);
     Pagina->blockSignals(false);
     db_.Mesasx.events.beforeInsert = [this](db::Query&) { db_.AborteInclusao(); };
-    hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false);
+    openPaymentBlock();
     // The focused table: the first with a sale.
     mesaFocada_ = u"001"_s;
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
@@ -347,6 +347,24 @@ void TRestaurante::RelogioTimer()
     const QDate d = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     DataNow->setText(u" "_s + shell::FormatDateWithWeekday(d.isValid() ? d : QDate::currentDate()));
     HoraNow->setText(shell::cfg::text(hub_.settings, shell::cfg::HoraDisplay));
+}
+
+bool TRestaurante::openPaymentBlock()
+{
+    CfBalcao.close();
+    if (!hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false))
+        return false;
+    if (!CfBalcao.isEmpty())
+        return true;
+    try {
+        CfBalcao.append();
+        CfBalcao.fieldByName(u"TOTAL"_s).setAsFloat(0);
+        CfBalcao.post();
+    } catch (const db::Error&) {
+        CfBalcao.cancel();
+        return false;
+    }
+    return !CfBalcao.isEmpty();
 }
 
 void TRestaurante::LimparDados()

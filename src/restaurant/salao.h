@@ -77,6 +77,9 @@ public:
     void AssimilaConfiguracao();
     void AtendimentoMesas();
     void LimparDados();
+    // The workstation's payment block (cfbalcao) open on its one row, made
+    // when the folder has none: the coupon's close pays from its slots.
+    bool openPaymentBlock();
     // Closes the working datasets; with ask "?" asks first (quiet abort on "NAO").
     void FecharArquivos(const QString& ask);
     void SairClick();

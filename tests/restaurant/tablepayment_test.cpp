@@ -447,6 +447,27 @@ TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
     EXPECT_FALSE(s->PnForma->isVisible());
 }
 
+// A new folder has no payment block row: the screen makes it, and the
+// first table's coupon closes paid by the amounts typed.
+TEST_F(TablePaymentTest, TheFirstPaymentOfANewFolderPaysTheCoupon)
+{
+    tableSale();
+    local(u"delete from cfbalcao"_s);
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from cfbalcao"_s).value(0), u"1"_s);
+    // Gone again while the screen is open: the payment makes it as well.
+    local(u"delete from cfbalcao"_s);
+    BoxAnswers boxes;
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_TRUE(journal().contains(u"92,40"_s)) << journal().toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|92.40"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+}
+
 // The printer refuses the second item: the coupon is cancelled, the mark
 // gone, nothing posted and the table still open.
 TEST_F(TablePaymentTest, ARefusedItemCancelsTheCouponAndPostsNothing)
