@@ -103,6 +103,34 @@ fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
             number("VLDESCONTO")};
 }
 
+// A card approved for a payment that then stops before its coupon closed
+// is undone at once, and the cashier told which table and amount it was.
+struct ApprovedCard {
+    shell::HubContext& hub;
+    QString mesa, forma;
+    double valor = 0;
+    bool armed = false;
+    ApprovedCard(shell::HubContext& h, QString m, QString f, double v) : hub(h), mesa(std::move(m)), forma(std::move(f)), valor(v) {}
+    ApprovedCard(const ApprovedCard&) = delete;
+    ApprovedCard& operator=(const ApprovedCard&) = delete;
+    ~ApprovedCard()
+    {
+        if (!armed)
+            return;
+        ui::runGuarded([this] {
+            const bool undone = tef::SettleLeftCards(hub);
+            const QString card = u"o cartão ["_s + forma.trimmed() + u"] de R$ "_s + shell::FormatNumberText(valor, 2)
+                                 + u" da Mesa ["_s + mesa + u"]"_s;
+            ui::ShowMessageBox(shell::withNickname(
+                                   undone ? u"o pagamento não foi concluído e "_s + card
+                                                + u" foi desfeito no Gerenciador TEF. Pague a mesa de novo: F5, painel de Pagamento."_s
+                                          : u"o pagamento não foi concluído e "_s + card
+                                                + u" ficou pendente: inicie o Gerenciador TEF e abra o Atendimento de novo para desfazê-lo."_s),
+                               u"Atenção"_s, u"ERRO"_s);
+        });
+    }
+};
+
 } // namespace
 
 // The payment receipt: what the cash book holds of the sale (the page
@@ -431,6 +459,8 @@ void TRestaurante::ExecutarPagamentoClick()
                 && !p.formasPag[size_t(k - 1)].tefRede.trimmed().isEmpty())
                 cardSlot = k;
     fiscal::FiscalSession* session = fiscal::currentSession();
+    ApprovedCard approved{hub_, p.mesa, cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(),
+                          cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0};
     if (cardSlot) {
         tef::CamposTef(hub_).EdNomeRede = p.formasPag[size_t(cardSlot - 1)].tefRede.trimmed();
         PnForma->hide();
@@ -441,6 +471,7 @@ void TRestaurante::ExecutarPagamentoClick()
             tef::ApagaArquivosTEF(hub_);
             ui::quietAbort();
         }
+        approved.armed = true;
     }
 
     // The coupon: opened with the mark on the disk, every sold line, the
@@ -563,6 +594,8 @@ void TRestaurante::ExecutarPagamentoClick()
         }
     }
     mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    // The coupon is closed: the card paid it.
+    approved.armed = false;
     if (!postPayment(kept))
         ui::quietAbort();
     // After the commit: the receipt, the split, the card's voucher, the

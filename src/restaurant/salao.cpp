@@ -3,6 +3,7 @@
 // keys, the clearing of the sale in progress, the closing and the waiter
 // dialog.
 #include "restaurant/salao.h"
+#include "tef/tef_api.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
@@ -262,6 +263,10 @@ void TRestaurante::AtendimentoMesas()
             return;
         }
     }
+    // A card a payment left approved when the program ended is undone
+    // here, before this till or another screen takes a card again.
+    if (!shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty() && tef::CardsPending(hub_))
+        tef::SettleLeftCards(hub_);
     MontaMesa(DbMesa);
     db_.Scroll();
 }

@@ -18,12 +18,15 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
+#include "tef/tef_api.h"
+#include "tefmanager.h"
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -466,6 +469,66 @@ TEST_F(TablePaymentTest, TheFirstPaymentOfANewFolderPaysTheCoupon)
     EXPECT_TRUE(journal().contains(u"92,40"_s)) << journal().toStdString();
     EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|92.40"_s);
     EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+}
+
+// The card of slot 2 through the TEF manager: CARTAO, 3 % fee, 30 days.
+struct TableCard {
+    shell::HubContext& hub;
+    testing_support::TefManagerStandIn manager;
+    TableCard(shell::HubContext& h, const QJsonArray& rules) : hub(h)
+    {
+        EXPECT_TRUE(manager.start(rules));
+        for (db::Connection* c : {&hub.ZivaraLocal, &hub.ZivaraRede}) {
+            EXPECT_TRUE(c->execute(u"delete from formapag where descricao='CARTAO'"_s).ok);
+            EXPECT_TRUE(c->execute(u"insert into formapag (descricao,dias,administracao,clienteconta,tefredecartao) "
+                                   "values ('CARTAO',30,3,'CARTOES','REDECARD')"_s).ok);
+        }
+        shell::cfg::set(hub.settings, shell::cfg::TipoTef, u"Discado"_s);
+        shell::cfg::set(hub.settings, shell::cfg::ViaTef, u"1"_s);
+    }
+    ~TableCard() { shell::cfg::set(hub.settings, shell::cfg::TipoTef, QString()); }
+};
+
+// A card approved for the table is undone at once when the payment stops
+// before its coupon closed (the table and amount shown); one a payment
+// left approved when the program ended is undone as the screen opens.
+TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
+{
+    using M = testing_support::TefManagerStandIn;
+    tableSale();
+    TableCard card(hub(), {M::card("approve")});
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
+    ecf::Faults faults;
+    faults.fails.push_back({u"Bematech_FI_VendeItem"_s, 2, -1, 0});
+    ecf::simulator().setFaults(faults);
+    BoxAnswers boxes;
+    payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
+    typeAndLeave(s->ValorPagamento[1], u"22,40"_s);
+    typeAndLeave(s->Formas[0], u"CARTAO"_s);
+    f2(s);
+    ecf::simulator().setFaults({});
+    const QString shown = boxes.texts.join(u" | "_s);
+    EXPECT_TRUE(shown.contains(u"não foi possível Lançar o item !!!"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"o cartão [CARTAO] de R$ 22,40 da Mesa [005] foi desfeito"_s)) << shown.toStdString();
+    QStringList requests = card.manager.taken(2);
+    ASSERT_GE(requests.size(), 2) << requests.join(u' ').toStdString();
+    EXPECT_TRUE(requests[0].startsWith(u"CRT|"_s) && requests[1].startsWith(u"NCN|"_s)) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(tef::CardsPending(hub()));
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+    closeScreen();
+
+    // A card kept as the program ended: the next opening undoes it.
+    tef::CamposTef(hub()).EdNomeRede = u"REDECARD"_s;
+    ASSERT_TRUE(tef::TransacaoTEF(hub(), QString(), nullptr, 22.40, u"CARTAO"_s));
+    ASSERT_TRUE(tef::CardsPending(hub()));
+    boxes.texts.clear();
+    s = open();
+    requests = card.manager.taken(4);
+    EXPECT_EQ(requests.filter(u"NCN|"_s).size(), 2) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(tef::CardsPending(hub()));
+    EXPECT_FALSE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
 }
 
 // The printer refuses the second item: the coupon is cancelled, the mark
