@@ -133,9 +133,8 @@ struct ApprovedCard {
 
 } // namespace
 
-// The payment receipt: what the cash book holds of the sale (the page
-// printer lists the payment's work rows), each payment grossed up by its
-// form's fee, then the tip, the change and the counter voucher.
+// The payment receipt: what each form paid, then the tip, the change and
+// the counter voucher.
 void TRestaurante::ImprimirComprovantePagamento(const TablePayment& p, double troco)
 {
     using namespace shell::cfg;
@@ -143,21 +142,16 @@ void TRestaurante::ImprimirComprovantePagamento(const TablePayment& p, double tr
                     shell::FormatDateText(shell::ParseDateText(text(hub_.settings, DataDisplay))), HoraNow->text()};
     const ReceiptFooter f{EdRepique->text(), troco, p.contraVale};
     const QString printer = receiptPrinter(hub_);
+    // What each form paid, as the cash book holds it; the tip and the
+    // voucher are printed under them.
     std::vector<ReceiptPayment> payments;
-    const auto gross = [&](const QString& forma, double v) { return hub_.prices().AddAdministrationFee(forma, u"local"_s, v); };
+    for (const CashRow& c : cashRows(p))
+        if (!c.repique)
+            payments.push_back({c.forma, c.valor});
     if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
-        for (const WorkRow& w : workRows(p))
-            payments.push_back({w.forma, gross(w.forma, w.valor)});
         printPageTicket(printer, paymentReceiptPageLines(h, payments, f));
         return;
     }
-    db::Query c;
-    if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede, u"select formapagamento,valor from caixa where documento like "_s
-                                                             + db::quote(db::likeText(p.numero) + u"%"_s)
-                                                             + u" and coalesce(formapagamento,'')<>'CONTRA VALE' order by recno"_s,
-                                     false))
-        for (c.first(); !c.eof(); c.next())
-            payments.push_back({c.textOf(u"formapagamento"_s), gross(c.textOf(u"formapagamento"_s), c.numberOf(u"valor"_s))});
     shell::rawtext::printLinesTo(hub_, printer, u"Comprovante de Pagamento"_s,
                                  paymentReceiptLines(h, payments, f, cfg_.linhasTopo, cfg_.linhasRodape));
 }
@@ -395,21 +389,24 @@ void TRestaurante::ExecutarPagamentoClick()
     }
     // The amounts are the workstation's payment block: the coupon's close pays from it.
     // Without them the coupon would close unpaid: nothing goes on.
-    try {
-        if (!openPaymentBlock())
-            throw db::Error("cfbalcao: no row");
-        CfBalcao.first();
-        CfBalcao.edit();
-        for (int k = 1; k <= 12; ++k)
-            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(p.valores[size_t(k - 1)]);
-        CfBalcao.post();
-    } catch (const db::Error&) {
-        if (CfBalcao.isOpen() && CfBalcao.state() != db::DatasetState::Browse)
-            CfBalcao.cancel();
-        refuse(u"não foi possível gravar os valores do pagamento no bloco de pagamento desta estação (cfbalcao); "_s
-                   u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s,
-               ValorPagamento[0]);
-    }
+    const auto writeSlots = [&](const std::array<double, 12>& amounts) {
+        try {
+            if (!openPaymentBlock())
+                throw db::Error("cfbalcao: no row");
+            CfBalcao.first();
+            CfBalcao.edit();
+            for (int k = 1; k <= 12; ++k)
+                CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(amounts[size_t(k - 1)]);
+            CfBalcao.post();
+        } catch (const db::Error&) {
+            if (CfBalcao.isOpen() && CfBalcao.state() != db::DatasetState::Browse)
+                CfBalcao.cancel();
+            refuse(u"não foi possível gravar os valores do pagamento no bloco de pagamento desta estação (cfbalcao); "_s
+                       u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s,
+                   ValorPagamento[0]);
+        }
+    };
+    writeSlots(p.valores);
     // The first press that finds change shows it and the tip box.
     const double paid = paidOf(p);
     if (shell::ParseFloatText(ValorTotal->text()) < paid - 1e-9 && !LbTroco->isVisible()) {
@@ -423,6 +420,9 @@ void TRestaurante::ExecutarPagamentoClick()
         return;
     }
     const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
+    // The coupon is paid net of the tip; its change is the change handed.
+    writeSlots(couponAmounts(p));
+    PnLbTroco->setText(shell::FormatNumberText(changeOf(p), 2));
 
     // A signed bill prints its pre-account with the signature line.
     if (!p.formaAssinatura.isEmpty() && p.formas[0] == p.formaAssinatura && buttons.value(u"PreConta"_s)

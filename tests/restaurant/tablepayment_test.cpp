@@ -531,6 +531,57 @@ TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
     EXPECT_FALSE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
 }
 
+// Bill 86,90 paid 70,00 in cash and 21,90 by card, 5,00 of the change
+// left as the tip: the coupon is paid net of the tip (no change), the cash
+// book holds what was handed, the ledger the card net of its fee, and the
+// receipt what each form paid.
+TEST_F(TablePaymentTest, TheTipComesOutOfTheChange)
+{
+    using M = testing_support::TefManagerStandIn;
+    net(u"insert into venda (numero,empresa,tipo,placa,total,cliente,vendedor,data) values "
+        "('VN-00000001/01','LOJA','1','Mesa 005',86.90,'CONSUMIDOR','ANA',curdate())"_s);
+    for (const auto& [codigo, qtde, preco, tipo] : {std::tuple{"777", 2.0, 8.0, "1"}, {"555", 1.0, 63.0, "1"}, {"TXSERVICO", 1.0, 7.9, "G"}})
+        net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+            "('VN-00000001/01','LOJA','%1','%1',%2,%3,%4,'%5',curdate(),'UN','F')"_s.arg(QLatin1String(codigo))
+                .arg(qtde)
+                .arg(preco)
+                .arg(qtde * preco)
+                .arg(QLatin1String(tipo)));
+    hub().ListaConfigLocal << u"comprovantepagamento"_s;
+    const PaperPrinter receipts;
+    TableCard card(hub(), {M::card("approve")});
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
+    BoxAnswers boxes;
+    payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
+    typeAndLeave(s->ValorPagamento[1], u"21,90"_s);
+    typeAndLeave(s->Formas[0], u"CARTAO"_s);
+    f2(s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 5,00"_s);
+    typeAndLeave(s->EdRepique, u"5,00"_s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 0,00"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.filter(u"não foi possível"_s).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+
+    const QString paper = journal();
+    EXPECT_TRUE(paper.contains(u"65,00"_s) && paper.contains(u"21,90"_s)) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(u"TROCO"_s, Qt::CaseInsensitive)) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(u"70,00"_s)) << paper.toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%' order by recno"_s),
+              u"VN-00000001/01-F01|DINHEIRO|65.00 | VN-00000001/01-F02|CARTAO|21.90 | VN-00000001/01-F00|REPIQUE|5.00"_s);
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2),'|',datapagamento is not null,'|',datediff(datavencimento,curdate())) "
+                    "from recpag order by recno"_s),
+              u"DINHEIRO|65.00|1|0 | CARTAO|21.24|0|30"_s);
+    EXPECT_EQ(card.manager.taken(1).filter(u"CRT|"_s).size(), 1);
+    const QString receipt = receipts.text();
+    EXPECT_TRUE(receipt.contains(u"DINHEIRO"_s + QString(22, u' ') + u" 65,00"_s)) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(u"CARTAO"_s + QString(24, u' ') + u" 21,90"_s)) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(u"Repique:5,00"_s)) << receipt.toStdString();
+    EXPECT_FALSE(receipt.contains(u"Troco"_s)) << receipt.toStdString();
+    EXPECT_FALSE(s->PnTroco->isVisible()) << "no change handed";
+}
+
 // The printer refuses the second item: the coupon is cancelled, the mark
 // gone, nothing posted and the table still open.
 TEST_F(TablePaymentTest, ARefusedItemCancelsTheCouponAndPostsNothing)
