@@ -47,22 +47,6 @@ namespace {
     ui::quietAbort();
 }
 
-// The statement that sets a sale's total from its lines (removed lines left
-// out) less its discount on the whole.
-QString saleTotalStatement(const QString& numero, const QString& empresa)
-{
-    return u"update venda set total=(select coalesce(sum(d.total),0) from vendadet d where d.numero="_s + db::quote(numero)
-        + u" and (d.empresa="_s + db::quote(empresa) + u" or d.empresa is null) and coalesce(d.tipo,'')<>"_s
-        + db::quote(lineType::Removed) + u")-coalesce(descontototal,0) where numero="_s + db::quote(numero) + u" and empresa="_s
-        + db::quote(empresa);
-}
-
-QString serviceLinesOf(const QString& numero, const QString& empresa)
-{
-    return u"delete from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s + db::quote(specialCode::ServiceCharge)
-        + u" and (empresa="_s + db::quote(empresa) + u" or empresa is null)"_s;
-}
-
 // The statement that leaves a table free: no sale, no waiter, no totals.
 QString freeTableStatement(const QString& mesa, const QString& empresa)
 {
@@ -73,54 +57,6 @@ QString freeTableStatement(const QString& mesa, const QString& empresa)
 }
 
 } // namespace
-
-bool transferTable(shell::HubContext& hub, const TableTransfer& t)
-{
-    const QString& co = t.saleCompany;
-    // The origin's total without its service line, for the joined sale's note.
-    db::Query sum(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(sum, hub.ZivaraRede,
-                                u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(t.saleFrom) + u" and (empresa="_s
-                                    + db::quote(co) + u" or empresa is null) and coalesce(codigo,'')<>"_s
-                                    + db::quote(specialCode::ServiceCharge),
-                                false);
-    const double originTotal = sum.isEmpty() ? 0 : sum.field(0).asFloat();
-    const QString saleWhere = (t.multiEmpresa ? u" where empresa="_s + db::quote(co) + u" and numero="_s : u" where numero="_s)
-        + db::quote(t.saleFrom);
-    // The destination takes the origin's state, customer, totals, waiter and opening.
-    const auto copyTable = [&](const QString& extra) {
-        return u"update mesas d join mesas o on o.mesa="_s + db::quote(t.origem) + u" and o.empresa="_s + db::quote(t.origemCompany)
-            + u" set d.situacao="_s + db::quote(tableState::Busy)
-            + u",d.cliente=o.cliente,d.total=o.total,d.comissaoper=o.comissaoper,d.abertura=o.abertura,d.comissaors=o.comissaors,"
-              u"d.garcom=o.garcom"_s
-            + extra + u" where d.mesa="_s + db::quote(t.destino) + u" and d.empresa="_s + db::quote(t.destinoCompany);
-    };
-    return data::run(data::moduleOf(hub), u"Transferência de Mesa"_s, [&](db::WriteStatements& w) {
-        w.exec(serviceLinesOf(t.saleFrom, co));
-        if (!t.saleTo.isEmpty()) {
-            // Joined: the origin's lines go into the destination's sale.
-            w.exec(serviceLinesOf(t.saleTo, co));
-            w.exec(u"update vendadet set mesaorigem="_s + db::quote(t.origem) + u",numero="_s + db::quote(t.saleTo) + u" where numero="_s
-                   + db::quote(t.saleFrom) + u" and (empresa="_s + db::quote(co) + u" or empresa is null)"_s);
-            w.exec(saleTotalStatement(t.saleTo, co));
-            w.exec(u"update venda set observacao=concat(coalesce(observacao,''),"_s
-                   + db::quote(u"Transferência Mesa "_s + t.origem + u" Venda:"_s + t.saleFrom + u" Total de R$:"_s
-                               + shell::FormatNumberText(originTotal, 2))
-                   + u") where empresa="_s + db::quote(co) + u" and numero="_s + db::quote(t.saleTo));
-            w.exec(copyTable({}));
-            w.exec(freeTableStatement(t.origem, t.origemCompany));
-            // The emptied sale keeps its number, with no table and nothing to pay.
-            w.exec(u"update venda set placa=' ',descontototal=0,total=0"_s + saleWhere);
-            return;
-        }
-        // Moved: the sale follows the table.
-        w.exec(copyTable(u",d.numerovenda=o.numerovenda,d.ultimopedido=o.ultimopedido"_s));
-        w.exec(freeTableStatement(t.origem, t.origemCompany));
-        w.exec(u"update venda set placa="_s + db::quote(plateOf(t.destino)) + saleWhere);
-        w.exec(u"update vendadet set mesaorigem="_s + db::quote(t.origem) + saleWhere);
-        w.exec(saleTotalStatement(t.saleFrom, co));
-    });
-}
 
 namespace {
 
@@ -181,6 +117,81 @@ void restateSale(data::DocumentRecord& r, const QString& numero, const QString& 
 }
 
 } // namespace
+
+bool transferTable(shell::HubContext& hub, const TableTransfer& t)
+{
+    const QString& co = t.saleCompany;
+    const SaleLines from = readSaleLines(hub, t.saleFrom, co);
+    // The origin's table as it stands: the destination takes its state,
+    // customer, totals, waiter and opening.
+    db::Query o(&hub.ZivaraRede);
+    if (!hub.sql().OpenQueryRetrying(o, hub.ZivaraRede,
+                                     u"select cliente,total,comissaoper,abertura,comissaors,garcom,numerovenda,ultimopedido from mesas "
+                                     u"where mesa="_s + db::quote(t.origem) + u" and empresa="_s + db::quote(t.origemCompany),
+                                     false)
+        || o.isEmpty()) {
+        data::moduleOf(hub).lastWriteError = u"a Mesa Origem ["_s + t.origem + u"] não foi encontrada"_s;
+        return false;
+    }
+    const auto column = [&](const char* c) {
+        const QString name = QString::fromLatin1(c);
+        return o.fieldByName(name).isNull() ? QJsonValue() : QJsonValue(o.textOf(name));
+    };
+    data::RowValues copied{{u"situacao"_s, tableState::Busy},       {u"cliente"_s, column("cliente")},
+                           {u"total"_s, column("total")},           {u"comissaoper"_s, column("comissaoper")},
+                           {u"abertura"_s, column("abertura")},     {u"comissaors"_s, column("comissaors")},
+                           {u"garcom"_s, column("garcom")}};
+    const data::RowValues freed{{u"situacao"_s, tableState::Free}, {u"cliente"_s, QString()},        {u"total"_s, u"0"_s},
+                                {u"comissaoper"_s, u"0"_s},        {u"comissaors"_s, u"0"_s},        {u"ultimopedido"_s, QJsonValue()},
+                                {u"abertura"_s, QJsonValue()},     {u"numerovenda"_s, QString()},    {u"garcom"_s, QString()}};
+    data::RowValues saleFromKey{{u"numero"_s, t.saleFrom}};
+    if (t.multiEmpresa)
+        saleFromKey[u"empresa"_s] = co;
+
+    data::DocumentRecord r;
+    r.kind = saleKind().code.toString();
+    r.numero = t.saleTo.isEmpty() ? t.saleFrom : t.saleTo;
+    r.empresa = co;
+    const data::RowValues destinoKey{{u"mesa"_s, t.destino}, {u"empresa"_s, t.destinoCompany}};
+    const data::RowValues origemKey{{u"mesa"_s, t.origem}, {u"empresa"_s, t.origemCompany}};
+    if (!t.saleTo.isEmpty()) {
+        // Joined: the origin's items go into the destination's sale, whose
+        // service line is set again on them; the origin's own goes.
+        SaleLines to = readSaleLines(hub, t.saleTo, co);
+        double originTotal = 0;
+        for (const SaleLines::Line& l : from.lines) {
+            if (l.codigo == specialCode::ServiceCharge) {
+                r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, l.recno}}, .remove = true});
+                continue;
+            }
+            originTotal += l.total;
+            r.changes.push_back({.table = u"vendadet"_s,
+                                 .key = {{u"recno"_s, l.recno}},
+                                 .set = {{u"numero"_s, t.saleTo}, {u"mesaorigem"_s, t.origem}}});
+            to.lines.push_back(l);
+        }
+        restateSale(r, t.saleTo, co, to);
+        r.changes.push_back({.table = u"venda"_s,
+                             .key = {{u"numero"_s, t.saleTo}, {u"empresa"_s, co}},
+                             .append = {{u"observacao"_s, u"Transferência Mesa "_s + t.origem + u" Venda:"_s + t.saleFrom
+                                                              + u" Total de R$:"_s + shell::FormatNumberText(originTotal, 2)}}});
+        r.changes.push_back({.table = u"mesas"_s, .key = destinoKey, .set = copied});
+        r.changes.push_back({.table = u"mesas"_s, .key = origemKey, .set = freed});
+        // The emptied sale keeps its number, with no table and nothing to pay.
+        r.changes.push_back({.table = u"venda"_s, .key = saleFromKey,
+                             .set = {{u"placa"_s, u" "_s}, {u"descontototal"_s, 0}, {u"total"_s, 0}}});
+    } else {
+        // Moved: the sale follows the table, its service line with it.
+        copied[u"numerovenda"_s] = column("numerovenda");
+        copied[u"ultimopedido"_s] = column("ultimopedido");
+        r.changes.push_back({.table = u"mesas"_s, .key = destinoKey, .set = copied});
+        r.changes.push_back({.table = u"mesas"_s, .key = origemKey, .set = freed});
+        r.changes.push_back({.table = u"venda"_s, .key = saleFromKey, .set = {{u"placa"_s, plateOf(t.destino)}}});
+        r.changes.push_back({.table = u"vendadet"_s, .key = saleFromKey, .set = {{u"mesaorigem"_s, t.origem}}});
+        restateSale(r, t.saleFrom, co, from);
+    }
+    return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Transferência de Mesa"_s, .subject = t.saleFrom});
+}
 
 bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrigin)
 {
