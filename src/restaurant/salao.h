@@ -130,7 +130,8 @@ public:
     void showServiceBox(const QString& table);
     // The sale's service line replaced by one of `amount` (none when 0), its total recomputed.
     bool writeServiceLine(const QString& numero, double amount);
-    void serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date);
+    // The sale's service line set to `amount` (none when 0), laid out in `r`.
+    void serviceChanges(data::DocumentRecord& r, const QString& numero, double amount, const QString& date);
     // ---------------------------------------------------------- transfers (salaotransfer.cpp)
     // "&T Mesa": the table transfer panel; its Enter moves or joins the tables.
     void BtTransferenciaClick();
