@@ -36,6 +36,7 @@
 #include "shell/settingkeys.h"
 #include "tef/tef_api.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -289,12 +290,14 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
 
 void TRestaurante::resetPaymentPanel()
 {
+    preparedPayment_.clear();
     LbTroco->hide();
     PnLbTroco->setText(u"0,00"_s);
     for (QLineEdit* e : ValorPagamento)
         e->clear();
-    for (QLineEdit* e : Formas)
-        e->clear();
+    for (QComboBox* c : Formas)
+        c->setCurrentIndex(-1);
+    Forma1->setCurrentIndex(-1);
     const QString today = shell::FormatDateText(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
     for (QLineEdit* e : Contagem)
         e->setText(today);
@@ -336,7 +339,7 @@ TablePayment TRestaurante::readPayment()
     for (int k = 1; k <= 12; ++k) {
         const size_t i = size_t(k - 1);
         p.valores[i] = shell::ParseFloatText(ValorPagamento[k - 1]->text());
-        p.formas[i] = (k == 1 ? Forma1 : Formas[k - 2])->text();
+        p.formas[i] = (k == 1 ? Forma1 : Formas[k - 2])->currentText();
         if (p.formas[i].trimmed().isEmpty())
             continue;
         p.formasPag[i] = readPaymentForm(hub_, hub_.ZivaraLocal, p.formas[i]);

@@ -236,6 +236,7 @@ void TRestaurante::AtendimentoMesas()
     Pagina->blockSignals(false);
     db_.Mesasx.events.beforeInsert = [this](db::Query&) { db_.AborteInclusao(); };
     openPaymentBlock();
+    EncheFormaPagamento();
     // The focused table: the first with a sale.
     mesaFocada_ = u"001"_s;
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,

@@ -77,6 +77,12 @@ public:
     void AssimilaConfiguracao();
     void AtendimentoMesas();
     void LimparDados();
+    // The payment panel's form lists filled again from the shop's forms:
+    // slot 1 all of them, the others all but cash.
+    void EncheFormaPagamento();
+    // The panel made ready for the table accepted: the bill in slot 1 with
+    // cash, the workstation's forms in slots 2 to 4.
+    void ComoPagarProdutos();
     // The workstation's payment block (cfbalcao) open on its one row, made
     // when the folder has none: the coupon's close pays from its slots.
     bool openPaymentBlock();
@@ -287,7 +293,7 @@ public:
     // The panel as a new payment finds it: no change shown, the slots empty, the start dates today.
     void resetPaymentPanel();
     QWidget* buildPaymentControls(QWidget* panel);
-    QList<QLineEdit*> Formas;                 // the form boxes of slots 2 to 12
+    QList<QComboBox*> Formas;                 // the form lists of slots 2 to 12
     QList<QLineEdit*> Contagem;               // the start dates of slots 2 to 4
     QLineEdit *EdContraVale = nullptr, *Doc = nullptr, *Banco = nullptr, *Agencia = nullptr, *NumeroCartao = nullptr;
     QCheckBox *CkPagamentoDetalhado = nullptr, *CkContaDividida = nullptr;
@@ -316,7 +322,8 @@ public:
     QFrame *PnPreConta = nullptr, *PnForma = nullptr, *PnVendedor = nullptr, *PnCancelar = nullptr, *PnStandIn = nullptr;
     QLineEdit *EdMesaPreconta = nullptr, *DbOcupantes = nullptr, *EdDescontoPreConta = nullptr, *EdDescontoReal = nullptr;
     QLineEdit *EdMesaPagamento = nullptr, *ValorTotal = nullptr, *EdServico = nullptr, *EdRepique = nullptr;
-    QLineEdit *Forma1 = nullptr, *EdCancelamentoQtde = nullptr;
+    QComboBox* Forma1 = nullptr;              // the form list of slot 1
+    QLineEdit* EdCancelamentoQtde = nullptr;
     QList<QLineEdit*> ValorPagamento;         // slots 1 to 12
     QLabel *LbDefVendedor = nullptr, *LbCancelarDescricao = nullptr;
     QFrame* PnObservacaoCozinha = nullptr;
@@ -354,6 +361,7 @@ public:
 
     // The payment table field's marker (Alt+M): while -1 leaving a payment field proposes nothing.
     int mesaPagamentoMarker = 0;
+    QString preparedPayment_;  // the sale the payment panel was made ready for
     // The counter's mode (its panel shown): the map holds the counter's table alone.
     bool counterMode = false;
     // The fast food's total and its discount field (the fast-food screen's panel is served apart).

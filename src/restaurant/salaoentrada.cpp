@@ -153,13 +153,21 @@ bool TRestaurante::DbgVendaKeyPress(QObject* watched, QKeyEvent* e)
         return true;
     }
     if ((watched == EdMesaPreconta || watched == DbOcupantes || watched == EdDescontoPreConta || watched == EdMesaPagamento
-         || watched == Forma1 || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
+         || watched == Forma1 || Formas.contains(qobject_cast<QComboBox*>(watched))
+         || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
         && (enter || key == Qt::Key_Escape)) {
         if (key == Qt::Key_Escape) {
             mesaPagamentoMarker = 0;
             PnForma->hide();
             PnPreConta->hide();
             DbMesa->setFocus();
+        } else if (auto* list = qobject_cast<QComboBox*>(watched)) {
+            // Past the list's own text box, which hands its focus back to the list.
+            QWidget* next = list->nextInFocusChain();
+            while (next != list && (next == list->lineEdit() || !next->isVisible() || !next->isEnabled()
+                                    || !(next->focusPolicy() & Qt::TabFocus)))
+                next = next->nextInFocusChain();
+            next->setFocus(Qt::TabFocusReason);
         } else
             focusNextChild();
         return true;

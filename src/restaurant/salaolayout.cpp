@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -130,6 +132,8 @@ void TRestaurante::buildScreen()
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
         e->installEventFilter(this);
+    for (QComboBox* c : Formas)
+        c->installEventFilter(this);
 }
 
 QWidget* TRestaurante::buildHeader()
@@ -286,18 +290,38 @@ void TRestaurante::buildPanels()
     BtServico->setToolTip(u"Inclui / Tira 10 % Serviço da Conta"_s);
     connect(BtServico, &QPushButton::clicked, this, ui::guarded([this] { BtServicoClick(); }));
     LbTroco = ui::label(PnForma, u"LbTroco"_s);
-    Forma1 = ui::edit(PnForma, u"Forma1"_s, 100);
+    // A form is chosen from the list (typing picks the one that matches).
+    const auto formList = [](QWidget* parent, const QString& name) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(130);
+        return c;
+    };
+    Forma1 = formList(PnForma, u"Forma1"_s);
     auto* slotBox = new QWidget(PnForma);
     auto* grid = new QGridLayout(slotBox);
     for (int i = 1; i <= 12; ++i) {
         QLineEdit* e = ui::edit(slotBox, u"ValorPagamento"_s + QString::number(i), 90);
+        // Amounts take numbers only.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}([.,][0-9]{0,2})?"_s), e));
         ValorPagamento << e;
         grid->addWidget(new QLabel(u"Pagamento "_s + QString::number(i), slotBox), (i - 1) / 3, ((i - 1) % 3) * 3);
         if (i > 1) {
-            Formas << ui::edit(slotBox, u"Forma"_s + QString::number(i), 100);
+            Formas << formList(slotBox, u"Forma"_s + QString::number(i));
             grid->addWidget(Formas.last(), (i - 1) / 3, ((i - 1) % 3) * 3 + 1);
         }
         grid->addWidget(e, (i - 1) / 3, ((i - 1) % 3) * 3 + 2);
+    }
+    // Tab and Enter go slot by slot: the first amount, its form, then each
+    // further slot's form and amount.
+    QWidget::setTabOrder(ValorPagamento[0], Forma1);
+    QWidget* previous = Forma1;
+    for (int i = 0; i < int(Formas.size()); ++i) {
+        QWidget::setTabOrder(previous, Formas[i]);
+        QWidget::setTabOrder(Formas[i], ValorPagamento[i + 1]);
+        previous = ValorPagamento[i + 1];
     }
     QPushButton* formaEsc = ui::button(PnForma, u"SaidaForma"_s, u"Esc"_s);
     Form{ui::label(PnForma, {}, u"Mesa"_s), EdMesaPagamento, br, ui::label(PnForma, {}, u"Total"_s), ValorTotal, br,

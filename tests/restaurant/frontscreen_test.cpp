@@ -296,7 +296,7 @@ TEST_F(FrontScreenTest, TheChecksOnLeavingAField)
     ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u"|"_s).toStdString();
     s->EdRepique->setText(u"10,00"_s);
     typeAndLeave(s->ValorPagamento[0], u"60,00"_s);
-    typeAndLeave(s->Forma1, u"DINHEIRO"_s);
+    typeAndLeave(s->Forma1->lineEdit(), u"DINHEIRO"_s);
     EXPECT_EQ(s->ValorPagamento[1]->text(), u"30,00"_s);
     typeAndLeave(s->ValorPagamento[1], u"30,00"_s);
     EXPECT_EQ(s->ValorPagamento[2]->text(), u"0,00"_s);

@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QJsonObject>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -306,12 +307,16 @@ protected:
 
     static void closeScreen()
     {
+        // Gathered first: a screen deleted takes its lists' pop-ups, also top level.
+        QList<TRestaurante*> screens;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<TRestaurante*>(w)) {
-                s->setAttribute(Qt::WA_DeleteOnClose, false);
-                s->hide();
-                delete s;
-            }
+            if (auto* s = qobject_cast<TRestaurante*>(w))
+                screens << s;
+        for (TRestaurante* s : screens) {
+            s->setAttribute(Qt::WA_DeleteOnClose, false);
+            s->hide();
+            delete s;
+        }
     }
     static TRestaurante* open()
     {
@@ -363,7 +368,7 @@ protected:
         ASSERT_TRUE(s->PnForma->isVisible());
         typeAndLeave(s->EdMesaPagamento, u"005"_s);
         typeAndLeave(s->ValorPagamento[0], amount);
-        typeAndLeave(s->Forma1, form);
+        typeAndLeave(s->Forma1->lineEdit(), form);
     }
     static void f2(TRestaurante* s)
     {
@@ -506,7 +511,7 @@ TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
     BoxAnswers boxes;
     payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
     typeAndLeave(s->ValorPagamento[1], u"22,40"_s);
-    typeAndLeave(s->Formas[0], u"CARTAO"_s);
+    typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
     f2(s);
     ecf::simulator().setFaults({});
     const QString shown = boxes.texts.join(u" | "_s);
@@ -556,7 +561,7 @@ TEST_F(TablePaymentTest, TheTipComesOutOfTheChange)
     BoxAnswers boxes;
     payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
     typeAndLeave(s->ValorPagamento[1], u"21,90"_s);
-    typeAndLeave(s->Formas[0], u"CARTAO"_s);
+    typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
     f2(s);
     EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 5,00"_s);
     typeAndLeave(s->EdRepique, u"5,00"_s);
@@ -580,6 +585,73 @@ TEST_F(TablePaymentTest, TheTipComesOutOfTheChange)
     EXPECT_TRUE(receipt.contains(u"Repique:5,00"_s)) << receipt.toStdString();
     EXPECT_FALSE(receipt.contains(u"Troco"_s)) << receipt.toStdString();
     EXPECT_FALSE(s->PnTroco->isVisible()) << "no change handed";
+}
+
+// The panel's lists: slot 1 every form with cash proposed and the bill in
+// it, slots 2 to 4 the workstation's forms, no cash there, no exchange or
+// withdrawal anywhere; amounts take numbers only and Enter moves on. 20,00
+// handed on 16,00 with the form as proposed: 4,00 of change, 16,00 booked.
+TEST_F(TablePaymentTest, TheFormListsProposeCashAndTheWorkstationsForms)
+{
+    net(u"insert into venda (numero,empresa,tipo,placa,total,cliente,data) values "
+        "('VN-00000001/01','LOJA','1','Mesa 005',16,'CONSUMIDOR',curdate())"_s);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+        "('VN-00000001/01','LOJA','777','CHOPP',2,8,16,'1',curdate(),'UN','F')"_s);
+    local(u"delete from formapag where descricao in ('CARTAO','TROCA','SANGRIA CAIXA','CHEQUE')"_s);
+    local(u"insert into formapag (descricao,dias,administracao) values ('CARTAO',30,3),('TROCA',0,0),('SANGRIA CAIXA',0,0),('CHEQUE',0,0)"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma2, u"CARTAO"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma3, u"CHEQUE"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma4, u"NENHUMA"_s);
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F5);
+    settle();
+    typeAndLeave(s->EdMesaPagamento, u"005"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma2, QString());
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma3, QString());
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma4, QString());
+    const auto items = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    EXPECT_TRUE(items(s->Forma1).contains(u"DINHEIRO"_s) && items(s->Forma1).contains(u"CARTAO"_s)) << items(s->Forma1).join(u',').toStdString();
+    for (QComboBox* c : {s->Forma1, s->Formas[0], s->Formas[5]}) {
+        EXPECT_FALSE(items(c).contains(u"TROCA"_s) || items(c).contains(u"SANGRIA CAIXA"_s)) << c->objectName().toStdString();
+        EXPECT_EQ(c == s->Forma1, items(c).contains(u"DINHEIRO"_s)) << c->objectName().toStdString();
+    }
+    EXPECT_EQ(s->Forma1->currentText(), u"DINHEIRO"_s);
+    EXPECT_EQ(s->ValorPagamento[0]->text(), u"16,00"_s);
+    EXPECT_EQ(s->Formas[0]->currentText(), u"CARTAO"_s);
+    EXPECT_EQ(s->Formas[1]->currentText(), u"CHEQUE"_s);
+    EXPECT_EQ(s->Formas[2]->currentText(), QString()) << "a default not listed selects nothing";
+    EXPECT_EQ(s->Formas[3]->currentText(), QString());
+
+    // Letters do not enter an amount.
+    activate(s);
+    s->ValorPagamento[0]->setFocus();
+    s->ValorPagamento[0]->selectAll();
+    QTest::keyClicks(s->ValorPagamento[0], u"2x0,0a0"_s);
+    EXPECT_EQ(s->ValorPagamento[0]->text(), u"20,00"_s);
+    // Enter in the amount and in the form moves on.
+    QTest::keyClick(s->ValorPagamento[0], Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), s->Forma1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), s->Forma1) << "Enter leaves the first form";
+    EXPECT_EQ(s->Forma1->currentText(), u"DINHEIRO"_s);
+
+    f2(s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 4,00"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"DINHEIRO|16.00"_s);
+    EXPECT_TRUE(s->PnTroco->isVisible());
+    EXPECT_EQ(s->PnLbTroco->text(), u"4,00"_s);
 }
 
 // The printer refuses the second item: the coupon is cancelled, the mark
