@@ -448,9 +448,10 @@ void TRestaurante::VendedorClick()
                                      false))
         for (q.first(); !q.eof(); q.next())
             ListaVendedor->addItem(q.textOf(u"nome"_s));
-    if (ListaVendedor->count() > 0)
-        ListaVendedor->setCurrentRow(0);
     showCentred(PnVendedor, ListaVendedor);
+    // No waiter chosen until the operator picks one (the list's focus made the first current).
+    ListaVendedor->setCurrentRow(-1);
+    ListaVendedor->clearSelection();
 }
 
 void TRestaurante::VendedorSigaClick()
@@ -459,7 +460,9 @@ void TRestaurante::VendedorSigaClick()
         deliveryManChosen();
         return;
     }
-    QListWidgetItem* chosen = ListaVendedor->currentItem();
+    QListWidgetItem* chosen = ListaVendedor->selectedItems().value(0, nullptr);
+    if (!chosen && waiterForTable_)
+        return;  // the table's waiter is still to be chosen
     if (chosen) {
         const QString name = chosen->text();
         NomeVendedor->setText(name);
@@ -483,7 +486,11 @@ void TRestaurante::VendedorSigaClick()
 void TRestaurante::VendedorSaidaClick()
 {
     PnVendedor->hide();
-    if (PnPreConta->isVisible())
+    if (std::exchange(waiterForTable_, false) && !PnPreConta->isVisible()) {
+        // Asked as the table was entered: the quantity is next.
+        QtdeProdutos->setFocus();
+        QtdeProdutos->selectAll();
+    } else if (PnPreConta->isVisible())
         EdMesaPreconta->setFocus();
     else if (DbMesa->isVisible())
         DbMesa->setFocus();

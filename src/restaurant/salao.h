@@ -86,6 +86,9 @@ public:
     // The workstation's payment block (cfbalcao) open on its one row, made
     // when the folder has none: the coupon's close pays from its slots.
     bool openPaymentBlock();
+    // The focused table's waiter: the one shown, else the table's default,
+    // else the workstation's; false when there is none.
+    bool takeDefaultWaiter();
     // Closes the working datasets; with ask "?" asks first (quiet abort on "NAO").
     void FecharArquivos(const QString& ask);
     void SairClick();
@@ -362,6 +365,7 @@ public:
     // The payment table field's marker (Alt+M): while -1 leaving a payment field proposes nothing.
     int mesaPagamentoMarker = 0;
     QString preparedPayment_;  // the sale the payment panel was made ready for
+    bool waiterForTable_ = false;  // the waiter list was opened by the table entered
     // The counter's mode (its panel shown): the map holds the counter's table alone.
     bool counterMode = false;
     // The fast food's total and its discount field (the fast-food screen's panel is served apart).

@@ -273,6 +273,46 @@ TEST_F(FrontScreenTest, F4DeletesTheOnlyLineAndOffersToFreeTheTable)
     EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa número [ 006 ] Liberada !!!"_s});
 }
 
+// A table with no waiter: the waiter is asked as the table is entered, with
+// none chosen (Enter alone chooses nobody); the keys typed next are the
+// quantity and the code, none lost; after a post the quantity's "1" is
+// replaced by what is typed.
+TEST_F(FrontScreenTest, TheWaiterIsAskedWhenTheTableIsEntered)
+{
+    shell::cfg::set(hub().settings, shell::cfg::motoboypadrao, QString());
+    net(u"insert into vendedor (nome,percentual) values ('BETO',0),('CARLA',0)"_s);
+    TRestaurante* s = open();
+    activate(s);
+    s->DbMesa->setFocus();
+    s->DbMesa->selectAll();
+    QTest::keyClicks(s->DbMesa, u"5"_s);
+    QTest::keyClick(s->DbMesa, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(s->PnVendedor->isVisible()) << "asked with the table";
+    EXPECT_EQ(s->ListaVendedor->currentRow(), -1);
+    QTest::keyClick(s->ListaVendedor, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(s->PnVendedor->isVisible()) << "Enter alone chooses nobody";
+    EXPECT_TRUE(s->NomeVendedor->text().trimmed().isEmpty());
+    QTest::keyClick(s->ListaVendedor, Qt::Key_Down);
+    QTest::keyClick(s->ListaVendedor, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(s->PnVendedor->isVisible());
+    EXPECT_EQ(s->NomeVendedor->text().trimmed(), u"BETO"_s);
+    ASSERT_EQ(QApplication::focusWidget(), s->QtdeProdutos);
+    QTest::keyClicks(s->QtdeProdutos, u"2"_s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), s->DEntrada);
+    QTest::keyClicks(s->DEntrada, u"777"_s);
+    QTest::keyClick(s->DEntrada, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(value(u"select concat(codigo,' ',qtde+0e0) from vendadet"_s), u"777 2"_s);
+    ASSERT_EQ(QApplication::focusWidget(), s->QtdeProdutos);
+    QTest::keyClicks(s->QtdeProdutos, u"40"_s);
+    EXPECT_EQ(s->QtdeProdutos->text(), u"40"_s);
+}
+
 TEST_F(FrontScreenTest, TheChecksOnLeavingAField)
 {
     TRestaurante* s = open();
