@@ -23,6 +23,8 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -74,6 +76,9 @@ TRestaurante* TRestaurante::Abrir(shell::HubContext& hub, QWidget* parent)
     TRestaurante* s = shell::Screens::openSingle<TRestaurante>([&] { return new TRestaurante(hub, parent); }, &created);
     if (created) {
         s->setAttribute(Qt::WA_DeleteOnClose);
+        // The screen's whole working area, with or without a window manager.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            s->setGeometry(screen->availableGeometry());
         s->AtendimentoMesas();
     }
     if (s->DbMesa->isVisible())
@@ -410,7 +415,7 @@ void TRestaurante::FecharArquivos(const QString& ask)
     db_.Mesasx.events.beforeInsert = {};
     db_.VendaDet.events.beforeInsert = {};
     for (QWidget* p : {static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
-                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnVendedor), static_cast<QWidget*>(PnObservacaoCozinha)})
+                       static_cast<QWidget*>(PnVendedor), static_cast<QWidget*>(PnObservacaoCozinha)})
         p->hide();
 }
 
@@ -496,12 +501,6 @@ void TRestaurante::VendedorSaidaClick()
         DbMesa->setFocus();
     else
         DEntrada->setFocus();
-}
-
-void TRestaurante::standIn(const QString& what)
-{
-    LbStandIn->setText(what + u"\nEste painel é atendido por outra tela do Ruzavir, ainda não disponível nesta versão."_s);
-    showCentred(PnStandIn, PnStandIn->findChild<QPushButton*>());
 }
 
 void TRestaurante::showCentred(QWidget* panel, QWidget* focus)

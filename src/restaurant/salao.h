@@ -171,8 +171,6 @@ public:
     void VendedorSaidaClick();
     // The checks on leaving a field.
     void CorSaida(QWidget* sender);
-    // A stand-in panel of a later screen, which says so.
-    void standIn(const QString& what);
     // ---------------------------------------------------------- pizza (salaopizza.cpp)
     // F9: the pizza panel; its flavours' keys, its Esc and its posting.
     void BtPizzaClick();
@@ -312,7 +310,7 @@ public:
     QLabel *NomeUsuario = nullptr, *DataNow = nullptr, *HoraNow = nullptr, *NomeCliente = nullptr, *NumeroCx = nullptr,
            *PnVersao = nullptr, *PnGarcon = nullptr, *NomeVendedor = nullptr, *NumeroVenda = nullptr, *LbMesaFocada = nullptr,
            *LbTotalDisplay = nullptr, *PnDescTot = nullptr, *LbProdutos = nullptr, *Vendedor = nullptr,
-           *PnGarcomProduto = nullptr, *LbStandIn = nullptr;
+           *PnGarcomProduto = nullptr;
     QTabWidget *Pagina = nullptr, *PgComplemento = nullptr;
     QWidget *PgPeriferica = nullptr, *PgLinear = nullptr, *PgDelivery = nullptr, *PnVenda = nullptr;
     QListWidget* Arvore = nullptr;
@@ -322,7 +320,7 @@ public:
     QComboBox* DbGarcomProduto = nullptr;
     QHash<QString, QPushButton*> buttons;     // by name: "Saida", "Imprimir" ... "Item"
     // Panels.
-    QFrame *PnPreConta = nullptr, *PnForma = nullptr, *PnVendedor = nullptr, *PnCancelar = nullptr, *PnStandIn = nullptr;
+    QFrame *PnPreConta = nullptr, *PnForma = nullptr, *PnVendedor = nullptr, *PnCancelar = nullptr;
     QLineEdit *EdMesaPreconta = nullptr, *DbOcupantes = nullptr, *EdDescontoPreConta = nullptr, *EdDescontoReal = nullptr;
     QLineEdit *EdMesaPagamento = nullptr, *ValorTotal = nullptr, *EdServico = nullptr, *EdRepique = nullptr;
     QComboBox* Forma1 = nullptr;              // the form list of slot 1

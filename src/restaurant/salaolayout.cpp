@@ -6,7 +6,11 @@
 #include "platform/ui/form.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "fiscal/api/session.h"
+#include "shell/cfg.h"
+#include "shell/components/calculadora.h"
 #include "shell/hub/context.h"
+#include "stock/api/product.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QFrame>
@@ -218,12 +222,20 @@ QWidget* TRestaurante::buildButtons()
     on("Pagar", [this] { ComoPagarClick(); });
     on("Imprimir", [this] { ImpClick(true); });
     on("Pizza", [this] { BtPizzaClick(); });
-    on("Calcular", [this] { standIn(u"F7 Cálculo"_s); });
-    on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
+    on("Calcular", [this] { shell::ShowCalculator(hub_, u"N"_s); });
+    on("Estoque", [this] {
+        // The product chosen in the list is the code to post.
+        stock::MostrarListaProdutos(hub_, company(), u"Ruzavir"_s, {}, false, this);
+        const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto).trimmed();
+        if (!code.isEmpty()) {
+            DEntrada->setText(code);
+            DEntrada->setFocus();
+        }
+    });
     on("Clientes", [this] { VerClienteClick(); });
     on("Delivery", [this] { ImpDeliveryClick(); });
     on("ObsCoz", [this] { BtObsCozinhaClick(); });
-    on("MenuFiscal", [this] { standIn(u"Menu Fiscal"_s); });
+    on("MenuFiscal", [this] { fiscal::OpenMenuFiscal(hub_, this); });
     return col;
 }
 
@@ -370,16 +382,8 @@ void TRestaurante::buildPanels()
     connect(vSiga, &QPushButton::clicked, this, ui::guarded([this] { VendedorSigaClick(); }));
     connect(vEsc, &QPushButton::clicked, this, ui::guarded([this] { VendedorSaidaClick(); }));
     connect(ListaVendedor, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { VendedorSigaClick(); }));
-    // What a later screen serves.
-    PnStandIn = overlay(this, u"PnStandIn"_s);
-    LbStandIn = ui::label(PnStandIn, u"LbStandIn"_s);
-    LbStandIn->setWordWrap(true);
-    LbStandIn->setMinimumWidth(360);
-    QPushButton* sEsc = ui::button(PnStandIn, u"StandInSaida"_s, u"Esc"_s);
     DbFastDesconto = ui::edit(this, u"DbFastDesconto"_s, 80);
     DbFastDesconto->hide();
-    Column{Margins{8, 8, 8, 8}, LbStandIn, sEsc}.attachTo(PnStandIn);
-    connect(sEsc, &QPushButton::clicked, this, [this] { PnStandIn->hide(); DbMesa->setFocus(); });
     buildTransferPanels();
     buildUtilPanel();
     buildDiscountPanel();
@@ -455,10 +459,7 @@ bool TRestaurante::FormKeyDown(int key, Qt::KeyboardModifiers)
         buttons.value(u"Imprimir"_s)->click();
         return true;
     case Qt::Key_Escape:
-        if (PnStandIn->isVisible())
-            PnStandIn->hide();
-        else
-            SairClick();
+        SairClick();
         return true;
     default:
         return false;
@@ -526,11 +527,6 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
                 DbMesa->setFocus();
                 handled = true;
             }
-            return;
-        }
-        if (key->key() == Qt::Key_Escape && PnStandIn->isVisible()) {
-            PnStandIn->hide();
-            handled = true;
             return;
         }
         // Alt+M in the payment panel: the table being paid is changed, the

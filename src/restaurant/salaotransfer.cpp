@@ -309,7 +309,7 @@ void TRestaurante::SaidaClick()
     for (QWidget* p : {static_cast<QWidget*>(PnTransferencia), static_cast<QWidget*>(PnTransferirItem),
                        static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
                        static_cast<QWidget*>(PnObservacaoCozinha), static_cast<QWidget*>(PnVendedor),
-                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnUtil), static_cast<QWidget*>(PnDesconto),
+                       static_cast<QWidget*>(PnUtil), static_cast<QWidget*>(PnDesconto),
                        static_cast<QWidget*>(PnSaldo), static_cast<QWidget*>(PnRetirada), static_cast<QWidget*>(PnReceber),
                        static_cast<QWidget*>(PnSangria), static_cast<QWidget*>(PnMemoSangria), static_cast<QWidget*>(PnPizza),
                        static_cast<QWidget*>(PnPreDelivery)})

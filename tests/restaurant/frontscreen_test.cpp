@@ -4,6 +4,7 @@
 // a free table, the product look-up, a pre-account made active again, F4 and
 // the checks on leaving a field.
 #include "frontfixture.h"
+#include <QTimer>
 
 using namespace restaurant_tests;
 using namespace Qt::StringLiterals;
@@ -313,6 +314,67 @@ TEST_F(FrontScreenTest, TheWaiterIsAskedWhenTheTableIsEntered)
     EXPECT_EQ(s->QtdeProdutos->text(), u"40"_s);
 }
 
+// The keys and buttons of the screen open what they name: F7 the
+// calculator, F2 the product list, "Menu Fiscal" the fiscal menu, the
+// utilities' "Impressora Fiscal" the fiscal functions.
+TEST_F(FrontScreenTest, TheToolsOpenTheirScreens)
+{
+    activateTablePrinter();
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    const auto opened = [](const char* kind) {
+        for (QWidget* w : QApplication::allWidgets())
+            if ((w->inherits(kind) || w->objectName() == QLatin1String(kind)) && w->isVisible())
+                return true;
+        return false;
+    };
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F7);
+    settle();
+    EXPECT_TRUE(opened("shell::TCalculadora"));
+    // The list is modal: closed as soon as its own loop runs.
+    bool listed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* list = QApplication::activeModalWidget();
+        if (list && list->inherits("stock::internal::TListaProdutosCaixa")) {
+            listed = true;
+            list->close();
+            closer.stop();
+        }
+    });
+    closer.start(0);
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F2);
+    settle();
+    EXPECT_TRUE(listed) << "the product list";
+    activate(s);
+    s->buttons.value(u"MenuFiscal"_s)->click();
+    settle();
+    EXPECT_TRUE(opened("TMenuFiscalPAF"));
+    activate(s);
+    s->buttons.value(u"Util"_s)->click();
+    settle();
+    s->findChild<QPushButton*>(u"BtFuncoesImpressoraFiscal"_s)->click();
+    settle();
+    EXPECT_TRUE(opened("fiscal::internal::TGrRotinaFiscal"));
+    EXPECT_TRUE(boxes.texts.filter(u"ainda não disponível"_s).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->inherits("shell::TCalculadora") || w->objectName() == u"TMenuFiscalPAF"_s)
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QWidget*> fronts;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
+            fronts << w;
+    EXPECT_FALSE(fronts.isEmpty());
+    qDeleteAll(fronts);
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+    shell::cfg::setText(hub().settings, shell::cfg::identificacaofiscal, QString());
+}
+
 TEST_F(FrontScreenTest, TheChecksOnLeavingAField)
 {
     TRestaurante* s = open();
@@ -387,7 +449,7 @@ TEST_F(FrontScreenTest, KeysThatDoNothingAndTypedTexts)
     QTest::keyClick(s->DbMesa, Qt::Key_F1);
     settle();
     EXPECT_TRUE(boxes.texts.isEmpty());
-    for (QFrame* p : {s->PnPreConta, s->PnForma, s->PnStandIn, s->PnVendedor})
+    for (QFrame* p : {s->PnPreConta, s->PnForma, s->PnVendedor})
         EXPECT_FALSE(p->isVisible());
     s->QtdeProdutos->setFocus();
     s->QtdeProdutos->clear();
