@@ -688,6 +688,8 @@ bool TRestaurante::finishPendingPayment(bool atStart)
         }
         mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
     }
+    // Its coupon closed: a card of it paid the coupon and is not to be undone.
+    pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
     if (postPayment(kept) && !atStart) {
         MontaMesa(DbMesa);
         db_.Scroll();

@@ -271,7 +271,10 @@ void TRestaurante::AtendimentoMesas()
     }
     // A card a payment left approved when the program ended is undone
     // here, before this till or another screen takes a card again.
-    if (!shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty() && tef::CardsPending(hub_))
+    // Not the card of a payment whose coupon closed and that was finished
+    // from its mark: the card paid that coupon.
+    if (!shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty() && !pendingPaymentHadCard_
+        && tef::CardsPending(hub_))
         tef::SettleLeftCards(hub_);
     MontaMesa(DbMesa);
     db_.Scroll();

@@ -364,6 +364,7 @@ public:
     int mesaPagamentoMarker = 0;
     QString preparedPayment_;  // the sale the payment panel was made ready for
     bool waiterForTable_ = false;  // the waiter list was opened by the table entered
+    bool pendingPaymentHadCard_ = false;  // the payment found in its mark was paid by a card too
     // The counter's mode (its panel shown): the map holds the counter's table alone.
     bool counterMode = false;
     // The fast food's total and its discount field (the fast-food screen's panel is served apart).
