@@ -36,6 +36,7 @@
 #include "shell/settingkeys.h"
 #include "tef/tef_api.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -103,11 +104,38 @@ fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
             number("VLDESCONTO")};
 }
 
+// A card approved for a payment that then stops before its coupon closed
+// is undone at once, and the cashier told which table and amount it was.
+struct ApprovedCard {
+    shell::HubContext& hub;
+    QString mesa, forma;
+    double valor = 0;
+    bool armed = false;
+    ApprovedCard(shell::HubContext& h, QString m, QString f, double v) : hub(h), mesa(std::move(m)), forma(std::move(f)), valor(v) {}
+    ApprovedCard(const ApprovedCard&) = delete;
+    ApprovedCard& operator=(const ApprovedCard&) = delete;
+    ~ApprovedCard()
+    {
+        if (!armed)
+            return;
+        ui::runGuarded([this] {
+            const bool undone = tef::SettleLeftCards(hub);
+            const QString card = u"o cartão ["_s + forma.trimmed() + u"] de R$ "_s + shell::FormatNumberText(valor, 2)
+                                 + u" da Mesa ["_s + mesa + u"]"_s;
+            ui::ShowMessageBox(shell::withNickname(
+                                   undone ? u"o pagamento não foi concluído e "_s + card
+                                                + u" foi desfeito no Gerenciador TEF. Pague a mesa de novo: F5, painel de Pagamento."_s
+                                          : u"o pagamento não foi concluído e "_s + card
+                                                + u" ficou pendente: inicie o Gerenciador TEF e abra o Atendimento de novo para desfazê-lo."_s),
+                               u"Atenção"_s, u"ERRO"_s);
+        });
+    }
+};
+
 } // namespace
 
-// The payment receipt: what the cash book holds of the sale (the page
-// printer lists the payment's work rows), each payment grossed up by its
-// form's fee, then the tip, the change and the counter voucher.
+// The payment receipt: what each form paid, then the tip, the change and
+// the counter voucher.
 void TRestaurante::ImprimirComprovantePagamento(const TablePayment& p, double troco)
 {
     using namespace shell::cfg;
@@ -115,21 +143,16 @@ void TRestaurante::ImprimirComprovantePagamento(const TablePayment& p, double tr
                     shell::FormatDateText(shell::ParseDateText(text(hub_.settings, DataDisplay))), HoraNow->text()};
     const ReceiptFooter f{EdRepique->text(), troco, p.contraVale};
     const QString printer = receiptPrinter(hub_);
+    // What each form paid, as the cash book holds it; the tip and the
+    // voucher are printed under them.
     std::vector<ReceiptPayment> payments;
-    const auto gross = [&](const QString& forma, double v) { return hub_.prices().AddAdministrationFee(forma, u"local"_s, v); };
+    for (const CashRow& c : cashRows(p))
+        if (!c.repique)
+            payments.push_back({c.forma, c.valor});
     if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
-        for (const WorkRow& w : workRows(p))
-            payments.push_back({w.forma, gross(w.forma, w.valor)});
         printPageTicket(printer, paymentReceiptPageLines(h, payments, f));
         return;
     }
-    db::Query c;
-    if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede, u"select formapagamento,valor from caixa where documento like "_s
-                                                             + db::quote(db::likeText(p.numero) + u"%"_s)
-                                                             + u" and coalesce(formapagamento,'')<>'CONTRA VALE' order by recno"_s,
-                                     false))
-        for (c.first(); !c.eof(); c.next())
-            payments.push_back({c.textOf(u"formapagamento"_s), gross(c.textOf(u"formapagamento"_s), c.numberOf(u"valor"_s))});
     shell::rawtext::printLinesTo(hub_, printer, u"Comprovante de Pagamento"_s,
                                  paymentReceiptLines(h, payments, f, cfg_.linhasTopo, cfg_.linhasRodape));
 }
@@ -267,12 +290,14 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
 
 void TRestaurante::resetPaymentPanel()
 {
+    preparedPayment_.clear();
     LbTroco->hide();
     PnLbTroco->setText(u"0,00"_s);
     for (QLineEdit* e : ValorPagamento)
         e->clear();
-    for (QLineEdit* e : Formas)
-        e->clear();
+    for (QComboBox* c : Formas)
+        c->setCurrentIndex(-1);
+    Forma1->setCurrentIndex(-1);
     const QString today = shell::FormatDateText(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
     for (QLineEdit* e : Contagem)
         e->setText(today);
@@ -314,7 +339,7 @@ TablePayment TRestaurante::readPayment()
     for (int k = 1; k <= 12; ++k) {
         const size_t i = size_t(k - 1);
         p.valores[i] = shell::ParseFloatText(ValorPagamento[k - 1]->text());
-        p.formas[i] = (k == 1 ? Forma1 : Formas[k - 2])->text();
+        p.formas[i] = (k == 1 ? Forma1 : Formas[k - 2])->currentText();
         if (p.formas[i].trimmed().isEmpty())
             continue;
         p.formasPag[i] = readPaymentForm(hub_, hub_.ZivaraLocal, p.formas[i]);
@@ -366,12 +391,25 @@ void TRestaurante::ExecutarPagamentoClick()
         ui::quietAbort();
     }
     // The amounts are the workstation's payment block: the coupon's close pays from it.
-    if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
-        CfBalcao.edit();
-        for (int k = 1; k <= 12; ++k)
-            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(p.valores[size_t(k - 1)]);
-        CfBalcao.post();
-    }
+    // Without them the coupon would close unpaid: nothing goes on.
+    const auto writeSlots = [&](const std::array<double, 12>& amounts) {
+        try {
+            if (!openPaymentBlock())
+                throw db::Error("cfbalcao: no row");
+            CfBalcao.first();
+            CfBalcao.edit();
+            for (int k = 1; k <= 12; ++k)
+                CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(amounts[size_t(k - 1)]);
+            CfBalcao.post();
+        } catch (const db::Error&) {
+            if (CfBalcao.isOpen() && CfBalcao.state() != db::DatasetState::Browse)
+                CfBalcao.cancel();
+            refuse(u"não foi possível gravar os valores do pagamento no bloco de pagamento desta estação (cfbalcao); "_s
+                       u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s,
+                   ValorPagamento[0]);
+        }
+    };
+    writeSlots(p.valores);
     // The first press that finds change shows it and the tip box.
     const double paid = paidOf(p);
     if (shell::ParseFloatText(ValorTotal->text()) < paid - 1e-9 && !LbTroco->isVisible()) {
@@ -385,6 +423,9 @@ void TRestaurante::ExecutarPagamentoClick()
         return;
     }
     const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
+    // The coupon is paid net of the tip; its change is the change handed.
+    writeSlots(couponAmounts(p));
+    PnLbTroco->setText(shell::FormatNumberText(changeOf(p), 2));
 
     // A signed bill prints its pre-account with the signature line.
     if (!p.formaAssinatura.isEmpty() && p.formas[0] == p.formaAssinatura && buttons.value(u"PreConta"_s)
@@ -421,6 +462,8 @@ void TRestaurante::ExecutarPagamentoClick()
                 && !p.formasPag[size_t(k - 1)].tefRede.trimmed().isEmpty())
                 cardSlot = k;
     fiscal::FiscalSession* session = fiscal::currentSession();
+    ApprovedCard approved{hub_, p.mesa, cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(),
+                          cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0};
     if (cardSlot) {
         tef::CamposTef(hub_).EdNomeRede = p.formasPag[size_t(cardSlot - 1)].tefRede.trimmed();
         PnForma->hide();
@@ -431,6 +474,7 @@ void TRestaurante::ExecutarPagamentoClick()
             tef::ApagaArquivosTEF(hub_);
             ui::quietAbort();
         }
+        approved.armed = true;
     }
 
     // The coupon: opened with the mark on the disk, every sold line, the
@@ -553,6 +597,8 @@ void TRestaurante::ExecutarPagamentoClick()
         }
     }
     mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    // The coupon is closed: the card paid it.
+    approved.armed = false;
     if (!postPayment(kept))
         ui::quietAbort();
     // After the commit: the receipt, the split, the card's voucher, the
@@ -642,6 +688,8 @@ bool TRestaurante::finishPendingPayment(bool atStart)
         }
         mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
     }
+    // Its coupon closed: a card of it paid the coupon and is not to be undone.
+    pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
     if (postPayment(kept) && !atStart) {
         MontaMesa(DbMesa);
         db_.Scroll();

@@ -3,6 +3,7 @@
 // keys, the clearing of the sale in progress, the closing and the waiter
 // dialog.
 #include "restaurant/salao.h"
+#include "tef/tef_api.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
@@ -22,6 +23,8 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -73,6 +76,9 @@ TRestaurante* TRestaurante::Abrir(shell::HubContext& hub, QWidget* parent)
     TRestaurante* s = shell::Screens::openSingle<TRestaurante>([&] { return new TRestaurante(hub, parent); }, &created);
     if (created) {
         s->setAttribute(Qt::WA_DeleteOnClose);
+        // The screen's whole working area, with or without a window manager.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            s->setGeometry(screen->availableGeometry());
         s->AtendimentoMesas();
     }
     if (s->DbMesa->isVisible())
@@ -234,7 +240,8 @@ void TRestaurante::AtendimentoMesas()
     Pagina->setCurrentWidget(PgPeriferica);
     Pagina->blockSignals(false);
     db_.Mesasx.events.beforeInsert = [this](db::Query&) { db_.AborteInclusao(); };
-    hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false);
+    openPaymentBlock();
+    EncheFormaPagamento();
     // The focused table: the first with a sale.
     mesaFocada_ = u"001"_s;
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
@@ -262,6 +269,13 @@ void TRestaurante::AtendimentoMesas()
             return;
         }
     }
+    // A card a payment left approved when the program ended is undone
+    // here, before this till or another screen takes a card again.
+    // Not the card of a payment whose coupon closed and that was finished
+    // from its mark: the card paid that coupon.
+    if (!shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty() && !pendingPaymentHadCard_
+        && tef::CardsPending(hub_))
+        tef::SettleLeftCards(hub_);
     MontaMesa(DbMesa);
     db_.Scroll();
 }
@@ -349,6 +363,24 @@ void TRestaurante::RelogioTimer()
     HoraNow->setText(shell::cfg::text(hub_.settings, shell::cfg::HoraDisplay));
 }
 
+bool TRestaurante::openPaymentBlock()
+{
+    CfBalcao.close();
+    if (!hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false))
+        return false;
+    if (!CfBalcao.isEmpty())
+        return true;
+    try {
+        CfBalcao.append();
+        CfBalcao.fieldByName(u"TOTAL"_s).setAsFloat(0);
+        CfBalcao.post();
+    } catch (const db::Error&) {
+        CfBalcao.cancel();
+        return false;
+    }
+    return !CfBalcao.isEmpty();
+}
+
 void TRestaurante::LimparDados()
 {
     DbPessoas->clear();
@@ -386,7 +418,7 @@ void TRestaurante::FecharArquivos(const QString& ask)
     db_.Mesasx.events.beforeInsert = {};
     db_.VendaDet.events.beforeInsert = {};
     for (QWidget* p : {static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
-                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnVendedor), static_cast<QWidget*>(PnObservacaoCozinha)})
+                       static_cast<QWidget*>(PnVendedor), static_cast<QWidget*>(PnObservacaoCozinha)})
         p->hide();
 }
 
@@ -424,9 +456,10 @@ void TRestaurante::VendedorClick()
                                      false))
         for (q.first(); !q.eof(); q.next())
             ListaVendedor->addItem(q.textOf(u"nome"_s));
-    if (ListaVendedor->count() > 0)
-        ListaVendedor->setCurrentRow(0);
     showCentred(PnVendedor, ListaVendedor);
+    // No waiter chosen until the operator picks one (the list's focus made the first current).
+    ListaVendedor->setCurrentRow(-1);
+    ListaVendedor->clearSelection();
 }
 
 void TRestaurante::VendedorSigaClick()
@@ -435,7 +468,9 @@ void TRestaurante::VendedorSigaClick()
         deliveryManChosen();
         return;
     }
-    QListWidgetItem* chosen = ListaVendedor->currentItem();
+    QListWidgetItem* chosen = ListaVendedor->selectedItems().value(0, nullptr);
+    if (!chosen && waiterForTable_)
+        return;  // the table's waiter is still to be chosen
     if (chosen) {
         const QString name = chosen->text();
         NomeVendedor->setText(name);
@@ -459,18 +494,16 @@ void TRestaurante::VendedorSigaClick()
 void TRestaurante::VendedorSaidaClick()
 {
     PnVendedor->hide();
-    if (PnPreConta->isVisible())
+    if (std::exchange(waiterForTable_, false) && !PnPreConta->isVisible()) {
+        // Asked as the table was entered: the quantity is next.
+        QtdeProdutos->setFocus();
+        QtdeProdutos->selectAll();
+    } else if (PnPreConta->isVisible())
         EdMesaPreconta->setFocus();
     else if (DbMesa->isVisible())
         DbMesa->setFocus();
     else
         DEntrada->setFocus();
-}
-
-void TRestaurante::standIn(const QString& what)
-{
-    LbStandIn->setText(what + u"\nEste painel é atendido por outra tela do Ruzavir, ainda não disponível nesta versão."_s);
-    showCentred(PnStandIn, PnStandIn->findChild<QPushButton*>());
 }
 
 void TRestaurante::showCentred(QWidget* panel, QWidget* focus)

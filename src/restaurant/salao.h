@@ -77,6 +77,18 @@ public:
     void AssimilaConfiguracao();
     void AtendimentoMesas();
     void LimparDados();
+    // The payment panel's form lists filled again from the shop's forms:
+    // slot 1 all of them, the others all but cash.
+    void EncheFormaPagamento();
+    // The panel made ready for the table accepted: the bill in slot 1 with
+    // cash, the workstation's forms in slots 2 to 4.
+    void ComoPagarProdutos();
+    // The workstation's payment block (cfbalcao) open on its one row, made
+    // when the folder has none: the coupon's close pays from its slots.
+    bool openPaymentBlock();
+    // The focused table's waiter: the one shown, else the table's default,
+    // else the workstation's; false when there is none.
+    bool takeDefaultWaiter();
     // Closes the working datasets; with ask "?" asks first (quiet abort on "NAO").
     void FecharArquivos(const QString& ask);
     void SairClick();
@@ -127,7 +139,8 @@ public:
     void showServiceBox(const QString& table);
     // The sale's service line replaced by one of `amount` (none when 0), its total recomputed.
     bool writeServiceLine(const QString& numero, double amount);
-    void serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date);
+    // The sale's service line set to `amount` (none when 0), laid out in `r`.
+    void serviceChanges(data::DocumentRecord& r, const QString& numero, double amount, const QString& date);
     // ---------------------------------------------------------- transfers (salaotransfer.cpp)
     // "&T Mesa": the table transfer panel; its Enter moves or joins the tables.
     void BtTransferenciaClick();
@@ -158,8 +171,6 @@ public:
     void VendedorSaidaClick();
     // The checks on leaving a field.
     void CorSaida(QWidget* sender);
-    // A stand-in panel of a later screen, which says so.
-    void standIn(const QString& what);
     // ---------------------------------------------------------- pizza (salaopizza.cpp)
     // F9: the pizza panel; its flavours' keys, its Esc and its posting.
     void BtPizzaClick();
@@ -283,7 +294,7 @@ public:
     // The panel as a new payment finds it: no change shown, the slots empty, the start dates today.
     void resetPaymentPanel();
     QWidget* buildPaymentControls(QWidget* panel);
-    QList<QLineEdit*> Formas;                 // the form boxes of slots 2 to 12
+    QList<QComboBox*> Formas;                 // the form lists of slots 2 to 12
     QList<QLineEdit*> Contagem;               // the start dates of slots 2 to 4
     QLineEdit *EdContraVale = nullptr, *Doc = nullptr, *Banco = nullptr, *Agencia = nullptr, *NumeroCartao = nullptr;
     QCheckBox *CkPagamentoDetalhado = nullptr, *CkContaDividida = nullptr;
@@ -299,7 +310,7 @@ public:
     QLabel *NomeUsuario = nullptr, *DataNow = nullptr, *HoraNow = nullptr, *NomeCliente = nullptr, *NumeroCx = nullptr,
            *PnVersao = nullptr, *PnGarcon = nullptr, *NomeVendedor = nullptr, *NumeroVenda = nullptr, *LbMesaFocada = nullptr,
            *LbTotalDisplay = nullptr, *PnDescTot = nullptr, *LbProdutos = nullptr, *Vendedor = nullptr,
-           *PnGarcomProduto = nullptr, *LbStandIn = nullptr;
+           *PnGarcomProduto = nullptr;
     QTabWidget *Pagina = nullptr, *PgComplemento = nullptr;
     QWidget *PgPeriferica = nullptr, *PgLinear = nullptr, *PgDelivery = nullptr, *PnVenda = nullptr;
     QListWidget* Arvore = nullptr;
@@ -309,10 +320,11 @@ public:
     QComboBox* DbGarcomProduto = nullptr;
     QHash<QString, QPushButton*> buttons;     // by name: "Saida", "Imprimir" ... "Item"
     // Panels.
-    QFrame *PnPreConta = nullptr, *PnForma = nullptr, *PnVendedor = nullptr, *PnCancelar = nullptr, *PnStandIn = nullptr;
+    QFrame *PnPreConta = nullptr, *PnForma = nullptr, *PnVendedor = nullptr, *PnCancelar = nullptr;
     QLineEdit *EdMesaPreconta = nullptr, *DbOcupantes = nullptr, *EdDescontoPreConta = nullptr, *EdDescontoReal = nullptr;
     QLineEdit *EdMesaPagamento = nullptr, *ValorTotal = nullptr, *EdServico = nullptr, *EdRepique = nullptr;
-    QLineEdit *Forma1 = nullptr, *EdCancelamentoQtde = nullptr;
+    QComboBox* Forma1 = nullptr;              // the form list of slot 1
+    QLineEdit* EdCancelamentoQtde = nullptr;
     QList<QLineEdit*> ValorPagamento;         // slots 1 to 12
     QLabel *LbDefVendedor = nullptr, *LbCancelarDescricao = nullptr;
     QFrame* PnObservacaoCozinha = nullptr;
@@ -350,6 +362,9 @@ public:
 
     // The payment table field's marker (Alt+M): while -1 leaving a payment field proposes nothing.
     int mesaPagamentoMarker = 0;
+    QString preparedPayment_;  // the sale the payment panel was made ready for
+    bool waiterForTable_ = false;  // the waiter list was opened by the table entered
+    bool pendingPaymentHadCard_ = false;  // the payment found in its mark was paid by a card too
     // The counter's mode (its panel shown): the map holds the counter's table alone.
     bool counterMode = false;
     // The fast food's total and its discount field (the fast-food screen's panel is served apart).

@@ -52,6 +52,17 @@ bool isStockKind(const QString& tipo)
 
 // ------------------------------------------------------------------ keys of the strip
 
+bool TRestaurante::takeDefaultWaiter()
+{
+    if (!NomeVendedor->text().trimmed().isEmpty())
+        return true;
+    QString garcom = tableRow(mesaFocada_).value(u"garcompadrao"_s).trimmed();
+    if (garcom.isEmpty())
+        garcom = cfg_.motoBoyPadrao;
+    NomeVendedor->setText(garcom);
+    return !garcom.isEmpty();
+}
+
 bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
 {
     const int key = e->key();
@@ -82,15 +93,12 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
         VerClienteClick();
         return true;
     }
-    if (NomeVendedor->text().trimmed().isEmpty()) {
-        QString garcom = tableRow(mesaFocada_).value(u"garcompadrao"_s).trimmed();
-        if (garcom.isEmpty())
-            garcom = cfg_.motoBoyPadrao;
-        NomeVendedor->setText(garcom);
-        if (garcom.isEmpty()) {
-            VendedorClick();
-            return true;
-        }
+    if (!takeDefaultWaiter()) {
+        // The key typed stays in the code field while the waiter is chosen.
+        if (!enter && key != Qt::Key_Backspace && typed != u" "_s)
+            DEntrada->insert(shell::UpperCaseNoQuotes(typed));
+        VendedorClick();
+        return true;
     }
     if (enter) {
         postItem();
@@ -153,13 +161,21 @@ bool TRestaurante::DbgVendaKeyPress(QObject* watched, QKeyEvent* e)
         return true;
     }
     if ((watched == EdMesaPreconta || watched == DbOcupantes || watched == EdDescontoPreConta || watched == EdMesaPagamento
-         || watched == Forma1 || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
+         || watched == Forma1 || Formas.contains(qobject_cast<QComboBox*>(watched))
+         || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
         && (enter || key == Qt::Key_Escape)) {
         if (key == Qt::Key_Escape) {
             mesaPagamentoMarker = 0;
             PnForma->hide();
             PnPreConta->hide();
             DbMesa->setFocus();
+        } else if (auto* list = qobject_cast<QComboBox*>(watched)) {
+            // Past the list's own text box, which hands its focus back to the list.
+            QWidget* next = list->nextInFocusChain();
+            while (next != list && (next == list->lineEdit() || !next->isVisible() || !next->isEnabled()
+                                    || !(next->focusPolicy() & Qt::TabFocus)))
+                next = next->nextInFocusChain();
+            next->setFocus(Qt::TabFocusReason);
         } else
             focusNextChild();
         return true;
@@ -304,7 +320,10 @@ void TRestaurante::postItem()
     db_.Scroll();
     db_.VendaDet.locate(u"RECNO"_s, {QString::number(posted)});
     DEntrada->clear();
-    (cfg_.focarMesa && DbMesa->isVisible() ? DbMesa : QtdeProdutos)->setFocus();
+    // The next quantity typed replaces the 1.
+    QLineEdit* next = cfg_.focarMesa && DbMesa->isVisible() ? DbMesa : QtdeProdutos;
+    next->setFocus();
+    next->selectAll();
 }
 
 // The focused table's sale: its own, made when missing, the one of a
@@ -550,6 +569,11 @@ void TRestaurante::CorSaida(QWidget* sender)
             refuse(u"Mesa ["_s + mesa + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
         focusTable(mesa);
         db_.Scroll();
+        // The waiter is known, or asked, before the first item is typed.
+        if (!PnPreConta->isVisible() && !PnForma->isVisible() && !takeDefaultWaiter()) {
+            waiterForTable_ = true;
+            VendedorClick();
+        }
         return;
     }
     if (sender == Forma1 && PnForma->isVisible())

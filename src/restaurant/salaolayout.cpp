@@ -6,7 +6,11 @@
 #include "platform/ui/form.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "fiscal/api/session.h"
+#include "shell/cfg.h"
+#include "shell/components/calculadora.h"
 #include "shell/hub/context.h"
+#include "stock/api/product.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QFrame>
@@ -14,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -130,6 +136,8 @@ void TRestaurante::buildScreen()
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
         e->installEventFilter(this);
+    for (QComboBox* c : Formas)
+        c->installEventFilter(this);
 }
 
 QWidget* TRestaurante::buildHeader()
@@ -214,12 +222,20 @@ QWidget* TRestaurante::buildButtons()
     on("Pagar", [this] { ComoPagarClick(); });
     on("Imprimir", [this] { ImpClick(true); });
     on("Pizza", [this] { BtPizzaClick(); });
-    on("Calcular", [this] { standIn(u"F7 Cálculo"_s); });
-    on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
+    on("Calcular", [this] { shell::ShowCalculator(hub_, u"N"_s); });
+    on("Estoque", [this] {
+        // The product chosen in the list is the code to post.
+        stock::MostrarListaProdutos(hub_, company(), u"Ruzavir"_s, {}, false, this);
+        const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto).trimmed();
+        if (!code.isEmpty()) {
+            DEntrada->setText(code);
+            DEntrada->setFocus();
+        }
+    });
     on("Clientes", [this] { VerClienteClick(); });
     on("Delivery", [this] { ImpDeliveryClick(); });
     on("ObsCoz", [this] { BtObsCozinhaClick(); });
-    on("MenuFiscal", [this] { standIn(u"Menu Fiscal"_s); });
+    on("MenuFiscal", [this] { fiscal::OpenMenuFiscal(hub_, this); });
     return col;
 }
 
@@ -286,18 +302,38 @@ void TRestaurante::buildPanels()
     BtServico->setToolTip(u"Inclui / Tira 10 % Serviço da Conta"_s);
     connect(BtServico, &QPushButton::clicked, this, ui::guarded([this] { BtServicoClick(); }));
     LbTroco = ui::label(PnForma, u"LbTroco"_s);
-    Forma1 = ui::edit(PnForma, u"Forma1"_s, 100);
+    // A form is chosen from the list (typing picks the one that matches).
+    const auto formList = [](QWidget* parent, const QString& name) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(130);
+        return c;
+    };
+    Forma1 = formList(PnForma, u"Forma1"_s);
     auto* slotBox = new QWidget(PnForma);
     auto* grid = new QGridLayout(slotBox);
     for (int i = 1; i <= 12; ++i) {
         QLineEdit* e = ui::edit(slotBox, u"ValorPagamento"_s + QString::number(i), 90);
+        // Amounts take numbers only.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}([.,][0-9]{0,2})?"_s), e));
         ValorPagamento << e;
         grid->addWidget(new QLabel(u"Pagamento "_s + QString::number(i), slotBox), (i - 1) / 3, ((i - 1) % 3) * 3);
         if (i > 1) {
-            Formas << ui::edit(slotBox, u"Forma"_s + QString::number(i), 100);
+            Formas << formList(slotBox, u"Forma"_s + QString::number(i));
             grid->addWidget(Formas.last(), (i - 1) / 3, ((i - 1) % 3) * 3 + 1);
         }
         grid->addWidget(e, (i - 1) / 3, ((i - 1) % 3) * 3 + 2);
+    }
+    // Tab and Enter go slot by slot: the first amount, its form, then each
+    // further slot's form and amount.
+    QWidget::setTabOrder(ValorPagamento[0], Forma1);
+    QWidget* previous = Forma1;
+    for (int i = 0; i < int(Formas.size()); ++i) {
+        QWidget::setTabOrder(previous, Formas[i]);
+        QWidget::setTabOrder(Formas[i], ValorPagamento[i + 1]);
+        previous = ValorPagamento[i + 1];
     }
     QPushButton* formaEsc = ui::button(PnForma, u"SaidaForma"_s, u"Esc"_s);
     Form{ui::label(PnForma, {}, u"Mesa"_s), EdMesaPagamento, br, ui::label(PnForma, {}, u"Total"_s), ValorTotal, br,
@@ -346,16 +382,8 @@ void TRestaurante::buildPanels()
     connect(vSiga, &QPushButton::clicked, this, ui::guarded([this] { VendedorSigaClick(); }));
     connect(vEsc, &QPushButton::clicked, this, ui::guarded([this] { VendedorSaidaClick(); }));
     connect(ListaVendedor, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { VendedorSigaClick(); }));
-    // What a later screen serves.
-    PnStandIn = overlay(this, u"PnStandIn"_s);
-    LbStandIn = ui::label(PnStandIn, u"LbStandIn"_s);
-    LbStandIn->setWordWrap(true);
-    LbStandIn->setMinimumWidth(360);
-    QPushButton* sEsc = ui::button(PnStandIn, u"StandInSaida"_s, u"Esc"_s);
     DbFastDesconto = ui::edit(this, u"DbFastDesconto"_s, 80);
     DbFastDesconto->hide();
-    Column{Margins{8, 8, 8, 8}, LbStandIn, sEsc}.attachTo(PnStandIn);
-    connect(sEsc, &QPushButton::clicked, this, [this] { PnStandIn->hide(); DbMesa->setFocus(); });
     buildTransferPanels();
     buildUtilPanel();
     buildDiscountPanel();
@@ -431,10 +459,7 @@ bool TRestaurante::FormKeyDown(int key, Qt::KeyboardModifiers)
         buttons.value(u"Imprimir"_s)->click();
         return true;
     case Qt::Key_Escape:
-        if (PnStandIn->isVisible())
-            PnStandIn->hide();
-        else
-            SairClick();
+        SairClick();
         return true;
     default:
         return false;
@@ -502,11 +527,6 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
                 DbMesa->setFocus();
                 handled = true;
             }
-            return;
-        }
-        if (key->key() == Qt::Key_Escape && PnStandIn->isVisible()) {
-            PnStandIn->hide();
-            handled = true;
             return;
         }
         // Alt+M in the payment panel: the table being paid is changed, the

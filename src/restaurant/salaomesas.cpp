@@ -15,6 +15,8 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -277,6 +279,50 @@ void TRestaurante::EdMesaPagamentoExit()
     const double serie = shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s));
     DescontoPercentual->setText(shell::FormatNumberText(serie, 2));
     fiscal::MostraTorreSeLigada(hub_, u"Total = "_s + ValorTotal->text());
+    ComoPagarProdutos();
+}
+
+void TRestaurante::EncheFormaPagamento()
+{
+    QStringList forms;
+    db::Query q(&hub_.ZivaraLocal);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                     u"select descricao from formapag where descricao<>'TROCA' and descricao not like 'SANGRIA%'"_s, false))
+        for (q.first(); !q.eof(); q.next())
+            if (!q.textOf(u"descricao"_s).trimmed().isEmpty())
+                forms << q.textOf(u"descricao"_s).trimmed();
+    const auto fill = [](QComboBox* c, const QStringList& items) {
+        const QSignalBlocker quiet(c);
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+    };
+    fill(Forma1, forms);
+    QStringList others = forms;
+    others.removeIf([](const QString& f) { return f.toUpper() == u"DINHEIRO"_s; });
+    for (QComboBox* c : Formas)
+        fill(c, others);
+}
+
+void TRestaurante::ComoPagarProdutos()
+{
+    // Once per sale: the table field left again keeps what was typed.
+    const QString numero = db_.VendaX.textOf(u"NUMERO"_s).trimmed();
+    if (numero == preparedPayment_)
+        return;
+    preparedPayment_ = numero;
+    EncheFormaPagamento();
+    ValorPagamento[0]->setText(shell::FormatNumberText(shell::TruncateToDecimals(db_.VendaX.numberOf(u"TOTAL"_s)), 2));
+    for (int k = 1; k < 12; ++k)
+        ValorPagamento[k]->setText(u"0,00"_s);
+    Forma1->setCurrentIndex(Forma1->findText(u"DINHEIRO"_s, Qt::MatchFixedString));
+    const shell::cfg::TextSetting defaults[] = {shell::cfg::CaixaForma2, shell::cfg::CaixaForma3, shell::cfg::CaixaForma4};
+    for (int k = 0; k < 3; ++k) {
+        const QString form = shell::cfg::text(hub_.settings, defaults[k]).trimmed();
+        Formas[k]->setCurrentIndex(form.isEmpty() ? -1 : Formas[k]->findText(form, Qt::MatchFixedString));
+    }
+    LbTroco->hide();
+    EdRepique->setText(u"0,00"_s);
 }
 
 QString TRestaurante::PosicaoReferente(std::uint64_t recno, int width)

@@ -80,27 +80,33 @@ void TRestaurante::PrecontaSigaClick()
     const double withoutService = items.isEmpty() ? 0 : items.field(0).asFloat();
     const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
     const double money = shell::ParseFloatText(EdDescontoReal->text());
-    QString serie = u"null"_s, desconto = u"null"_s;
+    QJsonValue serie, desconto;  // none: null
     double descontoTotal = 0;
     if (pct != 0) {
-        serie = db::quote(EdDescontoPreConta->text());
+        serie = EdDescontoPreConta->text();
         descontoTotal = shell::TruncateToDecimals(withoutService * pct / 100);
-        desconto = db::sqlNumber(descontoTotal);
+        desconto = descontoTotal;
         EdDescontoReal->setText(u"0,00"_s);
     } else if (money > 0 && withoutService > 0) {
         descontoTotal = money;
-        desconto = db::sqlNumber(money);
-        serie = db::quote(shell::FormatNumberText(shell::TruncateToDecimals(money * 100 / withoutService), 2));
+        desconto = money;
+        serie = shell::FormatNumberText(shell::TruncateToDecimals(money * 100 / withoutService), 2);
     }
     const QString date = db_.VendaX.textOf(u"DATA"_s);
-    const bool written = data::run(dm, u"Pré-Conta"_s, [&](db::WriteStatements& w) {
-        if (charge)
-            serviceStatements(w, numero, service, date);
-        w.exec(u"update venda set serie="_s + serie + u",descontototal="_s + desconto + u",frete="_s
-               + QString::number(shell::ParseIntegerText(DbOcupantes->text())) + where);
-        w.exec(u"update mesas set situacao="_s + db::quote(tableState::Bill) + u" where mesa="_s + db::quote(mesa) + u" and empresa="_s
-               + db::quote(company()));
-    });
+    // The service line, the discount and people, the table asking for the bill: one post of the sale's kind.
+    data::DocumentRecord r;
+    r.kind = saleKind().code.toString();
+    r.numero = numero;
+    r.empresa = company();
+    if (charge)
+        serviceChanges(r, numero, service, date);
+    r.changes.push_back({.table = u"venda"_s,
+                         .key = {{u"numero"_s, numero}, {u"empresa"_s, company()}},
+                         .set = {{u"serie"_s, serie},
+                                 {u"descontototal"_s, desconto},
+                                 {u"frete"_s, shell::ParseIntegerText(DbOcupantes->text())}}});
+    r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, company()}}, .set = {{u"situacao"_s, tableState::Bill}}});
+    const bool written = data::post(dm, saleKind(), r, nullptr, {.audit = u"Pré-Conta"_s, .subject = numero});
     if (!written)
         refuse(u"não foi possível gravar a Pré-Conta: "_s + dm.lastWriteError, EdMesaPreconta);
     db_.SomaTotal(numero);
@@ -122,37 +128,58 @@ void TRestaurante::PrecontaSigaClick()
     EdMesaPreconta->setFocus();
 }
 
-// The sale's service lines replaced by one of `amount` (none when 0).
-void TRestaurante::serviceStatements(db::WriteStatements& w, const QString& numero, double amount, const QString& date)
+void TRestaurante::serviceChanges(data::DocumentRecord& r, const QString& numero, double amount, const QString& date)
 {
-    w.exec(u"delete from vendadet where codigo="_s + db::quote(specialCode::ServiceCharge) + u" and numero="_s + db::quote(numero));
-    if (amount <= 0)
+    // The lines there: the first takes the amount, any other goes.
+    db::Query lines(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                 u"select recno from vendadet where codigo="_s + db::quote(specialCode::ServiceCharge) + u" and numero="_s
+                                     + db::quote(numero) + u" order by recno"_s,
+                                 false);
+    bool kept = false;
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        const data::RowValues key{{u"recno"_s, lines.textOf(u"recno"_s)}};
+        if (!kept && amount > 0)
+            r.changes.push_back({.table = u"vendadet"_s, .key = key, .set = {{u"precovenda"_s, amount}, {u"total"_s, amount}, {u"qtde"_s, 1}}});
+        else
+            r.changes.push_back({.table = u"vendadet"_s, .key = key, .remove = true});
+        kept = true;
+    }
+    if (kept || amount <= 0)
         return;
-    db::Query product(&w.connection());
-    product.open(u"select icms,tributaria from estoque where codigo="_s + db::quote(specialCode::ServiceCharge) + u" limit 1"_s);
+    db::Query product(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                 u"select icms,tributaria from estoque where codigo="_s + db::quote(specialCode::ServiceCharge) + u" limit 1"_s,
+                                 false);
     const bool found = product.isOpen() && !product.isEmpty();
-    w.exec(db::insertSql(u"vendadet"_s, {{u"numero"_s, numero},
-                                         {u"data"_s, shell::FormatIsoDate(date)},
-                                         {u"tipo"_s, lineType::ServiceCharge},
-                                         {u"codigo"_s, specialCode::ServiceCharge},
-                                         {u"codigofornecedor"_s, specialCode::ServiceCharge},
-                                         {u"empresa"_s, company()},
-                                         {u"unidade"_s, u"UND"_s},
-                                         {u"descricao"_s, u"TAXA DE SERVIÇOS"_s},
-                                         {u"detalhada"_s, u"TAXA DE SERVIÇOS"_s},
-                                         {u"precovenda"_s, amount},
-                                         {u"total"_s, amount},
-                                         {u"qtde"_s, 1},
-                                         {u"icms"_s, found ? product.field(0).asFloat() : 0},
-                                         {u"sittrib"_s, found ? product.field(1).asString() : QString()},
-                                         {u"vendedor"_s, NomeVendedor->text()}}));
+    r.inserts.push_back({u"vendadet"_s,
+                         {{{u"numero"_s, numero},
+                           {u"data"_s, shell::FormatIsoDate(date)},
+                           {u"tipo"_s, lineType::ServiceCharge},
+                           {u"codigo"_s, specialCode::ServiceCharge},
+                           {u"codigofornecedor"_s, specialCode::ServiceCharge},
+                           {u"empresa"_s, company()},
+                           {u"unidade"_s, u"UND"_s},
+                           {u"descricao"_s, u"TAXA DE SERVIÇOS"_s},
+                           {u"detalhada"_s, u"TAXA DE SERVIÇOS"_s},
+                           {u"precovenda"_s, amount},
+                           {u"total"_s, amount},
+                           {u"qtde"_s, 1},
+                           {u"icms"_s, found ? product.field(0).asFloat() : 0},
+                           {u"sittrib"_s, found ? product.field(1).asString() : QString()},
+                           {u"vendedor"_s, NomeVendedor->text()}}},
+                         {}});
 }
 
 bool TRestaurante::writeServiceLine(const QString& numero, double amount)
 {
-    const QString date = db_.VendaX.textOf(u"DATA"_s);
-    const bool written = data::run(data::moduleOf(hub_), u"Serviço"_s,
-                                   [&](db::WriteStatements& w) { serviceStatements(w, numero, amount, date); });
+    data::DocumentRecord r;
+    r.kind = saleKind().code.toString();
+    r.numero = numero;
+    r.empresa = company();
+    serviceChanges(r, numero, amount, db_.VendaX.textOf(u"DATA"_s));
+    const bool written = r.changes.empty() && r.inserts.empty()
+                      || data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Serviço"_s, .subject = numero});
     db_.SomaTotal(numero);
     db_.Scroll();
     return written;
@@ -230,23 +257,37 @@ void TRestaurante::EdRepiqueExit()
     if (tip > 0 && tip > shell::TruncateToDecimals(paid - total + 1e-9) + 1e-9)
         refuse(u"o valor do Repique não pode ser maior que o troco !!!"_s, EdRepique);
     const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s), date = db_.VendaX.textOf(u"DATA"_s), tipo = db_.VendaX.textOf(u"TIPO"_s);
-    if (!numero.isEmpty())
-        data::run(data::moduleOf(hub_), u"Repique"_s, [&](db::WriteStatements& w) {
-            w.exec(u"delete from vendadet where codigo="_s + db::quote(specialCode::Tip) + u" and numero="_s + db::quote(numero));
-            if (tip > 0)
-                w.exec(db::insertSql(u"vendadet"_s, {{u"empresa"_s, empresa},
-                                                     {u"numero"_s, numero},
-                                                     {u"data"_s, shell::FormatIsoDate(date)},
-                                                     {u"codigo"_s, specialCode::Tip},
-                                                     {u"descricao"_s, specialCode::Tip},
-                                                     {u"detalhada"_s, specialCode::Tip},
-                                                     {u"precovenda"_s, tip},
-                                                     {u"total"_s, tip},
-                                                     {u"qtde"_s, 1},
-                                                     {u"unidade"_s, u"UND"_s},
-                                                     {u"tipo"_s, tipo},
-                                                     {u"vendedor"_s, NomeVendedor->text()}}));
-        });
+    if (!numero.isEmpty()) {
+        // The tip line replaced: one post of the sale's kind.
+        data::DocumentRecord r;
+        r.kind = saleKind().code.toString();
+        r.numero = numero;
+        r.empresa = empresa;
+        db::Query tips(&hub_.ZivaraRede);
+        hub_.sql().OpenQueryRetrying(tips, hub_.ZivaraRede,
+                                     u"select recno from vendadet where codigo="_s + db::quote(specialCode::Tip) + u" and numero="_s
+                                         + db::quote(numero),
+                                     false);
+        for (tips.first(); tips.isOpen() && !tips.eof(); tips.next())
+            r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, tips.textOf(u"recno"_s)}}, .remove = true});
+        if (tip > 0)
+            r.inserts.push_back({u"vendadet"_s,
+                                 {{{u"empresa"_s, empresa},
+                                   {u"numero"_s, numero},
+                                   {u"data"_s, shell::FormatIsoDate(date)},
+                                   {u"codigo"_s, specialCode::Tip},
+                                   {u"descricao"_s, specialCode::Tip},
+                                   {u"detalhada"_s, specialCode::Tip},
+                                   {u"precovenda"_s, tip},
+                                   {u"total"_s, tip},
+                                   {u"qtde"_s, 1},
+                                   {u"unidade"_s, u"UND"_s},
+                                   {u"tipo"_s, tipo},
+                                   {u"vendedor"_s, NomeVendedor->text()}}},
+                                 {}});
+        if (!r.changes.empty() || !r.inserts.empty())
+            data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
+    }
     ValorTotal->setText(shell::FormatNumberText(total, 2));
 }
 

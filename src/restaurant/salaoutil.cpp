@@ -2,6 +2,7 @@
 // movement's editor, the calendar and the branch data exchange; the till's
 // withdrawal, receipt and report have their own panels.
 #include "restaurant/salao.h"
+#include "fiscal/api/session.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -55,8 +56,15 @@ void TRestaurante::buildUtilPanel()
         PnUtil->hide();
         ImpClick(true, true);
     });
-    add("BtSintegra60", u"Gerar 60A"_s, [this] { standIn(u"Gerar 60A"_s); });
-    add("BtFuncoesImpressoraFiscal", u"Impressora Fiscal"_s, [this] { standIn(u"Impressora Fiscal"_s); });
+    add("BtSintegra60", u"Gerar 60A"_s, [this] {
+        PnUtil->hide();
+        fiscal::Sintegra60Click(hub_);
+        refocus(DbMesa);
+    });
+    add("BtFuncoesImpressoraFiscal", u"Impressora Fiscal"_s, [this] {
+        PnUtil->hide();
+        shell::Screens::open(hub_, QString(fiscal::screens::EditarFuncoesFiscais), {}, this);
+    });
     connect(buttons.value(u"Util"_s), &QPushButton::clicked, this, ui::guarded([this] { UtilClick(); }));
     buildTillPanels();
 }

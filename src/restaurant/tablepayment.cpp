@@ -42,6 +42,13 @@ double netOf(const PaymentForm& f, double amount)
     return f.administracao > 0 ? cut(amount * (1 - f.administracao / 100)) : cut(amount);
 }
 
+// The cash of slot 1 the sale keeps: what was handed less the change, the
+// tip (its own row) and the counter voucher (its own row).
+double cashKept(const TablePayment& p, double troco)
+{
+    return cut(p.valores[0] - troco - p.repique - p.contraVale + 1e-9);
+}
+
 shell::Refusal refusal(const QString& text, const QString& field, ui::TColor colour = ui::clYellow)
 {
     shell::Refusal r;
@@ -56,6 +63,21 @@ shell::Refusal refusal(const QString& text, const QString& field, ui::TColor col
 double paidOf(const TablePayment& p) { return std::accumulate(p.valores.begin(), p.valores.end(), 0.0); }
 
 double changeOf(const TablePayment& p) { return cut(paidOf(p) - p.total - p.repique - p.contraVale + 1e-9); }
+
+std::array<double, 12> couponAmounts(const TablePayment& p)
+{
+    std::array<double, 12> out = p.valores;
+    double tip = cut(p.repique + 1e-9);
+    const auto isCash = [&](size_t i) { return p.formas[i].trimmed().toUpper() == u"DINHEIRO"_s; };
+    for (const bool cash : {true, false})
+        for (size_t i = 0; i < 12 && tip > 0.001; ++i)
+            if (isCash(i) == cash && out[i] > 0.001) {
+                const double taken = std::min(out[i], tip);
+                out[i] = cut(out[i] - taken + 1e-9);
+                tip = cut(tip - taken + 1e-9);
+            }
+    return out;
+}
 
 std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodesModel)
 {
@@ -171,7 +193,7 @@ std::vector<WorkRow> workRows(const TablePayment& p)
             others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
         if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && cut(p.valores[0] + p.valores[1] + p.valores[2]) > p.total
             && others)
-            row(p.hoje, cut(p.valores[0] - troco + 1e-9), true, 1, u"-F00"_s, p.doc, u"Pg a Vista Ref.:"_s);
+            row(p.hoje, cashKept(p, troco), true, 1, u"-F00"_s, p.doc, u"Pg a Vista Ref.:"_s);
         else if (cash <= p.total && p.valores[0] > 0 && p.total > 0) {
             if (f.dias < 1)
                 row(p.hoje, netOf(f, p.valores[0]), true, 1, u"-F01"_s, p.doc, u"Pg a Vista Ref.:"_s);
@@ -255,10 +277,10 @@ std::vector<CashRow> cashRows(const TablePayment& p)
             bool others = false;
             for (size_t i = 1; i < 12; ++i)
                 others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
-            r.valor = others ? cut(p.valores[0] - troco + 1e-9) : cut(p.total);
+            r.valor = others ? cashKept(p, troco) : cut(p.total);
             r.fiscal = true;
         } else if (p.total < p.valores[0]) {
-            r.valor = cut(p.valores[0] - troco + 1e-9);
+            r.valor = cashKept(p, troco);
             r.fiscal = true;
         } else
             r.valor = cash;

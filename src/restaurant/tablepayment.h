@@ -67,6 +67,10 @@ struct TablePayment {
 double paidOf(const TablePayment& p);
 // The change: paid less the total, the tip and the counter voucher, cut.
 double changeOf(const TablePayment& p);
+// What the coupon is paid by, slot by slot: the tip comes out of the
+// amounts handed, cash forms first, so the coupon's change is what the
+// customer gets back.
+std::array<double, 12> couponAmounts(const TablePayment& p);
 
 // The refusals of the panel, in the order they are checked (nothing is
 // written when one refuses); `field` names the control to focus, or is

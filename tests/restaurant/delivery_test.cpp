@@ -233,7 +233,7 @@ TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
     EXPECT_FALSE(s->EdMesaPagamento->isVisible());
     EXPECT_EQ(s->ValorTotal->text(), u"20,00"_s);
     const auto pay = [&] {
-        for (auto [box, text] : {std::pair{s->ValorPagamento[0], u"20"_s}, std::pair{s->Forma1, u"DINHEIRO"_s}}) {
+        for (auto [box, text] : {std::pair{s->ValorPagamento[0], u"20"_s}, std::pair{s->Forma1->lineEdit(), u"DINHEIRO"_s}}) {
             activate(s);
             box->setFocus();
             settle();

@@ -110,12 +110,16 @@ protected:
 
     void TearDown() override
     {
+        // Gathered first: a screen deleted takes its lists' pop-ups, also top level.
+        QList<TRestaurante*> screens;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<TRestaurante*>(w)) {
-                s->setAttribute(Qt::WA_DeleteOnClose, false);
-                s->hide();
-                delete s;
-            }
+            if (auto* s = qobject_cast<TRestaurante*>(w))
+                screens << s;
+        for (TRestaurante* s : screens) {
+            s->setAttribute(Qt::WA_DeleteOnClose, false);
+            s->hide();
+            delete s;
+        }
     }
 
     // The printer that keeps an account per table, activated as a login

@@ -4,6 +4,7 @@
 // a free table, the product look-up, a pre-account made active again, F4 and
 // the checks on leaving a field.
 #include "frontfixture.h"
+#include <QTimer>
 
 using namespace restaurant_tests;
 using namespace Qt::StringLiterals;
@@ -273,6 +274,107 @@ TEST_F(FrontScreenTest, F4DeletesTheOnlyLineAndOffersToFreeTheTable)
     EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa número [ 006 ] Liberada !!!"_s});
 }
 
+// A table with no waiter: the waiter is asked as the table is entered, with
+// none chosen (Enter alone chooses nobody); the keys typed next are the
+// quantity and the code, none lost; after a post the quantity's "1" is
+// replaced by what is typed.
+TEST_F(FrontScreenTest, TheWaiterIsAskedWhenTheTableIsEntered)
+{
+    shell::cfg::set(hub().settings, shell::cfg::motoboypadrao, QString());
+    net(u"insert into vendedor (nome,percentual) values ('BETO',0),('CARLA',0)"_s);
+    TRestaurante* s = open();
+    activate(s);
+    s->DbMesa->setFocus();
+    s->DbMesa->selectAll();
+    QTest::keyClicks(s->DbMesa, u"5"_s);
+    QTest::keyClick(s->DbMesa, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(s->PnVendedor->isVisible()) << "asked with the table";
+    EXPECT_EQ(s->ListaVendedor->currentRow(), -1);
+    QTest::keyClick(s->ListaVendedor, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(s->PnVendedor->isVisible()) << "Enter alone chooses nobody";
+    EXPECT_TRUE(s->NomeVendedor->text().trimmed().isEmpty());
+    QTest::keyClick(s->ListaVendedor, Qt::Key_Down);
+    QTest::keyClick(s->ListaVendedor, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(s->PnVendedor->isVisible());
+    EXPECT_EQ(s->NomeVendedor->text().trimmed(), u"BETO"_s);
+    ASSERT_EQ(QApplication::focusWidget(), s->QtdeProdutos);
+    QTest::keyClicks(s->QtdeProdutos, u"2"_s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), s->DEntrada);
+    QTest::keyClicks(s->DEntrada, u"777"_s);
+    QTest::keyClick(s->DEntrada, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(value(u"select concat(codigo,' ',qtde+0e0) from vendadet"_s), u"777 2"_s);
+    ASSERT_EQ(QApplication::focusWidget(), s->QtdeProdutos);
+    QTest::keyClicks(s->QtdeProdutos, u"40"_s);
+    EXPECT_EQ(s->QtdeProdutos->text(), u"40"_s);
+}
+
+// The keys and buttons of the screen open what they name: F7 the
+// calculator, F2 the product list, "Menu Fiscal" the fiscal menu, the
+// utilities' "Impressora Fiscal" the fiscal functions.
+TEST_F(FrontScreenTest, TheToolsOpenTheirScreens)
+{
+    activateTablePrinter();
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    const auto opened = [](const char* kind) {
+        for (QWidget* w : QApplication::allWidgets())
+            if ((w->inherits(kind) || w->objectName() == QLatin1String(kind)) && w->isVisible())
+                return true;
+        return false;
+    };
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F7);
+    settle();
+    EXPECT_TRUE(opened("shell::TCalculadora"));
+    // The list is modal: closed as soon as its own loop runs.
+    bool listed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* list = QApplication::activeModalWidget();
+        if (list && list->inherits("stock::internal::TListaProdutosCaixa")) {
+            listed = true;
+            list->close();
+            closer.stop();
+        }
+    });
+    closer.start(0);
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F2);
+    settle();
+    EXPECT_TRUE(listed) << "the product list";
+    activate(s);
+    s->buttons.value(u"MenuFiscal"_s)->click();
+    settle();
+    EXPECT_TRUE(opened("TMenuFiscalPAF"));
+    activate(s);
+    s->buttons.value(u"Util"_s)->click();
+    settle();
+    s->findChild<QPushButton*>(u"BtFuncoesImpressoraFiscal"_s)->click();
+    settle();
+    EXPECT_TRUE(opened("fiscal::internal::TGrRotinaFiscal"));
+    EXPECT_TRUE(boxes.texts.filter(u"ainda não disponível"_s).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->inherits("shell::TCalculadora") || w->objectName() == u"TMenuFiscalPAF"_s)
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QWidget*> fronts;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
+            fronts << w;
+    EXPECT_FALSE(fronts.isEmpty());
+    qDeleteAll(fronts);
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+    shell::cfg::setText(hub().settings, shell::cfg::identificacaofiscal, QString());
+}
+
 TEST_F(FrontScreenTest, TheChecksOnLeavingAField)
 {
     TRestaurante* s = open();
@@ -296,7 +398,7 @@ TEST_F(FrontScreenTest, TheChecksOnLeavingAField)
     ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u"|"_s).toStdString();
     s->EdRepique->setText(u"10,00"_s);
     typeAndLeave(s->ValorPagamento[0], u"60,00"_s);
-    typeAndLeave(s->Forma1, u"DINHEIRO"_s);
+    typeAndLeave(s->Forma1->lineEdit(), u"DINHEIRO"_s);
     EXPECT_EQ(s->ValorPagamento[1]->text(), u"30,00"_s);
     typeAndLeave(s->ValorPagamento[1], u"30,00"_s);
     EXPECT_EQ(s->ValorPagamento[2]->text(), u"0,00"_s);
@@ -347,7 +449,7 @@ TEST_F(FrontScreenTest, KeysThatDoNothingAndTypedTexts)
     QTest::keyClick(s->DbMesa, Qt::Key_F1);
     settle();
     EXPECT_TRUE(boxes.texts.isEmpty());
-    for (QFrame* p : {s->PnPreConta, s->PnForma, s->PnStandIn, s->PnVendedor})
+    for (QFrame* p : {s->PnPreConta, s->PnForma, s->PnVendedor})
         EXPECT_FALSE(p->isVisible());
     s->QtdeProdutos->setFocus();
     s->QtdeProdutos->clear();

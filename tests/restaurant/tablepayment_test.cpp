@@ -18,12 +18,16 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
+#include "tef/tef_api.h"
+#include "tefmanager.h"
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QJsonObject>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -303,12 +307,16 @@ protected:
 
     static void closeScreen()
     {
+        // Gathered first: a screen deleted takes its lists' pop-ups, also top level.
+        QList<TRestaurante*> screens;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<TRestaurante*>(w)) {
-                s->setAttribute(Qt::WA_DeleteOnClose, false);
-                s->hide();
-                delete s;
-            }
+            if (auto* s = qobject_cast<TRestaurante*>(w))
+                screens << s;
+        for (TRestaurante* s : screens) {
+            s->setAttribute(Qt::WA_DeleteOnClose, false);
+            s->hide();
+            delete s;
+        }
     }
     static TRestaurante* open()
     {
@@ -360,7 +368,7 @@ protected:
         ASSERT_TRUE(s->PnForma->isVisible());
         typeAndLeave(s->EdMesaPagamento, u"005"_s);
         typeAndLeave(s->ValorPagamento[0], amount);
-        typeAndLeave(s->Forma1, form);
+        typeAndLeave(s->Forma1->lineEdit(), form);
     }
     static void f2(TRestaurante* s)
     {
@@ -445,6 +453,205 @@ TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
     settle();
     EXPECT_FALSE(s->PnTroco->isVisible());
     EXPECT_FALSE(s->PnForma->isVisible());
+}
+
+// A new folder has no payment block row: the screen makes it, and the
+// first table's coupon closes paid by the amounts typed.
+TEST_F(TablePaymentTest, TheFirstPaymentOfANewFolderPaysTheCoupon)
+{
+    tableSale();
+    local(u"delete from cfbalcao"_s);
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from cfbalcao"_s).value(0), u"1"_s);
+    // Gone again while the screen is open: the payment makes it as well.
+    local(u"delete from cfbalcao"_s);
+    BoxAnswers boxes;
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_TRUE(journal().contains(u"92,40"_s)) << journal().toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|92.40"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+}
+
+// The card of slot 2 through the TEF manager: CARTAO, 3 % fee, 30 days.
+struct TableCard {
+    shell::HubContext& hub;
+    testing_support::TefManagerStandIn manager;
+    TableCard(shell::HubContext& h, const QJsonArray& rules) : hub(h)
+    {
+        EXPECT_TRUE(manager.start(rules));
+        for (db::Connection* c : {&hub.ZivaraLocal, &hub.ZivaraRede}) {
+            EXPECT_TRUE(c->execute(u"delete from formapag where descricao='CARTAO'"_s).ok);
+            EXPECT_TRUE(c->execute(u"insert into formapag (descricao,dias,administracao,clienteconta,tefredecartao) "
+                                   "values ('CARTAO',30,3,'CARTOES','REDECARD')"_s).ok);
+        }
+        shell::cfg::set(hub.settings, shell::cfg::TipoTef, u"Discado"_s);
+        shell::cfg::set(hub.settings, shell::cfg::ViaTef, u"1"_s);
+    }
+    ~TableCard() { shell::cfg::set(hub.settings, shell::cfg::TipoTef, QString()); }
+};
+
+// A card approved for the table is undone at once when the payment stops
+// before its coupon closed (the table and amount shown); one a payment
+// left approved when the program ended is undone as the screen opens.
+TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
+{
+    using M = testing_support::TefManagerStandIn;
+    tableSale();
+    TableCard card(hub(), {M::card("approve")});
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
+    ecf::Faults faults;
+    faults.fails.push_back({u"Bematech_FI_VendeItem"_s, 2, -1, 0});
+    ecf::simulator().setFaults(faults);
+    BoxAnswers boxes;
+    payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
+    typeAndLeave(s->ValorPagamento[1], u"22,40"_s);
+    typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
+    f2(s);
+    ecf::simulator().setFaults({});
+    const QString shown = boxes.texts.join(u" | "_s);
+    EXPECT_TRUE(shown.contains(u"não foi possível Lançar o item !!!"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"o cartão [CARTAO] de R$ 22,40 da Mesa [005] foi desfeito"_s)) << shown.toStdString();
+    QStringList requests = card.manager.taken(2);
+    ASSERT_GE(requests.size(), 2) << requests.join(u' ').toStdString();
+    EXPECT_TRUE(requests[0].startsWith(u"CRT|"_s) && requests[1].startsWith(u"NCN|"_s)) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(tef::CardsPending(hub()));
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+    closeScreen();
+
+    // A card kept as the program ended: the next opening undoes it.
+    tef::CamposTef(hub()).EdNomeRede = u"REDECARD"_s;
+    ASSERT_TRUE(tef::TransacaoTEF(hub(), QString(), nullptr, 22.40, u"CARTAO"_s));
+    ASSERT_TRUE(tef::CardsPending(hub()));
+    boxes.texts.clear();
+    s = open();
+    requests = card.manager.taken(4);
+    EXPECT_EQ(requests.filter(u"NCN|"_s).size(), 2) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(tef::CardsPending(hub()));
+    EXPECT_FALSE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+}
+
+// Bill 86,90 paid 70,00 in cash and 21,90 by card, 5,00 of the change
+// left as the tip: the coupon is paid net of the tip (no change), the cash
+// book holds what was handed, the ledger the card net of its fee, and the
+// receipt what each form paid.
+TEST_F(TablePaymentTest, TheTipComesOutOfTheChange)
+{
+    using M = testing_support::TefManagerStandIn;
+    net(u"insert into venda (numero,empresa,tipo,placa,total,cliente,vendedor,data) values "
+        "('VN-00000001/01','LOJA','1','Mesa 005',86.90,'CONSUMIDOR','ANA',curdate())"_s);
+    for (const auto& [codigo, qtde, preco, tipo] : {std::tuple{"777", 2.0, 8.0, "1"}, {"555", 1.0, 63.0, "1"}, {"TXSERVICO", 1.0, 7.9, "G"}})
+        net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+            "('VN-00000001/01','LOJA','%1','%1',%2,%3,%4,'%5',curdate(),'UN','F')"_s.arg(QLatin1String(codigo))
+                .arg(qtde)
+                .arg(preco)
+                .arg(qtde * preco)
+                .arg(QLatin1String(tipo)));
+    hub().ListaConfigLocal << u"comprovantepagamento"_s;
+    const PaperPrinter receipts;
+    TableCard card(hub(), {M::card("approve")});
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
+    BoxAnswers boxes;
+    payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
+    typeAndLeave(s->ValorPagamento[1], u"21,90"_s);
+    typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
+    f2(s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 5,00"_s);
+    typeAndLeave(s->EdRepique, u"5,00"_s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 0,00"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.filter(u"não foi possível"_s).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+
+    const QString paper = journal();
+    EXPECT_TRUE(paper.contains(u"65,00"_s) && paper.contains(u"21,90"_s)) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(u"TROCO"_s, Qt::CaseInsensitive)) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(u"70,00"_s)) << paper.toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%' order by recno"_s),
+              u"VN-00000001/01-F01|DINHEIRO|65.00 | VN-00000001/01-F02|CARTAO|21.90 | VN-00000001/01-F00|REPIQUE|5.00"_s);
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2),'|',datapagamento is not null,'|',datediff(datavencimento,curdate())) "
+                    "from recpag order by recno"_s),
+              u"DINHEIRO|65.00|1|0 | CARTAO|21.24|0|30"_s);
+    EXPECT_EQ(card.manager.taken(1).filter(u"CRT|"_s).size(), 1);
+    const QString receipt = receipts.text();
+    EXPECT_TRUE(receipt.contains(u"DINHEIRO"_s + QString(22, u' ') + u" 65,00"_s)) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(u"CARTAO"_s + QString(24, u' ') + u" 21,90"_s)) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(u"Repique:5,00"_s)) << receipt.toStdString();
+    EXPECT_FALSE(receipt.contains(u"Troco"_s)) << receipt.toStdString();
+    EXPECT_FALSE(s->PnTroco->isVisible()) << "no change handed";
+}
+
+// The panel's lists: slot 1 every form with cash proposed and the bill in
+// it, slots 2 to 4 the workstation's forms, no cash there, no exchange or
+// withdrawal anywhere; amounts take numbers only and Enter moves on. 20,00
+// handed on 16,00 with the form as proposed: 4,00 of change, 16,00 booked.
+TEST_F(TablePaymentTest, TheFormListsProposeCashAndTheWorkstationsForms)
+{
+    net(u"insert into venda (numero,empresa,tipo,placa,total,cliente,data) values "
+        "('VN-00000001/01','LOJA','1','Mesa 005',16,'CONSUMIDOR',curdate())"_s);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+        "('VN-00000001/01','LOJA','777','CHOPP',2,8,16,'1',curdate(),'UN','F')"_s);
+    local(u"delete from formapag where descricao in ('CARTAO','TROCA','SANGRIA CAIXA','CHEQUE')"_s);
+    local(u"insert into formapag (descricao,dias,administracao) values ('CARTAO',30,3),('TROCA',0,0),('SANGRIA CAIXA',0,0),('CHEQUE',0,0)"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma2, u"CARTAO"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma3, u"CHEQUE"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma4, u"NENHUMA"_s);
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    activate(s);
+    s->DbMesa->setFocus();
+    QTest::keyClick(s->DbMesa, Qt::Key_F5);
+    settle();
+    typeAndLeave(s->EdMesaPagamento, u"005"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma2, QString());
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma3, QString());
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma4, QString());
+    const auto items = [](QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    EXPECT_TRUE(items(s->Forma1).contains(u"DINHEIRO"_s) && items(s->Forma1).contains(u"CARTAO"_s)) << items(s->Forma1).join(u',').toStdString();
+    for (QComboBox* c : {s->Forma1, s->Formas[0], s->Formas[5]}) {
+        EXPECT_FALSE(items(c).contains(u"TROCA"_s) || items(c).contains(u"SANGRIA CAIXA"_s)) << c->objectName().toStdString();
+        EXPECT_EQ(c == s->Forma1, items(c).contains(u"DINHEIRO"_s)) << c->objectName().toStdString();
+    }
+    EXPECT_EQ(s->Forma1->currentText(), u"DINHEIRO"_s);
+    EXPECT_EQ(s->ValorPagamento[0]->text(), u"16,00"_s);
+    EXPECT_EQ(s->Formas[0]->currentText(), u"CARTAO"_s);
+    EXPECT_EQ(s->Formas[1]->currentText(), u"CHEQUE"_s);
+    EXPECT_EQ(s->Formas[2]->currentText(), QString()) << "a default not listed selects nothing";
+    EXPECT_EQ(s->Formas[3]->currentText(), QString());
+
+    // Letters do not enter an amount.
+    activate(s);
+    s->ValorPagamento[0]->setFocus();
+    s->ValorPagamento[0]->selectAll();
+    QTest::keyClicks(s->ValorPagamento[0], u"2x0,0a0"_s);
+    EXPECT_EQ(s->ValorPagamento[0]->text(), u"20,00"_s);
+    // Enter in the amount and in the form moves on.
+    QTest::keyClick(s->ValorPagamento[0], Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), s->Forma1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), s->Forma1) << "Enter leaves the first form";
+    EXPECT_EQ(s->Forma1->currentText(), u"DINHEIRO"_s);
+
+    f2(s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 4,00"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"DINHEIRO|16.00"_s);
+    EXPECT_TRUE(s->PnTroco->isVisible());
+    EXPECT_EQ(s->PnLbTroco->text(), u"4,00"_s);
 }
 
 // The printer refuses the second item: the coupon is cancelled, the mark

@@ -76,19 +76,19 @@ TEST_F(TransferTest, ATableMovesToAFreeTableAndJoinsAnOccupiedOne)
     EXPECT_FALSE(s->PnTransferencia->isVisible());
     EXPECT_EQ(tableOf(u"012"_s), u"F|VN-00000070/01"_s) << "the sale keeps its number and follows the table";
     EXPECT_EQ(tableOf(u"007"_s), u"L|"_s);
-    EXPECT_EQ(value(u"select concat(placa,'|',total+0e0) from venda where numero='VN-00000070/01'"_s), u"Mesa 012|16"_s)
-        << "no service line left in the total";
-    EXPECT_EQ(linesOf(u"VN-00000070/01"_s), u"777 2 16 007"_s);
+    EXPECT_EQ(value(u"select concat(placa,'|',total+0e0) from venda where numero='VN-00000070/01'"_s), u"Mesa 012|17.6"_s)
+        << "the service line follows the sale";
+    EXPECT_EQ(linesOf(u"VN-00000070/01"_s), u"777 2 16 007|TXSERVICO 1 1.6 007"_s);
     EXPECT_EQ(s->MesaFocada(), u"012"_s);
 
-    // Joined: 012's lines go into 005's sale, which loses its service line too.
+    // Joined: 012's items go into 005's sale, whose service line is 10 % of them all.
     sale("005", "VN-00000050/01", "F", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
     transferTable(s, u"012"_s, u"5"_s);
     EXPECT_EQ(tableOf(u"005"_s), u"F|VN-00000050/01"_s);
     EXPECT_EQ(tableOf(u"012"_s), u"L|"_s);
-    EXPECT_EQ(linesOf(u"VN-00000050/01"_s), u"777 2 16 012|777 1 8 "_s);
+    EXPECT_EQ(linesOf(u"VN-00000050/01"_s), u"777 2 16 012|777 1 8 |TXSERVICO 1 2.4 "_s);
     EXPECT_EQ(linesOf(u"VN-00000070/01"_s), QString());
-    EXPECT_EQ(value(u"select total+0e0 from venda where numero='VN-00000050/01'"_s), u"24"_s);
+    EXPECT_EQ(value(u"select total+0e0 from venda where numero='VN-00000050/01'"_s), u"26,4"_s);
     EXPECT_TRUE(value(u"select observacao from venda where numero='VN-00000050/01'"_s)
                     .endsWith(u"Transferência Mesa 012 Venda:VN-00000070/01 Total de R$:16,00"_s));
     EXPECT_EQ(value(u"select concat('[',trim(placa),']',total+0e0) from venda where numero='VN-00000070/01'"_s), u"[]0"_s)
@@ -160,6 +160,35 @@ TEST_F(TransferTest, PartOfALineAndThenTheRestMoveToAnotherTable)
               u"[]000"_s);
     EXPECT_EQ(tableOf(u"005"_s), u"L|"_s);
     EXPECT_EQ(value(u"select total+0e0 from venda where numero="_s + db::quote(made)), u"24"_s);
+}
+
+// The service charge follows the items: after a CHOPP leaves 005 for 007
+// each sale's service line is 10 % of what is left on it, and so is each
+// total, on the screen as in the sale.
+TEST_F(TransferTest, TheServiceChargeFollowsAMovedItem)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 2, 8}, {"555", 1, 71}, {"TXSERVICO", 1, 8.7}});
+    sale("007", "VN-00000070/01", "F", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
+    TRestaurante* s = open();
+    s->authorize = [](const QString&, const QString&, const QString&) { return true; };
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    transferItem(s, u"7"_s, u"1"_s);
+    EXPECT_EQ(linesOf(u"VN-00000050/01"_s), u"777 1 8 |555 1 71 |TXSERVICO 1 7.9 "_s);
+    EXPECT_EQ(linesOf(u"VN-00000070/01"_s), u"777 1 8 |TXSERVICO 1 1.6 |777 1 8 005"_s);
+    EXPECT_EQ(value(u"select group_concat(total+0e0 order by numero) from venda"_s), u"86.9,17.6"_s);
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    EXPECT_EQ(s->LbTotalDisplay->text(), u"86,90"_s);
+
+    // The last item leaving takes the service line with it and frees the table.
+    sale("012", "VN-00000120/01", "F", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
+    s->focusTable(u"012"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    transferItem(s, u"7"_s, u"1"_s);
+    EXPECT_EQ(linesOf(u"VN-00000120/01"_s), QString());
+    EXPECT_EQ(tableOf(u"012"_s), u"L|"_s);
+    EXPECT_EQ(value(u"select concat(total+0e0) from venda where numero='VN-00000070/01'"_s), u"26.4"_s);
 }
 
 TEST_F(TransferTest, AnItemTransferIsRefusedBeforeOrAfterTheRelease)

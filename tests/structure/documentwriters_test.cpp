@@ -140,8 +140,6 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/restaurant/salao.cpp", {1, "the hall's opening touches the service charge lines"}},
     {"src/restaurant/salaocozinha.cpp", {1, "the kitchen screen unmarks the lines sent to the kitchen, by a condition"}},
     {"src/restaurant/salaopizza.cpp", {2, "a pizza's slices: the price and share of each on its master line"}},
-    {"src/restaurant/salaopreconta.cpp", {3, "the pre-account's service charge and tip lines and its discount columns"}},
-    {"src/restaurant/salaotransfer.cpp", {11, "the table transfers move lines between the tables' sales and reset the table left"}},
     {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},
     {"src/stock/movement/exclusao.cpp", {4, "a document's deletion removes its raw materials' exits and its return"}},
     {"src/stock/movement/screen/clonar.cpp", {3, "a document's clone copies its header and lines by insert-select"}},
