@@ -578,7 +578,7 @@ void TRestaurante::deliveryPayment()
     }
     fillPaymentForms({FormaDelivery1, FormaDelivery2});
     if (FormaDelivery1->findText(u"DINHEIRO"_s) >= 0)
-        Forma1->setText(u"DINHEIRO"_s);
+        Forma1->setCurrentText(u"DINHEIRO"_s);
     showCentred(PnForma, DbDesconto);
 }
 

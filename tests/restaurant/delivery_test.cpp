@@ -328,7 +328,7 @@ TEST_F(DeliveryTest, ThePaymentProposesWhatThePrePaymentTookAndGivesItsChange)
     EXPECT_EQ(s->EdServico->text(), u"5,60"_s);
     EXPECT_EQ(s->ValorTotal->text(), u"56,00"_s);
     EXPECT_EQ(s->ValorPagamento[0]->text(), u"100,00"_s);
-    EXPECT_EQ(s->Forma1->text(), u"DINHEIRO"_s);
+    EXPECT_EQ(s->Forma1->currentText(), u"DINHEIRO"_s);
     BoxAnswers boxes;
     for (int press = 0; press < 2 && s->PnForma->isVisible(); ++press) {
         activate(s);
