@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -251,17 +253,29 @@ TEST_F(Pictures, APngOfAnySizeIsStoredAndShown)
     TEstoqueCadastro s(hub());
     openPhotoTab(s);
     for (const QSize size : {QSize(4000, 3000), QSize(1600, 1200), QSize(400, 300)}) {
+        // Red grows to the right, blue downwards; written once a size, then
+        // given each name.
         QImage image(size, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                line[x] = qRgb(x * 255 / size.width(), 40, y * 255 / size.height());
+        {
+            QPainter paint(&image);
+            QLinearGradient across(0, 0, size.width(), 0);
+            across.setColorAt(0, QColor(0, 40, 0));
+            across.setColorAt(1, QColor(255, 40, 0));
+            paint.fillRect(image.rect(), across);
+            QLinearGradient down(0, 0, 0, size.height());
+            down.setColorAt(0, QColor(0, 0, 0));
+            down.setColorAt(1, QColor(0, 0, 255));
+            paint.setCompositionMode(QPainter::CompositionMode_Plus);
+            paint.fillRect(image.rect(), down);
         }
+        const QString written = dir.path() + u"/escrita.png"_s;
+        QFile::remove(written);
+        ASSERT_TRUE(image.save(written, "PNG"));
         for (const QString& name : {u"foto.png"_s, u"foto.PNG"_s, u"semnome"_s}) {
             SCOPED_TRACE(qPrintable(QString::number(size.width()) + u' ' + name));
             const QString path = dir.path() + u'/' + name;
             QFile::remove(path);
-            ASSERT_TRUE(image.save(path, "PNG"));
+            ASSERT_TRUE(QFile::copy(written, path));
             exec(u"update estoque set fotoproduto=null"_s);
             ui::MessageBoxScript::clear();
             ui::FileDialogScript::queue(path);
