@@ -16,6 +16,10 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+class QTableView;
+namespace shell { class TMenuPrincipal; }
+
 namespace testing_support {
 
 // Acts on windows as they show: each step waits for a window whose title
@@ -65,5 +69,20 @@ private:
     QByteArray folderBefore_;
     std::unique_ptr<app::Program> program_;
 };
+
+// A button of the main menu, on its page, clicked.
+void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button);
+// An entry of a list opened by Alt+Down and taken with Enter.
+void pick(QComboBox* box, const QString& entry);
+// A cell of a table's grid typed over: the cell chosen (row -1: the current
+// one), F2, the text, Enter.
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text);
+// A field of a register's page typed over: the page shown, the text, Enter.
+void typeField(QWidget* window, const QString& page, const QString& name, const QString& text);
+// The first value of a query on the shop's network and local databases.
+QString networkValue(ShopStart& shop, const QString& sql);
+QString localValue(ShopStart& shop, const QString& sql);
+// What the simulated fiscal printers of a program folder printed, in order.
+QString printedPaper(const QString& folder);
 
 } // namespace testing_support
