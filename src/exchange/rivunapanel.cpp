@@ -176,13 +176,23 @@ bool TAutoria::MostraRivuna(shell::HubContext& hub, const QString& role, QWidget
 void TAutoria::BtRivuna(const QString& token)
 {
     using namespace shell::cfg;
-    for (const TextSetting s : {EnderecoFtp, SenhaFTP, UsuarioFtp, FilialFTP, MatrizFtp})
-        if (get(hub_.settings, s).trimmed().isEmpty()) {
-            ui::ShowMessageBox(u"É necessário Configurar os Dados referentes a Conexão com a Internet, Endereço FTP, Usuário FTP, "
-                               u"Senha FTP, Empresa Local e Empresa Matriz. Verifique."_s,
-                               u"Falta de Configuração"_s, u"ERRO"_s, 0, ui::clRed);
-            return;
-        }
+    // Each setting as its field is labelled on the configuration's page.
+    const std::pair<TextSetting, const char16_t*> fields[] = {
+        {EnderecoFtp, u"Endereço do Site para FTP"}, {UsuarioFtp, u"Usuário para acesso a FTP"},
+        {SenhaFTP, u"Senha para acesso a FTP"},      {FilialFTP, u"Nome da Empresa Filial"},
+        {MatrizFtp, u"Nome da Empresa Matriz"}};
+    QStringList missing;
+    for (const auto& [setting, label] : fields)
+        if (get(hub_.settings, setting).trimmed().isEmpty())
+            missing << u"\""_s + QString::fromUtf16(label) + u"\""_s;
+    if (!missing.isEmpty()) {
+        ui::ShowMessageBox(u"É necessário Configurar os Dados referentes a Conexão com a Internet, Endereço FTP, Usuário FTP, "
+                           u"Senha FTP, Empresa Local e Empresa Matriz. Verifique.\nPreencha em [Utilitários + Config], "
+                           u"página Internet e FTP: "_s
+                               + missing.join(u", "_s) + u"."_s,
+                           u"Falta de Configuração"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
     direction_ = token;
     setWindowTitle(u"Defina o Período"_s);
     const QString today = shell::ParseDateText(get(hub_.settings, DataDisplay)).toString(u"dd/MM/yyyy"_s);

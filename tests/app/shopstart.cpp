@@ -147,9 +147,10 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
         row = grid->currentIndex().row();
     QAbstractItemModel* model = grid->model();
     int c = 0;
+    QStringList titles;
     while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != column)
-        ++c;
-    ASSERT_LT(c, model->columnCount()) << column.toStdString();
+        titles << model->headerData(c++, Qt::Horizontal).toString();
+    ASSERT_LT(c, model->columnCount()) << column.toStdString() << " is not among " << titles.join(u", ").toStdString();
     grid->setCurrentIndex(model->index(row, c));
     QTest::keyClick(grid, Qt::Key_F2);
     QLineEdit* editor = nullptr;
@@ -162,6 +163,9 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    // What the grid queued behind the commit (its rules) runs before the
+    // next key, as under a user's event loop.
+    QCoreApplication::sendPostedEvents();
 }
 
 // A field of a register's page typed over: the page shown, the text, Enter.

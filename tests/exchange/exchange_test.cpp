@@ -337,7 +337,8 @@ TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
     panel.show();
     QTest::mouseClick(panel.BtMatrizEnviarFilial, Qt::LeftButton);
     EXPECT_EQ(lastBox(), u"É necessário Configurar os Dados referentes a Conexão com a Internet, Endereço FTP, Usuário FTP, Senha FTP, "
-                         u"Empresa Local e Empresa Matriz. Verifique."_s);
+                         u"Empresa Local e Empresa Matriz. Verifique.\nPreencha em [Utilitários + Config], página Internet e FTP: "
+                         u"\"Senha para acesso a FTP\"."_s);
     EXPECT_EQ(ui::MessageBoxScript::shown().back().caption, u"Falta de Configuração"_s);
     EXPECT_TRUE(panel.direction().isEmpty());
 

@@ -1,0 +1,225 @@
+// Two shops' first day on empty folders: a head office and a branch, each
+// set up on its own screens, their packages carried by the exchange
+// program through a shared folder, as the shops' install puts it beside
+// the program.
+#include "shopstart.h"
+#include "fixtures.h"
+#include "screenstate.h"
+#include "shell/hub/context.h"
+#include "shell/menu/menuprincipal.h"
+#include "waitfor.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kHeadOffice = QStringLiteral("LOJAB");
+const QString kBranch = QStringLiteral("LOJAA");
+
+// The exchange program put in the program folder, as the install does.
+void installExchangeProgram(const QString& folder)
+{
+    const QString target = QDir(folder).filePath(QStringLiteral("rivuna"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ZIVARA_RIVUNA"), target)) << target.toStdString();
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The window a step acts on, once it is the active one (as it is before a
+// user's first key).
+void activated(QWidget* window) { ASSERT_TRUE(QTest::qWaitForWindowActive(window)); }
+
+// The group's two companies on the company table; each is confirmed, as the
+// table asks.
+void makeCompanies(ShopStart& shop)
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Tabela de Empresas"), [&](QWidget* screen) {
+        activated(screen);
+        auto* grid = screen->findChild<QTableView*>(QStringLiteral("DbgEmpresa"));
+        for (const QString& company : {kHeadOffice, kBranch}) {
+            QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+            typeCell(screen, grid, -1, QStringLiteral("Nome Empresa"), company);
+            QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        }
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        done = true;
+    });
+    shop.boxes.queue("SIM");
+    shop.boxes.queue("SIM");
+    clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuEmpresa");
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(descricao order by descricao) from empresa")),
+              kBranch + u',' + kHeadOffice);
+}
+
+// Configuração: the exchange page (the group's head office, this shop's
+// own company, the shared folder and its account) and the company new rows
+// take.
+void setExchange(ShopStart& shop, const QString& shared, const QString& own)
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        activated(screen);
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Internet e FTP"), Qt::MatchExactly).value(0));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmatrizftp")), kHeadOffice);
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbfilialftp")), own);
+        for (const auto& [name, text] : {std::pair{"Dbenderecoftp", QUrl::fromLocalFile(shared).toString()},
+                                         std::pair{"Dbusuarioftp", QStringLiteral("loja")},
+                                         std::pair{"Dbsenhaftp", QStringLiteral("segredo")}}) {
+            auto* edit = screen->findChild<QLineEdit*>(QLatin1String(name));
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+        }
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Micro Local"), Qt::MatchExactly).value(0));
+        auto* company = screen->findChild<QLineEdit*>(QStringLiteral("Dbempresalocal"));
+        company->setFocus();
+        QTest::keyClicks(company, own);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        done = true;
+    });
+    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',matrizftp,filialftp,empresalocal) from configgrl")),
+              kHeadOffice + u'|' + own + u'|' + own);
+}
+
+// A product of a company on the product register.
+void registerProduct(ShopStart& shop, const QString& company, const QString& code, const QString& description,
+                     const QString& price)
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
+        activated(reg);
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Empresa"), company);
+        typeCell(reg, grid, -1, QStringLiteral("Código"), code);
+        typeCell(reg, grid, -1, QStringLiteral("Descrição"), description);
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), price);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        done = true;
+    });
+    clickMenu(shop.program().menu(), "PgEstoque", "BtMenuEstoque");
+    ASSERT_TRUE(waitFor([&] { return done; }));
+}
+
+// A stock document of one line on the movement screen: its kind chosen,
+// Incluir, the company and the party in the header, the line's code and
+// quantity, Salvar.
+void stockDocument(ShopStart& shop, const char* kind, const QString& company, const QString& partyColumn,
+                   const QString& party, const QString& code, const QString& quantity)
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Venda de Produtos"), [&](QWidget* screen) {
+        activated(screen);
+        auto* kindButton = screen->findChild<QAbstractButton*>(QLatin1String(kind));
+        // On its round mark, where a click takes it.
+        QTest::mouseClick(kindButton, Qt::LeftButton, {}, QPoint(8, kindButton->height() / 2));
+        ASSERT_TRUE(kindButton->isChecked()) << kind;
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        auto* header = screen->findChild<QTableView*>(QStringLiteral("DbgVenda"));
+        typeCell(screen, header, -1, QStringLiteral("Empresa [ F3 ]"), company);
+        if (!partyColumn.isEmpty())
+            typeCell(screen, header, -1, partyColumn, party);
+        auto* lines = screen->findChild<QTableView*>(QStringLiteral("DbgVendaDetalhe"));
+        lines->setFocus();
+        QTest::keyClick(lines, Qt::Key_Insert);
+        typeCell(screen, lines, -1, QStringLiteral("Código"), code);
+        typeCell(screen, lines, -1, QStringLiteral("Qtde"), quantity);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("SaidaGeral")), Qt::LeftButton);
+        done = true;
+    });
+    clickMenu(shop.program().menu(), "PgEstoque", "BtMenuMovimento");
+    ASSERT_TRUE(waitFor([&] { return done; }));
+}
+
+// The exchange panel of Utilitários › FTP: a button of its first page, the
+// period (today, as proposed) and, for the head office's send, the tables
+// ticked besides "Estoque".
+void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked = {})
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Capturar Dados FTP"), [&](QWidget* panel) {
+        activated(panel);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QLatin1String(button)), Qt::LeftButton);
+        auto* start = panel->findChild<QLineEdit*>(QStringLiteral("Inicio"));
+        QTest::keyClick(start, Qt::Key_Return);
+        auto* list = panel->findChild<QListWidget*>(QStringLiteral("BoxFilial"));
+        QTest::keyClick(panel->findChild<QLineEdit*>(QStringLiteral("Fim")), Qt::Key_Return);
+        if (list->isVisible()) {
+            for (int row = 0; row < list->count(); ++row) {
+                if (!alsoTicked.contains(list->item(row)->text()))
+                    continue;
+                list->setCurrentRow(row);
+                QTest::keyClick(list, Qt::Key_Space);
+            }
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        done = true;
+    });
+    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuRivuna");
+    ASSERT_TRUE(waitFor([&] { return done; }));
+}
+
+QString stock(ShopStart& shop)
+{
+    return networkValue(shop, QStringLiteral("select group_concat(concat(descricao,':',empresa,':',cast(saldo as signed)) "
+                                             "order by descricao,empresa) from estoque where empresa<>''"));
+}
+
+TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhichKeepsItsOwnProducts)
+{
+    ScreenState state;
+    const TestProgramFolder office(QStringLiteral("matriz")), branch(QStringLiteral("filial"));
+    // The shared folder's address must fit the exchange page's field.
+    QTemporaryDir shared(QStringLiteral("/tmp/zvx-XXXXXX"));
+    installExchangeProgram(office.path());
+    installExchangeProgram(branch.path());
+    const QString package = shared.filePath(kHeadOffice.toLower() + QStringLiteral(".zip"));
+    {
+        ShopStart shop(office.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        makeCompanies(shop);
+        setExchange(shop, shared.path(), kHeadOffice);
+        registerProduct(shop, kBranch, QStringLiteral("00201"), QStringLiteral("ACUCAR 1KG"), QStringLiteral("18,90"));
+        stockDocument(shop, "CkCompra", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"),
+                      QStringLiteral("00201"), QStringLiteral("100"));
+        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:100"));
+        exchange(shop, "BtMatrizEnviarFilial", {QStringLiteral("Movimento de Estoque")});
+        EXPECT_TRUE(waitFor([&] { return QFile::exists(package); }, 20000)) << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("está enviando o pacote")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+    }
+    {
+        ShopStart shop(branch.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo2")));
+        makeCompanies(shop);
+        setExchange(shop, shared.path(), kBranch);
+        registerProduct(shop, kBranch, QStringLiteral("00101"), QStringLiteral("CAFE TORRADO 500G"), QStringLiteral("12,35"));
+        stockDocument(shop, "CkEntradaInterno", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"), QStringLiteral("00101"), QStringLiteral("40"));
+        EXPECT_EQ(stock(shop), QStringLiteral("CAFE TORRADO 500G:LOJAA:40")) << networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',numero,tipo,cliente)) from venda")).toStdString();
+        shop.boxes.texts.clear();
+        exchange(shop, "BtFilialReceberMatriz1");
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Sucesso")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:100,CAFE TORRADO 500G:LOJAA:40"));
+    }
+}
+
+} // namespace
