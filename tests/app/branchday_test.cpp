@@ -98,28 +98,6 @@ void setExchange(ShopStart& shop, const QString& shared, const QString& own)
               kHeadOffice + u'|' + own + u'|' + own);
 }
 
-// A product of a company on the product register.
-void registerProduct(ShopStart& shop, const QString& company, const QString& code, const QString& description,
-                     const QString& price)
-{
-    bool done = false;
-    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
-        activated(reg);
-        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(reg, grid, -1, QStringLiteral("Empresa"), company);
-        typeCell(reg, grid, -1, QStringLiteral("Código"), code);
-        typeCell(reg, grid, -1, QStringLiteral("Descrição"), description);
-        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
-        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), price);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-        done = true;
-    });
-    clickMenu(shop.program().menu(), "PgEstoque", "BtMenuEstoque");
-    ASSERT_TRUE(waitFor([&] { return done; }));
-}
-
 // A stock document of one line on the movement screen: its kind chosen,
 // Incluir, the company and the party in the header, the line's code and
 // quantity, Salvar.
@@ -199,7 +177,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhichKeepsItsOwnProducts)
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
         makeCompanies(shop);
         setExchange(shop, shared.path(), kHeadOffice);
-        registerProduct(shop, kBranch, QStringLiteral("00201"), QStringLiteral("ACUCAR 1KG"), QStringLiteral("18,90"));
+        registerProduct(shop, kBranch, QStringLiteral("00201"), QStringLiteral("ACUCAR 1KG"), QStringLiteral("18,90"), QStringLiteral("000"));
         stockDocument(shop, "CkCompra", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"),
                       QStringLiteral("00201"), QStringLiteral("100"));
         EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:100"));
@@ -212,7 +190,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhichKeepsItsOwnProducts)
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo2")));
         makeCompanies(shop);
         setExchange(shop, shared.path(), kBranch);
-        registerProduct(shop, kBranch, QStringLiteral("00101"), QStringLiteral("CAFE TORRADO 500G"), QStringLiteral("12,35"));
+        registerProduct(shop, kBranch, QStringLiteral("00101"), QStringLiteral("CAFE TORRADO 500G"), QStringLiteral("12,35"), QStringLiteral("000"));
         stockDocument(shop, "CkEntradaInterno", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"), QStringLiteral("00101"), QStringLiteral("40"));
         EXPECT_EQ(stock(shop), QStringLiteral("CAFE TORRADO 500G:LOJAA:40")) << networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',numero,tipo,cliente)) from venda")).toStdString();
         shop.boxes.texts.clear();

@@ -39,20 +39,9 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     {
         ShopStart shop(empty.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-        bool chosen = false;
-        shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-            auto* pages = screen->findChild<QListWidget*>();
-            pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
-            pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
-            chosen = true;
-        });
-        clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
-        ASSERT_TRUE(chosen);
-        // This model is taken by a new start: the choice is stored and the program ends.
-        EXPECT_TRUE(ui::programEndRequested());
+        chooseFiscalPrinter(shop, model);
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
         EXPECT_EQ(localValue(shop, QStringLiteral("select impressorafiscal from configgrl")), model);
-        ui::clearProgramEnd();
     }
     ShopStart shop(empty.path());
     ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
@@ -72,58 +61,19 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
     // There: the printer's register 01 (18 %, as its X reading shows) for the
     // shop's taxed goods.
-    bool typed = false;
-    shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
-        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
-        ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
-        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
-        typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-        typed = true;
-    });
-    clickMenu(menu, "PgEstoqueTabelas", "BtMenuTributo");
-    ASSERT_TRUE(waitFor([&] { return typed; }));
+    setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
               QStringLiteral("01|18.0000"));
     // A product of the shop's own on the product register.
-    bool saved = false;
-    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
-        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(reg, grid, -1, QStringLiteral("Código"), QStringLiteral("00101"));
-        typeCell(reg, grid, -1, QStringLiteral("Descrição"), QStringLiteral("CAFE TORRADO 500G"));
-        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
-        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QStringLiteral("12,35"));
-        typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-        saved = true;
-    });
-    clickMenu(menu, "PgEstoque", "BtMenuEstoque");
-    ASSERT_TRUE(waitFor([&] { return saved; }));
+    registerProduct(shop, QString(), QStringLiteral("00101"), QStringLiteral("CAFE TORRADO 500G"), QStringLiteral("12,35"),
+                    QStringLiteral("000"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',descricao,precovenda,tributaria,unidade) from estoque where codigo='00101'")),
               QStringLiteral("CAFE TORRADO 500G|12.3500|000|UN"));
     // The counter: its first item asks the sale's customer (the shop's
     // "CONSUMIDOR", made by the install) and seller (its "VENDEDOR"), then
     // takes the product; F5, 20,00 in cash, F2.
-    shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
-        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-        QTest::keyClicks(name, QStringLiteral("CONSUMIDOR"));
-        QTest::keyClick(name, Qt::Key_Return);
-        QTest::mouseClick(account->findChild<QAbstractButton*>(QStringLiteral("Selecionar")), Qt::LeftButton);
-    });
-    shop.steps.on(QStringLiteral("Definição do Vendedor"), [](QWidget* list) {
-        auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
-        QTest::keyClicks(name, QStringLiteral("VENDEDOR"));
-        QTest::keyClick(name, Qt::Key_Down);
-        QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
-    });
-    clickMenu(menu, "PgCaixa", "BtMenuCaixa");
-    QWidget* counter = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->objectName() == QStringLiteral("Balcao"))
-            counter = top;
+    chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
+    QWidget* counter = openCounter(shop);
     ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
     auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
     QTest::keyClicks(entry, QStringLiteral("00101"));

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "shell/hub/context.h"
 #include <QAbstractItemView>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -205,6 +206,85 @@ QString printedPaper(const QString& folder)
             paper += QString::fromUtf8(journal.readAll());
     }
     return paper;
+}
+
+void chooseFiscalPrinter(ShopStart& shop, const QString& model)
+{
+    bool chosen = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
+        chosen = true;
+    });
+    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(chosen);
+    // The model is taken by a new start: the choice is stored and the program ends.
+    EXPECT_TRUE(ui::programEndRequested());
+    ui::clearProgramEnd();
+}
+
+void setTaxRegister(ShopStart& shop, const QString& code, const QString& rate)
+{
+    bool typed = false;
+    shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
+        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), code);
+        typeCell(table, grid, 0, QStringLiteral("Icms %"), rate);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        typed = true;
+    });
+    clickMenu(shop.program().menu(), "PgEstoqueTabelas", "BtMenuTributo");
+    ASSERT_TRUE(waitFor([&] { return typed; }));
+}
+
+void chooseCustomerAndSeller(ShopStart& shop, const QString& customer, const QString& seller)
+{
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [customer](QWidget* account) {
+        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        QTest::keyClicks(name, customer);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::mouseClick(account->findChild<QAbstractButton*>(QStringLiteral("Selecionar")), Qt::LeftButton);
+    });
+    shop.steps.on(QStringLiteral("Definição do Vendedor"), [seller](QWidget* list) {
+        auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
+        QTest::keyClicks(name, seller);
+        QTest::keyClick(name, Qt::Key_Down);
+        QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
+    });
+}
+
+QWidget* openCounter(ShopStart& shop)
+{
+    clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QStringLiteral("Balcao"))
+            return top;
+    return nullptr;
+}
+
+void registerProduct(ShopStart& shop, const QString& company, const QString& code, const QString& description,
+                     const QString& price, const QString& taxCode)
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        if (!company.isEmpty())
+            typeCell(reg, grid, -1, QStringLiteral("Empresa"), company);
+        typeCell(reg, grid, -1, QStringLiteral("Código"), code);
+        typeCell(reg, grid, -1, QStringLiteral("Descrição"), description);
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), price);
+        typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), taxCode);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        done = true;
+    });
+    clickMenu(shop.program().menu(), "PgEstoque", "BtMenuEstoque");
+    ASSERT_TRUE(waitFor([&] { return done; }));
 }
 
 } // namespace testing_support

@@ -85,4 +85,21 @@ QString localValue(ShopStart& shop, const QString& sql);
 // What the simulated fiscal printers of a program folder printed, in order.
 QString printedPaper(const QString& folder);
 
+// Configuração › Impressora Fiscal: `model` picked from its list. A model
+// is taken by a new start: the choice is stored and the program ends (the
+// end asked for is cleared here, for the test's next start).
+void chooseFiscalPrinter(ShopStart& shop, const QString& model);
+// Estoque Tabelas › Tributo: the printer's register and rate of tax code 000.
+void setTaxRegister(ShopStart& shop, const QString& code, const QString& rate);
+// The answers to the sale's customer and seller windows, which the counter
+// shows at a sale's first item.
+void chooseCustomerAndSeller(ShopStart& shop, const QString& customer, const QString& seller);
+// The counter opened from the main menu (null when it did not open).
+QWidget* openCounter(ShopStart& shop);
+
+// A product on the product register, for `company` when the group has
+// several (empty: the register's own), with its unit UN, price and tax code.
+void registerProduct(ShopStart& shop, const QString& company, const QString& code, const QString& description,
+                     const QString& price, const QString& taxCode);
+
 } // namespace testing_support
