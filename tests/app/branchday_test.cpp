@@ -130,8 +130,8 @@ void stockDocument(ShopStart& shop, const char* kind, const QString& company, co
 }
 
 // The exchange panel of Utilitários › FTP: a button of its first page, the
-// period (today, as proposed) and, for the head office's send, the tables
-// ticked besides "Estoque".
+// period (today, as proposed) and, where the panel lists tables or
+// branches, those to tick besides the ones it ticks itself.
 void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked = {})
 {
     bool done = false;
@@ -144,7 +144,7 @@ void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked
         QTest::keyClick(panel->findChild<QLineEdit*>(QStringLiteral("Fim")), Qt::Key_Return);
         if (list->isVisible()) {
             for (int row = 0; row < list->count(); ++row) {
-                if (!alsoTicked.contains(list->item(row)->text()))
+                if (!alsoTicked.contains(list->item(row)->text()) || list->item(row)->checkState() == Qt::Checked)
                     continue;
                 list->setCurrentRow(row);
                 QTest::keyClick(list, Qt::Key_Space);
@@ -163,7 +163,7 @@ QString stock(ShopStart& shop)
                                              "order by descricao,empresa) from estoque where empresa<>''"));
 }
 
-TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhichKeepsItsOwnProducts)
+TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKeepsWhatItMade)
 {
     ScreenState state;
     const TestProgramFolder office(QStringLiteral("matriz")), branch(QStringLiteral("filial"));
@@ -172,6 +172,10 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhichKeepsItsOwnProducts)
     installExchangeProgram(office.path());
     installExchangeProgram(branch.path());
     const QString package = shared.filePath(kHeadOffice.toLower() + QStringLiteral(".zip"));
+    // The branch's cash book, as the branch wrote it and the head office took it.
+    const QString kCash = QStringLiteral("select group_concat(concat_ws('|',documento,cast(valor as decimal(12,2)),formapagamento) "
+                                         "order by documento,valor) from caixa where empresa='LOJAA'");
+    QString branchCash;
     {
         ShopStart shop(office.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
@@ -197,7 +201,59 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhichKeepsItsOwnProducts)
         exchange(shop, "BtFilialReceberMatriz1");
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Sucesso")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
         EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:100,CAFE TORRADO 500G:LOJAA:40"));
+        chooseFiscalPrinter(shop, QStringLiteral("Bematech - MP2100 TH FI"));
     }
+    {
+        // The branch's counter day: 3 x ACUCAR 1KG and 2 x CAFE TORRADO 500G,
+        // 100,00 in cash.
+        ShopStart shop(branch.path());
+        ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo2")));
+        setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
+        chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
+        QWidget* counter = openCounter(shop);
+        ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+        const QString acucar = QStringLiteral("00201"), cafe = QStringLiteral("00101");
+        sellCodes(counter, {acucar, acucar, acucar, cafe, cafe});
+        EXPECT_EQ(payInCash(counter, QStringLiteral("100,00")), QStringLiteral("81,40"));
+        const QString paper = printedPaper(branch.path()).simplified();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 81,40"))) << paper.toStdString();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TROCO R$ 18,60"))) << paper.toStdString();
+        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97,CAFE TORRADO 500G:LOJAA:38"));
+        counter->close();
+        shop.boxes.texts.clear();
+        exchange(shop, "BtFilialEnviarMatriz1");
+        EXPECT_TRUE(waitFor([&] { return QFile::exists(shared.filePath(kBranch.toLower() + QStringLiteral(".zip"))); }, 20000))
+            << shop.boxes.texts.join(u'\n').toStdString();
+        branchCash = networkValue(shop, kCash);
+        EXPECT_FALSE(branchCash.isEmpty());
+    }
+    {
+        // The head office takes the branch's day in, twice: the second
+        // receive counts nothing again.
+        ShopStart shop(office.path());
+        ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        const QString sales = QStringLiteral("select concat_ws('|',count(*),sum(total)) from venda where empresa='LOJAA' and numero like 'VN-%'");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            shop.boxes.texts.clear();
+            exchange(shop, "BtMatrizReceberFilial", {kBranch});
+            EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97"));
+            EXPECT_EQ(networkValue(shop, sales), QStringLiteral("1|81.4000"));
+            EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("produto [00101] da filial [LOJAA] não cadastrado na Matriz")).size(), 1)
+                << shop.boxes.texts.join(u'\n').toStdString();
+            EXPECT_EQ(networkValue(shop, kCash), branchCash) << shop.boxes.texts.join(u'\n').toStdString();
+        }
+        // Its next send carries the stock as it now stands.
+        QFile::remove(package);
+        exchange(shop, "BtMatrizEnviarFilial", {QStringLiteral("Movimento de Estoque")});
+        EXPECT_TRUE(waitFor([&] { return QFile::exists(package); }, 20000)) << shop.boxes.texts.join(u'\n').toStdString();
+    }
+    // The branch receives it: nothing it sold or made changes.
+    ShopStart shop(branch.path());
+    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo2")));
+    exchange(shop, "BtFilialReceberMatriz1");
+    EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97,CAFE TORRADO 500G:LOJAA:38"));
+    EXPECT_EQ(networkValue(shop, kCash), branchCash);
 }
 
 } // namespace

@@ -75,17 +75,9 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
     QWidget* counter = openCounter(shop);
     ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
-    auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
-    QTest::keyClicks(entry, QStringLiteral("00101"));
-    QTest::keyClick(entry, Qt::Key_Return);
+    sellCodes(counter, {QStringLiteral("00101")});
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("12,35"));
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
-    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
-    ASSERT_TRUE(cash && cash->isVisible());
-    EXPECT_EQ(cash->text(), QStringLiteral("12,35"));
-    cash->selectAll();
-    QTest::keyClicks(cash, QStringLiteral("20,00"));
-    QTest::keyClick(cash, Qt::Key_F2);
+    EXPECT_EQ(payInCash(counter, QStringLiteral("20,00")), QStringLiteral("12,35"));
     // The coupon, the sale and the cash book agree to the cent.
     QString paper = printedPaper(empty.path());
     const QStringList lines = paper.split(u'\n');

@@ -287,4 +287,28 @@ void registerProduct(ShopStart& shop, const QString& company, const QString& cod
     ASSERT_TRUE(waitFor([&] { return done; }));
 }
 
+void sellCodes(QWidget* counter, const QStringList& codes)
+{
+    auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    for (const QString& code : codes) {
+        QTest::keyClicks(entry, code);
+        QTest::keyClick(entry, Qt::Key_Return);
+    }
+}
+
+QString payInCash(QWidget* counter, const QString& handed)
+{
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    if (!cash || !cash->isVisible()) {
+        ADD_FAILURE() << "the payment panel did not open";
+        return {};
+    }
+    const QString proposed = cash->text();
+    cash->selectAll();
+    QTest::keyClicks(cash, handed);
+    QTest::keyClick(cash, Qt::Key_F2);
+    return proposed;
+}
+
 } // namespace testing_support

@@ -102,4 +102,10 @@ QWidget* openCounter(ShopStart& shop);
 void registerProduct(ShopStart& shop, const QString& company, const QString& code, const QString& description,
                      const QString& price, const QString& taxCode);
 
+// Products typed at the counter, each code and Enter.
+void sellCodes(QWidget* counter, const QStringList& codes);
+// F5's payment panel, `handed` typed over the cash it proposes, F2; the
+// proposed amount.
+QString payInCash(QWidget* counter, const QString& handed);
+
 } // namespace testing_support

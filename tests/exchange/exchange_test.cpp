@@ -865,13 +865,14 @@ TEST_F(HeadOffice, APackageCutAtHalfFailsEveryStepSaidOnce)
         ASSERT_TRUE(f.resize(f.size() / 2));
     }
     const QStringList failed = headOfficeTakeIn(hub(), u"LOJA2"_s, zip, QDate(2006, 5, 1), QDate(2006, 5, 31));
-    // (This database has no suppliers' table: their step has nothing to do.)
-    EXPECT_EQ(failed, (QStringList{u"Movimento de Caixa"_s, u"lg052006"_s, u"Financeiro"_s, u"Clientes"_s, u"Vendas"_s,
-                                   u"Ordem de Serviço"_s, u"Apuração de Caixa"_s}));
+    // The suppliers' table, which this shop has not used yet, is made for
+    // the step, which fails like the others.
+    EXPECT_EQ(failed, (QStringList{u"Movimento de Caixa"_s, u"lg052006"_s, u"Financeiro"_s, u"Clientes"_s, u"Fornecedor"_s,
+                                   u"Vendas"_s, u"Ordem de Serviço"_s, u"Apuração de Caixa"_s}));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_TRUE(lastBox().startsWith(u"Arquivo Movimento de Caixa da empresa [LOJA2] não foi capturado: "_s + zip + u": "_s))
         << lastBox().toStdString();
-    EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%Arquivo Não Capturado, %"_s), u"7"_s);
+    EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%Arquivo Não Capturado, %"_s), u"8"_s);
     EXPECT_EQ(state(), kBefore);
 }
 
