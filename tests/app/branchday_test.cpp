@@ -157,6 +157,22 @@ void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked
     ASSERT_TRUE(waitFor([&] { return done; }));
 }
 
+// A customer on the customer register, by its name alone.
+void registerCustomer(ShopStart& shop, const QString& name)
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
+        activated(reg);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, reg->findChild<QTableView*>(QStringLiteral("DbgCliente")), -1, QStringLiteral("Nome Fantasia"), name);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        done = true;
+    });
+    clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuCliente");
+    ASSERT_TRUE(waitFor([&] { return done; }));
+}
+
 QString stock(ShopStart& shop)
 {
     return networkValue(shop, QStringLiteral("select group_concat(concat(descricao,':',empresa,':',cast(saldo as signed)) "
@@ -219,6 +235,9 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 81,40"))) << paper.toStdString();
         EXPECT_TRUE(paper.contains(QStringLiteral("TROCO R$ 18,60"))) << paper.toStdString();
         EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97,CAFE TORRADO 500G:LOJAA:38"));
+        readXAndZ(shop, counter, QStringLiteral("gerente"), QStringLiteral("segredo2"));
+        const QString z = printedDocument(printedPaper(branch.path()), QStringLiteral("REDUÇÃO Z"));
+        EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 81,40"))) << z.toStdString();
         counter->close();
         shop.boxes.texts.clear();
         exchange(shop, "BtFilialEnviarMatriz1");
@@ -245,13 +264,18 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         }
         // Its next send carries the stock as it now stands.
         QFile::remove(package);
-        exchange(shop, "BtMatrizEnviarFilial", {QStringLiteral("Movimento de Estoque")});
+        exchange(shop, "BtMatrizEnviarFilial", {QStringLiteral("Movimento de Estoque"), QStringLiteral("Cliente")});
         EXPECT_TRUE(waitFor([&] { return QFile::exists(package); }, 20000)) << shop.boxes.texts.join(u'\n').toStdString();
     }
-    // The branch receives it: nothing it sold or made changes.
+    // The branch receives it, with the customers: nothing it sold or made
+    // changes, the customer it made after its send included.
     ShopStart shop(branch.path());
     ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo2")));
+    registerCustomer(shop, QStringLiteral("PADARIA LUZ"));
+    const QString customers = QStringLiteral("select group_concat(fantasia order by fantasia) from cliente");
+    EXPECT_TRUE(networkValue(shop, customers).contains(QStringLiteral("PADARIA LUZ"))) << networkValue(shop, customers).toStdString();
     exchange(shop, "BtFilialReceberMatriz1");
+    EXPECT_TRUE(networkValue(shop, customers).contains(QStringLiteral("PADARIA LUZ"))) << networkValue(shop, customers).toStdString();
     EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97,CAFE TORRADO 500G:LOJAA:38"));
     EXPECT_EQ(networkValue(shop, kCash), branchCash);
 }

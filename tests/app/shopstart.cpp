@@ -311,4 +311,34 @@ QString payInCash(QWidget* counter, const QString& handed)
     return proposed;
 }
 
+void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, const QString& password)
+{
+    bool read = false;
+    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
+        read = true;
+    });
+    shop.steps.on(QStringLiteral("Imprime Redução Z"), [supervisor, password](QWidget* release) {
+        auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
+        user->setCurrentIndex(user->findText(supervisor));
+        auto* secret = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
+        QTest::keyClicks(secret, password);
+        QTest::keyClick(secret, Qt::Key_Return);
+    });
+    for (const char* answer : {"SIM", "SIM", "SIM"})
+        shop.boxes.queue(answer);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return read; }));
+}
+
+QString printedDocument(const QString& paper, const QString& title)
+{
+    const qsizetype at = paper.indexOf(title);
+    if (at < 0)
+        return QString();
+    const qsizetype next = paper.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
+    return paper.mid(at, next < 0 ? -1 : next - at).simplified();
+}
+
 } // namespace testing_support

@@ -108,4 +108,11 @@ void sellCodes(QWidget* counter, const QStringList& codes);
 // proposed amount.
 QString payInCash(QWidget* counter, const QString& handed);
 
+// The counter's F12 panel: the X, then the Z released by the supervisor's
+// password, each question answered "SIM".
+void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, const QString& password);
+// One document of the simulated printer's paper, from its title to the next
+// document's heading, its spaces made single.
+QString printedDocument(const QString& paper, const QString& title);
+
 } // namespace testing_support
