@@ -149,6 +149,7 @@ void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked
                 list->setCurrentRow(row);
                 QTest::keyClick(list, Qt::Key_Space);
             }
+            keepPicture(panel->grab(), QStringLiteral("intercambio-") + QLatin1String(button) + QStringLiteral(".png"));
             QTest::keyClick(list, Qt::Key_Return);
         }
         done = true;
@@ -191,7 +192,9 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
     // The branch's cash book, as the branch wrote it and the head office took it.
     const QString kCash = QStringLiteral("select group_concat(concat_ws('|',documento,cast(valor as decimal(12,2)),formapagamento) "
                                          "order by documento,valor) from caixa where empresa='LOJAA'");
-    QString branchCash;
+    const QString kLedger = QStringLiteral("select group_concat(concat_ws('|',documento,cast(valor as decimal(12,2)),formapagamento,"
+                                           "coalesce(historico,'-')) order by documento) from recpag where empresa='LOJAA'");
+    QString branchCash, branchLedger;
     {
         ShopStart shop(office.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
@@ -244,7 +247,9 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         EXPECT_TRUE(waitFor([&] { return QFile::exists(shared.filePath(kBranch.toLower() + QStringLiteral(".zip"))); }, 20000))
             << shop.boxes.texts.join(u'\n').toStdString();
         branchCash = networkValue(shop, kCash);
+        branchLedger = networkValue(shop, kLedger);
         EXPECT_FALSE(branchCash.isEmpty());
+        EXPECT_FALSE(branchLedger.isEmpty());
     }
     {
         // The head office takes the branch's day in, twice: the second
@@ -261,6 +266,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
             EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("produto [00101] da filial [LOJAA] não cadastrado na Matriz")).size(), 1)
                 << shop.boxes.texts.join(u'\n').toStdString();
             EXPECT_EQ(networkValue(shop, kCash), branchCash) << shop.boxes.texts.join(u'\n').toStdString();
+            EXPECT_EQ(networkValue(shop, kLedger), branchLedger);
         }
         // Its next send carries the stock as it now stands.
         QFile::remove(package);
@@ -278,6 +284,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
     EXPECT_TRUE(networkValue(shop, customers).contains(QStringLiteral("PADARIA LUZ"))) << networkValue(shop, customers).toStdString();
     EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97,CAFE TORRADO 500G:LOJAA:38"));
     EXPECT_EQ(networkValue(shop, kCash), branchCash);
+    EXPECT_EQ(networkValue(shop, kLedger), branchLedger);
 }
 
 } // namespace
