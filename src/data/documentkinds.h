@@ -39,6 +39,10 @@ inline const QString Transport = QStringLiteral("TR");
 inline const QString Consumption = QStringLiteral("US");
 } // namespace kind
 
+// The staff row the raw materials' exits carry: made by the program for
+// them, never a person to choose.
+inline const QString RawMaterialExitStaff = QStringLiteral("ZIVARA");
+
 // The kinds of movement document, in the order of the document screen's
 // options (CkVenda, CkCompra ...): the enum of the rows of documentKinds().
 enum class MovementKind {

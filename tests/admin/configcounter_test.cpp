@@ -2,12 +2,46 @@
 // till and the restaurant edit the same workstation columns, and a paper
 // typed in the till's list is stored as typed.
 #include "configscreen.h"
+#include "data/documentkinds.h"
+#include "platform/db/sqltext.h"
+#include "shell/dialogs/f3sql.h"
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
 using namespace config_testing;
 
 class ConfigCounter : public ConfigScreen {};
+
+// The staff list a configuration field offers: the raw materials' exits'
+// own row is no waiter, moto-boy or seller to choose.
+TEST_F(ConfigCounter, TheStaffListsLeaveOutTheRawMaterialsRow)
+{
+    exec(QStringLiteral("delete from vendedor"));
+    exec(QStringLiteral("insert into vendedor (nome,apelido) values ('JOAO','JOAO'),(%1,%1)").arg(db::quote(data::RawMaterialExitStaff)));
+    open();
+    go(QStringLiteral("Ruzavir"));
+    QLineEdit* waiter = edit(QStringLiteral("motoboypadrao"));
+    ASSERT_TRUE(waiter);
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<shell::TF3AjudaSql*>(top); list && list->isVisible()) {
+                for (int row = 0; row < list->DbgF3->model()->rowCount(); ++row)
+                    listed << list->DbgF3->model()->index(row, 0).data().toString();
+                list->close();
+            }
+    });
+    QToolButton* search = nullptr;
+    for (auto* b : waiter->parentWidget()->findChildren<QToolButton*>())
+        if (b->objectName().startsWith(QStringLiteral("Immotoboypadrao")))
+            search = b;
+    ASSERT_TRUE(search);
+    QTest::mouseClick(search, Qt::LeftButton);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("JOAO")});
+}
 
 TEST_F(ConfigCounter, TillAndRestaurantShareTheirColumns)
 {

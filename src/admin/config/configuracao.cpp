@@ -1,4 +1,5 @@
 #include "admin/config/configuracao.h"
+#include "data/documentkinds.h"
 #include "platform/ui/screenfit.h"
 #include <QCloseEvent>
 #include "admin/config/dbcontrols.h"
@@ -59,9 +60,11 @@ namespace {
 
 // Caption colours: workstation settings teal, network settings navy.
 
-// The staff who have not been dismissed. The filter is bracketed so that a
-// condition added after it applies to all of it.
-const QString kStaffFilter = u" where (Demissao='' or Demissao is null)"_s;
+// The staff who have not been dismissed, without the row the raw materials'
+// exits carry. The filter is bracketed so that a condition added after it
+// applies to all of it.
+const QString kStaffFilter = u" where ((Demissao='' or Demissao is null) and coalesce(Nome,'')<>"_s
+                             + db::quote(data::RawMaterialExitStaff) + u")"_s;
 const QString kStaffRule = u"(vendedor)[nome]{"_s + kStaffFilter + u"}/recno/"_s;
 const QString kCustomerRule = u"(cliente)[fantasia]{}/recno/"_s;
 

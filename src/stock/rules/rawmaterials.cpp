@@ -12,6 +12,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
+#include "data/documentkinds.h"
 #include "shell/cfg.h"
 #include <algorithm>
 
@@ -20,7 +21,7 @@ namespace stock {
 namespace {
 
 const QString kExitSupplier = QStringLiteral("SAIDA MATERIA PRIMA");
-const QString kExitStaff = QStringLiteral("ZIVARA");
+const QString& kExitStaff = data::RawMaterialExitStaff;
 
 } // namespace
 
