@@ -243,7 +243,8 @@ const QList<TitleCase>& cases()
         {"Estoque", "Participação do Produto na Empresa", "RdEstoqueAnalitico", {u"P1 +AGUA +13 .*130,00"_s}},
         {"Estoque", "Produtos Mais e Menos Vendido", "",
          {u"P1 .*AGUA .* 13 +130,00"_s, u"P2 .*SABAO .* 4 +80,00"_s, u"Total.* 20,00 +255,00"_s}},
-        {"Estoque", "Produtos sem Saída", "", {u"P4 .*VELA .* 5,00 +20,00"_s}},
+        // The balance at its sale price, and headed so.
+        {"Estoque", "Produtos sem Saída", "", {u"Saldo Estoque +Valor Venda"_s, u"P4 .*VELA .* 5,00 +20,00"_s}, {u"Valor Custo"_s}},
         {"Estoque", "Projeção de Venda", "", {u"P1 +AGUA"_s}, {}, {}, [](QWidget& s) { typeInto(s, "A", u"10"_s); }},
         {"Estoque", "Relação de Expedição e Custódia", "RdEstoqueSintetico", {u"Relação de Expedição e Custódia"_s}},
         {"Estoque", "Relação de Expedição e Custódia", "RdEstoqueAnalitico", {u"Cust"_s}},

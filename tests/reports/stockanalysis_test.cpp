@@ -332,6 +332,9 @@ TEST_F(StockAnalysis, AbcClassesByValueAndByShare)
         // One row past A's share alone is still A: the largest always is.
         {"one holds most", {900, 60, 40}, {80, 15, 5}, true, {u"900|A"_s, u"60|C"_s, u"40|C"_s}},
         {"nothing sold", {0, 0}, {80, 15, 5}, true, {u"0|C"_s, u"0|C"_s}},
+        // Equal values are one class, the class of the first of them (70 % reached).
+        {"equal values", {300, 400, 300}, {50, 30, 20}, true, {u"400|A"_s, u"300|B"_s, u"300|B"_s}},
+        {"equal largest", {100, 100, 100}, {50, 30, 20}, true, {u"100|A"_s, u"100|A"_s, u"100|A"_s}},
     };
     for (const Case& c : cases) {
         const QString sangria = run.create(u"sangria"_s);

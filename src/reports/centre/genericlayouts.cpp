@@ -176,8 +176,9 @@ std::vector<GenericLayout> buildLayouts()
                      }));
     t.push_back(rule(4, L, {u"Produtos sem Saída"_s}, u"MoviTot"_s,
                      {{1, {u"Código"_s, u"codigo"_s, 100, {}}}, {2, {u"Código Fabrica"_s, u"codigofornecedor"_s, 120, {}}},
-                      {3, {u"Descrição"_s, u"descricao"_s, 340, {}}}, {4, {u"Saldo Estoque"_s, u"qtdeentrada"_s, 80, u"NR"_s}},
-                      {5, {u"Valor Custo"_s, u"valorentrada"_s, 80, u"NR"_s}}},
+                      // Each heading whole: the description gives the numbers its room.
+                      {3, {u"Descrição"_s, u"descricao"_s, 280, {}}}, {4, {u"Saldo Estoque"_s, u"qtdeentrada"_s, 110, u"NR"_s}},
+                      {5, {u"Valor Venda"_s, u"valorentrada"_s, 110, u"NR"_s}}},
                      {under(u"qtdeentrada"_s, 4), under(u"valorentrada"_s, 5)}, totalColon));
     t.push_back(rule(5, L, {u"Movimentação diária"_s}, u"MoviTot"_s,
                      {{1, {u"Data"_s, u"data"_s, 100, u"C"_s}}, {2, {u"Saldo Inicial"_s, u"peso"_s, 120, u"R"_s}},

@@ -43,10 +43,12 @@ void classifyByShare(shell::HubContext& hub, const QString& sangria, const QStri
     hub.sql().ExecNetworkSql(u"set @abcrow=0"_s);
     hub.sql().ExecNetworkSql(u"update "_s + sangria + u" set Recno=(@abcrow:=@abcrow+1) order by "_s + column
                              + u" desc,Cliente"_s);
-    const QString order = u"order by Recno"_s;
+    // Rows of one value are one class: each is placed where the first of
+    // them falls, its running sum that of the rows before them plus its own.
+    const QString order = u"order by "_s + column + u" desc"_s;
     const QString running = u"select Recno,sum("_s + column + u") over ("_s + order
-                            + u" rows unbounded preceding) as reached,sum("_s + column + u") over () as whole,"
-                              u"row_number() over ("_s
+                            + u" range between unbounded preceding and current row)-(count(*) over (partition by "_s + column
+                            + u")-1)*"_s + column + u" as reached,sum("_s + column + u") over () as whole,rank() over ("_s
                             + order + u") as place from "_s + sangria;
     const auto within = [](double share) {
         return u"x.reached<=x.whole*"_s + db::sqlNumber(share / 100, 6) + u"+"_s + db::sqlNumber(kShareTolerance, 6);
