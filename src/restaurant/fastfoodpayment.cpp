@@ -4,6 +4,7 @@
 // materials, ledger, cash book, stamps) kept in the open-coupon mark until
 // it is written; the voucher, the kitchen tickets and the clearing after.
 #include "restaurant/fastfood.h"
+#include "pos/api/coupon.h"
 #include "pos/api/salelines.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
@@ -64,6 +65,15 @@ void addMissing(data::RowValues& row, const data::RowValues& values)
         if (!found)
             row.insert(it.key(), it.value());
     }
+}
+
+// The sale a payment's mark is for: its record's number, or the number
+// kept while the coupon opened.
+QString numeroOf(const QJsonObject& kept)
+{
+    if (kept.contains(u"documento"_s))
+        return data::documentRecordFromJson(kept[u"documento"_s].toObject()).numero;
+    return kept[u"numero"_s].toString();
 }
 
 } // namespace
@@ -380,12 +390,14 @@ bool TFastFood::finishPendingPayment()
     fiscal::FiscalDriver* driver = fastFoodPrinter();
     const QString cupom = kept[u"cupom"_s].toString();
     if (phase == u"open"_s || phase == u"closing"_s) {
+        // Whether the coupon closed: the printer's status, else its number
+        // (a later one means it closed), else the cashier. A coupon left
+        // open is cancelled, never the last coupon when it may be this one.
         int open = -1;
-        if (driver)
-            ui::runGuarded([&] { open = driver->couponOpen(); });
-        bool closed = phase == u"closing"_s && (open == 0 || !driver);
-        if (phase == u"closing"_s && open < 0 && driver && cupom.toLongLong() > 0 && ui::runGuarded([&] { driver->readCouponNumber(); }))
-            closed = fiscal::currentSession()->state.NumeroCupom.trimmed().toLongLong() > cupom.toLongLong();
+        const pos::CouponEnd end = pos::couponEnd(hub_, cupom, &open);
+        bool closed = phase == u"closing"_s && end == pos::CouponEnd::Closed;
+        if (phase == u"closing"_s && end == pos::CouponEnd::Unknown)
+            closed = pos::cashierSaysClosed(cupom, u"da Venda ["_s + numeroOf(kept) + u"]"_s);
         if (!closed) {
             if (driver && open != 0)
                 ui::runGuarded([&] { driver->cancelCoupon(); });
@@ -555,14 +567,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
         close.discountValue = f.desconto;
         close.saleNumber = numero;
         session->state.MensagemCupom4 = senhaText(numero);
-        const auto kind = fiscal::printerTraits(model).couponClose;
-        const bool closed = ui::runGuarded([&] {
-            if (kind == fiscal::CouponCloseKind::PortAround)
-                fiscal::AbrePortaFiscal(hub_, {});
-            driver->closeCoupon(close);
-            if (kind == fiscal::CouponCloseKind::PortAround)
-                fiscal::FechaPortaFiscal(hub_);
-        });
+        const bool closed = pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver});
         session->state.MensagemCupom4.clear();
         if (!closed) {
             dropCoupon();

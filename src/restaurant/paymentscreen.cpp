@@ -4,6 +4,7 @@
 // closes until it is written (a run that stops in between ends it at the
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
+#include "pos/api/coupon.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
@@ -556,15 +557,7 @@ void TRestaurante::ExecutarPagamentoClick()
         for (const QString& c : codes)
             close.forms << c;
         close.saleNumber = p.numero;
-        const auto kind = fiscal::printerTraits(model).couponClose;
-        const bool closed = ui::runGuarded([&] {
-            if (kind == fiscal::CouponCloseKind::PortAround)
-                fiscal::AbrePortaFiscal(hub_, {});
-            driver->closeCoupon(close);
-            if (kind == fiscal::CouponCloseKind::PortAround)
-                fiscal::FechaPortaFiscal(hub_);
-        });
-        if (!closed) {
+        if (!pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver})) {
             ui::runGuarded([&] { driver->cancelCoupon(); });
             mark.remove();
             ui::quietAbort();
@@ -666,17 +659,10 @@ bool TRestaurante::finishPendingPayment(bool atStart)
         // Whether the coupon closed: the printer's status, else its number
         // (a later one means it closed), else the cashier.
         int open = -1;
-        if (driver)
-            ui::runGuarded([&] { open = driver->couponOpen(); });
-        bool closed = open == 0;
-        if (open < 0 && driver && cupom.toLongLong() > 0 && ui::runGuarded([&] { driver->readCouponNumber(); }))
-            closed = fiscal::currentSession()->state.NumeroCupom.trimmed().toLongLong() > cupom.toLongLong();
-        if (phase == u"closing"_s && open < 0 && !closed)
-            closed = ui::ShowMessageBox(shell::withNickname(u"a Impressora Fiscal não informou se o Cupom Fiscal ["_s + cupom
-                                                            + u"] da Venda ["_s + numero
-                                                            + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
-                                        u"Responda-me"_s, u"?"_s)
-                     == u"SIM"_s;
+        const pos::CouponEnd end = pos::couponEnd(hub_, cupom, &open);
+        bool closed = end == pos::CouponEnd::Closed;
+        if (phase == u"closing"_s && end == pos::CouponEnd::Unknown)
+            closed = pos::cashierSaysClosed(cupom, u"da Venda ["_s + numero + u"]"_s);
         if (phase == u"open"_s || !closed) {
             // The coupon never closed: nothing was paid, the table stays open.
             if (driver && open != 0)

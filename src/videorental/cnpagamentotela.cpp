@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/coupon.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -69,29 +70,6 @@ QJsonObject markRecord(const data::DocumentRecord& record, const QString& cupom,
                        {u"formas"_s, nomes}};
 }
 
-enum class CouponEnd { Closed, Open, Unknown };
-
-// Whether the coupon whose close was asked did close: the printer's status,
-// else its coupon number (a later one means it closed), else the cashier.
-CouponEnd couponEnd(shell::HubContext& hub, const QString& cupom)
-{
-    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
-        return CouponEnd::Closed;
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-    if (!driver)
-        return CouponEnd::Unknown;
-    int open = -1;
-    ui::runGuarded([&] { open = driver->couponOpen(); });
-    if (open >= 0)
-        return open ? CouponEnd::Open : CouponEnd::Closed;
-    const qlonglong coupon = cupom.trimmed().toLongLong();
-    if (coupon > 0 && ui::runGuarded([&] { driver->readCouponNumber(); })
-        && session->state.NumeroCupom.trimmed().toLongLong() > coupon)
-        return CouponEnd::Closed;
-    return CouponEnd::Unknown;
-}
-
 } // namespace
 
 bool TCnBalcao::finishPendingRental(bool atStart)
@@ -110,16 +88,11 @@ bool TCnBalcao::finishPendingRental(bool atStart)
         return true;
     }
     if (phase == u"closing"_s) {
-        CouponEnd end = couponEnd(hub_, cupom);
-        if (end == CouponEnd::Unknown)
-            end = ui::ShowMessageBox(nick(u", a Impressora Fiscal não informou se o Cupom Fiscal ["_s + cupom
-                                          + u"] da Venda ["_s + record.numero
-                                          + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
-                                     u"Responda-me"_s, u"?"_s)
-                          == u"SIM"_s
-                      ? CouponEnd::Closed
-                      : CouponEnd::Open;
-        if (end == CouponEnd::Open) {
+        pos::CouponEnd end = pos::couponEnd(hub_, cupom);
+        if (end == pos::CouponEnd::Unknown)
+            end = pos::cashierSaysClosed(cupom, u"da Venda ["_s + record.numero + u"]"_s) ? pos::CouponEnd::Closed
+                                                                                          : pos::CouponEnd::Open;
+        if (end == pos::CouponEnd::Open) {
             // The coupon never closed: nothing was paid; it is cancelled as
             // a coupon left open, and the sale is not posted.
             mark.remove();
@@ -654,13 +627,7 @@ bool TCnBalcao::closeCoupon(const RentalSale& sale)
         if (ticket)
             setPaymentAmount(kTicketSlot.toString(), 0);
     });
-    const bool closed = ui::runGuarded([&] {
-        if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
-            fiscal::AbrePortaFiscal(hub_, {});
-        driver->closeCoupon(close);
-        if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
-            fiscal::FechaPortaFiscal(hub_);
-    });
+    const bool closed = pos::closeCoupon(hub_, close);
     session->state.NumeroVendaCupom.clear();
     return closed;
 }
