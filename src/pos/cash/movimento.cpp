@@ -729,6 +729,29 @@ std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day
 
 void retryTillMovement(shell::HubContext& hub) { internal::retryCashMovement(hub); }
 
+bool openingBalanceDue(shell::HubContext& hub, const OpeningDay& day)
+{
+    db::Query q;
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                       u"select recno from caixa where Empresa="_s + db::quote(day.company)
+                                           + (day.byTill ? u" and (NumeroCaixa="_s + db::quote(day.till) + u" or NumeroCaixa is null)"_s
+                                                         : QString())
+                                           + u" and Operador="_s + db::quote(day.operador) + u" and DataEmissao="_s
+                                           + db::sqlDate(day.day) + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
+                                       false)
+        && q.isEmpty();
+}
+
+bool askOpeningBalance(const OpeningDay& day)
+{
+    return ui::ShowMessageBox(day.operador + u", "_s + day.greeting + u", você está abrindo o Caixa "_s
+                                  + (day.byTill ? day.till + u" "_s : QString()) + u"pela Primeira vez hoje e "_s
+                                  + u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
+                                  + u"o valor assumirei que o caixa começou zerado. Gostaria de "_s + u"Informar esse valor?"_s,
+                              u"Saldo Inicial do Caixa"_s, u"?"_s, 0, day.highlight ? ui::clYellow : ui::clBlack)
+        == u"SIM"_s;
+}
+
 } // namespace pos
 
 namespace pos::internal {
