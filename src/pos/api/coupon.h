@@ -41,7 +41,7 @@ CouponEnd couponEnd(shell::HubContext& hub, const QString& coupon, int* status =
 
 // The cashier's answer where the printer cannot tell: whether the coupon
 // `coupon` of `what` ("da Venda [000123]") printed to its end, with its
-// payment.
-bool cashierSaysClosed(const QString& coupon, const QString& what);
+// payment (the question on yellow when `highlight`).
+bool cashierSaysClosed(const QString& coupon, const QString& what, bool highlight = false);
 
 } // namespace pos

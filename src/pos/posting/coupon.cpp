@@ -54,11 +54,11 @@ CouponEnd couponEnd(shell::HubContext& hub, const QString& coupon, int* status)
     return answer(CouponEnd::Unknown);
 }
 
-bool cashierSaysClosed(const QString& coupon, const QString& what)
+bool cashierSaysClosed(const QString& coupon, const QString& what, bool highlight)
 {
     return ui::ShowMessageBox(shell::withNickname(u"a Impressora Fiscal não informou se o Cupom Fiscal ["_s + coupon + u"] "_s
                                                   + what + u" foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
-                              u"Responda-me"_s, u"?"_s)
+                              u"Responda-me"_s, u"?"_s, 0, highlight ? ui::clYellow : ui::clBlack)
         == u"SIM"_s;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/coupon.h"
 #include "pos/cash/fechamento.h"
 #include "pos/counter/counterstate.h"
 #include "pos/api/forecourt.h"
@@ -166,7 +167,7 @@ bool capturingServiceOrders(const CounterContext& b)
     return serviceOrderMark(b) == u"Capturando OS"_s && !captureValues().DocumentoCapturado.trimmed().isEmpty();
 }
 
-enum class CouponEnd { Closed, Open, Unknown };
+using CouponEnd = pos::CouponEnd;
 
 // Whether the coupon of a record whose close was asked of the printer did
 // close: the printer's status says so; a model that cannot tell is asked
@@ -174,28 +175,10 @@ enum class CouponEnd { Closed, Open, Unknown };
 // then the cashier, who has the paper in hand.
 CouponEnd couponEnd(CounterContext& b, const SalePosting& s, bool askCashier)
 {
-    shell::HubContext& hub = b.hub();
-    // No fiscal printer: nothing was left to close.
-    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
-        return CouponEnd::Closed;
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    if (fiscal::FiscalDriver* driver = session ? session->driver() : nullptr) {
-        int open = -1;
-        ui::runGuarded([&] { open = driver->couponOpen(); });
-        if (open >= 0)
-            return open ? CouponEnd::Open : CouponEnd::Closed;
-        const qlonglong coupon = s.cupom.trimmed().toLongLong();
-        if (coupon > 0 && ui::runGuarded([&] { driver->readCouponNumber(); })
-            && session->state.NumeroCupom.trimmed().toLongLong() > coupon)
-            return CouponEnd::Closed;
-    }
-    if (!askCashier)
-        return CouponEnd::Unknown;
-    const QString answer = ui::ShowMessageBox(
-        nick(b, u", a Impressora Fiscal não informou se o Cupom Fiscal ["_s + s.cupom + u"] da Venda ["_s + s.numero
-                    + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
-        u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
-    return answer == u"SIM"_s ? CouponEnd::Closed : CouponEnd::Open;
+    const CouponEnd end = pos::couponEnd(b.hub(), s.cupom);
+    if (end != CouponEnd::Unknown || !askCashier)
+        return end;
+    return pos::cashierSaysClosed(s.cupom, u"da Venda ["_s + s.numero + u"]"_s, true) ? CouponEnd::Closed : CouponEnd::Open;
 }
 
 enum class ClosingMark { Posting, Cancelled, Kept };
