@@ -5,6 +5,7 @@
 // it is written; the voucher, the kitchen tickets and the clearing after.
 #include "restaurant/fastfood.h"
 #include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
 #include "pos/api/salelines.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
@@ -552,37 +553,41 @@ void TFastFood::BtFastExecutarPagamentoClick()
         dropCoupon();
         refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
     }
-    const QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
-                           {u"cartao"_s, cards},                   {u"balcao"_s, counter}};
-    if (!mark.write(kept, u"closing"_s)) {
-        dropCoupon();
-        refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, Valor[0], u"ERRO"_s);
-    }
-    if (coupon) {
-        fiscal::CouponClose close;
-        close.customer = p.cliente.trimmed();
-        close.seller = p.vendedor.trimmed();
-        for (const QString& c : fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model)))
-            close.forms << c;
-        close.discountValue = f.desconto;
-        close.saleNumber = numero;
-        session->state.MensagemCupom4 = senhaText(numero);
-        const bool closed = pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver});
-        session->state.MensagemCupom4.clear();
-        if (!closed) {
-            dropCoupon();
-            ui::quietAbort();
-        }
-    }
-    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    if (!postPaymentRecord(hub_, record))
-        ui::quietAbort();
-    afterPayment(p, counter);
-    // Each card's voucher under its slot's label, which confirms it.
-    if (pos::cardsAwaitingVoucher()) {
-        const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
-        pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
-    }
+    QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
+                     {u"cartao"_s, cards},                   {u"balcao"_s, counter}};
+    const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
+    pos::finishPayKey({.mark = mark,
+                       .kept = kept,
+                       .close =
+                           [&] {
+                               if (!coupon)
+                                   return true;
+                               fiscal::CouponClose close;
+                               close.customer = p.cliente.trimmed();
+                               close.seller = p.vendedor.trimmed();
+                               for (const QString& c : codes)
+                                   close.forms << c;
+                               close.discountValue = f.desconto;
+                               close.saleNumber = numero;
+                               session->state.MensagemCupom4 = senhaText(numero);
+                               const bool closed = pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver});
+                               session->state.MensagemCupom4.clear();
+                               return closed;
+                           },
+                       .refused =
+                           [&](bool markFailed) {
+                               dropCoupon();
+                               if (markFailed)
+                                   refuse(pos::markRefusal(mark), Valor[0], u"ERRO"_s);
+                           },
+                       .post = [&] { return postPaymentRecord(hub_, record); },
+                       .afterCommit =
+                           [&] {
+                               afterPayment(p, counter);
+                               // Each card's voucher under its slot's label, which confirms it.
+                               if (pos::cardsAwaitingVoucher())
+                                   pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
+                           }});
 }
 
 void TFastFood::afterPayment(const TablePayment& p, bool counter)

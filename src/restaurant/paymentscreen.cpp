@@ -5,6 +5,7 @@
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
 #include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
@@ -544,56 +545,59 @@ void TRestaurante::ExecutarPagamentoClick()
     const double troco = changeOf(p);
     QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
                            {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
-    if (!mark.write(kept, u"closing"_s)) {
-        if (coupon)
-            ui::runGuarded([&] { driver->cancelCoupon(); });
-        mark.remove();
-        refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, ValorPagamento[0]);
-    }
-    if (coupon) {
-        fiscal::CouponClose close;
-        close.customer = p.cliente.trimmed();
-        close.seller = p.vendedor.trimmed();
-        for (const QString& c : codes)
-            close.forms << c;
-        close.saleNumber = p.numero;
-        if (!pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver})) {
-            ui::runGuarded([&] { driver->cancelCoupon(); });
-            mark.remove();
-            ui::quietAbort();
+    const auto closeTable = [&] {
+        if (coupon) {
+            fiscal::CouponClose close;
+            close.customer = p.cliente.trimmed();
+            close.seller = p.vendedor.trimmed();
+            for (const QString& c : codes)
+                close.forms << c;
+            close.saleNumber = p.numero;
+            if (!pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver})) {
+                ui::runGuarded([&] { driver->cancelCoupon(); });
+                return false;
+            }
         }
-    }
-    if (tableAccount) {
-        fiscal::RestaurantClose close;
-        for (size_t i = 0; i < 4; ++i) {
-            close.formFields[i] = p.formas[i];
-            close.formNames[i] = codes[i];
-            close.amounts[i] = p.valores[i];
+        if (tableAccount) {
+            fiscal::RestaurantClose close;
+            for (size_t i = 0; i < 4; ++i) {
+                close.formFields[i] = p.formas[i];
+                close.formNames[i] = codes[i];
+                close.amounts[i] = p.valores[i];
+            }
+            close.DescontoPercentual = DescontoPercentual ? DescontoPercentual->text() : QString();
+            close.seller = p.vendedor.trimmed();
+            bool closed = false;
+            ui::runGuarded([&] {
+                closed = CkContaDividida->isChecked() ? fiscal::BemaRestCloseTableCouponSplit(hub_, p.mesa, close)
+                                                      : fiscal::BemaRestCloseTableCoupon(hub_, p.mesa, close);
+            });
+            if (!closed)
+                return false;
+            // The coupon's number is known once the account's coupon opened.
+            if (session && !session->state.NumeroCupom.trimmed().isEmpty()) {
+                p.cupom = session->state.NumeroCupom.trimmed();
+                record.header[u"CupomFiscal"_s] = p.cupom;
+                kept[u"documento"_s] = data::toJson(record);
+                kept[u"cupom"_s] = p.cupom;
+            }
         }
-        close.DescontoPercentual = DescontoPercentual ? DescontoPercentual->text() : QString();
-        close.seller = p.vendedor.trimmed();
-        bool closed = false;
-        ui::runGuarded([&] {
-            closed = CkContaDividida->isChecked() ? fiscal::BemaRestCloseTableCouponSplit(hub_, p.mesa, close)
-                                                  : fiscal::BemaRestCloseTableCoupon(hub_, p.mesa, close);
-        });
-        if (!closed) {
-            mark.remove();
-            ui::quietAbort();
-        }
-        // The coupon's number is known once the account's coupon opened.
-        if (session && !session->state.NumeroCupom.trimmed().isEmpty()) {
-            p.cupom = session->state.NumeroCupom.trimmed();
-            record.header[u"CupomFiscal"_s] = p.cupom;
-            kept[u"documento"_s] = data::toJson(record);
-            kept[u"cupom"_s] = p.cupom;
-        }
-    }
-    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    // The coupon is closed: the card paid it.
-    approved.armed = false;
-    if (!postPayment(kept))
-        ui::quietAbort();
+        // The coupon is closed: the card paid it.
+        approved.armed = false;
+        return true;
+    };
+    pos::finishPayKey({.mark = mark,
+                       .kept = kept,
+                       .close = closeTable,
+                       .refused =
+                           [&](bool markFailed) {
+                               if (!markFailed)
+                                   return;
+                               if (coupon)
+                                   ui::runGuarded([&] { driver->cancelCoupon(); });
+                               refuse(pos::markRefusal(mark), ValorPagamento[0]);
+                           },
+                       .post = [&] { return postPayment(kept); }});
     // After the commit: the receipt, the split, the card's voucher, the
     // counter voucher and tickets, the screen.
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::ComprovantePagamento))

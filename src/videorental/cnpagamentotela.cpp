@@ -16,6 +16,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
 #include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -552,25 +553,30 @@ void TCnBalcao::ExecutarPagamentoClick()
         kept.insert(u"detalhado"_s, QJsonArray{sale.cliente, sale.vendedor});
     if (returning)
         kept.insert(u"devolucao"_s, true);
-    if (!mark.write(kept, u"closing"_s)) {
-        pos::undoCards(hub_, true);
-        ui::ShowMessageBox(nick(u", não foi possível gravar a marca da Venda em andamento, Verifique !!!"_s), u"Atenção"_s,
-                           u"ERRO"_s);
-        ui::quietAbort();
-    }
-    if (couponOpen && !closeCoupon(sale)) {
-        // The printer refused the close: nothing is posted, the cards are
-        // undone and the coupon stays open for another try.
-        mark.remove();
-        pos::undoCards(hub_, true);
-        ui::quietAbort();
-    }
-    QFile::remove(pos::openCouponMarkerPath(hub_));
-    CupomFiscalAberto = false;
-    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    // The record names the note or budget now: it is no longer pending.
-    NumeroPendente.clear();
-    postRental(record, kept);
+    pos::finishPayKey({.mark = mark,
+                       .kept = kept,
+                       .close =
+                           [&] {
+                               // A refused close leaves the coupon open for another try.
+                               if (couponOpen && !closeCoupon(sale))
+                                   return false;
+                               QFile::remove(pos::openCouponMarkerPath(hub_));
+                               CupomFiscalAberto = false;
+                               return true;
+                           },
+                       .refused =
+                           [&](bool markFailed) {
+                               // Nothing is posted and the cards are undone.
+                               pos::undoCards(hub_, true);
+                               if (markFailed)
+                                   ui::ShowMessageBox(nick(u", "_s + pos::markRefusal(mark)), u"Atenção"_s, u"ERRO"_s);
+                           },
+                       .post =
+                           [&] {
+                               // The record names the note or budget now: it is no longer pending.
+                               NumeroPendente.clear();
+                               return postRental(record, kept);
+                           }});
 }
 
 void TCnBalcao::chargeCards(const RentalSale& sale)
