@@ -562,13 +562,8 @@ void TFastFood::BtFastExecutarPagamentoClick()
                            [&] {
                                if (!coupon)
                                    return true;
-                               fiscal::CouponClose close;
-                               close.customer = p.cliente.trimmed();
-                               close.seller = p.vendedor.trimmed();
-                               for (const QString& c : codes)
-                                   close.forms << c;
+                               fiscal::CouponClose close = couponCloseOf(p, codes);
                                close.discountValue = f.desconto;
-                               close.saleNumber = numero;
                                session->state.MensagemCupom4 = senhaText(numero);
                                const bool closed = pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver});
                                session->state.MensagemCupom4.clear();

@@ -547,13 +547,7 @@ void TRestaurante::ExecutarPagamentoClick()
                            {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
     const auto closeTable = [&] {
         if (coupon) {
-            fiscal::CouponClose close;
-            close.customer = p.cliente.trimmed();
-            close.seller = p.vendedor.trimmed();
-            for (const QString& c : codes)
-                close.forms << c;
-            close.saleNumber = p.numero;
-            if (!pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver})) {
+            if (!pos::closeCoupon(hub_, couponCloseOf(p, codes), {.anyModel = true, .driver = driver})) {
                 ui::runGuarded([&] { driver->cancelCoupon(); });
                 return false;
             }

@@ -127,6 +127,17 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
     return std::nullopt;
 }
 
+fiscal::CouponClose couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes)
+{
+    fiscal::CouponClose close;
+    close.customer = p.cliente.trimmed();
+    close.seller = p.vendedor.trimmed();
+    for (const QString& c : codes)
+        close.forms << c;
+    close.saleNumber = p.numero;
+    return close;
+}
+
 std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel)
 {
     std::array<QString, 12> codes;

@@ -22,6 +22,7 @@ class Connection;
 }
 namespace fiscal {
 struct CaixaPafReadings;
+struct CouponClose;
 }
 
 namespace restaurant::internal {
@@ -81,6 +82,9 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
 // The printer's code of each slot with an amount (the form's name when the
 // model takes names and the form has no code).
 std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel);
+// The coupon's close of a payment: its customer, seller, sale and the
+// printer's `codes` of its slots (the discount is the caller's).
+fiscal::CouponClose couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes);
 
 // What the fiscal coupon sells of the sale's lines, in their order: the tip
 // and lines of no value are not sold; a removed line ("R") is sold and then
