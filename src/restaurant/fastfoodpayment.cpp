@@ -483,12 +483,10 @@ void TFastFood::BtFastExecutarPagamentoClick()
     // The printer must answer before the coupon opens.
     fiscal::FiscalDriver* driver = fastFoodPrinter();
     const bool coupon = !model.isEmpty() && fiscal::RestaurantPrintsCoupon(model) && driver;
-    if (coupon)
-        while (!fiscal::IsFiscalPrinterOn(hub_))
-            if (ui::ShowMessageBox(u"Impressora Fiscal não responde, tentar novamente ? Sim ou Não"_s, u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
-                undoCard();
-                ui::quietAbort();
-            }
+    if (coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion)) {
+        undoCard();
+        ui::quietAbort();
+    }
 
     // The number, the lines and the coupon.
     std::vector<FastLine> lines;

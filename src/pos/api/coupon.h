@@ -24,6 +24,21 @@ struct CouponCloseRules {
     fiscal::FiscalDriver* driver = nullptr;
 };
 
+// The question each counter asks while the fiscal printer does not answer.
+struct PrinterQuestion {
+    QString text;
+    QString caption;
+};
+inline const PrinterQuestion shopPrinterQuestion{QStringLiteral("IMPRESSORA FISCAL NÃO RESPONDE, TENTAR NOVAMENTE? SIM ou NÃO"),
+                                                 QStringLiteral("RESPONDA")};
+inline const PrinterQuestion restaurantPrinterQuestion{
+    QStringLiteral("Impressora Fiscal não responde, tentar novamente ? Sim ou Não"), QStringLiteral("Responda-me")};
+
+// Whether the fiscal printer answers before a coupon is opened or closed:
+// while it does not the cashier is asked to try again; false when they give
+// up.
+bool waitForPrinter(shell::HubContext& hub, const PrinterQuestion& question = shopPrinterQuestion);
+
 // Closes the open coupon. True with nothing done when no driver runs or
 // when the configured model has no close of its own (unless `anyModel`);
 // the Elgin IF 500's port is opened around the close. False when the

@@ -13,6 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
+bool waitForPrinter(shell::HubContext& hub, const PrinterQuestion& question)
+{
+    while (!fiscal::IsFiscalPrinterOn(hub))
+        if (ui::ShowMessageBox(question.text, question.caption, u"?"_s) != u"SIM"_s)
+            return false;
+    return true;
+}
+
 bool closeCoupon(shell::HubContext& hub, const fiscal::CouponClose& close, const CouponCloseRules& rules)
 {
     const fiscal::CouponCloseKind kind =

@@ -83,15 +83,11 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
 bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run)
 {
     shell::HubContext& hub = counter.hub();
-    while (!fiscal::IsFiscalPrinterOn(hub)) {
-        if (ui::ShowMessageBox(u"IMPRESSORA FISCAL NÃO RESPONDE, TENTAR NOVAMENTE? SIM ou NÃO"_s, u"RESPONDA"_s, u"?"_s)
-            == u"SIM"_s)
-            continue;
-        undoApproved(counter, run, true);
-        hub.panels().ShowStatusPanel({});
-        return false;
-    }
-    return true;
+    if (pos::waitForPrinter(hub))
+        return true;
+    undoApproved(counter, run, true);
+    hub.panels().ShowStatusPanel({});
+    return false;
 }
 
 bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
