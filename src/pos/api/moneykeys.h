@@ -19,6 +19,8 @@ struct MoneyPanelSteps {
     // Enter on a field, before the next takes the focus (a check that may
     // refuse and keep the focus where it is).
     std::function<void(QWidget*)> entered;
+    // Fields of text, where "." stays "." (the restaurant's purposes).
+    std::vector<QWidget*> plainText;
 };
 
 // Installed on each field of `steps.order`; owned by `parent`.

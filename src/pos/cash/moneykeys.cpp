@@ -20,7 +20,8 @@ bool MoneyPanelKeys::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->text() == u"."_s) {
+    const bool plain = std::find(steps_.plainText.begin(), steps_.plainText.end(), watched) != steps_.plainText.end();
+    if (key->text() == u"."_s && !plain) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             edit->insert(u","_s);
             return true;
