@@ -4,6 +4,7 @@
 // closes until it is written (a run that stops in between ends it at the
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
+#include "pos/api/cardpayment.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
 #include "restaurant/kitchentickets.h"
@@ -122,6 +123,7 @@ struct ApprovedCard {
             return;
         ui::runGuarded([this] {
             const bool undone = tef::SettleLeftCards(hub);
+            pos::forgetCards();
             const QString card = u"o cartão ["_s + forma.trimmed() + u"] de R$ "_s + shell::FormatNumberText(valor, 2)
                                  + u" da Mesa ["_s + mesa + u"]"_s;
             ui::ShowMessageBox(shell::withNickname(
@@ -467,15 +469,13 @@ void TRestaurante::ExecutarPagamentoClick()
     ApprovedCard approved{hub_, p.mesa, cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(),
                           cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0};
     if (cardSlot) {
-        tef::CamposTef(hub_).EdNomeRede = p.formasPag[size_t(cardSlot - 1)].tefRede.trimmed();
         PnForma->hide();
-        const QString cupom = session ? session->state.NumeroCupom : QString();
-        if (!tef::TransacaoTEF(hub_, cupom, cardSlot == 1 ? Forma1 : Formas[0], p.valores[size_t(cardSlot - 1)],
-                               p.formas[size_t(cardSlot - 1)])) {
-            QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
-            tef::ApagaArquivosTEF(hub_);
+        const size_t i = size_t(cardSlot - 1);
+        pos::CardCharge charge;
+        (cardSlot == 1 ? charge.first : charge.bySlot[0]) = {p.formas[i], p.valores[i], cardSlot == 1 ? Forma1 : Formas[0],
+                                                             p.formasPag[i].tefRede};
+        if (!pos::chargeCards(hub_, charge))
             ui::quietAbort();
-        }
         approved.armed = true;
     }
 
@@ -613,8 +613,9 @@ void TRestaurante::ExecutarPagamentoClick()
         c.emissao = p.hoje;
         finance::PagamentoMostrar(hub_, c, this);
     }
-    if (cardSlot)
-        tef::ImprimeComprovanteTEF(hub_, p.formas[size_t(cardSlot - 1)], p.cupom, p.valores[size_t(cardSlot - 1)], false);
+    // The card's voucher under its form, which confirms it.
+    if (pos::cardsAwaitingVoucher())
+        pos::printCardVouchers(hub_, {p.formas[0], p.formas[1], p.formas[2], p.formas[3]});
     if (p.contraVale > 0.001)
         ImprimirContraVale(p.numero, p.contraVale);
     textoTroco_ = shell::FormatNumberText(paid - p.repique - p.contraVale - p.total, shell::MoneyDecimals());
