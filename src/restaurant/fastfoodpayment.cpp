@@ -512,19 +512,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
         undoCard();
     };
     if (coupon) {
-        if (!mark.write(QJsonObject{{u"numero"_s, numero}}, u"open"_s)) {
-            undoCard();
-            refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, Valor[0], u"ERRO"_s);
-        }
-        bool ok = false;
-        ui::runGuarded([&] { ok = driver->openCoupon({}, {}, {}); });
-        if (!ok) {
-            mark.remove();
-            undoCard();
-            refuse(u"não foi possível Abrir Cupom !!!"_s, Valor[0], u"ERRO"_s);
-        }
-        ui::runGuarded([&] { driver->readCouponNumber(); });
-        p.cupom = session->state.NumeroCupom.trimmed();
+        std::vector<CouponSale> items;
         for (const FastLine& l : lines) {
             if (std::abs(l.total) < 0.001 || l.tipo == lineType::Removed)
                 continue;
@@ -536,12 +524,11 @@ void TFastFood::BtFastExecutarPagamentoClick()
             it.quantity = l.qtde;
             it.taxCode = l.sitTrib;
             it.description = l.descricao;
-            bool sold = false;
-            ui::runGuarded([&] { sold = driver->sellItem(it); });
-            if (!sold) {
-                dropCoupon();
-                refuse(u"não foi possível Lançar o item !!!"_s, Valor[0], u"ERRO"_s);
-            }
+            items.push_back({it});
+        }
+        if (const QString refusal = openCouponWithItems(mark, numero, *driver, items, p.cupom); !refusal.isEmpty()) {
+            undoCard();
+            refuse(refusal, Valor[0], u"ERRO"_s);
         }
     }
     data::DocumentRecord record;

@@ -491,20 +491,7 @@ void TRestaurante::ExecutarPagamentoClick()
         refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
     }
     if (coupon) {
-        if (!mark.write(QJsonObject{{u"numero"_s, p.numero}}, u"open"_s)) {
-            ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s), u"Atenção"_s,
-                               u"ERRO"_s);
-            ui::quietAbort();
-        }
-        bool ok = false;
-        ui::runGuarded([&] { ok = driver->openCoupon({}, {}, {}); });
-        if (!ok) {
-            mark.remove();
-            refuse(u"não foi possível Abrir Cupom !!!"_s, ValorPagamento[0]);
-        }
-        ui::runGuarded([&] { driver->readCouponNumber(); });
-        p.cupom = session->state.NumeroCupom.trimmed();
-        int item = 0;
+        std::vector<CouponSale> items;
         for (const CouponItem& ci : couponItems(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))) {
             const data::RowValues& l = ci.line;
             const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
@@ -519,18 +506,10 @@ void TRestaurante::ExecutarPagamentoClick()
             it.surchargePerUnit = number("VLACRESCIMO");
             it.taxCode = text("SITTRIB");
             it.description = text("DESCRICAO");
-            bool sold = false;
-            ui::runGuarded([&] { sold = driver->sellItem(it); });
-            ++item;
-            if (sold && ci.cancel)
-                ui::runGuarded([&] { driver->cancelItem(shell::FormatZeroPadded(item, 3)); });
-            if (!sold) {
-                // A refused item: the coupon is cancelled and nothing is posted.
-                ui::runGuarded([&] { driver->cancelCoupon(); });
-                mark.remove();
-                refuse(u"não foi possível Lançar o item !!!"_s, ValorPagamento[0]);
-            }
+            items.push_back({it, ci.cancel});
         }
+        if (const QString refusal = openCouponWithItems(mark, p.numero, *driver, items, p.cupom); !refusal.isEmpty())
+            refuse(refusal, ValorPagamento[0]);
     }
     const fiscal::CaixaPafReadings paf = fiscal::LeituraCaixaPAF(hub_);
     data::DocumentRecord record;

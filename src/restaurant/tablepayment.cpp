@@ -10,6 +10,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include <QDir>
+#include <QJsonObject>
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -148,6 +151,38 @@ std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel
                 codes[i] = p.formas[i];
         }
     return codes;
+}
+
+QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
+                            const std::vector<CouponSale>& items, QString& coupon)
+{
+    if (!mark.write(QJsonObject{{u"numero"_s, numero}}, u"open"_s))
+        return u"não foi possível gravar a marca do Cupom Fiscal em ["_s + QDir::toNativeSeparators(mark.path())
+            + u"]: nada foi impresso. Verifique o espaço e a permissão da pasta do programa e tecle F2 de novo !!!"_s;
+    bool ok = false;
+    ui::runGuarded([&] { ok = driver.openCoupon({}, {}, {}); });
+    if (!ok) {
+        mark.remove();
+        return u"não foi possível Abrir Cupom !!!"_s;
+    }
+    ui::runGuarded([&] { driver.readCouponNumber(); });
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    coupon = session ? session->state.NumeroCupom.trimmed() : QString();
+    int position = 0;
+    for (const CouponSale& sale : items) {
+        bool sold = false;
+        ui::runGuarded([&] { sold = driver.sellItem(sale.item); });
+        ++position;
+        if (!sold) {
+            // A refused item: the coupon is cancelled and nothing is posted.
+            ui::runGuarded([&] { driver.cancelCoupon(); });
+            mark.remove();
+            return u"não foi possível Lançar o item !!!"_s;
+        }
+        if (sale.cancel)
+            ui::runGuarded([&] { driver.cancelItem(shell::FormatZeroPadded(position, 3)); });
+    }
+    return {};
 }
 
 std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, bool group)

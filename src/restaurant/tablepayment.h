@@ -6,6 +6,7 @@
 // laid out from it, so that the record can be kept in the pending mark
 // before the coupon closes and written once.
 #include "data/record.h"
+#include "fiscal/api/session.h"
 #include "shell/components/refusal.h"
 #include <QDate>
 #include <QDateTime>
@@ -23,6 +24,10 @@ class Connection;
 namespace fiscal {
 struct CaixaPafReadings;
 struct CouponClose;
+class FiscalDriver;
+}
+namespace data {
+class PendingMark;
 }
 
 namespace restaurant::internal {
@@ -96,6 +101,19 @@ struct CouponItem {
     bool cancel = false;
 };
 std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, bool group);
+
+// An item as the fiscal printer sells it, and whether it is cancelled at
+// once after (a removed line).
+struct CouponSale {
+    fiscal::SaleItem item;
+    bool cancel = false;
+};
+// Opens the payment's coupon with its mark ("open", the sale's `numero`) on
+// the disk, then sells `items`. Empty when the coupon is open with its
+// items and `coupon` holds its number; otherwise the refusal to show, and
+// nothing is left behind: no mark, the coupon cancelled if it opened.
+QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
+                            const std::vector<CouponSale>& items, QString& coupon);
 
 // One work row of the ledger (the scratch pagartmp's), before it becomes a
 // `recpag` row.
