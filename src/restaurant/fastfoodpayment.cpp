@@ -439,15 +439,11 @@ void TFastFood::BtFastExecutarPagamentoClick()
         tef::ClearTefPanel(hub_);
         tef::ApagaArquivosTEF(hub_);
     }
-    // The payment block of the workstation.
-    hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false);
-    if (!CfBalcao.isEmpty()) {
-        CfBalcao.edit();
-        for (int k = 1; k <= 12; ++k)
-            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(k <= 4 ? f.valores[size_t(k - 1)] : 0);
-        CfBalcao.fieldByName(u"DESCONTO"_s).setAsFloat(f.desconto);
-        CfBalcao.post();
-    }
+    // The payment block of the workstation: the coupon's close pays from it.
+    std::array<double, 12> amounts{};
+    std::copy(f.valores.begin(), f.valores.end(), amounts.begin());
+    if (!writePaymentBlock(hub_, CfBalcao, amounts, f.desconto))
+        refuse(paymentBlockRefusal(), Valor[0], u"ERRO"_s);
 
     // The cards of slots 2 to 4, before anything is numbered or printed: a
     // refused card leaves nothing behind (the cards approved before it are

@@ -397,21 +397,8 @@ void TRestaurante::ExecutarPagamentoClick()
     // The amounts are the workstation's payment block: the coupon's close pays from it.
     // Without them the coupon would close unpaid: nothing goes on.
     const auto writeSlots = [&](const std::array<double, 12>& amounts) {
-        try {
-            if (!openPaymentBlock())
-                throw db::Error("cfbalcao: no row");
-            CfBalcao.first();
-            CfBalcao.edit();
-            for (int k = 1; k <= 12; ++k)
-                CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(amounts[size_t(k - 1)]);
-            CfBalcao.post();
-        } catch (const db::Error&) {
-            if (CfBalcao.isOpen() && CfBalcao.state() != db::DatasetState::Browse)
-                CfBalcao.cancel();
-            refuse(u"não foi possível gravar os valores do pagamento no bloco de pagamento desta estação (cfbalcao); "_s
-                       u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s,
-                   ValorPagamento[0]);
-        }
+        if (!writePaymentBlock(hub_, CfBalcao, amounts))
+            refuse(paymentBlockRefusal(), ValorPagamento[0]);
     };
     writeSlots(p.valores);
     // The first press that finds change shows it and the tip box.

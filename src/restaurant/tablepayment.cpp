@@ -153,6 +153,38 @@ std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel
     return codes;
 }
 
+bool writePaymentBlock(shell::HubContext& hub, db::Query& block, const std::array<double, 12>& amounts, std::optional<double> discount)
+{
+    try {
+        block.close();
+        if (!hub.sql().OpenQueryRetrying(block, hub.ZivaraLocal, u"select * from cfbalcao"_s, false))
+            return false;
+        if (block.isEmpty()) {
+            block.append();
+            block.fieldByName(u"TOTAL"_s).setAsFloat(0);
+            block.post();
+        }
+        block.first();
+        block.edit();
+        for (int k = 1; k <= 12; ++k)
+            block.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(amounts[size_t(k - 1)]);
+        if (discount)
+            block.fieldByName(u"DESCONTO"_s).setAsFloat(*discount);
+        block.post();
+        return true;
+    } catch (const db::Error&) {
+        if (block.isOpen() && block.state() != db::DatasetState::Browse)
+            block.cancel();
+        return false;
+    }
+}
+
+QString paymentBlockRefusal()
+{
+    return u"não foi possível gravar os valores do pagamento no bloco de pagamento desta estação (cfbalcao); "_s
+           u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s;
+}
+
 QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
                             const std::vector<CouponSale>& items, QString& coupon)
 {

@@ -20,6 +20,7 @@ class HubContext;
 }
 namespace db {
 class Connection;
+class Query;
 }
 namespace fiscal {
 struct CaixaPafReadings;
@@ -101,6 +102,15 @@ struct CouponItem {
     bool cancel = false;
 };
 std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, bool group);
+
+// The workstation's payment block (`cfbalcao`, its row made when missing,
+// `block` opened on it): the twelve slots' amounts, and the discount when
+// given. The coupon's close pays from it, so a payment whose block is not
+// written goes no further. False when it could not be written.
+bool writePaymentBlock(shell::HubContext& hub, db::Query& block, const std::array<double, 12>& amounts,
+                       std::optional<double> discount = std::nullopt);
+// The refusal of a block that could not be written.
+QString paymentBlockRefusal();
 
 // An item as the fiscal printer sells it, and whether it is cancelled at
 // once after (a removed line).
