@@ -193,14 +193,17 @@ void TCnBalcao::afterRentalCommit(const data::DocumentRecord& record, const QJso
         showChange(troco);
 }
 
+void TCnBalcao::refusePayment(const QString& text, QWidget* focus)
+{
+    ui::ShowMessageBox(nick(text), u"Atenção"_s);
+    if (focus && focus->isVisible())
+        focus->setFocus();
+    ui::quietAbort();
+}
+
 PaymentComposition TCnBalcao::composePayment()
 {
-    auto refuse = [&](const QString& text, QWidget* focus) {
-        ui::ShowMessageBox(nick(text), u"Atenção"_s);
-        if (focus && focus->isVisible())
-            focus->setFocus();
-        ui::quietAbort();
-    };
+    const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
     QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
     QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
@@ -377,12 +380,7 @@ void TCnBalcao::ExecutarPagamentoClick()
         cnDb_->ItBalcao.post();
     SomaTotal();
     const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    auto refuse = [&](const QString& text, QWidget* focus) {
-        ui::ShowMessageBox(nick(text), u"Atenção"_s);
-        if (focus && focus->isVisible())
-            focus->setFocus();
-        ui::quietAbort();
-    };
+    const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const PaymentComposition plan = composePayment();
     const QDate today = plan.hoje;
     std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
