@@ -143,7 +143,7 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},
     {"src/stock/movement/exclusao.cpp", {4, "a document's deletion removes its raw materials' exits and its return"}},
     {"src/stock/movement/screen/clonar.cpp", {3, "a document's clone copies its header and lines by insert-select"}},
-    {"src/stock/movement/screen/consignacao.cpp", {30, "the consignment conversions copy, split and close documents by hand"}},
+    {"src/stock/movement/screen/consignacao.cpp", {1, "the consignment billing's scratch list of the customer's consigned lines, on the temporary database"}},
     {"src/stock/movement/screen/expedicao.cpp", {3, "a sale's dispatch copies it into a dispatch document by insert-select"}},
     {"src/stock/movement/screen/pagamentodoc.cpp", {2, "a document's payment spreads its discount over the lines and writes the total"}},
     {"src/stock/movement/screen/printpanel.cpp", {2, "the print panel's scratch copy of the lines, on the temporary database"}},
