@@ -132,7 +132,6 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/pos/counter/teclas.cpp", {3, "the dispatch key drops the dispatch note and gives its sale its own number back"}},
     {"src/pos/dispatch/entrega.cpp", {3, "the delivery's confirmation writes the measured sizes on the lines, the seller and the date"}},
     {"src/pos/dispatch/expedicaobalcao.cpp", {6, "the counter's dispatch note made (header and lines) and dropped beside its sale's link"}},
-    {"src/pos/posting/cancelamentovenda.cpp", {10, "a sale's or document's deletion with its cancellation trail and its raw materials' issues"}},
     {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
     {"src/printing/forminternetsend.cpp", {1, "the e-mailed document's note appended to its header's observation"}},
     {"src/reports/especial/especialchecks.cpp", {2, "the duplicated-sales check removes the duplicate it found"}},
