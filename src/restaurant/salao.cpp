@@ -289,10 +289,7 @@ void TRestaurante::showEvent(QShowEvent* event)
 
 void TRestaurante::FormShow()
 {
-    data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) {
-        w.exec(u"update mesas set situacao='F' where situacao='A'"_s);
-        w.exec(u"update vendadet set codigo='TXSERVICO' where codigo='TXSERVICO'"_s);
-    });
+    data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(u"update mesas set situacao='F' where situacao='A'"_s); });
     // The opening balance of the till: asked once a day per company and operator.
     db::Query q(&hub_.ZivaraRede);
     bool askOpening = false;
