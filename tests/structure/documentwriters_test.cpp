@@ -133,8 +133,6 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/pos/dispatch/entrega.cpp", {3, "the delivery's confirmation writes the measured sizes on the lines, the seller and the date"}},
     {"src/pos/dispatch/expedicaobalcao.cpp", {6, "the counter's dispatch note made (header and lines) and dropped beside its sale's link"}},
     {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
-    {"src/printing/forminternetsend.cpp", {1, "the e-mailed document's note appended to its header's observation"}},
-    {"src/reports/especial/especialchecks.cpp", {2, "the duplicated-sales check removes the duplicate it found"}},
     {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},
     {"src/stock/movement/exclusao.cpp", {4, "a document's deletion removes its raw materials' exits and its return"}},
     {"src/stock/movement/screen/clonar.cpp", {3, "a document's clone copies its header and lines by insert-select"}},
@@ -147,8 +145,6 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/stock/rules/stockrecount.cpp", {2, "the stock recount repairs the lines' columns and marks them counted"}},
     {"src/stock/tools/ajuste.cpp", {2, "the stock adjustment's entry and exit documents"}},
     {"src/stock/tools/transferencia.cpp", {2, "the stock transfer tool's documents"}},
-    {"src/videorental/cnexclusao.cpp", {2, "the rental's deletion of an order and its lines"}},
-    {"src/workshop/listaveiculos.cpp", {1, "a vehicle's plate renamed in its orders (a rename cascade)"}},
     {"src/workshop/oficinaciclo.cpp", {2, "the workshop's discount spread over the lines, the total recomputed by a subquery"}},
 };
 
