@@ -128,9 +128,6 @@ struct Writer {
 // The writers that remain, by file: how many statements, and why.
 const std::map<std::string, Writer> listedWriters = {
     {"src/fiscal/panel/pncupom.cpp", {6, "the fiscal panel's coupon cancellation turns the sale into its cancellation trail and removes a sale"}},
-    {"src/pos/capture/capturar.cpp", {2, "the capture of a counter note or a quote removes what it pulled into the sale in progress"}},
-    {"src/pos/counter/teclas.cpp", {3, "the dispatch key drops the dispatch note and gives its sale its own number back"}},
-    {"src/pos/dispatch/entrega.cpp", {3, "the delivery's confirmation writes the measured sizes on the lines, the seller and the date"}},
     {"src/pos/dispatch/expedicaobalcao.cpp", {6, "the counter's dispatch note made (header and lines) and dropped beside its sale's link"}},
     {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
     {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},

@@ -1,6 +1,7 @@
 // The counter's keys and window commands, and the rules for leaving it.
 #include "pos/counter/teclas.h"
 #include "data/documentkinds.h"
+#include "data/posting.h"
 #include "pos/common/counterhelpers.h"
 #include "pos/counter/balcao.h"
 #include "pos/capture/capturar.h"
@@ -368,10 +369,19 @@ void withdrawDispatch(TBalcao& counter)
                                      false)
         || q.isEmpty() || q.field(0).asFloat() != 0)
         return;
-    const QString expedition = data::kindIn({data::MovementKind::Expedicao});
-    hub.sql().ExecNetworkSql(u"delete from vendadet where "_s + expedition + u" and Numero="_s + db::quote(document) + ofCompany);
-    hub.sql().ExecNetworkSql(u"delete from venda where "_s + expedition + u" and Numero="_s + db::quote(document) + ofCompany);
-    hub.sql().ExecNetworkSql(u"update venda set placa=numero where Numero="_s + db::quote(sale) + ofCompany);
+    // The note goes and the sale names itself again, in one post of the
+    // note's kind.
+    const data::DocumentKind& dispatch = data::documentKind(data::MovementKind::Expedicao);
+    data::DocumentRecord r;
+    r.kind = dispatch.code.toString();
+    r.numero = document;
+    r.empresa = company;
+    const data::RowValues note{{u"tipo"_s, dispatch.tipo.toString()}, {u"Numero"_s, document}, {u"empresa"_s, company}};
+    r.changes.push_back({.table = dispatch.lines.toString(), .key = note, .remove = true});
+    r.changes.push_back({.table = dispatch.header.toString(), .key = note, .remove = true});
+    r.changes.push_back({.table = u"venda"_s, .key = {{u"Numero"_s, sale}, {u"empresa"_s, company}}, .set = {{u"placa"_s, sale}}});
+    if (!data::post(data::moduleOf(hub), dispatch, r, nullptr, {.audit = u"Expedição"_s, .subject = sale}))
+        return;
     hub.auditLog().WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
 }
 
