@@ -2,6 +2,7 @@
 #include "pos/counter/teclas.h"
 #include "data/documentkinds.h"
 #include "data/posting.h"
+#include "pos/dispatch/entrega.h"
 #include "pos/common/counterhelpers.h"
 #include "pos/counter/balcao.h"
 #include "pos/capture/capturar.h"
@@ -369,18 +370,7 @@ void withdrawDispatch(TBalcao& counter)
                                      false)
         || q.isEmpty() || q.field(0).asFloat() != 0)
         return;
-    // The note goes and the sale names itself again, in one post of the
-    // note's kind.
-    const data::DocumentKind& dispatch = data::documentKind(data::MovementKind::Expedicao);
-    data::DocumentRecord r;
-    r.kind = dispatch.code.toString();
-    r.numero = document;
-    r.empresa = company;
-    const data::RowValues note{{u"tipo"_s, dispatch.tipo.toString()}, {u"Numero"_s, document}, {u"empresa"_s, company}};
-    r.changes.push_back({.table = dispatch.lines.toString(), .key = note, .remove = true});
-    r.changes.push_back({.table = dispatch.header.toString(), .key = note, .remove = true});
-    r.changes.push_back({.table = u"venda"_s, .key = {{u"Numero"_s, sale}, {u"empresa"_s, company}}, .set = {{u"placa"_s, sale}}});
-    if (!data::post(data::moduleOf(hub), dispatch, r, nullptr, {.audit = u"Expedição"_s, .subject = sale}))
+    if (!withdrawDispatchNote(hub, document, sale, company))
         return;
     hub.auditLog().WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
 }

@@ -188,6 +188,20 @@ void BtImprimeClick(CounterContext& c)
     c.clearSale();
 }
 
+bool withdrawDispatchNote(shell::HubContext& hub, const QString& document, const QString& sale, const QString& company)
+{
+    const data::DocumentKind& dispatch = data::documentKind(data::MovementKind::Expedicao);
+    data::DocumentRecord r;
+    r.kind = dispatch.code.toString();
+    r.numero = document;
+    r.empresa = company;
+    const data::RowValues note{{u"tipo"_s, dispatch.tipo.toString()}, {u"Numero"_s, document}, {u"Empresa"_s, company}};
+    r.changes.push_back({.table = dispatch.lines.toString(), .key = note, .remove = true});
+    r.changes.push_back({.table = dispatch.header.toString(), .key = note, .remove = true});
+    r.changes.push_back({.table = u"venda"_s, .key = {{u"Numero"_s, sale}, {u"Empresa"_s, company}}, .set = {{u"placa"_s, sale}}});
+    return data::post(data::moduleOf(hub), dispatch, r, nullptr, {.audit = u"Expedição"_s, .subject = sale});
+}
+
 void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number, bool print)
 {
     shell::HubContext& hub = c.hub();
