@@ -127,7 +127,6 @@ struct Writer {
 
 // The writers that remain, by file: how many statements, and why.
 const std::map<std::string, Writer> listedWriters = {
-    {"src/fiscal/panel/pncupom.cpp", {6, "the fiscal panel's coupon cancellation turns the sale into its cancellation trail and removes a sale"}},
     {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
     {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},
     {"src/stock/movement/exclusao.cpp", {4, "a document's deletion removes its raw materials' exits and its return"}},
