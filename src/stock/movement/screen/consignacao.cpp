@@ -4,6 +4,7 @@
 // an internal entry, and a return turned into a sale or an internal exit.
 // Each conversion draws its numbers first and writes in one transaction.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/documentwrite.h"
 #include "data/documentkinds.h"
 #include "stock/movement/screen/invoicing.h"
 #include "stock/movement/internal.h"
@@ -65,33 +66,7 @@ double amount(const RecordRow& r, const QString& column) { return shell::ParseFl
 
 using StoredRow = data::RowValues;
 
-// The rows a conversion reads inside its write, held to its commit: every
-// column by upper-case name.
-std::vector<StoredRow> lockedRows(shell::HubContext& hub, const QString& sql)
-{
-    std::vector<StoredRow> out;
-    db::Query q(&hub.ZivaraRede);
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql + u" for update"_s, true))
-        ui::quietAbort();
-    for (int i = 0; i < q.recordCount(); ++i)
-        out.push_back(data::rowValues(q, i));
-    return out;
-}
-
 QString recnoOf(const StoredRow& row) { return QString::number(qint64(number(row, u"RECNO"_s))); }
-
-// A stored row's `copied` columns with some given anew: the copy of a line
-// or a header into the new document.
-StoredRow copyOf(const StoredRow& row, const QStringList& copied, const StoredRow& given)
-{
-    StoredRow out;
-    for (const QString& column : copied)
-        if (const QString c = column.toUpper(); row.contains(c))
-            out.insert(c, row.value(c));
-    for (auto it = given.begin(); it != given.end(); ++it)
-        out.insert(it.key().toUpper(), it.value());
-    return out;
-}
 
 QString tipoOf(Kind kind) { return data::documentKind(kind).tipo.toString(); }
 
@@ -301,7 +276,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
     const QString tipo = tipoOf(made);
     postConversion(hub_, nick(), source + u" -> "_s + newNumber, made, {{recno, source}}, [&](const std::vector<StoredRow>& headers) {
         data::DocumentRecord r = madeDocument(made, newNumber, company);
-        const std::vector<StoredRow> lines = lockedRows(hub_, u"select recno,converte,total from vendadet where numero="_s + db::quote(source)
+        const std::vector<StoredRow> lines = rowsInWrite(hub_, u"select recno,converte,total from vendadet where numero="_s + db::quote(source)
                                                             + u" and empresa="_s + db::quote(company) + u" order by recno"_s);
         QStringList marked;
         double markedTotal = 0;
@@ -314,7 +289,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
             // The marked lines move to a new document; the rest stay.
             static const QStringList copied = {u"nf"_s, u"empresa"_s, u"cliente"_s, u"observacao"_s, u"vendedor"_s,
                                                u"descontototal"_s, u"comissao"_s, u"vlcomissao"_s, u"natureza"_s};
-            r.header = copyOf(headers.front(), copied,
+            r.header = copyOfRow(headers.front(), copied,
                               {{u"numero"_s, newNumber}, {u"operador"_s, nick()}, {u"data"_s, todayIso()}, {u"total"_s, markedTotal},
                                {u"tipo"_s, tipo}, {u"placa"_s, source}});
             r.changes.push_back({.table = u"venda"_s, .key = {{u"recno"_s, recno}}, .add = {{u"total"_s, -markedTotal}}});
@@ -329,7 +304,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
         r.changes.push_back({.table = u"vendadet"_s,
                              .key = {{u"numero"_s, source}, {u"empresa"_s, company}},
                              .set = {{u"numero"_s, newNumber}, {u"tipo"_s, tipo}}});
-        for (const StoredRow& l : lockedRows(hub_, u"select recno,documento from recpag where empresa="_s + db::quote(company)
+        for (const StoredRow& l : rowsInWrite(hub_, u"select recno,documento from recpag where empresa="_s + db::quote(company)
                                                  + u" and (documento="_s + db::quote(source) + u" or documento like "_s
                                                  + db::quote(db::likeText(source) + u"-F%"_s) + u")"_s))
             r.changes.push_back(rowSet(u"recpag"_s, recnoOf(l),
@@ -365,22 +340,22 @@ void TEstoqueSaida::SigaConverterConsignacaoVendaInterna()
         const QString day = todayIso();
         data::DocumentRecord r = madeDocument(Kind::Venda, sale, company);
         data::DocumentRecord in = madeDocument(Kind::EntradaInterno, entry, company);
-        r.header = copyOf(consignment,
+        r.header = copyOfRow(consignment,
                           {u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"natureza"_s, u"observacao"_s, u"comissao"_s, u"vlcomissao"_s,
                            u"total"_s, u"descontototal"_s},
                           {{u"numero"_s, sale}, {u"operador"_s, nick()}, {u"placa"_s, source}, {u"data"_s, day},
                            {u"tipo"_s, tipoOf(Kind::Venda)}});
-        in.header = copyOf(consignment, {u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"total"_s, u"descontototal"_s},
+        in.header = copyOfRow(consignment, {u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"total"_s, u"descontototal"_s},
                            {{u"numero"_s, entry}, {u"operador"_s, nick()}, {u"placa"_s, source}, {u"data"_s, day},
                             {u"tipo"_s, tipoOf(Kind::EntradaInterno)}});
         static const QStringList both = {u"total"_s,     u"codigo"_s,      u"descricao"_s, u"qtde"_s,      u"empresa"_s,
                                          u"precovenda"_s, u"codigofornecedor"_s, u"desconto"_s, u"vldesconto"_s, u"acrescimo"_s,
                                          u"vlacrescimo"_s, u"unidade"_s,   u"detalhada"_s, u"vendedor"_s};
-        for (const StoredRow& l : lockedRows(hub_, u"select * from vendadet where numero="_s + db::quote(source) + u" and empresa="_s
+        for (const StoredRow& l : rowsInWrite(hub_, u"select * from vendadet where numero="_s + db::quote(source) + u" and empresa="_s
                                                  + db::quote(company) + u" order by recno"_s)) {
-            r.lines.push_back(copyOf(l, both + QStringList{u"sittrib"_s, u"comissao"_s, u"vlcomissao"_s},
+            r.lines.push_back(copyOfRow(l, both + QStringList{u"sittrib"_s, u"comissao"_s, u"vlcomissao"_s},
                                      {{u"numero"_s, sale}, {u"tipo"_s, tipoOf(Kind::Venda)}, {u"data"_s, day}}));
-            in.lines.push_back(copyOf(l, both, {{u"numero"_s, entry}, {u"tipo"_s, tipoOf(Kind::EntradaInterno)}, {u"data"_s, day}}));
+            in.lines.push_back(copyOfRow(l, both, {{u"numero"_s, entry}, {u"tipo"_s, tipoOf(Kind::EntradaInterno)}, {u"data"_s, day}}));
         }
         r.linked.push_back(std::move(in));
         r.changes.push_back(rowSet(u"venda"_s, recno, {{u"operador"_s, nick()}, {u"placa"_s, sale}}));
@@ -447,7 +422,7 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
                                            u"vlacrescimo"_s, u"unidade"_s, u"detalhada"_s,  u"vendedor"_s,   u"comissao"_s,
                                            u"vlcomissao"_s};
         double saleTotal = 0;
-        for (const StoredRow& l : lockedRows(hub_, u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
+        for (const StoredRow& l : rowsInWrite(hub_, u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
                                                  + db::quote(company) + u" order by recno"_s)) {
             const double qtde = number(l, u"QTDE"_s);
             const double sold = qtde - back[recnoOf(l)];
@@ -456,13 +431,13 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
                                          ? number(l, u"TOTAL"_s)
                                          : sold * number(l, u"PRECOVENDA"_s) - sold * number(l, u"VLDESCONTO"_s)
                                                + sold * number(l, u"VLACRESCIMO"_s);
-                r.lines.push_back(copyOf(l, copied,
+                r.lines.push_back(copyOfRow(l, copied,
                                          {{u"numero"_s, sale}, {u"data"_s, date}, {u"tipo"_s, tipoOf(Kind::Venda)}, {u"qtde"_s, sold},
                                           {u"total"_s, total}}));
                 saleTotal += total;
             }
         }
-        r.header = copyOf(header,
+        r.header = copyOfRow(header,
                           {u"nf"_s, u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"natureza"_s, u"observacao"_s, u"comissao"_s,
                            u"vlcomissao"_s},
                           {{u"numero"_s, sale}, {u"operador"_s, nick()}, {u"placa"_s, consignment}, {u"data"_s, date},
@@ -515,11 +490,11 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
             bool changed = false, gone = false;
         };
         std::vector<Held> held;
-        for (StoredRow& l : lockedRows(hub_, u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
+        for (StoredRow& l : rowsInWrite(hub_, u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
                                            + db::quote(company) + u" order by recno"_s))
             held.push_back({l, number(l, u"QTDE"_s), number(l, u"TOTAL"_s)});
         double exitTotal = 0;
-        for (const StoredRow& l : lockedRows(hub_, u"select * from vendadet where numero="_s + db::quote(ret) + u" and empresa="_s
+        for (const StoredRow& l : rowsInWrite(hub_, u"select * from vendadet where numero="_s + db::quote(ret) + u" and empresa="_s
                                                  + db::quote(company) + u" order by recno"_s)) {
             // The consignment line the return line names, else the first of
             // its product.
@@ -538,7 +513,7 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
                 continue;
             const bool whole = moved > c.qtde - kEpsilon;
             const double total = whole ? c.total : c.total * moved / c.qtde;
-            r.lines.push_back(copyOf(c.row, copied,
+            r.lines.push_back(copyOfRow(c.row, copied,
                                      {{u"numero"_s, exitNumber}, {u"tipo"_s, tipoOf(Kind::SaidaInterno)}, {u"qtde"_s, moved},
                                       {u"total"_s, total}}));
             if (whole)
@@ -562,7 +537,7 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
                 anyLeft = true;
             }
         }
-        r.header = copyOf(header,
+        r.header = copyOfRow(header,
                           {u"nf"_s, u"empresa"_s, u"cliente"_s, u"observacao"_s, u"vendedor"_s, u"descontototal"_s,
                            u"acrescimototal"_s, u"comissao"_s, u"vlcomissao"_s, u"natureza"_s},
                           {{u"numero"_s, exitNumber}, {u"operador"_s, nick()}, {u"data"_s, todayIso()}, {u"placa"_s, ret},
@@ -754,7 +729,7 @@ void ConsignmentInvoicing::take()
             QStringList passed;
             for (const auto& [line, left] : taken)
                 passed << db::quote(line);
-            const std::vector<StoredRow> found = lockedRows(
+            const std::vector<StoredRow> found = rowsInWrite(
                 hub, u"select * from vendadet where "_s + data::kindIn({Kind::VendaConsignada}) + u" and empresa="_s + db::quote(company)
                          + u" and numero="_s + db::quote(t.value(u"NUMERO"_s)) + u" and codigo="_s + db::quote(t.value(u"CODIGO"_s))
                          + u" and coalesce(codigofornecedor,'')="_s + db::quote(t.value(u"CODIGOFORNECEDOR"_s)) + u" and abs(qtde-"_s
@@ -766,7 +741,7 @@ void ConsignmentInvoicing::take()
             const StoredRow& c = found.front();
             const double total = sold * number(c, u"PRECOVENDA"_s) - sold * number(c, u"VLDESCONTO"_s)
                                  + sold * number(c, u"VLACRESCIMO"_s);
-            r.lines.push_back(copyOf(c, copied,
+            r.lines.push_back(copyOfRow(c, copied,
                                      {{u"numero"_s, sale}, {u"data"_s, saleDate.toString(Qt::ISODate)}, {u"tipo"_s, tipoOf(Kind::Venda)},
                                       {u"qtde"_s, sold}, {u"total"_s, total}}));
             saleTotal += total;
@@ -787,7 +762,7 @@ void ConsignmentInvoicing::take()
         // Every consignment touched gets its total again.
         for (const QString& consignment : std::as_const(touched)) {
             double total = 0;
-            for (const StoredRow& l : lockedRows(hub, u"select recno,total from vendadet where numero="_s + db::quote(consignment)
+            for (const StoredRow& l : rowsInWrite(hub, u"select recno,total from vendadet where numero="_s + db::quote(consignment)
                                                     + u" and empresa="_s + db::quote(company)))
                 if (const auto at = taken.find(recnoOf(l)); at == taken.end())
                     total += number(l, u"TOTAL"_s);
