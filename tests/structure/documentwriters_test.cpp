@@ -131,13 +131,11 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},
     {"src/stock/movement/exclusao.cpp", {4, "a document's deletion removes its raw materials' exits and its return"}},
     {"src/stock/movement/screen/consignacao.cpp", {1, "the consignment billing's scratch list of the customer's consigned lines, on the temporary database"}},
-    {"src/stock/movement/screen/pagamentodoc.cpp", {2, "a document's payment spreads its discount over the lines and writes the total"}},
     {"src/stock/movement/screen/printpanel.cpp", {2, "the print panel's scratch copy of the lines, on the temporary database"}},
     {"src/stock/movement/screen/transferenciadoc.cpp", {3, "a transfer between companies copies the document into the other company"}},
     {"src/stock/rules/stockrecount.cpp", {2, "the stock recount repairs the lines' columns and marks them counted"}},
     {"src/stock/tools/ajuste.cpp", {2, "the stock adjustment's entry and exit documents"}},
     {"src/stock/tools/transferencia.cpp", {2, "the stock transfer tool's documents"}},
-    {"src/workshop/oficinaciclo.cpp", {2, "the workshop's discount spread over the lines, the total recomputed by a subquery"}},
 };
 
 struct Source {
