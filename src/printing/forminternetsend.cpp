@@ -213,12 +213,22 @@ void TFormInternet::logSent()
     // The document's observation tells whom it went to, and when.
     const QString line = u"\r\nEmail:"_s + Destino->toPlainText() + u","_s + Copia->toPlainText() + u" = "_s
                          + shell::FormatDateTimeText(now);
-    data::run(data::moduleOf(hub_), u"Email"_s, [&](db::WriteStatements& w) {
-        w.exec(data::insertSql(u"email"_s, row));
-        if (!headerTable_.isEmpty() && data::isPlainTableName(headerTable_))
-            w.exec(u"update "_s + headerTable_ + u" set OBSERVACAO=concat(ifnull(OBSERVACAO,''),"_s + db::quote(line)
-                   + u") where Empresa="_s + db::quote(company_) + u" and Numero="_s + db::quote(number_));
-    });
+    const data::DocumentKind* kind = data::documentKindOfNumber(number_);
+    if (headerTable_.isEmpty() || !data::isPlainTableName(headerTable_) || !kind) {
+        data::run(data::moduleOf(hub_), u"Email"_s, [&](db::WriteStatements& w) { w.exec(data::insertSql(u"email"_s, row)); });
+        return;
+    }
+    // The e-mail's row beside the document, its note on the header, posted
+    // by the document's kind.
+    data::DocumentRecord r;
+    r.kind = kind->code.toString();
+    r.numero = number_;
+    r.empresa = company_;
+    r.inserts.push_back({u"email"_s, {row}, {}});
+    r.changes.push_back({.table = headerTable_,
+                         .key = {{u"Empresa"_s, company_}, {u"Numero"_s, number_}},
+                         .append = {{u"OBSERVACAO"_s, line}}});
+    data::post(data::moduleOf(hub_), *kind, r, nullptr, {.audit = u"Email"_s, .subject = number_});
 }
 
 } // namespace printing

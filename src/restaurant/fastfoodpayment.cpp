@@ -4,6 +4,8 @@
 // materials, ledger, cash book, stamps) kept in the open-coupon mark until
 // it is written; the voucher, the kitchen tickets and the clearing after.
 #include "restaurant/fastfood.h"
+#include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
 #include "pos/api/salelines.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
@@ -64,6 +66,15 @@ void addMissing(data::RowValues& row, const data::RowValues& values)
         if (!found)
             row.insert(it.key(), it.value());
     }
+}
+
+// The sale a payment's mark is for: its record's number, or the number
+// kept while the coupon opened.
+QString numeroOf(const QJsonObject& kept)
+{
+    if (kept.contains(u"documento"_s))
+        return data::documentRecordFromJson(kept[u"documento"_s].toObject()).numero;
+    return kept[u"numero"_s].toString();
 }
 
 } // namespace
@@ -380,12 +391,14 @@ bool TFastFood::finishPendingPayment()
     fiscal::FiscalDriver* driver = fastFoodPrinter();
     const QString cupom = kept[u"cupom"_s].toString();
     if (phase == u"open"_s || phase == u"closing"_s) {
+        // Whether the coupon closed: the printer's status, else its number
+        // (a later one means it closed), else the cashier. A coupon left
+        // open is cancelled, never the last coupon when it may be this one.
         int open = -1;
-        if (driver)
-            ui::runGuarded([&] { open = driver->couponOpen(); });
-        bool closed = phase == u"closing"_s && (open == 0 || !driver);
-        if (phase == u"closing"_s && open < 0 && driver && cupom.toLongLong() > 0 && ui::runGuarded([&] { driver->readCouponNumber(); }))
-            closed = fiscal::currentSession()->state.NumeroCupom.trimmed().toLongLong() > cupom.toLongLong();
+        const pos::CouponEnd end = pos::couponEnd(hub_, cupom, &open);
+        bool closed = phase == u"closing"_s && end == pos::CouponEnd::Closed;
+        if (phase == u"closing"_s && end == pos::CouponEnd::Unknown)
+            closed = pos::cashierSaysClosed(cupom, u"da Venda ["_s + numeroOf(kept) + u"]"_s);
         if (!closed) {
             if (driver && open != 0)
                 ui::runGuarded([&] { driver->cancelCoupon(); });
@@ -426,15 +439,11 @@ void TFastFood::BtFastExecutarPagamentoClick()
         tef::ClearTefPanel(hub_);
         tef::ApagaArquivosTEF(hub_);
     }
-    // The payment block of the workstation.
-    hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false);
-    if (!CfBalcao.isEmpty()) {
-        CfBalcao.edit();
-        for (int k = 1; k <= 12; ++k)
-            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(k <= 4 ? f.valores[size_t(k - 1)] : 0);
-        CfBalcao.fieldByName(u"DESCONTO"_s).setAsFloat(f.desconto);
-        CfBalcao.post();
-    }
+    // The payment block of the workstation: the coupon's close pays from it.
+    std::array<double, 12> amounts{};
+    std::copy(f.valores.begin(), f.valores.end(), amounts.begin());
+    if (!writePaymentBlock(hub_, CfBalcao, amounts, f.desconto))
+        refuse(paymentBlockRefusal(), Valor[0], u"ERRO"_s);
 
     // The cards of slots 2 to 4, before anything is numbered or printed: a
     // refused card leaves nothing behind (the cards approved before it are
@@ -470,12 +479,10 @@ void TFastFood::BtFastExecutarPagamentoClick()
     // The printer must answer before the coupon opens.
     fiscal::FiscalDriver* driver = fastFoodPrinter();
     const bool coupon = !model.isEmpty() && fiscal::RestaurantPrintsCoupon(model) && driver;
-    if (coupon)
-        while (!fiscal::IsFiscalPrinterOn(hub_))
-            if (ui::ShowMessageBox(u"Impressora Fiscal não responde, tentar novamente ? Sim ou Não"_s, u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
-                undoCard();
-                ui::quietAbort();
-            }
+    if (coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion)) {
+        undoCard();
+        ui::quietAbort();
+    }
 
     // The number, the lines and the coupon.
     std::vector<FastLine> lines;
@@ -501,19 +508,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
         undoCard();
     };
     if (coupon) {
-        if (!mark.write(QJsonObject{{u"numero"_s, numero}}, u"open"_s)) {
-            undoCard();
-            refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, Valor[0], u"ERRO"_s);
-        }
-        bool ok = false;
-        ui::runGuarded([&] { ok = driver->openCoupon({}, {}, {}); });
-        if (!ok) {
-            mark.remove();
-            undoCard();
-            refuse(u"não foi possível Abrir Cupom !!!"_s, Valor[0], u"ERRO"_s);
-        }
-        ui::runGuarded([&] { driver->readCouponNumber(); });
-        p.cupom = session->state.NumeroCupom.trimmed();
+        std::vector<CouponSale> items;
         for (const FastLine& l : lines) {
             if (std::abs(l.total) < 0.001 || l.tipo == lineType::Removed)
                 continue;
@@ -525,12 +520,11 @@ void TFastFood::BtFastExecutarPagamentoClick()
             it.quantity = l.qtde;
             it.taxCode = l.sitTrib;
             it.description = l.descricao;
-            bool sold = false;
-            ui::runGuarded([&] { sold = driver->sellItem(it); });
-            if (!sold) {
-                dropCoupon();
-                refuse(u"não foi possível Lançar o item !!!"_s, Valor[0], u"ERRO"_s);
-            }
+            items.push_back({it});
+        }
+        if (const QString refusal = openCouponWithItems(mark, numero, *driver, items, p.cupom); !refusal.isEmpty()) {
+            undoCard();
+            refuse(refusal, Valor[0], u"ERRO"_s);
         }
     }
     data::DocumentRecord record;
@@ -540,44 +534,36 @@ void TFastFood::BtFastExecutarPagamentoClick()
         dropCoupon();
         refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
     }
-    const QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
-                           {u"cartao"_s, cards},                   {u"balcao"_s, counter}};
-    if (!mark.write(kept, u"closing"_s)) {
-        dropCoupon();
-        refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, Valor[0], u"ERRO"_s);
-    }
-    if (coupon) {
-        fiscal::CouponClose close;
-        close.customer = p.cliente.trimmed();
-        close.seller = p.vendedor.trimmed();
-        for (const QString& c : fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model)))
-            close.forms << c;
-        close.discountValue = f.desconto;
-        close.saleNumber = numero;
-        session->state.MensagemCupom4 = senhaText(numero);
-        const auto kind = fiscal::printerTraits(model).couponClose;
-        const bool closed = ui::runGuarded([&] {
-            if (kind == fiscal::CouponCloseKind::PortAround)
-                fiscal::AbrePortaFiscal(hub_, {});
-            driver->closeCoupon(close);
-            if (kind == fiscal::CouponCloseKind::PortAround)
-                fiscal::FechaPortaFiscal(hub_);
-        });
-        session->state.MensagemCupom4.clear();
-        if (!closed) {
-            dropCoupon();
-            ui::quietAbort();
-        }
-    }
-    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    if (!postPaymentRecord(hub_, record))
-        ui::quietAbort();
-    afterPayment(p, counter);
-    // Each card's voucher under its slot's label, which confirms it.
-    if (pos::cardsAwaitingVoucher()) {
-        const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
-        pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
-    }
+    QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
+                     {u"cartao"_s, cards},                   {u"balcao"_s, counter}};
+    const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
+    pos::finishPayKey({.mark = mark,
+                       .kept = kept,
+                       .close =
+                           [&] {
+                               if (!coupon)
+                                   return true;
+                               fiscal::CouponClose close = couponCloseOf(p, codes);
+                               close.discountValue = f.desconto;
+                               session->state.MensagemCupom4 = senhaText(numero);
+                               const bool closed = pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver});
+                               session->state.MensagemCupom4.clear();
+                               return closed;
+                           },
+                       .refused =
+                           [&](bool markFailed) {
+                               dropCoupon();
+                               if (markFailed)
+                                   refuse(pos::markRefusal(mark), Valor[0], u"ERRO"_s);
+                           },
+                       .post = [&] { return postPaymentRecord(hub_, record); },
+                       .afterCommit =
+                           [&] {
+                               afterPayment(p, counter);
+                               // Each card's voucher under its slot's label, which confirms it.
+                               if (pos::cardsAwaitingVoucher())
+                                   pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
+                           }});
 }
 
 void TFastFood::afterPayment(const TablePayment& p, bool counter)

@@ -1,4 +1,5 @@
 #include "restaurant/orderrules.h"
+#include "restaurant/restaurant_api.h"
 #include "platform/db/sqltext.h"
 #include "stock/api/stockrules.h"
 #include "shell/cfg.h"
@@ -15,6 +16,42 @@ using namespace Qt::StringLiterals;
 namespace restaurant::internal {
 
 QString listedStaffOnly() { return u" and coalesce(nome,'')<>"_s + db::quote(stock::rawMaterialExitStaff()); }
+
+bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& code, bool locked)
+{
+    const QString sql = u"select recno from vendadet where codigo="_s + db::quote(code) + u" and numero="_s + db::quote(numero);
+    db::Query lines(&hub.ZivaraRede);
+    if (locked ? !lines.open(sql + u" for update"_s) : !hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede, sql, false))
+        return false;
+    for (lines.first(); !lines.eof(); lines.next())
+        r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, lines.textOf(u"recno"_s)}}, .remove = true});
+    return true;
+}
+
+data::RowValues specialLine(const QString& empresa, const QString& numero, const QString& date, const QString& code,
+                            const QString& description, double amount, const QString& tipo, const QString& seller)
+{
+    return {{u"empresa"_s, empresa},     {u"numero"_s, numero},   {u"data"_s, shell::FormatIsoDate(date)},
+            {u"codigo"_s, code},         {u"descricao"_s, description}, {u"detalhada"_s, description},
+            {u"precovenda"_s, amount},   {u"total"_s, amount},    {u"qtde"_s, 1},
+            {u"unidade"_s, u"UND"_s},    {u"tipo"_s, tipo},       {u"vendedor"_s, seller}};
+}
+
+data::RowValues serviceChargeLine(shell::HubContext& hub, const QString& empresa, const QString& numero, const QString& date,
+                                  double amount, const QString& seller)
+{
+    db::Query product(&hub.ZivaraRede);
+    hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                u"select icms,tributaria from estoque where codigo="_s + db::quote(specialCode::ServiceCharge) + u" limit 1"_s,
+                                false);
+    const bool found = product.isOpen() && !product.isEmpty();
+    data::RowValues line =
+        specialLine(empresa, numero, date, specialCode::ServiceCharge, u"TAXA DE SERVIÇOS"_s, amount, lineType::ServiceCharge, seller);
+    line.insert(u"codigofornecedor"_s, specialCode::ServiceCharge);
+    line.insert(u"icms"_s, found ? product.field(0).asFloat() : 0);
+    line.insert(u"sittrib"_s, found ? product.field(1).asString() : QString());
+    return line;
+}
 
 RestaurantSettings readSettings(shell::HubContext& hub)
 {

@@ -48,6 +48,22 @@ double icmsRate(double icms, double reducao);
 // waiters or moto-boys (to follow a where clause on vendedor).
 QString listedStaffOnly();
 
+// The lines of `code` on sale `numero` removed by the record, each by its
+// recno, so that a line of that code the record inserts stays. `locked`: read
+// for update, inside a post's layout. False when they cannot be read.
+bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& code,
+                       bool locked = false);
+
+// A sale's special line (the service charge, the tip): one unit of `code`
+// at `amount`, described as `description`, dated `date` as the header shows it.
+data::RowValues specialLine(const QString& empresa, const QString& numero, const QString& date, const QString& code,
+                            const QString& description, double amount, const QString& tipo, const QString& seller);
+
+// The service charge line of a sale: a special line with the tax of the
+// service charge's product.
+data::RowValues serviceChargeLine(shell::HubContext& hub, const QString& empresa, const QString& numero, const QString& date,
+                                  double amount, const QString& seller);
+
 // The pole display's line of an item.
 QString poleLine(const QString& descricao, double preco, const QString& qtde, double total);
 

@@ -4,6 +4,9 @@
 // closes until it is written (a run that stops in between ends it at the
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
+#include "pos/api/cardpayment.h"
+#include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
@@ -120,6 +123,7 @@ struct ApprovedCard {
             return;
         ui::runGuarded([this] {
             const bool undone = tef::SettleLeftCards(hub);
+            pos::forgetCards();
             const QString card = u"o cartão ["_s + forma.trimmed() + u"] de R$ "_s + shell::FormatNumberText(valor, 2)
                                  + u" da Mesa ["_s + mesa + u"]"_s;
             ui::ShowMessageBox(shell::withNickname(
@@ -393,21 +397,8 @@ void TRestaurante::ExecutarPagamentoClick()
     // The amounts are the workstation's payment block: the coupon's close pays from it.
     // Without them the coupon would close unpaid: nothing goes on.
     const auto writeSlots = [&](const std::array<double, 12>& amounts) {
-        try {
-            if (!openPaymentBlock())
-                throw db::Error("cfbalcao: no row");
-            CfBalcao.first();
-            CfBalcao.edit();
-            for (int k = 1; k <= 12; ++k)
-                CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(amounts[size_t(k - 1)]);
-            CfBalcao.post();
-        } catch (const db::Error&) {
-            if (CfBalcao.isOpen() && CfBalcao.state() != db::DatasetState::Browse)
-                CfBalcao.cancel();
-            refuse(u"não foi possível gravar os valores do pagamento no bloco de pagamento desta estação (cfbalcao); "_s
-                       u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s,
-                   ValorPagamento[0]);
-        }
+        if (!writePaymentBlock(hub_, CfBalcao, amounts))
+            refuse(paymentBlockRefusal(), ValorPagamento[0]);
     };
     writeSlots(p.valores);
     // The first press that finds change shows it and the tip box.
@@ -465,15 +456,13 @@ void TRestaurante::ExecutarPagamentoClick()
     ApprovedCard approved{hub_, p.mesa, cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(),
                           cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0};
     if (cardSlot) {
-        tef::CamposTef(hub_).EdNomeRede = p.formasPag[size_t(cardSlot - 1)].tefRede.trimmed();
         PnForma->hide();
-        const QString cupom = session ? session->state.NumeroCupom : QString();
-        if (!tef::TransacaoTEF(hub_, cupom, cardSlot == 1 ? Forma1 : Formas[0], p.valores[size_t(cardSlot - 1)],
-                               p.formas[size_t(cardSlot - 1)])) {
-            QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
-            tef::ApagaArquivosTEF(hub_);
+        const size_t i = size_t(cardSlot - 1);
+        pos::CardCharge charge;
+        (cardSlot == 1 ? charge.first : charge.bySlot[0]) = {p.formas[i], p.valores[i], cardSlot == 1 ? Forma1 : Formas[0],
+                                                             p.formasPag[i].tefRede};
+        if (!pos::chargeCards(hub_, charge))
             ui::quietAbort();
-        }
         approved.armed = true;
     }
 
@@ -489,20 +478,7 @@ void TRestaurante::ExecutarPagamentoClick()
         refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
     }
     if (coupon) {
-        if (!mark.write(QJsonObject{{u"numero"_s, p.numero}}, u"open"_s)) {
-            ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s), u"Atenção"_s,
-                               u"ERRO"_s);
-            ui::quietAbort();
-        }
-        bool ok = false;
-        ui::runGuarded([&] { ok = driver->openCoupon({}, {}, {}); });
-        if (!ok) {
-            mark.remove();
-            refuse(u"não foi possível Abrir Cupom !!!"_s, ValorPagamento[0]);
-        }
-        ui::runGuarded([&] { driver->readCouponNumber(); });
-        p.cupom = session->state.NumeroCupom.trimmed();
-        int item = 0;
+        std::vector<CouponSale> items;
         for (const CouponItem& ci : couponItems(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))) {
             const data::RowValues& l = ci.line;
             const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
@@ -517,18 +493,10 @@ void TRestaurante::ExecutarPagamentoClick()
             it.surchargePerUnit = number("VLACRESCIMO");
             it.taxCode = text("SITTRIB");
             it.description = text("DESCRICAO");
-            bool sold = false;
-            ui::runGuarded([&] { sold = driver->sellItem(it); });
-            ++item;
-            if (sold && ci.cancel)
-                ui::runGuarded([&] { driver->cancelItem(shell::FormatZeroPadded(item, 3)); });
-            if (!sold) {
-                // A refused item: the coupon is cancelled and nothing is posted.
-                ui::runGuarded([&] { driver->cancelCoupon(); });
-                mark.remove();
-                refuse(u"não foi possível Lançar o item !!!"_s, ValorPagamento[0]);
-            }
+            items.push_back({it, ci.cancel});
         }
+        if (const QString refusal = openCouponWithItems(mark, p.numero, *driver, items, p.cupom); !refusal.isEmpty())
+            refuse(refusal, ValorPagamento[0]);
     }
     const fiscal::CaixaPafReadings paf = fiscal::LeituraCaixaPAF(hub_);
     data::DocumentRecord record;
@@ -543,64 +511,53 @@ void TRestaurante::ExecutarPagamentoClick()
     const double troco = changeOf(p);
     QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
                            {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
-    if (!mark.write(kept, u"closing"_s)) {
-        if (coupon)
-            ui::runGuarded([&] { driver->cancelCoupon(); });
-        mark.remove();
-        refuse(u"não foi possível gravar a marca do Cupom Fiscal, Verifique !!!"_s, ValorPagamento[0]);
-    }
-    if (coupon) {
-        fiscal::CouponClose close;
-        close.customer = p.cliente.trimmed();
-        close.seller = p.vendedor.trimmed();
-        for (const QString& c : codes)
-            close.forms << c;
-        close.saleNumber = p.numero;
-        const auto kind = fiscal::printerTraits(model).couponClose;
-        const bool closed = ui::runGuarded([&] {
-            if (kind == fiscal::CouponCloseKind::PortAround)
-                fiscal::AbrePortaFiscal(hub_, {});
-            driver->closeCoupon(close);
-            if (kind == fiscal::CouponCloseKind::PortAround)
-                fiscal::FechaPortaFiscal(hub_);
-        });
-        if (!closed) {
-            ui::runGuarded([&] { driver->cancelCoupon(); });
-            mark.remove();
-            ui::quietAbort();
+    const auto closeTable = [&] {
+        if (coupon) {
+            if (!pos::closeCoupon(hub_, couponCloseOf(p, codes), {.anyModel = true, .driver = driver})) {
+                ui::runGuarded([&] { driver->cancelCoupon(); });
+                return false;
+            }
         }
-    }
-    if (tableAccount) {
-        fiscal::RestaurantClose close;
-        for (size_t i = 0; i < 4; ++i) {
-            close.formFields[i] = p.formas[i];
-            close.formNames[i] = codes[i];
-            close.amounts[i] = p.valores[i];
+        if (tableAccount) {
+            fiscal::RestaurantClose close;
+            for (size_t i = 0; i < 4; ++i) {
+                close.formFields[i] = p.formas[i];
+                close.formNames[i] = codes[i];
+                close.amounts[i] = p.valores[i];
+            }
+            close.DescontoPercentual = DescontoPercentual ? DescontoPercentual->text() : QString();
+            close.seller = p.vendedor.trimmed();
+            bool closed = false;
+            ui::runGuarded([&] {
+                closed = CkContaDividida->isChecked() ? fiscal::BemaRestCloseTableCouponSplit(hub_, p.mesa, close)
+                                                      : fiscal::BemaRestCloseTableCoupon(hub_, p.mesa, close);
+            });
+            if (!closed)
+                return false;
+            // The coupon's number is known once the account's coupon opened.
+            if (session && !session->state.NumeroCupom.trimmed().isEmpty()) {
+                p.cupom = session->state.NumeroCupom.trimmed();
+                record.header[u"CupomFiscal"_s] = p.cupom;
+                kept[u"documento"_s] = data::toJson(record);
+                kept[u"cupom"_s] = p.cupom;
+            }
         }
-        close.DescontoPercentual = DescontoPercentual ? DescontoPercentual->text() : QString();
-        close.seller = p.vendedor.trimmed();
-        bool closed = false;
-        ui::runGuarded([&] {
-            closed = CkContaDividida->isChecked() ? fiscal::BemaRestCloseTableCouponSplit(hub_, p.mesa, close)
-                                                  : fiscal::BemaRestCloseTableCoupon(hub_, p.mesa, close);
-        });
-        if (!closed) {
-            mark.remove();
-            ui::quietAbort();
-        }
-        // The coupon's number is known once the account's coupon opened.
-        if (session && !session->state.NumeroCupom.trimmed().isEmpty()) {
-            p.cupom = session->state.NumeroCupom.trimmed();
-            record.header[u"CupomFiscal"_s] = p.cupom;
-            kept[u"documento"_s] = data::toJson(record);
-            kept[u"cupom"_s] = p.cupom;
-        }
-    }
-    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    // The coupon is closed: the card paid it.
-    approved.armed = false;
-    if (!postPayment(kept))
-        ui::quietAbort();
+        // The coupon is closed: the card paid it.
+        approved.armed = false;
+        return true;
+    };
+    pos::finishPayKey({.mark = mark,
+                       .kept = kept,
+                       .close = closeTable,
+                       .refused =
+                           [&](bool markFailed) {
+                               if (!markFailed)
+                                   return;
+                               if (coupon)
+                                   ui::runGuarded([&] { driver->cancelCoupon(); });
+                               refuse(pos::markRefusal(mark), ValorPagamento[0]);
+                           },
+                       .post = [&] { return postPayment(kept); }});
     // After the commit: the receipt, the split, the card's voucher, the
     // counter voucher and tickets, the screen.
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::ComprovantePagamento))
@@ -622,8 +579,9 @@ void TRestaurante::ExecutarPagamentoClick()
         c.emissao = p.hoje;
         finance::PagamentoMostrar(hub_, c, this);
     }
-    if (cardSlot)
-        tef::ImprimeComprovanteTEF(hub_, p.formas[size_t(cardSlot - 1)], p.cupom, p.valores[size_t(cardSlot - 1)], false);
+    // The card's voucher under its form, which confirms it.
+    if (pos::cardsAwaitingVoucher())
+        pos::printCardVouchers(hub_, {p.formas[0], p.formas[1], p.formas[2], p.formas[3]});
     if (p.contraVale > 0.001)
         ImprimirContraVale(p.numero, p.contraVale);
     textoTroco_ = shell::FormatNumberText(paid - p.repique - p.contraVale - p.total, shell::MoneyDecimals());
@@ -666,17 +624,10 @@ bool TRestaurante::finishPendingPayment(bool atStart)
         // Whether the coupon closed: the printer's status, else its number
         // (a later one means it closed), else the cashier.
         int open = -1;
-        if (driver)
-            ui::runGuarded([&] { open = driver->couponOpen(); });
-        bool closed = open == 0;
-        if (open < 0 && driver && cupom.toLongLong() > 0 && ui::runGuarded([&] { driver->readCouponNumber(); }))
-            closed = fiscal::currentSession()->state.NumeroCupom.trimmed().toLongLong() > cupom.toLongLong();
-        if (phase == u"closing"_s && open < 0 && !closed)
-            closed = ui::ShowMessageBox(shell::withNickname(u"a Impressora Fiscal não informou se o Cupom Fiscal ["_s + cupom
-                                                            + u"] da Venda ["_s + numero
-                                                            + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
-                                        u"Responda-me"_s, u"?"_s)
-                     == u"SIM"_s;
+        const pos::CouponEnd end = pos::couponEnd(hub_, cupom, &open);
+        bool closed = end == pos::CouponEnd::Closed;
+        if (phase == u"closing"_s && end == pos::CouponEnd::Unknown)
+            closed = pos::cashierSaysClosed(cupom, u"da Venda ["_s + numero + u"]"_s);
         if (phase == u"open"_s || !closed) {
             // The coupon never closed: nothing was paid, the table stays open.
             if (driver && open != 0)

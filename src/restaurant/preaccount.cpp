@@ -414,35 +414,41 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
     const QString numero = q.field(0).asString(), date = q.textOf(u"data"_s), waiter = q.field(2).asString();
     const QString company = text(hub.settings, EmpresaPadrao);
     const bool service = !isOn(hub, networkOption::desativarservicoopcional);
-    db::Query product;
-    hub.sql().OpenQueryRetrying(product, hub.ZivaraRede, u"select icms,tributaria from estoque where codigo="_s + db::quote(specialCode::ServiceCharge) + u" limit 1"_s, false);
-    const bool found = product.isOpen() && !product.isEmpty();
-    const QString sum = u"(select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero) + u" and coalesce(tipo,'')<>"_s
-                        + db::quote(lineType::Removed) + u")"_s;
+    // The lines that count, less the service charge the pre-account lays out again.
+    const QString counted = u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
+                            + u" and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed) + u" and coalesce(codigo,'')<>"_s
+                            + db::quote(specialCode::ServiceCharge);
     db::Query items;
-    hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, u"select "_s + sum + u"-(select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
-                                                          + u" and codigo="_s + db::quote(specialCode::ServiceCharge) + u")"_s, false);
+    hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, counted, false);
     const double amount = shell::TruncateToDecimals((items.isEmpty() ? 0 : items.field(0).asFloat()) * 0.1);
-    data::run(data::moduleOf(hub), u"Pré-Conta"_s, [&](db::WriteStatements& w) {
-        w.exec(u"delete from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s + db::quote(specialCode::ServiceCharge));
-        if (service && amount > 0)
-            w.exec(db::insertSql(u"vendadet"_s, {{u"Empresa"_s, company},
-                                                 {u"Numero"_s, numero},
-                                                 {u"Data"_s, shell::FormatIsoDate(date)},
-                                                 {u"Codigo"_s, specialCode::ServiceCharge},
-                                                 {u"CodigoFornecedor"_s, specialCode::ServiceCharge},
-                                                 {u"Descricao"_s, u"TAXA DE SERVIÇOS"_s},
-                                                 {u"Detalhada"_s, u"TAXA DE SERVIÇOS"_s},
-                                                 {u"SitTrib"_s, found ? product.field(1).asString() : QString()},
-                                                 {u"Icms"_s, found ? product.field(0).asFloat() : 0},
-                                                 {u"PrecoVenda"_s, amount},
-                                                 {u"Total"_s, amount},
-                                                 {u"Qtde"_s, 1},
-                                                 {u"Unidade"_s, u"UND"_s},
-                                                 {u"Tipo"_s, lineType::ServiceCharge},
-                                                 {u"Vendedor"_s, waiter}}));
-        w.exec(u"update venda set total="_s + sum + u" where numero="_s + db::quote(numero));
-    });
+    const data::RowValues chargeLine = serviceChargeLine(hub, company, numero, date, amount, waiter);
+    // The service charge laid out again inside the write, under its locks.
+    const std::function<data::DocumentRecord(const std::vector<data::RowValues>&)> layout = [&](const std::vector<data::RowValues>&) {
+        data::DocumentRecord r;
+        r.kind = saleKind().code.toString();
+        r.numero = numero;
+        r.empresa = company;
+        // The service charge lines there go; the new one is laid out anew.
+        if (!removeLinesOfCode(hub, r, numero, specialCode::ServiceCharge, true))
+            throw db::Error("the service charge lines were not read");
+        const bool charging = service && amount > 0;
+        if (charging)
+            r.inserts.push_back({u"vendadet"_s, {chargeLine}, {}});
+        // The total of the lines as the write leaves them, read under the
+        // write's own lock.
+        db::Query now(&hub.ZivaraRede);
+        if (!now.open(counted + u" for update"_s))
+            throw db::Error(now.lastErrorText().toStdString());
+        const double lines = now.isEmpty() ? 0 : now.field(0).asFloat();
+        r.changes.push_back({.table = u"venda"_s, .key = {{u"numero"_s, numero}}, .set = {{u"total"_s, lines + (charging ? amount : 0)}}});
+        return r;
+    };
+    // A read that fails inside the write ends it, nothing written.
+    try {
+        data::post(data::moduleOf(hub), saleKind(), {}, layout, {.audit = u"Pré-Conta"_s, .subject = numero});
+    } catch (const db::Error& e) {
+        hub.auditLog().WriteAuditLog(u"Pré-Conta"_s, numero + u": "_s + QString::fromUtf8(e.what()));
+    }
     ImprimirPreContaNova(db, {.mesa = table, .operador = waiter, .pessoas = pessoas, .impressora = impressora, .papel = papel});
 }
 

@@ -3,6 +3,7 @@
 // keys, the clearing of the sale in progress, the closing and the waiter
 // dialog.
 #include "restaurant/salao.h"
+#include "pos/api/tillmovement.h"
 #include "tef/tef_api.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
@@ -289,26 +290,13 @@ void TRestaurante::showEvent(QShowEvent* event)
 
 void TRestaurante::FormShow()
 {
-    data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) {
-        w.exec(u"update mesas set situacao='F' where situacao='A'"_s);
-        w.exec(u"update vendadet set codigo='TXSERVICO' where codigo='TXSERVICO'"_s);
-    });
+    data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(u"update mesas set situacao='F' where situacao='A'"_s); });
     // The opening balance of the till: asked once a day per company and operator.
-    db::Query q(&hub_.ZivaraRede);
+    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    const pos::OpeningDay day{.company = company(), .operador = shell::currentNickname(), .day = today};
     bool askOpening = false;
-    const QString date = shell::FormatIsoDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select recno from caixa where Empresa="_s + db::quote(company()) + u" and Operador="_s
-                                         + db::quote(shell::currentNickname()) + u" and DataEmissao="_s
-                                         + db::quote(date) + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
-                                     false)
-        && q.isEmpty()) {
-        const QString answer = ui::ShowMessageBox(
-            shell::currentNickname() + u", Bom dia, você está abrindo o Caixa pela Primeira vez hoje e "_s
-                u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
-                u"o valor assumirei que o caixa começou zerado. Gostaria de "_s u"Informar esse valor?"_s,
-            u"Saldo Inicial do Caixa"_s, u"?"_s);
-        askOpening = answer == u"SIM"_s;
+    if (pos::openingBalanceDue(hub_, day)) {
+        askOpening = pos::askOpeningBalance(day);
         if (!askOpening)
             openingDeclined();
     }

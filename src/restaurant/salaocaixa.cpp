@@ -3,6 +3,7 @@
 // movement (the printer first, then the cash-book row); and the panel of the
 // cash-movement report, its text shown and printed.
 #include "restaurant/salao.h"
+#include "pos/api/moneykeys.h"
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/preaccount.h"
@@ -77,9 +78,16 @@ void TRestaurante::buildTillPanels()
                                "Retirada", [this] { RetiradaSigaClick(); });
     PnReceber = movementPanel(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s, ValorReceber, FormaReceber, FinalidadeReceber,
                               "Receber", [this] { ReceberSigaClick(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{FormaInicial, CaixaInicial, ValorRetirada, FormaRetirada, FinalidadeRetirada,
-                                                      ValorReceber, FormaReceber, FinalidadeReceber})
-        w->installEventFilter(this);
+    const auto leave = [this] { SaidaClick(); };
+    new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { SigaSaldoInicialClick(); }, leave});
+    new pos::MoneyPanelKeys(this, {.order = {ValorRetirada, FormaRetirada, FinalidadeRetirada},
+                                   .confirm = [this] { RetiradaSigaClick(); },
+                                   .leave = leave,
+                                   .plainText = {FinalidadeRetirada}});
+    new pos::MoneyPanelKeys(this, {.order = {ValorReceber, FormaReceber, FinalidadeReceber},
+                                   .confirm = [this] { ReceberSigaClick(); },
+                                   .leave = leave,
+                                   .plainText = {FinalidadeReceber}});
     buildReportPanels();
 }
 
@@ -459,29 +467,7 @@ bool TRestaurante::panelPress(QObject* watched, QKeyEvent* event, bool& handled,
 
 bool TRestaurante::TillPress(QObject* watched, QKeyEvent* event, bool& handled)
 {
-    if (SangriaPress(watched, event, handled))
-        return true;
-    return panelPress(watched, event, handled,
-                      {FormaInicial, CaixaInicial, ValorRetirada, FormaRetirada, FinalidadeRetirada, ValorReceber, FormaReceber,
-                       FinalidadeReceber},
-                      {FinalidadeRetirada, FinalidadeReceber}, [this](QObject* watched) {
-                          if (watched == FormaInicial)
-                              CaixaInicial->setFocus();
-                          else if (watched == CaixaInicial)
-                              SigaSaldoInicialClick();
-                          else if (watched == ValorRetirada)
-                              FormaRetirada->setFocus();
-                          else if (watched == FormaRetirada)
-                              FinalidadeRetirada->setFocus();
-                          else if (watched == FinalidadeRetirada)
-                              RetiradaSigaClick();
-                          else if (watched == ValorReceber)
-                              FormaReceber->setFocus();
-                          else if (watched == FormaReceber)
-                              FinalidadeReceber->setFocus();
-                          else
-                              ReceberSigaClick();
-                      });
+    return SangriaPress(watched, event, handled);
 }
 
 } // namespace restaurant::internal

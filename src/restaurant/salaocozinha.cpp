@@ -26,10 +26,14 @@ namespace restaurant::internal {
 
 namespace {
 
-void clearSentMark(shell::HubContext& hub, const QString& where)
+// The lines found by `key` (one line's recno, or a sale's number) are no
+// longer marked as sent to the kitchen.
+void clearSentMark(shell::HubContext& hub, const data::RowValues& key)
 {
-    data::run(data::moduleOf(hub), u"Impressão Ruzavir"_s,
-              [&](db::WriteStatements& w) { w.exec(u"update vendadet set converte='' where "_s + where); });
+    data::DocumentRecord r;
+    r.kind = saleKind().code.toString();
+    r.changes.push_back({.table = u"vendadet"_s, .key = key, .set = {{u"converte"_s, QString()}}});
+    data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Impressão Ruzavir"_s});
 }
 
 } // namespace
@@ -54,7 +58,7 @@ void TRestaurante::ImpClick(bool fromButton, bool reprintKitchen)
             DbgVenda->setFocus();
             ui::quietAbort();
         }
-        clearSentMark(hub_, u"recno="_s + db::quote(d.textOf(u"RECNO"_s)));
+        clearSentMark(hub_, {{u"recno"_s, d.textOf(u"RECNO"_s)}});
         printKitchen(u"Reimpressao"_s, d.textOf(u"NUMERO"_s));
         hub_.auditLog().WriteAuditLog(u"Reimpressão de Produto"_s, u"Ítem="_s + descricao + u" "_s + NumeroVenda->text());
         DbgVenda->setFocus();
@@ -73,7 +77,7 @@ void TRestaurante::ImpClick(bool fromButton, bool reprintKitchen)
     const QString numero = d.textOf(u"NUMERO"_s);
     if (onDeliveryPage()) {
         const QString sale = numero.trimmed().isEmpty() ? NumeroVenda->text() : numero;
-        clearSentMark(hub_, u"numero="_s + db::quote(sale));
+        clearSentMark(hub_, {{u"numero"_s, sale}});
         printKitchen(u"Delivery"_s, numero);
     } else
         printKitchen(reprintKitchen ? u"Reimpressao"_s : u"Salao"_s, numero);

@@ -5,6 +5,7 @@
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/posting.h"
+#include "restaurant/orderrules.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -350,10 +351,15 @@ void TRestaurante::PizzaSigaClick()
     const QString masterRecno = master.field(0).asString();
     const double value = shell::ParseFloatText(price);
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    data::run(dm, u"Pizza"_s, [&](db::WriteStatements& w) {
-        w.exec(u"update vendadet set precovenda="_s + db::sqlNumber(value) + u",total="_s + db::sqlNumber(value)
-               + u",lote="_s + db::quote(PizzaMaster) + u" where recno="_s + db::quote(masterRecno));
-    });
+    // A line's columns changed by its recno, posted by the sale's kind.
+    const auto change = [&](const QString& recno, const data::RowValues& set) {
+        data::DocumentRecord r;
+        r.kind = saleKind().code.toString();
+        r.numero = numero;
+        r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}, .set = set});
+        data::post(dm, saleKind(), r, nullptr, {.audit = u"Pizza"_s, .subject = numero});
+    };
+    change(masterRecno, {{u"precovenda"_s, value}, {u"total"_s, value}, {u"lote"_s, PizzaMaster}});
 
     // A line of no price per flavour, its share of the pizza, linked to the master.
     const QString destino = onDeliveryPage() ? numero : mesaFocada_;
@@ -363,10 +369,13 @@ void TRestaurante::PizzaSigaClick()
         const QString recno = shell::cfg::text(hub_.settings, shell::cfg::RecnoRuzavir);
         if (shell::ParseIntegerText(recno) <= 0)
             continue;
-        data::run(dm, u"Pizza"_s, [&](db::WriteStatements& w) {
-            w.exec(u"update vendadet set lote="_s + db::quote(masterRecno) + u",qtde="_s + db::sqlNumber(f.share)
-                   + u",vendedor='',comissao=0,vlcomissao=0,precovenda=0,total=0 where recno="_s + db::quote(recno));
-        });
+        change(recno, {{u"lote"_s, masterRecno},
+                       {u"qtde"_s, f.share},
+                       {u"vendedor"_s, QString()},
+                       {u"comissao"_s, 0},
+                       {u"vlcomissao"_s, 0},
+                       {u"precovenda"_s, 0},
+                       {u"total"_s, 0}});
         NomeVendedor->setText(garcom);
     }
     PnPizza->hide();

@@ -147,28 +147,7 @@ void TRestaurante::serviceChanges(data::DocumentRecord& r, const QString& numero
     }
     if (kept || amount <= 0)
         return;
-    db::Query product(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
-                                 u"select icms,tributaria from estoque where codigo="_s + db::quote(specialCode::ServiceCharge) + u" limit 1"_s,
-                                 false);
-    const bool found = product.isOpen() && !product.isEmpty();
-    r.inserts.push_back({u"vendadet"_s,
-                         {{{u"numero"_s, numero},
-                           {u"data"_s, shell::FormatIsoDate(date)},
-                           {u"tipo"_s, lineType::ServiceCharge},
-                           {u"codigo"_s, specialCode::ServiceCharge},
-                           {u"codigofornecedor"_s, specialCode::ServiceCharge},
-                           {u"empresa"_s, company()},
-                           {u"unidade"_s, u"UND"_s},
-                           {u"descricao"_s, u"TAXA DE SERVIÇOS"_s},
-                           {u"detalhada"_s, u"TAXA DE SERVIÇOS"_s},
-                           {u"precovenda"_s, amount},
-                           {u"total"_s, amount},
-                           {u"qtde"_s, 1},
-                           {u"icms"_s, found ? product.field(0).asFloat() : 0},
-                           {u"sittrib"_s, found ? product.field(1).asString() : QString()},
-                           {u"vendedor"_s, NomeVendedor->text()}}},
-                         {}});
+    r.inserts.push_back({u"vendadet"_s, {serviceChargeLine(hub_, company(), numero, date, amount, NomeVendedor->text())}, {}});
 }
 
 bool TRestaurante::writeServiceLine(const QString& numero, double amount)
@@ -263,28 +242,10 @@ void TRestaurante::EdRepiqueExit()
         r.kind = saleKind().code.toString();
         r.numero = numero;
         r.empresa = empresa;
-        db::Query tips(&hub_.ZivaraRede);
-        hub_.sql().OpenQueryRetrying(tips, hub_.ZivaraRede,
-                                     u"select recno from vendadet where codigo="_s + db::quote(specialCode::Tip) + u" and numero="_s
-                                         + db::quote(numero),
-                                     false);
-        for (tips.first(); tips.isOpen() && !tips.eof(); tips.next())
-            r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, tips.textOf(u"recno"_s)}}, .remove = true});
+        removeLinesOfCode(hub_, r, numero, specialCode::Tip);
         if (tip > 0)
-            r.inserts.push_back({u"vendadet"_s,
-                                 {{{u"empresa"_s, empresa},
-                                   {u"numero"_s, numero},
-                                   {u"data"_s, shell::FormatIsoDate(date)},
-                                   {u"codigo"_s, specialCode::Tip},
-                                   {u"descricao"_s, specialCode::Tip},
-                                   {u"detalhada"_s, specialCode::Tip},
-                                   {u"precovenda"_s, tip},
-                                   {u"total"_s, tip},
-                                   {u"qtde"_s, 1},
-                                   {u"unidade"_s, u"UND"_s},
-                                   {u"tipo"_s, tipo},
-                                   {u"vendedor"_s, NomeVendedor->text()}}},
-                                 {}});
+            r.inserts.push_back(
+                {u"vendadet"_s, {specialLine(empresa, numero, date, specialCode::Tip, specialCode::Tip, tip, tipo, NomeVendedor->text())}, {}});
         if (!r.changes.empty() || !r.inserts.empty())
             data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
     }

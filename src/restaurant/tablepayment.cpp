@@ -10,6 +10,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include <QDir>
+#include <QJsonObject>
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -127,6 +130,17 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
     return std::nullopt;
 }
 
+fiscal::CouponClose couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes)
+{
+    fiscal::CouponClose close;
+    close.customer = p.cliente.trimmed();
+    close.seller = p.vendedor.trimmed();
+    for (const QString& c : codes)
+        close.forms << c;
+    close.saleNumber = p.numero;
+    return close;
+}
+
 std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel)
 {
     std::array<QString, 12> codes;
@@ -137,6 +151,70 @@ std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel
                 codes[i] = p.formas[i];
         }
     return codes;
+}
+
+bool writePaymentBlock(shell::HubContext& hub, db::Query& block, const std::array<double, 12>& amounts, std::optional<double> discount)
+{
+    try {
+        block.close();
+        if (!hub.sql().OpenQueryRetrying(block, hub.ZivaraLocal, u"select * from cfbalcao"_s, false))
+            return false;
+        if (block.isEmpty()) {
+            block.append();
+            block.fieldByName(u"TOTAL"_s).setAsFloat(0);
+            block.post();
+        }
+        block.first();
+        block.edit();
+        for (int k = 1; k <= 12; ++k)
+            block.fieldByName(u"PAGAMENTO"_s + QString::number(k)).setAsFloat(amounts[size_t(k - 1)]);
+        if (discount)
+            block.fieldByName(u"DESCONTO"_s).setAsFloat(*discount);
+        block.post();
+        return true;
+    } catch (const db::Error&) {
+        if (block.isOpen() && block.state() != db::DatasetState::Browse)
+            block.cancel();
+        return false;
+    }
+}
+
+QString paymentBlockRefusal()
+{
+    return u"não foi possível gravar os valores do pagamento no bloco de pagamento desta estação (cfbalcao); "_s
+           u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s;
+}
+
+QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
+                            const std::vector<CouponSale>& items, QString& coupon)
+{
+    if (!mark.write(QJsonObject{{u"numero"_s, numero}}, u"open"_s))
+        return u"não foi possível gravar a marca do Cupom Fiscal em ["_s + QDir::toNativeSeparators(mark.path())
+            + u"]: nada foi impresso. Verifique o espaço e a permissão da pasta do programa e tecle F2 de novo !!!"_s;
+    bool ok = false;
+    ui::runGuarded([&] { ok = driver.openCoupon({}, {}, {}); });
+    if (!ok) {
+        mark.remove();
+        return u"não foi possível Abrir Cupom !!!"_s;
+    }
+    ui::runGuarded([&] { driver.readCouponNumber(); });
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    coupon = session ? session->state.NumeroCupom.trimmed() : QString();
+    int position = 0;
+    for (const CouponSale& sale : items) {
+        bool sold = false;
+        ui::runGuarded([&] { sold = driver.sellItem(sale.item); });
+        ++position;
+        if (!sold) {
+            // A refused item: the coupon is cancelled and nothing is posted.
+            ui::runGuarded([&] { driver.cancelCoupon(); });
+            mark.remove();
+            return u"não foi possível Lançar o item !!!"_s;
+        }
+        if (sale.cancel)
+            ui::runGuarded([&] { driver.cancelItem(shell::FormatZeroPadded(position, 3)); });
+    }
+    return {};
 }
 
 std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, bool group)

@@ -6,6 +6,7 @@
 // laid out from it, so that the record can be kept in the pending mark
 // before the coupon closes and written once.
 #include "data/record.h"
+#include "fiscal/api/session.h"
 #include "shell/components/refusal.h"
 #include <QDate>
 #include <QDateTime>
@@ -19,9 +20,15 @@ class HubContext;
 }
 namespace db {
 class Connection;
+class Query;
 }
 namespace fiscal {
 struct CaixaPafReadings;
+struct CouponClose;
+class FiscalDriver;
+}
+namespace data {
+class PendingMark;
 }
 
 namespace restaurant::internal {
@@ -81,6 +88,9 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
 // The printer's code of each slot with an amount (the form's name when the
 // model takes names and the form has no code).
 std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel);
+// The coupon's close of a payment: its customer, seller, sale and the
+// printer's `codes` of its slots (the discount is the caller's).
+fiscal::CouponClose couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes);
 
 // What the fiscal coupon sells of the sale's lines, in their order: the tip
 // and lines of no value are not sold; a removed line ("R") is sold and then
@@ -92,6 +102,28 @@ struct CouponItem {
     bool cancel = false;
 };
 std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, bool group);
+
+// The workstation's payment block (`cfbalcao`, its row made when missing,
+// `block` opened on it): the twelve slots' amounts, and the discount when
+// given. The coupon's close pays from it, so a payment whose block is not
+// written goes no further. False when it could not be written.
+bool writePaymentBlock(shell::HubContext& hub, db::Query& block, const std::array<double, 12>& amounts,
+                       std::optional<double> discount = std::nullopt);
+// The refusal of a block that could not be written.
+QString paymentBlockRefusal();
+
+// An item as the fiscal printer sells it, and whether it is cancelled at
+// once after (a removed line).
+struct CouponSale {
+    fiscal::SaleItem item;
+    bool cancel = false;
+};
+// Opens the payment's coupon with its mark ("open", the sale's `numero`) on
+// the disk, then sells `items`. Empty when the coupon is open with its
+// items and `coupon` holds its number; otherwise the refusal to show, and
+// nothing is left behind: no mark, the coupon cancelled if it opened.
+QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
+                            const std::vector<CouponSale>& items, QString& coupon);
 
 // One work row of the ledger (the scratch pagartmp's), before it becomes a
 // `recpag` row.

@@ -13,6 +13,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/single.h"
 #include "pos/api/salelines.h"
+#include "pos/api/tillmovement.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/popuppanel.h"
@@ -1003,22 +1004,15 @@ void TCnBalcao::FormActivate()
     PnVenda->show();
     if (PnSaldo->isVisible() || !cnDb_)
         return;
-    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    TCnDb& d = *cnDb_;
-    hub_.sql().OpenQueryRetrying(d.Caixa, hub_.ZivaraRede,
-                                 u"select * from caixa where Empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
-                                     + u" and Operador="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario))
-                                     + u" and DataEmissao="_s + db::sqlDate(today.isValid() ? today : QDate::currentDate())
-                                     + u" and FormaPagamento=' CAIXA INICIAL'"_s,
-                                 false);
-    if (!d.Caixa.isOpen() || !d.Caixa.isEmpty() || mode_ != u"CAIXA"_s)
+    if (mode_ != u"CAIXA"_s)
         return;
-    const QString answer = ui::ShowMessageBox(nick(u", Bom dia, você está abrindo o Caixa pela Primeira vez hoje e "_s
-                                                   + u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
-                                                   + u"o valor assumirei que o caixa começou zerado. Gostaria de "_s
-                                                   + u"Informar esse valor?"_s),
-                                              u"Saldo Inicial do Caixa"_s, u"?"_s);
-    if (answer == u"SIM"_s) {
+    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    const pos::OpeningDay day{.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                              .operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario),
+                              .day = today.isValid() ? today : QDate::currentDate()};
+    if (!pos::openingBalanceDue(hub_, day))
+        return;
+    if (pos::askOpeningBalance(day)) {
         ValorSaldoInicial->setText(u"0,00"_s);
         showPopUp(PnSaldo, FormaInicial);
         ui::quietAbort();

@@ -349,6 +349,9 @@ private:
     void switchFiscalPrinter(const QString& programPrinter);
     void giveBackSettings();
     QString nick(const QString& text) const;
+    // A payment's refusal: the message after the nickname, the focus on
+    // `focus` when it is shown, the event ended.
+    [[noreturn]] void refusePayment(const QString& text, QWidget* focus);
     void showPayment();
     void refreshPaymentFields();
     void takePaymentField(QLineEdit* field);

@@ -7,6 +7,7 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/moneykeys.h"
 #include "pos/api/tillmovement.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -30,46 +31,6 @@ using namespace Qt::StringLiterals;
 namespace videorental::internal {
 
 namespace {
-
-// The keys of the three money panels: "." types ",", Enter moves from field
-// to field and confirms from the last, Esc closes the panel.
-class MoneyPanelKeys : public QObject {
-public:
-    MoneyPanelKeys(QObject* parent, std::vector<QWidget*> order, std::function<void()> confirm, std::function<void()> leave)
-        : QObject(parent), order_(std::move(order)), confirm_(std::move(confirm)), leave_(std::move(leave))
-    {
-        for (QWidget* w : order_)
-            w->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text() == u"."_s) {
-            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-                edit->insert(u","_s);
-                return true;
-            }
-        }
-        if (key->key() == Qt::Key_Escape) {
-            ui::runGuarded(leave_);
-            return true;
-        }
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            return QObject::eventFilter(watched, event);
-        const auto at = std::find(order_.begin(), order_.end(), watched);
-        if (at == order_.end() || at + 1 == order_.end())
-            ui::runGuarded(confirm_);
-        else
-            (*(at + 1))->setFocus();
-        return true;
-    }
-
-private:
-    std::vector<QWidget*> order_;
-    std::function<void()> confirm_, leave_;
-};
 
 // The fiscal panel's keys on its buttons: F3 to F12 run the enabled
 // button's function, Esc leaves; every other key is swallowed.
@@ -136,15 +97,15 @@ void TCnBalcao::installTillFunctions()
         SomePanel();
         DEntrada->setFocus();
     };
-    new MoneyPanelKeys(this, {ValorRetirada, FormaRetirada, FinalidadeRetirada}, [this] { RetiradaSigaClick(); }, leave);
-    new MoneyPanelKeys(this, {ValorReceber, FormaReceber, FinalidadeReceber}, [this] { ReceberSigaClick(); }, leave);
+    new pos::MoneyPanelKeys(this, {{ValorRetirada, FormaRetirada, FinalidadeRetirada}, [this] { RetiradaSigaClick(); }, leave});
+    new pos::MoneyPanelKeys(this, {{ValorReceber, FormaReceber, FinalidadeReceber}, [this] { ReceberSigaClick(); }, leave});
 
     // The opening balance: the form, the value, and whether the printer
     // registers it.
     CkImprimeCaixaInicial = new QCheckBox(u"Imprima Saldo Inicial na Bematech"_s, PnSaldo);
     CkImprimeCaixaInicial->setObjectName(u"CkImprimeCaixaInicial"_s);
     PnSaldo->layout()->addWidget(CkImprimeCaixaInicial);
-    new MoneyPanelKeys(this, {FormaInicial, ValorSaldoInicial}, [this] { SigaSaldoInicialClick(); }, leave);
+    new pos::MoneyPanelKeys(this, {{FormaInicial, ValorSaldoInicial}, [this] { SigaSaldoInicialClick(); }, leave});
 
     // The fiscal functions of the F12 panel: captions with their keys; F2
     // opens the till reports.
@@ -233,8 +194,8 @@ void TCnBalcao::buildFiscalMemoryPanel()
     };
     connect(go, &QPushButton::clicked, this, ui::guarded([this] { MemoriaFiscalSigaClick(); }));
     connect(leaveButton, &QPushButton::clicked, this, ui::guarded(leave));
-    new MoneyPanelKeys(this, {InicioMemoria, FimMemoria}, [this] { MemoriaFiscalSigaClick(); }, leave);
-    new MoneyPanelKeys(this, {InicioReducao, FimReducao}, [this] { MemoriaFiscalSigaClick(); }, leave);
+    new pos::MoneyPanelKeys(this, {{InicioMemoria, FimMemoria}, [this] { MemoriaFiscalSigaClick(); }, leave});
+    new pos::MoneyPanelKeys(this, {{InicioReducao, FimReducao}, [this] { MemoriaFiscalSigaClick(); }, leave});
 }
 
 void TCnBalcao::ImprimeMemoriaFiscalClick()

@@ -5,6 +5,7 @@
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include <QJsonObject>
 #include "fiscal/api/session.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -204,29 +205,30 @@ void TCnBalcao::SigaEstornarVendaClick()
                 + u" and d.Numero="_s + db::quote(number) + u" order by d.Recno"_s,
             false))
         return;
-    auto rowsOf = [&](const QString& table, const QString& column) {
-        return u" where Empresa="_s + db::quote(company) + u" and "_s + column
-               + (table.isEmpty() ? u"="_s + db::quote(number) : u" like "_s + db::quote(db::likeText(number) + u"%"_s));
-    };
+    // The sale undone as a record of its kind: its goods back, its rows,
+    // ledger and cash rows gone.
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::OS);
+    data::DocumentRecord r;
+    r.kind = kind.code.toString();
+    r.numero = number;
+    r.empresa = company;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString productKind = lines.fieldByName(u"KindOfProduct"_s).asString();
+        if (productKind.isEmpty() || productKind == u"Serviço"_s)
+            continue;
+        const QString baixa = lines.fieldByName(u"EmpresaBaixa"_s).asString().trimmed();
+        r.estoque.append(QJsonObject{{u"codigo"_s, lines.fieldByName(u"Codigo"_s).asString()},
+                                     {u"empresa"_s, baixa.isEmpty() ? company : baixa},
+                                     {u"qtde"_s, -lines.fieldByName(u"Qtde"_s).asFloat()}});
+    }
+    const data::RowValues byNumber{{u"Empresa"_s, company}, {u"Numero"_s, number}};
+    r.changes.push_back({.table = kind.lines.toString(), .key = byNumber, .remove = true});
+    r.changes.push_back({.table = kind.header.toString(), .key = byNumber, .remove = true});
+    for (const QString& book : {u"recpag"_s, u"caixa"_s})
+        r.changes.push_back(
+            {.table = book, .key = {{u"Empresa"_s, company}}, .like = {{u"Documento"_s, db::likeText(number) + u"%"_s}}, .remove = true});
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    const bool ok = data::run(
-        dm, u"ESTORNO"_s,
-        [&](db::WriteStatements& w) {
-            for (lines.first(); !lines.eof() && w.ok(); lines.next()) {
-                const QString kind = lines.fieldByName(u"KindOfProduct"_s).asString();
-                if (kind.isEmpty() || kind == u"Serviço"_s)
-                    continue;
-                const QString baixa = lines.fieldByName(u"EmpresaBaixa"_s).asString().trimmed();
-                w.exec(u"update estoque set Saldo=Saldo+"_s + db::sqlNumber(lines.fieldByName(u"Qtde"_s).asFloat())
-                       + u" where Codigo="_s + db::quote(lines.fieldByName(u"Codigo"_s).asString()) + u" and Empresa="_s
-                       + db::quote(baixa.isEmpty() ? company : baixa) + u" and TipoProduto<>'Serviço'"_s);
-            }
-            w.exec(u"delete from osdet"_s + rowsOf(QString(), u"Numero"_s));
-            w.exec(u"delete from os"_s + rowsOf(QString(), u"Numero"_s));
-            w.exec(u"delete from recpag"_s + rowsOf(u"like"_s, u"Documento"_s));
-            w.exec(u"delete from caixa"_s + rowsOf(u"like"_s, u"Documento"_s));
-        },
-        number);
+    const bool ok = data::post(dm, kind, r, nullptr, {.audit = u"ESTORNO"_s, .subject = number});
     if (!ok) {
         ui::ShowMessageBox(u"A Venda de Número "_s + number + u" não foi Estornada: "_s + dm.lastWriteError, u"Atenção"_s,
                            u"ERRO"_s);

@@ -2,6 +2,7 @@
 // (the road that runs them is TCnBalcao::ExecutarPagamentoClick, in
 // cnpagamentotela.cpp).
 #include "videorental/cnpagamento.h"
+#include "pos/api/cashrows.h"
 #include "fiscal/api/traits.h"
 #include "data/documentkinds.h"
 #include "data/ledger.h"
@@ -373,11 +374,9 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
         const double others = s.pagamentos[1] + s.pagamentos[2] + s.pagamentos[3];
         const double troco = changeOf(basis - s.desconto - s.totalDevolvido - s.ticket, s.pagamentos);
         if (others > 0 && troco > 0) {
-            data::RowValues change = cashRow(u"-T0"_s, -troco, u"( - ) Troco"_s, u"DINHEIRO"_s);
-            change[u"Cliente"_s] = u"Quorex"_s;
-            change.remove(u"NumeroDocumento"_s);
-            change.remove(u"Desconto"_s);
-            r.caixa.push_back(change);
+            r.caixa.push_back(pos::changeRow({.till = s.caixa, .company = s.empresa, .saleNumber = s.numero, .operador = s.operador,
+                                              .day = day(s.data), .moment = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s),
+                                              .change = troco}));
         }
     }
     // Posted once: a sale of this number already there was written by an

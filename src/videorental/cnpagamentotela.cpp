@@ -15,6 +15,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -69,29 +71,6 @@ QJsonObject markRecord(const data::DocumentRecord& record, const QString& cupom,
                        {u"formas"_s, nomes}};
 }
 
-enum class CouponEnd { Closed, Open, Unknown };
-
-// Whether the coupon whose close was asked did close: the printer's status,
-// else its coupon number (a later one means it closed), else the cashier.
-CouponEnd couponEnd(shell::HubContext& hub, const QString& cupom)
-{
-    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
-        return CouponEnd::Closed;
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-    if (!driver)
-        return CouponEnd::Unknown;
-    int open = -1;
-    ui::runGuarded([&] { open = driver->couponOpen(); });
-    if (open >= 0)
-        return open ? CouponEnd::Open : CouponEnd::Closed;
-    const qlonglong coupon = cupom.trimmed().toLongLong();
-    if (coupon > 0 && ui::runGuarded([&] { driver->readCouponNumber(); })
-        && session->state.NumeroCupom.trimmed().toLongLong() > coupon)
-        return CouponEnd::Closed;
-    return CouponEnd::Unknown;
-}
-
 } // namespace
 
 bool TCnBalcao::finishPendingRental(bool atStart)
@@ -110,16 +89,11 @@ bool TCnBalcao::finishPendingRental(bool atStart)
         return true;
     }
     if (phase == u"closing"_s) {
-        CouponEnd end = couponEnd(hub_, cupom);
-        if (end == CouponEnd::Unknown)
-            end = ui::ShowMessageBox(nick(u", a Impressora Fiscal não informou se o Cupom Fiscal ["_s + cupom
-                                          + u"] da Venda ["_s + record.numero
-                                          + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
-                                     u"Responda-me"_s, u"?"_s)
-                          == u"SIM"_s
-                      ? CouponEnd::Closed
-                      : CouponEnd::Open;
-        if (end == CouponEnd::Open) {
+        pos::CouponEnd end = pos::couponEnd(hub_, cupom);
+        if (end == pos::CouponEnd::Unknown)
+            end = pos::cashierSaysClosed(cupom, u"da Venda ["_s + record.numero + u"]"_s) ? pos::CouponEnd::Closed
+                                                                                          : pos::CouponEnd::Open;
+        if (end == pos::CouponEnd::Open) {
             // The coupon never closed: nothing was paid; it is cancelled as
             // a coupon left open, and the sale is not posted.
             mark.remove();
@@ -219,14 +193,17 @@ void TCnBalcao::afterRentalCommit(const data::DocumentRecord& record, const QJso
         showChange(troco);
 }
 
+void TCnBalcao::refusePayment(const QString& text, QWidget* focus)
+{
+    ui::ShowMessageBox(nick(text), u"Atenção"_s);
+    if (focus && focus->isVisible())
+        focus->setFocus();
+    ui::quietAbort();
+}
+
 PaymentComposition TCnBalcao::composePayment()
 {
-    auto refuse = [&](const QString& text, QWidget* focus) {
-        ui::ShowMessageBox(nick(text), u"Atenção"_s);
-        if (focus && focus->isVisible())
-            focus->setFocus();
-        ui::quietAbort();
-    };
+    const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
     QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
     QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
@@ -403,12 +380,7 @@ void TCnBalcao::ExecutarPagamentoClick()
         cnDb_->ItBalcao.post();
     SomaTotal();
     const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    auto refuse = [&](const QString& text, QWidget* focus) {
-        ui::ShowMessageBox(nick(text), u"Atenção"_s);
-        if (focus && focus->isVisible())
-            focus->setFocus();
-        ui::quietAbort();
-    };
+    const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const PaymentComposition plan = composePayment();
     const QDate today = plan.hoje;
     std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
@@ -579,25 +551,30 @@ void TCnBalcao::ExecutarPagamentoClick()
         kept.insert(u"detalhado"_s, QJsonArray{sale.cliente, sale.vendedor});
     if (returning)
         kept.insert(u"devolucao"_s, true);
-    if (!mark.write(kept, u"closing"_s)) {
-        pos::undoCards(hub_, true);
-        ui::ShowMessageBox(nick(u", não foi possível gravar a marca da Venda em andamento, Verifique !!!"_s), u"Atenção"_s,
-                           u"ERRO"_s);
-        ui::quietAbort();
-    }
-    if (couponOpen && !closeCoupon(sale)) {
-        // The printer refused the close: nothing is posted, the cards are
-        // undone and the coupon stays open for another try.
-        mark.remove();
-        pos::undoCards(hub_, true);
-        ui::quietAbort();
-    }
-    QFile::remove(pos::openCouponMarkerPath(hub_));
-    CupomFiscalAberto = false;
-    mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    // The record names the note or budget now: it is no longer pending.
-    NumeroPendente.clear();
-    postRental(record, kept);
+    pos::finishPayKey({.mark = mark,
+                       .kept = kept,
+                       .close =
+                           [&] {
+                               // A refused close leaves the coupon open for another try.
+                               if (couponOpen && !closeCoupon(sale))
+                                   return false;
+                               QFile::remove(pos::openCouponMarkerPath(hub_));
+                               CupomFiscalAberto = false;
+                               return true;
+                           },
+                       .refused =
+                           [&](bool markFailed) {
+                               // Nothing is posted and the cards are undone.
+                               pos::undoCards(hub_, true);
+                               if (markFailed)
+                                   ui::ShowMessageBox(nick(u", "_s + pos::markRefusal(mark)), u"Atenção"_s, u"ERRO"_s);
+                           },
+                       .post =
+                           [&] {
+                               // The record names the note or budget now: it is no longer pending.
+                               NumeroPendente.clear();
+                               return postRental(record, kept);
+                           }});
 }
 
 void TCnBalcao::chargeCards(const RentalSale& sale)
@@ -654,13 +631,7 @@ bool TCnBalcao::closeCoupon(const RentalSale& sale)
         if (ticket)
             setPaymentAmount(kTicketSlot.toString(), 0);
     });
-    const bool closed = ui::runGuarded([&] {
-        if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
-            fiscal::AbrePortaFiscal(hub_, {});
-        driver->closeCoupon(close);
-        if (fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround)
-            fiscal::FechaPortaFiscal(hub_);
-    });
+    const bool closed = pos::closeCoupon(hub_, close);
     session->state.NumeroVendaCupom.clear();
     return closed;
 }

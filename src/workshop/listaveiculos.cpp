@@ -271,9 +271,16 @@ std::uint64_t TListaVeiculos::gravarLinha(db::Query& d, const QString& statement
         id = w.insertId();
         if (antiga.isEmpty() || antiga == nova)
             return;
-        w.exec(u"update os set placa="_s + db::quote(nova) + u" where placa="_s + db::quote(antiga));
+        // The orders (and the fuellings) of the plate follow it, posted by
+        // the order's kind inside this write.
+        const data::DocumentKind& order = data::documentKind(data::MovementKind::OS);
+        data::DocumentRecord r;
+        r.kind = order.code.toString();
+        r.changes.push_back({.table = order.header.toString(), .key = {{u"placa"_s, antiga}}, .set = {{u"placa"_s, nova}}});
         if (combustivel)
-            w.exec(u"update moviment set placa="_s + db::quote(nova) + u" where placa="_s + db::quote(antiga));
+            r.changes.push_back({.table = u"moviment"_s, .key = {{u"placa"_s, antiga}}, .set = {{u"placa"_s, nova}}});
+        if (!data::post(data::moduleOf(hub_), order, r, nullptr, {.audit = u"Veiculos"_s, .subject = nova}))
+            w.fail(data::moduleOf(hub_).lastWriteError);
     });
     if (!ok) {
         ui::ShowMessageBox(nick() + u", não foi possível gravar ["_s + nova + u"], nada foi alterado: "_s

@@ -21,6 +21,7 @@
 #include "shell/routines/conversions.h"
 #include "workshop/oficinapendente.h"
 #include <QComboBox>
+#include <map>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -566,21 +567,48 @@ void TOficinaServico::RatiarDescontoClick()
         ui::quietAbort();
     }
     const qint64 recno = os.fieldByName(u"RECNO"_s).asInteger();
-    const bool ok = data::run(data::moduleOf(hub_), u"Oficina"_s, [&](db::WriteStatements& w) {
+    const data::DocumentKind& order = data::documentKind(data::MovementKind::OS);
+    // The lines' new totals, then the header's from the lines as they stand
+    // under the write (the saved total leaves the raw materials out, as
+    // every line's write does).
+    const auto layout = [&](const std::vector<data::RowValues>& locked) {
+        data::DocumentRecord r;
+        r.kind = order.code.toString();
+        r.numero = numero;
+        r.empresa = empresa;
+        std::map<qint64, double> totals;
         for (const Linha& l : linhas) {
             const double vl = l.vldesconto + D / S * l.preco;
             const double total = shell::RoundByPrecision(2, (l.preco - vl + l.acrescimo / 100 * l.preco) * l.qtde);
-            if (!w.exec(u"update osdet set vldesconto="_s + shell::FormatSqlFloat(vl) + u",desconto="_s
-                        + shell::FormatSqlFloat(vl * 100 / l.preco) + u",total="_s + shell::FormatSqlFloat(total) + u" where recno="_s
-                        + QString::number(l.recno)))
-                return;
+            totals[l.recno] = total;
+            r.changes.push_back({.table = order.lines.toString(),
+                                 .key = {{u"recno"_s, double(l.recno)}},
+                                 .set = {{u"vldesconto"_s, vl}, {u"desconto"_s, vl * 100 / l.preco}, {u"total"_s, total}}});
         }
-        // The saved total leaves the raw materials out, as every line's write does.
-        w.exec(u"update os set descontototal=null,total=coalesce(acrescimototal,0)+(select coalesce(sum(d.total),0) from osdet d "
-               u"inner join estoque e on e.codigo=d.codigo and e.empresa=d.empresa where d.numero="_s
-               + db::quote(numero) + u" and d.empresa="_s + db::quote(empresa) + u" and e.tipoproduto<>'Matéria Prima') where recno="_s
-               + QString::number(recno));
-    });
+        db::Query counted(&hub_.ZivaraRede);
+        if (!counted.open(u"select d.recno,d.total from osdet d inner join estoque e on e.codigo=d.codigo and e.empresa=d.empresa "
+                          u"where d.numero="_s
+                          + db::quote(numero) + u" and d.empresa="_s + db::quote(empresa)
+                          + u" and e.tipoproduto<>'Matéria Prima' for update"_s))
+            throw db::Error(counted.lastErrorText().toStdString());
+        double lines = 0;
+        for (counted.first(); !counted.eof(); counted.next()) {
+            const auto changed = totals.find(counted.field(0).asInteger());
+            lines += changed == totals.end() ? counted.field(1).asFloat() : changed->second;
+        }
+        const QJsonValue surcharge = locked.empty() ? QJsonValue() : locked.front().value(u"ACRESCIMOTOTAL"_s);
+        r.headerRecno = QString::number(recno);
+        r.header = {{u"descontototal"_s, QJsonValue()}, {u"total"_s, surcharge.toDouble() + lines}};
+        return r;
+    };
+    bool ok = false;
+    try {
+        ok = data::post(data::moduleOf(hub_), order, {{order.header.toString(), {{u"recno"_s, double(recno)}}}},
+                        std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(layout),
+                        {.audit = u"Oficina"_s, .subject = numero});
+    } catch (const db::Error& e) {
+        data::moduleOf(hub_).lastWriteError = QString::fromUtf8(e.what());
+    }
     if (!ok) {
         ui::ShowMessageBox(nick() + u", não foi possível ratiar o desconto, nada foi alterado: "_s + data::moduleOf(hub_).lastWriteError,
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);

@@ -21,6 +21,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/coupon.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -219,7 +220,6 @@ QString TOficinaServico::ImprimirCupomOficina()
 {
     db::Query& os = db_->Os;
     const QString numero = os.textOf(u"NUMERO"_s), empresa = os.textOf(u"EMPRESA"_s);
-    const QString model = cfg::text(hub_.settings, cfg::ImpressoraFiscal);
     fiscal::FiscalDriver* driver = driverOf(hub_);
     if (!driver) {
         say(nick() + u", não foi possível Abrir Cupom !!!"_s, u"Alerta"_s, u"ERRO"_s);
@@ -257,15 +257,7 @@ QString TOficinaServico::ImprimirCupomOficina()
     close.ledgerRows = &ledger;
     close.saleGrid = DbgVenda;
     close.saleNumber = numero;
-    const bool portAround = fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::PortAround;
-    const bool closed = ui::runGuarded([&] {
-        if (portAround)
-            fiscal::AbrePortaFiscal(hub_, {});
-        driver->closeCoupon(close);
-        if (portAround)
-            fiscal::FechaPortaFiscal(hub_);
-    });
-    if (!closed)
+    if (!pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver}))
         naoImpresso();
     fiscal::FiscalSession* s = fiscal::currentSession();
     if (!s)

@@ -1,6 +1,7 @@
 // The cashier's fiscal functions panel on the simulated printers, driven by
 // its function keys: which keys a model enables, the X and Z readings and the
 // cancellation of the last and of the open coupon.
+#include "data/genericodb.h"
 #include "fiscaltables.h"
 #include "helpers.h"
 #include "fiscal/fiscal_api.h"
@@ -113,6 +114,9 @@ protected:
         for (const char* table :
              {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag", "caixapaf", "bomba", "sint60a"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+        // The data module is there, as at the program's start, before the
+        // audit rows a test reads.
+        data::moduleOf(h());
         serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal, ultimavenda) values ('', 'x')").arg(db));
         releases.clear();

@@ -82,6 +82,34 @@ TEST_F(DocumentOpsTest, DeletedSaleLeavesOneCancellationDocumentAndGivesEverythi
               QStringLiteral("1"));
 }
 
+// A deleted document gives back the goods its kind took: a pre-order took
+// none, a return brought them in and takes them out again. Each leaves its
+// cancellation line.
+TEST_F(DocumentOpsTest, ADeletedDocumentUndoesTheStockItsKindMoved)
+{
+    const struct {
+        const char *number, *tipo, *balance;
+    } cases[] = {
+        {"VN-00000021/07", "1", "12"},
+        {"PP-00000021/07", "D", "10"},
+        {"DV-00000021/07", "7", "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        for (const char* t : {"venda", "vendadet", "estoque"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        product(QStringLiteral("A"), 10);
+        exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo) values (%1,'LOJA',%2)")
+                 .arg(db::quote(QLatin1String(c.number)), db::quote(QLatin1String(c.tipo))));
+        line(QLatin1String(c.number), QStringLiteral("A"), 2, QLatin1String(c.tipo));
+        ASSERT_TRUE(pos::ExcluirVenda(h(), QStringLiteral("LOJA"), QLatin1String(c.number), QString(), QStringLiteral("07")));
+        EXPECT_EQ(balance(QStringLiteral("A")), QLatin1String(c.balance));
+        EXPECT_EQ(rows(QStringLiteral("select Codigo,Qtde+0,Tipo from vendadet")), QStringList{QStringLiteral("A|2|C")});
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Numero=") + db::quote(QLatin1String(c.number))),
+                  QStringLiteral("0"));
+    }
+}
+
 TEST_F(DocumentOpsTest, TheFiscalCancellationRemovesAServiceOrderWithItsCashLedgerAndReturn)
 {
     for (const char* t : {"os", "osdet", "recpag"}) {

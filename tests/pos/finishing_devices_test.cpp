@@ -7,6 +7,7 @@
 #include "platform/devices/ecf/daruma32.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
+#include "pos/api/coupon.h"
 #include "pos/posting/comprovantes.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/posting/finalizar.h"
@@ -513,6 +514,27 @@ TEST_F(Finishing, ACardSaleNamesItsCouponAndF3CancelsIt)
               QStringLiteral("0"));
     EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
     panel->hide();
+}
+
+// Whether a coupon a stop left closed, as every counter asks it: the
+// printer's status; Unknown while the printer does not answer (the counter
+// then asks the cashier, never guesses); Closed without a fiscal printer.
+TEST_F(Finishing, ACouponsEndIsThePrintersWordOrUnknown)
+{
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    int status = -2;
+    EXPECT_EQ(pos::couponEnd(h(), QStringLiteral("000001"), &status), pos::CouponEnd::Open);
+    EXPECT_EQ(status, 1);
+    ecf::Faults off;
+    off.off = true;
+    ecf::simulator().setFaults(off);
+    EXPECT_EQ(pos::couponEnd(h(), QStringLiteral("000001"), &status), pos::CouponEnd::Unknown);
+    EXPECT_EQ(status, -1);
+    ecf::simulator().setFaults({});
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QString());
+    EXPECT_EQ(pos::couponEnd(h(), QStringLiteral("000001")), pos::CouponEnd::Closed);
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
 }
 
 TEST_F(Finishing, SilentPrinterAndNoUndoesTheApprovedCard)

@@ -315,6 +315,8 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     testing_support::keepPicture(s, u"fastfood_pagamento.png"_s);
     // Another till sells 5 of the same product meanwhile: the balance falls by both.
     net(u"update estoque set saldo=saldo-5 where codigo='102'"_s);
+    // The workstation's payment block lost its row: F2 makes it again.
+    local(u"delete from cfbalcao"_s);
     activate(s);
     const qsizetype shown = boxes.texts.size();
     QTest::keyClick(s->Valor[0], Qt::Key_F2);
@@ -338,6 +340,7 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     const QString paper = QString::fromUtf8(journal.readAll());
     EXPECT_TRUE(paper.contains(u"BATATA FRITA"_s) && !paper.contains(u"X BURGUER"_s)) << paper.toStdString();
     EXPECT_TRUE(paper.contains(u"Senha = "_s + numero.mid(8, 3))) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(u"60,00"_s) && paper.contains(u"10,00"_s)) << "paid from the payment block: " << paper.toStdString();
     EXPECT_TRUE(s->PnTroco->isVisible());
     EXPECT_EQ(s->PnLbTroco->text(), u"10,00"_s);
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from itbalcao"_s), QStringList{u"0"_s});

@@ -578,7 +578,10 @@ TEST_F(TablePaymentTest, TheTipComesOutOfTheChange)
     EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2),'|',datapagamento is not null,'|',datediff(datavencimento,curdate())) "
                     "from recpag order by recno"_s),
               u"DINHEIRO|65.00|1|0 | CARTAO|21.24|0|30"_s);
-    EXPECT_EQ(card.manager.taken(1).filter(u"CRT|"_s).size(), 1);
+    // The card is confirmed by its voucher, after the commit.
+    const QStringList requests = card.manager.taken(2);
+    EXPECT_EQ(requests.filter(u"CRT|"_s).size(), 1) << requests.join(u' ').toStdString();
+    EXPECT_EQ(requests.filter(u"CNF|"_s).size(), 1) << requests.join(u' ').toStdString();
     const QString receipt = receipts.text();
     EXPECT_TRUE(receipt.contains(u"DINHEIRO"_s + QString(22, u' ') + u" 65,00"_s)) << receipt.toStdString();
     EXPECT_TRUE(receipt.contains(u"CARTAO"_s + QString(24, u' ') + u" 21,90"_s)) << receipt.toStdString();

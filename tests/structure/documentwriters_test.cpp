@@ -127,34 +127,15 @@ struct Writer {
 
 // The writers that remain, by file: how many statements, and why.
 const std::map<std::string, Writer> listedWriters = {
-    {"src/fiscal/panel/pncupom.cpp", {6, "the fiscal panel's coupon cancellation turns the sale into its cancellation trail and removes a sale"}},
-    {"src/pos/capture/capturar.cpp", {2, "the capture of a counter note or a quote removes what it pulled into the sale in progress"}},
-    {"src/pos/counter/teclas.cpp", {3, "the dispatch key drops the dispatch note and gives its sale its own number back"}},
-    {"src/pos/dispatch/entrega.cpp", {3, "the delivery's confirmation writes the measured sizes on the lines, the seller and the date"}},
-    {"src/pos/dispatch/expedicaobalcao.cpp", {6, "the counter's dispatch note made (header and lines) and dropped beside its sale's link"}},
-    {"src/pos/posting/cancelamentovenda.cpp", {10, "a sale's or document's deletion with its cancellation trail and its raw materials' issues"}},
     {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
-    {"src/printing/forminternetsend.cpp", {1, "the e-mailed document's note appended to its header's observation"}},
-    {"src/reports/especial/especialchecks.cpp", {2, "the duplicated-sales check removes the duplicate it found"}},
-    {"src/restaurant/preaccount.cpp", {2, "the pre-account's service charge line, and its total recomputed by a subquery"}},
-    {"src/restaurant/salao.cpp", {1, "the hall's opening touches the service charge lines"}},
-    {"src/restaurant/salaocozinha.cpp", {1, "the kitchen screen unmarks the lines sent to the kitchen, by a condition"}},
-    {"src/restaurant/salaopizza.cpp", {2, "a pizza's slices: the price and share of each on its master line"}},
     {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},
     {"src/stock/movement/exclusao.cpp", {4, "a document's deletion removes its raw materials' exits and its return"}},
-    {"src/stock/movement/screen/clonar.cpp", {3, "a document's clone copies its header and lines by insert-select"}},
-    {"src/stock/movement/screen/consignacao.cpp", {30, "the consignment conversions copy, split and close documents by hand"}},
-    {"src/stock/movement/screen/expedicao.cpp", {3, "a sale's dispatch copies it into a dispatch document by insert-select"}},
-    {"src/stock/movement/screen/pagamentodoc.cpp", {2, "a document's payment spreads its discount over the lines and writes the total"}},
+    {"src/stock/movement/screen/consignacao.cpp", {1, "the consignment billing's scratch list of the customer's consigned lines, on the temporary database"}},
     {"src/stock/movement/screen/printpanel.cpp", {2, "the print panel's scratch copy of the lines, on the temporary database"}},
-    {"src/stock/movement/screen/remessa.cpp", {3, "a shipment copies the document by insert-select and links it"}},
     {"src/stock/movement/screen/transferenciadoc.cpp", {3, "a transfer between companies copies the document into the other company"}},
     {"src/stock/rules/stockrecount.cpp", {2, "the stock recount repairs the lines' columns and marks them counted"}},
     {"src/stock/tools/ajuste.cpp", {2, "the stock adjustment's entry and exit documents"}},
     {"src/stock/tools/transferencia.cpp", {2, "the stock transfer tool's documents"}},
-    {"src/videorental/cnexclusao.cpp", {2, "the rental's deletion of an order and its lines"}},
-    {"src/workshop/listaveiculos.cpp", {1, "a vehicle's plate renamed in its orders (a rename cascade)"}},
-    {"src/workshop/oficinaciclo.cpp", {2, "the workshop's discount spread over the lines, the total recomputed by a subquery"}},
 };
 
 struct Source {

@@ -17,6 +17,7 @@
 #include "literals.h"
 #include "sourcetree.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <regex>
@@ -280,7 +281,8 @@ namespace {
 // `Imprimiu`) are named in one header, src/pos/api/salelines.h: a file that
 // works on those lines writes `pos::LineKind::Returned`,
 // `pos::LinePrint::Cancelled`, `pos::isLine(...)` or `pos::lineKindIs(...)`.
-// Found in a file that names the table: a kind's code compared or set
+// Found in a file that names the table or its column `Imprimiu` (no other
+// table has one): a kind's code compared or set
 // beside a `Tipo` in a statement (`f("Tipo") == u"D"_s`, `tipo != u"E"_s`,
 // `set("TIPO", u"C"_s)`), a print state's beside an `Imprimiu` or a `printed`
 // (`printed == u"*"_s`), and either compared inside an SQL text ("Tipo='B'",
@@ -290,6 +292,8 @@ const std::string lineKindsHeader = "src/pos/api/salelines.h";
 std::vector<int> lineKindsSpelt(const std::string& source)
 {
     static const std::regex table(R"(itbalcao)", std::regex::icase);
+    // Only the sale's lines have this column: a file naming it works on them.
+    static const std::regex column(R"(imprimiu)", std::regex::icase);
     static const std::regex code(R"([BCDEL])");
     static const std::regex tipoWord(R"((^|[^A-Za-z0-9_])tipo($|[^A-Za-z0-9_]))", std::regex::icase);
     static const std::regex inSql(R"(\btipo\s*(=|<>|!=)\s*'[BCDEL]'|\btipo\s+(not\s+)?in\s*\(\s*'[BCDEL]')"
@@ -299,9 +303,11 @@ std::vector<int> lineKindsSpelt(const std::string& source)
     static const std::regex printCode(R"([NTE*])");
     static const std::regex printWord(R"((^|[^A-Za-z0-9_])(imprimiu|printed)($|[^A-Za-z0-9_]))", std::regex::icase);
     std::vector<int> found;
-    if (!std::regex_search(source, table))
+    const std::vector<Literal> literals = stringLiterals(source);
+    if (!std::regex_search(source, table)
+        && std::none_of(literals.begin(), literals.end(), [](const Literal& l) { return std::regex_match(l.text, column); }))
         return found;
-    for (const Literal& l : stringLiterals(source)) {
+    for (const Literal& l : literals) {
         if (std::regex_search(l.text, inSql)) {
             found.push_back(l.line);
             continue;
@@ -343,8 +349,12 @@ TEST(Kinds, TheLineKindRuleFindsCodesBesideATipo)
         {table + "q = \" and coalesce(Imprimiu,'')<>'E'\";", 1},
         {table + "if (pos::isLine(printed, pos::LinePrint::Cancelled)) x();", 0},
         {table + "q = \"select * from recpag where Tipo='1'\";", 0},
-        // A file that never names the table is another table's business.
+        // A file that never names the table is another table's business,
+        // unless it reads the lines' own print column.
         {"if (f(\"Tipo\") == u\"D\"_s) x();", 0},
+        {"if (items.fieldByName(u\"Imprimiu\"_s).asString() == u\"*\"_s) x();", 1},
+        {"rows.push_back({f(u\"IMPRIMIU\"_s)});\nif (r.printed == u\"E\"_s) x();", 1},
+        {"log(u\"Não imprimiu o Recibo\"_s);\nif (printed == u\"N\"_s) x();", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(lineKindsSpelt(c.source).size(), c.found) << c.source;
@@ -369,8 +379,9 @@ TEST(Kinds, LineKindsOfTheSaleAreNamedInOneHeader)
                 continue;
             }
             ADD_FAILURE() << file.name << ":" << line
-                          << " spells a line kind of the sale in progress; write pos::LineKind::... with pos::isLine, "
-                             "pos::lineKindIs or pos::lineKindIn (pos/api/salelines.h)";
+                          << " spells a line kind or print state of the sale in progress; write pos::LineKind::... or "
+                             "pos::LinePrint::... with pos::isLine, pos::lineKindIs, pos::lineKindIn or pos::linePrintIs "
+                             "(pos/api/salelines.h)";
         }
     }
     ASSERT_GT(files, 100u) << "the sources under src/ were not read";

@@ -26,6 +26,7 @@
 #include "shell/routines/text.h"
 #include <QApplication>
 #include <QDate>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,30 +72,67 @@ void withdrawCounterPort(CounterPort* port)
 
 CounterPort* counterPort() { return registeredPort(); }
 
+// The goods the lines of document `number` give back when it goes, as
+// stock moves of its kind (a kind that moves no stock took none): each line
+// on its product's row by code and company, quote and dispatch lines left
+// out when `movingLinesOnly`. False when the rows cannot be read.
+static bool goodsBack(shell::HubContext& hub, const data::DocumentKind& kind, const QString& lineTable, const QString& company,
+                      const QString& number, bool movingLinesOnly, QJsonArray& moves)
+{
+    if (kind.stock == 0)
+        return true;
+    db::Query lines(&hub.ZivaraRede);
+    if (!lines.open(u"select l.codigo,l.qtde,l.tipo,(select e.recno from estoque e where e.Empresa=l.Empresa and "
+                    "e.codigo=l.codigo limit 1) as produto from "_s
+                    + lineTable + u" l where l.Empresa="_s + db::quote(company) + u" and l.Numero="_s + db::quote(number)))
+        return false;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString tipo = lines.fieldByName(u"tipo"_s).asString().trimmed();
+        if (movingLinesOnly
+            && (tipo == data::documentKind(data::MovementKind::Orcamento).tipo
+                || tipo.compare(data::documentKind(data::MovementKind::Expedicao).tipo, Qt::CaseInsensitive) == 0))
+            continue;
+        if (lines.fieldByName(u"produto"_s).isNull())
+            continue;
+        moves.append(QJsonObject{{u"recno"_s, lines.fieldByName(u"produto"_s).asString()},
+                                 {u"codigo"_s, lines.fieldByName(u"codigo"_s).asString()},
+                                 {u"empresa"_s, company},
+                                 {u"qtde"_s, -lines.fieldByName(u"qtde"_s).asFloat()}});
+    }
+    return true;
+}
+
+// The rows of a document found by company and number, and those whose
+// Documento begins with its number in `books`, removed by the record.
+static void removeDocument(data::DocumentRecord& r, const data::DocumentKind& kind, const QString& company, const QString& number,
+                           std::initializer_list<QString> books)
+{
+    const data::RowValues key{{u"Empresa"_s, company}, {u"Numero"_s, number}};
+    r.changes.push_back({.table = kind.lines.toString(), .key = key, .remove = true});
+    r.changes.push_back({.table = kind.header.toString(), .key = key, .remove = true});
+    for (const QString& book : books)
+        r.changes.push_back(
+            {.table = book, .key = {{u"Empresa"_s, company}}, .like = {{u"Documento"_s, db::likeText(number) + u"%"_s}}, .remove = true});
+}
+
 // The panel's own removal of a cancelled coupon's sale, inside the caller's
 // transaction: the goods back to stock (lines of services and excluded
 // items moved none), then its cash, fiscal cash, ledger rows, lines and
-// header.
+// header, posted by the sale's kind.
 static bool removeCancelledSale(shell::HubContext& hub, const QString& table, const QString& company, const QString& number)
 {
-    const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
-    const QString like = db::quote(db::likeText(number) + u"%"_s);
-    const QString emp = db::quote(company);
-    db::Query lines(&hub.ZivaraRede);
-    bool ok = lines.open(u"select codigo,qtde,tipo from "_s + table + u"det"_s + where);
-    for (lines.first(); ok && !lines.eof(); lines.next()) {
-        const QString kind = lines.fieldByName(u"tipo"_s).asString().trimmed();
-        if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
-            continue;
-        ok = hub.sql().ExecNetworkSql(u"update estoque set saldo=saldo+"_s
-                                      + QString::number(lines.fieldByName(u"qtde"_s).asFloat(), 'f', 6) + u" where Empresa="_s
-                                      + emp + u" and codigo="_s + db::quote(lines.fieldByName(u"codigo"_s).asString()));
-    }
-    return ok && hub.sql().ExecNetworkSql(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like)
-        && hub.sql().ExecNetworkSql(u"delete from caixapaf where Empresa="_s + emp + u" and Documento like "_s + like)
-        && hub.sql().ExecNetworkSql(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like)
-        && hub.sql().ExecNetworkSql(u"delete from "_s + table + u"det"_s + where)
-        && hub.sql().ExecNetworkSql(u"delete from "_s + table + where);
+    const data::DocumentKind* byNumber = data::documentKindOfNumber(number);
+    const data::DocumentKind& kind =
+        byNumber && byNumber->header == table ? *byNumber
+                                              : data::documentKind(table == u"os"_s ? data::MovementKind::OS : data::MovementKind::Venda);
+    data::DocumentRecord r;
+    r.kind = kind.code.toString();
+    r.numero = number;
+    r.empresa = company;
+    if (!goodsBack(hub, kind, kind.lines.toString(), company, number, true, r.estoque))
+        return false;
+    removeDocument(r, kind, company, number, {u"caixa"_s, u"caixapaf"_s, u"recpag"_s});
+    return data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"Fiscal"_s, .subject = number});
 }
 
 bool PanelDefaults::ExcluirVenda(const QString& table, const QString& company, const QString& number, const QString&)
@@ -809,6 +847,9 @@ void PnCupom::cancelCounterSale(const QString& number)
     // records are opened before it.
     db::Query records;
     hub_.sql().OpenQueryRetrying(records, hub_.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
+    // The data module that posts the removal is made (its tables checked)
+    // before the transaction, never inside it.
+    data::moduleOf(hub_);
     db::WriteTransaction transaction(hub_.ZivaraRede);
     bool ok = transaction.active();
     if (ok)
@@ -841,37 +882,58 @@ void PnCupom::cancelRestaurantSale(const QString& number)
     // back; the cancelled sale itself is not that document.
     if (cancelled.isEmpty())
         cancellationFailed(number);
-    db::WriteTransaction transaction(hub_.ZivaraRede);
-    bool ok = transaction.active();
-    auto exec = [&](const QString& sql) { ok = ok && hub_.sql().ExecNetworkSql(sql); };
-    auto giveBack = [&](const QString& saleNumber) {
-        db::Query lines(&hub_.ZivaraRede);
-        ok = ok && lines.open(u"select codigo,qtde from vendadet where Empresa="_s + emp + u" and Numero="_s
-                              + db::quote(saleNumber));
-        for (lines.first(); ok && !lines.eof(); lines.next())
-            exec(u"update estoque set saldo=coalesce(saldo,0)+"_s + db::sqlNumber(lines.field(1).asFloat())
-                 + u" where Empresa="_s + emp + u" and codigo="_s + db::quote(lines.field(0).asString()));
-    };
-    exec(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like);
-    exec(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like);
-    giveBack(number);
-    exec(u"update venda set placa="_s + db::quote(number) + u",numero="_s + db::quote(cancelled)
-         + u",tipo="_s + data::quotedTipo(data::MovementKind::VendaCancelada) + u" where numero="_s + db::quote(number)
-         + u" and empresa="_s + emp);
-    exec(u"update vendadet set tipo="_s + data::quotedTipo(data::MovementKind::VendaCancelada) + u",numero="_s + db::quote(cancelled) + u" where Empresa="_s + emp
-         + u" and Numero="_s + db::quote(number));
-    if (ok) {
+    const data::DocumentKind& sale = data::documentKind(data::MovementKind::Venda);
+    const data::DocumentKind& cancelledKind = data::documentKind(data::MovementKind::VendaCancelada);
+    // Laid out inside the write: a read that fails ends it (db::Error).
+    const auto layout = [&](const std::vector<data::RowValues>&) {
+        const auto read = [](bool ok) {
+            if (!ok)
+                throw db::Error("the sale's rows could not be read");
+        };
+        data::DocumentRecord r;
+        r.kind = sale.code.toString();
+        r.numero = number;
+        r.empresa = company;
+        read(goodsBack(hub_, sale, sale.lines.toString(), company, number, false, r.estoque));
+        for (const QString& book : {u"caixa"_s, u"recpag"_s})
+            r.changes.push_back({.table = book,
+                                 .key = {{u"Empresa"_s, company}},
+                                 .like = {{u"Documento"_s, db::likeText(number) + u"%"_s}},
+                                 .remove = true});
+        const data::RowValues ofSale{{u"Empresa"_s, company}, {u"Numero"_s, number}};
+        r.changes.push_back({.table = sale.header.toString(),
+                             .key = ofSale,
+                             .set = {{u"placa"_s, number}, {u"numero"_s, cancelled}, {u"tipo"_s, cancelledKind.tipo.toString()}}});
+        r.changes.push_back({.table = sale.lines.toString(),
+                             .key = ofSale,
+                             .set = {{u"tipo"_s, cancelledKind.tipo.toString()}, {u"numero"_s, cancelled}}});
         db::Query made(&hub_.ZivaraRede);
-        ok = made.open(u"select numero,recno from venda where Empresa="_s + emp + u" and placa like "_s + like
-                       + u" and numero<>"_s + db::quote(cancelled) + u" order by recno limit 1"_s);
-        if (ok && !made.isEmpty()) {
+        read(made.open(u"select numero,recno from venda where Empresa="_s + emp + u" and placa like "_s + like + u" and numero not in ("_s
+                       + db::quote(cancelled) + u","_s + db::quote(number) + u") order by recno limit 1"_s));
+        if (!made.isEmpty()) {
             const QString other = made.field(0).asString();
-            giveBack(other);
-            exec(u"delete from vendadet where Empresa="_s + emp + u" and Numero="_s + db::quote(other));
-            exec(u"delete from venda where recno="_s + QString::number(made.field(1).asInteger()));
+            const data::DocumentKind* otherKind = data::documentKindOfNumber(other);
+            const data::DocumentKind& k = otherKind && otherKind->header == sale.header ? *otherKind : sale;
+            data::DocumentRecord gone;
+            gone.kind = k.code.toString();
+            gone.numero = other;
+            gone.empresa = company;
+            read(goodsBack(hub_, k, k.lines.toString(), company, other, false, gone.estoque));
+            gone.changes.push_back({.table = k.lines.toString(), .key = {{u"Empresa"_s, company}, {u"Numero"_s, other}}, .remove = true});
+            gone.changes.push_back({.table = k.header.toString(), .key = {{u"recno"_s, made.field(1).asString()}}, .remove = true});
+            r.linked.push_back(std::move(gone));
         }
+        return r;
+    };
+    bool ok = false;
+    try {
+        ok = data::post(data::moduleOf(hub_), sale, {}, std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(layout),
+                        {.audit = u"Fiscal"_s, .subject = number});
+    } catch (const db::Error& e) {
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, number + u": "_s + QString::fromUtf8(e.what()));
     }
-    commitCancellation(transaction, ok, number);
+    if (!ok)
+        cancellationFailed(number);
     shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
 }
 

@@ -16,15 +16,21 @@ class HubContext;
 
 namespace pos {
 
-// Slots 2 to 4 of a payment: the form chosen, the amount and the combo that
+// A slot of a payment: the form chosen, the amount and the combo that
 // takes the focus when its card is refused.
 struct CardSlot {
     QString form;
     double amount = 0;
     QComboBox* combo = nullptr;
+    // The card network, when the counter read it with the form; otherwise
+    // the workstation's form names it.
+    QString network;
 };
 
 struct CardCharge {
+    // Slot 1: a card only where the counter's payment takes one there (the
+    // restaurant table's one card is in slot 1 or 2).
+    CardSlot first;
     std::array<CardSlot, 3> bySlot;  // slots 2, 3, 4
     // The counter's entry is switched off while a manager runs (keys typed
     // meanwhile do not reach it) and given back after.
@@ -59,5 +65,9 @@ bool printCardVouchers(shell::HubContext& hub, const std::array<QString, 4>& lab
 
 // Whether a card of the payment awaits its voucher.
 bool cardsAwaitingVoucher();
+
+// The payment's cards forgotten here, once the TEF area settled them from
+// its kept record (the restaurant table's undo).
+void forgetCards();
 
 } // namespace pos

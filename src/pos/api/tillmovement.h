@@ -71,6 +71,26 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
 // An entry or the day's opening balance.
 TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMovement& movement, QWidget* panel);
 
+// The day's opening balance, as each counter asks for it: once a day per
+// company and operator (and till, where the counter names its till).
+struct OpeningDay {
+    QString company;
+    QString operador;
+    QDate day;
+    // The shop counter's opening is its till's: the row is looked for under
+    // the till (or none), and the question names it.
+    bool byTill = false;
+    QString till;
+    QString greeting = QStringLiteral("Bom dia");
+    bool highlight = false;  // the question on yellow
+};
+// Whether the day still lacks its opening row: false when the row is there
+// or the cash book could not be read (nothing is asked then).
+bool openingBalanceDue(shell::HubContext& hub, const OpeningDay& day);
+// The question; true when the cashier wants to type the amount (false: the
+// day starts with nothing in cash, its row written with 0,00).
+bool askOpeningBalance(const OpeningDay& day);
+
 // What one till of one operator holds on a day, summed per payment form.
 std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day, const QString& operador,
                                         const QString& numeroCaixa);

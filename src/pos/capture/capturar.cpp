@@ -767,8 +767,18 @@ void TCapturar::CapturarOrcamentoSigaClick()
         return;
     const bool quote = windowTitle().contains(u"Orçamento"_s);
     const QString kind = quote ? u"Orçamento"_s : u"Pré-Pedido"_s;
-    const QString itemTable = quote ? u"osdet"_s : u"vendadet"_s;
+    const data::DocumentKind& captured = data::documentKind(quote ? data::MovementKind::Orcamento : data::MovementKind::PrePedido);
+    const QString itemTable = captured.lines.toString();
     const QString number = fieldText(vx, "NUMERO");
+    // A row the capture pulled into the sale in progress goes, posted by the
+    // captured document's kind.
+    const auto removeRow = [&](const QString& table, const QString& recno) {
+        data::DocumentRecord r;
+        r.kind = captured.code.toString();
+        r.numero = number;
+        r.changes.push_back({.table = table, .key = {{u"recno"_s, recno}}, .remove = true});
+        data::post(data::moduleOf(hub), captured, r, nullptr, {.audit = u"Captura "_s + kind, .subject = number});
+    };
     const QString company = fieldText(vx, "EMPRESA");
     shell::cfg::setText(hub.settings, shell::cfg::NumeroOrcamento, number);
     captureValues().DocumentoCapturado = number;
@@ -869,11 +879,11 @@ void TCapturar::CapturarOrcamentoSigaClick()
         pauseForPrinter(firstRead ? 4000 : 1000);
         firstRead = false;
         if (deleteItems)
-            hub.sql().ExecNetworkSql(u"delete from "_s + itemTable + u" where recno="_s + db::quote(fieldText(items, "recno")));
+            removeRow(itemTable, fieldText(items, "recno"));
     }
 
-    const QString headerTable = quote ? u"os"_s : u"venda"_s;
-    const QString deleteHeader = u"delete from "_s + headerTable + u" where recno="_s + db::quote(fieldText(vx, "recno"));
+    const QString headerTable = captured.header.toString();
+    const auto deleteHeader = [&] { removeRow(headerTable, fieldText(vx, "recno")); };
     if (!quote) {
         if (!c.convorcsemapagarprepedido)
             deleteHeaderWithTrail(hub, vx, headerTable, counter_.tillNumber());
@@ -891,9 +901,9 @@ void TCapturar::CapturarOrcamentoSigaClick()
                           db::quote(fiscal::LeInformacaoFiscal(hub, u"modelo"_s)), db::quote(coo)}
                   .join(u',')
             + u")"_s);
-        hub.sql().ExecNetworkSql(deleteHeader);
+        deleteHeader();
     } else if (!c.convorcsemapagar) {
-        hub.sql().ExecNetworkSql(deleteHeader);
+        deleteHeader();
     }
     vx.close();
     reopenItems(lineKindIn({LineKind::Cashier, LineKind::Counter, LineKind::Returned}));

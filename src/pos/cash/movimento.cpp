@@ -4,6 +4,7 @@
 // in one write, so a refused or failed registration leaves nothing to count
 // twice, and a kill in the middle leaves the whole movement or none of it.
 #include "pos/cash/cash.h"
+#include "pos/api/moneykeys.h"
 #include "pos/api/tillmovement.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -74,55 +75,6 @@ void checkTypedAmount(TillPanels& c)
                                   c.ValorReceber);
     }
 }
-
-// The keys of the two panels' fields: '.' types ',', Enter moves on (and
-// runs the panel's Enter from its last field), Esc closes the pop-ups.
-class CashKeys : public QObject {
-public:
-    CashKeys(TillPanels& counter, bool withdrawal) : QObject(&counter), counter_(counter), withdrawal_(withdrawal) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text() == u"."_s) {
-            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-                edit->insert(u","_s);
-                return true;
-            }
-        }
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            return QObject::eventFilter(watched, event);
-        ui::runGuarded([this, watched] { enter(watched); });
-        return true;
-    }
-
-private:
-    void enter(QObject* watched)
-    {
-        TillPanels& c = counter_;
-        if (withdrawal_) {
-            if (watched == withdrawalValue(c))
-                c.FormaRetirada->setFocus();
-            else if (watched == c.FormaRetirada)
-                withdrawalPurpose(c)->setFocus();
-            else
-                RetiradaSigaClick(c.counter);
-            return;
-        }
-        if (watched == c.ValorReceber) {
-            checkTypedAmount(c);
-            c.FormaReceber->setFocus();
-        }
-        else if (watched == c.FormaReceber && !c.FinalidadeReceber->isHidden())
-            c.FinalidadeReceber->setFocus();
-        else
-            c.receive(false);
-    }
-
-    TillPanels& counter_;
-    bool withdrawal_;
-};
 
 // The entry panel back to "Outros Recebimentos no Caixa" after an opening.
 void entryPanelForEntries(TillPanels& c)
@@ -439,11 +391,11 @@ void buildCashPanels(TillPanels& c)
     });
     QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { RetiradaSigaClick(c); }));
     QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SaidaClick(c.counter); }));
-    auto* withdrawalKeys = new CashKeys(c, true);
-    for (QWidget* w : std::initializer_list<QWidget*>{value, c.FormaRetirada, purpose}) {
-        w->installEventFilter(withdrawalKeys);
+    // Enter moves through the fields and runs the panel's Enter from the
+    // last; Esc closes the pop-ups.
+    new pos::MoneyPanelKeys(&c, {{value, c.FormaRetirada, purpose}, [&c] { RetiradaSigaClick(c.counter); }});
+    for (QWidget* w : std::initializer_list<QWidget*>{value, c.FormaRetirada, purpose})
         closeOnEsc(c, w);
-    }
 
     // The entry panel: Enter moves through its fields instead of running
     // from the value.
@@ -456,11 +408,17 @@ void buildCashPanels(TillPanels& c)
         c.FinalidadeReceber->setText(text.toUpper());
         c.FinalidadeReceber->setCursorPosition(at);
     });
-    auto* entryKeys = new CashKeys(c, false);
-    for (QWidget* w : std::initializer_list<QWidget*>{c.ValorReceber, c.FormaReceber, c.FinalidadeReceber}) {
-        w->installEventFilter(entryKeys);
+    // The purpose is hidden while the opening amount is typed: Enter on the
+    // form then runs the panel's Enter.
+    new pos::MoneyPanelKeys(&c, {.order = {c.ValorReceber, c.FormaReceber, c.FinalidadeReceber},
+                                 .confirm = [&c] { c.receive(false); },
+                                 .entered =
+                                     [&c](QWidget* field) {
+                                         if (field == c.ValorReceber)
+                                             checkTypedAmount(c);
+                                     }});
+    for (QWidget* w : std::initializer_list<QWidget*>{c.ValorReceber, c.FormaReceber, c.FinalidadeReceber})
         closeOnEsc(c, w);
-    }
 }
 
 void BtRetiradaClick(CounterContext& counter)
@@ -728,6 +686,29 @@ std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day
 }
 
 void retryTillMovement(shell::HubContext& hub) { internal::retryCashMovement(hub); }
+
+bool openingBalanceDue(shell::HubContext& hub, const OpeningDay& day)
+{
+    db::Query q;
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                       u"select recno from caixa where Empresa="_s + db::quote(day.company)
+                                           + (day.byTill ? u" and (NumeroCaixa="_s + db::quote(day.till) + u" or NumeroCaixa is null)"_s
+                                                         : QString())
+                                           + u" and Operador="_s + db::quote(day.operador) + u" and DataEmissao="_s
+                                           + db::sqlDate(day.day) + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
+                                       false)
+        && q.isEmpty();
+}
+
+bool askOpeningBalance(const OpeningDay& day)
+{
+    return ui::ShowMessageBox(day.operador + u", "_s + day.greeting + u", você está abrindo o Caixa "_s
+                                  + (day.byTill ? day.till + u" "_s : QString()) + u"pela Primeira vez hoje e "_s
+                                  + u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
+                                  + u"o valor assumirei que o caixa começou zerado. Gostaria de "_s + u"Informar esse valor?"_s,
+                              u"Saldo Inicial do Caixa"_s, u"?"_s, 0, day.highlight ? ui::clYellow : ui::clBlack)
+        == u"SIM"_s;
+}
 
 } // namespace pos
 

@@ -12,6 +12,7 @@
 #include "pos/counter/balcao.h"
 #include "pos/cash/cash.h"
 #include "pos/api/tilltools.h"
+#include "pos/api/tillmovement.h"
 #include "pos/api/forecourt.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/devices/fiscalfuncoes.h"
@@ -568,26 +569,16 @@ void TBalcao::FormActivate()
     if (counterModule().ModoAtendimento != u"CAIXA"_s)
         return;
     retryCashMovement(hub_);
-    const QDate today = serverDate(hub_);
-    db::Query q;
-    const bool found =
-        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select recno from caixa where Empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
-                                         + u" and (NumeroCaixa="_s + db::quote(NumCaixa->text())
-                                         + u" or NumeroCaixa is null) and Operador="_s
-                                         + db::quote(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)) + u" and DataEmissao="_s
-                                         + db::quote(today.toString(u"yyyy-MM-dd"_s))
-                                         + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
-                                     false)
-        && !q.isEmpty();
-    if (found)
+    const pos::OpeningDay day{.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                              .operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario),
+                              .day = serverDate(hub_),
+                              .byTill = true,
+                              .till = NumCaixa->text(),
+                              .greeting = greeting,
+                              .highlight = true};
+    if (!pos::openingBalanceDue(hub_, day))
         return;
-    const QString answer = ui::ShowMessageBox(
-        nick(u", "_s + greeting + u", você está abrindo o Caixa "_s + NumCaixa->text() + u" pela Primeira vez hoje e "_s
-             + u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
-             + u"o valor assumirei que o caixa começou zerado. Gostaria de "_s + u"Informar esse valor?"_s),
-        u"Saldo Inicial do Caixa"_s, u"?"_s, 0, ui::clYellow);
-    if (answer == u"SIM"_s) {
+    if (pos::askOpeningBalance(day)) {
         if (tools)
             tools->askOpeningAmount();
         return;

@@ -1,6 +1,8 @@
 // The counter's keys and window commands, and the rules for leaving it.
 #include "pos/counter/teclas.h"
 #include "data/documentkinds.h"
+#include "data/posting.h"
+#include "pos/dispatch/entrega.h"
 #include "pos/common/counterhelpers.h"
 #include "pos/counter/balcao.h"
 #include "pos/capture/capturar.h"
@@ -368,10 +370,8 @@ void withdrawDispatch(TBalcao& counter)
                                      false)
         || q.isEmpty() || q.field(0).asFloat() != 0)
         return;
-    const QString expedition = data::kindIn({data::MovementKind::Expedicao});
-    hub.sql().ExecNetworkSql(u"delete from vendadet where "_s + expedition + u" and Numero="_s + db::quote(document) + ofCompany);
-    hub.sql().ExecNetworkSql(u"delete from venda where "_s + expedition + u" and Numero="_s + db::quote(document) + ofCompany);
-    hub.sql().ExecNetworkSql(u"update venda set placa=numero where Numero="_s + db::quote(sale) + ofCompany);
+    if (!withdrawDispatchNote(hub, document, sale, company))
+        return;
     hub.auditLog().WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
 }
 

@@ -188,6 +188,20 @@ void BtImprimeClick(CounterContext& c)
     c.clearSale();
 }
 
+bool withdrawDispatchNote(shell::HubContext& hub, const QString& document, const QString& sale, const QString& company)
+{
+    const data::DocumentKind& dispatch = data::documentKind(data::MovementKind::Expedicao);
+    data::DocumentRecord r;
+    r.kind = dispatch.code.toString();
+    r.numero = document;
+    r.empresa = company;
+    const data::RowValues note{{u"tipo"_s, dispatch.tipo.toString()}, {u"Numero"_s, document}, {u"Empresa"_s, company}};
+    r.changes.push_back({.table = dispatch.lines.toString(), .key = note, .remove = true});
+    r.changes.push_back({.table = dispatch.header.toString(), .key = note, .remove = true});
+    r.changes.push_back({.table = u"venda"_s, .key = {{u"Numero"_s, sale}, {u"Empresa"_s, company}}, .set = {{u"placa"_s, sale}}});
+    return data::post(data::moduleOf(hub), dispatch, r, nullptr, {.audit = u"Expedição"_s, .subject = sale});
+}
+
 void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number, bool print)
 {
     shell::HubContext& hub = c.hub();
@@ -225,7 +239,16 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     const bool found = openExpedition(hub, doc, ofCompany, number);
     QString w;
     double delivered = 0;
-    QStringList updates;
+    // One write: the lines, the sale and the expedition together, posted by
+    // the expedition's kind.
+    const data::DocumentKind& dispatch = data::documentKind(data::MovementKind::Expedicao);
+    data::DocumentRecord updates;
+    updates.kind = dispatch.code.toString();
+    updates.numero = number;
+    updates.empresa = company;
+    const auto change = [&](const QString& table, const data::RowValues& key, const data::RowValues& set) {
+        updates.changes.push_back({.table = table, .key = key, .set = set});
+    };
     if (found) {
         w = doc.textOf(u"Placa"_s).contains(data::kind::CustomerReturn) ? doc.textOf(u"Numero"_s) : doc.textOf(u"Placa"_s);
         // An expedition that names no sale takes a number of its own kind,
@@ -255,8 +278,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
             taken[at] = true;
             delivered += g.altura;
             lines[at].entregue = g.altura;
-            updates << u"update vendadet set LucroPresumido="_s + db::sqlNumber(g.altura) + u" where recno="_s
-                           + QString::number(lines[at].recno);
+            change(u"vendadet"_s, {{u"recno"_s, double(lines[at].recno)}}, {{u"LucroPresumido"_s, g.altura}});
         }
     }
     if (w.contains(data::kind::Dispatch)) {
@@ -277,9 +299,12 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                                     false);
         if (sale.isOpen() && !sale.isEmpty()) {
             s = sale.field(0).asString();
-            if (delivery)
-                updates << u"update venda set serie='OK', vendedor="_s + db::quote(seller) + u" where "_s + ofCompany
-                               + u"numero="_s + db::quote(w) + u" and "_s + data::kindIn({data::MovementKind::Venda});
+            if (delivery) {
+                data::RowValues key{{u"numero"_s, w}, {u"tipo"_s, data::documentKind(data::MovementKind::Venda).tipo.toString()}};
+                if (!company.isEmpty())
+                    key.insert(u"Empresa"_s, company);
+                change(u"venda"_s, key, {{u"serie"_s, u"OK"_s}, {u"vendedor"_s, seller}});
+            }
         }
     }
     db::Query expedition;
@@ -287,20 +312,18 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                                 u"select recno from venda where "_s + ofCompany + data::kindIn({data::MovementKind::Expedicao}) + u" and numero="_s + db::quote(number)
                                     + u" limit 1"_s,
                                 false);
+    const QDate working = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     if (expedition.isOpen() && !expedition.isEmpty())
-        updates << u"update venda set Data="_s + db::sqlDate(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)))
-                       + u", Serie="_s + db::quote(delivery ? u"OK"_s : u"CT"_s) + u", Vendedor="_s + db::quote(seller)
-                       + u", Placa="_s + db::quote(delivery ? s : number) + u" where recno="_s
-                       + QString::number(expedition.field(0).asInteger());
+        change(u"venda"_s, {{u"recno"_s, double(expedition.field(0).asInteger())}},
+               {{u"Data"_s, working.isValid() ? working.toString(Qt::ISODate) : u"0000-00-00"_s},
+                {u"Serie"_s, delivery ? u"OK"_s : u"CT"_s},
+                {u"Vendedor"_s, seller},
+                {u"Placa"_s, delivery ? s : number}});
     else
         ui::ShowMessageBox(u"Numero de Expedição = "_s + number + u" não encontrado !!!"_s, u"Atenção"_s, u"OK"_s, 0,
                            ui::clRed);
-    // One write: the lines, the sale and the expedition together.
-    if (!updates.isEmpty())
-        data::run(data::moduleOf(hub), u"Expedição"_s, [&](db::WriteStatements& st) {
-            for (const QString& u : updates)
-                st.exec(u);
-        });
+    if (!updates.changes.empty())
+        data::post(data::moduleOf(hub), dispatch, updates, nullptr, {.audit = u"Expedição"_s, .subject = number});
 
     const QString paper = c.settings().expedicaopapel;
     if (print && c.options().ExpedicaoImprimeNota && (paper == u"A4"_s || paper == u"CARTA"_s || paper == u"PERSONALIZADO"_s))

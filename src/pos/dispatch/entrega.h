@@ -6,7 +6,16 @@
 #include "pos/api/countercontext.h"
 #include <QString>
 
+namespace shell {
+class HubContext;
+}
+
 namespace pos::internal {
+
+// Drops the dispatch note `document` of `company` and gives its sale `sale`
+// its own number back as its link, in one post of the note's kind; false
+// when nothing was written.
+bool withdrawDispatchNote(shell::HubContext& hub, const QString& document, const QString& sale, const QString& company);
 
 // "F5 Imprimir" of the dispatch mode.
 void BtImprimeClick(CounterContext& counter);

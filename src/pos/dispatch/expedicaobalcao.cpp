@@ -257,19 +257,12 @@ void TCapturar::CapturarCaixaSigaClick()
                                     false);
         if (doc.isOpen() && !doc.isEmpty()) {
             const QString n = doc.field(0).asString();
-            const QString where = u" and Numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany);
             if (hub.sql().SumField(u"vendadet"_s, u"LUCROPRESUMIDO"_s,
                                    u"where numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany), u"Rede"_s)
                 == 0) {
-                data::run(data::moduleOf(hub), u"Expedição"_s, [&](db::WriteStatements& w) {
-                    const QString expedition = data::kindIn({data::MovementKind::Expedicao});
-                    w.exec(u"delete from vendadet where "_s + expedition + where);
-                    w.exec(u"delete from venda where "_s + expedition + where);
-                    w.exec(u"update venda set placa=numero where Numero="_s + db::quote(st.NumeroVendaExpedicao)
-                           + u" and Empresa="_s + db::quote(lineCompany));
-                });
-                hub.auditLog().WriteAuditLog(u"Expedição"_s,
-                                             u"Desistência de Expedição da Nota de Venda "_s + st.NumeroVendaExpedicao);
+                if (withdrawDispatchNote(hub, n, st.NumeroVendaExpedicao, lineCompany))
+                    hub.auditLog().WriteAuditLog(u"Expedição"_s,
+                                                 u"Desistência de Expedição da Nota de Venda "_s + st.NumeroVendaExpedicao);
             }
         }
         hub.sql().ExecLocalSql(u"delete from itbalcao"_s);
@@ -342,37 +335,39 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
             seller = counter.operatorName().trimmed();
         }
         // The document, its lines and the sale's link are written together.
-        const bool written =
-            data::run(data::moduleOf(hub), u"Envio Expedição"_s, [&](db::WriteStatements& w) {
-                if (kindFound != u"E"_s) {
-                    w.exec(u"insert into venda (Numero,Data,Empresa,Cliente,Vendedor,Placa,Operador,Total,Tipo) "
-                           u"values ("_s
-                           + QStringList{db::quote(document), db::sqlDate(QDate::currentDate()), db::quote(empresa),
-                                         db::quote(customer), db::quote(seller), db::quote(numeroVenda),
-                                         db::quote(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)), db::sqlNumber(total), u"'E'"_s}
-                                 .join(u',')
-                           + u")"_s);
-                    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next())
-                        w.exec(u"insert into vendadet (Numero,Qtde,CodigoFornecedor,PrecoVenda,Total,Codigo,Empresa,"
-                               u"Tipo,Descricao,ClassificacaoFiscal,Detalhada,Unidade) values ("_s
-                               + QStringList{db::quote(document),
-                                             db::sqlNumber(fieldNumber(lines, "QTDE")),
-                                             db::quote(fieldText(lines, "CODIGOFORNECEDOR")),
-                                             db::sqlNumber(fieldNumber(lines, "PRECOVENDA")),
-                                             db::sqlNumber(fieldNumber(lines, "TOTAL")),
-                                             db::quote(fieldText(lines, "CODIGO")),
-                                             db::quote(empresa),
-                                             u"'E'"_s,
-                                             db::quote(fieldText(lines, "DESCRICAO")),
-                                             db::quote(fieldText(lines, "CLASSIFICACAOFISCAL")),
-                                             db::quote(fieldText(lines, "DETALHADA")),
-                                             db::quote(fieldText(lines, "UNIDADE"))}
-                                     .join(u',')
-                               + u")"_s);
-                }
-                w.exec(u"update venda set Placa="_s + db::quote(document) + u" where Empresa="_s + db::quote(empresa)
-                       + u" and Numero="_s + db::quote(numeroVenda));
-            });
+        const data::DocumentKind& dispatch = data::documentKind(data::MovementKind::Expedicao);
+        data::DocumentRecord r;
+        r.kind = dispatch.code.toString();
+        r.numero = document;
+        r.empresa = empresa;
+        if (kindFound != dispatch.tipo) {
+            const QString tipo = dispatch.tipo.toString();
+            r.header = {{u"Numero"_s, document},
+                        {u"Data"_s, QDate::currentDate().toString(Qt::ISODate)},
+                        {u"Empresa"_s, empresa},
+                        {u"Cliente"_s, customer},
+                        {u"Vendedor"_s, seller},
+                        {u"Placa"_s, numeroVenda},
+                        {u"Operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
+                        {u"Total"_s, total},
+                        {u"Tipo"_s, tipo}};
+            for (lines.first(); lines.isOpen() && !lines.eof(); lines.next())
+                r.lines.push_back({{u"Numero"_s, document},
+                                   {u"Qtde"_s, fieldNumber(lines, "QTDE")},
+                                   {u"CodigoFornecedor"_s, fieldText(lines, "CODIGOFORNECEDOR")},
+                                   {u"PrecoVenda"_s, fieldNumber(lines, "PRECOVENDA")},
+                                   {u"Total"_s, fieldNumber(lines, "TOTAL")},
+                                   {u"Codigo"_s, fieldText(lines, "CODIGO")},
+                                   {u"Empresa"_s, empresa},
+                                   {u"Tipo"_s, tipo},
+                                   {u"Descricao"_s, fieldText(lines, "DESCRICAO")},
+                                   {u"ClassificacaoFiscal"_s, fieldText(lines, "CLASSIFICACAOFISCAL")},
+                                   {u"Detalhada"_s, fieldText(lines, "DETALHADA")},
+                                   {u"Unidade"_s, fieldText(lines, "UNIDADE")}});
+        }
+        r.changes.push_back(
+            {.table = u"venda"_s, .key = {{u"Empresa"_s, empresa}, {u"Numero"_s, numeroVenda}}, .set = {{u"Placa"_s, document}}});
+        const bool written = data::post(data::moduleOf(hub), dispatch, r, nullptr, {.audit = u"Envio Expedição"_s, .subject = document});
         if (!written)
             ui::quietAbort();
         for (lines.first(); lines.isOpen() && !lines.eof(); lines.next())

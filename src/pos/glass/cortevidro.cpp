@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/salelines.h"
 #include "pos/glass/vidro.h"
 #include "shell/components/rawprinter.h"
 #include "shell/components/windowhelpers.h"
@@ -515,10 +516,10 @@ void VidroTransferirClick(CounterContext& counter, bool merge)
                             it.fieldByName(u"Imprimiu"_s).asString()});
         for (const QString& code : codes)
             for (SaleRow& r : rows) {
-                if (r.taken || r.printed == u"E"_s || r.printed == u"T"_s
+                if (r.taken || pos::isLine(r.printed, pos::LinePrint::Cancelled) || pos::isLine(r.printed, pos::LinePrint::Returned)
                     || r.code.compare(code, Qt::CaseInsensitive) != 0)
                     continue;
-                if (r.printed == u"*"_s) {
+                if (pos::isLine(r.printed, pos::LinePrint::Printed)) {
                     ui::ShowMessageBox(nick(counter, u", o Produto ["_s + code
                                                          + u"] já foi impresso no Cupom Fiscal e não pode ser "
                                                            u"substituído. Exclua o item antes de Transferir !!!"_s),

@@ -1,5 +1,6 @@
 // The line rules both counters share.
 #include "pos/api/linerules.h"
+#include "pos/api/salelines.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -71,7 +72,7 @@ void SaleLineRules::refuse(const QString& text, const QString& caption) const
 
 void SaleLineRules::refuseWhenPrinted() const
 {
-    if (items_.fieldByName(u"Imprimiu"_s).asString() == u"*"_s)
+    if (isLine(items_.fieldByName(u"Imprimiu"_s).asString(), LinePrint::Printed))
         refuse(u", Este item já foi impresso na Impressora Fiscal não é possível altera-lo será necessário excluir e "
                u"incluir outra vez."_s,
                u"Alerta"_s);

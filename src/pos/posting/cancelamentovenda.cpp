@@ -3,6 +3,7 @@
 // and issuing the raw materials of a till sale.
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rowvalues.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/counter/caixadb.h"
@@ -14,6 +15,9 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
+#include <QJsonObject>
+#include <functional>
+#include <vector>
 #include "pos/common/queryfields.h"
 #include "stock/api/stockrules.h"
 #include "shell/cfg.h"
@@ -36,49 +40,159 @@ const QStringList kCopiedLineColumns = {
 const QStringList kCopiedHeaderColumns = {u"Empresa"_s, u"Cliente"_s, u"Vendedor"_s, u"NF"_s,
                                           u"CupomFiscal"_s, u"Serie"_s, u"Total"_s, u"DescontoTotal"_s};
 
-// The value of a column of the row as an SQL literal (NULL when the source
-// table lacks the column or the value is null). Numbers keep their decimals:
-// the shown text has a decimal comma, which the server would cut at.
-QString literal(const db::Query& row, const QString& column)
+using internal::fieldText;
+using data::RowValues;
+
+// The rows a deletion reads inside its write, by upper-case column; a read
+// that fails ends the write (db::Error), nothing written.
+std::vector<RowValues> rowsOf(shell::HubContext& hub, const QString& sql)
 {
-    if (!row.hasField(column))
-        return u"NULL"_s;
-    const db::Field f = row.fieldByName(column);
-    if (f.isNull())
-        return u"NULL"_s;
-    if (f.kind() == db::FieldKind::Float || f.kind() == db::FieldKind::Integer)
-        return db::sqlNumber(f.asFloat());
-    return db::quote(f.asString());
+    db::Query q(&hub.ZivaraRede);
+    if (!q.open(sql))
+        throw db::Error(q.lastErrorText().toStdString());
+    std::vector<RowValues> out;
+    for (int i = 0; i < q.recordCount(); ++i)
+        out.push_back(data::rowValues(q, i));
+    return out;
 }
 
-using internal::fieldText;
+double numberOf(const RowValues& row, const QString& column) { return row.value(column.toUpper()).toDouble(); }
+
+QString textOf(const RowValues& row, const QString& column)
+{
+    const QJsonValue v = row.value(column.toUpper());
+    return v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+}
+
+// The row's `columns` under their own names (null where the row lacks one).
+RowValues copied(const RowValues& row, const QStringList& columns)
+{
+    RowValues out;
+    for (const QString& c : columns)
+        out.insert(c, row.value(c.toUpper()));
+    return out;
+}
+
+// The kind of a deleted document: by its tipo, else by its number.
+const data::DocumentKind& kindOf(const QString& tipo, const QString& numero)
+{
+    if (const data::DocumentKind* k = data::documentKindOfTipo(tipo.trimmed()))
+        return *k;
+    if (const data::DocumentKind* k = data::documentKindOfNumber(numero))
+        return *k;
+    return data::documentKind(data::MovementKind::Venda);
+}
+
+// A deletion's record of the document's kind, its cancellation document
+// ("CV") to be linked to it.
+data::DocumentRecord deletionOf(const data::DocumentKind& kind, const QString& numero, const QString& empresa)
+{
+    data::DocumentRecord r;
+    r.kind = kind.code.toString();
+    r.numero = numero;
+    r.empresa = empresa;
+    return r;
+}
+
+data::DocumentRecord cancellationOf(const QString& cancelNumber, const QString& empresa)
+{
+    return deletionOf(data::documentKind(data::MovementKind::VendaCancelada), cancelNumber, empresa);
+}
+
+data::RowChange removed(const QString& table, const RowValues& key) { return {.table = table, .key = key, .remove = true}; }
+
+// The trail of one deleted line, laid out into the deletion `r` of its
+// document and its cancellation `cv`: the line copied as a "C" line, its
+// stock given back by the document's kind, its serial back in stock. Quote
+// and dispatch lines, and lines of unknown products, leave none.
+void layOutLineCancellation(shell::HubContext& hub, const data::DocumentKind& kind, const RowValues& line,
+                            const QString& currentCompany, bool servicesKeepStock, data::DocumentRecord& r,
+                            data::DocumentRecord& cv)
+{
+    const QString tipo = textOf(line, u"Tipo"_s).trimmed();
+    if (tipo == data::documentKind(data::MovementKind::Orcamento).tipo
+        || tipo.compare(data::documentKind(data::MovementKind::Expedicao).tipo, Qt::CaseInsensitive) == 0)
+        return;
+    const QString code = textOf(line, u"Codigo"_s), company = textOf(line, u"Empresa"_s);
+    const std::vector<RowValues> stock = rowsOf(hub, u"select recno,TipoProduto from estoque where Codigo="_s + db::quote(code)
+                                                         + u" and Empresa="_s + db::quote(company) + u" limit 0,1"_s);
+    if (stock.empty())
+        return;
+    RowValues c = copied(line, kCopiedLineColumns);
+    c.insert(u"Numero"_s, cv.numero);
+    c.insert(u"Data"_s, QDate::currentDate().toString(Qt::ISODate));
+    c.insert(u"Tipo"_s, data::documentKind(data::MovementKind::VendaCancelada).tipo.toString());
+    cv.lines.push_back(c);
+    // The line's goods go back as the kind took them; a kind that moves no
+    // stock took none.
+    if (kind.stock != 0 && (!servicesKeepStock || textOf(stock.front(), u"TipoProduto"_s).trimmed() != u"Serviço"_s))
+        r.estoque.append(QJsonObject{{u"recno"_s, textOf(stock.front(), u"recno"_s)},
+                                     {u"codigo"_s, code},
+                                     {u"empresa"_s, company},
+                                     {u"qtde"_s, -numberOf(line, u"Qtde"_s)}});
+    const QString serial = textOf(line, u"CodigoFornecedor"_s).trimmed();
+    if (serial.isEmpty())
+        return;
+    const QString serialCompany = company.isEmpty() ? currentCompany : company;
+    const std::vector<RowValues> bought =
+        rowsOf(hub, u"select codigo,numero from seriecp where codigobarra="_s + db::quote(serial) + u" order by recno limit 1"_s);
+    if (!bought.empty())
+        r.inserts.push_back({u"serie"_s,
+                             {{{u"empresa"_s, serialCompany},
+                               {u"codigobarra"_s, serial},
+                               {u"codigo"_s, bought.front().value(u"CODIGO"_s)},
+                               {u"numero"_s, bought.front().value(u"NUMERO"_s)}}},
+                             {u"codigobarra"_s, u"empresa"_s}});
+}
+
+// The cancellation header of the deleted header row.
+void layOutHeaderCancellation(shell::HubContext& hub, const db::Query& header, const QString& motivo, data::DocumentRecord& cv)
+{
+    const RowValues row = data::rowValues(header);
+    cv.header = copied(row, kCopiedHeaderColumns);
+    cv.header.insert(u"Numero"_s, cv.numero);
+    cv.header.insert(u"Placa"_s, fieldText(header, "Numero"));
+    cv.header.insert(u"Data"_s, QDate::currentDate().toString(Qt::ISODate));
+    cv.header.insert(u"Operador"_s, nickname(hub));
+    cv.header.insert(u"Observacao"_s, fieldText(header, "Observacao") + motivo);
+    cv.header.insert(u"Tipo"_s, data::documentKind(data::MovementKind::VendaCancelada).tipo.toString());
+}
 
 // The raw-material issues made from the sale (kind "5", Placa the sale's
-// number): their materials go back to the stock they left and the
-// documents go.
-void removeRawMaterialIssues(db::WriteStatements& w, const QString& empresa, const QString& numero)
+// number), each a linked deletion of its own kind: its materials go back to
+// the stock they left and the document goes.
+void layOutRawMaterialIssues(shell::HubContext& hub, const QString& empresa, const QString& numero, data::DocumentRecord& r)
 {
-    db::Query issues(&w.connection());
-    if (!issues.open(u"select recno,Numero from venda where "_s + data::kindIn({data::MovementKind::SaidaInterno}) + u" and Placa="_s + db::quote(numero)
-                     + u" and Empresa="_s + db::quote(empresa) + u" order by recno"_s)) {
-        w.fail(issues.lastErrorText());
-        return;
+    const data::DocumentKind& exit = data::documentKind(data::MovementKind::SaidaInterno);
+    for (const RowValues& issue : rowsOf(hub, u"select recno,Numero from venda where "_s + data::kindIn({exit.id}) + u" and Placa="_s
+                                                   + db::quote(numero) + u" and Empresa="_s + db::quote(empresa) + u" order by recno"_s)) {
+        const RowValues lines{{u"Numero"_s, issue.value(u"NUMERO"_s)}, {u"Empresa"_s, empresa}};
+        data::DocumentRecord gone = deletionOf(exit, textOf(issue, u"Numero"_s), empresa);
+        for (const RowValues& l : rowsOf(hub, u"select Codigo,Qtde,coalesce(nullif(EmpresaBaixa,''),Empresa) as Baixa from vendadet "
+                                              "where Numero="_s
+                                                  + db::quote(textOf(issue, u"Numero"_s)) + u" and Empresa="_s + db::quote(empresa)
+                                                  + u" order by recno"_s))
+            gone.estoque.append(QJsonObject{{u"codigo"_s, textOf(l, u"Codigo"_s)},
+                                            {u"empresa"_s, textOf(l, u"Baixa"_s)},
+                                            {u"qtde"_s, -numberOf(l, u"Qtde"_s)}});
+        gone.changes.push_back(removed(exit.lines.toString(), lines));
+        gone.changes.push_back(removed(exit.header.toString(), {{u"recno"_s, issue.value(u"RECNO"_s)}}));
+        r.linked.push_back(std::move(gone));
     }
-    for (issues.first(); !issues.eof() && w.ok(); issues.next()) {
-        const QString where = u" where Numero="_s + db::quote(issues.field(1).asString()) + u" and Empresa="_s
-                              + db::quote(empresa);
-        db::Query lines(&w.connection());
-        if (!lines.open(u"select Codigo,Qtde,coalesce(nullif(EmpresaBaixa,''),Empresa) from vendadet"_s + where
-                        + u" order by recno"_s)) {
-            w.fail(lines.lastErrorText());
-            return;
-        }
-        for (lines.first(); !lines.eof(); lines.next())
-            w.exec(u"update estoque set Saldo=coalesce(Saldo,0)+"_s + db::sqlNumber(lines.field(1).asFloat())
-                   + u" where Codigo="_s + db::quote(lines.field(0).asString()) + u" and Empresa="_s
-                   + db::quote(lines.field(2).asString()));
-        w.exec(u"delete from vendadet"_s + where);
-        w.exec(u"delete from venda where recno="_s + QString::number(issues.field(0).asInteger()));
+}
+
+// Posts a deletion laid out inside its write; a read that failed in the
+// layout is audited like a failed write.
+bool postDeletion(shell::HubContext& hub, const data::DocumentKind& kind, const QString& audit, const QString& subject,
+                  const std::function<data::DocumentRecord(const std::vector<RowValues>&)>& layout)
+{
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    try {
+        return data::post(dm, kind, {}, layout, {.audit = audit, .subject = subject, .steps = "exclusao"});
+    } catch (const db::Error& e) {
+        dm.lastWriteError = QString::fromUtf8(e.what());
+        hub.auditLog().WriteAuditLog(audit, subject + u": "_s + dm.lastWriteError);
+        return false;
     }
 }
 
@@ -94,67 +208,6 @@ QString PendingCancelNumberFor(shell::HubContext& hub, const QString& empresa, c
     return pending;
 }
 
-void CancelaVendaDetalhe(db::WriteStatements& w, const QString& lineTable, const QString& recno,
-                         const QString& cancelNumber, const QString& currentCompany, bool servicesKeepStock)
-{
-    db::Query line(&w.connection());
-    if (!line.open(u"select * from "_s + lineTable + u" where recno="_s + recno)) {
-        w.fail(line.lastErrorText());
-        return;
-    }
-    if (line.isEmpty())
-        return;
-    const QString kind = fieldText(line, "Tipo").trimmed();
-    if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
-        return;
-    const QString code = fieldText(line, "Codigo");
-    const QString company = fieldText(line, "Empresa");
-    const double quantity = line.fieldByName(u"Qtde"_s).asFloat();
-    const QString serial = fieldText(line, "CodigoFornecedor").trimmed();
-    db::Query stock(&w.connection());
-    if (!stock.open(u"select recno,TipoProduto from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
-                    + db::quote(company) + u" limit 0,1"_s)) {
-        w.fail(stock.lastErrorText());
-        return;
-    }
-    if (stock.isEmpty())
-        return;
-    QStringList values;
-    for (const QString& c : kCopiedLineColumns)
-        values << literal(line, c);
-    w.exec(u"insert into vendadet (Numero,Data,Tipo,"_s + kCopiedLineColumns.join(u',') + u") values ("_s
-           + db::quote(cancelNumber) + u","_s + db::sqlDate(QDate::currentDate()) + u",'C',"_s + values.join(u',')
-           + u")"_s);
-    if (!servicesKeepStock || stock.field(1).asString().trimmed() != u"Serviço"_s)
-        w.exec(u"update estoque set Saldo=coalesce(Saldo,0)+"_s + db::sqlNumber(quantity) + u" where recno="_s
-               + QString::number(stock.field(0).asInteger()));
-    if (serial.isEmpty())
-        return;
-    const QString serialCompany = company.isEmpty() ? currentCompany : company;
-    db::Query inStock(&w.connection());
-    if (!inStock.open(u"select recno from serie where codigobarra="_s + db::quote(serial) + u" and empresa="_s
-                      + db::quote(serialCompany) + u" limit 0,1"_s)) {
-        w.fail(inStock.lastErrorText());
-        return;
-    }
-    if (inStock.isEmpty())
-        w.exec(u"insert into serie (empresa,codigobarra,codigo,numero) select "_s + db::quote(serialCompany)
-               + u",codigobarra,codigo,numero from seriecp where codigobarra="_s + db::quote(serial)
-               + u" order by recno limit 1"_s);
-}
-
-void CancelaVenda(shell::HubContext& hub, db::WriteStatements& w, const db::Query& header,
-                  const QString& cancelNumber, const QString& motivo)
-{
-    QStringList values;
-    for (const QString& c : kCopiedHeaderColumns)
-        values << literal(header, c);
-    w.exec(u"insert into venda (Numero,Placa,Data,Operador,Observacao,Tipo,"_s + kCopiedHeaderColumns.join(u',')
-           + u") values ("_s + db::quote(cancelNumber) + u","_s + db::quote(fieldText(header, "Numero")) + u","_s
-           + db::sqlDate(QDate::currentDate()) + u","_s + db::quote(nickname(hub)) + u","_s
-           + db::quote(fieldText(header, "Observacao") + motivo) + u",'C',"_s + values.join(u',') + u")"_s);
-}
-
 void auditSaleDeletion(shell::HubContext& hub, const db::Query& header)
 {
     hub.auditLog().WriteAuditLog(u"Exclusão"_s, u"Excluída Venda ==>"_s + fieldText(header, "Numero") + u"\rData   ==>"_s
@@ -165,7 +218,6 @@ void auditSaleDeletion(shell::HubContext& hub, const db::Query& header)
 
 bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
 {
-    data::TGenericoDb& dm = data::moduleOf(hub);
     const QString table = d.table.isEmpty() ? u"venda"_s : d.table;
     if (!data::isPlainTableName(table))
         return false;
@@ -193,45 +245,42 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
         hub.sql().OpenQueryRetrying(records, hub.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
     }
 
-    const bool written = data::run(dm, u"Exclusão"_s, [&](db::WriteStatements& w) {
-        if (d.cashAndLedger) {
-            const QString like = db::quote(db::likeText(d.numero) + u"%"_s);
-            for (const char* book : {"caixa", "caixapaf", "recpag"})
-                w.exec(u"delete from "_s + QLatin1String(book) + u" where Empresa="_s + db::quote(d.empresa)
-                       + u" and Documento like "_s + like);
-        }
+    const QString lineTable = table + u"det"_s;
+    const RowValues byNumber{{u"Empresa"_s, d.empresa}, {u"Numero"_s, d.numero}};
+    const data::DocumentKind& kind = kindOf(header.isEmpty() ? QString() : fieldText(header, "Tipo"), d.numero);
+    const bool written = postDeletion(hub, kind, u"Exclusão"_s, d.numero, [&](const std::vector<RowValues>&) {
+        data::DocumentRecord r = deletionOf(kind, d.numero, d.empresa);
+        if (d.cashAndLedger)
+            for (const QString& book : {u"caixa"_s, u"caixapaf"_s, u"recpag"_s})
+                r.changes.push_back({.table = book,
+                                     .key = {{u"Empresa"_s, d.empresa}},
+                                     .like = {{u"Documento"_s, db::likeText(d.numero) + u"%"_s}},
+                                     .remove = true});
         if (!quote && !header.isEmpty())
-            removeRawMaterialIssues(w, d.empresa, d.numero);
-        if (!quote) {
-            db::Query lines(&w.connection());
-            if (!lines.open(u"select recno from "_s + table + u"det"_s + where + u" order by recno"_s)) {
-                w.fail(lines.lastErrorText());
-                return;
-            }
-            for (lines.first(); !lines.eof() && w.ok(); lines.next())
-                CancelaVendaDetalhe(w, table + u"det"_s, QString::number(lines.field(0).asInteger()), cancelNumber,
-                                    d.empresa, d.servicesKeepStock);
-        }
-        w.exec(u"delete from "_s + table + u"det"_s + where);
+            layOutRawMaterialIssues(hub, d.empresa, d.numero, r);
+        data::DocumentRecord cv = cancellationOf(cancelNumber, d.empresa);
+        if (!quote)
+            for (const RowValues& line : rowsOf(hub, u"select * from "_s + lineTable + u" where Empresa="_s + db::quote(d.empresa)
+                                                         + u" and Numero="_s + db::quote(d.numero) + u" order by recno"_s))
+                layOutLineCancellation(hub, kind, line, d.empresa, d.servicesKeepStock, r, cv);
+        r.changes.push_back(removed(lineTable, byNumber));
         if (quote || header.isEmpty()) {
-            w.exec(u"delete from "_s + table + where);
-            return;
+            r.changes.push_back(removed(table, byNumber));
+            if (!cv.lines.empty())
+                r.linked.push_back(std::move(cv));
+            return r;
         }
-        const QString recno = QString::number(header.fieldByName(u"recno"_s).asInteger());
-        CancelaVenda(hub, w, header, cancelNumber, d.motivo);
-        if (d.fuelScreen) {
-            db::Query fuel(&w.connection());
-            if (!fuel.open(u"select recno,Tanque,TotalLitros from moviment where Numero="_s + db::quote(d.numero))) {
-                w.fail(fuel.lastErrorText());
-                return;
+        layOutHeaderCancellation(hub, header, d.motivo, cv);
+        r.linked.push_back(std::move(cv));
+        if (d.fuelScreen)
+            for (const RowValues& fuel : rowsOf(hub, u"select recno,Tanque,TotalLitros from moviment where Numero="_s + db::quote(d.numero))) {
+                r.changes.push_back({.table = u"tanque"_s,
+                                     .key = {{u"Nome"_s, fuel.value(u"TANQUE"_s)}},
+                                     .add = {{u"Ocupacao"_s, numberOf(fuel, u"TotalLitros"_s)}}});
+                r.changes.push_back(removed(u"moviment"_s, {{u"recno"_s, fuel.value(u"RECNO"_s)}}));
             }
-            for (fuel.first(); !fuel.eof(); fuel.next()) {
-                w.exec(u"update tanque set Ocupacao=coalesce(Ocupacao,0)+"_s + db::sqlNumber(fuel.field(2).asFloat())
-                       + u" where Nome="_s + db::quote(fuel.field(1).asString()));
-                w.exec(u"delete from moviment where recno="_s + QString::number(fuel.field(0).asInteger()));
-            }
-        }
-        w.exec(u"delete from "_s + table + u" where recno="_s + recno);
+        r.changes.push_back(removed(table, {{u"recno"_s, header.fieldByName(u"recno"_s).asInteger()}}));
+        return r;
     });
     if (!written)
         return false;
@@ -248,21 +297,29 @@ void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterVie
     data::TGenericoDb& dm = data::moduleOf(hub);
     // The counter's till number when the row goes (the suffix of the number).
     auto tillNumber = [view] { return view ? view->tillNumber() : QString(); };
-    module.dataset(u"VendaDetX"_s).events.beforeDelete = [&hub, &dm, tillNumber](db::Query& line) {
+    module.dataset(u"VendaDetX"_s).events.beforeDelete = [&hub, tillNumber](db::Query& line) {
         if (!line.hasField(u"recno"_s))
             return;
         const QString number = fieldText(line, "Numero");
         const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
         const QString table = number.startsWith(data::kind::ServiceOrder, Qt::CaseInsensitive) ? u"osdet"_s : u"vendadet"_s;
         const QString recno = QString::number(line.fieldByName(u"recno"_s).asInteger());
+        const QString tipo = fieldText(line, "Tipo").trimmed();
+        if (tipo == data::documentKind(data::MovementKind::Orcamento).tipo
+            || tipo.compare(data::documentKind(data::MovementKind::Expedicao).tipo, Qt::CaseInsensitive) == 0)
+            return;
         bool ok = true;
         try {
-            ok = data::run(dm, u"Exclusão"_s, [&](db::WriteStatements& w) {
-                const QString kind = fieldText(line, "Tipo").trimmed();
-                if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
-                    return;
-                PendingCancelNumberFor(hub, company, tillNumber(), TCaixaDb::PendingCancelNumber);
-                CancelaVendaDetalhe(w, table, recno, TCaixaDb::PendingCancelNumber, company);
+            PendingCancelNumberFor(hub, company, tillNumber(), TCaixaDb::PendingCancelNumber);
+            const data::DocumentKind& kind = kindOf(tipo, number);
+            ok = postDeletion(hub, kind, u"Exclusão"_s, number, [&](const std::vector<RowValues>&) {
+                data::DocumentRecord r = deletionOf(kind, number, company);
+                data::DocumentRecord cv = cancellationOf(TCaixaDb::PendingCancelNumber, company);
+                for (const RowValues& l : rowsOf(hub, u"select * from "_s + table + u" where recno="_s + recno))
+                    layOutLineCancellation(hub, kind, l, company, false, r, cv);
+                if (!cv.lines.empty())
+                    r.linked.push_back(std::move(cv));
+                return r;
             });
         } catch (const db::Error&) {
             ok = false;
@@ -277,9 +334,10 @@ void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterVie
         bool ok = true;
         try {
             PendingCancelNumberFor(hub, fieldText(header, "Empresa"), tillNumber(), TCaixaDb::PendingCancelNumber);
-            ok = data::run(dm, u"Exclusão"_s, [&](db::WriteStatements& w) {
-                CancelaVenda(hub, w, header, TCaixaDb::PendingCancelNumber, QString());
-            });
+data::DocumentRecord cv = cancellationOf(TCaixaDb::PendingCancelNumber, fieldText(header, "Empresa"));
+            layOutHeaderCancellation(hub, header, QString(), cv);
+            ok = data::post(dm, data::documentKind(data::MovementKind::VendaCancelada), cv, nullptr,
+                            {.audit = u"Exclusão"_s, .subject = number});
         } catch (const db::Error&) {
             ok = false;
         }
@@ -306,13 +364,15 @@ bool deleteHeaderWithTrail(shell::HubContext& hub, const db::Query& header, cons
             return false;
         }
     }
-    const QString recno = QString::number(header.fieldByName(u"recno"_s).asInteger());
-    const bool written =
-        data::run(data::moduleOf(hub), u"Exclusão"_s, [&](db::WriteStatements& w) {
-            if (!quote)
-                CancelaVenda(hub, w, header, cancelNumber, QString());
-            w.exec(u"delete from "_s + headerTable + u" where recno="_s + recno);
-        });
+    const data::DocumentKind& kind = kindOf(fieldText(header, "Tipo"), number);
+    data::DocumentRecord r = deletionOf(kind, number, fieldText(header, "Empresa"));
+    if (!quote) {
+        data::DocumentRecord cv = cancellationOf(cancelNumber, r.empresa);
+        layOutHeaderCancellation(hub, header, QString(), cv);
+        r.linked.push_back(std::move(cv));
+    }
+    r.changes.push_back(removed(headerTable, {{u"recno"_s, header.fieldByName(u"recno"_s).asInteger()}}));
+    const bool written = data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"Exclusão"_s, .subject = number});
     if (written && !quote)
         auditSaleDeletion(hub, header);
     return written;
@@ -349,25 +409,21 @@ QString openCouponMarkerPath(const shell::HubContext& hub) { return internal::op
 bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QString& empresa,
                       const QString& referencia)
 {
-    data::TGenericoDb& dm = data::moduleOf(hub);
     const QString byNumber = u" where Numero="_s + db::quote(numero);
     const QString where = byNumber + u" and Empresa="_s + db::quote(empresa);
-    const bool written = data::run(dm, u"Exclusão Devolução"_s, [&](db::WriteStatements& w) {
-        {
-            db::Query lines(&w.connection());
-            if (!lines.open(u"select recno,Codigo,Qtde,Empresa from vendadet"_s + where)) {
-                w.fail(lines.lastErrorText());
-                return;
-            }
-            for (lines.first(); !lines.eof(); lines.next()) {
-                w.exec(u"update estoque set Saldo=coalesce(Saldo,0)-"_s + db::sqlNumber(lines.field(2).asFloat())
-                       + u" where Codigo="_s + db::quote(lines.field(1).asString())
-                       + u" and coalesce(TipoProduto,'')<>'Serviço' and Empresa="_s
-                       + db::quote(lines.field(3).asString()));
-                w.exec(u"delete from vendadet where recno="_s + QString::number(lines.field(0).asInteger()));
-            }
-        }
-        w.exec(u"delete from venda"_s + (empresa.isEmpty() ? byNumber : where));
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::DevolucaoCliente);
+    const bool written = postDeletion(hub, kind, u"Exclusão Devolução"_s, numero, [&](const std::vector<RowValues>&) {
+        // The returned goods leave the stock again (a service keeps none).
+        data::DocumentRecord r = deletionOf(kind, numero, empresa);
+        for (const RowValues& l : rowsOf(hub, u"select Codigo,Qtde,Empresa from vendadet"_s + where))
+            r.estoque.append(QJsonObject{{u"codigo"_s, textOf(l, u"Codigo"_s)},
+                                         {u"empresa"_s, textOf(l, u"Empresa"_s)},
+                                         {u"qtde"_s, -numberOf(l, u"Qtde"_s)}});
+        r.changes.push_back(removed(kind.lines.toString(), {{u"Numero"_s, numero}, {u"Empresa"_s, empresa}}));
+        r.changes.push_back(removed(kind.header.toString(),
+                                    empresa.isEmpty() ? RowValues{{u"Numero"_s, numero}}
+                                                      : RowValues{{u"Numero"_s, numero}, {u"Empresa"_s, empresa}}));
+        return r;
     });
     if (written)
         hub.auditLog().WriteAuditLog(u"Exclusão Devolução"_s,

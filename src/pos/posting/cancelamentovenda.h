@@ -7,9 +7,6 @@
 namespace db {
 class Query;
 }
-namespace db {
-class WriteStatements;
-}
 namespace shell {
 class HubContext;
 }
@@ -39,13 +36,6 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& deletion);
 // first time (throws db::Error when the counter cannot be advanced).
 QString PendingCancelNumberFor(shell::HubContext& hub, const QString& empresa, const QString& tillNumber,
                                QString& pending);
-// The cancellation line of line `recno` of `lineTable`: stock and serial back.
-// Quote and dispatch lines, and lines of unknown products, have no effect.
-void CancelaVendaDetalhe(db::WriteStatements& w, const QString& lineTable, const QString& recno,
-                         const QString& cancelNumber, const QString& currentCompany, bool servicesKeepStock = false);
-// The cancellation header of the deleted header row.
-void CancelaVenda(shell::HubContext& hub, db::WriteStatements& w, const db::Query& header,
-                  const QString& cancelNumber, const QString& motivo);
 // The audit row "Exclusão" of a deleted sale header.
 void auditSaleDeletion(shell::HubContext& hub, const db::Query& header);
 

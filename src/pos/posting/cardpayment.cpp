@@ -29,10 +29,10 @@ struct ApprovedCard {
     tef::TefFields fields;
     double amount = 0;
 };
-// Slots 2 to 4 of the payment being finished on this workstation.
-std::array<std::optional<ApprovedCard>, 3>& approvedCards()
+// Slots 1 to 4 of the payment being finished on this workstation.
+std::array<std::optional<ApprovedCard>, 4>& approvedCards()
 {
-    static std::array<std::optional<ApprovedCard>, 3> cards;
+    static std::array<std::optional<ApprovedCard>, 4> cards;
     return cards;
 }
 
@@ -81,12 +81,12 @@ bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bo
     // Cards an earlier press left approved are settled before new ones.
     if (!tef::SettleLeftCards(hub))
         return false;
-    for (int slot = 2; slot <= 4; ++slot) {
-        const CardSlot& s = charge.bySlot[size_t(slot - 2)];
+    for (int slot = 1; slot <= 4; ++slot) {
+        const CardSlot& s = slot == 1 ? charge.first : charge.bySlot[size_t(slot - 2)];
         const QString form = s.form.trimmed();
         if (s.amount <= 0)
             continue;
-        const QString network = cardNetworkOf(hub, form);
+        const QString network = s.network.trimmed().isEmpty() ? cardNetworkOf(hub, form) : s.network.trimmed();
         if (network.isEmpty())
             continue;
         tef::CamposTef(hub).EdNomeRede = network;
@@ -115,8 +115,8 @@ bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bo
             hub.panels().ShowStatusPanel(tef::CamposTef(hub).msgoperador);
         else if (!tef::CamposTef(hub).msgoperador.trimmed().isEmpty())
             ui::ShowMessageBox(tef::CamposTef(hub).msgoperador, u"Atenção"_s);
-        approvedCards()[size_t(slot - 2)] = ApprovedCard{record, tef::CamposTef(hub), s.amount};
-        if (approved)
+        approvedCards()[size_t(slot - 1)] = ApprovedCard{record, tef::CamposTef(hub), s.amount};
+        if (approved && slot > 1)
             (*approved)[size_t(slot - 2)] = true;
     }
     return true;
@@ -124,7 +124,7 @@ bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bo
 
 void undoCards(shell::HubContext& hub, bool show, const std::function<bool()>& keepWaiting)
 {
-    for (int i = 2; i >= 0; --i) {
+    for (int i = 3; i >= 0; --i) {
         std::optional<ApprovedCard>& card = approvedCards()[size_t(i)];
         if (!card)
             continue;
@@ -147,8 +147,8 @@ void undoCards(shell::HubContext& hub, bool show, const std::function<bool()>& k
 bool printCardVouchers(shell::HubContext& hub, const std::array<QString, 4>& labels)
 {
     bool slot2 = true;
-    for (int slot = 2; slot <= 4; ++slot) {
-        std::optional<ApprovedCard>& card = approvedCards()[size_t(slot - 2)];
+    for (int slot = 1; slot <= 4; ++slot) {
+        std::optional<ApprovedCard>& card = approvedCards()[size_t(slot - 1)];
         if (!card)
             continue;
         restore(hub, *card);
@@ -159,6 +159,12 @@ bool printCardVouchers(shell::HubContext& hub, const std::array<QString, 4>& lab
     }
     hub.panels().ShowStatusPanel({});
     return slot2;
+}
+
+void forgetCards()
+{
+    for (auto& card : approvedCards())
+        card.reset();
 }
 
 bool cardsAwaitingVoucher()

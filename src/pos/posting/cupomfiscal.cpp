@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/coupon.h"
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
 #include "pos/posting/finalizar.h"
@@ -34,11 +35,6 @@ void undoApproved(CounterContext& counter, FinishingRun& run, bool show)
     pos::undoCards(counter.hub(), show);
     run.cartaoAprovado = {};
 }
-
-// How the configured model closes its coupon; none for a model without a
-// close of its own.
-using CloseKind = fiscal::CouponCloseKind;
-CloseKind closeKind(const QString& model) { return fiscal::printerTraits(model).couponClose; }
 
 bool fuelEdition(const shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s; }
 
@@ -87,15 +83,11 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
 bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run)
 {
     shell::HubContext& hub = counter.hub();
-    while (!fiscal::IsFiscalPrinterOn(hub)) {
-        if (ui::ShowMessageBox(u"IMPRESSORA FISCAL NÃO RESPONDE, TENTAR NOVAMENTE? SIM ou NÃO"_s, u"RESPONDA"_s, u"?"_s)
-            == u"SIM"_s)
-            continue;
-        undoApproved(counter, run, true);
-        hub.panels().ShowStatusPanel({});
-        return false;
-    }
-    return true;
+    if (pos::waitForPrinter(hub))
+        return true;
+    undoApproved(counter, run, true);
+    hub.panels().ShowStatusPanel({});
+    return false;
 }
 
 bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
@@ -109,11 +101,6 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
                 fiscal::TotalizaCupom(hub, counter.shownSaleNumber(), code[0], code[1], code[2], code[3]);
             return true;
         }
-        const CloseKind kind = closeKind(model);
-        fiscal::FiscalSession* session = fiscal::currentSession();
-        fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-        if (kind == CloseKind::None || !driver)
-            return true;
         fiscal::CouponClose close;
         close.customer = counter.customerName().trimmed();
         close.seller = counter.sellerName().trimmed();
@@ -131,11 +118,7 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
                                                             shell::UseDefaultIfBlank(shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoTroca),
                                                                                      u"DINHEIRO"_s),
                                                             u"CodigoFormaPagamento"_s);
-        if (kind == CloseKind::PortAround)
-            fiscal::AbrePortaFiscal(hub, {});
-        driver->closeCoupon(close);
-        if (kind == CloseKind::PortAround)
-            fiscal::FechaPortaFiscal(hub);
+        return pos::closeCoupon(hub, close);
     } catch (const ui::QuietAbort&) {
         return false;
     }

@@ -21,6 +21,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
 #include "pos/cash/fechamento.h"
 #include "pos/counter/counterstate.h"
 #include "pos/api/forecourt.h"
@@ -166,7 +168,7 @@ bool capturingServiceOrders(const CounterContext& b)
     return serviceOrderMark(b) == u"Capturando OS"_s && !captureValues().DocumentoCapturado.trimmed().isEmpty();
 }
 
-enum class CouponEnd { Closed, Open, Unknown };
+using CouponEnd = pos::CouponEnd;
 
 // Whether the coupon of a record whose close was asked of the printer did
 // close: the printer's status says so; a model that cannot tell is asked
@@ -174,28 +176,10 @@ enum class CouponEnd { Closed, Open, Unknown };
 // then the cashier, who has the paper in hand.
 CouponEnd couponEnd(CounterContext& b, const SalePosting& s, bool askCashier)
 {
-    shell::HubContext& hub = b.hub();
-    // No fiscal printer: nothing was left to close.
-    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
-        return CouponEnd::Closed;
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    if (fiscal::FiscalDriver* driver = session ? session->driver() : nullptr) {
-        int open = -1;
-        ui::runGuarded([&] { open = driver->couponOpen(); });
-        if (open >= 0)
-            return open ? CouponEnd::Open : CouponEnd::Closed;
-        const qlonglong coupon = s.cupom.trimmed().toLongLong();
-        if (coupon > 0 && ui::runGuarded([&] { driver->readCouponNumber(); })
-            && session->state.NumeroCupom.trimmed().toLongLong() > coupon)
-            return CouponEnd::Closed;
-    }
-    if (!askCashier)
-        return CouponEnd::Unknown;
-    const QString answer = ui::ShowMessageBox(
-        nick(b, u", a Impressora Fiscal não informou se o Cupom Fiscal ["_s + s.cupom + u"] da Venda ["_s + s.numero
-                    + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
-        u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
-    return answer == u"SIM"_s ? CouponEnd::Closed : CouponEnd::Open;
+    const CouponEnd end = pos::couponEnd(b.hub(), s.cupom);
+    if (end != CouponEnd::Unknown || !askCashier)
+        return end;
+    return pos::cashierSaysClosed(s.cupom, u"da Venda ["_s + s.numero + u"]"_s, true) ? CouponEnd::Closed : CouponEnd::Open;
 }
 
 enum class ClosingMark { Posting, Cancelled, Kept };
@@ -371,39 +355,61 @@ void ExecutarPagamentoClick(CounterContext& b)
     const bool sale = anyLine || fuel;
     if (sale)
         takeCouponNumber(s);
-    if (!writePendingMark(hub, s, u"closing"_s)) {
-        ui::ShowMessageBox(nick(b, u", não foi possível gravar a marca da Venda ["_s + s.numero
-                                       + u"] neste computador, o Cupom Fiscal não foi fechado. Verifique o disco "_s
-                                         u"e tecle F2 novamente !!!"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
-        return;
-    }
-    db::crashPoint("venda.closing");
-    // A refused close leaves the coupon open for another try, unless the
-    // printer closed it after all.
-    if (!FecharCupomVenda(b, run) && couponEnd(b, s, false) != CouponEnd::Closed) {
-        removePendingMark(hub);
-        return;
-    }
-    db::crashPoint("venda.printed");
-    if (sale) {
-        // The coupon's number when the close gave it, and in the fiscal
-        // edition the printer's counters after the close.
-        takeCouponNumber(s);
-        takeClosedCouponCounters(hub, s);
-    }
-    writePendingMark(hub, s, u"posting"_s);
-    db::crashPoint("venda.closed");
-
-    // 8. 9. The posting and what follows it; the forecourt shows its nozzle
-    // free.
-    s.firstPosting = true;
-    if (postAndFinish(b, s, u"posting"_s, &run)) {
-        if (forecourt)
-            forecourt->showNozzleSale(forecourt->currentNozzle());
-    } else {
-        heldRun() = run;
+    const data::PendingMark mark(postingPendingMarkPath(hub));
+    QJsonObject kept = toJson(s);
+    // A refusal and a posting left pending end the press here (their
+    // messages shown); what else stops the road goes on up as before.
+    bool stopped = false;
+    try {
+        pos::finishPayKey(
+            {.mark = mark,
+             .kept = kept,
+             .close =
+                 [&] {
+                     db::crashPoint("venda.closing");
+                     // A refused close leaves the coupon open for another try,
+                     // unless the printer closed it after all.
+                     if (!FecharCupomVenda(b, run) && couponEnd(b, s, false) != CouponEnd::Closed)
+                         return false;
+                     db::crashPoint("venda.printed");
+                     if (sale) {
+                         // The coupon's number when the close gave it, and in the
+                         // fiscal edition the printer's counters after the close.
+                         takeCouponNumber(s);
+                         takeClosedCouponCounters(hub, s);
+                     }
+                     kept = toJson(s);
+                     return true;
+                 },
+             .refused =
+                 [&](bool markFailed) {
+                     stopped = true;
+                     if (!markFailed)
+                         return;
+                     ui::ShowMessageBox(nick(b, u", não foi possível gravar a marca da Venda ["_s + s.numero
+                                                    + u"] neste computador, o Cupom Fiscal não foi fechado. Verifique o disco "_s
+                                                      u"e tecle F2 novamente !!!"_s),
+                                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                     paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
+                 },
+             .post =
+                 [&] {
+                     db::crashPoint("venda.closed");
+                     // 8. 9. The posting and what follows it; the forecourt shows
+                     // its nozzle free.
+                     s.firstPosting = true;
+                     if (!postAndFinish(b, s, u"posting"_s, &run)) {
+                         heldRun() = run;
+                         stopped = true;
+                         return false;
+                     }
+                     if (forecourt)
+                         forecourt->showNozzleSale(forecourt->currentNozzle());
+                     return true;
+                 }});
+    } catch (const ui::QuietAbort&) {
+        if (!stopped)
+            throw;
     }
 }
 

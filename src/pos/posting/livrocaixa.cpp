@@ -7,6 +7,7 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/cashrows.h"
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
 #include "shell/hub/context.h"
@@ -85,12 +86,9 @@ CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, con
             row(in.formas[i], seller, cutAmount(in.pagamentos[i + 1]), working);
     // The change handed out, when it did not come off the cash row.
     if (changeGiven && otherSlot) {
-        rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + u"-T0"_s));
-        rows.cash.push_back({{u"NumeroCaixa"_s, in.tillNumber}, {u"DataEmissao"_s, workingDate}, {u"Empresa"_s, company},
-                             {u"Cliente"_s, u"Quorex"_s}, {u"Documento"_s, in.saleNumber + u"-T0"_s}, {u"Valor"_s, -in.troco},
-                             {u"Operador"_s, nickname}, {u"DataHoraEmissao"_s, momentOf(working)},
-                             // (The seller's column holds the form, and the form's the change: as always.)
-                             {u"Vendedor"_s, u"DINHEIRO"_s}, {u"FormaPagamento"_s, u"( - ) Troco"_s}});
+        rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + changeSuffix));
+        rows.cash.push_back(changeRow({.till = in.tillNumber, .company = company, .saleNumber = in.saleNumber, .operador = nickname,
+                                       .day = workingDate, .moment = momentOf(working), .change = in.troco}));
     }
     return rows;
 }

@@ -78,12 +78,19 @@ CheckResult EspecialMaintenance::VendasDuplicadas(const QString& company, bool r
         const QString e = q.textOf(u"Empresa"_s), n = q.textOf(u"Numero"_s);
         r.lines << (several_ ? u"Empresa:"_s + e + u"   Numero:"_s + n : u"Numero:"_s + n);
         ++r.count;
-        if (remove)
-            data::run(data::moduleOf(hub_), u"Venda Duplicada"_s, [&](db::WriteStatements& w) {
-                const QString where = u" where Empresa="_s + db::quote(e) + u" and Numero="_s + db::quote(n);
-                w.exec(u"delete from vendadet"_s + where);
-                w.exec(u"delete from venda"_s + where);
-            });
+        if (remove) {
+            // The duplicate goes whole, as a record of its kind.
+            const data::DocumentKind* kind = data::documentKindOfNumber(n);
+            const data::DocumentKind& k = kind ? *kind : data::documentKind(data::MovementKind::Venda);
+            data::DocumentRecord gone;
+            gone.kind = k.code.toString();
+            gone.numero = n;
+            gone.empresa = e;
+            const data::RowValues key{{u"Empresa"_s, e}, {u"Numero"_s, n}};
+            gone.changes.push_back({.table = u"vendadet"_s, .key = key, .remove = true});
+            gone.changes.push_back({.table = u"venda"_s, .key = key, .remove = true});
+            data::post(data::moduleOf(hub_), k, gone, nullptr, {.audit = u"Venda Duplicada"_s, .subject = n});
+        }
     }
     return r;
 }

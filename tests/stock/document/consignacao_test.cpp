@@ -229,6 +229,30 @@ TEST_F(Consignment, MarkedLinesBecomeAnOrderAndAWholeConsignmentASale)
     EXPECT_EQ(rows(u"select documento from recpag order by documento"_s), (QStringList{sale + u"-F01"_s, sale + u"-F02"_s}));
 }
 
+// Another workstation converted or deleted the consignment after this one
+// listed it: the conversion is refused whole, its lines keep their number.
+TEST_F(Consignment, AConsignmentGoneMeanwhileConvertsNothing)
+{
+    document(u"VC-1"_s, u"A"_s, u"2026-12-14"_s, {u"total=30"_s});
+    consigned(u"VC-1"_s, u"P1"_s, 1, 10);
+    consigned(u"VC-1"_s, u"P2"_s, 2, 10);
+    exec(u"insert into recpag (documento,cliente,empresa,tipo,valorprevisto) values ('VC-1-F01','CLIENTE A','LOJA','2',30)"_s);
+    open();
+    choose(Kind::VendaConsignada);
+    goTo(u"VC-1"_s);
+    exec(u"delete from venda where numero='VC-1'"_s);
+    for (const QString& choice : {u"Venda Consignada -> Venda"_s, u"Venda Consignada -> Venda e Entrada Interna"_s}) {
+        SCOPED_TRACE(qPrintable(choice));
+        convert(choice);
+        EXPECT_TRUE(lastMessage().contains(u"o documento [VC-1] já foi convertido ou excluído em outra estação"_s))
+            << qPrintable(lastMessage());
+        EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+        EXPECT_EQ(rows(u"select numero,count(*) from vendadet group by numero"_s), QStringList{u"VC-1 2"_s});
+        EXPECT_EQ(rows(u"select documento from recpag"_s), QStringList{u"VC-1-F01"_s});
+        screen->SaidaConverterClick();
+    }
+}
+
 TEST_F(Consignment, ASaleAndAnInternalEntryCopyTheConsignment)
 {
     document(u"VC-1"_s, u"A"_s, u"2026-12-14"_s, {u"total=30"_s});

@@ -19,11 +19,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kClonedHeaderColumns = u"Empresa,nf,data,tipo,total,descontototal,acrescimototal,cliente,vendedor,natureza,comissao,"
-                               "vlcomissao,placa,observacao"_s;
-const QString kClonedLineColumns = u"numero,data,total,icms,qtde,ipi,precovenda,vlipi,desconto,vldesconto,acrescimo,vlacrescimo,"
-                             "comissao,vlcomissao,codigo,SitTrib,tipo,descricao,CodigoFornecedor,Unidade,Detalhada,Converte,"
-                             "IcmsSubstituicao,mva,LucroPresumido"_s;
+const QStringList kClonedHeaderColumns = {u"Empresa"_s,  u"nf"_s,       u"data"_s,    u"tipo"_s,     u"total"_s,
+                                         u"descontototal"_s, u"acrescimototal"_s, u"cliente"_s, u"vendedor"_s, u"natureza"_s,
+                                         u"comissao"_s, u"vlcomissao"_s, u"placa"_s,   u"observacao"_s};
+const QStringList kClonedLineColumns = {u"data"_s,      u"total"_s,     u"icms"_s,    u"qtde"_s,       u"ipi"_s,
+                                       u"precovenda"_s, u"vlipi"_s,     u"desconto"_s, u"vldesconto"_s, u"acrescimo"_s,
+                                       u"vlacrescimo"_s, u"comissao"_s, u"vlcomissao"_s, u"codigo"_s,    u"SitTrib"_s,
+                                       u"tipo"_s,      u"descricao"_s, u"CodigoFornecedor"_s, u"Unidade"_s, u"Detalhada"_s,
+                                       u"Converte"_s,  u"IcmsSubstituicao"_s, u"mva"_s, u"LucroPresumido"_s};
 
 } // namespace
 
@@ -70,27 +73,29 @@ void TEstoqueSaida::BtClonarClick()
     if (number.isEmpty())
         return;
     const QString nickText = nick();
-    const DocumentWrite written = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
-        w.exec(u"insert into "_s + TabelaMovimento + u" ("_s + kClonedHeaderColumns + u",operador,numero) select "_s + kClonedHeaderColumns
-               + u","_s + db::quote(nickText) + u","_s + db::quote(number) + u" from "_s + TabelaMovimento + u" where recno="_s
-               + db::quote(recno));
-        if (w.affectedRows() != 1)
-            return nickText + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s;
-        w.exec(u"insert into "_s + TabelaDetalhe + u" (Empresa,"_s + kClonedLineColumns + u") select "_s + db::quote(company) + u","_s
-               + QString(kClonedLineColumns).replace(u"numero,"_s, db::quote(number) + u","_s) + u" from "_s + TabelaDetalhe
-               + u" where numero="_s + db::quote(source) + u" and empresa="_s + db::quote(company) + u" order by recno"_s);
-        // The total from the lines, less the discount and plus the
-        // surcharge of the header.
-        w.exec(u"update "_s + TabelaMovimento + u" set total=(select coalesce(sum(coalesce(total,0)+coalesce(vlipi,0)),0) from "_s
-               + TabelaDetalhe + u" where numero="_s + db::quote(number) + u" and empresa="_s + db::quote(company)
-               + u")-coalesce(descontototal,0)+coalesce(acrescimototal,0) where numero="_s + db::quote(number)
-               + u" and empresa="_s + db::quote(company));
-        return {};
-    });
+    const DocumentWrite written = postFromSource(
+        hub_, data::documentKind(kind_), TabelaMovimento, recno, source, number, company, u"Clonar"_s,
+        [&](const data::RowValues& header, data::DocumentRecord& r) {
+            r.headerTable = TabelaMovimento;
+            r.lineTable = TabelaDetalhe;
+            double lines = 0;
+            for (const data::RowValues& l : rowsInWrite(hub_, u"select * from "_s + TabelaDetalhe + u" where numero="_s + db::quote(source)
+                                                                  + u" and empresa="_s + db::quote(company) + u" order by recno"_s)) {
+                r.lines.push_back(copyOfRow(l, kClonedLineColumns, {{u"Empresa"_s, company}, {u"numero"_s, number}}));
+                lines += internal::number(l, u"TOTAL"_s) + internal::number(l, u"VLIPI"_s);
+            }
+            // The total from the lines, less the discount and plus the
+            // surcharge of the header.
+            r.header = copyOfRow(header, kClonedHeaderColumns,
+                                 {{u"operador"_s, nickText},
+                                  {u"numero"_s, number},
+                                  {u"total"_s, lines - internal::number(header, u"DESCONTOTOTAL"_s)
+                                                   + internal::number(header, u"ACRESCIMOTOTAL"_s)}});
+        });
     if (!written.refusal.isEmpty())
         refuse(written.refusal, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     if (!written.failure.isEmpty())
-        refuseFailedWrite(hub_, u"Clonar"_s, u"a cópia"_s, written.failure);
+        refuseFailedPost(hub_, u"a cópia"_s, written.failure);
     say(done.arg(source, number), u"Sucesso !!!"_s, ui::clGreen);
     reloadDocument(recno);
 }

@@ -4,11 +4,13 @@
 // an internal entry, and a return turned into a sale or an internal exit.
 // Each conversion draws its numbers first and writes in one transaction.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/documentwrite.h"
 #include "data/documentkinds.h"
 #include "stock/movement/screen/invoicing.h"
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rowvalues.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -62,17 +64,22 @@ std::vector<RecordRow> readRows(shell::HubContext& hub, db::Connection& connecti
 
 double amount(const RecordRow& r, const QString& column) { return shell::ParseFloatText(r.value(column)); }
 
-// "insert into vendadet (columns) select values from vendadet where
-// recno=...": a copy of one line, some columns given anew (SQL values).
-QString copyLineSql(const QString& recno, const QStringList& copied, const std::vector<std::pair<QString, QString>>& given)
+using StoredRow = data::RowValues;
+
+QString recnoOf(const StoredRow& row) { return QString::number(qint64(number(row, u"RECNO"_s))); }
+
+QString tipoOf(Kind kind) { return data::documentKind(kind).tipo.toString(); }
+
+QString todayIso() { return QDate::currentDate().toString(Qt::ISODate); }
+
+data::RowChange rowSet(const QString& table, const QString& recno, const StoredRow& set)
 {
-    QStringList columns = copied, values = copied;
-    for (const auto& [column, value] : given) {
-        columns << column;
-        values << value;
-    }
-    return u"insert into vendadet ("_s + columns.join(u',') + u") select "_s + values.join(u',') + u" from vendadet where recno="_s
-           + db::quote(recno);
+    return {.table = table, .key = {{u"recno"_s, recno}}, .set = set};
+}
+
+data::RowChange rowRemoved(const QString& table, const StoredRow& key)
+{
+    return {.table = table, .key = key, .remove = true};
 }
 
 // The amounts of the audit line: two decimals, thousands marks.
@@ -130,32 +137,27 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
     }
     double linesTotal = 0;
     QStringList scratch;
-    const QString writeFailure = [&] {
-        db::WriteTransaction tx(hub_.ZivaraRede);
-        db::WriteStatements& w = tx.statements();
-        for (const RecordRow& r : lines) {
-            const double out = std::max(0.0, amount(r, u"QTDE"_s) - back[r.value(u"RECNO"_s)]);
-            linesTotal += amount(r, u"TOTAL"_s);
-            w.exec(u"update vendadet set reducaobase="_s + db::sqlNumber(out) + u" where recno="_s + db::quote(r.value(u"RECNO"_s)));
-            scratch << u"("_s
-                           + QStringList{db::quote(r.value(u"CODIGO"_s)), db::quote(r.value(u"CODIGOFORNECEDOR"_s)),
-                                         db::quote(r.value(u"DESCRICAO"_s)), db::quote(r.value(u"UNIDADE"_s)),
-                                         db::sqlNumber(amount(r, u"DESCONTO"_s)),
-                                         db::sqlNumber(amount(r, u"ACRESCIMO"_s)), db::sqlNumber(out),
-                                         db::quote(r.value(u"RECNO"_s)), db::sqlNumber(amount(r, u"PRECOVENDA"_s))}
-                                 .join(u',')
-                           + u')';
-        }
-        w.exec(u"update venda set icmsfrete="_s + db::sqlNumber(returned) + u",destinatario="_s + db::quote(related) + u",total="_s
-               + db::sqlNumber(linesTotal - returned) + u" where recno="_s + db::quote(recno));
-        if (tx.commit())
-            return QString();
-        return w.ok() ? tx.error() : w.error();
-    }();
-    if (!writeFailure.isEmpty()) {
-        hub_.auditLog().WriteAuditLog(u"Consignação"_s, number + u": "_s + writeFailure);
-        return false;
+    data::DocumentRecord r;
+    r.kind = data::kind::Consignment;
+    r.numero = number;
+    r.empresa = company;
+    for (const RecordRow& l : lines) {
+        const double out = std::max(0.0, amount(l, u"QTDE"_s) - back[l.value(u"RECNO"_s)]);
+        linesTotal += amount(l, u"TOTAL"_s);
+        r.changes.push_back(rowSet(u"vendadet"_s, l.value(u"RECNO"_s), {{u"reducaobase"_s, out}}));
+        scratch << u"("_s
+                       + QStringList{db::quote(l.value(u"CODIGO"_s)), db::quote(l.value(u"CODIGOFORNECEDOR"_s)),
+                                     db::quote(l.value(u"DESCRICAO"_s)), db::quote(l.value(u"UNIDADE"_s)),
+                                     db::sqlNumber(amount(l, u"DESCONTO"_s)), db::sqlNumber(amount(l, u"ACRESCIMO"_s)),
+                                     db::sqlNumber(out), db::quote(l.value(u"RECNO"_s)), db::sqlNumber(amount(l, u"PRECOVENDA"_s))}
+                             .join(u',')
+                       + u')';
     }
+    r.headerRecno = recno;
+    r.header = {{u"icmsfrete"_s, returned}, {u"destinatario"_s, related}, {u"total"_s, linesTotal - returned}};
+    if (!data::post(data::moduleOf(hub_), data::documentKind(Kind::VendaConsignada), r, nullptr,
+                    {.audit = u"Consignação"_s, .subject = number}))
+        return false;
     if (!scratch.isEmpty())
         hub_.sql().ExecTmpSql(u"insert into detx (codigo,CodigoFornecedor,descricao,unidade,desconto,acrescimo,qtde,classificacaofiscal,"
                               "precovenda) values "_s
@@ -194,41 +196,55 @@ bool TEstoqueSaida::runConsignmentConversion(const QString& chosen)
 
 namespace {
 
-// One write of a conversion: the body's statements committed together;
-// a failure rolls all back, is audited and shown.
-void writeConversion(shell::HubContext& hub, const QString& nick, const QString& what,
-                     const std::function<void(db::WriteStatements&)>& body)
+// A document a conversion reads under its lock before laying out: its
+// recno and number.
+struct Locked {
+    QString recno, number;
+};
+
+using Layout = std::function<data::DocumentRecord(const std::vector<StoredRow>& headers)>;
+
+// One conversion posted by the kind of the document it makes: the headers
+// read for update first, then `layout` on them inside the write (again when
+// the write is tried once more). A header gone meanwhile (another
+// workstation converted or deleted it) refuses the whole; a failure is
+// audited, nothing written, and shown.
+void postConversion(shell::HubContext& hub, const QString& nick, const QString& what, Kind made, const std::vector<Locked>& headers,
+                    const Layout& layout)
 {
-    QString failure;
-    {
-        db::WriteTransaction tx(hub.ZivaraRede);
-        db::WriteStatements& w = tx.statements();
-        if (!tx.active())
-            failure = tx.error();
-        else {
-            body(w);
-            if (!tx.commit())
-                failure = w.ok() ? tx.error() : w.error();
-        }
-    }
-    if (failure.isEmpty())
+    const data::DocumentKind& kind = data::documentKind(made);
+    std::vector<data::RowLock> locks;
+    for (const Locked& h : headers)
+        locks.push_back({u"venda"_s, {{u"recno"_s, h.recno}}});
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    const auto laid = [&](const std::vector<StoredRow>& locked) {
+        for (size_t i = 0; i < headers.size(); ++i)
+            if (i >= locked.size() || locked[i].isEmpty()) {
+                data::DocumentRecord gone;
+                gone.kind = kind.code.toString();
+                gone.guards.push_back({.table = u"venda"_s,
+                                       .key = {{u"recno"_s, headers[i].recno}},
+                                       .refusal = nick + u" o documento ["_s + headers[i].number
+                                                  + u"] já foi convertido ou excluído em outra estação !!!"_s});
+                return gone;
+            }
+        return layout(locked);
+    };
+    if (data::post(dm, kind, locks, Layout(laid), {.audit = u"Conversão de Consignação"_s, .subject = what, .steps = "consignacao"}))
         return;
-    hub.auditLog().WriteAuditLog(u"Conversão de Consignação"_s, what + u": "_s + failure);
-    refuse(nick + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    refuse(nick + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(dm.lastWriteError), u"Atenção"_s, ui::clRed,
+           u"ERRO"_s);
 }
 
-// The header, read again under its lock: gone when another workstation
-// converted or deleted it meanwhile.
-RecordRow lockedHeader(shell::HubContext& hub, const QString& nick, const QString& recno, const QString& number)
+// A new document's header: its kind's number kind, number and company.
+data::DocumentRecord madeDocument(Kind kind, const QString& number, const QString& company)
 {
-    const std::vector<RecordRow> rows = readRows(hub, hub.ZivaraRede, u"select * from venda where recno="_s + db::quote(recno) + u" for update"_s);
-    if (rows.empty())
-        refuse(nick + u" o documento ["_s + number + u"] já foi convertido ou excluído em outra estação !!!"_s, u"Atenção"_s, ui::clRed,
-               u"ERRO"_s);
-    return rows.front();
+    data::DocumentRecord r;
+    r.kind = data::documentKind(kind).code.toString();
+    r.numero = number;
+    r.empresa = company;
+    return r;
 }
-
-QString today() { return db::sqlDate(QDate::currentDate()); }
 
 // Whether a return other than the one being converted still names the
 // consignment: while one does, the consignment's header stays.
@@ -252,51 +268,51 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
     if (editing(v))
         v.post();
     const bool sale = conversionChoice() == u"Venda Consignada -> Venda"_s;
-    const QString tipo = sale ? u"1"_s : u"6"_s;
     const QString source = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
-    const QString number = data::moduleOf(hub_).GeraNumero(company, sale ? data::kind::Sale : data::kind::CustomerOrder, u"venda"_s);
-    if (number.isEmpty())
+    const QString newNumber = data::moduleOf(hub_).GeraNumero(company, sale ? data::kind::Sale : data::kind::CustomerOrder, u"venda"_s);
+    if (newNumber.isEmpty())
         return;
-    writeConversion(hub_, nick(), source + u" -> "_s + number, [&](db::WriteStatements& w) {
-        lockedHeader(hub_, nick(), recno, source);
-        const std::vector<RecordRow> lines = readRows(hub_, hub_.ZivaraRede,
-                                                u"select recno,converte,total from vendadet where numero="_s + db::quote(source)
-                                                    + u" and empresa="_s + db::quote(company) + u" order by recno for update"_s);
+    const Kind made = sale ? Kind::Venda : Kind::Pedido;
+    const QString tipo = tipoOf(made);
+    postConversion(hub_, nick(), source + u" -> "_s + newNumber, made, {{recno, source}}, [&](const std::vector<StoredRow>& headers) {
+        data::DocumentRecord r = madeDocument(made, newNumber, company);
+        const std::vector<StoredRow> lines = rowsInWrite(hub_, u"select recno,converte,total from vendadet where numero="_s + db::quote(source)
+                                                            + u" and empresa="_s + db::quote(company) + u" order by recno"_s);
         QStringList marked;
         double markedTotal = 0;
-        for (const RecordRow& l : lines)
-            if (l.value(u"CONVERTE"_s) == u"*"_s) {
-                marked << db::quote(l.value(u"RECNO"_s));
-                markedTotal += amount(l, u"TOTAL"_s);
+        for (const StoredRow& l : lines)
+            if (text(l, u"CONVERTE"_s) == u"*"_s) {
+                marked << recnoOf(l);
+                markedTotal += number(l, u"TOTAL"_s);
             }
         if (!marked.isEmpty() && marked.size() < qsizetype(lines.size())) {
             // The marked lines move to a new document; the rest stay.
-            w.exec(u"update venda set total=total-"_s + db::sqlNumber(markedTotal) + u" where recno="_s + db::quote(recno));
-            w.exec(u"insert into venda (numero,operador,nf,data,empresa,cliente,observacao,vendedor,descontototal,comissao,vlcomissao,"
-                   "natureza,total,tipo,placa) select "_s
-                   + QStringList{db::quote(number), db::quote(nick()), u"nf"_s, today(), u"empresa,cliente,observacao,vendedor,"
-                                 "descontototal,comissao,vlcomissao,natureza"_s, db::sqlNumber(markedTotal), db::quote(tipo), u"numero"_s}
-                         .join(u',')
-                   + u" from venda where recno="_s + db::quote(recno));
-            w.exec(u"update vendadet set numero="_s + db::quote(number) + u",tipo="_s + db::quote(tipo)
-                   + u",converte='' where recno in ("_s + marked.join(u',') + u')');
-            return;
+            static const QStringList copied = {u"nf"_s, u"empresa"_s, u"cliente"_s, u"observacao"_s, u"vendedor"_s,
+                                               u"descontototal"_s, u"comissao"_s, u"vlcomissao"_s, u"natureza"_s};
+            r.header = copyOfRow(headers.front(), copied,
+                              {{u"numero"_s, newNumber}, {u"operador"_s, nick()}, {u"data"_s, todayIso()}, {u"total"_s, markedTotal},
+                               {u"tipo"_s, tipo}, {u"placa"_s, source}});
+            r.changes.push_back({.table = u"venda"_s, .key = {{u"recno"_s, recno}}, .add = {{u"total"_s, -markedTotal}}});
+            for (const QString& line : std::as_const(marked))
+                r.changes.push_back(rowSet(u"vendadet"_s, line, {{u"numero"_s, newNumber}, {u"tipo"_s, tipo}, {u"converte"_s, QString()}}));
+            return r;
         }
         // The whole consignment becomes the new document, its ledger rows
         // renumbered with it.
-        w.exec(u"update vendadet set numero="_s + db::quote(number) + u",tipo="_s + db::quote(tipo) + u" where numero="_s
-               + db::quote(source) + u" and empresa="_s + db::quote(company));
-        w.exec(u"update venda set placa=numero,numero="_s + db::quote(number) + u",tipo="_s + db::quote(tipo) + u" where recno="_s
-               + db::quote(recno));
-        for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
-                                     u"select recno,documento from recpag where empresa="_s + db::quote(company) + u" and (documento="_s
-                                         + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
-                                         + u") for update"_s))
-            w.exec(u"update recpag set documento="_s + db::quote(number + instalmentSuffix(r.value(u"DOCUMENTO"_s))) + u",operador="_s
-                   + db::quote(nick()) + u" where recno="_s + db::quote(r.value(u"RECNO"_s)));
+        r.headerRecno = recno;
+        r.header = {{u"placa"_s, source}, {u"numero"_s, newNumber}, {u"tipo"_s, tipo}};
+        r.changes.push_back({.table = u"vendadet"_s,
+                             .key = {{u"numero"_s, source}, {u"empresa"_s, company}},
+                             .set = {{u"numero"_s, newNumber}, {u"tipo"_s, tipo}}});
+        for (const StoredRow& l : rowsInWrite(hub_, u"select recno,documento from recpag where empresa="_s + db::quote(company)
+                                                 + u" and (documento="_s + db::quote(source) + u" or documento like "_s
+                                                 + db::quote(db::likeText(source) + u"-F%"_s) + u")"_s))
+            r.changes.push_back(rowSet(u"recpag"_s, recnoOf(l),
+                                       {{u"documento"_s, newNumber + instalmentSuffix(text(l, u"DOCUMENTO"_s))}, {u"operador"_s, nick()}}));
+        return r;
     });
     findChild<QWidget*>(u"PnConverter"_s)->hide();
-    say((sale ? u"Gerado Venda Número ("_s : u"Gerado Pedido Número ("_s) + number + u") "_s, u"Sucesso !!!"_s, ui::clGreen);
+    say((sale ? u"Gerado Venda Número ("_s : u"Gerado Pedido Número ("_s) + newNumber + u") "_s, u"Sucesso !!!"_s, ui::clGreen);
     DefineNota(Kind::VendaConsignada);
     ui::quietAbort();
 }
@@ -318,32 +334,32 @@ void TEstoqueSaida::SigaConverterConsignacaoVendaInterna()
     const QString entry = dm.GeraNumero(company, data::kind::InternalEntry, u"venda"_s);
     if (entry.isEmpty())
         return;
-    const QString lines = u" from vendadet where numero="_s + db::quote(source) + u" and empresa="_s + db::quote(company)
-                          + u" order by recno"_s;
-    writeConversion(hub_, nick(), source + u" -> "_s + sale + u", "_s + entry, [&](db::WriteStatements& w) {
-        lockedHeader(hub_, nick(), recno, source);
-        w.exec(u"insert into venda (numero,operador,empresa,cliente,vendedor,natureza,observacao,comissao,vlcomissao,placa,data,tipo,"
-               "total,descontototal) select "_s
-               + db::quote(sale) + u',' + db::quote(nick())
-               + u",empresa,cliente,vendedor,natureza,observacao,comissao,vlcomissao,numero,"_s + today()
-               + u",'1',total,descontototal from venda where recno="_s + db::quote(recno));
-        w.exec(u"insert into venda (numero,operador,empresa,cliente,vendedor,placa,data,tipo,total,descontototal) select "_s
-               + db::quote(entry) + u',' + db::quote(nick()) + u",empresa,cliente,vendedor,numero,"_s + today()
-               + u",'4',total,descontototal from venda where recno="_s + db::quote(recno));
-        w.exec(u"insert into vendadet (numero,total,codigo,descricao,qtde,sittrib,empresa,tipo,precovenda,codigofornecedor,desconto,"
-               "vldesconto,acrescimo,vlacrescimo,unidade,detalhada,vendedor,comissao,vlcomissao,data) select "_s
-               + db::quote(sale)
-               + u",total,codigo,descricao,qtde,sittrib,empresa,'1',precovenda,codigofornecedor,desconto,vldesconto,acrescimo,"
-                 "vlacrescimo,unidade,detalhada,vendedor,comissao,vlcomissao,"_s
-               + today() + lines);
-        w.exec(u"insert into vendadet (numero,total,codigo,descricao,qtde,empresa,tipo,precovenda,codigofornecedor,desconto,"
-               "vldesconto,acrescimo,vlacrescimo,unidade,detalhada,vendedor,data) select "_s
-               + db::quote(entry)
-               + u",total,codigo,descricao,qtde,empresa,'4',precovenda,codigofornecedor,desconto,vldesconto,acrescimo,vlacrescimo,"
-                 "unidade,detalhada,vendedor,"_s
-               + today() + lines);
-        w.exec(u"update venda set operador="_s + db::quote(nick()) + u",placa="_s + db::quote(sale) + u" where recno="_s
-               + db::quote(recno));
+    postConversion(hub_, nick(), source + u" -> "_s + sale + u", "_s + entry, Kind::Venda, {{recno, source}},
+                   [&](const std::vector<StoredRow>& headers) {
+        const StoredRow& consignment = headers.front();
+        const QString day = todayIso();
+        data::DocumentRecord r = madeDocument(Kind::Venda, sale, company);
+        data::DocumentRecord in = madeDocument(Kind::EntradaInterno, entry, company);
+        r.header = copyOfRow(consignment,
+                          {u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"natureza"_s, u"observacao"_s, u"comissao"_s, u"vlcomissao"_s,
+                           u"total"_s, u"descontototal"_s},
+                          {{u"numero"_s, sale}, {u"operador"_s, nick()}, {u"placa"_s, source}, {u"data"_s, day},
+                           {u"tipo"_s, tipoOf(Kind::Venda)}});
+        in.header = copyOfRow(consignment, {u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"total"_s, u"descontototal"_s},
+                           {{u"numero"_s, entry}, {u"operador"_s, nick()}, {u"placa"_s, source}, {u"data"_s, day},
+                            {u"tipo"_s, tipoOf(Kind::EntradaInterno)}});
+        static const QStringList both = {u"total"_s,     u"codigo"_s,      u"descricao"_s, u"qtde"_s,      u"empresa"_s,
+                                         u"precovenda"_s, u"codigofornecedor"_s, u"desconto"_s, u"vldesconto"_s, u"acrescimo"_s,
+                                         u"vlacrescimo"_s, u"unidade"_s,   u"detalhada"_s, u"vendedor"_s};
+        for (const StoredRow& l : rowsInWrite(hub_, u"select * from vendadet where numero="_s + db::quote(source) + u" and empresa="_s
+                                                 + db::quote(company) + u" order by recno"_s)) {
+            r.lines.push_back(copyOfRow(l, both + QStringList{u"sittrib"_s, u"comissao"_s, u"vlcomissao"_s},
+                                     {{u"numero"_s, sale}, {u"tipo"_s, tipoOf(Kind::Venda)}, {u"data"_s, day}}));
+            in.lines.push_back(copyOfRow(l, both, {{u"numero"_s, entry}, {u"tipo"_s, tipoOf(Kind::EntradaInterno)}, {u"data"_s, day}}));
+        }
+        r.linked.push_back(std::move(in));
+        r.changes.push_back(rowSet(u"venda"_s, recno, {{u"operador"_s, nick()}, {u"placa"_s, sale}}));
+        return r;
     });
     findChild<QWidget*>(u"PnConverter"_s)->hide();
     reloadDocument(recno);
@@ -376,65 +392,66 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
     if (firstValue(hub_, lineCount).toInt() == 0)
         refuseConverted();
     const QDate working = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
-    const QString date = db::sqlDate(working.isValid() ? working : QDate::currentDate());
+    const QString date = (working.isValid() ? working : QDate::currentDate()).toString(Qt::ISODate);
     const QString sale = data::moduleOf(hub_).GeraNumero(company, data::kind::Sale, u"venda"_s);
     if (sale.isEmpty())
         return;
     double consignmentTotal = 0;
-    writeConversion(hub_, nick(), consignment + u" / "_s + ret + u" -> "_s + sale, [&](db::WriteStatements& w) {
-        const RecordRow header = lockedHeader(hub_, nick(), consignmentRecno, consignment);
-        lockedHeader(hub_, nick(), retRecno, ret);
-        consignmentTotal = amount(header, u"TOTAL"_s);
+    postConversion(hub_, nick(), consignment + u" / "_s + ret + u" -> "_s + sale, Kind::Venda,
+                   {{consignmentRecno, consignment}, {retRecno, ret}}, [&](const std::vector<StoredRow>& headers) {
+        const StoredRow& header = headers.front();
+        consignmentTotal = number(header, u"TOTAL"_s);
+        data::DocumentRecord r = madeDocument(Kind::Venda, sale, company);
         // What every return of the consignment brought back of each line.
         std::map<QString, double> back;
-        for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
+        for (const RecordRow& b : readRows(hub_, hub_.ZivaraRede,
                                      u"select d.classificacaofiscal,sum(d.qtde) as qtde from vendadet d join venda v on "
                                      "v.numero=d.numero and v.empresa=d.empresa where v.empresa="_s
                                          + db::quote(company) + u" and v.placa="_s + db::quote(consignment)
                                          + u" and "_s + data::kindIn({Kind::DevolucaoConsignada}, u"v.tipo")
                                          + u" group by d.classificacaofiscal"_s))
-            back[r.value(u"CLASSIFICACAOFISCAL"_s).trimmed()] += amount(r, u"QTDE"_s);
-        const std::vector<RecordRow> lines = readRows(hub_, hub_.ZivaraRede,
-                                                u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
-                                                    + db::quote(company) + u" order by recno for update"_s);
-        if (lines.empty()) {
-            w.fail(u"a Venda Consignada ["_s + consignment + u"] já foi convertida em outra estação"_s);
-            return;
-        }
+            back[b.value(u"CLASSIFICACAOFISCAL"_s).trimmed()] += amount(b, u"QTDE"_s);
+        const StoredRow consignmentLines{{u"numero"_s, consignment}, {u"empresa"_s, company}};
+        // Another workstation that converted a return of it meanwhile left
+        // it without lines.
+        r.guards.push_back({.table = u"vendadet"_s,
+                            .key = consignmentLines,
+                            .refusal = u"a Venda Consignada ["_s + consignment + u"] já foi convertida em outra estação"_s});
         static const QStringList copied = {u"icms"_s,       u"codigo"_s,   u"descricao"_s,  u"sittrib"_s,    u"empresa"_s,
                                            u"precovenda"_s, u"codigofornecedor"_s, u"desconto"_s, u"vldesconto"_s, u"acrescimo"_s,
                                            u"vlacrescimo"_s, u"unidade"_s, u"detalhada"_s,  u"vendedor"_s,   u"comissao"_s,
                                            u"vlcomissao"_s};
         double saleTotal = 0;
-        for (const RecordRow& l : lines) {
-            const double qtde = amount(l, u"QTDE"_s);
-            const double sold = qtde - back[l.value(u"RECNO"_s)];
+        for (const StoredRow& l : rowsInWrite(hub_, u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
+                                                 + db::quote(company) + u" order by recno"_s)) {
+            const double qtde = number(l, u"QTDE"_s);
+            const double sold = qtde - back[recnoOf(l)];
             if (sold > kEpsilon) {
-                const double price = amount(l, u"PRECOVENDA"_s);
                 const double total = std::abs(sold - qtde) < kEpsilon
-                                         ? amount(l, u"TOTAL"_s)
-                                         : sold * price - sold * amount(l, u"VLDESCONTO"_s)
-                                               + sold * amount(l, u"VLACRESCIMO"_s);
-                w.exec(copyLineSql(l.value(u"RECNO"_s), copied,
-                                   {{u"numero"_s, db::quote(sale)}, {u"data"_s, date}, {u"tipo"_s, u"'1'"_s},
-                                    {u"qtde"_s, db::sqlNumber(sold)}, {u"total"_s, db::sqlNumber(total)}}));
+                                         ? number(l, u"TOTAL"_s)
+                                         : sold * number(l, u"PRECOVENDA"_s) - sold * number(l, u"VLDESCONTO"_s)
+                                               + sold * number(l, u"VLACRESCIMO"_s);
+                r.lines.push_back(copyOfRow(l, copied,
+                                         {{u"numero"_s, sale}, {u"data"_s, date}, {u"tipo"_s, tipoOf(Kind::Venda)}, {u"qtde"_s, sold},
+                                          {u"total"_s, total}}));
                 saleTotal += total;
             }
-            w.exec(u"delete from vendadet where recno="_s + db::quote(l.value(u"RECNO"_s)));
         }
-        w.exec(u"insert into venda (numero,operador,nf,empresa,cliente,vendedor,natureza,observacao,comissao,vlcomissao,placa,data,"
-               "tipo,total) select "_s
-               + db::quote(sale) + u',' + db::quote(nick()) + u",nf,empresa,cliente,vendedor,natureza,observacao,comissao,vlcomissao,"_s
-               + db::quote(consignment) + u',' + date + u",'1',"_s + db::sqlNumber(saleTotal) + u" from venda where recno="_s
-               + db::quote(consignmentRecno));
+        r.header = copyOfRow(header,
+                          {u"nf"_s, u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"natureza"_s, u"observacao"_s, u"comissao"_s,
+                           u"vlcomissao"_s},
+                          {{u"numero"_s, sale}, {u"operador"_s, nick()}, {u"placa"_s, consignment}, {u"data"_s, date},
+                           {u"tipo"_s, tipoOf(Kind::Venda)}, {u"total"_s, saleTotal}});
+        r.changes.push_back(rowRemoved(u"vendadet"_s, consignmentLines));
         // The other returns of the consignment still name it: it stays,
         // emptied and pointing to the sale, until none does.
         if (namedByOtherReturns(hub_, company, consignment, retRecno))
-            w.exec(u"update venda set total=0,placa="_s + db::quote(sale) + u" where recno="_s + db::quote(consignmentRecno));
+            r.changes.push_back(rowSet(u"venda"_s, consignmentRecno, {{u"total"_s, 0}, {u"placa"_s, sale}}));
         else
-            w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno));
-        w.exec(u"delete from vendadet where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(ret));
-        w.exec(u"delete from venda where recno="_s + db::quote(retRecno));
+            r.changes.push_back(rowRemoved(u"venda"_s, {{u"recno"_s, consignmentRecno}}));
+        r.changes.push_back(rowRemoved(u"vendadet"_s, {{u"empresa"_s, company}, {u"numero"_s, ret}}));
+        r.changes.push_back(rowRemoved(u"venda"_s, {{u"recno"_s, retRecno}}));
+        return r;
     });
     hub_.auditLog().WriteAuditLog(u"Conversão de Consignação"_s, u"Convertido "_s + consignment + u"  R$ "_s + auditAmount(consignmentTotal)
                                                                      + u"\r\n"_s + u"Devolução Associada "_s + ret + u"  R$ "_s + auditAmount(retTotal));
@@ -458,64 +475,82 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
     const QString exitNumber = data::moduleOf(hub_).GeraNumero(company, data::kind::InternalExit, u"venda"_s);
     if (exitNumber.isEmpty())
         return;
-    writeConversion(hub_, nick(), ret + u" -> "_s + exitNumber, [&](db::WriteStatements& w) {
-        const RecordRow header = lockedHeader(hub_, nick(), retRecno, ret);
-        lockedHeader(hub_, nick(), consignmentRecno, consignment);
+    postConversion(hub_, nick(), ret + u" -> "_s + exitNumber, Kind::SaidaInterno, {{retRecno, ret}, {consignmentRecno, consignment}},
+                   [&](const std::vector<StoredRow>& headers) {
+        const StoredRow& header = headers.front();
+        data::DocumentRecord r = madeDocument(Kind::SaidaInterno, exitNumber, company);
         static const QStringList copied = {u"data"_s,     u"codigo"_s,   u"codigofornecedor"_s, u"descricao"_s, u"detalhada"_s,
                                            u"unidade"_s,  u"desconto"_s, u"acrescimo"_s,        u"icms"_s,      u"precovenda"_s,
                                            u"vendedor"_s, u"lote"_s,     u"empresa"_s};
+        // The consignment's lines as the return's lines leave them, in
+        // recno order.
+        struct Held {
+            StoredRow row;
+            double qtde, total;
+            bool changed = false, gone = false;
+        };
+        std::vector<Held> held;
+        for (StoredRow& l : rowsInWrite(hub_, u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
+                                           + db::quote(company) + u" order by recno"_s))
+            held.push_back({l, number(l, u"QTDE"_s), number(l, u"TOTAL"_s)});
         double exitTotal = 0;
-        for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
-                                     u"select * from vendadet where numero="_s + db::quote(ret) + u" and empresa="_s
-                                         + db::quote(company) + u" order by recno"_s)) {
+        for (const StoredRow& l : rowsInWrite(hub_, u"select * from vendadet where numero="_s + db::quote(ret) + u" and empresa="_s
+                                                 + db::quote(company) + u" order by recno"_s)) {
             // The consignment line the return line names, else the first of
             // its product.
-            const QString lineOf = u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
-                                   + db::quote(company);
-            std::vector<RecordRow> found;
-            if (!r.value(u"CLASSIFICACAOFISCAL"_s).trimmed().isEmpty())
-                found = readRows(hub_, hub_.ZivaraRede,
-                                 lineOf + u" and recno="_s + db::quote(r.value(u"CLASSIFICACAOFISCAL"_s).trimmed()) + u" for update"_s);
-            if (found.empty())
-                found = readRows(hub_, hub_.ZivaraRede,
-                                 lineOf + u" and codigo="_s + db::quote(r.value(u"CODIGO"_s))
-                                     + (r.value(u"CODIGOFORNECEDOR"_s).isEmpty()
-                                            ? QString()
-                                            : u" and codigofornecedor="_s + db::quote(r.value(u"CODIGOFORNECEDOR"_s)))
-                                     + u" order by recno limit 1 for update"_s);
-            if (found.empty())
+            const QString named = text(l, u"CLASSIFICACAOFISCAL"_s).trimmed(), supplierCode = text(l, u"CODIGOFORNECEDOR"_s);
+            auto found = std::find_if(held.begin(), held.end(), [&](const Held& h) { return !h.gone && !named.isEmpty() && recnoOf(h.row) == named; });
+            if (found == held.end())
+                found = std::find_if(held.begin(), held.end(), [&](const Held& h) {
+                    return !h.gone && text(h.row, u"CODIGO"_s) == text(l, u"CODIGO"_s)
+                           && (supplierCode.isEmpty() || text(h.row, u"CODIGOFORNECEDOR"_s) == supplierCode);
+                });
+            if (found == held.end())
                 continue;
-            const RecordRow& c = found.front();
-            const double had = amount(c, u"QTDE"_s), lineTotal = amount(c, u"TOTAL"_s);
-            const double moved = std::min(had, amount(r, u"QTDE"_s));
+            Held& c = *found;
+            const double moved = std::min(c.qtde, number(l, u"QTDE"_s));
             if (moved <= kEpsilon)
                 continue;
-            const bool whole = moved > had - kEpsilon;
-            const double total = whole ? lineTotal : lineTotal * moved / had;
-            w.exec(copyLineSql(c.value(u"RECNO"_s), copied,
-                               {{u"numero"_s, db::quote(exitNumber)}, {u"tipo"_s, u"'5'"_s}, {u"qtde"_s, db::sqlNumber(moved)},
-                                {u"total"_s, db::sqlNumber(total)}}));
+            const bool whole = moved > c.qtde - kEpsilon;
+            const double total = whole ? c.total : c.total * moved / c.qtde;
+            r.lines.push_back(copyOfRow(c.row, copied,
+                                     {{u"numero"_s, exitNumber}, {u"tipo"_s, tipoOf(Kind::SaidaInterno)}, {u"qtde"_s, moved},
+                                      {u"total"_s, total}}));
             if (whole)
-                w.exec(u"delete from vendadet where recno="_s + db::quote(c.value(u"RECNO"_s)));
-            else
-                w.exec(u"update vendadet set total="_s + db::sqlNumber(lineTotal - total) + u",qtde="_s + db::sqlNumber(had - moved)
-                       + u" where recno="_s + db::quote(c.value(u"RECNO"_s)));
+                c.gone = true;
+            else {
+                c.qtde -= moved;
+                c.total -= total;
+                c.changed = true;
+            }
             exitTotal += total;
         }
-        const double discount = amount(header, u"DESCONTOTOTAL"_s);
-        const double surcharge = amount(header, u"ACRESCIMOTOTAL"_s);
-        w.exec(u"insert into venda (numero,nf,operador,data,empresa,cliente,observacao,vendedor,descontototal,acrescimototal,comissao,"
-               "vlcomissao,placa,total,natureza,tipo) select "_s
-               + db::quote(exitNumber) + u",nf,"_s + db::quote(nick()) + u',' + today()
-               + u",empresa,cliente,observacao,vendedor,descontototal,acrescimototal,comissao,vlcomissao,numero,"_s
-               + db::sqlNumber(exitTotal - discount + surcharge) + u",natureza,'5' from venda where recno="_s + db::quote(retRecno));
-        w.exec(u"update venda set placa="_s + db::quote(exitNumber) + u" where recno="_s + db::quote(retRecno));
+        double left = 0;
+        bool anyLeft = false;
+        for (const Held& h : held) {
+            if (h.gone)
+                r.changes.push_back(rowRemoved(u"vendadet"_s, {{u"recno"_s, recnoOf(h.row)}}));
+            else {
+                if (h.changed)
+                    r.changes.push_back(rowSet(u"vendadet"_s, recnoOf(h.row), {{u"total"_s, h.total}, {u"qtde"_s, h.qtde}}));
+                left += h.total;
+                anyLeft = true;
+            }
+        }
+        r.header = copyOfRow(header,
+                          {u"nf"_s, u"empresa"_s, u"cliente"_s, u"observacao"_s, u"vendedor"_s, u"descontototal"_s,
+                           u"acrescimototal"_s, u"comissao"_s, u"vlcomissao"_s, u"natureza"_s},
+                          {{u"numero"_s, exitNumber}, {u"operador"_s, nick()}, {u"data"_s, todayIso()}, {u"placa"_s, ret},
+                           {u"total"_s, exitTotal - number(header, u"DESCONTOTOTAL"_s) + number(header, u"ACRESCIMOTOTAL"_s)},
+                           {u"tipo"_s, tipoOf(Kind::SaidaInterno)}});
+        r.changes.push_back(rowSet(u"venda"_s, retRecno, {{u"placa"_s, exitNumber}}));
         // The consignment keeps what did not come back, and goes with its
         // last line unless another return still names it.
-        const QString left = u" from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s + db::quote(company);
-        w.exec(u"update venda set total=(select coalesce(sum(total),0)"_s + left + u") where recno="_s + db::quote(consignmentRecno));
-        if (!namedByOtherReturns(hub_, company, consignment, retRecno))
-            w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno) + u" and not exists (select 1"_s + left + u')');
+        if (!anyLeft && !namedByOtherReturns(hub_, company, consignment, retRecno))
+            r.changes.push_back(rowRemoved(u"venda"_s, {{u"recno"_s, consignmentRecno}}));
+        else
+            r.changes.push_back(rowSet(u"venda"_s, consignmentRecno, {{u"total"_s, left}}));
+        return r;
     });
     findChild<QWidget*>(u"PnConverter"_s)->hide();
     reloadDocument(retRecno);
@@ -675,46 +710,69 @@ void ConsignmentInvoicing::take()
                                        u"desconto"_s,  u"acrescimo"_s, u"icms"_s,            u"ipi"_s,       u"vlipi"_s,
                                        u"sittrib"_s,   u"precovenda"_s, u"vendedor"_s,       u"comissao"_s,  u"vlcomissao"_s,
                                        u"detalhada"_s, u"vldesconto"_s, u"vlacrescimo"_s};
-    writeConversion(hub, screen_.nickname(), sale, [&](db::WriteStatements& w) {
+    postConversion(hub, screen_.nickname(), sale, Kind::Venda, {{recno, sale}}, [&](const std::vector<StoredRow>&) {
+        data::DocumentRecord r = madeDocument(Kind::Venda, sale, company);
         double saleTotal = 0;
-        QSet<QString> touched;
+        // What is left of each consignment line taken (gone: all of it sold).
+        struct Left {
+            double qtde, total;
+            bool gone;
+        };
+        std::map<QString, Left> taken;
+        QStringList touched;
         for (const RecordRow& t : typed) {
             const double sold = amount(t, u"VLIPI"_s), listed = amount(t, u"QTDE"_s);
-            // The consignment line as it was listed; one changed meanwhile is
-            // passed over.
-            const std::vector<RecordRow> found = readRows(
-                hub, hub.ZivaraRede,
-                u"select recno,qtde,total,precovenda,vldesconto,vlacrescimo from vendadet where "_s
-                    + data::kindIn({Kind::VendaConsignada}) + u" and empresa="_s
-                    + db::quote(company) + u" and numero="_s + db::quote(t.value(u"NUMERO"_s)) + u" and codigo="_s
-                    + db::quote(t.value(u"CODIGO"_s)) + u" and coalesce(codigofornecedor,'')="_s
-                    + db::quote(t.value(u"CODIGOFORNECEDOR"_s)) + u" and abs(qtde-"_s + db::sqlNumber(listed)
-                    + u")<0.00005 order by recno limit 1 for update"_s);
-            if (found.empty() || sold > listed + kEpsilon)
+            if (sold > listed + kEpsilon)
                 continue;
-            const RecordRow& c = found.front();
-            const double total = sold * amount(c, u"PRECOVENDA"_s)
-                                 - sold * amount(c, u"VLDESCONTO"_s)
-                                 + sold * amount(c, u"VLACRESCIMO"_s);
-            w.exec(copyLineSql(c.value(u"RECNO"_s), copied,
-                               {{u"numero"_s, db::quote(sale)}, {u"data"_s, db::sqlDate(saleDate)}, {u"tipo"_s, u"'1'"_s},
-                                {u"qtde"_s, db::sqlNumber(sold)}, {u"total"_s, db::sqlNumber(total)}}));
+            // The consignment line as it was listed; one changed meanwhile,
+            // or by a line typed before, is passed over.
+            QStringList passed;
+            for (const auto& [line, left] : taken)
+                passed << db::quote(line);
+            const std::vector<StoredRow> found = rowsInWrite(
+                hub, u"select * from vendadet where "_s + data::kindIn({Kind::VendaConsignada}) + u" and empresa="_s + db::quote(company)
+                         + u" and numero="_s + db::quote(t.value(u"NUMERO"_s)) + u" and codigo="_s + db::quote(t.value(u"CODIGO"_s))
+                         + u" and coalesce(codigofornecedor,'')="_s + db::quote(t.value(u"CODIGOFORNECEDOR"_s)) + u" and abs(qtde-"_s
+                         + db::sqlNumber(listed) + u")<0.00005"_s
+                         + (passed.isEmpty() ? QString() : u" and recno not in ("_s + passed.join(u',') + u')')
+                         + u" order by recno limit 1"_s);
+            if (found.empty())
+                continue;
+            const StoredRow& c = found.front();
+            const double total = sold * number(c, u"PRECOVENDA"_s) - sold * number(c, u"VLDESCONTO"_s)
+                                 + sold * number(c, u"VLACRESCIMO"_s);
+            r.lines.push_back(copyOfRow(c, copied,
+                                     {{u"numero"_s, sale}, {u"data"_s, saleDate.toString(Qt::ISODate)}, {u"tipo"_s, tipoOf(Kind::Venda)},
+                                      {u"qtde"_s, sold}, {u"total"_s, total}}));
             saleTotal += total;
             // The consignment keeps what was not sold, at its own price.
-            if (std::abs(sold - listed) > kEpsilon) {
-                const double lineTotal = amount(c, u"TOTAL"_s);
-                w.exec(u"update vendadet set total="_s + db::sqlNumber(lineTotal * (listed - sold) / listed) + u",qtde="_s
-                       + db::sqlNumber(listed - sold) + u" where recno="_s + db::quote(c.value(u"RECNO"_s)));
-            } else
-                w.exec(u"delete from vendadet where recno="_s + db::quote(c.value(u"RECNO"_s)));
-            touched.insert(t.value(u"NUMERO"_s));
+            const bool all = std::abs(sold - listed) <= kEpsilon;
+            const double lineTotal = number(c, u"TOTAL"_s);
+            taken[recnoOf(c)] = {listed - sold, all ? 0 : lineTotal * (listed - sold) / listed, all};
+            if (all)
+                r.changes.push_back(rowRemoved(u"vendadet"_s, {{u"recno"_s, recnoOf(c)}}));
+            else
+                r.changes.push_back(rowSet(u"vendadet"_s, recnoOf(c),
+                                           {{u"total"_s, taken[recnoOf(c)].total}, {u"qtde"_s, listed - sold}}));
+            if (!touched.contains(t.value(u"NUMERO"_s)))
+                touched << t.value(u"NUMERO"_s);
         }
-        w.exec(u"update venda set total="_s + db::sqlNumber(saleTotal) + u" where recno="_s + db::quote(recno));
+        r.headerRecno = recno;
+        r.header = {{u"total"_s, saleTotal}};
         // Every consignment touched gets its total again.
-        for (const QString& consignment : std::as_const(touched))
-            w.exec(u"update venda set total=(select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(consignment)
-                   + u" and empresa="_s + db::quote(company) + u") where numero="_s + db::quote(consignment) + u" and empresa="_s
-                   + db::quote(company));
+        for (const QString& consignment : std::as_const(touched)) {
+            double total = 0;
+            for (const StoredRow& l : rowsInWrite(hub, u"select recno,total from vendadet where numero="_s + db::quote(consignment)
+                                                    + u" and empresa="_s + db::quote(company)))
+                if (const auto at = taken.find(recnoOf(l)); at == taken.end())
+                    total += number(l, u"TOTAL"_s);
+                else if (!at->second.gone)
+                    total += at->second.total;
+            r.changes.push_back({.table = u"venda"_s,
+                                 .key = {{u"numero"_s, consignment}, {u"empresa"_s, company}},
+                                 .set = {{u"total"_s, total}}});
+        }
+        return r;
     });
     leave();
     screen_.reloadDocument(recno);

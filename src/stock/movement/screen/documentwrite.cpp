@@ -1,6 +1,8 @@
 #include "stock/movement/screen/documentwrite.h"
 #include "stock/movement/internal.h"
+#include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rowvalues.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/quietabort.h"
@@ -37,11 +39,83 @@ DocumentWrite writeDocument(shell::HubContext& hub, const std::function<QString(
     return out;
 }
 
+namespace {
+
+// What a layout found under its locks that stops the write.
+struct RefusedInWrite {
+    QString text;
+};
+
+} // namespace
+
+void refuseInWrite(const QString& refusal) { throw RefusedInWrite{refusal}; }
+
+std::vector<data::RowValues> rowsInWrite(shell::HubContext& hub, const QString& sql)
+{
+    std::vector<data::RowValues> out;
+    db::Query q(&hub.ZivaraRede);
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql + u" for update"_s, true))
+        ui::quietAbort();
+    for (int i = 0; i < q.recordCount(); ++i)
+        out.push_back(data::rowValues(q, i));
+    return out;
+}
+
+data::RowValues copyOfRow(const data::RowValues& row, const QStringList& columns, const data::RowValues& given)
+{
+    data::RowValues out;
+    for (const QString& column : columns)
+        if (const QString c = column.toUpper(); row.contains(c))
+            out.insert(c, row.value(c));
+    for (auto it = given.begin(); it != given.end(); ++it)
+        out.insert(it.key().toUpper(), it.value());
+    return out;
+}
+
+DocumentWrite postDocument(shell::HubContext& hub, const data::DocumentKind& kind, const std::vector<data::RowLock>& locks,
+                           const std::function<data::DocumentRecord(const std::vector<data::RowValues>& locked)>& layout,
+                           const QString& audit, const QString& subject)
+{
+    DocumentWrite out;
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    try {
+        if (!data::post(dm, kind, locks, layout, {.audit = audit, .subject = subject}))
+            out.failure = dm.lastWriteError.isEmpty() ? u"falha"_s : dm.lastWriteError;
+    } catch (const RefusedInWrite& r) {
+        out.refusal = r.text;
+    }
+    return out;
+}
+
+DocumentWrite postFromSource(shell::HubContext& hub, const data::DocumentKind& kind, const QString& table, const QString& recno,
+                             const QString& source, const QString& number, const QString& company, const QString& audit,
+                             const std::function<void(const data::RowValues& header, data::DocumentRecord& made)>& layout)
+{
+    return postDocument(
+        hub, kind, {{table, {{u"recno"_s, recno}}}},
+        [&](const std::vector<data::RowValues>& locked) {
+            if (locked.empty() || locked.front().isEmpty())
+                refuseInWrite(nickname(hub) + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s);
+            data::DocumentRecord r;
+            r.kind = kind.code.toString();
+            r.numero = number;
+            r.empresa = company;
+            layout(locked.front(), r);
+            return r;
+        },
+        audit, source + u" -> "_s + number);
+}
+
+void refuseFailedPost(shell::HubContext& hub, const QString& what, const QString& failure)
+{
+    refuse(nickname(hub) + u", "_s + what + u" não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s,
+           ui::clRed, u"ERRO"_s);
+}
+
 void refuseFailedWrite(shell::HubContext& hub, const QString& operation, const QString& what, const QString& failure)
 {
     hub.auditLog().WriteAuditLog(operation, failure);
-    refuse(nickname(hub) + u", "_s + what + u" não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s,
-           ui::clRed, u"ERRO"_s);
+    refuseFailedPost(hub, what, failure);
 }
 
 QStringList tableColumns(shell::HubContext& hub, const QString& table)

@@ -42,26 +42,30 @@ void TEstoqueSaida::BtExpedicaoClick()
     const QString number = data::moduleOf(hub_).GeraNumero(company, data::kind::Dispatch, u"Venda"_s);
     if (number.isEmpty())
         return;
-    const DocumentWrite written = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
-        // The sale under its lock: dispatched meanwhile elsewhere stops it.
-        db::Query header(&hub_.ZivaraRede);
-        if (!firstRow(hub_, header, u"select placa from "_s + TabelaMovimento + u" where recno="_s + db::quote(recno) + u" for update"_s))
-            return nick() + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s;
-        if (header.field(0).asString().contains(data::kind::Dispatch))
-            return sent;
-        w.exec(u"insert into venda (numero,data,Total,nf,natureza,empresa,tipo,cliente,vendedor,operador,observacao,placa) select "_s
-               + db::quote(number) + u",data,0,nf,natureza,empresa,'E',cliente,vendedor,operador,observacao,numero from "_s
-               + TabelaMovimento + u" where recno="_s + db::quote(recno));
-        w.exec(u"update "_s + TabelaMovimento + u" set Placa="_s + db::quote(number) + u" where recno="_s + db::quote(recno));
-        w.exec(u"insert into vendadet (numero,data,Total,qtde,codigo,empresa,tipo,descricao,codigofornecedor,unidade) select "_s
-               + db::quote(number) + u",data,Total,qtde,codigo,empresa,'E',descricao,codigofornecedor,unidade from "_s + TabelaDetalhe
-               + u" where Numero="_s + db::quote(source) + u" and Empresa="_s + db::quote(company) + u" order by recno"_s);
-        return {};
-    });
+    const data::DocumentKind& dispatch = data::documentKind(Kind::Expedicao);
+    const DocumentWrite written = postFromSource(
+        hub_, dispatch, TabelaMovimento, recno, source, number, company, u"Expedição"_s,
+        [&](const data::RowValues& header, data::DocumentRecord& r) {
+            // Dispatched meanwhile elsewhere stops it.
+            if (text(header, u"PLACA"_s).contains(data::kind::Dispatch))
+                refuseInWrite(sent);
+            const QString tipo = dispatch.tipo.toString();
+            r.header = copyOfRow(header,
+                                 {u"data"_s, u"nf"_s, u"natureza"_s, u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"operador"_s,
+                                  u"observacao"_s},
+                                 {{u"numero"_s, number}, {u"Total"_s, 0}, {u"tipo"_s, tipo}, {u"placa"_s, source}});
+            r.changes.push_back({.table = TabelaMovimento, .key = {{u"recno"_s, recno}}, .set = {{u"Placa"_s, number}}});
+            for (const data::RowValues& l : rowsInWrite(hub_, u"select * from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(source)
+                                                                  + u" and Empresa="_s + db::quote(company) + u" order by recno"_s))
+                r.lines.push_back(copyOfRow(l,
+                                            {u"data"_s, u"Total"_s, u"qtde"_s, u"codigo"_s, u"empresa"_s, u"descricao"_s,
+                                             u"codigofornecedor"_s, u"unidade"_s},
+                                            {{u"numero"_s, number}, {u"tipo"_s, tipo}}));
+        });
     if (!written.refusal.isEmpty())
         stop(written.refusal);
     if (!written.failure.isEmpty())
-        refuseFailedWrite(hub_, u"Expedição"_s, u"a Expedição"_s, written.failure);
+        refuseFailedPost(hub_, u"a Expedição"_s, written.failure);
     reloadDocument(recno);
     say(nick() + u" A Venda Foi Enviada para Expedição com Sucesso !!!"_s, u"Atenção"_s, ui::clGreen);
     DbgVenda->setFocus();

@@ -105,7 +105,12 @@ void TEstoqueSaida::RatiarDescontoClick()
     }
     // Each line's total is rounded; the last one takes the cents left so
     // that the lines fall by exactly the discount.
-    QStringList updates;
+    data::DocumentRecord spread;
+    spread.kind = data::documentKind(kind_).code.toString();
+    spread.numero = number;
+    spread.empresa = company;
+    spread.headerTable = TabelaMovimento;
+    spread.lineTable = TabelaDetalhe;
     qint64 before = 0, after = 0;
     for (size_t i = 0; i < shares.size(); ++i) {
         const Share& s = shares[i];
@@ -118,20 +123,18 @@ void TEstoqueSaida::RatiarDescontoClick()
         if (i + 1 == shares.size())
             total = double(before - cents(discount) - after) / 100;
         after += cents(total);
-        updates << u"update "_s + TabelaDetalhe + u" set vldesconto="_s + shell::FormatSqlFloat(unit) + u",desconto="_s
-                       + shell::FormatSqlFloat(unit * 100 / s.price) + u",total="_s + shell::FormatSqlFloat(total)
-                       + u" where recno="_s + db::quote(s.recno);
+        spread.changes.push_back({.table = TabelaDetalhe,
+                                  .key = {{u"recno"_s, s.recno}},
+                                  .set = {{u"vldesconto"_s, unit}, {u"desconto"_s, unit * 100 / s.price}, {u"total"_s, total}}});
     }
     const std::vector<double> sums = lineSums(hub_, TabelaDetalhe, number, company, {u"total"_s, u"vlipi"_s});
     // The header's total from the lines as they will stand.
     const double linesTotal = sums.at(0) - double(before - after) / 100;
     const double headerTotal = num(v, u"ACRESCIMOTOTAL"_s) + linesTotal + sums.at(1);
-    const bool written = data::run(data::moduleOf(hub_), u"Ratiar Desconto"_s, [&](db::WriteStatements& w) {
-        for (const QString& u : updates)
-            w.exec(u);
-        w.exec(u"update "_s + TabelaMovimento + u" set descontototal=null,total="_s + shell::FormatSqlFloat(headerTotal)
-               + u" where recno="_s + db::quote(recno));
-    });
+    spread.headerRecno = recno;
+    spread.header = {{u"descontototal"_s, QJsonValue()}, {u"total"_s, headerTotal}};
+    const bool written = data::post(data::moduleOf(hub_), data::documentKind(kind_), spread, nullptr,
+                                    {.audit = u"Ratiar Desconto"_s, .subject = number});
     reloadDocument(recno);
     if (!written)
         say(nick() + u", o Desconto não foi Ratiado: nada foi gravado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);

@@ -53,31 +53,32 @@ void TEstoqueSaida::SigaConverterVendaSimplesRemessa()
     if (number.isEmpty())
         ui::quietAbort();
     const QString nickText = nick();
-    const DocumentWrite written = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
-        // The source under its lock: a remittance made meanwhile elsewhere
-        // stops this one.
-        db::Query header(&hub_.ZivaraRede);
-        if (!firstRow(hub_, header, u"select placa from "_s + TabelaMovimento + u" where recno="_s + db::quote(recno) + u" for update"_s))
-            return nickText + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s;
-        if (!header.field(0).asString().trimmed().isEmpty())
-            return issued;
-        w.exec(u"insert into venda (Numero,operador,Data,Tipo,Natureza,Empresa,Cliente,Observacao,Vendedor,DescontoTotal,Comissao,"
-               "VlComissao,Total) select "_s
-               + QStringList{db::quote(number), db::quote(nickText), db::sqlDate(QDate::currentDate()), u"'S'"_s, db::quote(cfop)}.join(u',')
-               + u",Empresa,Cliente,Observacao,Vendedor,DescontoTotal,Comissao,VlComissao,Total from "_s + TabelaMovimento
-               + u" where recno="_s + db::quote(recno));
-        w.exec(u"insert into vendadet (Numero,Tipo,"_s + columns.join(u',') + u") select "_s + db::quote(number) + u",'S',"_s
-               + columns.join(u',') + u" from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(source) + u" and Empresa="_s
-               + db::quote(company) + u" order by recno"_s);
-        w.exec(u"update "_s + TabelaMovimento + u" set Placa="_s + db::quote(number) + u" where recno="_s + db::quote(recno));
-        return {};
-    });
+    const data::DocumentKind& shipment = data::documentKind(Kind::Frete);
+    const DocumentWrite written = postFromSource(
+        hub_, shipment, TabelaMovimento, recno, source, number, company, u"Simples Remessa"_s,
+        [&](const data::RowValues& header, data::DocumentRecord& r) {
+            // A remittance made meanwhile elsewhere stops this one.
+            if (!text(header, u"PLACA"_s).trimmed().isEmpty())
+                refuseInWrite(issued);
+            r.header = copyOfRow(header,
+                                 {u"Empresa"_s, u"Cliente"_s, u"Observacao"_s, u"Vendedor"_s, u"DescontoTotal"_s, u"Comissao"_s,
+                                  u"VlComissao"_s, u"Total"_s},
+                                 {{u"Numero"_s, number},
+                                  {u"operador"_s, nickText},
+                                  {u"Data"_s, QDate::currentDate().toString(Qt::ISODate)},
+                                  {u"Tipo"_s, shipment.tipo.toString()},
+                                  {u"Natureza"_s, cfop}});
+            for (const data::RowValues& l : rowsInWrite(hub_, u"select * from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(source)
+                                                                  + u" and Empresa="_s + db::quote(company) + u" order by recno"_s))
+                r.lines.push_back(copyOfRow(l, columns, {{u"Numero"_s, number}, {u"Tipo"_s, shipment.tipo.toString()}}));
+            r.changes.push_back({.table = TabelaMovimento, .key = {{u"recno"_s, recno}}, .set = {{u"Placa"_s, number}}});
+        });
     if (!written.refusal.isEmpty()) {
         say(written.refusal, u"Atenção !!!"_s, ui::clRed);
         ui::quietAbort();
     }
     if (!written.failure.isEmpty())
-        refuseFailedWrite(hub_, u"Simples Remessa"_s, u"a Simples Remessa"_s, written.failure);
+        refuseFailedPost(hub_, u"a Simples Remessa"_s, written.failure);
     findChild<QWidget*>(u"PnConverter"_s)->hide();
     reloadDocument(recno);
     say(u"Gerado Simples Remessa ("_s + number + u") "_s, u"Sucesso !!!"_s, ui::clGreen);

@@ -1,0 +1,27 @@
+#pragma once
+// The cash-book (`caixa`) rows a till sale writes the same way at every
+// counter.
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace pos {
+
+// The document suffix of the change handed back (the sale's number, then it).
+inline const QString changeSuffix = QStringLiteral("-T0");
+
+// The change handed back when the customer paid with cash beside another
+// form: the cash tendered is booked whole in its own row and this row takes
+// the change off it.
+struct ChangeGiven {
+    QString till;        // the till's number
+    QString company;
+    QString saleNumber;  // the document is the number and `changeSuffix`
+    QString operador;
+    QJsonValue day;      // the working date, yyyy-MM-dd (null when unknown)
+    QString moment;      // yyyy-MM-dd HH:mm:ss
+    double change = 0;   // positive; the row holds it negative
+};
+QJsonObject changeRow(const ChangeGiven& given);
+
+} // namespace pos

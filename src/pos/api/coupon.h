@@ -1,0 +1,62 @@
+#pragma once
+// The sale's coupon as every counter ends it: the close on the fiscal
+// printer, and after a stop the question whether a coupon whose close was
+// asked did close (the printer's status, else its coupon number, else the
+// cashier).
+#include <QString>
+
+namespace fiscal {
+struct CouponClose;
+class FiscalDriver;
+}
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// How a trade's counter closes its coupon.
+struct CouponCloseRules {
+    // The close is asked whatever the model (the restaurant and the
+    // workshop print on models the shop counter does not sell on).
+    bool anyModel = false;
+    // The driver the coupon was opened on; the fiscal session's when none.
+    fiscal::FiscalDriver* driver = nullptr;
+};
+
+// The question each counter asks while the fiscal printer does not answer.
+struct PrinterQuestion {
+    QString text;
+    QString caption;
+};
+inline const PrinterQuestion shopPrinterQuestion{QStringLiteral("IMPRESSORA FISCAL NÃO RESPONDE, TENTAR NOVAMENTE? SIM ou NÃO"),
+                                                 QStringLiteral("RESPONDA")};
+inline const PrinterQuestion restaurantPrinterQuestion{
+    QStringLiteral("Impressora Fiscal não responde, tentar novamente ? Sim ou Não"), QStringLiteral("Responda-me")};
+
+// Whether the fiscal printer answers before a coupon is opened or closed:
+// while it does not the cashier is asked to try again; false when they give
+// up.
+bool waitForPrinter(shell::HubContext& hub, const PrinterQuestion& question = shopPrinterQuestion);
+
+// Closes the open coupon. True with nothing done when no driver runs or
+// when the configured model has no close of its own (unless `anyModel`);
+// the Elgin IF 500's port is opened around the close. False when the
+// printer refused (its message shown).
+bool closeCoupon(shell::HubContext& hub, const fiscal::CouponClose& close, const CouponCloseRules& rules = {});
+
+enum class CouponEnd { Closed, Open, Unknown };
+
+// Whether the coupon numbered `coupon` closed: Closed without a fiscal
+// printer configured; else the printer's status, else its coupon number (a
+// later one means it closed); Unknown when neither tells. `status`, when
+// given, receives the printer's status itself (1 open, 0 closed, -1 no
+// answer or no driver).
+CouponEnd couponEnd(shell::HubContext& hub, const QString& coupon, int* status = nullptr);
+
+// The cashier's answer where the printer cannot tell: whether the coupon
+// `coupon` of `what` ("da Venda [000123]") printed to its end, with its
+// payment (the question on yellow when `highlight`).
+bool cashierSaysClosed(const QString& coupon, const QString& what, bool highlight = false);
+
+} // namespace pos

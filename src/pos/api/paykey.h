@@ -1,0 +1,48 @@
+#pragma once
+// The end of the pay key, as every counter runs it once its sale is laid
+// out, its cards charged and its coupon's lines on the printer: the record
+// kept in the workstation's pending mark (phase "closing") before the
+// printer is asked to close the coupon, the mark moved to "posting" once it
+// closed, then the trade's one post of its sale's layout and what follows
+// its commit (receipts, vouchers, the screen). A stop at any point is
+// settled by the next press or opening from the mark: a "closing" mark by
+// asking whether the coupon closed (pos/api/coupon.h), a "posting" mark by
+// posting its record again (the post's guard writes it once).
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+
+namespace data {
+class PendingMark;
+}
+
+namespace pos {
+
+struct PayKeyEnd {
+    const data::PendingMark& mark;
+    // What the mark keeps: the record and what follows its commit. The
+    // close may add to it (the coupon's number it gave).
+    QJsonObject& kept;
+    // The trade's coupon close; true when it closed or there was nothing to
+    // close. A refused close has cleaned up after itself (its coupon
+    // cancelled or kept open for another try).
+    std::function<bool()> close;
+    // After the mark was removed: the mark could not be written
+    // (`markFailed`) or the close was refused. The trade undoes its cards
+    // and cancels its coupon where it does, and shows its refusal.
+    std::function<void(bool markFailed)> refused;
+    // The one post of the sale; false when it did not commit (its message
+    // shown; the mark stays for the next press).
+    std::function<bool()> post;
+    // After the commit.
+    std::function<void()> afterCommit;
+};
+
+// Runs the end; a refusal ends the event quietly.
+void finishPayKey(const PayKeyEnd& end);
+
+// The refusal of a mark that could not be written, naming its file (after
+// the cashier's nickname and a comma).
+QString markRefusal(const data::PendingMark& mark);
+
+} // namespace pos

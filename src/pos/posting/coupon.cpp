@@ -1,0 +1,73 @@
+// The coupon close of every counter, and the look at a coupon a stop left.
+#include "pos/api/coupon.h"
+#include "fiscal/api/session.h"
+#include "fiscal/api/traits.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/routines/text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+bool waitForPrinter(shell::HubContext& hub, const PrinterQuestion& question)
+{
+    while (!fiscal::IsFiscalPrinterOn(hub))
+        if (ui::ShowMessageBox(question.text, question.caption, u"?"_s) != u"SIM"_s)
+            return false;
+    return true;
+}
+
+bool closeCoupon(shell::HubContext& hub, const fiscal::CouponClose& close, const CouponCloseRules& rules)
+{
+    const fiscal::CouponCloseKind kind =
+        fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)).couponClose;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = rules.driver ? rules.driver : session ? session->driver() : nullptr;
+    if (!driver || (kind == fiscal::CouponCloseKind::None && !rules.anyModel))
+        return true;
+    return ui::runGuarded([&] {
+        if (kind == fiscal::CouponCloseKind::PortAround)
+            fiscal::AbrePortaFiscal(hub, {});
+        driver->closeCoupon(close);
+        if (kind == fiscal::CouponCloseKind::PortAround)
+            fiscal::FechaPortaFiscal(hub);
+    });
+}
+
+CouponEnd couponEnd(shell::HubContext& hub, const QString& coupon, int* status)
+{
+    int open = -1;
+    const auto answer = [&](CouponEnd end) {
+        if (status)
+            *status = open;
+        return end;
+    };
+    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
+        return answer(CouponEnd::Closed);
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (!driver)
+        return answer(CouponEnd::Unknown);
+    ui::runGuarded([&] { open = driver->couponOpen(); });
+    if (open >= 0)
+        return answer(open ? CouponEnd::Open : CouponEnd::Closed);
+    const qlonglong number = coupon.trimmed().toLongLong();
+    if (number > 0 && ui::runGuarded([&] { driver->readCouponNumber(); })
+        && session->state.NumeroCupom.trimmed().toLongLong() > number)
+        return answer(CouponEnd::Closed);
+    return answer(CouponEnd::Unknown);
+}
+
+bool cashierSaysClosed(const QString& coupon, const QString& what, bool highlight)
+{
+    return ui::ShowMessageBox(shell::withNickname(u"a Impressora Fiscal não informou se o Cupom Fiscal ["_s + coupon + u"] "_s
+                                                  + what + u" foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s),
+                              u"Responda-me"_s, u"?"_s, 0, highlight ? ui::clYellow : ui::clBlack)
+        == u"SIM"_s;
+}
+
+} // namespace pos
