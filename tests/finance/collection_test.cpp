@@ -7,6 +7,7 @@
 #include "finance/collection/collectionprints.h"
 #include "finance/collection/collectionrules.h"
 #include "boxanswers.h"
+#include "reportfit.h"
 #include "previewcloser.h"
 #include "finance/finance_api.h"
 #include "platform/report/bandedreport.h"
@@ -528,6 +529,7 @@ TEST_F(Collection, AnalyticListingAndReceiptOfTheListedDebts)
     EXPECT_EQ(text.count(QStringLiteral("PROMETEU PAGAR")), 2);
     EXPECT_FALSE(text.section(QStringLiteral("BIA"), 1).contains(QStringLiteral("LIGAR"))) << "BIA comes last, alone";
     EXPECT_TRUE(text.contains(QStringLiteral("157,00"))) << "the total of the listed debts";
+    EXPECT_EQ(testing_support::reportMisfits(*analytic), QStringList{});
 
     // A receipt needs a registered customer.
     auto* list = s->findChild<QTableView*>(QStringLiteral("DbgCobranca"));

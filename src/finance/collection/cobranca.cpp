@@ -1025,7 +1025,8 @@ std::shared_ptr<report::BandedReport> TCobranca::analyticListing()
     form.TituloTerciario = t.selection;
     form.Imagem = t.logo;
     form.M[0] = {u"Cliente:"_s, 6, 60, u"Cliente"_s, 70, 200, {}};
-    form.M[1] = {u"Vencimento:"_s, 300, 70, u"DataVencimento"_s, 380, 50, {}};
+    // The caption and a whole date (dd/mm/yyyy) each in their box.
+    form.M[1] = {u"Vencimento:"_s, 300, 78, u"DataVencimento"_s, 380, 70, {}};
     form.M[2] = {u"Valor:"_s, 520, 60, u"ValorPrevisto"_s, 590, 60, u"#,##0.00"_s};
     form.Lb[0] = {u"Ocorrência"_s, 4, 200};
     form.Lb[1] = {u"Histórico"_s, 206, 200};
