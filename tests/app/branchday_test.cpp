@@ -73,8 +73,7 @@ void setExchange(ShopStart& shop, const QString& shared, const QString& own)
     bool done = false;
     shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
         activated(screen);
-        auto* pages = screen->findChild<QListWidget*>();
-        pages->setCurrentItem(pages->findItems(QStringLiteral("Internet e FTP"), Qt::MatchExactly).value(0));
+        showConfigPage(screen, QStringLiteral("Internet e FTP"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmatrizftp")), kHeadOffice);
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbfilialftp")), own);
         for (const auto& [name, text] : {std::pair{"Dbenderecoftp", QUrl::fromLocalFile(shared).toString()},
@@ -84,7 +83,7 @@ void setExchange(ShopStart& shop, const QString& shared, const QString& own)
             edit->setFocus();
             QTest::keyClicks(edit, text);
         }
-        pages->setCurrentItem(pages->findItems(QStringLiteral("Micro Local"), Qt::MatchExactly).value(0));
+        showConfigPage(screen, QStringLiteral("Micro Local"));
         auto* company = screen->findChild<QLineEdit*>(QStringLiteral("Dbempresalocal"));
         company->setFocus();
         QTest::keyClicks(company, own);

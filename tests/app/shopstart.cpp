@@ -212,8 +212,7 @@ void chooseFiscalPrinter(ShopStart& shop, const QString& model)
 {
     bool chosen = false;
     shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-        auto* pages = screen->findChild<QListWidget*>();
-        pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
+        showConfigPage(screen, QStringLiteral("Impressora Fiscal"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
         chosen = true;
     });
@@ -259,10 +258,44 @@ void chooseCustomerAndSeller(ShopStart& shop, const QString& customer, const QSt
 QWidget* openCounter(ShopStart& shop)
 {
     clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->objectName() == QStringLiteral("Balcao"))
-            return top;
+    return shownWindow(QStringLiteral("Balcao"));
+}
+
+QWidget* shownWindow(const QString& objectName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == objectName)
+            return w;
     return nullptr;
+}
+
+void typeText(QWidget* on, const QString& text)
+{
+    // QTest spells out ASCII keys only; an accented letter comes as the text
+    // of a key the keyboard has no name for, as an input method sends it.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(on, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, on, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void showConfigPage(QWidget* screen, const QString& entry)
+{
+    auto* pages = screen->findChild<QListWidget*>();
+    pages->setCurrentItem(pages->findItems(entry, Qt::MatchExactly).value(0));
+}
+
+void releaseOnShow(ShopStart& shop, const QString& title, const QString& user, const QString& password)
+{
+    shop.steps.on(title, [user, password](QWidget* release) {
+        auto* users = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
+        users->setCurrentIndex(users->findText(user));
+        auto* typed = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
+        QTest::keyClicks(typed, password);
+        QTest::keyClick(typed, Qt::Key_Return);
+    });
 }
 
 void registerProduct(ShopStart& shop, const QString& company, const QString& code, const QString& description,
@@ -319,13 +352,7 @@ void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, con
         QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
         read = true;
     });
-    shop.steps.on(QStringLiteral("Imprime Redução Z"), [supervisor, password](QWidget* release) {
-        auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
-        user->setCurrentIndex(user->findText(supervisor));
-        auto* secret = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
-        QTest::keyClicks(secret, password);
-        QTest::keyClick(secret, Qt::Key_Return);
-    });
+    releaseOnShow(shop, QStringLiteral("Imprime Redução Z"), supervisor, password);
     for (const char* answer : {"SIM", "SIM", "SIM"})
         shop.boxes.queue(answer);
     QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);

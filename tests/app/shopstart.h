@@ -115,4 +115,14 @@ void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, con
 // document's heading, its spaces made single.
 QString printedDocument(const QString& paper, const QString& title);
 
+// The visible top-level window of an object name (null when none is shown).
+QWidget* shownWindow(const QString& objectName);
+// Text typed key by key, accented letters included.
+void typeText(QWidget* on, const QString& text);
+// A page of the configuration screen, chosen in its list by its entry.
+void showConfigPage(QWidget* screen, const QString& entry);
+// The supervisor's release of the next window titled `title`: the user
+// chosen, the password typed, Enter.
+void releaseOnShow(ShopStart& shop, const QString& title, const QString& user, const QString& password);
+
 } // namespace testing_support
