@@ -4,9 +4,13 @@
 // alerts coming while he works.
 #include "shopstart.h"
 #include "fixtures.h"
+#include "testserver.h"
+#include "platform/db/localserver.h"
+#include "platform/ui/quietabort.h"
 #include "screenstate.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
@@ -14,7 +18,12 @@
 #include "shell/routines/passwords.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -75,13 +84,15 @@ void activityFor(shell::HubContext& hub, const QString& number, const QString& u
         ASSERT_TRUE(hub.ZivaraRede.execute(sql).ok) << sql.toStdString() << hub.ZivaraRede.lastErrorText().toStdString();
 }
 
-QWidget* alertList()
+QWidget* shownTitled(const QString& title)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Alerta de Tarefas"))
+        if (w->isVisible() && w->windowTitle() == title)
             return w;
     return nullptr;
 }
+
+QWidget* alertList() { return shownTitled(QStringLiteral("Alerta de Tarefas")); }
 
 TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
 {
@@ -134,6 +145,177 @@ TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
               QStringList{QStringLiteral("1")});
     hub.clock().TempoAlertaTimer();
     EXPECT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000));
+}
+
+} // namespace
+
+namespace {
+
+// The program's database port named for the folder started next: the
+// server's own machine server, or the workstation's.
+class ProgramPort {
+public:
+    explicit ProgramPort(unsigned port) : before_(qgetenv("ZIVARA_PORTA")) { qputenv("ZIVARA_PORTA", QByteArray::number(port)); }
+    ~ProgramPort() { qputenv("ZIVARA_PORTA", before_); }
+
+private:
+    QByteArray before_;
+};
+
+// The data-location window answered: "Sim" to the network, `server` to
+// "Este micro será o Servidor ?", the server's address on a workstation.
+void answerLocation(WindowSteps& steps, bool server, const QString& address = {})
+{
+    steps.on(QStringLiteral("Configuração de Localização dos Dados"), [server, address](QWidget* hub) {
+        hub->findChild<QComboBox*>(QStringLiteral("UsaRede"))->setCurrentText(QStringLiteral("Sim"));
+        hub->findChild<QComboBox*>(QStringLiteral("EsteMicroServidor"))->setCurrentText(server ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        if (!server) {
+            auto* ip = hub->findChild<QLineEdit*>(QStringLiteral("IpServidor"));
+            ip->setFocus();
+            QTest::keyClicks(ip, address);
+        }
+        QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("GravarRede")), Qt::LeftButton);
+    });
+}
+
+// The database password typed on its page of the data-location window,
+// opened by the menu's "Rede": the program ends, to start on it.
+void setDatabasePassword(ShopStart& shop, const QString& password)
+{
+    shop.steps.on(QStringLiteral("Configuração de Localização dos Dados"), [password](QWidget* hub) {
+        auto* pages = hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"));
+        pages->setCurrentWidget(hub->findChild<QWidget*>(QStringLiteral("PgSenha")));
+        auto* typed = hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD"));
+        QTest::keyClicks(typed, password);
+        QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
+    });
+    shop.boxes.queue("SIM");
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgSystem")));
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuRede")), Qt::LeftButton);
+}
+
+// A user made in Direitos as the supervisor makes him: Insert, his
+// nickname, password and name, the sector taken from its list by Enter, the
+// e-mail signature on the page "Internet", "Salvar".
+void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& signature)
+{
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgUtilitarios")));
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuDireito")), Qt::LeftButton);
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (editor = shownWindow(QStringLiteral("Direitos"))) != nullptr; }, 5000));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("IncluirSenha")), Qt::LeftButton);
+    auto type = [editor](const char* name, const QString& text) {
+        auto* edit = editor->findChild<QLineEdit*>(QLatin1String(name));
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    };
+    type("DbApelido", nickname);
+    type("EditSenha", password);
+    type("DbNome", QStringLiteral("Beto Souza"));
+    auto* sex = editor->findChild<QComboBox*>(QStringLiteral("DbSexo"));
+    sex->setFocus();
+    QTest::keyClick(sex, Qt::Key_M);
+    EXPECT_EQ(sex->currentText(), QStringLiteral("M"));
+    QTest::mouseClick(editor->findChild<QLineEdit*>(QStringLiteral("DbSetor")), Qt::LeftButton);
+    QPointer<shell::TF3ComboSql> list = shell::F3ComboSql;
+    ASSERT_TRUE(list && list->isVisible());
+    QTest::keyClick(list->EditF2, Qt::Key_Return);
+    auto* pages = editor->findChild<QTabWidget*>(QStringLiteral("Pg"));
+    pages->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("PgInternet")));
+    type("DbEmailAssinatura", signature);
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("GravarDireito")), Qt::LeftButton);
+    editor->close();
+}
+
+TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
+{
+    ScreenState state;
+    const TestProgramFolder serverFolder(QStringLiteral("escr"));
+    // The server machine's own database server, installed as a first start
+    // installs it, on a port of its own.
+    db::LocalServer machine(serverFolder.path(), freePort());
+    machine.extraServerArguments = fastServerArguments();
+    ASSERT_TRUE(seedDataFolder(machine));
+    const StopAtEnd stopMachine(machine);
+    const QString password = QStringLiteral("Escr-2026");
+    {
+        const ProgramPort port(machine.port());
+        {
+            ShopStart shop(serverFolder.path());
+            answerLocation(shop.steps, true);
+            ASSERT_TRUE(shop.firstAccess(QStringLiteral("gerente"), QStringLiteral("segredo1")))
+                << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+            EXPECT_EQ(readFileBytes(serverFolder.file(QStringLiteral("Zivara.ini"))).trimmed(), "SERVIDOR IP");
+            setDatabasePassword(shop, password);
+            EXPECT_TRUE(ui::programEndRequested()) << shop.boxes.texts.join(u'\n').toStdString();
+            ui::clearProgramEnd();
+        }
+        ShopStart shop(serverFolder.path());
+        ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")))
+            << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+        shell::HubContext& hub = shop.program().context();
+        // The server's own machine server holds the shop, open to the
+        // workstations' account.
+        EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select @@port")), QStringList{QString::number(machine.port())});
+        EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select count(*) from mysql.user where user=")
+                                                + db::quote(db::LocalServer::workstationUser())),
+                  QStringList{QStringLiteral("1")});
+        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto Souza <beto@escr.com.br>"));
+        EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat(nome,'|',setor,'|',emailassinatura) from senhagr where apelido='beto'")),
+                  QStringList{QStringLiteral("Beto Souza|Administração|Beto Souza <beto@escr.com.br>")})
+            << shop.boxes.texts.join(u'\n').toStdString();
+    }
+
+    // The second workstation: a folder of its own with the shop's name, its
+    // own machine server the run's.
+    QTemporaryDir stationParent(QDir::tempPath() + QStringLiteral("/zivara-estacao-XXXXXX"));
+    const QString station = stationParent.path() + QLatin1Char('/') + serverFolder.base();
+    const QString address = QStringLiteral("127.0.0.1:") + QString::number(machine.port());
+    db::LocalServer own(station, freePort());
+    own.extraServerArguments = fastServerArguments();
+    ASSERT_TRUE(seedDataFolder(own));
+    const StopAtEnd stopOwn(own);
+    const ProgramPort port(own.port());
+    {
+        ShopStart shop(station);
+        // Before its password the server refuses it, and says what to do.
+        answerLocation(shop.steps, false, address);
+        bool typed = false;
+        std::function<void()> typePassword = [&] {
+            QWidget* hub = shownTitled(QStringLiteral("Configuração de Localização dos Dados"));
+            if (!hub || QApplication::activeModalWidget() != hub) {
+                QTimer::singleShot(0, typePassword);
+                return;
+            }
+            auto* pages = hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"));
+            pages->setCurrentWidget(hub->findChild<QWidget*>(QStringLiteral("PgSenha")));
+            QTest::keyClicks(hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD")), password);
+            shop.boxes.queue("SIM");
+            QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
+            typed = true;
+        };
+        // The refusal said, the window stays open on its first page.
+        shop.steps.on(QStringLiteral("Acesso Recusado pelo Servidor"), [&](QWidget*) { QTimer::singleShot(0, typePassword); });
+        EXPECT_FALSE(shop.program().start());
+        EXPECT_TRUE(typed) << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+        const QStringList refusal = shop.boxes.texts.filter(QStringLiteral("recusou o acesso desta estação"));
+        ASSERT_EQ(refusal.size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(refusal[0].contains(QStringLiteral("na página \"Senha do Banco de Dados\""))) << refusal[0].toStdString();
+        ui::clearProgramEnd();
+    }
+    // Started again with the password: the shop's users log in here.
+    ShopStart shop(station);
+    answerLocation(shop.steps, false, address);
+    ASSERT_TRUE(shop.start(QStringLiteral("beto"), QStringLiteral("beto1")))
+        << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(readFileBytes(station + QStringLiteral("/Zivara.ini")).trimmed().left(16), "REDE IPSERVIDOR=");
+    shell::HubContext& hub = shop.program().context();
+    EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select @@port")), QStringList{QString::number(machine.port())});
+    EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select @@port")), QStringList{QString::number(own.port())});
 }
 
 } // namespace
