@@ -19,10 +19,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -231,6 +235,58 @@ void addUser(ShopStart& shop, const QString& nickname, const QString& password, 
     editor->close();
 }
 
+// A cell of a table screen's grid typed over, in the grid's current row: its
+// column found by its title, F2, the text, Enter.
+void typeInCell(QTableView* grid, const QString& title, const QString& text)
+{
+    const QAbstractItemModel* model = grid->model();
+    int column = model->columnCount() - 1;
+    for (; column >= 0; --column)
+        if (model->headerData(column, Qt::Horizontal).toString() == title)
+            break;
+    ASSERT_GE(column, 0) << title.toStdString();
+    grid->setCurrentIndex(model->index(grid->currentIndex().row(), column));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = nullptr;
+    for (auto* open : grid->viewport()->findChildren<QWidget*>())
+        if (open->isVisible() && (qobject_cast<QLineEdit*>(open) || qobject_cast<QComboBox*>(open)))
+            editor = open;
+    ASSERT_NE(editor, nullptr) << title.toStdString();
+    if (auto* list = qobject_cast<QComboBox*>(editor); list && list->isEditable())
+        editor = list->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    // A list without a text box takes the entry whose text the keys begin.
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// An entry of a list box typed as a user types it: into its text box when
+// it has one, else the keys that choose it.
+void choose(QComboBox* box, const QString& text)
+{
+    box->setFocus();
+    if (box->isEditable()) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+    } else {
+        QTest::keyClicks(box, text);
+    }
+    EXPECT_EQ(box->currentText(), text) << box->objectName().toStdString();
+}
+
+// Which program the test's keys and answers go to: the server's and the
+// workstation's run side by side, each with its own steps and answers.
+void attend(ShopStart& shop, bool on)
+{
+    qApp->removeEventFilter(&shop.steps);
+    qApp->removeEventFilter(&shop.boxes);
+    if (!on)
+        return;
+    qApp->installEventFilter(&shop.steps);
+    qApp->installEventFilter(&shop.boxes);
+}
+
 TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
 {
     ScreenState state;
@@ -242,6 +298,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     ASSERT_TRUE(seedDataFolder(machine));
     const StopAtEnd stopMachine(machine);
     const QString password = QStringLiteral("Escr-2026");
+    // The server's program, open all day beside the workstation's.
+    std::unique_ptr<ShopStart> office;
     {
         const ProgramPort port(machine.port());
         {
@@ -254,7 +312,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             EXPECT_TRUE(ui::programEndRequested()) << shop.boxes.texts.join(u'\n').toStdString();
             ui::clearProgramEnd();
         }
-        ShopStart shop(serverFolder.path());
+        office = std::make_unique<ShopStart>(serverFolder.path());
+        ShopStart& shop = *office;
         ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")))
             << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
         shell::HubContext& hub = shop.program().context();
@@ -280,6 +339,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     ASSERT_TRUE(seedDataFolder(own));
     const StopAtEnd stopOwn(own);
     const ProgramPort port(own.port());
+    attend(*office, false);
     {
         ShopStart shop(station);
         // Before its password the server refuses it, and says what to do.
@@ -316,6 +376,69 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     shell::HubContext& hub = shop.program().context();
     EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select @@port")), QStringList{QString::number(machine.port())});
     EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select @@port")), QStringList{QString::number(own.port())});
+
+    // On the server, the activities' kinds and the first activity, for beto.
+    attend(shop, false);
+    attend(*office, true);
+    shell::TMenuPrincipal& menu = office->program().menu();
+    bool kinds = false;
+    office->steps.on(QStringLiteral("Atividades do Durediv"), [&](QWidget* table) {
+        table->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(table));
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        typeInCell(grid, QStringLiteral("Nome da Atividade"), QStringLiteral("ORÇAMENTO"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        keepPicture(table, QStringLiteral("atividades-tipos.png"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        kinds = true;
+    });
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuDurediv")), Qt::LeftButton);
+    QWidget* activities = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (activities = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000))
+        << office->steps.titles.join(u'\n').toStdString();
+    activities->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(activities));
+    QTest::keyClick(activities, Qt::Key_Insert);
+    auto* customer = activities->findChild<QLineEdit*>(QStringLiteral("IncluirCliente"));
+    QTest::keyClicks(customer, QStringLiteral("PADARIA BOA VISTA"));
+    QTest::mouseClick(activities->findChild<QLabel*>(QStringLiteral("LbIncluirProblema")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return kinds; }));
+    // Back on the register, the new kind is in its list.
+    activities->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(activities));
+    auto* kind = activities->findChild<QComboBox*>(QStringLiteral("IncluirProblema"));
+    ASSERT_GE(kind->findText(QStringLiteral("ORÇAMENTO")), 0);
+    choose(kind, QStringLiteral("ORÇAMENTO"));
+    choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirAssunto")), QStringLiteral("Reajuste da tabela 2027"));
+    auto* text = activities->findChild<QPlainTextEdit*>(QStringLiteral("IncluirDescricao"));
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("Orcamento de 120 kits para o Natal"));
+    const QString deadline = QDateTime(QDate::currentDate().addDays(3), QTime(18, 0)).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    auto* due = activities->findChild<QLineEdit*>(QStringLiteral("IncluirPrazo"));
+    due->setFocus();
+    due->selectAll();
+    QTest::keyClicks(due, deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
+    auto* amount = activities->findChild<QLineEdit*>(QStringLiteral("IncluirValor"));
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("1.234,56"));
+    choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirPrioridade")), QStringLiteral("NORMAL"));
+    auto* contact = activities->findChild<QLineEdit*>(QStringLiteral("IncluirContato"));
+    contact->setFocus();
+    QTest::keyClicks(contact, QStringLiteral("JOAQUIM"));
+    choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirResponsavel")), QStringLiteral("beto"));
+    keepPicture(activities, QStringLiteral("atividade-inclusao.png"));
+    QTest::mouseClick(activities->findChild<QAbstractButton*>(QStringLiteral("SigaInclusao")), Qt::LeftButton);
+    shell::HubContext& server = office->program().context();
+    const QStringList made = queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',numero,cliente,resumoproblema,responsavel,atendente,total,"
+                                                                           "date_format(prazoconclusao,'%d/%m/%Y %H:%i')) from atendcli"));
+    ASSERT_EQ(made.size(), 1) << office->boxes.texts.join(u'\n').toStdString();
+    const QString number = made[0].section(u'|', 0, 0);
+    EXPECT_EQ(made[0].section(u'|', 1), QStringLiteral("PADARIA BOA VISTA|ORÇAMENTO|beto|gerente|1234.5600|") + deadline);
+    attend(*office, false);
+    attend(shop, true);
 }
 
 } // namespace

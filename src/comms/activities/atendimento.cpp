@@ -1346,11 +1346,28 @@ void TAtendimento::lookupFromTitle(const QString& title)
                    QStringLiteral(", você não tem direito a ver a tabela de atividade, fale com seu SUPERVISOR !!!"));
     else
         return;
-    // The lists read again what the table screen changed.
+    // The lists read again what the table screen changed: now, when it was
+    // worked before it returned, or when this register is active again
+    // after a table screen that stays open beside it.
+    reloadListsKeepingTexts();
+    listsStale_ = true;
+}
+
+void TAtendimento::reloadListsKeepingTexts()
+{
     const QString kind = IncluirProblema->currentText(), subject = IncluirAssunto->currentText();
     loadLists();
     IncluirProblema->setEditText(kind);
     IncluirAssunto->setEditText(subject);
+}
+
+void TAtendimento::changeEvent(QEvent* event)
+{
+    ui::Screen::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !listsStale_)
+        return;
+    listsStale_ = false;
+    ui::runGuarded([this] { reloadListsKeepingTexts(); });
 }
 
 void TAtendimento::tellReadOnly() { shell::tellUser(QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!"), ui::clRed); }
@@ -1411,7 +1428,17 @@ bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
     }
     if (key->modifiers() & Qt::ControlModifier)
         return key->key() != Qt::Key_Control;
+    // The point key gives the decimal comma; once a comma is typed after it,
+    // the points before were thousands marks ("1.234,56" as it is written).
     if (watched == IncluirValor && key->text() == QLatin1String(".")) {
+        IncluirValor->insert(QStringLiteral(","));
+        return true;
+    }
+    if (watched == IncluirValor && key->text() == QLatin1String(",") && IncluirValor->text().contains(u',')
+        && !IncluirValor->hasSelectedText()) {
+        const int at = IncluirValor->cursorPosition();
+        IncluirValor->setText(IncluirValor->text().replace(u',', u'.'));
+        IncluirValor->setCursorPosition(at);
         IncluirValor->insert(QStringLiteral(","));
         return true;
     }
