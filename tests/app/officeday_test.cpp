@@ -26,6 +26,9 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
@@ -437,6 +440,76 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     ASSERT_EQ(made.size(), 1) << office->boxes.texts.join(u'\n').toStdString();
     const QString number = made[0].section(u'|', 0, 0);
     EXPECT_EQ(made[0].section(u'|', 1), QStringLiteral("PADARIA BOA VISTA|ORÇAMENTO|beto|gerente|1234.5600|") + deadline);
+    activities->close();
+    // The alerts' interval, 1 minute, on the configuration's "Durediv" page.
+    bool configured = false;
+    office->steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Durediv"), Qt::MatchContains).value(0));
+        auto* minutes = screen->findChild<QLineEdit*>(QStringLiteral("Dbprojetoalertaocorrencia"));
+        ASSERT_TRUE(minutes && minutes->isVisible());
+        minutes->setFocus();
+        minutes->selectAll();
+        QTest::keyClicks(minutes, QStringLiteral("1"));
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        keepPicture(screen, QStringLiteral("configuracao-durediv.png"));
+        screen->close();
+        configured = true;
+    });
+    menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgUtilitarios")));
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuConfig")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return configured; }));
+    EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select projetoalertaocorrencia from configgr")), QStringList{QStringLiteral("1")})
+        << office->boxes.texts.join(u'\n').toStdString();
+    EXPECT_FALSE(ui::programEndRequested());
+
+    // On the workstation, beto still logged in: the generator's next run
+    // brings the activity, and the list its alert.
+    attend(*office, false);
+    attend(shop, true);
+    QMetaObject::invokeMethod(hub.clock().Ativador, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(hub.clock().Ativador->interval(), 60000);
+    hub.clock().TempoAlertaTimer();
+    QWidget* alerts = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alerts = alertList()) != nullptr; }, 5000)) << shop.steps.titles.join(u'\n').toStdString();
+    auto* rows = alerts->findChild<QTableWidget*>(QStringLiteral("DbgAlerta"));
+    ASSERT_EQ(rows->rowCount(), 1);
+    // The list grows into sight by itself; its row is chosen, then its
+    // register opened by a double click.
+    rows->setCurrentCell(0, 0);
+    ASSERT_TRUE(waitFor([&] { return alerts->height() >= 200 && rows->viewport()->rect().contains(rows->visualItemRect(rows->item(0, 0))); }, 5000));
+    keepPicture(alerts, QStringLiteral("alerta-estacao.png"));
+    alerts->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alerts));
+    // The double click as the mouse gives it: a press, then the second one.
+    const QPoint at = rows->visualItemRect(rows->item(0, 0)).center();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QWidget* work = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (work = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000)) << shop.boxes.texts.join(u'\n').toStdString();
+    // The register opens on the alert's activity; a click on it in the tree.
+    auto* tree = work->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(number))
+            item = *it;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    EXPECT_EQ(work->findChild<QLineEdit*>(QStringLiteral("DbTotal"))->text(), QStringLiteral("1.234,56"));
+    // His step shows seen, as it was stored.
+    auto* steps = work->findChild<QTableView*>(QStringLiteral("DbgAcompanhamento"));
+    const QString seen = queryRows(hub.ZivaraRede, QStringLiteral("select date_format(lido,'%d/%m %H:%i') from andamat where atendente='beto'")).value(0);
+    EXPECT_FALSE(seen.isEmpty());
+    QStringList shownSteps;
+    for (int r = 0; r < steps->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < steps->model()->columnCount(); ++c)
+            cells << steps->model()->index(r, c).data().toString();
+        shownSteps << cells.join(u'|');
+    }
+    EXPECT_EQ(shownSteps.filter(QStringLiteral("beto|")).size(), 1) << shownSteps.join(u'\n').toStdString();
+    EXPECT_TRUE(shownSteps.filter(QStringLiteral("beto|")).value(0).contains(seen)) << shownSteps.join(u'\n').toStdString() << " " << seen.toStdString();
+    keepPicture(work, QStringLiteral("atividade-estacao.png"));
     attend(*office, false);
     attend(shop, true);
 }
