@@ -10,6 +10,8 @@
 #include "screenstate.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "comms/messenger/sinalodialogo.h"
+#include "comms/sinalousuario.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -23,6 +25,8 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,6 +282,48 @@ void choose(QComboBox* box, const QString& text)
     EXPECT_EQ(box->currentText(), text) << box->objectName().toStdString();
 }
 
+// The messenger's list whose tree holds `other` (each program's own list
+// shows the users logged in elsewhere), after a pass of its poll.
+comms::internal::TSinaloUsuario* presenceList(const QString& other)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* list = qobject_cast<comms::internal::TSinaloUsuario*>(w);
+        if (!list || !list->isVisible())
+            continue;
+        QSignalSpy applied(list, &comms::internal::TSinaloUsuario::passApplied);
+        list->startPass();
+        if (!applied.wait(10000))
+            continue;
+        if (!list->Tree->findItems(other, Qt::MatchFixedString | Qt::MatchRecursive).isEmpty())
+            return list;
+    }
+    return nullptr;
+}
+
+// The chat with `other` opened by a double click on the list's name.
+comms::internal::TSinaloDialogo* openChatFrom(comms::internal::TSinaloUsuario* list, const QString& other)
+{
+    QTreeWidgetItem* item = list->Tree->findItems(other, Qt::MatchFixedString | Qt::MatchRecursive).value(0);
+    const QPoint at = list->Tree->visualItemRect(item).center();
+    QTest::mouseClick(list->Tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->Tree->viewport(), Qt::LeftButton, {}, at);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* chat = qobject_cast<comms::internal::TSinaloDialogo*>(w); chat && chat->isVisible()
+                                                                         && chat->windowTitle().compare(other, Qt::CaseInsensitive) == 0)
+            return chat;
+    return nullptr;
+}
+
+// A line typed in the chat's box and sent with Enter.
+void say(comms::internal::TSinaloDialogo* chat, const QString& text)
+{
+    chat->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
+    chat->MemoDigitacao->setFocus();
+    QTest::keyClicks(chat->MemoDigitacao, text);
+    QTest::keyClick(chat->MemoDigitacao, Qt::Key_Return);
+}
+
 // Which program the test's keys and answers go to: the server's and the
 // workstation's run side by side, each with its own steps and answers.
 void attend(ShopStart& shop, bool on)
@@ -510,6 +556,35 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_EQ(shownSteps.filter(QStringLiteral("beto|")).size(), 1) << shownSteps.join(u'\n').toStdString();
     EXPECT_TRUE(shownSteps.filter(QStringLiteral("beto|")).value(0).contains(seen)) << shownSteps.join(u'\n').toStdString() << " " << seen.toStdString();
     keepPicture(work, QStringLiteral("atividade-estacao.png"));
+    work->close();
+
+    // Chat both ways: beto writes to the manager from his list, the manager
+    // answers from the server's.
+    comms::internal::TSinaloUsuario* deskList = presenceList(QStringLiteral("gerente"));
+    ASSERT_NE(deskList, nullptr);
+    comms::internal::TSinaloDialogo* toManager = openChatFrom(deskList, QStringLiteral("gerente"));
+    ASSERT_NE(toManager, nullptr);
+    say(toManager, QStringLiteral("Recebi o orcamento da padaria, envio hoje"));
+    attend(shop, false);
+    attend(*office, true);
+    comms::internal::TSinaloUsuario* officeList = presenceList(QStringLiteral("beto"));
+    ASSERT_NE(officeList, nullptr);
+    comms::internal::TSinaloDialogo* toBeto = openChatFrom(officeList, QStringLiteral("beto"));
+    ASSERT_NE(toBeto, nullptr);
+    EXPECT_TRUE(toBeto->Conversa->toPlainText().contains(QStringLiteral("Recebi o orcamento da padaria, envio hoje")))
+        << toBeto->Conversa->toPlainText().toStdString();
+    say(toBeto, QStringLiteral("Obrigado, beto"));
+    attend(*office, false);
+    attend(shop, true);
+    toManager->LeituraTimer();
+    EXPECT_TRUE(toManager->Conversa->toPlainText().contains(QStringLiteral("Obrigado, beto"))) << toManager->Conversa->toPlainText().toStdString();
+    // Every line says when it was written, in one form.
+    static const QRegularExpression moment(QStringLiteral("Escreve em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d \\]"));
+    for (auto* chat : {toManager, toBeto})
+        EXPECT_EQ(chat->Conversa->toPlainText().count(moment), 2) << chat->Conversa->toPlainText().toStdString();
+    keepPicture(toManager, QStringLiteral("conversa-estacao.png"));
+    toManager->close();
+    toBeto->close();
     attend(*office, false);
     attend(shop, true);
 }
