@@ -34,10 +34,13 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTableView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace testing_support;
 
@@ -288,7 +291,7 @@ comms::internal::TSinaloUsuario* presenceList(const QString& other)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* list = qobject_cast<comms::internal::TSinaloUsuario*>(w);
-        if (!list || !list->isVisible())
+        if (!list)
             continue;
         QSignalSpy applied(list, &comms::internal::TSinaloUsuario::passApplied);
         list->startPass();
@@ -322,6 +325,34 @@ void say(comms::internal::TSinaloDialogo* chat, const QString& text)
     chat->MemoDigitacao->setFocus();
     QTest::keyClicks(chat->MemoDigitacao, text);
     QTest::keyClick(chat->MemoDigitacao, Qt::Key_Return);
+}
+
+// A page of a tab widget shown by a click on its tab.
+void showTab(QTabWidget* pages, const QString& title)
+{
+    ASSERT_NE(pages, nullptr);
+    int at = 0;
+    while (at < pages->count() && pages->tabText(at).remove(u'&') != title)
+        ++at;
+    ASSERT_LT(at, pages->count()) << title.toStdString();
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(at).center());
+    EXPECT_EQ(pages->currentIndex(), at) << title.toStdString();
+}
+
+// A screen opened by its menu button and worked by `work` once it shows,
+// then closed.
+void workOn(ShopStart& shop, const QString& title, const char* page, const char* button, std::function<void(QWidget*)> work)
+{
+    bool done = false;
+    shop.steps.on(title, [&done, work = std::move(work)](QWidget* screen) {
+        work(screen);
+        screen->close();
+        done = true;
+    });
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    menu.Pg->setCurrentWidget(menu.page(QLatin1String(page)));
+    QTest::mouseClick(menu.button(QLatin1String(button)), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return done; })) << title.toStdString() << shop.boxes.texts.join(u'\n').toStdString();
 }
 
 // Which program the test's keys and answers go to: the server's and the
@@ -430,6 +461,19 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     attend(shop, false);
     attend(*office, true);
     shell::TMenuPrincipal& menu = office->program().menu();
+    // The customer, on the customer register: Incluir, the name, Salvar.
+    workOn(*office, QStringLiteral("Cliente(s)"), "PgTabelasGerais", "BtMenuCliente", [](QWidget* customers) {
+        customers->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(customers));
+        QTest::mouseClick(customers->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeInCell(customers->findChild<QTableView*>(QStringLiteral("DbgCliente")), QStringLiteral("Nome Fantasia"),
+                   QStringLiteral("PADARIA BOA VISTA"));
+        QTest::mouseClick(customers->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        keepPicture(customers, QStringLiteral("clientes.png"));
+    });
+    ASSERT_EQ(queryRows(office->program().context().ZivaraRede, QStringLiteral("select count(*) from cliente where fantasia='PADARIA BOA VISTA'")),
+              QStringList{QStringLiteral("1")})
+        << office->boxes.texts.join(u'\n').toStdString() << queryRows(office->program().context().ZivaraRede, QStringLiteral("select concat_ws('|',fantasia,nome) from cliente")).join(u';').toStdString();
     bool kinds = false;
     office->steps.on(QStringLiteral("Atividades do Durediv"), [&](QWidget* table) {
         table->activateWindow();
@@ -488,8 +532,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_EQ(made[0].section(u'|', 1), QStringLiteral("PADARIA BOA VISTA|ORÇAMENTO|beto|gerente|1234.5600|") + deadline);
     activities->close();
     // The alerts' interval, 1 minute, on the configuration's "Durediv" page.
-    bool configured = false;
-    office->steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+    workOn(*office, QStringLiteral("Configuração Global"), "PgUtilitarios", "BtMenuConfig", [](QWidget* screen) {
         auto* pages = screen->findChild<QListWidget*>();
         pages->setCurrentItem(pages->findItems(QStringLiteral("Durediv"), Qt::MatchContains).value(0));
         auto* minutes = screen->findChild<QLineEdit*>(QStringLiteral("Dbprojetoalertaocorrencia"));
@@ -499,12 +542,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         QTest::keyClicks(minutes, QStringLiteral("1"));
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         keepPicture(screen, QStringLiteral("configuracao-durediv.png"));
-        screen->close();
-        configured = true;
     });
-    menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgUtilitarios")));
-    QTest::mouseClick(menu.button(QStringLiteral("BtMenuConfig")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return configured; }));
     EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select projetoalertaocorrencia from configgr")), QStringList{QStringLiteral("1")})
         << office->boxes.texts.join(u'\n').toStdString();
     EXPECT_FALSE(ui::programEndRequested());
@@ -556,6 +594,64 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_EQ(shownSteps.filter(QStringLiteral("beto|")).size(), 1) << shownSteps.join(u'\n').toStdString();
     EXPECT_TRUE(shownSteps.filter(QStringLiteral("beto|")).value(0).contains(seen)) << shownSteps.join(u'\n').toStdString() << " " << seen.toStdString();
     keepPicture(work, QStringLiteral("atividade-estacao.png"));
+    // "Pagamento": three instalments of the value, a month apart.
+    bool paid = false;
+    shop.steps.on(QStringLiteral("Lançar Recebimentos"), [&](QWidget* d) {
+        const auto type = [d](const char* name, const QString& text) {
+            auto* box = d->findChild<QLineEdit*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
+        type("CbPrincipal", QStringLiteral("SERVICOS"));
+        type("CbSecundario", QStringLiteral("ATENDIMENTO"));
+        type("QtdeParcelas", QStringLiteral("3"));
+        type("Frequencia", QStringLiteral("30"));
+        type("CbPreDatado", QStringLiteral("BOLETO"));
+        keepPicture(d, QStringLiteral("pagamento-atividade.png"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_F7);
+        QTest::keyClick(d->focusWidget(), Qt::Key_F8);
+        paid = true;
+    });
+    showTab(work->findChild<QTabWidget*>(QStringLiteral("PaginasBaixo")), QStringLiteral("Pagamento"));
+    auto* pay = work->findChild<QAbstractButton*>(QStringLiteral("BtPagamento"));
+    // The pages laid out once the activity showed them.
+    ASSERT_TRUE(waitFor([&] { return !pay->visibleRegion().isEmpty(); }));
+    keepPicture(work, QStringLiteral("atividade-pagamento.png"));
+    QTest::mouseClick(pay, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return paid; })) << shop.boxes.texts.join(u'\n').toStdString() << shop.steps.titles.mid(shop.steps.titles.size() - 4).join(u'\n').toStdString();
+    EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat_ws('|',documento,valorprevisto+0) from recpag order by documento")),
+              (QStringList{number + QStringLiteral("-F01|411.5200"), number + QStringLiteral("-F02|411.5200"),
+                           number + QStringLiteral("-F03|411.5200")}))
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(queryRows(hub.ZivaraRede, QStringLiteral("select problema from atendcli")).value(0).endsWith(
+        QStringLiteral("Pagamento ") + number + QStringLiteral("-F01 R$ 411,52  Usuário:beto")))
+        << queryRows(hub.ZivaraRede, QStringLiteral("select problema from atendcli")).value(0).toStdString();
+    // The solution typed on its page, the conclusion by a double click on
+    // "Concluído", "Salvar": stored, and shown as stored.
+    // The pages' own keys: Alt and the page's number.
+    work->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(work));
+    QTest::keyClick(work, Qt::Key_4, Qt::AltModifier);
+    auto* solution = work->findChild<QTextEdit*>(QStringLiteral("DbSolucao"));
+    ASSERT_TRUE(waitFor([&] { return !solution->visibleRegion().isEmpty(); }));
+    QTest::mouseClick(solution->viewport(), Qt::LeftButton);
+    QTest::keyClicks(solution, QStringLiteral("Orcamento enviado por e-mail"));
+    QTest::keyClick(work, Qt::Key_5, Qt::AltModifier);
+    auto* done = work->findChild<QLineEdit*>(QStringLiteral("DbFim"));
+    ASSERT_TRUE(waitFor([&] { return !done->visibleRegion().isEmpty(); }));
+    QTest::mouseClick(done, Qt::LeftButton);
+    QTest::mouseDClick(done, Qt::LeftButton);
+    const int refusalsBefore = int(shop.boxes.texts.size());
+    QTest::mouseClick(work->findChild<QWidget*>(QStringLiteral("Botoes"))->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+    EXPECT_EQ(shop.boxes.texts.mid(refusalsBefore), QStringList{});
+    const QString concluded = queryRows(hub.ZivaraRede, QStringLiteral("select concat_ws('|',date_format(fim,'%d/%m/%y %H:%i'),solucao) from atendcli")).value(0);
+    EXPECT_EQ(concluded.section(u'|', 1), QStringLiteral("Orcamento enviado por e-mail"));
+    EXPECT_FALSE(concluded.section(u'|', 0, 0).isEmpty());
+    EXPECT_EQ(done->text(), concluded.section(u'|', 0, 0));
+    keepPicture(work, QStringLiteral("atividade-concluida.png"));
     work->close();
 
     // Chat both ways: beto writes to the manager from his list, the manager

@@ -139,7 +139,9 @@ TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
     resize(1024, 740);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Missing tables are built before anything reads them.
-    for (const QString& t : {QStringLiteral("atendcli"), QStringLiteral("andamat")}) {
+    // The ledger's tables too: the payment writes them, the debits read them.
+    for (const QString& t : {QStringLiteral("atendcli"), QStringLiteral("andamat"), QStringLiteral("recpag"), QStringLiteral("hstconta"),
+                             QStringLiteral("caixa")}) {
         db::Query probe;
         hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, QStringLiteral("select recno from ") + t + QStringLiteral(" limit 0,0"), false);
     }
