@@ -10,8 +10,6 @@
 #include "screenstate.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
-#include "comms/messenger/sinalodialogo.h"
-#include "comms/sinalousuario.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -286,45 +284,49 @@ void choose(QComboBox* box, const QString& text)
 }
 
 // The messenger's list whose tree holds `other` (each program's own list
-// shows the users logged in elsewhere), after a pass of its poll.
-comms::internal::TSinaloUsuario* presenceList(const QString& other)
+// shows the users logged in elsewhere), after a pass of its poll asked by a
+// click on the user's photo.
+QWidget* presenceList(const QString& other)
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* list = qobject_cast<comms::internal::TSinaloUsuario*>(w);
-        if (!list)
+    for (QWidget* list : QApplication::topLevelWidgets()) {
+        if (list->objectName() != QStringLiteral("SinaloUsuario"))
             continue;
-        QSignalSpy applied(list, &comms::internal::TSinaloUsuario::passApplied);
-        list->startPass();
+        QSignalSpy applied(list, SIGNAL(passApplied()));
+        QTest::mouseClick(list->findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
         if (!applied.wait(10000))
             continue;
-        if (!list->Tree->findItems(other, Qt::MatchFixedString | Qt::MatchRecursive).isEmpty())
+        if (!list->findChild<QTreeWidget*>(QStringLiteral("Tree"))->findItems(other, Qt::MatchFixedString | Qt::MatchRecursive).isEmpty())
             return list;
     }
     return nullptr;
 }
 
 // The chat with `other` opened by a double click on the list's name.
-comms::internal::TSinaloDialogo* openChatFrom(comms::internal::TSinaloUsuario* list, const QString& other)
+QWidget* openChatFrom(QWidget* list, const QString& other)
 {
-    QTreeWidgetItem* item = list->Tree->findItems(other, Qt::MatchFixedString | Qt::MatchRecursive).value(0);
-    const QPoint at = list->Tree->visualItemRect(item).center();
-    QTest::mouseClick(list->Tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->Tree->viewport(), Qt::LeftButton, {}, at);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* chat = qobject_cast<comms::internal::TSinaloDialogo*>(w); chat && chat->isVisible()
-                                                                         && chat->windowTitle().compare(other, Qt::CaseInsensitive) == 0)
+    auto* tree = list->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+    QTreeWidgetItem* item = tree->findItems(other, Qt::MatchFixedString | Qt::MatchRecursive).value(0);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    for (QWidget* chat : QApplication::topLevelWidgets())
+        if (chat->objectName() == QStringLiteral("SinaloDialogo") && chat->isVisible()
+            && chat->windowTitle().compare(other, Qt::CaseInsensitive) == 0)
             return chat;
     return nullptr;
 }
 
+QString conversation(QWidget* chat) { return chat->findChild<QTextEdit*>(QStringLiteral("Conversa"))->toPlainText(); }
+
 // A line typed in the chat's box and sent with Enter.
-void say(comms::internal::TSinaloDialogo* chat, const QString& text)
+void say(QWidget* chat, const QString& text)
 {
     chat->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
-    chat->MemoDigitacao->setFocus();
-    QTest::keyClicks(chat->MemoDigitacao, text);
-    QTest::keyClick(chat->MemoDigitacao, Qt::Key_Return);
+    auto* box = chat->findChild<QPlainTextEdit*>(QStringLiteral("MemoDigitacao"));
+    box->setFocus();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 // A page of a tab widget shown by a click on its tab.
@@ -656,28 +658,29 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
 
     // Chat both ways: beto writes to the manager from his list, the manager
     // answers from the server's.
-    comms::internal::TSinaloUsuario* deskList = presenceList(QStringLiteral("gerente"));
+    QWidget* deskList = presenceList(QStringLiteral("gerente"));
     ASSERT_NE(deskList, nullptr);
-    comms::internal::TSinaloDialogo* toManager = openChatFrom(deskList, QStringLiteral("gerente"));
+    QWidget* toManager = openChatFrom(deskList, QStringLiteral("gerente"));
     ASSERT_NE(toManager, nullptr);
     say(toManager, QStringLiteral("Recebi o orcamento da padaria, envio hoje"));
     attend(shop, false);
     attend(*office, true);
-    comms::internal::TSinaloUsuario* officeList = presenceList(QStringLiteral("beto"));
+    QWidget* officeList = presenceList(QStringLiteral("beto"));
     ASSERT_NE(officeList, nullptr);
-    comms::internal::TSinaloDialogo* toBeto = openChatFrom(officeList, QStringLiteral("beto"));
+    QWidget* toBeto = openChatFrom(officeList, QStringLiteral("beto"));
     ASSERT_NE(toBeto, nullptr);
-    EXPECT_TRUE(toBeto->Conversa->toPlainText().contains(QStringLiteral("Recebi o orcamento da padaria, envio hoje")))
-        << toBeto->Conversa->toPlainText().toStdString();
+    EXPECT_TRUE(conversation(toBeto).contains(QStringLiteral("Recebi o orcamento da padaria, envio hoje")))
+        << conversation(toBeto).toStdString();
     say(toBeto, QStringLiteral("Obrigado, beto"));
     attend(*office, false);
     attend(shop, true);
-    toManager->LeituraTimer();
-    EXPECT_TRUE(toManager->Conversa->toPlainText().contains(QStringLiteral("Obrigado, beto"))) << toManager->Conversa->toPlainText().toStdString();
+    // Its reading timer's next tick.
+    QMetaObject::invokeMethod(toManager->findChild<QTimer*>(QStringLiteral("Leitura")), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(conversation(toManager).contains(QStringLiteral("Obrigado, beto"))) << conversation(toManager).toStdString();
     // Every line says when it was written, in one form.
     static const QRegularExpression moment(QStringLiteral("Escreve em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d \\]"));
     for (auto* chat : {toManager, toBeto})
-        EXPECT_EQ(chat->Conversa->toPlainText().count(moment), 2) << chat->Conversa->toPlainText().toStdString();
+        EXPECT_EQ(conversation(chat).count(moment), 2) << conversation(chat).toStdString();
     keepPicture(toManager, QStringLiteral("conversa-estacao.png"));
     toManager->close();
     toBeto->close();
