@@ -134,7 +134,7 @@ TEST_F(Direitos, ANewUserPassesTheChecksAndStartsWithoutRights)
     type(editor_->DbApelido, QStringLiteral("BETO"));
     type(editor_->DbNome, QStringLiteral("Roberto"));
     click(editor_->GravarDireito);
-    EXPECT_EQ(shownTexts(), QStringList{"Defina o Sexo !!!"});
+    EXPECT_EQ(shownTexts(), QStringList{"Defina o Sexo !!! Na página \"Complemento\", no campo \"Sexo\", escolha M ou F."});
     EXPECT_EQ(QApplication::focusWidget(), editor_->DbSexo);
     QTest::keyClick(editor_->DbSexo, Qt::Key_Down);
     EXPECT_EQ(editor_->DbSexo->currentText(), QStringLiteral("M"));

@@ -4,9 +4,13 @@
 // alerts coming while he works.
 #include "shopstart.h"
 #include "fixtures.h"
+#include "testserver.h"
+#include "platform/db/localserver.h"
+#include "platform/ui/quietabort.h"
 #include "screenstate.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
@@ -14,10 +18,27 @@
 #include "shell/routines/passwords.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTableView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace testing_support;
 
@@ -75,13 +96,15 @@ void activityFor(shell::HubContext& hub, const QString& number, const QString& u
         ASSERT_TRUE(hub.ZivaraRede.execute(sql).ok) << sql.toStdString() << hub.ZivaraRede.lastErrorText().toStdString();
 }
 
-QWidget* alertList()
+QWidget* shownTitled(const QString& title)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Alerta de Tarefas"))
+        if (w->isVisible() && w->windowTitle() == title)
             return w;
     return nullptr;
 }
+
+QWidget* alertList() { return shownTitled(QStringLiteral("Alerta de Tarefas")); }
 
 TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
 {
@@ -134,6 +157,535 @@ TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
               QStringList{QStringLiteral("1")});
     hub.clock().TempoAlertaTimer();
     EXPECT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000));
+}
+
+} // namespace
+
+namespace {
+
+// The program's database port named for the folder started next: the
+// server's own machine server, or the workstation's.
+class ProgramPort {
+public:
+    explicit ProgramPort(unsigned port) : before_(qgetenv("ZIVARA_PORTA")) { qputenv("ZIVARA_PORTA", QByteArray::number(port)); }
+    ~ProgramPort() { qputenv("ZIVARA_PORTA", before_); }
+
+private:
+    QByteArray before_;
+};
+
+// The data-location window answered: "Sim" to the network, `server` to
+// "Este micro será o Servidor ?", the server's address on a workstation.
+void answerLocation(WindowSteps& steps, bool server, const QString& address = {})
+{
+    steps.on(QStringLiteral("Configuração de Localização dos Dados"), [server, address](QWidget* hub) {
+        hub->findChild<QComboBox*>(QStringLiteral("UsaRede"))->setCurrentText(QStringLiteral("Sim"));
+        hub->findChild<QComboBox*>(QStringLiteral("EsteMicroServidor"))->setCurrentText(server ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        if (!server) {
+            auto* ip = hub->findChild<QLineEdit*>(QStringLiteral("IpServidor"));
+            ip->setFocus();
+            QTest::keyClicks(ip, address);
+        }
+        QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("GravarRede")), Qt::LeftButton);
+    });
+}
+
+// The database password typed on its page of the data-location window,
+// opened by the menu's "Rede": the program ends, to start on it.
+void setDatabasePassword(ShopStart& shop, const QString& password)
+{
+    shop.steps.on(QStringLiteral("Configuração de Localização dos Dados"), [password](QWidget* hub) {
+        auto* pages = hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"));
+        pages->setCurrentWidget(hub->findChild<QWidget*>(QStringLiteral("PgSenha")));
+        auto* typed = hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD"));
+        QTest::keyClicks(typed, password);
+        QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
+    });
+    shop.boxes.queue("SIM");
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgSystem")));
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuRede")), Qt::LeftButton);
+}
+
+// A user made in Direitos as the supervisor makes him: Insert, his
+// nickname, password and name, the sector taken from its list by Enter, the
+// e-mail signature on the page "Internet", "Salvar".
+void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& signature)
+{
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgUtilitarios")));
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuDireito")), Qt::LeftButton);
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (editor = shownWindow(QStringLiteral("Direitos"))) != nullptr; }, 5000));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("IncluirSenha")), Qt::LeftButton);
+    auto type = [editor](const char* name, const QString& text) {
+        auto* edit = editor->findChild<QLineEdit*>(QLatin1String(name));
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    };
+    type("DbApelido", nickname);
+    type("EditSenha", password);
+    type("DbNome", QStringLiteral("Beto Souza"));
+    auto* sex = editor->findChild<QComboBox*>(QStringLiteral("DbSexo"));
+    sex->setFocus();
+    QTest::keyClick(sex, Qt::Key_M);
+    EXPECT_EQ(sex->currentText(), QStringLiteral("M"));
+    QTest::mouseClick(editor->findChild<QLineEdit*>(QStringLiteral("DbSetor")), Qt::LeftButton);
+    QPointer<shell::TF3ComboSql> list = shell::F3ComboSql;
+    ASSERT_TRUE(list && list->isVisible());
+    QTest::keyClick(list->EditF2, Qt::Key_Return);
+    auto* pages = editor->findChild<QTabWidget*>(QStringLiteral("Pg"));
+    pages->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("PgInternet")));
+    type("DbEmailAssinatura", signature);
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("GravarDireito")), Qt::LeftButton);
+    editor->close();
+}
+
+// A cell of a table screen's grid typed over, in the grid's current row: its
+// column found by its title, F2, the text, Enter.
+void typeInCell(QTableView* grid, const QString& title, const QString& text)
+{
+    const QAbstractItemModel* model = grid->model();
+    int column = model->columnCount() - 1;
+    for (; column >= 0; --column)
+        if (model->headerData(column, Qt::Horizontal).toString() == title)
+            break;
+    ASSERT_GE(column, 0) << title.toStdString();
+    grid->setCurrentIndex(model->index(grid->currentIndex().row(), column));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = nullptr;
+    for (auto* open : grid->viewport()->findChildren<QWidget*>())
+        if (open->isVisible() && (qobject_cast<QLineEdit*>(open) || qobject_cast<QComboBox*>(open)))
+            editor = open;
+    ASSERT_NE(editor, nullptr) << title.toStdString();
+    if (auto* list = qobject_cast<QComboBox*>(editor); list && list->isEditable())
+        editor = list->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    // A list without a text box takes the entry whose text the keys begin.
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// An entry of a list box typed as a user types it: into its text box when
+// it has one, else the keys that choose it.
+void choose(QComboBox* box, const QString& text)
+{
+    box->setFocus();
+    if (box->isEditable()) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+    } else {
+        QTest::keyClicks(box, text);
+    }
+    EXPECT_EQ(box->currentText(), text) << box->objectName().toStdString();
+}
+
+// The messenger's list whose tree holds `other` (each program's own list
+// shows the users logged in elsewhere), after a pass of its poll asked by a
+// click on the user's photo.
+QWidget* presenceList(const QString& other)
+{
+    for (QWidget* list : QApplication::topLevelWidgets()) {
+        if (list->objectName() != QStringLiteral("SinaloUsuario"))
+            continue;
+        QSignalSpy applied(list, SIGNAL(passApplied()));
+        QTest::mouseClick(list->findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
+        if (!applied.wait(10000))
+            continue;
+        if (!list->findChild<QTreeWidget*>(QStringLiteral("Tree"))->findItems(other, Qt::MatchFixedString | Qt::MatchRecursive).isEmpty())
+            return list;
+    }
+    return nullptr;
+}
+
+// The chat with `other` opened by a double click on the list's name.
+QWidget* openChatFrom(QWidget* list, const QString& other)
+{
+    auto* tree = list->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+    QTreeWidgetItem* item = tree->findItems(other, Qt::MatchFixedString | Qt::MatchRecursive).value(0);
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    for (QWidget* chat : QApplication::topLevelWidgets())
+        if (chat->objectName() == QStringLiteral("SinaloDialogo") && chat->isVisible()
+            && chat->windowTitle().compare(other, Qt::CaseInsensitive) == 0)
+            return chat;
+    return nullptr;
+}
+
+QString conversation(QWidget* chat) { return chat->findChild<QTextEdit*>(QStringLiteral("Conversa"))->toPlainText(); }
+
+// A line typed in the chat's box and sent with Enter.
+void say(QWidget* chat, const QString& text)
+{
+    chat->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
+    auto* box = chat->findChild<QPlainTextEdit*>(QStringLiteral("MemoDigitacao"));
+    box->setFocus();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// A page of a tab widget shown by a click on its tab.
+void showTab(QTabWidget* pages, const QString& title)
+{
+    ASSERT_NE(pages, nullptr);
+    int at = 0;
+    while (at < pages->count() && pages->tabText(at).remove(u'&') != title)
+        ++at;
+    ASSERT_LT(at, pages->count()) << title.toStdString();
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(at).center());
+    EXPECT_EQ(pages->currentIndex(), at) << title.toStdString();
+}
+
+// A screen opened by its menu button and worked by `work` once it shows,
+// then closed.
+void workOn(ShopStart& shop, const QString& title, const char* page, const char* button, std::function<void(QWidget*)> work)
+{
+    bool done = false;
+    shop.steps.on(title, [&done, work = std::move(work)](QWidget* screen) {
+        work(screen);
+        screen->close();
+        done = true;
+    });
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    menu.Pg->setCurrentWidget(menu.page(QLatin1String(page)));
+    QTest::mouseClick(menu.button(QLatin1String(button)), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return done; })) << title.toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+}
+
+// Which program the test's keys and answers go to: the server's and the
+// workstation's run side by side, each with its own steps and answers.
+void attend(ShopStart& shop, bool on)
+{
+    qApp->removeEventFilter(&shop.steps);
+    qApp->removeEventFilter(&shop.boxes);
+    if (!on)
+        return;
+    qApp->installEventFilter(&shop.steps);
+    qApp->installEventFilter(&shop.boxes);
+}
+
+TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
+{
+    ScreenState state;
+    const TestProgramFolder serverFolder(QStringLiteral("escr"));
+    // The server machine's own database server, installed as a first start
+    // installs it, on a port of its own.
+    db::LocalServer machine(serverFolder.path(), freePort());
+    machine.extraServerArguments = fastServerArguments();
+    ASSERT_TRUE(seedDataFolder(machine));
+    const StopAtEnd stopMachine(machine);
+    const QString password = QStringLiteral("Escr-2026");
+    // The server's program, open all day beside the workstation's.
+    std::unique_ptr<ShopStart> office;
+    {
+        const ProgramPort port(machine.port());
+        {
+            ShopStart shop(serverFolder.path());
+            answerLocation(shop.steps, true);
+            ASSERT_TRUE(shop.firstAccess(QStringLiteral("gerente"), QStringLiteral("segredo1")))
+                << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+            EXPECT_EQ(readFileBytes(serverFolder.file(QStringLiteral("Zivara.ini"))).trimmed(), "SERVIDOR IP");
+            setDatabasePassword(shop, password);
+            EXPECT_TRUE(ui::programEndRequested()) << shop.boxes.texts.join(u'\n').toStdString();
+            ui::clearProgramEnd();
+        }
+        office = std::make_unique<ShopStart>(serverFolder.path());
+        ShopStart& shop = *office;
+        ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")))
+            << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+        shell::HubContext& hub = shop.program().context();
+        // The server's own machine server holds the shop, open to the
+        // workstations' account.
+        EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select @@port")), QStringList{QString::number(machine.port())});
+        EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select count(*) from mysql.user where user=")
+                                                + db::quote(db::LocalServer::workstationUser())),
+                  QStringList{QStringLiteral("1")});
+        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto Souza <beto@escr.com.br>"));
+        EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat(nome,'|',setor,'|',emailassinatura) from senhagr where apelido='beto'")),
+                  QStringList{QStringLiteral("Beto Souza|Administração|Beto Souza <beto@escr.com.br>")})
+            << shop.boxes.texts.join(u'\n').toStdString();
+    }
+
+    // The second workstation: a folder of its own with the shop's name, its
+    // own machine server the run's.
+    QTemporaryDir stationParent(QDir::tempPath() + QStringLiteral("/zivara-estacao-XXXXXX"));
+    const QString station = stationParent.path() + QLatin1Char('/') + serverFolder.base();
+    const QString address = QStringLiteral("127.0.0.1:") + QString::number(machine.port());
+    db::LocalServer own(station, freePort());
+    own.extraServerArguments = fastServerArguments();
+    ASSERT_TRUE(seedDataFolder(own));
+    const StopAtEnd stopOwn(own);
+    const ProgramPort port(own.port());
+    attend(*office, false);
+    {
+        ShopStart shop(station);
+        // Before its password the server refuses it, and says what to do.
+        answerLocation(shop.steps, false, address);
+        bool typed = false;
+        std::function<void()> typePassword = [&] {
+            QWidget* hub = shownTitled(QStringLiteral("Configuração de Localização dos Dados"));
+            if (!hub || QApplication::activeModalWidget() != hub) {
+                QTimer::singleShot(0, typePassword);
+                return;
+            }
+            auto* pages = hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"));
+            pages->setCurrentWidget(hub->findChild<QWidget*>(QStringLiteral("PgSenha")));
+            QTest::keyClicks(hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD")), password);
+            shop.boxes.queue("SIM");
+            QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
+            typed = true;
+        };
+        // The refusal said, the window stays open on its first page.
+        shop.steps.on(QStringLiteral("Acesso Recusado pelo Servidor"), [&](QWidget*) { QTimer::singleShot(0, typePassword); });
+        EXPECT_FALSE(shop.program().start());
+        EXPECT_TRUE(typed) << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+        const QStringList refusal = shop.boxes.texts.filter(QStringLiteral("recusou o acesso desta estação"));
+        ASSERT_EQ(refusal.size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(refusal[0].contains(QStringLiteral("na página \"Senha do Banco de Dados\""))) << refusal[0].toStdString();
+        ui::clearProgramEnd();
+    }
+    // Started again with the password: the shop's users log in here.
+    ShopStart shop(station);
+    answerLocation(shop.steps, false, address);
+    ASSERT_TRUE(shop.start(QStringLiteral("beto"), QStringLiteral("beto1")))
+        << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(readFileBytes(station + QStringLiteral("/Zivara.ini")).trimmed().left(16), "REDE IPSERVIDOR=");
+    shell::HubContext& hub = shop.program().context();
+    EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select @@port")), QStringList{QString::number(machine.port())});
+    EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select @@port")), QStringList{QString::number(own.port())});
+
+    // On the server, the activities' kinds and the first activity, for beto.
+    attend(shop, false);
+    attend(*office, true);
+    shell::TMenuPrincipal& menu = office->program().menu();
+    // The customer, on the customer register: Incluir, the name, Salvar.
+    workOn(*office, QStringLiteral("Cliente(s)"), "PgTabelasGerais", "BtMenuCliente", [](QWidget* customers) {
+        customers->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(customers));
+        QTest::mouseClick(customers->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeInCell(customers->findChild<QTableView*>(QStringLiteral("DbgCliente")), QStringLiteral("Nome Fantasia"),
+                   QStringLiteral("PADARIA BOA VISTA"));
+        QTest::mouseClick(customers->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        keepPicture(customers, QStringLiteral("clientes.png"));
+    });
+    ASSERT_EQ(queryRows(office->program().context().ZivaraRede, QStringLiteral("select count(*) from cliente where fantasia='PADARIA BOA VISTA'")),
+              QStringList{QStringLiteral("1")})
+        << office->boxes.texts.join(u'\n').toStdString() << queryRows(office->program().context().ZivaraRede, QStringLiteral("select concat_ws('|',fantasia,nome) from cliente")).join(u';').toStdString();
+    bool kinds = false;
+    office->steps.on(QStringLiteral("Atividades do Durediv"), [&](QWidget* table) {
+        table->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(table));
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        typeInCell(grid, QStringLiteral("Nome da Atividade"), QStringLiteral("ORÇAMENTO"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        keepPicture(table, QStringLiteral("atividades-tipos.png"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        kinds = true;
+    });
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuDurediv")), Qt::LeftButton);
+    QWidget* activities = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (activities = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000))
+        << office->steps.titles.join(u'\n').toStdString();
+    activities->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(activities));
+    QTest::keyClick(activities, Qt::Key_Insert);
+    auto* customer = activities->findChild<QLineEdit*>(QStringLiteral("IncluirCliente"));
+    QTest::keyClicks(customer, QStringLiteral("PADARIA BOA VISTA"));
+    QTest::mouseClick(activities->findChild<QLabel*>(QStringLiteral("LbIncluirProblema")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return kinds; }));
+    // Back on the register, the new kind is in its list.
+    activities->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(activities));
+    auto* kind = activities->findChild<QComboBox*>(QStringLiteral("IncluirProblema"));
+    ASSERT_GE(kind->findText(QStringLiteral("ORÇAMENTO")), 0);
+    choose(kind, QStringLiteral("ORÇAMENTO"));
+    choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirAssunto")), QStringLiteral("Reajuste da tabela 2027"));
+    auto* text = activities->findChild<QPlainTextEdit*>(QStringLiteral("IncluirDescricao"));
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("Orcamento de 120 kits para o Natal"));
+    const QString deadline = QDateTime(QDate::currentDate().addDays(3), QTime(18, 0)).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    auto* due = activities->findChild<QLineEdit*>(QStringLiteral("IncluirPrazo"));
+    due->setFocus();
+    due->selectAll();
+    QTest::keyClicks(due, deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
+    auto* amount = activities->findChild<QLineEdit*>(QStringLiteral("IncluirValor"));
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("1.234,56"));
+    choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirPrioridade")), QStringLiteral("NORMAL"));
+    auto* contact = activities->findChild<QLineEdit*>(QStringLiteral("IncluirContato"));
+    contact->setFocus();
+    QTest::keyClicks(contact, QStringLiteral("JOAQUIM"));
+    choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirResponsavel")), QStringLiteral("beto"));
+    keepPicture(activities, QStringLiteral("atividade-inclusao.png"));
+    QTest::mouseClick(activities->findChild<QAbstractButton*>(QStringLiteral("SigaInclusao")), Qt::LeftButton);
+    shell::HubContext& server = office->program().context();
+    const QStringList made = queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',numero,cliente,resumoproblema,responsavel,atendente,total,"
+                                                                           "date_format(prazoconclusao,'%d/%m/%Y %H:%i')) from atendcli"));
+    ASSERT_EQ(made.size(), 1) << office->boxes.texts.join(u'\n').toStdString();
+    const QString number = made[0].section(u'|', 0, 0);
+    EXPECT_EQ(made[0].section(u'|', 1), QStringLiteral("PADARIA BOA VISTA|ORÇAMENTO|beto|gerente|1234.5600|") + deadline);
+    activities->close();
+    // The alerts' interval, 1 minute, on the configuration's "Durediv" page.
+    workOn(*office, QStringLiteral("Configuração Global"), "PgUtilitarios", "BtMenuConfig", [](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Durediv"), Qt::MatchContains).value(0));
+        auto* minutes = screen->findChild<QLineEdit*>(QStringLiteral("Dbprojetoalertaocorrencia"));
+        ASSERT_TRUE(minutes && minutes->isVisible());
+        minutes->setFocus();
+        minutes->selectAll();
+        QTest::keyClicks(minutes, QStringLiteral("1"));
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        keepPicture(screen, QStringLiteral("configuracao-durediv.png"));
+    });
+    EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select projetoalertaocorrencia from configgr")), QStringList{QStringLiteral("1")})
+        << office->boxes.texts.join(u'\n').toStdString();
+    EXPECT_FALSE(ui::programEndRequested());
+
+    // On the workstation, beto still logged in: the generator's next run
+    // brings the activity, and the list its alert.
+    attend(*office, false);
+    attend(shop, true);
+    QMetaObject::invokeMethod(hub.clock().Ativador, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(hub.clock().Ativador->interval(), 60000);
+    hub.clock().TempoAlertaTimer();
+    QWidget* alerts = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alerts = alertList()) != nullptr; }, 5000)) << shop.steps.titles.join(u'\n').toStdString();
+    auto* rows = alerts->findChild<QTableWidget*>(QStringLiteral("DbgAlerta"));
+    ASSERT_EQ(rows->rowCount(), 1);
+    // The list grows into sight by itself; its row is chosen, then its
+    // register opened by a double click.
+    rows->setCurrentCell(0, 0);
+    ASSERT_TRUE(waitFor([&] { return alerts->height() >= 200 && rows->viewport()->rect().contains(rows->visualItemRect(rows->item(0, 0))); }, 5000));
+    keepPicture(alerts, QStringLiteral("alerta-estacao.png"));
+    alerts->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alerts));
+    // The double click as the mouse gives it: a press, then the second one.
+    const QPoint at = rows->visualItemRect(rows->item(0, 0)).center();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    QWidget* work = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (work = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000)) << shop.boxes.texts.join(u'\n').toStdString();
+    // The register opens on the alert's activity; a click on it in the tree.
+    auto* tree = work->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(number))
+            item = *it;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    EXPECT_EQ(work->findChild<QLineEdit*>(QStringLiteral("DbTotal"))->text(), QStringLiteral("1.234,56"));
+    // His step shows seen, as it was stored.
+    auto* steps = work->findChild<QTableView*>(QStringLiteral("DbgAcompanhamento"));
+    const QString seen = queryRows(hub.ZivaraRede, QStringLiteral("select date_format(lido,'%d/%m %H:%i') from andamat where atendente='beto'")).value(0);
+    EXPECT_FALSE(seen.isEmpty());
+    QStringList shownSteps;
+    for (int r = 0; r < steps->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < steps->model()->columnCount(); ++c)
+            cells << steps->model()->index(r, c).data().toString();
+        shownSteps << cells.join(u'|');
+    }
+    EXPECT_EQ(shownSteps.filter(QStringLiteral("beto|")).size(), 1) << shownSteps.join(u'\n').toStdString();
+    EXPECT_TRUE(shownSteps.filter(QStringLiteral("beto|")).value(0).contains(seen)) << shownSteps.join(u'\n').toStdString() << " " << seen.toStdString();
+    keepPicture(work, QStringLiteral("atividade-estacao.png"));
+    // "Pagamento": three instalments of the value, a month apart.
+    bool paid = false;
+    shop.steps.on(QStringLiteral("Lançar Recebimentos"), [&](QWidget* d) {
+        const auto type = [d](const char* name, const QString& text) {
+            auto* box = d->findChild<QLineEdit*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
+        type("CbPrincipal", QStringLiteral("SERVICOS"));
+        type("CbSecundario", QStringLiteral("ATENDIMENTO"));
+        type("QtdeParcelas", QStringLiteral("3"));
+        type("Frequencia", QStringLiteral("30"));
+        type("CbPreDatado", QStringLiteral("BOLETO"));
+        keepPicture(d, QStringLiteral("pagamento-atividade.png"));
+        QTest::keyClick(d->focusWidget(), Qt::Key_F7);
+        QTest::keyClick(d->focusWidget(), Qt::Key_F8);
+        paid = true;
+    });
+    showTab(work->findChild<QTabWidget*>(QStringLiteral("PaginasBaixo")), QStringLiteral("Pagamento"));
+    auto* pay = work->findChild<QAbstractButton*>(QStringLiteral("BtPagamento"));
+    // The pages laid out once the activity showed them.
+    ASSERT_TRUE(waitFor([&] { return !pay->visibleRegion().isEmpty(); }));
+    keepPicture(work, QStringLiteral("atividade-pagamento.png"));
+    QTest::mouseClick(pay, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return paid; })) << shop.boxes.texts.join(u'\n').toStdString() << shop.steps.titles.mid(shop.steps.titles.size() - 4).join(u'\n').toStdString();
+    EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat_ws('|',documento,valorprevisto+0) from recpag order by documento")),
+              (QStringList{number + QStringLiteral("-F01|411.5200"), number + QStringLiteral("-F02|411.5200"),
+                           number + QStringLiteral("-F03|411.5200")}))
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(queryRows(hub.ZivaraRede, QStringLiteral("select problema from atendcli")).value(0).endsWith(
+        QStringLiteral("Pagamento ") + number + QStringLiteral("-F01 R$ 411,52  Usuário:beto")))
+        << queryRows(hub.ZivaraRede, QStringLiteral("select problema from atendcli")).value(0).toStdString();
+    // The solution typed on its page, the conclusion by a double click on
+    // "Concluído", "Salvar": stored, and shown as stored.
+    // The pages' own keys: Alt and the page's number.
+    work->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(work));
+    QTest::keyClick(work, Qt::Key_4, Qt::AltModifier);
+    auto* solution = work->findChild<QTextEdit*>(QStringLiteral("DbSolucao"));
+    ASSERT_TRUE(waitFor([&] { return !solution->visibleRegion().isEmpty(); }));
+    QTest::mouseClick(solution->viewport(), Qt::LeftButton);
+    QTest::keyClicks(solution, QStringLiteral("Orcamento enviado por e-mail"));
+    QTest::keyClick(work, Qt::Key_5, Qt::AltModifier);
+    auto* done = work->findChild<QLineEdit*>(QStringLiteral("DbFim"));
+    ASSERT_TRUE(waitFor([&] { return !done->visibleRegion().isEmpty(); }));
+    QTest::mouseClick(done, Qt::LeftButton);
+    QTest::mouseDClick(done, Qt::LeftButton);
+    const int refusalsBefore = int(shop.boxes.texts.size());
+    QTest::mouseClick(work->findChild<QWidget*>(QStringLiteral("Botoes"))->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+    EXPECT_EQ(shop.boxes.texts.mid(refusalsBefore), QStringList{});
+    const QString concluded = queryRows(hub.ZivaraRede, QStringLiteral("select concat_ws('|',date_format(fim,'%d/%m/%y %H:%i'),solucao) from atendcli")).value(0);
+    EXPECT_EQ(concluded.section(u'|', 1), QStringLiteral("Orcamento enviado por e-mail"));
+    EXPECT_FALSE(concluded.section(u'|', 0, 0).isEmpty());
+    EXPECT_EQ(done->text(), concluded.section(u'|', 0, 0));
+    keepPicture(work, QStringLiteral("atividade-concluida.png"));
+    work->close();
+
+    // Chat both ways: beto writes to the manager from his list, the manager
+    // answers from the server's.
+    QWidget* deskList = presenceList(QStringLiteral("gerente"));
+    ASSERT_NE(deskList, nullptr);
+    QWidget* toManager = openChatFrom(deskList, QStringLiteral("gerente"));
+    ASSERT_NE(toManager, nullptr);
+    say(toManager, QStringLiteral("Recebi o orcamento da padaria, envio hoje"));
+    attend(shop, false);
+    attend(*office, true);
+    QWidget* officeList = presenceList(QStringLiteral("beto"));
+    ASSERT_NE(officeList, nullptr);
+    QWidget* toBeto = openChatFrom(officeList, QStringLiteral("beto"));
+    ASSERT_NE(toBeto, nullptr);
+    EXPECT_TRUE(conversation(toBeto).contains(QStringLiteral("Recebi o orcamento da padaria, envio hoje")))
+        << conversation(toBeto).toStdString();
+    say(toBeto, QStringLiteral("Obrigado, beto"));
+    attend(*office, false);
+    attend(shop, true);
+    // Its reading timer's next tick.
+    QMetaObject::invokeMethod(toManager->findChild<QTimer*>(QStringLiteral("Leitura")), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(conversation(toManager).contains(QStringLiteral("Obrigado, beto"))) << conversation(toManager).toStdString();
+    // Every line says when it was written, in one form.
+    static const QRegularExpression moment(QStringLiteral("Escreve em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d \\]"));
+    for (auto* chat : {toManager, toBeto})
+        EXPECT_EQ(conversation(chat).count(moment), 2) << conversation(chat).toStdString();
+    keepPicture(toManager, QStringLiteral("conversa-estacao.png"));
+    toManager->close();
+    toBeto->close();
+    attend(*office, false);
+    attend(shop, true);
 }
 
 } // namespace

@@ -110,6 +110,11 @@ bool ShopStart::firstStart(const QString& nickname, const QString& password)
         where->setCurrentText(QStringLiteral("Não"));
         QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("GravarRede")), Qt::LeftButton);
     });
+    return firstAccess(nickname, password);
+}
+
+bool ShopStart::firstAccess(const QString& nickname, const QString& password)
+{
     return run(nickname, password, QStringLiteral("Primeira Senha"));
 }
 

@@ -55,6 +55,9 @@ public:
     // first access, whose user and password become the shop's supervisor.
     // True once the main menu shows the user.
     bool firstStart(const QString& nickname, const QString& password);
+    // A first start whose data-location window the test's own step answers
+    // (a network's server or workstation): the first access as above.
+    bool firstAccess(const QString& nickname, const QString& password);
     // A later start: the login answered with `nickname` and `password`.
     bool start(const QString& nickname, const QString& password);
 

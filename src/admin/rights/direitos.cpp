@@ -656,7 +656,7 @@ void TDireitos::GravarDireitoClick()
         refuse(u"Apelido em Branco !!!"_s, DbApelido);
     }
     if (field("sexo").isEmpty())
-        refuse(u"Defina o Sexo !!!"_s, DbSexo);
+        refuse(u"Defina o Sexo !!! Na página \"Complemento\", no campo \"Sexo\", escolha M ou F."_s, DbSexo);
     if (field("setor").isEmpty())
         refuse(u"Defina o Setor !!! Na página \"Complemento\", no campo \"Setor / Departamento\", escolha o setor na lista "
                "(setas e Enter ou duplo click); um setor novo é incluído clicando em \"Setor / Departamento\"."_s,

@@ -139,7 +139,9 @@ TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
     resize(1024, 740);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Missing tables are built before anything reads them.
-    for (const QString& t : {QStringLiteral("atendcli"), QStringLiteral("andamat")}) {
+    // The ledger's tables too: the payment writes them, the debits read them.
+    for (const QString& t : {QStringLiteral("atendcli"), QStringLiteral("andamat"), QStringLiteral("recpag"), QStringLiteral("hstconta"),
+                             QStringLiteral("caixa")}) {
         db::Query probe;
         hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, QStringLiteral("select recno from ") + t + QStringLiteral(" limit 0,0"), false);
     }
@@ -1346,11 +1348,28 @@ void TAtendimento::lookupFromTitle(const QString& title)
                    QStringLiteral(", você não tem direito a ver a tabela de atividade, fale com seu SUPERVISOR !!!"));
     else
         return;
-    // The lists read again what the table screen changed.
+    // The lists read again what the table screen changed: now, when it was
+    // worked before it returned, or when this register is active again
+    // after a table screen that stays open beside it.
+    reloadListsKeepingTexts();
+    listsStale_ = true;
+}
+
+void TAtendimento::reloadListsKeepingTexts()
+{
     const QString kind = IncluirProblema->currentText(), subject = IncluirAssunto->currentText();
     loadLists();
     IncluirProblema->setEditText(kind);
     IncluirAssunto->setEditText(subject);
+}
+
+void TAtendimento::changeEvent(QEvent* event)
+{
+    ui::Screen::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !listsStale_)
+        return;
+    listsStale_ = false;
+    ui::runGuarded([this] { reloadListsKeepingTexts(); });
 }
 
 void TAtendimento::tellReadOnly() { shell::tellUser(QStringLiteral(" os Campos em Cinza não podem ser Alterados !!!"), ui::clRed); }
@@ -1411,7 +1430,17 @@ bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
     }
     if (key->modifiers() & Qt::ControlModifier)
         return key->key() != Qt::Key_Control;
+    // The point key gives the decimal comma; once a comma is typed after it,
+    // the points before were thousands marks ("1.234,56" as it is written).
     if (watched == IncluirValor && key->text() == QLatin1String(".")) {
+        IncluirValor->insert(QStringLiteral(","));
+        return true;
+    }
+    if (watched == IncluirValor && key->text() == QLatin1String(",") && IncluirValor->text().contains(u',')
+        && !IncluirValor->hasSelectedText()) {
+        const int at = IncluirValor->cursorPosition();
+        IncluirValor->setText(IncluirValor->text().replace(u',', u'.'));
+        IncluirValor->setCursorPosition(at);
         IncluirValor->insert(QStringLiteral(","));
         return true;
     }

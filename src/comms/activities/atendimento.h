@@ -82,6 +82,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -92,6 +93,8 @@ private:
     void buildFilterPanel();
     void buildInclusionPanel();
     void loadLists();
+    // The lists read again, what was typed in their boxes kept.
+    void reloadListsKeepingTexts();
     void applyOptions();
     FilterFields filterFields() const;
     void LimparCamposClick();
@@ -162,6 +165,8 @@ private:
     bool rightPageActivity_ = false;
     bool checkingCustomer_ = false;
     QString currentNumber_;
+    // A table screen of the lists was opened since they were last read.
+    bool listsStale_ = false;
     QString sectorOfResponsible_;
 
     QProgressBar* Gauge = nullptr;

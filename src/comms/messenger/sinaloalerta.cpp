@@ -88,6 +88,9 @@ TSinaloAgendamentoTarefas::TSinaloAgendamentoTarefas(shell::HubContext& hub)
     setWindowTitle(QStringLiteral("Alerta de Tarefas"));
     // No new alerts while the list is open.
     hub_.clock().Ativador->stop();
+    // The list lives on its own, above every window: it goes with the hub
+    // whose timers and folder it uses, also when the program ends with it open.
+    connect(hub_.clock().Ativador, &QObject::destroyed, this, [this] { delete this; });
 
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("PnTitulo"));

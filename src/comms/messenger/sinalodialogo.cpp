@@ -11,6 +11,8 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/components/registerframe.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -128,6 +130,13 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     setObjectName(QStringLiteral("SinaloDialogo"));
     setWindowTitle(partner);
     resize(359, 300);
+    // A new shop's server has no message tables until the first chat: they
+    // are built before a message is written or read.
+    for (const QString& table : {QStringLiteral("conversa"), QStringLiteral("conversahst")}) {
+        db::Query probe;
+        hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, QStringLiteral("select recno from ") + table + QStringLiteral(" limit 0,0"),
+                                     false);
+    }
 
     auto* menu = new QMenuBar(this);
     menu->addAction(QStringLiteral("Autor"));
@@ -375,12 +384,21 @@ void TSinaloDialogo::BtEnviarClick()
     if (text.trimmed().isEmpty())
         return;
     const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
-    addEntry(nickname, chatMoment(shell::TextToDateTimeOrZero(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay))), text,
-             true);
     // A reply to the automation account goes nowhere.
     const QString last = lastSender_.toUpper();
-    if (last != shell::cfg::get(hub_.settings, shell::cfg::FuncionarioVirtual).toUpper() && last != QLatin1String("SINALO"))
-        writeMessage(partner_, text);
+    const bool toNobody = last == shell::cfg::get(hub_.settings, shell::cfg::FuncionarioVirtual).toUpper() || last == QLatin1String("SINALO");
+    // A message the server did not store is not shown as sent: it stays in
+    // the box to be sent again.
+    if (!toNobody && !writeMessage(partner_, text)) {
+        shell::tellUser(QStringLiteral(", a mensagem para ") + shell::CapitalizeWords(partner_)
+                            + QStringLiteral(" não foi gravada no servidor e continua na caixa de digitação desta conversa: "
+                                             "clique em \"Enviar\" de novo quando o servidor responder."),
+                        ui::clRed);
+        MemoDigitacao->setFocus();
+        return;
+    }
+    addEntry(nickname, chatMoment(shell::TextToDateTimeOrZero(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay))), text,
+             true);
     MemoDigitacao->clear();
 }
 
