@@ -230,8 +230,13 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     EXPECT_EQ(line(QStringLiteral("TROCO R$")), QStringLiteral("TROCO R$ 7,65"));
     EXPECT_EQ(line(QStringLiteral("    1,000 UN X 12,35")), QStringLiteral("1,000 UN X 12,35 01 12,35"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',total,cupomfiscal) from venda")), QStringLiteral("12.3500|000001"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,vendedor) from caixa where documento like 'VN-%'")),
-              QStringLiteral("12.3500|DINHEIRO|CONSUMIDOR|VENDEDOR"));
+    // The new workstation sells as till A1, and its coupon carries no
+    // sample footer.
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,vendedor,numerocaixa) from caixa where documento like 'VN-%'")),
+              QStringLiteral("12.3500|DINHEIRO|CONSUMIDOR|VENDEDOR|A1"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NumCaixa"))->text(), QStringLiteral("A1"));
+    EXPECT_FALSE(paper.contains(QStringLiteral("mensagem promocional"), Qt::CaseInsensitive)) << paper.toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Número do Caixa está em branco")).size(), 0);
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
