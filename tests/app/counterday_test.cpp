@@ -93,6 +93,22 @@ void typeField(QWidget* window, const QString& page, const QString& name, const 
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// A field of a register typed as a user types it: its page shown, a click
+// in it, the text, Enter.
+void typeEdit(QWidget* window, const QString& name, const QString& text)
+{
+    auto* edit = window->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    for (QWidget* w = edit; w && w != window; w = w->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            pages->setCurrentWidget(w);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    // The field's list, when it has one, takes the keys.
+    QWidget* typist = QApplication::focusWidget();
+    QTest::keyClicks(typist, text);
+    QTest::keyClick(typist, Qt::Key_Return);
+}
+
 QString networkValue(ShopStart& shop, const QString& sql)
 {
     const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);
@@ -238,6 +254,29 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     EXPECT_FALSE(paper.contains(QStringLiteral("mensagem promocional"), Qt::CaseInsensitive)) << paper.toStdString();
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Número do Caixa está em branco")).size(), 0);
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
+    // A customer of the shop's own on the customer register: the fantasy
+    // name, the company name typed over its prefill, the city typed.
+    bool registered = false;
+    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
+        reg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("JOAO SILVA"));
+        typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("JOAO DA SILVA"));
+        typeEdit(reg, QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10"));
+        typeEdit(reg, QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS"));
+        typeEdit(reg, QStringLiteral("UF"), QStringLiteral("SP"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        registered = true;
+    });
+    clickMenu(menu, "PgTabelasGerais", "BtMenuCliente");
+    ASSERT_TRUE(waitFor([&] { return registered; }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,nome,cidade,uf) from cliente where fantasia like 'JOAO%'")),
+              QStringLiteral("JOAO SILVA|JOAO DA SILVA|CAMPINAS|SP"))
+        << shop.boxes.texts.join(u'\n').toStdString();
+
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
     bool read = false;
