@@ -1,10 +1,12 @@
 // The shop counter's first day on an empty folder, set up on the screens:
 // the fiscal printer's model chosen on the configuration's "Impressora
-// Fiscal" page from its list and the restart it asks for; the counter's
+// Fiscal" page from its list and the restart it asks for, the shop's
+// payment forms programmed in the printer from that page; the counter's
 // first opening, which says what the day still lacks and where; the tax
 // code's printer register on the Tributo table, a product on the product
-// register; then the first cash sale, on the simulated printer's paper and
-// in the rows.
+// register, a customer on the customer register; then a cash sale and a
+// credit sale in three instalments, on the simulated printer's paper, its
+// X and Z, and in the rows.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "screenstate.h"
@@ -16,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -109,6 +113,25 @@ void typeEdit(QWidget* window, const QString& name, const QString& text)
     QTest::keyClick(typist, Qt::Key_Return);
 }
 
+// The windows a sale's first item opens: the customer's account, where the
+// customer is searched by name and selected, and the seller's list, where
+// the shop's "VENDEDOR" is taken.
+void answerCustomerAndSeller(ShopStart& shop, const QString& customer)
+{
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [customer](QWidget* account) {
+        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        QTest::keyClicks(name, customer);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::mouseClick(account->findChild<QAbstractButton*>(QStringLiteral("Selecionar")), Qt::LeftButton);
+    });
+    shop.steps.on(QStringLiteral("Definição do Vendedor"), [](QWidget* list) {
+        auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
+        QTest::keyClicks(name, QStringLiteral("VENDEDOR"));
+        QTest::keyClick(name, Qt::Key_Down);
+        QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
+    });
+}
+
 QString networkValue(ShopStart& shop, const QString& sql)
 {
     const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);
@@ -121,7 +144,7 @@ QString localValue(ShopStart& shop, const QString& sql)
     return rows.isEmpty() ? QString() : rows.first();
 }
 
-TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCashSaleAgreesOnPaperAndRows)
+TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPaperAndRows)
 {
     ScreenState state;
     const TestProgramFolder empty(QStringLiteral("caixa"));
@@ -147,6 +170,22 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     ShopStart shop(empty.path());
     ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
     EXPECT_EQ(localValue(shop, QStringLiteral("select impressorafiscal from configgrl")), model);
+    // Configuração › Impressora Fiscal: the shop's payment forms the printer
+    // does not hold yet are programmed in it, on the owner's word.
+    bool programmed = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        programmed = true;
+    });
+    shop.boxes.texts.clear();
+    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return programmed; }));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("formas de pagamento cadastradas na impressora fiscal")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
     // The counter's first opening: no tax code names this printer's rates
     // yet, and the counter says where they are set.
     clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
@@ -197,18 +236,7 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     // The counter: its first item asks the sale's customer (the shop's
     // "CONSUMIDOR", made by the install) and seller (its "VENDEDOR"), then
     // takes the product; F5, 20,00 in cash, F2.
-    shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
-        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-        QTest::keyClicks(name, QStringLiteral("CONSUMIDOR"));
-        QTest::keyClick(name, Qt::Key_Return);
-        QTest::mouseClick(account->findChild<QAbstractButton*>(QStringLiteral("Selecionar")), Qt::LeftButton);
-    });
-    shop.steps.on(QStringLiteral("Definição do Vendedor"), [](QWidget* list) {
-        auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
-        QTest::keyClicks(name, QStringLiteral("VENDEDOR"));
-        QTest::keyClick(name, Qt::Key_Down);
-        QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
-    });
+    answerCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"));
     clickMenu(menu, "PgCaixa", "BtMenuCaixa");
     QWidget* counter = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -227,13 +255,17 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     QTest::keyClicks(cash, QStringLiteral("20,00"));
     QTest::keyClick(cash, Qt::Key_F2);
     // The coupon, the sale and the cash book agree to the cent.
-    QString paper;
-    QDir printers(QDir(empty.path()).filePath(QStringLiteral("ecfsim")));
-    for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
-        if (journal.open(QIODevice::ReadOnly))
-            paper += QString::fromUtf8(journal.readAll());
-    }
+    const QDir printers(QDir(empty.path()).filePath(QStringLiteral("ecfsim")));
+    const auto journalText = [&printers] {
+        QString all;
+        for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
+            if (journal.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(journal.readAll());
+        }
+        return all;
+    };
+    QString paper = journalText();
     const QStringList lines = paper.split(u'\n');
     const auto line = [&](const QString& start) {
         for (const QString& l : lines)
@@ -277,6 +309,71 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
               QStringLiteral("JOAO SILVA|JOAO DA SILVA|CAMPINAS|SP"))
         << shop.boxes.texts.join(u'\n').toStdString();
 
+    // A credit sale to that customer: F3 takes him, two coffees, F5, nothing
+    // in cash and the whole in three instalments of BOLETO, F2.
+    answerCustomerAndSeller(shop, QStringLiteral("JOAO SILVA"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(entry, QStringLiteral("00101"));
+        QTest::keyClick(entry, Qt::Key_Return);
+    }
+    // Back on the counter once the customer's and seller's windows closed.
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("24,70"));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    ASSERT_TRUE(cash->isVisible());
+    EXPECT_EQ(cash->text(), QStringLiteral("24,70"));
+    auto* credit = counter->findChild<QLineEdit*>(QStringLiteral("Valor2"));
+    auto* count = counter->findChild<QLineEdit*>(QStringLiteral("Parcelas2"));
+    const auto typeInto = [](QLineEdit* field, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    const auto chooseForm = [&] {
+        pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("BOLETO"));
+        counter->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    };
+    const auto pay = [&] {
+        QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ExecutarPagamentoNormal")), Qt::LeftButton);
+    };
+    // The cash proposal left standing and the whole typed again under
+    // BOLETO, the pay button clicked with the amount still being typed:
+    // what is typed counts, and the two together are more than the sale.
+    chooseForm();
+    typeInto(credit, QStringLiteral("24,70"));
+    pay();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("a soma dos pagamentos não pode ser maior que o total da Venda")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_FALSE(journalText().contains(QStringLiteral("COO:000002")));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
+    // Nothing in cash, the instalments' count typed, the amount typed
+    // over, and the pay button clicked with it still being typed.
+    typeInto(cash, QStringLiteral("0"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    typeInto(count, QStringLiteral("3"));
+    typeInto(credit, QStringLiteral("24,70"));
+    pay();
+    // The coupon, the three instalments due at 30, 60 and 90 days with the
+    // cent on the last, the cash book, and the stock of the three sold.
+    paper = journalText();
+    const QString creditCoupon = paper.mid(paper.indexOf(QStringLiteral("COO:000002"))).simplified();
+    EXPECT_TRUE(creditCoupon.contains(QStringLiteral("TOTAL R$ 24,70 BOLETO 24,70"))) << creditCoupon.toStdString();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',documento,tipo,formapagamento,valorprevisto,datavencimento,cliente,coalesce(datapagamento,'-')) "
+                                       "from recpag where documento like 'VN-00000002%' order by documento")),
+              (QStringList{u"VN-00000002/A1-F01|2|BOLETO|8.2300|"_s + today.addDays(30).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s,
+                           u"VN-00000002/A1-F02|2|BOLETO|8.2300|"_s + today.addDays(60).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s,
+                           u"VN-00000002/A1-F03|2|BOLETO|8.2400|"_s + today.addDays(90).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s}))
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,numerocaixa) from caixa where documento like 'VN-00000002%'")),
+              QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
+
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
     bool read = false;
@@ -298,12 +395,7 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return read; }));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("Deseja Imprimir Leitura X")).size() == 1) << shop.boxes.texts.join(u'\n').toStdString();
-    paper.clear();
-    for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
-        if (journal.open(QIODevice::ReadOnly))
-            paper += QString::fromUtf8(journal.readAll());
-    }
+    paper = journalText();
     // One document of the paper: from its title to the next document.
     const auto document = [&](const QString& title) {
         const qsizetype at = paper.indexOf(title);
@@ -314,10 +406,11 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     };
     const QString x = document(QStringLiteral("LEITURA X"));
     const QString z = document(QStringLiteral("REDUÇÃO Z"));
-    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 12,35 GT 12,35"))) << x.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 12,35"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 12,35"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("GT 12,35"))) << z.toStdString();
+    // The day's two sales, 12,35 and 24,70, on register 01.
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 37,05 GT 37,05"))) << x.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 37,05"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 37,05"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("GT 37,05"))) << z.toStdString();
 }
 
 } // namespace
