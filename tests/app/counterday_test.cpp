@@ -374,6 +374,32 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
               QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
 
+    // The customer pays his first instalment at the counter, in his
+    // account: F3, his name, Enter on him, the first debt settled with
+    // Alt+X and Enter (no receipt).
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        QTest::keyClicks(name, QStringLiteral("JOAO SILVA"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
+        QTest::keyClick(shown, Qt::Key_X, Qt::AltModifier);
+        auto* amount = shown->findChild<QLineEdit*>(QStringLiteral("DbValorReal"));
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->text(), QStringLiteral("8,23"));
+        QTest::keyClick(amount, Qt::Key_Return);
+    });
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    ASSERT_TRUE(waitFor([&] { return shop.boxes.texts.size() == 1; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(shop.boxes.texts.value(0).endsWith(QStringLiteral("Deseja Imprimir Recibo de Pagamento ?")));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',documento,tipo,valorreal,datapagamento) from recpag where documento like 'VN-00000002%' and tipo='4'")),
+              QStringList{u"VN-00000002/A1-F01|4|8.2300|"_s + today.toString(Qt::ISODate)});
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',formapagamento,valor,numerocaixa) from caixa where formapagamento like '( + )%'")),
+              QStringLiteral("( + ) JOAO SILVA (VN-00000002/A1-F01)|8.2300|A1"));
+
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
     bool read = false;
