@@ -4,9 +4,10 @@
 // payment forms programmed in the printer from that page; the counter's
 // first opening, which says what the day still lacks and where; the tax
 // code's printer register on the Tributo table, a product on the product
-// register, a customer on the customer register; then a cash sale and a
-// credit sale in three instalments, on the simulated printer's paper, its
-// X and Z, and in the rows.
+// register, a customer on the customer register; then a cash sale, a
+// credit sale in three instalments and the first instalment paid at the
+// counter, on the simulated printer's paper, its X and Z, in the rows, and
+// in the till's count at the day's end.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "screenstate.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
@@ -437,6 +439,49 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 37,05"))) << z.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 37,05"))) << z.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("GT 37,05"))) << z.toStdString();
+
+    // The till counted by its cashier after the Z: F11, the closing by the
+    // user, its date, till and operator as proposed; the drawer's cash,
+    // the account's receipt and the slips counted as the day made them.
+    bool counted = false;
+    shop.steps.on(QStringLiteral("Fechamento de Caixa"), [&](QWidget* closing) {
+        auto* grid = closing->findChild<QTableView*>(QStringLiteral("DbgApuradoDet"));
+        QAbstractItemModel* m = grid->model();
+        const std::map<QString, std::pair<QString, QString>> counts{{u"DINHEIRO"_s, {u"1"_s, u"12,35"_s}},
+                                                                    {u"( + ) ENTRADAS"_s, {u"1"_s, u"8,23"_s}},
+                                                                    {u"BOLETO"_s, {u"1"_s, u"24,70"_s}}};
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const auto count = counts.find(m->index(r, 0).data().toString());
+            if (count == counts.end())
+                continue;
+            typeCell(closing, grid, r, QStringLiteral("Qtde Operadora"), count->second.first);
+            typeCell(closing, grid, r, QStringLiteral("R$ Operadora"), count->second.second);
+        }
+        auto* balance = closing->findChild<QLineEdit*>(QStringLiteral("EdSaldoOperadora"));
+        QTest::mouseClick(balance, Qt::LeftButton);
+        QTest::keyClicks(balance, QStringLiteral("45,28"));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("BtFechar")), Qt::LeftButton);
+        counted = true;
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    shop.boxes.texts.clear();
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtFechamentoOperadora")), Qt::LeftButton);
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(counter->findChild<QComboBox*>(QStringLiteral("FechamentoOperador")), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return counted; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 45,28, Diferença R$ 0,00.")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',numerocaixa,saldosistema,saldooperadora,diferencavalor,fechamento is not null) from apurado")),
+              QStringLiteral("A1|45.2800|45.2800|0.0000|1"));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',formapagamento,valorsistema,valoroperadora,valordiferenca) from apuradodet "
+                                       "where formapagamento<>'CAIXA INICIAL' order by formapagamento")),
+              (QStringList{u"( + ) ENTRADAS|8.2300|8.2300|0.0000"_s, u"BOLETO|24.7000|24.7000|0.0000"_s, u"DINHEIRO|12.3500|12.3500|0.0000"_s}));
 }
 
 } // namespace
