@@ -9,9 +9,11 @@
 // counter, on the simulated printer's paper, its X and Z, in the rows, and
 // in the till's count at the day's end.
 #include "shopstart.h"
+#include "tefmanager.h"
 #include "fixtures.h"
 #include "screenstate.h"
 #include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
@@ -402,6 +404,68 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',formapagamento,valor,numerocaixa) from caixa where formapagamento like '( + )%'")),
               QStringLiteral("( + ) JOAO SILVA (VN-00000002/A1-F01)|8.2300|A1"));
 
+    // Cards through the shop's TEF manager: Configuração › TEF, the dial-up
+    // kind; the VISA form's card network on the payment forms' table.
+    bool tefChosen = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("TEF"), Qt::MatchExactly).value(0));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        tefChosen = true;
+    });
+    shop.boxes.texts.clear();
+    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return tefChosen; }));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
+    bool networked = false;
+    shop.steps.on(QStringLiteral("Forma de Pagamento"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        QAbstractItemModel* m = grid->model();
+        int visa = 0;
+        while (visa < m->rowCount() && m->index(visa, 1).data().toString() != QStringLiteral("VISA"))
+            ++visa;
+        ASSERT_LT(visa, m->rowCount());
+        typeCell(table, grid, visa, QStringLiteral("Rede do Cartão"), QStringLiteral("REDECARD"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        networked = true;
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    clickMenu(menu, "PgTabelasGerais", "BtMenuFormaPagamento");
+    ASSERT_TRUE(waitFor([&] { return networked; }));
+
+    // A card sale: the manager approves VISA for the whole.
+    testing_support::TefManagerStandIn manager;
+    ASSERT_TRUE(manager.start({testing_support::TefManagerStandIn::card("approve")}));
+    answerCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    QTest::keyClicks(entry, QStringLiteral("00101"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    typeInto(cash, QStringLiteral("0"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("VISA"));
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    pay();
+    // The coupon paid by VISA and the card's voucher after it; the card's
+    // receivable due in 30 days less the form's 3,5 %; the cash book.
+    paper = journalText();
+    const QString cardCoupon = paper.mid(paper.indexOf(QStringLiteral("COO:000003"))).simplified();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("TOTAL R$ 12,35 VISA 12,35"))) << cardCoupon.toStdString();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 12,35")))
+        << cardCoupon.toStdString();
+    EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento) from recpag where documento like 'VN-00000003%'")),
+              u"2|VISA|11.9100|"_s + today.addDays(30).toString(Qt::ISODate));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,numerocaixa) from caixa where documento like 'VN-00000003%'")),
+              QStringLiteral("12.3500|VISA|A1"));
+    EXPECT_EQ(shop.boxes.texts.size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
     bool read = false;
@@ -434,11 +498,11 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     };
     const QString x = document(QStringLiteral("LEITURA X"));
     const QString z = document(QStringLiteral("REDUÇÃO Z"));
-    // The day's two sales, 12,35 and 24,70, on register 01.
-    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 37,05 GT 37,05"))) << x.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 37,05"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 37,05"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("GT 37,05"))) << z.toStdString();
+    // The day's three sales, 12,35, 24,70 and 12,35, on register 01.
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40 GT 49,40"))) << x.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 49,40"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("GT 49,40"))) << z.toStdString();
 
     // The till counted by its cashier after the Z: F11, the closing by the
     // user, its date, till and operator as proposed; the drawer's cash,
@@ -449,7 +513,8 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         QAbstractItemModel* m = grid->model();
         const std::map<QString, std::pair<QString, QString>> counts{{u"DINHEIRO"_s, {u"1"_s, u"12,35"_s}},
                                                                     {u"( + ) ENTRADAS"_s, {u"1"_s, u"8,23"_s}},
-                                                                    {u"BOLETO"_s, {u"1"_s, u"24,70"_s}}};
+                                                                    {u"BOLETO"_s, {u"1"_s, u"24,70"_s}},
+                                                                    {u"VISA"_s, {u"1"_s, u"12,35"_s}}};
         for (int r = 0; r < m->rowCount(); ++r) {
             const auto count = counts.find(m->index(r, 0).data().toString());
             if (count == counts.end())
@@ -459,7 +524,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         }
         auto* balance = closing->findChild<QLineEdit*>(QStringLiteral("EdSaldoOperadora"));
         QTest::mouseClick(balance, Qt::LeftButton);
-        QTest::keyClicks(balance, QStringLiteral("45,28"));
+        QTest::keyClicks(balance, QStringLiteral("57,63"));
         shop.boxes.queue("SIM");
         QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("BtFechar")), Qt::LeftButton);
         counted = true;
@@ -474,14 +539,15 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(counter->findChild<QComboBox*>(QStringLiteral("FechamentoOperador")), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return counted; })) << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 45,28, Diferença R$ 0,00.")).size(), 1)
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 57,63, Diferença R$ 0,00.")).size(), 1)
         << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',numerocaixa,saldosistema,saldooperadora,diferencavalor,fechamento is not null) from apurado")),
-              QStringLiteral("A1|45.2800|45.2800|0.0000|1"));
+              QStringLiteral("A1|57.6300|57.6300|0.0000|1"));
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',formapagamento,valorsistema,valoroperadora,valordiferenca) from apuradodet "
                                        "where formapagamento<>'CAIXA INICIAL' order by formapagamento")),
-              (QStringList{u"( + ) ENTRADAS|8.2300|8.2300|0.0000"_s, u"BOLETO|24.7000|24.7000|0.0000"_s, u"DINHEIRO|12.3500|12.3500|0.0000"_s}));
+              (QStringList{u"( + ) ENTRADAS|8.2300|8.2300|0.0000"_s, u"BOLETO|24.7000|24.7000|0.0000"_s, u"DINHEIRO|12.3500|12.3500|0.0000"_s,
+                           u"VISA|12.3500|12.3500|0.0000"_s}));
 }
 
 } // namespace
