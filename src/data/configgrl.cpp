@@ -15,17 +15,20 @@ void addWorkstationConfigurationRow(BuildContext& ctx)
 {
     // The till's default customer and delivery person stay empty: a name
     // that is not in the customer register would only be refused later.
+    // The workstation sells as till A1, the first the configuration offers,
+    // so that its first day's sales and cash rows carry a till; the coupon's
+    // footer lines stay blank until the shop writes its own.
     if (ctx.isEmpty())
         ctx.insertRows(u"EtqColuna,EtqAltura,EtqComprimento,EtqDistLat,EtqDistAlt,EtqTopo,EtqMargem,qtdecolunas,topobarra,"
                        u"leftbarra,alturabarra,comprimentobarra,distanciabarras,alturaetiqueta,distancialinhas,PortaBalanca,"
-                       u"BalancaBaudrate,BalancaStopBits,BalancaDatabits,BalancaParity,portafiscal,fiscal01,fiscal02,fiscal03,"
+                       u"BalancaBaudrate,BalancaStopBits,BalancaDatabits,BalancaParity,portafiscal,"
                        u"balcaopapel,caixapapel,expedicaopapel,viatef,titulocaixa,titulobalcao,tituloexpedicao,ordemprodutos,"
-                       u"ordemimpressao,metodoaproximacao"_s,
+                       u"ordemimpressao,metodoaproximacao,numerocaixa"_s,
                        {{u"3"_s, u"80"_s, u"250"_s, u"15"_s, u"10"_s, u"5"_s, u"60"_s, u"3"_s, u"12"_s, u"10"_s, u"43"_s,
                          u"250"_s, u"15"_s, u"94"_s, u"0"_s, u"2"_s, u"3 - br9600"_s, u"0 - sb10"_s, u"4 - da8"_s,
-                         u"0 - paNone"_s, u"1"_s, u"mensagem promocional 1"_s, u"mensagem promocional 2"_s,
-                         u"mensagem promocional 3"_s, u"A4"_s, u"A4"_s, u"A4"_s, u"2"_s, u"Nota de Venda"_s,
-                         u"Nota de Balcão"_s, u"Nota de Expedição"_s, u"CRONOLÓGICA"_s, u"CRONOLÓGICA"_s, u"T"_s}});
+                         u"0 - paNone"_s, u"1"_s, u"A4"_s, u"A4"_s, u"A4"_s, u"2"_s, u"Nota de Venda"_s,
+                         u"Nota de Balcão"_s, u"Nota de Expedição"_s, u"CRONOLÓGICA"_s, u"CRONOLÓGICA"_s, u"T"_s,
+                         u"A1"_s}});
     ctx.dataModule.VerificaConfiguracaoLocalNova();
     ctx.dataModule.MigraConfiguracaoAntiga(ctx.hub.ZivaraLocal, {u"configl"_s, u"confestl"_s, u"configcx"_s},
                                            u"configgrl"_s, u"configuracaolocal"_s);

@@ -57,11 +57,13 @@ inline std::optional<QStringList> programmedFormsVia(int (*call)(char*))
         return std::nullopt;
     return paymentFormNames(fromBuffer(b));
 }
-// Programs a payment form (its first 16 characters, not linkable) through a
-// library call; whether the library took it.
+// Programs a payment form (its first 16 characters) through a library call;
+// whether the library took it. The form takes linked vouchers: a card form
+// programmed without them could never print its card's voucher, and the
+// printer keeps a form as it was first programmed.
 inline bool programFormVia(int (*call)(const char*, const char*), const QString& name)
 {
-    return call(cp(name.trimmed().left(16)).constData(), "0") == 1;
+    return call(cp(name.trimmed().left(16)).constData(), "1") == 1;
 }
 // An amount with two decimals, without blanks.
 inline QString amount(double value) { return shell::FormatNumberText(value, 2).trimmed(); }

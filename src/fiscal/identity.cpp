@@ -31,7 +31,7 @@ QString libraryReturnText(int code)
     case -21: return u", A Transação não foi aprovada !!!"_s;
     case -22:
     case -23: return u", Não foi possível terminal a Impressão !!!"_s;
-    case -24: return u", Forma de pagamento não programada !!!"_s;
+    case -24: return u", Forma de pagamento não programada !!!"_s + kWhereFormsAreProgrammed;
     case -25: return u", Totalizador não fiscal não programado !!!"_s;
     case -26: return u", Transação já Efetuada !!!"_s;
     case -28: return u", Não há Informações para serem Impressas !!!"_s;

@@ -9,6 +9,12 @@ class HubContext;
 
 namespace fiscal::internal {
 
+// Where the shop's payment forms are programmed in the printer, for the
+// refusals of a form the printer lacks.
+inline const QString kWhereFormsAreProgrammed = QStringLiteral(
+    " Cadastre-a em [Utilitários + Config], página \"Impressora Fiscal\", botão \"Cadastrar na Impressora as Formas de "
+    "Pagamento da Loja\".");
+
 // The message of a library return code that the FI libraries share
 // (", Parâmetro Inválido. Verifique !!!" ...); empty for a code without one.
 // Code 0 is no communication: ", Erro de Comunicação !!!".

@@ -415,7 +415,7 @@ void TSwedaTermicaImp::failureF(QWidget* grid) const { communicationFailure(hub_
 void TSwedaTermicaImp::failureP(const QString& form) const
 {
     ui::ShowMessageBox(nickname(u", Forma de Pagamento ["_s + form + u"] não configurada na impressora fiscal, será necessário "_s +
-                                u"cancelar o cupom aberto e configurar a forma de pagamento correta !!!"_s),
+                                u"cancelar o cupom aberto e configurar a forma de pagamento correta !!!"_s + kWhereFormsAreProgrammed),
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     ui::quietAbort();
 }

@@ -627,7 +627,7 @@ bool TYancoImp::pay(const QString& form, double amount)
 void TYancoImp::formNotConfigured(const QString& form) const
 {
     showMessage(nickname(u", Forma de Pagamento ["_s + form + u"] não configurada na impressora fiscal, será necessário "_s +
-                         u"cancelar o cupom aberto e configurar a forma de pagamento correta !!!"_s),
+                         u"cancelar o cupom aberto e configurar a forma de pagamento correta !!!"_s + kWhereFormsAreProgrammed),
                 u"Atenção"_s, u"OK"_s, ui::clRed);
     ui::quietAbort();
 }

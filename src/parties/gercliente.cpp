@@ -387,6 +387,9 @@ void TGerCliente::ClienteAfterInsert(db::Query& q)
     q.fieldByName(u"PAIS"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::GlobalPais));
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::SugiraCodigoCliente))
         q.fieldByName(u"codigo"_s).setAsString(data::moduleOf(hub_).ProximoCodigoCliente());
+    prefills_.clear();
+    for (const QString& field : {u"TIPOCLI"_s, u"ESTADO"_s, u"UF"_s, u"CIDADE"_s, u"EMPRESA"_s, u"PAIS"_s, u"codigo"_s})
+        prefills_.insert(field.toLower(), q.textOf(field));
 }
 
 void TGerCliente::ClienteAfterScroll()

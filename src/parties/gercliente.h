@@ -192,6 +192,9 @@ private:
     // of its text, though its question's box takes the focus from it.
     void storeShortOnce(QWidget* control);
     QHash<QWidget*, std::function<void()>> shortStores_;
+    // What a new customer's fields were given, by lower-case field name: a
+    // click into one still holding it selects it, so typing replaces it.
+    QHash<QString, QString> prefills_;
     void storeFocused();
     // Saves a customer being edited and returns to the list.
     void saveToList();

@@ -129,6 +129,10 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("selectOnRelease").toBool()) {
+        watched->setProperty("selectOnRelease", false);
+        static_cast<QLineEdit*>(watched)->selectAll();
+    }
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == u"LbVENDEDOR"_s) {
         ui::runGuarded([this] { shell::Screens::open(hub_, parties::screens::EditarFuncionario, {}, this, u"Vendedor"_s); });
         return true;
@@ -149,8 +153,15 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             actOnContacts(false);
         // Not when the focus comes back from the list or the window.
         if (auto* e = qobject_cast<QLineEdit*>(watched);
-            e && edits.values().contains(e) && entersField(static_cast<QFocusEvent*>(event)->reason()))
+            e && edits.values().contains(e) && entersField(static_cast<QFocusEvent*>(event)->reason())) {
+            // A new customer's prefill clicked into is selected, as Tab
+            // selects it: once the click has placed the cursor.
+            const auto prefill = prefills_.constFind(edits.key(e));
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && Cliente.state() == db::DatasetState::Insert
+                && prefill != prefills_.cend() && !prefill->isEmpty() && e->text() == *prefill)
+                e->setProperty("selectOnRelease", true);
             ui::runGuarded([&] { entryList(e); });
+        }
     }
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);

@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/incompletesettings.h"
 #include "shell/cfg.h"
 #include "shell/components/marketing.h"
 #include "shell/hub/context.h"
@@ -290,6 +291,13 @@ void TRestaurante::showEvent(QShowEvent* event)
 
 void TRestaurante::FormShow()
 {
+    {
+        pos::CounterSettingsCheck check{.till = cfg_.numeroCaixa,
+                                        .tillWhere = u"página \"Ruzavir\", campo \"Número do Caixa\""_s};
+        if (!shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty())
+            check.printed = pos::couponFooterLines(hub_);
+        pos::tellIncompleteSettings(hub_, check);
+    }
     data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(u"update mesas set situacao='F' where situacao='A'"_s); });
     // The opening balance of the till: asked once a day per company and operator.
     const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);

@@ -12,6 +12,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/single.h"
+#include "pos/api/incompletesettings.h"
 #include "pos/api/salelines.h"
 #include "pos/api/tillmovement.h"
 #include "pos/pos_api.h"
@@ -906,39 +907,18 @@ void TCnBalcao::AssimilaConfiguracao()
 // no number, and the example texts the configuration starts with.
 void TCnBalcao::tellIncompleteSettings()
 {
-    if (settings_.NumeroCaixa.trimmed().isEmpty())
-        ui::ShowMessageBox(nick(u", o Número do Caixa está em branco: as vendas e o Saldo Inicial ficariam sem Caixa. "_s
-                                u"Entre na Configuração, página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s
-                                u"\"Número do Caixa\" e informe o número deste Caixa !!!"_s),
-                           u"Configuração Incompleta"_s, u"OK"_s);
-    const auto placeholder = [](const QString& text) {
-        const QString t = text.trimmed().toLower();
-        return t.startsWith(u"configure "_s) || t.startsWith(u"mensagem promocional"_s)
-               || t == u"nome completo de sua empresa"_s || t.startsWith(u"endereço empresa "_s);
-    };
-    struct Shown {
-        shell::cfg::TextSetting setting;
-        const char16_t* where;
-    };
-    const Shown shown[] = {
-        {shell::cfg::NomeEmpresa, u"página \"Cinelar\", aba \"Caixa e Empresa\", campo \"Nome da Empresa nos Recibos\""},
-        {shell::cfg::EnderecoEmpresa1,
-         u"página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\""},
-        {shell::cfg::EnderecoEmpresa2,
-         u"página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""},
-        {shell::cfg::Fiscal01, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\""},
-        {shell::cfg::Fiscal02, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\" (2ª linha)"},
-        {shell::cfg::Fiscal03, u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\" (3ª linha)"},
-    };
-    QStringList found;
-    for (const Shown& s : shown)
-        if (const QString text = shell::cfg::text(hub_.settings, s.setting); placeholder(text))
-            found << u"["_s + text.trimmed() + u"] em "_s + QString::fromUtf16(s.where);
-    if (!found.isEmpty())
-        ui::ShowMessageBox(nick(u", os recibos e cupons deste Caixa sairiam com textos de exemplo da Configuração: "_s
-                                + found.join(u"; "_s)
-                                + u". Entre na Configuração e escreva nesses campos os dados da sua Empresa !!!"_s),
-                           u"Configuração Incompleta"_s, u"OK"_s);
+    const QString tab = u"página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s;
+    pos::CounterSettingsCheck check{
+        .till = settings_.NumeroCaixa,
+        .tillWhere = tab + u"\"Número do Caixa\""_s,
+        .printed = {{shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa), tab + u"\"Nome da Empresa nos Recibos\""_s},
+                    {shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1),
+                     u"página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\""_s},
+                    {shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2),
+                     u"página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""_s}}};
+    for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
+        check.printed.push_back(std::move(line));
+    pos::tellIncompleteSettings(hub_, check);
 }
 
 void TCnBalcao::MontaTela()

@@ -1,14 +1,19 @@
 // The shop counter's first day on an empty folder, set up on the screens:
 // the fiscal printer's model chosen on the configuration's "Impressora
-// Fiscal" page from its list and the restart it asks for; the counter's
+// Fiscal" page from its list and the restart it asks for, the shop's
+// payment forms programmed in the printer from that page; the counter's
 // first opening, which says what the day still lacks and where; the tax
 // code's printer register on the Tributo table, a product on the product
-// register; then the first cash sale, on the simulated printer's paper and
-// in the rows.
+// register, a customer on the customer register; then a cash sale, a
+// credit sale in three instalments and the first instalment paid at the
+// counter, on the simulated printer's paper, its X and Z, in the rows, and
+// in the till's count at the day's end.
 #include "shopstart.h"
+#include "tefmanager.h"
 #include "fixtures.h"
 #include "screenstate.h"
 #include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
@@ -16,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,12 +32,30 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCashSaleAgreesOnPaperAndRows)
+// A field of a register typed as a user types it: its page shown, a click
+// in it, the text, Enter.
+void typeEdit(QWidget* window, const QString& name, const QString& text)
+{
+    auto* edit = window->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    for (QWidget* w = edit; w && w != window; w = w->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            pages->setCurrentWidget(w);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    // The field's list, when it has one, takes the keys.
+    QWidget* typist = QApplication::focusWidget();
+    QTest::keyClicks(typist, text);
+    QTest::keyClick(typist, Qt::Key_Return);
+}
+
+TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPaperAndRows)
 {
     ScreenState state;
     const TestProgramFolder empty(QStringLiteral("caixa"));
@@ -39,13 +63,40 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     {
         ShopStart shop(empty.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-        chooseFiscalPrinter(shop, model);
+        bool chosen = false;
+        shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+            auto* pages = screen->findChild<QListWidget*>();
+            pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
+            pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
+            chosen = true;
+        });
+        clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+        ASSERT_TRUE(chosen);
+        // This model is taken by a new start: the choice is stored and the program ends.
+        EXPECT_TRUE(ui::programEndRequested());
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
         EXPECT_EQ(localValue(shop, QStringLiteral("select impressorafiscal from configgrl")), model);
+        ui::clearProgramEnd();
     }
     ShopStart shop(empty.path());
     ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
     EXPECT_EQ(localValue(shop, QStringLiteral("select impressorafiscal from configgrl")), model);
+    // Configuração › Impressora Fiscal: the shop's payment forms the printer
+    // does not hold yet are programmed in it, on the owner's word.
+    bool programmed = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        programmed = true;
+    });
+    shop.boxes.texts.clear();
+    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return programmed; }));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("formas de pagamento cadastradas na impressora fiscal")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
     // The counter's first opening: no tax code names this printer's rates
     // yet, and the counter says where they are set.
     clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
@@ -61,25 +112,71 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
     // There: the printer's register 01 (18 %, as its X reading shows) for the
     // shop's taxed goods.
-    setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
+    bool typed = false;
+    shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
+        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
+        typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        typed = true;
+    });
+    clickMenu(menu, "PgEstoqueTabelas", "BtMenuTributo");
+    ASSERT_TRUE(waitFor([&] { return typed; }));
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
               QStringLiteral("01|18.0000"));
     // A product of the shop's own on the product register.
-    registerProduct(shop, QString(), QStringLiteral("00101"), QStringLiteral("CAFE TORRADO 500G"), QStringLiteral("12,35"),
-                    QStringLiteral("000"));
+    bool saved = false;
+    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Código"), QStringLiteral("00101"));
+        typeCell(reg, grid, -1, QStringLiteral("Descrição"), QStringLiteral("CAFE TORRADO 500G"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QStringLiteral("12,35"));
+        typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        saved = true;
+    });
+    clickMenu(menu, "PgEstoque", "BtMenuEstoque");
+    ASSERT_TRUE(waitFor([&] { return saved; }));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',descricao,precovenda,tributaria,unidade) from estoque where codigo='00101'")),
               QStringLiteral("CAFE TORRADO 500G|12.3500|000|UN"));
     // The counter: its first item asks the sale's customer (the shop's
     // "CONSUMIDOR", made by the install) and seller (its "VENDEDOR"), then
     // takes the product; F5, 20,00 in cash, F2.
     chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
-    QWidget* counter = openCounter(shop);
+    clickMenu(menu, "PgCaixa", "BtMenuCaixa");
+    QWidget* counter = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QStringLiteral("Balcao"))
+            counter = top;
     ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
-    sellCodes(counter, {QStringLiteral("00101")});
+    auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    QTest::keyClicks(entry, QStringLiteral("00101"));
+    QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("12,35"));
-    EXPECT_EQ(payInCash(counter, QStringLiteral("20,00")), QStringLiteral("12,35"));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(cash && cash->isVisible());
+    EXPECT_EQ(cash->text(), QStringLiteral("12,35"));
+    cash->selectAll();
+    QTest::keyClicks(cash, QStringLiteral("20,00"));
+    QTest::keyClick(cash, Qt::Key_F2);
     // The coupon, the sale and the cash book agree to the cent.
-    QString paper = printedPaper(empty.path());
+    const QDir printers(QDir(empty.path()).filePath(QStringLiteral("ecfsim")));
+    const auto journalText = [&printers] {
+        QString all;
+        for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
+            if (journal.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(journal.readAll());
+        }
+        return all;
+    };
+    QString paper = journalText();
     const QStringList lines = paper.split(u'\n');
     const auto line = [&](const QString& start) {
         for (const QString& l : lines)
@@ -92,21 +189,274 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     EXPECT_EQ(line(QStringLiteral("TROCO R$")), QStringLiteral("TROCO R$ 7,65"));
     EXPECT_EQ(line(QStringLiteral("    1,000 UN X 12,35")), QStringLiteral("1,000 UN X 12,35 01 12,35"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',total,cupomfiscal) from venda")), QStringLiteral("12.3500|000001"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,vendedor) from caixa where documento like 'VN-%'")),
-              QStringLiteral("12.3500|DINHEIRO|CONSUMIDOR|VENDEDOR"));
+    // The new workstation sells as till A1, and its coupon carries no
+    // sample footer.
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,vendedor,numerocaixa) from caixa where documento like 'VN-%'")),
+              QStringLiteral("12.3500|DINHEIRO|CONSUMIDOR|VENDEDOR|A1"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NumCaixa"))->text(), QStringLiteral("A1"));
+    EXPECT_FALSE(paper.contains(QStringLiteral("mensagem promocional"), Qt::CaseInsensitive)) << paper.toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Número do Caixa está em branco")).size(), 0);
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
+    // A customer of the shop's own on the customer register: the fantasy
+    // name, the company name typed over its prefill, the city typed.
+    bool registered = false;
+    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
+        reg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("JOAO SILVA"));
+        typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("JOAO DA SILVA"));
+        typeEdit(reg, QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10"));
+        typeEdit(reg, QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS"));
+        typeEdit(reg, QStringLiteral("UF"), QStringLiteral("SP"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        registered = true;
+    });
+    clickMenu(menu, "PgTabelasGerais", "BtMenuCliente");
+    ASSERT_TRUE(waitFor([&] { return registered; }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,nome,cidade,uf) from cliente where fantasia like 'JOAO%'")),
+              QStringLiteral("JOAO SILVA|JOAO DA SILVA|CAMPINAS|SP"))
+        << shop.boxes.texts.join(u'\n').toStdString();
+
+    // A credit sale to that customer: F3 takes him, two coffees, F5, nothing
+    // in cash and the whole in three instalments of BOLETO, F2.
+    chooseCustomerAndSeller(shop, QStringLiteral("JOAO SILVA"), QStringLiteral("VENDEDOR"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(entry, QStringLiteral("00101"));
+        QTest::keyClick(entry, Qt::Key_Return);
+    }
+    // Back on the counter once the customer's and seller's windows closed.
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("24,70"));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    ASSERT_TRUE(cash->isVisible());
+    EXPECT_EQ(cash->text(), QStringLiteral("24,70"));
+    auto* credit = counter->findChild<QLineEdit*>(QStringLiteral("Valor2"));
+    auto* count = counter->findChild<QLineEdit*>(QStringLiteral("Parcelas2"));
+    const auto typeInto = [](QLineEdit* field, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    const auto chooseForm = [&] {
+        pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("BOLETO"));
+        counter->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    };
+    const auto pay = [&] {
+        QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ExecutarPagamentoNormal")), Qt::LeftButton);
+    };
+    // The cash proposal left standing and the whole typed again under
+    // BOLETO, the pay button clicked with the amount still being typed:
+    // what is typed counts, and the two together are more than the sale.
+    chooseForm();
+    typeInto(credit, QStringLiteral("24,70"));
+    pay();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("a soma dos pagamentos não pode ser maior que o total da Venda")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_FALSE(journalText().contains(QStringLiteral("COO:000002")));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
+    // Nothing in cash, the instalments' count typed, the amount typed
+    // over, and the pay button clicked with it still being typed.
+    typeInto(cash, QStringLiteral("0"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    typeInto(count, QStringLiteral("3"));
+    typeInto(credit, QStringLiteral("24,70"));
+    pay();
+    // The coupon, the three instalments due at 30, 60 and 90 days with the
+    // cent on the last, the cash book, and the stock of the three sold.
+    paper = journalText();
+    const QString creditCoupon = paper.mid(paper.indexOf(QStringLiteral("COO:000002"))).simplified();
+    EXPECT_TRUE(creditCoupon.contains(QStringLiteral("TOTAL R$ 24,70 BOLETO 24,70"))) << creditCoupon.toStdString();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',documento,tipo,formapagamento,valorprevisto,datavencimento,cliente,coalesce(datapagamento,'-')) "
+                                       "from recpag where documento like 'VN-00000002%' order by documento")),
+              (QStringList{u"VN-00000002/A1-F01|2|BOLETO|8.2300|"_s + today.addDays(30).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s,
+                           u"VN-00000002/A1-F02|2|BOLETO|8.2300|"_s + today.addDays(60).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s,
+                           u"VN-00000002/A1-F03|2|BOLETO|8.2400|"_s + today.addDays(90).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s}))
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,numerocaixa) from caixa where documento like 'VN-00000002%'")),
+              QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
+
+    // The customer pays his first instalment at the counter, in his
+    // account: F3, his name, Enter on him, the first debt settled with
+    // Alt+X and Enter (no receipt).
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        QTest::keyClicks(name, QStringLiteral("JOAO SILVA"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
+        QTest::keyClick(shown, Qt::Key_X, Qt::AltModifier);
+        auto* amount = shown->findChild<QLineEdit*>(QStringLiteral("DbValorReal"));
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->text(), QStringLiteral("8,23"));
+        QTest::keyClick(amount, Qt::Key_Return);
+    });
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    ASSERT_TRUE(waitFor([&] { return shop.boxes.texts.size() == 1; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(shop.boxes.texts.value(0).endsWith(QStringLiteral("Deseja Imprimir Recibo de Pagamento ?")));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',documento,tipo,valorreal,datapagamento) from recpag where documento like 'VN-00000002%' and tipo='4'")),
+              QStringList{u"VN-00000002/A1-F01|4|8.2300|"_s + today.toString(Qt::ISODate)});
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',formapagamento,valor,numerocaixa) from caixa where formapagamento like '( + )%'")),
+              QStringLiteral("( + ) JOAO SILVA (VN-00000002/A1-F01)|8.2300|A1"));
+
+    // Cards through the shop's TEF manager: Configuração › TEF, the dial-up
+    // kind; the VISA form's card network on the payment forms' table.
+    bool tefChosen = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("TEF"), Qt::MatchExactly).value(0));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        tefChosen = true;
+    });
+    shop.boxes.texts.clear();
+    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return tefChosen; }));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
+    bool networked = false;
+    shop.steps.on(QStringLiteral("Forma de Pagamento"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        QAbstractItemModel* m = grid->model();
+        int visa = 0;
+        while (visa < m->rowCount() && m->index(visa, 1).data().toString() != QStringLiteral("VISA"))
+            ++visa;
+        ASSERT_LT(visa, m->rowCount());
+        typeCell(table, grid, visa, QStringLiteral("Rede do Cartão"), QStringLiteral("REDECARD"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        networked = true;
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    clickMenu(menu, "PgTabelasGerais", "BtMenuFormaPagamento");
+    ASSERT_TRUE(waitFor([&] { return networked; }));
+
+    // A card sale: the manager approves VISA for the whole.
+    testing_support::TefManagerStandIn manager;
+    ASSERT_TRUE(manager.start({testing_support::TefManagerStandIn::card("approve")}));
+    chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    QTest::keyClicks(entry, QStringLiteral("00101"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    typeInto(cash, QStringLiteral("0"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("VISA"));
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    pay();
+    // The coupon paid by VISA and the card's voucher after it; the card's
+    // receivable due in 30 days less the form's 3,5 %; the cash book.
+    paper = journalText();
+    const QString cardCoupon = paper.mid(paper.indexOf(QStringLiteral("COO:000003"))).simplified();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("TOTAL R$ 12,35 VISA 12,35"))) << cardCoupon.toStdString();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 12,35")))
+        << cardCoupon.toStdString();
+    EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento) from recpag where documento like 'VN-00000003%'")),
+              u"2|VISA|11.9100|"_s + today.addDays(30).toString(Qt::ISODate));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,numerocaixa) from caixa where documento like 'VN-00000003%'")),
+              QStringLiteral("12.3500|VISA|A1"));
+    EXPECT_EQ(shop.boxes.texts.size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
+    bool read = false;
+    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
+        read = true;
+    });
+    shop.steps.on(QStringLiteral("Imprime Redução Z"), [](QWidget* release) {
+        auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
+        user->setCurrentIndex(user->findText(QStringLiteral("gerente")));
+        auto* password = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
+        QTest::keyClicks(password, QStringLiteral("segredo1"));
+        QTest::keyClick(password, Qt::Key_Return);
+    });
     shop.boxes.texts.clear();
-    readXAndZ(shop, counter, QStringLiteral("gerente"), QStringLiteral("segredo1"));
+    for (const char* answer : {"SIM", "SIM", "SIM"})
+        shop.boxes.queue(answer);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return read; }));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("Deseja Imprimir Leitura X")).size() == 1) << shop.boxes.texts.join(u'\n').toStdString();
-    paper = printedPaper(empty.path());
-    const QString x = printedDocument(paper, QStringLiteral("LEITURA X"));
-    const QString z = printedDocument(paper, QStringLiteral("REDUÇÃO Z"));
-    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 12,35 GT 12,35"))) << x.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 12,35"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 12,35"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("GT 12,35"))) << z.toStdString();
+    paper = journalText();
+    // One document of the paper: from its title to the next document.
+    const auto document = [&](const QString& title) {
+        const qsizetype at = paper.indexOf(title);
+        if (at < 0)
+            return QString();
+        const qsizetype next = paper.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
+        return paper.mid(at, next < 0 ? -1 : next - at).simplified();
+    };
+    const QString x = document(QStringLiteral("LEITURA X"));
+    const QString z = document(QStringLiteral("REDUÇÃO Z"));
+    // The day's three sales, 12,35, 24,70 and 12,35, on register 01.
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40 GT 49,40"))) << x.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 49,40"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("GT 49,40"))) << z.toStdString();
+
+    // The till counted by its cashier after the Z: F11, the closing by the
+    // user, its date, till and operator as proposed; the drawer's cash,
+    // the account's receipt and the slips counted as the day made them.
+    bool counted = false;
+    shop.steps.on(QStringLiteral("Fechamento de Caixa"), [&](QWidget* closing) {
+        auto* grid = closing->findChild<QTableView*>(QStringLiteral("DbgApuradoDet"));
+        QAbstractItemModel* m = grid->model();
+        const std::map<QString, std::pair<QString, QString>> counts{{u"DINHEIRO"_s, {u"1"_s, u"12,35"_s}},
+                                                                    {u"( + ) ENTRADAS"_s, {u"1"_s, u"8,23"_s}},
+                                                                    {u"BOLETO"_s, {u"1"_s, u"24,70"_s}},
+                                                                    {u"VISA"_s, {u"1"_s, u"12,35"_s}}};
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const auto count = counts.find(m->index(r, 0).data().toString());
+            if (count == counts.end())
+                continue;
+            typeCell(closing, grid, r, QStringLiteral("Qtde Operadora"), count->second.first);
+            typeCell(closing, grid, r, QStringLiteral("R$ Operadora"), count->second.second);
+        }
+        auto* balance = closing->findChild<QLineEdit*>(QStringLiteral("EdSaldoOperadora"));
+        // The counted total is typed over what the counts add up to.
+        QTest::mouseClick(balance, Qt::LeftButton);
+        balance->selectAll();
+        QTest::keyClicks(balance, QStringLiteral("57,63"));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("BtFechar")), Qt::LeftButton);
+        counted = true;
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    shop.boxes.texts.clear();
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtFechamentoOperadora")), Qt::LeftButton);
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(counter->findChild<QComboBox*>(QStringLiteral("FechamentoOperador")), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return counted; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 57,63, Diferença R$ 0,00.")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',numerocaixa,saldosistema,saldooperadora,diferencavalor,fechamento is not null) from apurado")),
+              QStringLiteral("A1|57.6300|57.6300|0.0000|1"));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',formapagamento,valorsistema,valoroperadora,valordiferenca) from apuradodet "
+                                       "where formapagamento<>'CAIXA INICIAL' order by formapagamento")),
+              (QStringList{u"( + ) ENTRADAS|8.2300|8.2300|0.0000"_s, u"BOLETO|24.7000|24.7000|0.0000"_s, u"DINHEIRO|12.3500|12.3500|0.0000"_s,
+                           u"VISA|12.3500|12.3500|0.0000"_s}));
 }
 
 } // namespace

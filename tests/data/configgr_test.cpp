@@ -270,7 +270,9 @@ TEST_F(ConfigRows, DefaultRowsHoldTheirValues)
         {"configgrl", "balancabaudrate", QStringLiteral("3 - br9600")},
         {"configgrl", "balancaparity", QStringLiteral("0 - paNone")},
         {"configgrl", "portafiscal", QStringLiteral("1")},
-        {"configgrl", "fiscal03", QStringLiteral("mensagem promocional 3")},
+        // A new workstation sells as the first till, with no sample footer.
+        {"configgrl", "fiscal03", QString()},
+        {"configgrl", "numerocaixa", QStringLiteral("A1")},
         {"configgrl", "titulobalcao", QStringLiteral("Nota de Balcão")},
         {"configgrl", "tituloexpedicao", QStringLiteral("Nota de Expedição")},
         {"configgrl", "ordemimpressao", QStringLiteral("CRONOLÓGICA")},

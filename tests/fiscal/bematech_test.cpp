@@ -238,7 +238,9 @@ TEST_F(Bematech, AFormThePrinterLacksLeavesTheCouponOpen)
     EXPECT_THROW(d.closeCoupon(closing({QStringLiteral("Dinheiro"), QStringLiteral("CHEQUE")})), ui::QuietAbort);
     EXPECT_TRUE(shownTexts().contains(QStringLiteral(
         "Ana, Forma de Pagamento [CHEQUE] não configurada na impressora fiscal, será necessário cancelar o cupom aberto "
-        "e configurar a forma de pagamento correta !!!")));
+        "e configurar a forma de pagamento correta !!! Cadastre-a em [Utilitários + Config], página \"Impressora Fiscal\", "
+        "botão \"Cadastrar na Impressora as Formas de Pagamento da Loja\".")))
+        << qPrintable(shownTexts().join(u'\n'));
     EXPECT_EQ(printerState().doc.kind, QStringLiteral("coupon"));
 }
 
@@ -297,7 +299,8 @@ TEST_F(Bematech, TheDecoderAndTheLastCommandStatus)
         {-3, QStringLiteral("Ana, Alíquota não programada. Verifique !!!")},
         {-9, {}},
         {-23, QStringLiteral("Ana, Não foi possível terminal a Impressão !!!")},
-        {-24, QStringLiteral("Ana, Forma de pagamento não programada !!!")},
+        {-24, QStringLiteral("Ana, Forma de pagamento não programada !!! Cadastre-a em [Utilitários + Config], página "
+                             "\"Impressora Fiscal\", botão \"Cadastrar na Impressora as Formas de Pagamento da Loja\".")},
         {-27, {}},
         {-28, QStringLiteral("Ana, Não há Informações para serem Impressas !!!")},
         {-40, {}},

@@ -187,6 +187,23 @@ TEST_F(Opening, FirstCashierOpeningOfTheDayAsksForTheOpeningAmount)
               QStringLiteral("2"));
 }
 
+TEST_F(Opening, ABlankTillIsToldWithWhereItIsSetAndTheCashierStillOpens)
+{
+    exec(QStringLiteral("update configgrl set numerocaixa=''"));
+    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+    const ui::ShownMessageBox* box = boxCaptioned(u8("Configuração Incompleta"));
+    ASSERT_NE(box, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+    EXPECT_TRUE(box->text.contains(u8("Entre na Configuração, página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", "
+                                      "campo \"Número do Caixa\"")))
+        << qPrintable(box->text);
+    closeCounter();
+    // With a till, nothing is told.
+    exec(QStringLiteral("update configgrl set numerocaixa='A2'"));
+    ui::MessageBoxScript::clear();
+    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+    EXPECT_EQ(boxCaptioned(u8("Configuração Incompleta")), nullptr);
+}
+
 TEST_F(Opening, GreetingFollowsTheWorkstationClock)
 {
     const struct {

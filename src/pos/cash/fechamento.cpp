@@ -179,6 +179,13 @@ ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& o
     }
     if (groups.empty())
         return ClosingRun::NoRows;
+    // The first closing of a new shop makes the table of its counts: inside
+    // the closing's own writes a missing table would only fail it.
+    {
+        db::Query probe;
+        if (!hub.sql().OpenQueryRetrying(probe, hub.ZivaraRede, u"select Recno from apuradodet limit 0"_s, false))
+            return ClosingRun::Failed;
+    }
 
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     const bool written = data::run(data::moduleOf(hub), u"Fechamento de Caixa"_s, [&](db::WriteStatements& w) {

@@ -1,6 +1,7 @@
 // The counter's opening: the modes, the checks, the recovery of what an
 // abnormal end left behind, and the till's opening amount.
 #include "fiscal/fiscal_api.h"
+#include "pos/api/incompletesettings.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -145,6 +146,16 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         closingAfterFailure_ = true;
         shell::cfg::setText(hub_.settings, shell::cfg::DesligadoAnormal, u"N"_s);
         return false;
+    }
+
+    // What the configuration still lacks for the till's paper and rows.
+    if (modeCode == u"CAIXA"_s) {
+        pos::CounterSettingsCheck check{
+            .till = NumCaixa->text(),
+            .tillWhere = u"página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", campo \"Número do Caixa\""_s};
+        if (fiscalPrinter)
+            check.printed = pos::couponFooterLines(hub_);
+        pos::tellIncompleteSettings(hub_, check);
     }
 
     // 21.

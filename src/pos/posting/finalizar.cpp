@@ -297,6 +297,9 @@ void ExecutarPagamentoClick(CounterContext& b)
         return;
     }
 
+    // What is being typed in an amount when the pay button is clicked is
+    // what the checks, the printer's forms and the close all read.
+    storeTypedAmounts(b);
     FinishingRun run;
     // 1. 2. The checks, then the card transactions (every slot before the
     // number: a refused card leaves nothing to undo). On the forecourt the
