@@ -180,7 +180,9 @@ void TRestaurante::AssimilaConfiguracao()
     cfg_.caixaCliente = read(row, workstation::CaixaCliente).trimmed();
     if (cfg_.caixaCliente.isEmpty())
         cfg_.caixaCliente = text(hub_.settings, CaixaCliente).trimmed();
-    cfg_.motoBoyPadrao = text(hub_.settings, motoboypadrao).trimmed();
+    cfg_.motoBoyPadrao = read(row, workstation::motoboypadrao).trimmed();
+    if (cfg_.motoBoyPadrao.isEmpty())
+        cfg_.motoBoyPadrao = text(hub_.settings, motoboypadrao).trimmed();
     if (cfg_.refreshSeconds > 0) {
         TempoRefresh->setInterval(cfg_.refreshSeconds * 1000);
         TempoRefresh->start();

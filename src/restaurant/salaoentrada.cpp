@@ -400,7 +400,7 @@ void TRestaurante::LancarVenda(const QString& numero)
         desconto = c.numberOf(u"DESCONTO"_s);
     const double total = fastFoodTotal;
     const double taken = std::min(total, desconto);
-    const QString vendedor = shell::cfg::text(hub_.settings, shell::cfg::motoboypadrao).trimmed();
+    const QString vendedor = cfg_.motoBoyPadrao;
     QString observacao;
     const QString serial = shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed();
     if (!serial.isEmpty())

@@ -16,6 +16,12 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+class QTableView;
+namespace shell {
+class TMenuPrincipal;
+}
+
 namespace testing_support {
 
 // Acts on windows as they show: each step waits for a window whose title
@@ -65,5 +71,25 @@ private:
     QByteArray folderBefore_;
     std::unique_ptr<app::Program> program_;
 };
+
+// Text typed key by key into the widget, letters beyond ASCII as a
+// keyboard's dead keys give them (as one key with its text).
+void typeText(QWidget* widget, const QString& text);
+// A button of the main menu, on its page, clicked as a user does.
+void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button);
+// An entry of a list opened by Alt+Down and taken with Enter.
+void pick(QComboBox* box, const QString& entry);
+// A cell of a table's grid typed over as a user does: the cell chosen, F2,
+// the text, Enter (row -1: the current row).
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text);
+// A field of a register's page typed over: the page shown, the text, Enter.
+void typeField(QWidget* window, const QString& page, const QString& name, const QString& text);
+// The first value a query answers on the shop's network or local database.
+QString networkValue(ShopStart& shop, const QString& sql);
+QString localValue(ShopStart& shop, const QString& sql);
+// The top-level window of that object name shown, or none.
+QWidget* shownWindow(const QString& objectName);
+// Every simulated fiscal printer's paper below the program folder.
+QString printersPaper(const QString& folder);
 
 } // namespace testing_support
