@@ -4,6 +4,7 @@
 // line of no price per flavour carrying its share of the pizza.
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/orderrules.h"
 #include "data/posting.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -342,7 +344,7 @@ void TRestaurante::PizzaSigaClick()
     const QString empresa = company();
     db::Query master(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(master, hub_.ZivaraRede,
-                                      u"select recno from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s
+                                      u"select recno,qtde,coalesce(nullif(empresabaixa,''),empresa) from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s
                                           + db::quote(flavours.front().codigo) + u" and (lote='' or lote is null) order by recno desc limit 1"_s,
                                       false)
         || master.isEmpty())
@@ -350,10 +352,21 @@ void TRestaurante::PizzaSigaClick()
     const QString masterRecno = master.field(0).asString();
     const double value = shell::ParseFloatText(price);
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    data::run(dm, u"Pizza"_s, [&](db::WriteStatements& w) {
-        w.exec(u"update vendadet set precovenda="_s + db::sqlNumber(value) + u",total="_s + db::sqlNumber(value)
-               + u",lote="_s + db::quote(PizzaMaster) + u" where recno="_s + db::quote(masterRecno));
-    });
+    // The master names the pizza and carries its price; the stock leaves by
+    // the flavours' shares, so the unit its post took goes back.
+    data::LineRecord m;
+    m.table = u"vendadet"_s;
+    m.recno = masterRecno;
+    m.row = {{u"PRECOVENDA"_s, value}, {u"TOTAL"_s, value}, {u"LOTE"_s, PizzaMaster}};
+    m.estoque.append(QJsonObject{{u"codigo"_s, flavours.front().codigo},
+                                 {u"empresa"_s, master.field(2).asString()},
+                                 {u"qtde"_s, -master.field(1).asFloat()},
+                                 {u"casas"_s, db_.settings().decimals}});
+    if (!data::post(dm, saleKind(), m, nullptr, {.audit = u"Pizza"_s, .subject = numero})) {
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a Pizza: "_s + dm.lastWriteError), u"Atenção"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        ui::quietAbort();
+    }
 
     // A line of no price per flavour, its share of the pizza, linked to the master.
     const QString destino = onDeliveryPage() ? numero : mesaFocada_;

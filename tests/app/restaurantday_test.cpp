@@ -9,7 +9,9 @@
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,17 +26,25 @@ using namespace testing_support;
 
 namespace {
 
-void dump(QWidget* w)
+QByteArray fileBytes(const QString& path)
 {
-    fprintf(stderr, "=== %s [%s] %dx%d\n", w->metaObject()->className(), qPrintable(w->windowTitle()), w->width(), w->height());
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        if (c->objectName().isEmpty() || c->objectName().startsWith(u"qt_"))
-            continue;
-        QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
-        else if (auto* e = qobject_cast<QLineEdit*>(c)) text = e->text();
-        else if (auto* cb = qobject_cast<QComboBox*>(c)) text = cb->currentText() + u" {"_qs + QString::number(cb->count()) + u"}"_qs;
-        fprintf(stderr, "  %s %s '%s'%s\n", c->metaObject()->className(), qPrintable(c->objectName()), qPrintable(text), c->isVisible() ? "" : " (hidden)");
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows a query answers on the shop's network database, one a line.
+struct ShopStartRows {
+    ShopStart& shop;
+    QString network(const QString& sql) const { return queryRows(shop.program().context().ZivaraRede, sql).join(u'\n'); }
+};
+
+// A window active again once a dialog over it has gone, as a window
+// manager makes it.
+void backTo(QWidget* w)
+{
+    if (!w->isActiveWindow()) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
 }
 
@@ -66,21 +76,6 @@ void typeInto(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Delete);
     typeText(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-void dumpGrid(QTableView* grid)
-{
-    QAbstractItemModel* m = grid->model();
-    QStringList h;
-    for (int c = 0; c < m->columnCount(); ++c)
-        h << m->headerData(c, Qt::Horizontal).toString();
-    fprintf(stderr, "cols: %s\n", qPrintable(h.join(u'|')));
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList v;
-        for (int c = 0; c < m->columnCount(); ++c)
-            v << m->index(r, c).data().toString();
-        fprintf(stderr, "row: %s\n", qPrintable(v.join(u'|')));
-    }
 }
 
 TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
@@ -145,14 +140,17 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
             typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
             if (*p.printer)
                 typeField(reg, QStringLiteral("PgRuzavir"), QStringLiteral("IMPRESSORARUZAVIR"), QLatin1String(p.printer));
+            if (QByteArray(p.code) == "00900")
+                typeField(reg, QStringLiteral("Complemento"), QStringLiteral("PRECOCOMPRA"), QStringLiteral("12,00"));
             if (QByteArray(p.name).startsWith("PIZZA"))
                 typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("SUBGRUPO"), QStringLiteral("PIZZA"));
             QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
         }
-        dumpGrid(grid);
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
     });
-    fprintf(stderr, "products:\n%s\n", qPrintable(queryRows(shop.program().context().ZivaraRede, QStringLiteral("select concat_ws('|',codigo,descricao,unidade,precovenda,tipoproduto,tributaria,impressoraruzavir,saldo) from estoque")).join(u'\n')));
+    const ShopStartRows rows{shop};
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,descricao,tipoproduto,impressoraruzavir) from estoque where codigo in ('00100','00200','00900') order by codigo")),
+              QStringLiteral("00100|CHOPP|Produto|BAR\n00200|FILE DE FRANGO|Produto|COZINHA\n00900|FRANGO|Matéria Prima"));
     // The dish's recipe: a quarter of a kilo of chicken.
     onMenu(shop, "PgRuzavir", "BtMenuReceita", QStringLiteral("Kit de Matéria Prima"), [&](QWidget* w) {
         auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
@@ -161,10 +159,9 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
         typeCell(w, grid, -1, QStringLiteral("Código Mat Prima [F3]"), QStringLiteral("00900"));
         typeCell(w, grid, -1, QStringLiteral("QTDE"), QStringLiteral("0,25"));
         QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        dumpGrid(grid);
         QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
     });
-    fprintf(stderr, "kit: %s\n", qPrintable(queryRows(shop.program().context().ZivaraRede, QStringLiteral("select concat_ws('|',codigo,descricao,qtde,recno) from kitprima")).join(u'\n')));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigoproduto,codigo,qtde) from kitprima")), QStringLiteral("00200|00900|0.2500"));
     // TEF by the manager's files; the restaurant's customer, waiter, till
     // and pre-account printer.
     onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
@@ -176,14 +173,13 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
         typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbmotoboypadrao")), QStringLiteral("GARÇOM"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("DbRuzavirNumeroCaixa")), QStringLiteral("A1"));
         auto* bill = screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorapadraopreconta"));
-        for (int i = 0; i < bill->count(); ++i) fprintf(stderr, "printer: %s\n", qPrintable(bill->itemText(i)));
         pick(bill, QStringLiteral("CAIXA"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbprecontapapel")), QStringLiteral("Bematech - MP2100TH"));
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         screen->close();
     });
-    fprintf(stderr, "boxes: %s\n", qPrintable(shop.boxes.texts.join(u'\n')));
-    fprintf(stderr, "cfg: %s\n", qPrintable(localValue(shop, QStringLiteral("select concat_ws('|',tipotef,viatef,caixacliente,motoboypadrao,numerocaixa,impressorapadraopreconta,precontapapel) from configgrl"))));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tipotef,viatef,caixacliente,motoboypadrao,numerocaixa,impressorapadraopreconta,precontapapel) from configgrl")),
+              QStringLiteral("Discado|1|CONSUMIDOR|GARÇOM|A1|CAIXA|Bematech - MP2100TH"));
     shell::TMenuPrincipal& menu = shop.program().menu();
     // The day's first opening asks the till's opening balance.
     shop.boxes.queue("OK");  // the printer's serial number stored
@@ -207,24 +203,26 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     auto* table = front->findChild<QLineEdit*>(QStringLiteral("DbMesa"));
     auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
     auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
-    // Table 005 typed at a waiter's pace: two beers, the dish.
+    // Table 005 typed at a waiter's pace: two beers, the dish. The
+    // configured waiter takes the table; the quantity's 1 is selected after
+    // each item.
     table->setFocus();
     table->selectAll();
-    QTest::keyClicks(table, QStringLiteral("005"));
-    QTest::keyClick(table, Qt::Key_Return);
-    fprintf(stderr, "focus after table: %s\n", qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    fprintf(stderr, "focus after qty: %s\n", qPrintable(QApplication::focusWidget()->objectName()));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("00100"));
-    fprintf(stderr, "code typed: '%s'\n", qPrintable(code->text()));
-    shop.boxes.texts.clear();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    fprintf(stderr, "after item: boxes %s table '%s' cliente '%s' vendedor '%s' numero '%s'\n", qPrintable(shop.boxes.texts.join(u'|')), qPrintable(table->text()), qPrintable(front->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text()), qPrintable(front->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text()), qPrintable(front->findChild<QLabel*>(QStringLiteral("NumeroVenda"))->text()));
-    fprintf(stderr, "focus after item: %s '%s'\n", qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()), qPrintable(quantity->text()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("00200"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    typeText(table, QStringLiteral("005"));
+    press(table, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), quantity);
+    typeText(quantity, QStringLiteral("2"));
+    press(quantity, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    typeText(code, QStringLiteral("00100"));
+    press(code, Qt::Key_Return);
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text().trimmed(), QStringLiteral("GARÇOM"));
+    ASSERT_EQ(QApplication::focusWidget(), quantity);
+    EXPECT_EQ(quantity->selectedText(), QStringLiteral("1"));
+    press(quantity, Qt::Key_Return);
+    typeText(code, QStringLiteral("00200"));
+    press(code, Qt::Key_Return);
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("41,00"));
     // A pizza of two flavours, half and half: the one chosen last prices it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     auto* pizza = front->findChild<QLineEdit*>(QStringLiteral("PizzaCodigo"));
@@ -251,11 +249,159 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     flavourCell(1, 2, QStringLiteral("4"));
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("PizzaValor"))->text(), QStringLiteral("46,00"));
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("PizzaSiga")), Qt::LeftButton);
-    fprintf(stderr, "total %s\n", qPrintable(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text()));
-    fprintf(stderr, "boxes: %s\n", qPrintable(shop.boxes.texts.join(u'\n')));
-    fprintf(stderr, "lines:\n%s\n", qPrintable(queryRows(shop.program().context().ZivaraRede, QStringLiteral("select concat_ws('|',numero,codigo,descricao,qtde,precovenda,total,tipo,lote) from vendadet")).join(u'\n')));
-    fprintf(stderr, "sale:\n%s\n", qPrintable(queryRows(shop.program().context().ZivaraRede, QStringLiteral("select concat_ws('|',numero,total,vendedor,cliente) from venda")).join(u'\n')));
-    fprintf(stderr, "focus %s\n", qPrintable(QApplication::focusWidget()->objectName()));
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("87,00"));
+    // The kitchen's and the bar's tickets.
+    shop.boxes.texts.clear();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F12);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString bar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
+    const QString kitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
+    EXPECT_TRUE(bar.contains(QStringLiteral("Mesa:005 Garcom:GARCOM")) && bar.contains(QStringLiteral(" 2    - CHOPP"))) << bar.toStdString();
+    EXPECT_FALSE(bar.contains(QStringLiteral("FRANGO")) || bar.contains(QStringLiteral("PIZZA")));
+    EXPECT_TRUE(kitchen.contains(QStringLiteral(" 1    - FILE DE FRANGO")) && kitchen.contains(QStringLiteral(" 1/2 - PIZZA MUSSARELA"))
+                && kitchen.contains(QStringLiteral(" 1/2 - PIZZA CALABRESA"))) << kitchen.toStdString();
+    EXPECT_FALSE(kitchen.contains(QStringLiteral("CHOPP")));
+    // The service charge taken off and put back, each by Alt+S in the table field.
+    int released = 0;
+    const auto release = [&](QWidget* w) {
+        ++released;
+        auto* user = w->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
+        user->setCurrentIndex(user->findText(QStringLiteral("gerente")));
+        auto* password = w->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
+        QTest::keyClicks(password, QStringLiteral("segredo1"));
+        QTest::keyClick(password, Qt::Key_Return);
+    };
+    shop.steps.on(QStringLiteral("Senha para Tirar Serviço"), release);
+    shop.boxes.texts.clear();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return released == 1; })) << shop.steps.titles.join(u'\n').toStdString();
+    const QString service = QStringLiteral("select concat(count(*),'|',coalesce(round(sum(total),2),0)) from vendadet where codigo='TXSERVICO'");
+    EXPECT_EQ(rows.network(service), QStringLiteral("0|0.00")) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(front->findChild<QCheckBox*>(QStringLiteral("CkTaxaServico"))->isChecked());
+    backTo(front);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(rows.network(service), QStringLiteral("1|8.70"));
+    EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("ALT + S")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("95,70"));
+    // The pre-account on the till's printer.
+    shop.boxes.texts.clear();
+    backTo(front);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F6);
+    QWidget* preAccount = front->findChild<QWidget*>(QStringLiteral("PnPreConta"));
+    ASSERT_TRUE(preAccount->isVisible());
+    auto* billTable = front->findChild<QLineEdit*>(QStringLiteral("EdMesaPreconta"));
+    billTable->selectAll();
+    typeText(billTable, QStringLiteral("005"));
+    // Enter through the table, the people and the discounts prints the bill.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        backTo(front);
+    }
+    if (preAccount->isVisible())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(preAccount->isVisible());
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString bill = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))));
+    EXPECT_TRUE(bill.contains(QStringLiteral(" Sub Total                          :      87,00"))) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(QStringLiteral(" Servicos 10 % Opcional             :       8,70")));
+    EXPECT_TRUE(bill.contains(QStringLiteral("Total         :    95,70")));
+    EXPECT_EQ(rows.network(QStringLiteral("select situacao from mesas where mesa='005'")), QStringLiteral("C"));
+    // One beer moves to table 008.
+    backTo(front);
+    auto* lines = front->findChild<QTableView*>(QStringLiteral("DbgVenda"));
+    int chopp = -1;
+    for (int r = 0; r < lines->model()->rowCount() && chopp < 0; ++r)
+        for (int c = 0; c < lines->model()->columnCount(); ++c)
+            if (lines->model()->index(r, c).data().toString() == QStringLiteral("CHOPP"))
+                chopp = r;
+    ASSERT_GE(chopp, 0);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(chopp, 1)).center());
+    shop.steps.on(QStringLiteral("Senha para Transferir"), release);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Item")), Qt::LeftButton);
+    auto* moveTo = front->findChild<QLineEdit*>(QStringLiteral("TransfereItemDestino"));
+    ASSERT_TRUE(moveTo->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    typeText(moveTo, QStringLiteral("8"));
+    QTest::keyClick(moveTo, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return released == 2; })) << shop.steps.titles.join(u'\n').toStdString();
+    backTo(front);
+    // The service follows the items left: 10 % of 79,00.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',v.placa,round(v.total,2),round(d.total,2)) from venda v join vendadet d on d.numero=v.numero and d.codigo='TXSERVICO' order by v.numero")),
+              QStringLiteral("Mesa 005|86.90|7.90"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',placa,round(total,2)) from venda where numero<>'VN-00000001/A1'")), QStringLiteral("Mesa 008|8.00"));
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("86,90"));
+    // F5: 70,00 in cash and 21,90 by card, 5,00 of the change left as the tip.
+    shop.boxes.texts.clear();
+    table->setFocus();
+    press(table, Qt::Key_F5);
+    auto* payTable = front->findChild<QLineEdit*>(QStringLiteral("EdMesaPagamento"));
+    ASSERT_EQ(QApplication::focusWidget(), payTable);
+    EXPECT_EQ(payTable->text(), QStringLiteral("005"));
+    press(payTable, Qt::Key_Return);
+    auto* cash = front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento1"));
+    auto* cashForm = front->findChild<QComboBox*>(QStringLiteral("Forma1"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorTotal"))->text(), QStringLiteral("86,90"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("EdServico"))->text(), QStringLiteral("7,90"));
+    EXPECT_EQ(cashForm->currentText(), QStringLiteral("DINHEIRO"));
+    ASSERT_EQ(QApplication::focusWidget(), cash);
+    EXPECT_EQ(cash->text(), QStringLiteral("86,90"));
+    cash->selectAll();
+    typeText(cash, QStringLiteral("70,00"));
+    press(cash, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), cashForm);
+    press(cashForm, Qt::Key_Return);
+    auto* cardForm = front->findChild<QComboBox*>(QStringLiteral("Forma2"));
+    ASSERT_EQ(QApplication::focusWidget(), cardForm) << "the second slot's form comes after the first";
+    typeText(cardForm, QStringLiteral("CARTAO"));
+    press(cardForm, Qt::Key_Return);
+    auto* card = front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento2"));
+    ASSERT_EQ(QApplication::focusWidget(), card);
+    EXPECT_EQ(card->text(), QStringLiteral("16,90"));
+    card->selectAll();
+    typeText(card, QStringLiteral("21,90"));
+    press(card, Qt::Key_Return);
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    auto* change = front->findChild<QLabel*>(QStringLiteral("LbTroco"));
+    EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 5,00"));
+    auto* tip = front->findChild<QLineEdit*>(QStringLiteral("EdRepique"));
+    ASSERT_EQ(QApplication::focusWidget(), tip);
+    tip->selectAll();
+    typeText(tip, QStringLiteral("5,00"));
+    press(tip, Qt::Key_Tab);
+    EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 0,00"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible());
+
+    // The coupon: the forms net of the tip, cash first, no change.
+    const QString all = printersPaper(empty.path());
+    const QString paper = all.mid(all.indexOf(QStringLiteral("CUPOM FISCAL")));
+    const auto lineOf = [](const QString& text, const QString& start) {
+        for (const QString& l : text.split(u'\n'))
+            if (l.startsWith(start))
+                return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(lineOf(paper, QStringLiteral("TOTAL R$")), QStringLiteral("TOTAL R$ 86,90")) << paper.toStdString();
+    EXPECT_EQ(lineOf(paper, QStringLiteral("Dinheiro ")), QStringLiteral("Dinheiro 65,00"));
+    EXPECT_EQ(lineOf(paper, QStringLiteral("Cartao")), QStringLiteral("Cartao 21,90"));
+    EXPECT_EQ(lineOf(paper, QStringLiteral("    1,000 UN X 7,90")), QStringLiteral("1,000 UN X 7,90 II 7,90"));
+    EXPECT_FALSE(paper.contains(QStringLiteral("TROCO")));
+    // The cash book holds what was handed, the ledger the card net of its fee.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where documento like 'VN-%' order by recno")),
+              QStringLiteral("VN-00000001/A1-F01|DINHEIRO|65.00\nVN-00000001/A1-F02|CARTAO|21.90\nVN-00000001/A1-F00|REPIQUE|5.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(valorprevisto,2),datapagamento is not null,datediff(datavencimento,curdate())) from recpag order by recno")),
+              QStringLiteral("DINHEIRO|65.00|1|0\nCARTAO|21.24|0|30"));
+    EXPECT_EQ(tef.taken(2).filter(QStringLiteral("CRT|")).size(), 1) << "one approval for the one card";
+    // The stock: the beers and the dish by their lines, each flavour by its
+    // half (the pizza's own line moves none), the chicken by the recipe.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,round(saldo,2)) from estoque where codigo in ('00100','00200','00300','00301','00900') order by codigo")),
+              QStringLiteral("00100|-2.00\n00200|-1.00\n00300|-0.50\n00301|-0.50\n00900|-0.25"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',round(v.total,2),round(sum(d.total),2),round(sum(d.qtde),2)) from venda v join vendadet d on d.numero=v.numero where v.numero like 'SI-%' group by v.numero")),
+              QStringLiteral("3.00|3.00|0.25")) << "the raw materials' exit totals its lines";
 }
 
 } // namespace

@@ -127,6 +127,12 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget, key, modifiers);
+    QApplication::processEvents();
+}
+
 // A button of the main menu, on its page, clicked as a user does.
 void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button)
 {

@@ -75,6 +75,8 @@ private:
 // Text typed key by key into the widget, letters beyond ASCII as a
 // keyboard's dead keys give them (as one key with its text).
 void typeText(QWidget* widget, const QString& text);
+// A key pressed as a user does: what it set going runs before the next key.
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A button of the main menu, on its page, clicked as a user does.
 void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button);
 // An entry of a list opened by Alt+Down and taken with Enter.

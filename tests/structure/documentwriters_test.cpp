@@ -139,7 +139,7 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/restaurant/preaccount.cpp", {2, "the pre-account's service charge line, and its total recomputed by a subquery"}},
     {"src/restaurant/salao.cpp", {1, "the hall's opening touches the service charge lines"}},
     {"src/restaurant/salaocozinha.cpp", {1, "the kitchen screen unmarks the lines sent to the kitchen, by a condition"}},
-    {"src/restaurant/salaopizza.cpp", {2, "a pizza's slices: the price and share of each on its master line"}},
+    {"src/restaurant/salaopizza.cpp", {1, "a pizza's slices: the share of each on its master line"}},
     {"src/stock/movement/cancelamento.cpp", {4, "a document's cancellation renumbers the sale as cancelled and removes a service order"}},
     {"src/stock/movement/exclusao.cpp", {4, "a document's deletion removes its raw materials' exits and its return"}},
     {"src/stock/movement/screen/clonar.cpp", {3, "a document's clone copies its header and lines by insert-select"}},
