@@ -266,11 +266,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     int released = 0;
     const auto release = [&](QWidget* w) {
         ++released;
-        auto* user = w->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
-        user->setCurrentIndex(user->findText(QStringLiteral("gerente")));
-        auto* password = w->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
-        QTest::keyClicks(password, QStringLiteral("segredo1"));
-        QTest::keyClick(password, Qt::Key_Return);
+        answerRelease(w, QStringLiteral("gerente"), QStringLiteral("segredo1"));
     };
     shop.steps.on(QStringLiteral("Senha para Tirar Serviço"), release);
     shop.boxes.texts.clear();
@@ -402,6 +398,51 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
               QStringLiteral("00100|-2.00\n00200|-1.00\n00300|-0.50\n00301|-0.50\n00900|-0.25"));
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',round(v.total,2),round(sum(d.total),2),round(sum(d.qtde),2)) from venda v join vendadet d on d.numero=v.numero where v.numero like 'SI-%' group by v.numero")),
               QStringLiteral("3.00|3.00|0.25")) << "the raw materials' exit totals its lines";
+
+    // Table 010: two beers, 20,00 handed in cash on the form as proposed.
+    backTo(front);
+    table->setFocus();
+    table->selectAll();
+    typeText(table, QStringLiteral("010"));
+    press(table, Qt::Key_Return);
+    typeText(quantity, QStringLiteral("2"));
+    press(quantity, Qt::Key_Return);
+    typeText(code, QStringLiteral("00100"));
+    press(code, Qt::Key_Return);
+    table->setFocus();
+    press(table, Qt::Key_F5);
+    payTable->selectAll();
+    typeText(payTable, QStringLiteral("010"));
+    press(payTable, Qt::Key_Return);
+    EXPECT_EQ(cash->text(), QStringLiteral("16,00"));
+    cash->selectAll();
+    typeText(cash, QStringLiteral("20,00"));
+    press(cash, Qt::Key_Return);
+    press(cashForm, Qt::Key_Return);
+    EXPECT_EQ(cashForm->currentText(), QStringLiteral("DINHEIRO"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 4,00"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',c.formapagamento,round(c.valor,2)) from caixa c join venda v on c.documento like concat(v.numero,'-%') where v.placa='Mesa 010'")),
+              QStringLiteral("DINHEIRO|16.00"));
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
+
+    // The X and the Z from the fiscal functions of F11: the day's two
+    // coupons, form by form.
+    backTo(front);
+    const Readings readings = readXAndZ(
+        shop, empty.path(),
+        [&] {
+            QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Util")), Qt::LeftButton);
+            QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtFuncoesImpressoraFiscal")), Qt::LeftButton);
+        },
+        QStringLiteral("gerente"), QStringLiteral("segredo1"));
+    EXPECT_TRUE(readings.x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 102,90 GT 102,90"))) << readings.x.toStdString();
+    for (const char* total : {"VENDA BRUTA DIÁRIA 102,90", "TOTALIZADOR 01 95,00", "TOTALIZADOR II 7,90", "GT 102,90"})
+        EXPECT_TRUE(readings.z.contains(QString::fromUtf8(total))) << total << "\n" << readings.z.toStdString();
+    EXPECT_TRUE(readings.said.filter(QStringLiteral("não foi possível")).isEmpty()) << readings.said.join(u'\n').toStdString();
 }
 
 } // namespace

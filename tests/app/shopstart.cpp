@@ -1,6 +1,7 @@
 #include "shopstart.h"
 #include "platform/ui/quietabort.h"
 #include "fixtures.h"
+#include "waitfor.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
 #include <QAbstractItemView>
@@ -213,6 +214,46 @@ QWidget* shownWindow(const QString& objectName)
         if (w->isVisible() && w->objectName() == objectName)
             return w;
     return nullptr;
+}
+
+void answerRelease(QWidget* release, const QString& nickname, const QString& password)
+{
+    auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
+    user->setCurrentIndex(user->findText(nickname));
+    auto* typed = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
+    QTest::keyClicks(typed, password);
+    QTest::keyClick(typed, Qt::Key_Return);
+}
+
+Readings readXAndZ(ShopStart& shop, const QString& folder, const std::function<void()>& open, const QString& nickname,
+                   const QString& password)
+{
+    bool read = false;
+    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
+        read = true;
+    });
+    shop.steps.on(QStringLiteral("Imprime Redução Z"), [&](QWidget* release) { answerRelease(release, nickname, password); });
+    shop.boxes.texts.clear();
+    for (const char* answer : {"SIM", "SIM", "SIM"})
+        shop.boxes.queue(answer);
+    open();
+    Readings r;
+    EXPECT_TRUE(waitFor([&] { return read; })) << shop.steps.titles.join(u'\n').toStdString();
+    r.said = shop.boxes.texts;
+    const QString paper = printersPaper(folder);
+    // One document of the paper: from its title to the next document.
+    const auto document = [&](const QString& title) {
+        const qsizetype at = paper.indexOf(title);
+        if (at < 0)
+            return QString();
+        const qsizetype next = paper.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI"), at);
+        return paper.mid(at, next < 0 ? -1 : next - at).simplified();
+    };
+    r.x = document(QStringLiteral("LEITURA X"));
+    r.z = document(QStringLiteral("REDUÇÃO Z"));
+    return r;
 }
 
 QString printersPaper(const QString& folder)

@@ -91,6 +91,19 @@ QString networkValue(ShopStart& shop, const QString& sql);
 QString localValue(ShopStart& shop, const QString& sql);
 // The top-level window of that object name shown, or none.
 QWidget* shownWindow(const QString& objectName);
+// A release window (a supervisor's password asked for an act) answered by
+// `nickname` and `password`.
+void answerRelease(QWidget* release, const QString& nickname, const QString& password);
+// The X and then the Z from the fiscal functions panel that `open` shows,
+// each asked "SIM", the Z released by `nickname`: the two readings as the
+// simulated printer in `folder` printed them (blanks folded), and the
+// messages shown meanwhile.
+struct Readings {
+    QString x, z;
+    QStringList said;
+};
+Readings readXAndZ(ShopStart& shop, const QString& folder, const std::function<void()>& open, const QString& nickname,
+                   const QString& password);
 // Every simulated fiscal printer's paper below the program folder.
 QString printersPaper(const QString& folder);
 
