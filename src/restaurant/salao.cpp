@@ -4,6 +4,8 @@
 // dialog.
 #include "restaurant/salao.h"
 #include "tef/tef_api.h"
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
@@ -439,7 +441,16 @@ void TRestaurante::closeEvent(QCloseEvent* event)
         weighing->stop();
     if (!closing_)
         ui::runGuarded([this] { FecharArquivos({}); });
+    // The card manager's leftovers, unless a card still waits on its answer:
+    // a confirmation or undoing not taken yet stays for it.
     QFile::remove(hub_.inProgramFolder(u"Result.001"_s));
+    if (!tef::CardsPending(hub_)) {
+        QFile::remove(os::mapWindowsPath(u"\\tef_dial\\resp\\Ativo.001"_s));
+        const QString request = os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s);
+        const QString first = os::readLines(request).value(0);
+        if (!first.startsWith(u"000-000"_s) || (first.mid(10).trimmed() != u"CNF"_s && first.mid(10).trimmed() != u"NCN"_s))
+            QFile::remove(request);
+    }
     if (db_.frontScreen() == this)
         db_.setFrontScreen(nullptr);
     ui::Screen::closeEvent(event);

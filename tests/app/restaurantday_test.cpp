@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "screenstate.h"
 #include "tefmanager.h"
+#include "platform/os/drive.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -443,6 +445,25 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     for (const char* total : {"VENDA BRUTA DIÁRIA 102,90", "TOTALIZADOR 01 95,00", "TOTALIZADOR II 7,90", "GT 102,90"})
         EXPECT_TRUE(readings.z.contains(QString::fromUtf8(total))) << total << "\n" << readings.z.toStdString();
     EXPECT_TRUE(readings.said.filter(QStringLiteral("não foi possível")).isEmpty()) << readings.said.join(u'\n').toStdString();
+
+    // Closing the screen takes the card manager's leftovers with it.
+    const QStringList leftovers{empty.file(QStringLiteral("Result.001")), os::driveRoot() + QStringLiteral("/tef_dial/req/intpos.001"),
+                                os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001")};
+    for (const QString& f : leftovers) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();
+        file.write("000-000 = ATV\r\n");
+    }
+    backTo(front);
+    QPointer<QWidget> open(front);
+    table->setFocus();
+    shop.boxes.texts.clear();
+    shop.boxes.queue("SIM");
+    press(table, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !open || !open->isVisible(); })) << shop.boxes.texts.join(u'\n').toStdString();
+    for (const QString& f : leftovers)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    EXPECT_EQ(shop.boxes.texts, QStringList{QStringLiteral("gerente, Deseja Sair deste Módulo ?")});
 }
 
 } // namespace
