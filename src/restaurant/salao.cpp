@@ -6,6 +6,7 @@
 #include "tef/tef_api.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
+#include <algorithm>
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
@@ -522,6 +523,8 @@ void TRestaurante::VendedorSaidaClick()
 void TRestaurante::showCentred(QWidget* panel, QWidget* focus)
 {
     panel->adjustSize();
+    // Within the screen: a panel wider or taller than it gives up its spare room.
+    panel->resize(std::min(panel->width(), width()), std::min(panel->height(), height()));
     panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
     panel->raise();
     panel->show();

@@ -308,6 +308,10 @@ void TRestaurante::buildPanels()
         c->setObjectName(name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // Sized by a form name's length, not by the longest listed: twelve
+        // slots fit the screen's width.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
         c->setMinimumWidth(130);
         return c;
     };

@@ -364,6 +364,8 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     press(QApplication::focusWidget(), Qt::Key_F2);
     auto* change = front->findChild<QLabel*>(QStringLiteral("LbTroco"));
     EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 5,00"));
+    // The panel, with its twelve slots, within the screen.
+    EXPECT_TRUE(front->rect().contains(front->findChild<QWidget*>(QStringLiteral("PnForma"))->geometry()));
     auto* tip = front->findChild<QLineEdit*>(QStringLiteral("EdRepique"));
     ASSERT_EQ(QApplication::focusWidget(), tip);
     tip->selectAll();
