@@ -798,27 +798,6 @@ TEST(PreAccount, RollLayout)
     EXPECT_TRUE(lx.contains(QChar(0x14) + u"1    PICANHA"_s + QString(14, u' ') + u"( Cancelado )"_s));
 }
 
-// A pre-account asked with no pre-account paper set says where it is chosen.
-TEST_F(FrontScreenTest, APreAccountWithoutItsPrinterSaysWhereToChooseIt)
-{
-    local(u"update configgrl set precontapapel=''"_s);
-    sale("005", "VN-00000001/01", "F", {{"777", 2, 8}});
-    TRestaurante* s = open();
-    restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
-    BoxAnswers boxes;
-    activate(s);
-    s->DbMesa->setFocus();
-    QTest::keyClick(s->DbMesa, Qt::Key_F6);
-    settle();
-    typeAndLeave(s->EdMesaPreconta, u"5"_s);
-    s->EdDescontoReal->setFocus();
-    QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
-    settle();
-    const QString said = boxes.texts.join(u" | "_s);
-    for (const char* where : {"Configuração › Ruzavir › Pré-Conta", "\"Impressora onde deve Imprimir Pré-Conta\"", "\"Tipo Impressora Pré-Conta\""})
-        EXPECT_TRUE(said.contains(QString::fromUtf8(where))) << said.toStdString();
-}
-
 // F6 on items of 85,00: the service line of 8,50, the people, the table
 // asking for the bill and the bill on the pre-account printer; again on that
 // table: the question to make it active, "NAO" keeps it, "SIM" takes the
@@ -876,6 +855,17 @@ TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
     preAccount(u"2"_s, u"10"_s, true);
     EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s) << "ticked: no service";
     EXPECT_EQ(value(u"select concat(serie,'|',round(descontototal,2)) from venda"_s), u"10|9.50"_s);
+    // With no pre-account paper: where the printer and its paper are chosen.
+    local(u"update configgrl set precontapapel=''"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
+    net(u"update mesas set situacao='F'"_s);
+    {
+        BoxAnswers boxes;
+        preAccount(u"2"_s, u"0"_s, false);
+        const QString said = boxes.texts.join(u" | "_s);
+        for (const char* where : {"Configuração › Ruzavir › Pré-Conta", "\"Impressora onde deve Imprimir Pré-Conta\"", "\"Tipo Impressora Pré-Conta\""})
+            EXPECT_TRUE(said.contains(QString::fromUtf8(where))) << said.toStdString();
+    }
     print::setLocalPrinters({});
     hub().printers().LoadPrinterNames();
 }
