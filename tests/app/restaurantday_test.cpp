@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -164,6 +165,26 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
         QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
     });
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigoproduto,codigo,qtde) from kitprima")), QStringLiteral("00200|00900|0.2500"));
+    // The waiter on the staff register.
+    onMenu(shop, "PgTabelasGerais", "BtMenuVendedor", QStringLiteral("Funcionário"), [&](QWidget* w) {
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("DbgVendedor"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(w, grid, -1, QStringLiteral("Nome do Funcionário"), QStringLiteral("ANA"));
+        typeCell(w, grid, -1, QStringLiteral("Apelido"), QStringLiteral("ANA"));
+        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
+        auto* kind = pages->findChild<QLineEdit*>(QStringLiteral("TIPO"));
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(kind))
+                pages->setCurrentIndex(i);
+        kind->setFocus();
+        kind->selectAll();
+        typeText(kind, QStringLiteral("GARÇOM"));
+        QTest::keyClick(kind, Qt::Key_Return);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+    });
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome='ANA'")), QStringLiteral("ANA|GARÇOM"))
+        << shop.boxes.texts.join(u'\n').toStdString();
     // TEF by the manager's files; the restaurant's customer, waiter, till
     // and pre-account printer.
     onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
@@ -172,7 +193,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbviatef")), QStringLiteral("1"));
         configPage(screen, QStringLiteral("Ruzavir"));
         typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirCliente")), QStringLiteral("CONSUMIDOR"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbmotoboypadrao")), QStringLiteral("GARÇOM"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbmotoboypadrao")), QStringLiteral("ANA"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("DbRuzavirNumeroCaixa")), QStringLiteral("A1"));
         auto* bill = screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorapadraopreconta"));
         pick(bill, QStringLiteral("CAIXA"));
@@ -181,7 +202,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
         screen->close();
     });
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tipotef,viatef,caixacliente,motoboypadrao,numerocaixa,impressorapadraopreconta,precontapapel) from configgrl")),
-              QStringLiteral("Discado|1|CONSUMIDOR|GARÇOM|A1|CAIXA|Bematech - MP2100TH"));
+              QStringLiteral("Discado|1|CONSUMIDOR|ANA|A1|CAIXA|Bematech - MP2100TH"));
     shell::TMenuPrincipal& menu = shop.program().menu();
     // The day's first opening asks the till's opening balance.
     shop.boxes.queue("OK");  // the printer's serial number stored
@@ -218,7 +239,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     ASSERT_EQ(QApplication::focusWidget(), code);
     typeText(code, QStringLiteral("00100"));
     press(code, Qt::Key_Return);
-    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text().trimmed(), QStringLiteral("GARÇOM"));
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text().trimmed(), QStringLiteral("ANA"));
     ASSERT_EQ(QApplication::focusWidget(), quantity);
     EXPECT_EQ(quantity->selectedText(), QStringLiteral("1"));
     press(quantity, Qt::Key_Return);
@@ -259,7 +280,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     const QString bar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
     const QString kitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
-    EXPECT_TRUE(bar.contains(QStringLiteral("Mesa:005 Garcom:GARCOM")) && bar.contains(QStringLiteral(" 2    - CHOPP"))) << bar.toStdString();
+    EXPECT_TRUE(bar.contains(QStringLiteral("Mesa:005 Garcom:ANA")) && bar.contains(QStringLiteral(" 2    - CHOPP"))) << bar.toStdString();
     EXPECT_FALSE(bar.contains(QStringLiteral("FRANGO")) || bar.contains(QStringLiteral("PIZZA")));
     EXPECT_TRUE(kitchen.contains(QStringLiteral(" 1    - FILE DE FRANGO")) && kitchen.contains(QStringLiteral(" 1/2 - PIZZA MUSSARELA"))
                 && kitchen.contains(QStringLiteral(" 1/2 - PIZZA CALABRESA"))) << kitchen.toStdString();
