@@ -397,6 +397,13 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible());
 
+    // The receipt after the bill on the till's printer: what each form paid and the tip.
+    const QString slip = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))));
+    const QString receipt = slip.mid(slip.indexOf(QStringLiteral("Numero Venda:VN-00000001/A1")));
+    EXPECT_TRUE(receipt.contains(QStringLiteral("DINHEIRO                       65,00"))) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QStringLiteral("CARTAO                         21,90")));
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Repique:5,00")));
+    EXPECT_FALSE(receipt.contains(QStringLiteral("Troco")));
     // The coupon: the forms net of the tip, cash first, no change.
     const QString all = printersPaper(empty.path());
     const QString paper = all.mid(all.indexOf(QStringLiteral("CUPOM FISCAL")));
