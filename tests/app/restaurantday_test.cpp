@@ -461,6 +461,16 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
               QStringLiteral("DINHEIRO|16.00"));
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
 
+    // A withdrawal starts on cash.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Util")), Qt::LeftButton);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtRetirada")), Qt::LeftButton);
+    auto* withdrawal = front->findChild<QLineEdit*>(QStringLiteral("ValorRetirada"));
+    ASSERT_TRUE(withdrawal->isVisible());
+    EXPECT_EQ(front->findChild<QComboBox*>(QStringLiteral("FormaRetirada"))->currentText(), QStringLiteral("DINHEIRO"));
+    press(withdrawal, Qt::Key_Escape);
+    EXPECT_FALSE(withdrawal->isVisible());
+
     // The X and the Z from the fiscal functions of F11: the day's two
     // coupons, form by form.
     backTo(front);
