@@ -1,4 +1,13 @@
-// A restaurant's first day on an empty folder, set up on the screens.
+// A restaurant's first day on an empty folder, set up on the screens: the
+// fiscal printer chosen (and the restart it asks for), the card form with
+// its fee and days, the tax code, the products with their bar and kitchen
+// printers, a recipe, a waiter, TEF and the restaurant's page of the
+// configuration; then the front screen: the opening balance, table 005
+// ordered at a waiter's pace with a two-flavour pizza, its tickets, the
+// service switched by Alt+S, the pre-account, one beer moved to 008, and
+// F5 in cash and card through the TEF manager with a tip; table 010 paid
+// with change; the X and the Z; money to the cent on the coupon, the cash
+// book, the ledger, the receipt and the stock.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "screenstate.h"
@@ -18,16 +27,14 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
-#include <QWindow>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
 
-namespace {
+// Named, not anonymous: the first-day tests are built as one unit.
+namespace restaurant_day {
 
 QByteArray fileBytes(const QString& path)
 {
@@ -126,6 +133,9 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     // The bar's beer, the kitchen's dish and its raw material.
     onMenu(shop, "PgEstoque", "BtMenuEstoque", QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
         auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        // The restaurant's page of the register, where its printers are chosen.
+        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+        EXPECT_TRUE(pages->isTabVisible(pages->indexOf(pages->findChild<QWidget*>(QStringLiteral("PgRuzavir")))));
         struct Product {
             const char *code, *name, *unit, *price, *kind, *printer;
         };
@@ -506,4 +516,4 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_EQ(shop.boxes.texts, QStringList{QStringLiteral("gerente, Deseja Sair deste Módulo ?")});
 }
 
-} // namespace
+} // namespace restaurant_day
