@@ -7,6 +7,8 @@
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,15 @@ namespace data {
 namespace {
 constexpr int kDeadlock = 1213;
 constexpr int kLockWaitTimeout = 1205;
+constexpr int kNoSuchTable = 1146;
+constexpr int kTablesBuiltPerWrite = 8;
+
+// The bare name of the table a "Table 'db.name' doesn't exist" error names.
+QString missingTable(const QString& error)
+{
+    static const QRegularExpression named(u"Table '(?:[^'.]*\\.)?([A-Za-z0-9_]+)' doesn't exist"_s);
+    return named.match(error).captured(1);
+}
 
 // Brings the folder's entries to the disk: a file made in it is found there
 // after a power cut only once its folder is synced too (the file's own sync
@@ -51,19 +62,37 @@ bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<voi
     dm.lastWriteError.clear();
 
     QString error;
+    QStringList built;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        WriteTransaction t(connection);
-        if (t.active())
-            body(t.statements());
-        if (t.commit())
-            return true;
-        error = t.error();
-        if (t.joined()) {
-            dm.lastWriteError = error;
-            return false;
+        QString missing;
+        {
+            WriteTransaction t(connection);
+            if (t.active())
+                body(t.statements());
+            if (t.commit())
+                return true;
+            error = t.error();
+            if (t.joined()) {
+                dm.lastWriteError = error;
+                return false;
+            }
+            if (t.errorNumber() == kNoSuchTable)
+                missing = missingTable(error);
+            else if (t.errorNumber() != kDeadlock && t.errorNumber() != kLockWaitTimeout)
+                break;
         }
-        if (t.errorNumber() != kDeadlock && t.errorNumber() != kLockWaitTimeout)
-            break;
+        // A table a new folder has not made yet (it is made by its first
+        // open, which cannot happen inside the transaction): made now, once,
+        // and the whole write done again.
+        if (!missing.isEmpty()) {
+            if (built.contains(missing, Qt::CaseInsensitive) || built.size() >= kTablesBuiltPerWrite)
+                break;
+            built << missing;
+            db::Query q;
+            if (!hub.sql().OpenQueryRetrying(q, connection, u"select * from "_s + missing + u" limit 0"_s, false))
+                break;
+            --attempt;
+        }
     }
     dm.lastWriteError = error;
     hub.auditLog().WriteAuditLog(auditOperation, auditSubject.isEmpty() ? error : auditSubject + u": "_s + error);

@@ -193,7 +193,7 @@ std::optional<Refusal> StaffRules::checkBeforeSave(db::Query& row, bool isNew, b
     if (!filled(text("NOME")))
         pend(n + u", o Nome do Funcionário não pode Ficar em Branco. Verifique !!!"_s, u"NOME"_s);
     if (!filled(text("TIPO")))
-        pend(n + u", Defina o Tipo !!!"_s, u"TIPO"_s, u"Complemento"_s);
+        pend(n + u", Defina o Tipo do Funcionário no campo \"Profissão\" da página \"Complemento\" !!!"_s, u"TIPO"_s, u"Complemento"_s);
     if (pending)
         return pending;
     if (!isNew)

@@ -627,7 +627,7 @@ void TFastFood::BtFastPreContaClick()
         ImprimirPreContaNova(db_, {.mesa = MesaFocada, .numero = NumeroVenda, .operador = shell::currentNickname(),
                                    .papel = rs.precontaPapel, .topLines = linhasTopo_, .footerLines = linhasRodape_});
     else
-        ui::ShowMessageBox(shell::currentNickname() + u"  foi solicitada a Pré-Conta porém não foi configurado a impressora onde deve ser impressa !!!"_s,
+        ui::ShowMessageBox(preAccountPrinterMissing(),
                            u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
     MontaMesaFast(true);
     MontaItensMesaFast();

@@ -285,6 +285,13 @@ bool PreContaFiscal(shell::HubContext& hub, const QStringList& lines, bool repor
     }
 }
 
+QString preAccountPrinterMissing()
+{
+    return shell::currentNickname()
+           + u"  foi solicitada a Pré-Conta porém não foi configurado a impressora onde deve ser impressa: escolha em "
+             u"Configuração › Ruzavir › Pré-Conta a \"Impressora onde deve Imprimir Pré-Conta\" e o \"Tipo Impressora Pré-Conta\" !!!"_s;
+}
+
 bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
 {
     shell::HubContext& hub = db.hub();

@@ -55,6 +55,9 @@ struct PreAccountRequest {
     QString impressora, papel;
     int topLines = 0, footerLines = 0;
 };
+// Said when a pre-account is asked on a workstation whose pre-account paper
+// is not set: where the printer and its paper are chosen.
+QString preAccountPrinterMissing();
 // Prints the pre-account of the sale (or of the table's open sale): false
 // when it has no lines.
 bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq);

@@ -5,6 +5,9 @@
 #include "restaurant/salao.h"
 #include "pos/api/tillmovement.h"
 #include "tef/tef_api.h"
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
+#include <algorithm>
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
@@ -182,7 +185,9 @@ void TRestaurante::AssimilaConfiguracao()
     cfg_.caixaCliente = read(row, workstation::CaixaCliente).trimmed();
     if (cfg_.caixaCliente.isEmpty())
         cfg_.caixaCliente = text(hub_.settings, CaixaCliente).trimmed();
-    cfg_.motoBoyPadrao = text(hub_.settings, motoboypadrao).trimmed();
+    cfg_.motoBoyPadrao = read(row, workstation::motoboypadrao).trimmed();
+    if (cfg_.motoBoyPadrao.isEmpty())
+        cfg_.motoBoyPadrao = text(hub_.settings, motoboypadrao).trimmed();
     if (cfg_.refreshSeconds > 0) {
         TempoRefresh->setInterval(cfg_.refreshSeconds * 1000);
         TempoRefresh->start();
@@ -433,7 +438,16 @@ void TRestaurante::closeEvent(QCloseEvent* event)
         weighing->stop();
     if (!closing_)
         ui::runGuarded([this] { FecharArquivos({}); });
+    // The card manager's leftovers, unless a card still waits on its answer:
+    // a confirmation or undoing not taken yet stays for it.
     QFile::remove(hub_.inProgramFolder(u"Result.001"_s));
+    if (!tef::CardsPending(hub_)) {
+        QFile::remove(os::mapWindowsPath(u"\\tef_dial\\resp\\Ativo.001"_s));
+        const QString request = os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s);
+        const QString first = os::readLines(request).value(0);
+        if (!first.startsWith(u"000-000"_s) || (first.mid(10).trimmed() != u"CNF"_s && first.mid(10).trimmed() != u"NCN"_s))
+            QFile::remove(request);
+    }
     if (db_.frontScreen() == this)
         db_.setFrontScreen(nullptr);
     ui::Screen::closeEvent(event);
@@ -505,6 +519,8 @@ void TRestaurante::VendedorSaidaClick()
 void TRestaurante::showCentred(QWidget* panel, QWidget* focus)
 {
     panel->adjustSize();
+    // Within the screen: a panel wider or taller than it gives up its spare room.
+    panel->resize(std::min(panel->width(), width()), std::min(panel->height(), height()));
     panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
     panel->raise();
     panel->show();

@@ -341,6 +341,9 @@ void TRestaurante::fillTillForms()
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::PermitidoRepique))
         for (QComboBox* c : {FormaRetirada, FormaReceber})
             c->addItem(specialCode::Tip);
+    // Money into and out of the till is cash unless another form is chosen.
+    for (QComboBox* c : {FormaInicial, FormaRetirada, FormaReceber})
+        c->setCurrentIndex(c->findText(u"DINHEIRO"_s));
 }
 
 pos::TillDay TRestaurante::tillDay() const
@@ -360,7 +363,6 @@ void TRestaurante::BtRetiradaClick()
     PnUtil->hide();
     fillTillForms();
     ValorRetirada->setText(u"0,00"_s);
-    FormaRetirada->setCurrentIndex(0);
     FinalidadeRetirada->clear();
     showCentred(PnRetirada, ValorRetirada);
     ValorRetirada->selectAll();
@@ -373,7 +375,6 @@ void TRestaurante::BtRecebimentoClick()
     PnUtil->hide();
     fillTillForms();
     ValorReceber->setText(u"0,0"_s);
-    FormaReceber->setCurrentIndex(0);
     FinalidadeReceber->clear();
     showCentred(PnReceber, ValorReceber);
     ValorReceber->selectAll();
@@ -382,7 +383,6 @@ void TRestaurante::BtRecebimentoClick()
 void TRestaurante::showOpeningBalance()
 {
     fillTillForms();
-    FormaInicial->setCurrentIndex(-1);
     CaixaInicial->setText(u"0,00"_s);
     showCentred(PnSaldo, FormaInicial);
 }
@@ -437,7 +437,6 @@ void TRestaurante::openingDeclined()
 {
     // No amount typed: the day starts with nothing in cash, and is not asked again.
     fillTillForms();
-    FormaInicial->setCurrentText(u"DINHEIRO"_s);
     CaixaInicial->setText(u"0,00"_s);
     SigaSaldoInicialClick();
 }

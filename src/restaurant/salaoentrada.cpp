@@ -170,6 +170,14 @@ bool TRestaurante::DbgVendaKeyPress(QObject* watched, QKeyEvent* e)
             PnPreConta->hide();
             DbMesa->setFocus();
         } else if (auto* list = qobject_cast<QComboBox*>(watched)) {
+            // A slot's form goes on to the next slot's form (the first) or to
+            // its own amount (the others), as Tab does.
+            const int slot = Formas.indexOf(list);
+            QWidget* ordered = list == Forma1 ? static_cast<QWidget*>(Formas.value(0)) : static_cast<QWidget*>(ValorPagamento.value(slot + 1));
+            if (ordered && ordered->isVisible() && ordered->isEnabled()) {
+                ordered->setFocus(Qt::TabFocusReason);
+                return true;
+            }
             // Past the list's own text box, which hands its focus back to the list.
             QWidget* next = list->nextInFocusChain();
             while (next != list && (next == list->lineEdit() || !next->isVisible() || !next->isEnabled()
@@ -400,7 +408,7 @@ void TRestaurante::LancarVenda(const QString& numero)
         desconto = c.numberOf(u"DESCONTO"_s);
     const double total = fastFoodTotal;
     const double taken = std::min(total, desconto);
-    const QString vendedor = shell::cfg::text(hub_.settings, shell::cfg::motoboypadrao).trimmed();
+    const QString vendedor = cfg_.motoBoyPadrao;
     QString observacao;
     const QString serial = shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed();
     if (!serial.isEmpty())
@@ -642,8 +650,6 @@ void TRestaurante::proposeSlot(int k)
             CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(i + 1)).setAsFloat(shell::ParseFloatText(ValorPagamento[i]->text()));
         CfBalcao.post();
     }
-    if (k == 1)
-        ValorPagamento[1]->setFocus();
 }
 
 } // namespace restaurant::internal

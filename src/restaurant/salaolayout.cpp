@@ -308,6 +308,10 @@ void TRestaurante::buildPanels()
         c->setObjectName(name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // Sized by a form name's length, not by the longest listed: twelve
+        // slots fit the screen's width.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
         c->setMinimumWidth(130);
         return c;
     };
@@ -475,13 +479,15 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, [this, w] { ui::runGuarded([&] { CorSaida(w); }); });
         return false;
     }
-    if (event->type() == QEvent::ShortcutOverride && watched == DEntrada) {
-        // Alt+S (the service) and Alt+D (the kitchen note) on the strip are the strip's, not a caption's.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_S || key->key() == Qt::Key_D) && (key->modifiers() & Qt::AltModifier)) {
-            event->accept();
-            return true;
-        }
+    // Alt+S (the service) and Alt+D (the kitchen note) in any field of the
+    // strip are the strip's, not a caption's.
+    const bool stripField = watched == DEntrada || watched == DbMesa || watched == QtdeProdutos || watched == DbPessoas;
+    const auto stripKey = [](const QKeyEvent* key) {
+        return (key->key() == Qt::Key_S || key->key() == Qt::Key_D) && (key->modifiers() & Qt::AltModifier);
+    };
+    if (event->type() == QEvent::ShortcutOverride && stripField && stripKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
     }
     if (event->type() == QEvent::ShortcutOverride && PnForma->isVisible()) {
         // Alt+M in the payment panel is the panel's, not the "&Mesa" caption's.
@@ -535,6 +541,14 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             mesaPagamentoMarker = -1;
             EdMesaPagamento->setFocus();
             handled = true;
+            return;
+        }
+        if (stripField && watched != DEntrada && stripKey(key)) {
+            handled = true;
+            if (key->key() == Qt::Key_D)
+                AltD();
+            else if (CkTaxaServico->isVisible())
+                AltS();
             return;
         }
         if (watched == DEntrada) {

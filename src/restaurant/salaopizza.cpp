@@ -4,8 +4,8 @@
 // line of no price per flavour carrying its share of the pizza.
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
-#include "data/posting.h"
 #include "restaurant/orderrules.h"
+#include "data/posting.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -343,7 +344,7 @@ void TRestaurante::PizzaSigaClick()
     const QString empresa = company();
     db::Query master(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(master, hub_.ZivaraRede,
-                                      u"select recno from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s
+                                      u"select recno,qtde,coalesce(nullif(empresabaixa,''),empresa) from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s
                                           + db::quote(flavours.front().codigo) + u" and (lote='' or lote is null) order by recno desc limit 1"_s,
                                       false)
         || master.isEmpty())
@@ -359,7 +360,21 @@ void TRestaurante::PizzaSigaClick()
         r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}, .set = set});
         data::post(dm, saleKind(), r, nullptr, {.audit = u"Pizza"_s, .subject = numero});
     };
-    change(masterRecno, {{u"precovenda"_s, value}, {u"total"_s, value}, {u"lote"_s, PizzaMaster}});
+    // The master names the pizza and carries its price; the stock leaves by
+    // the flavours' shares, so the unit its post took goes back.
+    data::LineRecord m;
+    m.table = u"vendadet"_s;
+    m.recno = masterRecno;
+    m.row = {{u"PRECOVENDA"_s, value}, {u"TOTAL"_s, value}, {u"LOTE"_s, PizzaMaster}};
+    m.estoque.append(QJsonObject{{u"codigo"_s, flavours.front().codigo},
+                                 {u"empresa"_s, master.field(2).asString()},
+                                 {u"qtde"_s, -master.field(1).asFloat()},
+                                 {u"casas"_s, db_.settings().decimals}});
+    if (!data::post(dm, saleKind(), m, nullptr, {.audit = u"Pizza"_s, .subject = numero})) {
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a Pizza: "_s + dm.lastWriteError), u"Atenção"_s, u"ERRO"_s, 0,
+                           ui::clRed);
+        ui::quietAbort();
+    }
 
     // A line of no price per flavour, its share of the pizza, linked to the master.
     const QString destino = onDeliveryPage() ? numero : mesaFocada_;

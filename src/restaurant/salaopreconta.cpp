@@ -121,7 +121,7 @@ void TRestaurante::PrecontaSigaClick()
         ImprimirPreContaNova(db_, {.mesa = mesa, .numero = numero, .operador = shell::currentNickname(), .impressora = printer,
                                    .papel = paper, .topLines = cfg_.linhasTopo, .footerLines = cfg_.linhasRodape});
     else
-        ui::ShowMessageBox(shell::currentNickname() + u"  foi solicitada a Pré-Conta porém não foi configurado a impressora onde deve ser impressa !!!"_s,
+        ui::ShowMessageBox(preAccountPrinterMissing(),
                            u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
     db_.Scroll();
     MontaMesa(DbMesa);

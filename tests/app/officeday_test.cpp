@@ -44,14 +44,6 @@ using namespace testing_support;
 
 namespace {
 
-QWidget* shownWindow(const QString& objectName)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == objectName)
-            return w;
-    return nullptr;
-}
-
 TEST(OfficeDay, TheRightsEditorActsAtOnceAfterTheFirstAccess)
 {
     ScreenState state;

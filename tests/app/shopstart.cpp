@@ -167,7 +167,7 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
         editor = qobject_cast<QLineEdit*>(window->focusWidget());
     ASSERT_NE(editor, nullptr) << column.toStdString();
     editor->selectAll();
-    QTest::keyClicks(editor, text);
+    typeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     // What the grid queued behind the commit (its rules) runs before the
     // next key, as under a user's event loop.
@@ -185,7 +185,7 @@ void typeField(QWidget* window, const QString& page, const QString& name, const 
     ASSERT_NE(edit, nullptr) << name.toStdString();
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
@@ -294,13 +294,7 @@ void showConfigPage(QWidget* screen, const QString& entry)
 
 void releaseOnShow(ShopStart& shop, const QString& title, const QString& user, const QString& password)
 {
-    shop.steps.on(title, [user, password](QWidget* release) {
-        auto* users = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
-        users->setCurrentIndex(users->findText(user));
-        auto* typed = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
-        QTest::keyClicks(typed, password);
-        QTest::keyClick(typed, Qt::Key_Return);
-    });
+    shop.steps.on(title, [user, password](QWidget* release) { answerRelease(release, user, password); });
 }
 
 void registerProduct(ShopStart& shop, const QString& company, const QString& code, const QString& description,
@@ -349,7 +343,7 @@ QString payInCash(QWidget* counter, const QString& handed)
     return proposed;
 }
 
-void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, const QString& password)
+void readXAndZ(ShopStart& shop, const std::function<void()>& open, const QString& supervisor, const QString& password)
 {
     bool read = false;
     shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
@@ -360,8 +354,30 @@ void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, con
     releaseOnShow(shop, QStringLiteral("Imprime Redução Z"), supervisor, password);
     for (const char* answer : {"SIM", "SIM", "SIM"})
         shop.boxes.queue(answer);
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return read; }));
+    open();
+    ASSERT_TRUE(waitFor([&] { return read; })) << shop.steps.titles.join(u'\n').toStdString();
+}
+
+void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, const QString& password)
+{
+    readXAndZ(
+        shop, [counter] { QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton); },
+        supervisor, password);
+}
+
+void answerRelease(QWidget* release, const QString& nickname, const QString& password)
+{
+    auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
+    user->setCurrentIndex(user->findText(nickname));
+    auto* typed = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
+    QTest::keyClicks(typed, password);
+    QTest::keyClick(typed, Qt::Key_Return);
+}
+
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget, key, modifiers);
+    QApplication::processEvents();
 }
 
 QString printedDocument(const QString& paper, const QString& title)

@@ -111,9 +111,15 @@ void sellCodes(QWidget* counter, const QStringList& codes);
 // proposed amount.
 QString payInCash(QWidget* counter, const QString& handed);
 
-// The counter's F12 panel: the X, then the Z released by the supervisor's
-// password, each question answered "SIM".
+// The fiscal functions' panel opened by `open`: the X, then the Z released
+// by the supervisor's password, each question answered "SIM". The counter's
+// panel is its F12 button.
+void readXAndZ(ShopStart& shop, const std::function<void()>& open, const QString& supervisor, const QString& password);
 void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, const QString& password);
+// A supervisor's release window answered: the user chosen, the password, Enter.
+void answerRelease(QWidget* release, const QString& nickname, const QString& password);
+// A key pressed, and what it queued run, as under a user's event loop.
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // One document of the simulated printer's paper, from its title to the next
 // document's heading, its spaces made single.
 QString printedDocument(const QString& paper, const QString& title);

@@ -97,6 +97,18 @@ TEST_F(Post, TheRecordIsKeptBeforeTheWriteAndAFailedWriteLeavesItForTheRetry)
     EXPECT_EQ(sales(), u"VN1,VN2"_s);
 }
 
+// A table a new folder has not made yet (the ledger, made by its first
+// open) is made, and the whole record written once.
+TEST_F(Post, ATableNotMadeYetIsMadeAndTheRecordWrittenOnce)
+{
+    ASSERT_TRUE(serverExec(u"drop table `%1`.recpag"_s.arg(base())));
+    EXPECT_TRUE(data::post(dm(), data::documentKind(data::MovementKind::Venda), sale(), nullptr, {.audit = u"VENDA"_s}))
+        << dm().lastWriteError.toStdString();
+    EXPECT_EQ(sales(), u"VN1"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"1"_s);
+    EXPECT_EQ(balances(), u"P1FILIAL=7,P1LOJA=7,P2LOJA=4"_s) << "the stock moved once";
+}
+
 TEST_F(Post, AMarkThatCannotBeKeptPostsNothing)
 {
     QTemporaryDir dir;

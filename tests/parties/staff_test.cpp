@@ -139,7 +139,7 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     s.Incluir->click();
     typeCell(s, u"NOME"_s, u"CIDA"_s);
     s.Gravar->click();
-    EXPECT_EQ(texts(), QStringList{u"JOAO, Defina o Tipo !!!"_s});
+    EXPECT_EQ(texts(), QStringList{u"JOAO, Defina o Tipo do Funcionário no campo \"Profissão\" da página \"Complemento\" !!!"_s});
     typeField(s, u"TIPO"_s, u"CAIXA"_s);
     s.Gravar->click();
     // A new person has no password until one is typed.

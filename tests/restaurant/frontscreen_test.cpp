@@ -855,6 +855,17 @@ TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
     preAccount(u"2"_s, u"10"_s, true);
     EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s) << "ticked: no service";
     EXPECT_EQ(value(u"select concat(serie,'|',round(descontototal,2)) from venda"_s), u"10|9.50"_s);
+    // With no pre-account paper: where the printer and its paper are chosen.
+    local(u"update configgrl set precontapapel=''"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).loadScreenSettings();
+    net(u"update mesas set situacao='F'"_s);
+    {
+        BoxAnswers boxes;
+        preAccount(u"2"_s, u"0"_s, false);
+        const QString said = boxes.texts.join(u" | "_s);
+        for (const char* where : {"Configuração › Ruzavir › Pré-Conta", "\"Impressora onde deve Imprimir Pré-Conta\"", "\"Tipo Impressora Pré-Conta\""})
+            EXPECT_TRUE(said.contains(QString::fromUtf8(where))) << said.toStdString();
+    }
     print::setLocalPrinters({});
     hub().printers().LoadPrinterNames();
 }
@@ -1018,22 +1029,25 @@ TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
         released << caption + u"|"_s + right;
         return allow;
     };
-    const auto altS = [&] {
+    // From any field of the strip.
+    const auto altS = [&](QLineEdit* field) {
         activate(s);
-        s->DEntrada->setFocus();
-        QTest::keyClick(s->DEntrada, Qt::Key_S, Qt::AltModifier);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_S, Qt::AltModifier);
         settle();
     };
-    altS();
+    altS(s->DEntrada);
     EXPECT_EQ(released, QStringList{u"Senha para Tirar Serviço|ruzavirtirarservico"_s});
     EXPECT_FALSE(s->CkTaxaServico->isChecked()) << "refused: the service stays";
     allow = true;
-    altS();
+    altS(s->DEntrada);
     EXPECT_TRUE(s->CkTaxaServico->isChecked());
     EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
-    altS();
-    altS();
-    altS();
+    altS(s->DbMesa);
+    EXPECT_FALSE(s->CkTaxaServico->isChecked());
+    altS(s->QtdeProdutos);
+    EXPECT_TRUE(s->CkTaxaServico->isChecked());
+    altS(s->DbPessoas);
     EXPECT_FALSE(s->CkTaxaServico->isChecked());
     EXPECT_EQ(value(u"select group_concat(round(total,2)) from vendadet where codigo='TXSERVICO'"_s), u"5.73"_s) << "one line, cut";
     EXPECT_EQ(value(u"select round(total,2) from venda"_s), u"83,08"_s);

@@ -70,7 +70,7 @@ std::vector<data::DocumentRecord> StockRules::rawMaterialExits(const QString& nu
     for (const RecipeLine& line : lines) {
         db::Query kit(&hub.ZivaraRede);
         if (!hub.sql().OpenQueryRetrying(kit, hub.ZivaraRede,
-                                         QStringLiteral("select codigo,qtde,empresabaixa from kitprima where empresa=")
+                                         QStringLiteral("select codigo,qtde,empresabaixa from kitprima where coalesce(empresa,'')=")
                                              + db::quote(line.empresa) + QStringLiteral(" and CodigoProduto=")
                                              + db::quote(line.codigo) + QStringLiteral(" order by recno"),
                                          false))
@@ -97,8 +97,11 @@ std::vector<data::DocumentRecord> StockRules::rawMaterialExits(const QString& nu
                        {QStringLiteral("Placa"), tillSale ? numero : numero + QLatin1Char('(') + line.recno + QLatin1Char(')')},
                        {QStringLiteral("Observacao"), line.descricao},
                        {QStringLiteral("Operador"), tillSale ? QJsonValue(operador) : QJsonValue()}};
+        double total = 0;
         for (kit.first(); !kit.eof(); kit.next()) {
-            const QString material = kit.field(0).asString(), supplying = kit.field(2).asString();
+            // A recipe typed without companies (a shop of one) is the sale's own.
+            const QString material = kit.field(0).asString();
+            const QString supplying = kit.field(2).asString().trimmed().isEmpty() ? line.empresa : kit.field(2).asString();
             const double quantity = shell::ParseFloatText(kit.field(1).asString());
             db::Query stock(&hub.ZivaraRede);
             if (!hub.sql().OpenQueryRetrying(stock, hub.ZivaraRede,
@@ -131,7 +134,10 @@ std::vector<data::DocumentRecord> StockRules::rawMaterialExits(const QString& nu
                                   {QStringLiteral("EmpresaBaixa"), supplying},
                                   {QStringLiteral("PrecoVenda"), tillSale ? stock.field(5).asFloat() : price},
                                   {QStringLiteral("Total"), price * quantity * line.qtde}});
+            total += price * quantity * line.qtde;
         }
+        // The header totals its lines.
+        exit.header.insert(QStringLiteral("Total"), total);
         exits.push_back(std::move(exit));
     }
     return exits;

@@ -549,10 +549,12 @@ void TEstoqueCadastro::buildTabs()
     auto* comissao = new ui::QueryGridModel(this);
     comissao->bind([this] { return &module->VendedorCom; });
     gridTab(u"PgComissao"_s, u"DbgComissao"_s, u"9 - Comissão Vendedor"_s, comissao, "comissaoModel");
-    // The tab "3 - Foto" and the restaurant tab serve their modules.
+    // The tab "3 - Foto" and the restaurant tab serve their modules; the
+    // restaurant's also where its menu tab is shown.
     const QString moduleName = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo);
     Pagina->setTabVisible(Pagina->indexOf(findChild<QWidget*>(u"PgRuzavir"_s)),
-                          moduleName == u"RUZAVIR"_s || moduleName == u"REZORU RO ZOVED"_s);
+                          moduleName == u"RUZAVIR"_s || moduleName == u"REZORU RO ZOVED"_s
+                              || shell::cfg::isOn(hub_, shell::cfg::networkOption::zivarafiscalvisivelruzavir));
     Pagina->setCurrentIndex(0);
     connect(Pagina, &QTabWidget::currentChanged, this, [this] { ui::runGuarded([this] { PaginaChange(); }); });
 }

@@ -1,0 +1,525 @@
+// A restaurant's first day on an empty folder, set up on the screens: the
+// fiscal printer chosen (and the restart it asks for), the card form with
+// its fee and days, the tax code, the products with their bar and kitchen
+// printers, a recipe, a waiter, TEF and the restaurant's page of the
+// configuration; then the front screen: the opening balance, table 005
+// ordered at a waiter's pace with a two-flavour pizza, its tickets, the
+// service switched by Alt+S, the pre-account, one beer moved to 008, and
+// F5 in cash and card through the TEF manager with a tip; table 010 paid
+// with change; the X and the Z; money to the cent on the coupon, the cash
+// book, the ledger, the receipt and the stock.
+#include "shopstart.h"
+#include "fixtures.h"
+#include "screenstate.h"
+#include "tefmanager.h"
+#include "platform/os/drive.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/context.h"
+#include "shell/menu/menuprincipal.h"
+#include "waitfor.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+// Named, not anonymous: the first-day tests are built as one unit.
+namespace restaurant_day {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows a query answers on the shop's network database, one a line.
+struct ShopStartRows {
+    ShopStart& shop;
+    QString network(const QString& sql) const { return queryRows(shop.program().context().ZivaraRede, sql).join(u'\n'); }
+};
+
+// A window active again once a dialog over it has gone, as a window
+// manager makes it.
+void backTo(QWidget* w)
+{
+    if (!w->isActiveWindow()) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+}
+
+// A window opened from the main menu and worked by `action`, waited for.
+void onMenu(ShopStart& shop, const char* page, const char* button, const QString& title, std::function<void(QWidget*)> action)
+{
+    bool done = false;
+    shop.steps.on(title, [&](QWidget* w) {
+        action(w);
+        done = true;
+    });
+    clickMenu(shop.program().menu(), page, button);
+    ASSERT_TRUE(waitFor([&] { return done; })) << title.toStdString() << "\n" << shop.steps.titles.join(u'\n').toStdString()
+                                                << "\n" << shop.boxes.texts.join(u'\n').toStdString();
+}
+
+// A page of the configuration's list shown.
+void configPage(QWidget* screen, const QString& page)
+{
+    auto* pages = screen->findChild<QListWidget*>();
+    pages->setCurrentItem(pages->findItems(page, Qt::MatchExactly).value(0));
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    typeText(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("rest"));
+    // The machine's roll printers: the bar's, the kitchen's and the till's.
+    empty.writeFile(QStringLiteral("Impressoras.ini"), "BAR=bar.txt\nCOZINHA=cozinha.txt\nCAIXA=caixa.txt\n");
+    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+            configPage(screen, QStringLiteral("Impressora Fiscal"));
+            pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
+        });
+        EXPECT_TRUE(ui::programEndRequested());
+        ui::clearProgramEnd();
+    }
+    ShopStart shop(empty.path());
+    testing_support::TefManagerStandIn tef;
+    ASSERT_TRUE(tef.start({TefManagerStandIn::card("approve")}));
+    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    // The card the TEF manager takes: 3 % to the card network, paid in 30 days.
+    onMenu(shop, "PgTabelasGerais", "BtMenuFormaPagamento", QStringLiteral("Forma de Pagamento"), [&](QWidget* w) {
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(w, grid, -1, QStringLiteral("Descrição"), QStringLiteral("CARTAO"));
+        typeCell(w, grid, -1, QStringLiteral("% Adm Cartão"), QStringLiteral("3"));
+        typeCell(w, grid, -1, QStringLiteral("Dias p/ Receber"), QStringLiteral("30"));
+        typeCell(w, grid, -1, QStringLiteral("Rede do Cartão"), QStringLiteral("REDECARD"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',administracao,dias,tefredecartao) from formapag where descricao='CARTAO'")),
+              QStringLiteral("3.00|30|REDECARD")) << shop.boxes.texts.join(u'\n').toStdString();
+    // The printer's register 01 for the shop's taxed goods.
+    onMenu(shop, "PgEstoqueTabelas", "BtMenuTributo", QStringLiteral("Situação Tributária"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
+        typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    // The bar's beer, the kitchen's dish and its raw material.
+    onMenu(shop, "PgEstoque", "BtMenuEstoque", QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        // The restaurant's page of the register, where its printers are chosen.
+        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+        EXPECT_TRUE(pages->isTabVisible(pages->indexOf(pages->findChild<QWidget*>(QStringLiteral("PgRuzavir")))));
+        struct Product {
+            const char *code, *name, *unit, *price, *kind, *printer;
+        };
+        for (const Product& p : {Product{"00100", "CHOPP", "UN", "8,00", "Produto", "BAR"},
+                                 Product{"00200", "FILE DE FRANGO", "UN", "25,00", "Produto", "COZINHA"},
+                                 Product{"00900", "FRANGO", "KG", "20,00", "Matéria Prima", ""},
+                                 Product{"00300", "PIZZA CALABRESA", "UN", "46,00", "Produto", "COZINHA"},
+                                 Product{"00301", "PIZZA MUSSARELA", "UN", "40,00", "Produto", "COZINHA"}}) {
+            QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+            typeCell(reg, grid, -1, QStringLiteral("Código"), QLatin1String(p.code));
+            typeCell(reg, grid, -1, QStringLiteral("Descrição"), QLatin1String(p.name));
+            typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QLatin1String(p.unit));
+            typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QLatin1String(p.price));
+            typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("TIPOPRODUTO"), QString::fromUtf8(p.kind));
+            typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
+            if (*p.printer)
+                typeField(reg, QStringLiteral("PgRuzavir"), QStringLiteral("IMPRESSORARUZAVIR"), QLatin1String(p.printer));
+            if (QByteArray(p.code) == "00900")
+                typeField(reg, QStringLiteral("Complemento"), QStringLiteral("PRECOCOMPRA"), QStringLiteral("12,00"));
+            if (QByteArray(p.name).startsWith("PIZZA"))
+                typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("SUBGRUPO"), QStringLiteral("PIZZA"));
+            QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        }
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    const ShopStartRows rows{shop};
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,descricao,tipoproduto,impressoraruzavir) from estoque where codigo in ('00100','00200','00900') order by codigo")),
+              QStringLiteral("00100|CHOPP|Produto|BAR\n00200|FILE DE FRANGO|Produto|COZINHA\n00900|FRANGO|Matéria Prima"));
+    // The dish's recipe: a quarter of a kilo of chicken.
+    onMenu(shop, "PgRuzavir", "BtMenuReceita", QStringLiteral("Kit de Matéria Prima"), [&](QWidget* w) {
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(w, grid, -1, QStringLiteral("Código do Produto / Serviço [ F3 ]"), QStringLiteral("00200"));
+        typeCell(w, grid, -1, QStringLiteral("Código Mat Prima [F3]"), QStringLiteral("00900"));
+        typeCell(w, grid, -1, QStringLiteral("QTDE"), QStringLiteral("0,25"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigoproduto,codigo,qtde) from kitprima")), QStringLiteral("00200|00900|0.2500"));
+    // The waiter on the staff register.
+    onMenu(shop, "PgTabelasGerais", "BtMenuVendedor", QStringLiteral("Funcionário"), [&](QWidget* w) {
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("DbgVendedor"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(w, grid, -1, QStringLiteral("Nome do Funcionário"), QStringLiteral("ANA"));
+        typeCell(w, grid, -1, QStringLiteral("Apelido"), QStringLiteral("ANA"));
+        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
+        auto* kind = pages->findChild<QLineEdit*>(QStringLiteral("TIPO"));
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(kind))
+                pages->setCurrentIndex(i);
+        kind->setFocus();
+        kind->selectAll();
+        typeText(kind, QStringLiteral("GARÇOM"));
+        QTest::keyClick(kind, Qt::Key_Return);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+    });
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome='ANA'")), QStringLiteral("ANA|GARÇOM"))
+        << shop.boxes.texts.join(u'\n').toStdString();
+    // TEF by the manager's files; the restaurant's customer, waiter, till
+    // and pre-account printer.
+    onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        configPage(screen, QStringLiteral("TEF"));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbviatef")), QStringLiteral("1"));
+        configPage(screen, QStringLiteral("Ruzavir"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirCliente")), QStringLiteral("CONSUMIDOR"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbmotoboypadrao")), QStringLiteral("ANA"));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("DbRuzavirNumeroCaixa")), QStringLiteral("A1"));
+        auto* bill = screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorapadraopreconta"));
+        pick(bill, QStringLiteral("CAIXA"));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbprecontapapel")), QStringLiteral("Bematech - MP2100TH"));
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        screen->close();
+    });
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tipotef,viatef,caixacliente,motoboypadrao,numerocaixa,impressorapadraopreconta,precontapapel) from configgrl")),
+              QStringLiteral("Discado|1|CONSUMIDOR|ANA|A1|CAIXA|Bematech - MP2100TH"));
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    // The day's first opening asks the till's opening balance.
+    shop.boxes.queue("OK");  // the printer's serial number stored
+    shop.boxes.queue("SIM");
+    clickMenu(menu, "PgRuzavir", "BtMenuAtendimento");
+    QWidget* front = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (front = shownWindow(QStringLiteral("TRestaurante"))) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(front));
+    front->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    auto* opening = front->findChild<QLineEdit*>(QStringLiteral("CaixaInicial"));
+    ASSERT_TRUE(waitFor([&] { return opening->isVisible(); })) << shop.boxes.texts.join(u'\n').toStdString();
+    auto* openingForm = front->findChild<QComboBox*>(QStringLiteral("FormaInicial"));
+    EXPECT_EQ(openingForm->currentText(), QStringLiteral("DINHEIRO"));
+    QTest::keyClick(openingForm, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), opening);
+    opening->selectAll();
+    typeText(opening, QStringLiteral("100,00"));
+    QTest::keyClick(opening, Qt::Key_Return);
+    EXPECT_FALSE(opening->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    auto* table = front->findChild<QLineEdit*>(QStringLiteral("DbMesa"));
+    auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
+    auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    // Table 005 typed at a waiter's pace: two beers, the dish. The
+    // configured waiter takes the table; the quantity's 1 is selected after
+    // each item.
+    table->setFocus();
+    table->selectAll();
+    typeText(table, QStringLiteral("005"));
+    press(table, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), quantity);
+    typeText(quantity, QStringLiteral("2"));
+    press(quantity, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    typeText(code, QStringLiteral("00100"));
+    press(code, Qt::Key_Return);
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text().trimmed(), QStringLiteral("ANA"));
+    ASSERT_EQ(QApplication::focusWidget(), quantity);
+    EXPECT_EQ(quantity->selectedText(), QStringLiteral("1"));
+    press(quantity, Qt::Key_Return);
+    typeText(code, QStringLiteral("00200"));
+    press(code, Qt::Key_Return);
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("41,00"));
+    // A pizza of two flavours, half and half: the one chosen last prices it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    auto* pizza = front->findChild<QLineEdit*>(QStringLiteral("PizzaCodigo"));
+    ASSERT_TRUE(pizza->hasFocus());
+    typeText(pizza, QStringLiteral("00301"));
+    QTest::keyClick(pizza, Qt::Key_Return);
+    auto* slices = front->findChild<QLineEdit*>(QStringLiteral("PizzaFatia"));
+    ASSERT_TRUE(slices->hasFocus());
+    slices->selectAll();
+    typeText(slices, QStringLiteral("8"));
+    QTest::keyClick(slices, Qt::Key_Return);
+    auto* flavours = front->findChild<QTableView*>(QStringLiteral("DbgPizza"));
+    const auto flavourCell = [&](int row, int column, const QString& text) {
+        flavours->setFocus();
+        flavours->setCurrentIndex(flavours->model()->index(row, column));
+        QTest::keyClick(flavours, text.at(0).toLatin1());
+        typeText(QApplication::focusWidget(), text.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    flavourCell(0, 2, QStringLiteral("4"));
+    flavours->setCurrentIndex(flavours->model()->index(0, 4));
+    QTest::keyClick(flavours, Qt::Key_Return);
+    flavourCell(1, 0, QStringLiteral("00300"));
+    flavourCell(1, 2, QStringLiteral("4"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("PizzaValor"))->text(), QStringLiteral("46,00"));
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("PizzaSiga")), Qt::LeftButton);
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("87,00"));
+    // The kitchen's and the bar's tickets.
+    shop.boxes.texts.clear();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F12);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString bar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
+    const QString kitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
+    EXPECT_TRUE(bar.contains(QStringLiteral("Mesa:005 Garcom:ANA")) && bar.contains(QStringLiteral(" 2    - CHOPP"))) << bar.toStdString();
+    EXPECT_FALSE(bar.contains(QStringLiteral("FRANGO")) || bar.contains(QStringLiteral("PIZZA")));
+    EXPECT_TRUE(kitchen.contains(QStringLiteral(" 1    - FILE DE FRANGO")) && kitchen.contains(QStringLiteral(" 1/2 - PIZZA MUSSARELA"))
+                && kitchen.contains(QStringLiteral(" 1/2 - PIZZA CALABRESA"))) << kitchen.toStdString();
+    EXPECT_FALSE(kitchen.contains(QStringLiteral("CHOPP")));
+    // The service charge taken off and put back, each by Alt+S in the table field.
+    int released = 0;
+    const auto release = [&](QWidget* w) {
+        ++released;
+        answerRelease(w, QStringLiteral("gerente"), QStringLiteral("segredo1"));
+    };
+    shop.steps.on(QStringLiteral("Senha para Tirar Serviço"), release);
+    shop.boxes.texts.clear();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return released == 1; })) << shop.steps.titles.join(u'\n').toStdString();
+    const QString service = QStringLiteral("select concat(count(*),'|',coalesce(round(sum(total),2),0)) from vendadet where codigo='TXSERVICO'");
+    EXPECT_EQ(rows.network(service), QStringLiteral("0|0.00")) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(front->findChild<QCheckBox*>(QStringLiteral("CkTaxaServico"))->isChecked());
+    backTo(front);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(rows.network(service), QStringLiteral("1|8.70"));
+    EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("ALT + S")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("95,70"));
+    // The pre-account on the till's printer.
+    shop.boxes.texts.clear();
+    backTo(front);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F6);
+    QWidget* preAccount = front->findChild<QWidget*>(QStringLiteral("PnPreConta"));
+    ASSERT_TRUE(preAccount->isVisible());
+    auto* billTable = front->findChild<QLineEdit*>(QStringLiteral("EdMesaPreconta"));
+    billTable->selectAll();
+    typeText(billTable, QStringLiteral("005"));
+    // Enter through the table, the people and the discounts prints the bill.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        backTo(front);
+    }
+    if (preAccount->isVisible())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(preAccount->isVisible());
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString bill = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))));
+    EXPECT_TRUE(bill.contains(QStringLiteral(" Sub Total                          :      87,00"))) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(QStringLiteral(" Servicos 10 % Opcional             :       8,70")));
+    EXPECT_TRUE(bill.contains(QStringLiteral("Total         :    95,70")));
+    EXPECT_EQ(rows.network(QStringLiteral("select situacao from mesas where mesa='005'")), QStringLiteral("C"));
+    // One beer moves to table 008.
+    backTo(front);
+    auto* lines = front->findChild<QTableView*>(QStringLiteral("DbgVenda"));
+    int chopp = -1;
+    for (int r = 0; r < lines->model()->rowCount() && chopp < 0; ++r)
+        for (int c = 0; c < lines->model()->columnCount(); ++c)
+            if (lines->model()->index(r, c).data().toString() == QStringLiteral("CHOPP"))
+                chopp = r;
+    ASSERT_GE(chopp, 0);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(chopp, 1)).center());
+    shop.steps.on(QStringLiteral("Senha para Transferir"), release);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Item")), Qt::LeftButton);
+    auto* moveTo = front->findChild<QLineEdit*>(QStringLiteral("TransfereItemDestino"));
+    ASSERT_TRUE(moveTo->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    typeText(moveTo, QStringLiteral("8"));
+    QTest::keyClick(moveTo, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return released == 2; })) << shop.steps.titles.join(u'\n').toStdString();
+    backTo(front);
+    // The service follows the items left: 10 % of 79,00.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',v.placa,round(v.total,2),round(d.total,2)) from venda v join vendadet d on d.numero=v.numero and d.codigo='TXSERVICO' order by v.numero")),
+              QStringLiteral("Mesa 005|86.90|7.90"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',placa,round(total,2)) from venda where numero<>'VN-00000001/A1'")), QStringLiteral("Mesa 008|8.00"));
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("86,90"));
+    // F5: 70,00 in cash and 21,90 by card, 5,00 of the change left as the tip.
+    shop.boxes.texts.clear();
+    table->setFocus();
+    press(table, Qt::Key_F5);
+    auto* payTable = front->findChild<QLineEdit*>(QStringLiteral("EdMesaPagamento"));
+    ASSERT_EQ(QApplication::focusWidget(), payTable);
+    EXPECT_EQ(payTable->text(), QStringLiteral("005"));
+    press(payTable, Qt::Key_Return);
+    auto* cash = front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento1"));
+    auto* cashForm = front->findChild<QComboBox*>(QStringLiteral("Forma1"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorTotal"))->text(), QStringLiteral("86,90"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("EdServico"))->text(), QStringLiteral("7,90"));
+    EXPECT_EQ(cashForm->currentText(), QStringLiteral("DINHEIRO"));
+    ASSERT_EQ(QApplication::focusWidget(), cash);
+    EXPECT_EQ(cash->text(), QStringLiteral("86,90"));
+    cash->selectAll();
+    typeText(cash, QStringLiteral("70,00"));
+    press(cash, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), cashForm);
+    press(cashForm, Qt::Key_Return);
+    auto* cardForm = front->findChild<QComboBox*>(QStringLiteral("Forma2"));
+    ASSERT_EQ(QApplication::focusWidget(), cardForm) << "the second slot's form comes after the first";
+    typeText(cardForm, QStringLiteral("CARTAO"));
+    press(cardForm, Qt::Key_Return);
+    auto* card = front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento2"));
+    ASSERT_EQ(QApplication::focusWidget(), card);
+    EXPECT_EQ(card->text(), QStringLiteral("16,90"));
+    card->selectAll();
+    typeText(card, QStringLiteral("21,90"));
+    press(card, Qt::Key_Return);
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    auto* change = front->findChild<QLabel*>(QStringLiteral("LbTroco"));
+    EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 5,00"));
+    // The panel, with its twelve slots, within the screen.
+    EXPECT_TRUE(front->rect().contains(front->findChild<QWidget*>(QStringLiteral("PnForma"))->geometry()));
+    auto* tip = front->findChild<QLineEdit*>(QStringLiteral("EdRepique"));
+    ASSERT_EQ(QApplication::focusWidget(), tip);
+    tip->selectAll();
+    typeText(tip, QStringLiteral("5,00"));
+    press(tip, Qt::Key_Tab);
+    EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 0,00"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible());
+
+    // The receipt after the bill on the till's printer: what each form paid and the tip.
+    const QString slip = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))));
+    const QString receipt = slip.mid(slip.indexOf(QStringLiteral("Numero Venda:VN-00000001/A1")));
+    EXPECT_TRUE(receipt.contains(QStringLiteral("DINHEIRO                       65,00"))) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains(QStringLiteral("CARTAO                         21,90")));
+    EXPECT_TRUE(receipt.contains(QStringLiteral("Repique:5,00")));
+    EXPECT_FALSE(receipt.contains(QStringLiteral("Troco")));
+    // The coupon: the forms net of the tip, cash first, no change.
+    const QString all = printedPaper(empty.path());
+    const QString paper = all.mid(all.indexOf(QStringLiteral("CUPOM FISCAL")));
+    const auto lineOf = [](const QString& text, const QString& start) {
+        for (const QString& l : text.split(u'\n'))
+            if (l.startsWith(start))
+                return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(lineOf(paper, QStringLiteral("TOTAL R$")), QStringLiteral("TOTAL R$ 86,90")) << paper.toStdString();
+    EXPECT_EQ(lineOf(paper, QStringLiteral("Dinheiro ")), QStringLiteral("Dinheiro 65,00"));
+    EXPECT_EQ(lineOf(paper, QStringLiteral("Cartao")), QStringLiteral("Cartao 21,90"));
+    EXPECT_EQ(lineOf(paper, QStringLiteral("    1,000 UN X 7,90")), QStringLiteral("1,000 UN X 7,90 II 7,90"));
+    EXPECT_FALSE(paper.contains(QStringLiteral("TROCO")));
+    // The cash book holds what was handed, the ledger the card net of its fee.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where documento like 'VN-%' order by recno")),
+              QStringLiteral("VN-00000001/A1-F01|DINHEIRO|65.00\nVN-00000001/A1-F02|CARTAO|21.90\nVN-00000001/A1-F00|REPIQUE|5.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(valorprevisto,2),datapagamento is not null,datediff(datavencimento,curdate())) from recpag order by recno")),
+              QStringLiteral("DINHEIRO|65.00|1|0\nCARTAO|21.24|0|30"));
+    EXPECT_EQ(tef.taken(2).filter(QStringLiteral("CRT|")).size(), 1) << "one approval for the one card";
+    // The stock: the beers and the dish by their lines, each flavour by its
+    // half (the pizza's own line moves none), the chicken by the recipe.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,round(saldo,2)) from estoque where codigo in ('00100','00200','00300','00301','00900') order by codigo")),
+              QStringLiteral("00100|-2.00\n00200|-1.00\n00300|-0.50\n00301|-0.50\n00900|-0.25"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',round(v.total,2),round(sum(d.total),2),round(sum(d.qtde),2)) from venda v join vendadet d on d.numero=v.numero where v.numero like 'SI-%' group by v.numero")),
+              QStringLiteral("3.00|3.00|0.25")) << "the raw materials' exit totals its lines";
+
+    // Table 010: two beers, 20,00 handed in cash on the form as proposed.
+    backTo(front);
+    table->setFocus();
+    table->selectAll();
+    typeText(table, QStringLiteral("010"));
+    press(table, Qt::Key_Return);
+    typeText(quantity, QStringLiteral("2"));
+    press(quantity, Qt::Key_Return);
+    typeText(code, QStringLiteral("00100"));
+    press(code, Qt::Key_Return);
+    table->setFocus();
+    press(table, Qt::Key_F5);
+    payTable->selectAll();
+    typeText(payTable, QStringLiteral("010"));
+    press(payTable, Qt::Key_Return);
+    EXPECT_EQ(cash->text(), QStringLiteral("16,00"));
+    cash->selectAll();
+    typeText(cash, QStringLiteral("20,00"));
+    press(cash, Qt::Key_Return);
+    press(cashForm, Qt::Key_Return);
+    EXPECT_EQ(cashForm->currentText(), QStringLiteral("DINHEIRO"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 4,00"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',c.formapagamento,round(c.valor,2)) from caixa c join venda v on c.documento like concat(v.numero,'-%') where v.placa='Mesa 010'")),
+              QStringLiteral("DINHEIRO|16.00"));
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
+
+    // A withdrawal starts on cash.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Util")), Qt::LeftButton);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtRetirada")), Qt::LeftButton);
+    auto* withdrawal = front->findChild<QLineEdit*>(QStringLiteral("ValorRetirada"));
+    ASSERT_TRUE(withdrawal->isVisible());
+    EXPECT_EQ(front->findChild<QComboBox*>(QStringLiteral("FormaRetirada"))->currentText(), QStringLiteral("DINHEIRO"));
+    press(withdrawal, Qt::Key_Escape);
+    EXPECT_FALSE(withdrawal->isVisible());
+
+    // The X and the Z from the fiscal functions of F11: the day's two
+    // coupons, form by form.
+    backTo(front);
+    shop.boxes.texts.clear();
+    readXAndZ(
+        shop,
+        [&] {
+            QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Util")), Qt::LeftButton);
+            QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtFuncoesImpressoraFiscal")), Qt::LeftButton);
+        },
+        QStringLiteral("gerente"), QStringLiteral("segredo1"));
+    const QString readingsPaper = printedPaper(empty.path());
+    const struct {
+        QString x, z;
+        QStringList said;
+    } readings{printedDocument(readingsPaper, QStringLiteral("LEITURA X")), printedDocument(readingsPaper, QStringLiteral("REDUÇÃO Z")), shop.boxes.texts};
+    EXPECT_TRUE(readings.x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 102,90 GT 102,90"))) << readings.x.toStdString();
+    for (const char* total : {"VENDA BRUTA DIÁRIA 102,90", "TOTALIZADOR 01 95,00", "TOTALIZADOR II 7,90", "GT 102,90"})
+        EXPECT_TRUE(readings.z.contains(QString::fromUtf8(total))) << total << "\n" << readings.z.toStdString();
+    EXPECT_TRUE(readings.said.filter(QStringLiteral("não foi possível")).isEmpty()) << readings.said.join(u'\n').toStdString();
+
+    // Closing the screen takes the card manager's leftovers with it.
+    const QStringList leftovers{empty.file(QStringLiteral("Result.001")), os::driveRoot() + QStringLiteral("/tef_dial/req/intpos.001"),
+                                os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001")};
+    for (const QString& f : leftovers) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();
+        file.write("000-000 = ATV\r\n");
+    }
+    backTo(front);
+    QPointer<QWidget> open(front);
+    table->setFocus();
+    shop.boxes.texts.clear();
+    shop.boxes.queue("SIM");
+    press(table, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !open || !open->isVisible(); })) << shop.boxes.texts.join(u'\n').toStdString();
+    for (const QString& f : leftovers)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    EXPECT_EQ(shop.boxes.texts, QStringList{QStringLiteral("gerente, Deseja Sair deste Módulo ?")});
+}
+
+} // namespace restaurant_day
