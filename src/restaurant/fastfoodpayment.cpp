@@ -103,29 +103,20 @@ std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, b
         return fastRefusal(u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor "_s
                            u"da Conta, por favor verifique !!!"_s,
                            u"Valor1"_s);
+    // The fast food's refusals have no colour of their own.
+    const SlotFields fields{.form = u"FastForma"_s, .value = u"Valor"_s, .firstTefSlot = 2,
+                            .firstSlotColour = ui::clRed, .otherSlotColour = ui::clRed};
     if (tef)
-        for (int k = 2; k <= 4; ++k)
-            if (!p.formas[size_t(k - 1)].trimmed().isEmpty() && !(p.valores[size_t(k - 1)] > 0))
-                return fastRefusal(u"A Forma de pagamento: "_s + p.formas[size_t(k - 1)].trimmed()
-                                       + u" deve ter um valor associado! Favor, informe o valor."_s,
-                                   u"Valor"_s + QString::number(k));
+        if (auto r = formWithoutAmount(p.formas, p.valores, fields))
+            return r;
     for (int k = 1; k <= 4; ++k) {
         const size_t i = size_t(k - 1);
         if (shell::TruncateToDecimals(p.valores[i]) <= 0.001)
             continue;
         if (k > 1 && p.formas[i].trimmed().isEmpty())
             return fastRefusal(u"Informe qual a forma de pagamento "_s + QString::number(k) + u"."_s, u"FastForma"_s + QString::number(k));
-        if (!p.formasPag[i].found) {
-            shell::Refusal r = fastRefusal(u"Forma de Pagamento ["_s + p.formas[i] + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
-                                           u"FastForma"_s + QString::number(k));
-            r.title = u"Operação Abortada"_s;
+        if (auto r = formRefused(k, p.formas[i], p.formasPag[i], fiscalCodes, fields))
             return r;
-        }
-        if (fiscalCodes && p.formasPag[i].codigo.trimmed().isEmpty())
-            return fastRefusal(u"a forma de [Pagamento "_s + QString::number(k)
-                                   + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
-                                     u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
-                               u"FastForma"_s + QString::number(k));
     }
     return std::nullopt;
 }

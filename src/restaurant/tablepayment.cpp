@@ -82,8 +82,38 @@ std::array<double, 12> couponAmounts(const TablePayment& p)
     return out;
 }
 
+std::optional<shell::Refusal> formWithoutAmount(std::span<const QString> formas, std::span<const double> valores,
+                                                const SlotFields& fields)
+{
+    for (size_t i = size_t(fields.firstTefSlot - 1); i < formas.size(); ++i)
+        if (!formas[i].trimmed().isEmpty() && !(valores[i] > 0))
+            return refusal(u"A Forma de pagamento: "_s + formas[i].trimmed() + u" deve ter um valor associado! Favor, informe o valor."_s,
+                           fields.value + QString::number(i + 1), fields.otherSlotColour);
+    return std::nullopt;
+}
+
+std::optional<shell::Refusal> formRefused(int k, const QString& forma, const PaymentForm& form, bool fiscalCodesModel,
+                                          const SlotFields& fields)
+{
+    // Every form paid must be one of the shop's: refused before the
+    // coupon, not after it closed.
+    if (!form.found) {
+        shell::Refusal r = refusal(u"Forma de Pagamento ["_s + forma + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
+                                   fields.form + QString::number(k), k == 1 ? fields.firstSlotColour : fields.otherSlotColour);
+        r.title = u"Operação Abortada"_s;
+        return r;
+    }
+    if (fiscalCodesModel && form.codigo.trimmed().isEmpty())
+        return refusal(u"a forma de [Pagamento "_s + QString::number(k)
+                           + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
+                             u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
+                       fields.form + QString::number(k), fields.firstSlotColour);
+    return std::nullopt;
+}
+
 std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodesModel)
 {
+    const SlotFields fields{.form = u"Forma"_s, .value = u"ValorPagamento"_s};
     if (p.valores[0] > p.total + 1e-9 && p.formas[0].trimmed().toUpper() != u"DINHEIRO"_s)
         return refusal(u"o valor da primeira forma de pagamento está maior que o valor total, isso só pode acontecer se "_s
                        u"o pagamento for em dinheiro !!!"_s,
@@ -104,28 +134,14 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
         if (p.valores[size_t(k - 1)] > 0 && p.formas[size_t(k - 1)].trimmed().isEmpty())
             return refusal(u"Valor sem Forma de Pagamento Associada !!!"_s, u"Forma"_s + QString::number(k));
     if (tef)
-        for (int k = 1; k <= 12; ++k)
-            if (!p.formas[size_t(k - 1)].trimmed().isEmpty() && !(p.valores[size_t(k - 1)] > 0))
-                return refusal(u"A Forma de pagamento: "_s + p.formas[size_t(k - 1)].trimmed()
-                                   + u" deve ter um valor associado! Favor, informe o valor."_s,
-                               u"ValorPagamento"_s + QString::number(k));
+        if (auto r = formWithoutAmount(p.formas, p.valores, fields))
+            return r;
     for (int k = 1; k <= 12; ++k) {
         const size_t i = size_t(k - 1);
         if (cut(p.valores[i]) <= 0.001)
             continue;
-        // Every form paid must be one of the shop's: refused before the
-        // coupon, not after it closed.
-        if (!p.formasPag[i].found) {
-            shell::Refusal r = refusal(u"Forma de Pagamento ["_s + p.formas[i] + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
-                                       u"Forma"_s + QString::number(k), k == 1 ? ui::clRed : ui::clYellow);
-            r.title = u"Operação Abortada"_s;
+        if (auto r = formRefused(k, p.formas[i], p.formasPag[i], fiscalCodesModel, fields))
             return r;
-        }
-        if (fiscalCodesModel && p.formasPag[i].codigo.trimmed().isEmpty())
-            return refusal(u"a forma de [Pagamento "_s + QString::number(k)
-                               + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
-                                 u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
-                           u"Forma"_s + QString::number(k), ui::clRed);
     }
     return std::nullopt;
 }
