@@ -27,9 +27,9 @@ struct PayKeyEnd {
     // close. A refused close has cleaned up after itself (its coupon
     // cancelled or kept open for another try).
     std::function<bool()> close;
-    // After the mark was removed: the mark could not be written
-    // (`markFailed`) or the close was refused. The trade undoes its cards
-    // and cancels its coupon where it does, and shows its refusal.
+    // The mark could not be written (`markFailed`) or the close was
+    // refused: the trade undoes its cards and cancels its coupon where it
+    // does, and shows its refusal; the mark is removed after.
     std::function<void(bool markFailed)> refused;
     // The one post of the sale; false when it did not commit (its message
     // shown; the mark stays for the next press).

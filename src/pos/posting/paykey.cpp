@@ -4,6 +4,7 @@
 #include "data/posting.h"
 #include "platform/ui/quietabort.h"
 #include <QDir>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -12,9 +13,13 @@ namespace pos {
 void finishPayKey(const PayKeyEnd& end)
 {
     const auto refuse = [&](bool markFailed) {
-        end.mark.remove();
-        if (end.refused)
-            end.refused(markFailed);
+        {
+            // The mark goes once the trade has cancelled its coupon and
+            // undone its cards (its refusal may end the event itself).
+            const auto removeMark = qScopeGuard([&] { end.mark.remove(); });
+            if (end.refused)
+                end.refused(markFailed);
+        }
         ui::quietAbort();
     };
     if (!end.mark.write(end.kept, u"closing"_s))
