@@ -381,24 +381,21 @@ bool TFastFood::finishPendingPayment()
         return false;
     fiscal::FiscalDriver* driver = fastFoodPrinter();
     const QString cupom = kept[u"cupom"_s].toString();
-    if (phase == u"open"_s || phase == u"closing"_s) {
-        // Whether the coupon closed: the printer's status, else its number
-        // (a later one means it closed), else the cashier. A coupon left
-        // open is cancelled, never the last coupon when it may be this one.
-        int open = -1;
-        const pos::CouponEnd end = pos::couponEnd(hub_, cupom, &open);
-        bool closed = phase == u"closing"_s && end == pos::CouponEnd::Closed;
-        if (phase == u"closing"_s && end == pos::CouponEnd::Unknown)
-            closed = pos::cashierSaysClosed(cupom, u"da Venda ["_s + numeroOf(kept) + u"]"_s);
-        if (!closed) {
-            if (driver && open != 0)
-                ui::runGuarded([&] { driver->cancelCoupon(); });
-            mark.remove();
-            hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + cupom + u"] aberto, não fechado."_s);
-            return true;
-        }
-        mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    }
+    // Whether the coupon closed: the printer's status, else its number (a
+    // later one means it closed), else the cashier. A coupon left open is
+    // cancelled, never the last coupon when it may be this one.
+    if ((phase == u"open"_s || phase == u"closing"_s)
+        && !pos::settleCouponMark(hub_, {.mark = mark,
+                                         .kept = kept,
+                                         .phase = phase,
+                                         .coupon = cupom,
+                                         .saleNumber = numeroOf(kept),
+                                         .cancel =
+                                             [&](int open) {
+                                                 if (driver && open != 0)
+                                                     ui::runGuarded([&] { driver->cancelCoupon(); });
+                                             }}))
+        return true;
     if (!kept.contains(u"documento"_s))
         return false;
     if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())

@@ -15,6 +15,9 @@
 namespace data {
 class PendingMark;
 }
+namespace shell {
+class HubContext;
+}
 
 namespace pos {
 
@@ -44,5 +47,24 @@ void finishPayKey(const PayKeyEnd& end);
 // The refusal of a mark that could not be written, naming its file (after
 // the cashier's nickname and a comma).
 QString markRefusal(const data::PendingMark& mark);
+
+// A pay key's mark a stop left while its coupon was open ("open") or being
+// closed ("closing"), settled at the next press or opening: whether the
+// coupon closed is asked of the printer, and of the cashier for a close that
+// was asked and the printer cannot tell. A coupon that did not close is
+// cancelled by `cancel` (given the printer's status: 1 open, 0 closed, -1
+// no answer), the cancellation audited and the mark removed: false. A
+// coupon that closed: `closed` runs and the mark moves to "posting": true,
+// the record is to be posted.
+struct CouponMark {
+    const data::PendingMark& mark;
+    const QJsonObject& kept;
+    QString phase;
+    QString coupon;
+    QString saleNumber;
+    std::function<void(int status)> cancel;
+    std::function<void()> closed;
+};
+bool settleCouponMark(shell::HubContext& hub, const CouponMark& left);
 
 } // namespace pos
