@@ -5,6 +5,7 @@
 // it is written; the voucher, the kitchen tickets and the clearing after.
 #include "restaurant/fastfood.h"
 #include "pos/api/coupon.h"
+#include "pos/api/cashrows.h"
 #include "pos/api/paykey.h"
 #include "pos/api/salelines.h"
 #include "restaurant/kitchentickets.h"
@@ -136,7 +137,7 @@ std::vector<WorkRow> fastWorkRows(const TablePayment& p)
         r.valor = valor;
         r.settled = settled;
         r.forma = p.formas[size_t(slot - 1)];
-        r.sufixo = u"-F"_s + QString::number(++seq).rightJustified(2, u'0');
+        r.sufixo = pos::slotSuffix(++seq);
         r.conta = f.conta.trimmed().isEmpty() ? p.contaVendas : f.conta;
         r.historico = historico;
         rows.push_back(r);

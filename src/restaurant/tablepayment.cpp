@@ -1,6 +1,7 @@
 // The payment of a table laid out: checks, work rows, cash book, stamps and
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
+#include "pos/api/cashrows.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -30,7 +31,7 @@ namespace {
 
 double cut(double v) { return shell::TruncateToDecimals(v); }
 QString day(const QDate& d) { return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString(); }
-QString suffix(int n) { return u"-F"_s + QString::number(n).rightJustified(2, u'0'); }
+QString suffix(int n) { return pos::slotSuffix(n); }
 
 // The start date typed for slot k (2 to 4); a blank or unreadable box is the day's date.
 QDate slotDate(const TablePayment& p, int k)
@@ -287,15 +288,15 @@ std::vector<WorkRow> workRows(const TablePayment& p)
             others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
         if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && cut(p.valores[0] + p.valores[1] + p.valores[2]) > p.total
             && others)
-            row(p.hoje, cashKept(p, troco), true, 1, u"-F00"_s, p.doc, u"Pg a Vista Ref.:"_s);
+            row(p.hoje, cashKept(p, troco), true, 1, suffix(0), p.doc, u"Pg a Vista Ref.:"_s);
         else if (cash <= p.total && p.valores[0] > 0 && p.total > 0) {
             if (f.dias < 1)
-                row(p.hoje, netOf(f, p.valores[0]), true, 1, u"-F01"_s, p.doc, u"Pg a Vista Ref.:"_s);
+                row(p.hoje, netOf(f, p.valores[0]), true, 1, suffix(1), p.doc, u"Pg a Vista Ref.:"_s);
             else
-                row(p.hoje.addDays(f.dias), netOf(f, p.valores[0]), false, 1, u"-F01"_s, p.doc, u"Pg a Vista Ref.:"_s);
+                row(p.hoje.addDays(f.dias), netOf(f, p.valores[0]), false, 1, suffix(1), p.doc, u"Pg a Vista Ref.:"_s);
             seq = 1;
         } else
-            row(p.hoje, cut(p.total), true, 1, u"-F00"_s, p.doc, u"Pg a Vista Ref.:"_s);
+            row(p.hoje, cut(p.total), true, 1, suffix(0), p.doc, u"Pg a Vista Ref.:"_s);
     }
     // The cheques of slots 2 to 4 are numbered on from the first one typed.
     qint64 cheque = p.doc.trimmed().toLongLong();
@@ -366,7 +367,7 @@ std::vector<CashRow> cashRows(const TablePayment& p)
     const double cash = cut(p.valores[0]);
     const double troco = cut(paidOf(p) - p.repique - p.contraVale - p.total + 1e-9);
     if (cash > 0.001) {
-        CashRow r{u"-F01"_s, p.formas[0]};
+        CashRow r{suffix(1), p.formas[0]};
         if (s > p.total + 1e-9) {
             bool others = false;
             for (size_t i = 1; i < 12; ++i)
@@ -384,7 +385,7 @@ std::vector<CashRow> cashRows(const TablePayment& p)
         if (const double v = cut(p.valores[size_t(k - 1)]); v > 0.001)
             rows.push_back({suffix(k), p.formas[size_t(k - 1)], v, true});
     if (p.repique > 0.001)
-        rows.push_back({u"-F00"_s, u"REPIQUE"_s, p.repique, false, true});
+        rows.push_back({suffix(0), u"REPIQUE"_s, p.repique, false, true});
     return rows;
 }
 
@@ -512,7 +513,7 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
                            {u"NumeroDocumento"_s, u"Mesa "_s + p.mesa},
                            {u"DataEmissao"_s, day(p.hoje)},
                            {u"DataHoraEmissao"_s, p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                           {u"Documento"_s, p.numero + u"-F00"_s},
+                           {u"Documento"_s, p.numero + suffix(0)},
                            {u"valor"_s, cut(p.contraVale)},
                            {u"FormaPagamento"_s, u"CONTRA VALE"_s},
                            {u"vendedor"_s, p.vendedor},
