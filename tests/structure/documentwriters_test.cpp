@@ -134,8 +134,6 @@ const std::map<std::string, Writer> listedWriters = {
     {"src/stock/movement/screen/printpanel.cpp", {2, "the print panel's scratch copy of the lines, on the temporary database"}},
     {"src/stock/movement/screen/transferenciadoc.cpp", {3, "a transfer between companies copies the document into the other company"}},
     {"src/stock/rules/stockrecount.cpp", {2, "the stock recount repairs the lines' columns and marks them counted"}},
-    {"src/stock/tools/ajuste.cpp", {2, "the stock adjustment's entry and exit documents"}},
-    {"src/stock/tools/transferencia.cpp", {2, "the stock transfer tool's documents"}},
 };
 
 struct Source {
