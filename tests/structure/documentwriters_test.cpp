@@ -127,7 +127,6 @@ struct Writer {
 
 // The writers that remain, by file: how many statements, and why.
 const std::map<std::string, Writer> listedWriters = {
-    {"src/pos/presale/timercupom.cpp", {1, "the automatic coupon claims a quote by changing its tipo only while it holds the one it had"}},
     {"src/stock/movement/screen/consignacao.cpp", {1, "the consignment billing's scratch list of the customer's consigned lines, on the temporary database"}},
     {"src/stock/movement/screen/printpanel.cpp", {2, "the print panel's scratch copy of the lines, on the temporary database"}},
     {"src/stock/movement/screen/transferenciadoc.cpp", {3, "a transfer between companies copies the document into the other company"}},
