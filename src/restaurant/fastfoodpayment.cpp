@@ -5,6 +5,7 @@
 // it is written; the voucher, the kitchen tickets and the clearing after.
 #include "restaurant/fastfood.h"
 #include "pos/api/coupon.h"
+#include "pos/api/cashrows.h"
 #include "pos/api/paykey.h"
 #include "pos/api/salelines.h"
 #include "restaurant/kitchentickets.h"
@@ -103,29 +104,20 @@ std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, b
         return fastRefusal(u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor "_s
                            u"da Conta, por favor verifique !!!"_s,
                            u"Valor1"_s);
+    // The fast food's refusals have no colour of their own.
+    const SlotFields fields{.form = u"FastForma"_s, .value = u"Valor"_s, .firstTefSlot = 2,
+                            .firstSlotColour = ui::clRed, .otherSlotColour = ui::clRed};
     if (tef)
-        for (int k = 2; k <= 4; ++k)
-            if (!p.formas[size_t(k - 1)].trimmed().isEmpty() && !(p.valores[size_t(k - 1)] > 0))
-                return fastRefusal(u"A Forma de pagamento: "_s + p.formas[size_t(k - 1)].trimmed()
-                                       + u" deve ter um valor associado! Favor, informe o valor."_s,
-                                   u"Valor"_s + QString::number(k));
+        if (auto r = formWithoutAmount(p.formas, p.valores, fields))
+            return r;
     for (int k = 1; k <= 4; ++k) {
         const size_t i = size_t(k - 1);
         if (shell::TruncateToDecimals(p.valores[i]) <= 0.001)
             continue;
         if (k > 1 && p.formas[i].trimmed().isEmpty())
             return fastRefusal(u"Informe qual a forma de pagamento "_s + QString::number(k) + u"."_s, u"FastForma"_s + QString::number(k));
-        if (!p.formasPag[i].found) {
-            shell::Refusal r = fastRefusal(u"Forma de Pagamento ["_s + p.formas[i] + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
-                                           u"FastForma"_s + QString::number(k));
-            r.title = u"Operação Abortada"_s;
+        if (auto r = formRefused(k, p.formas[i], p.formasPag[i], fiscalCodes, fields))
             return r;
-        }
-        if (fiscalCodes && p.formasPag[i].codigo.trimmed().isEmpty())
-            return fastRefusal(u"a forma de [Pagamento "_s + QString::number(k)
-                                   + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
-                                     u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
-                               u"FastForma"_s + QString::number(k));
     }
     return std::nullopt;
 }
@@ -145,7 +137,7 @@ std::vector<WorkRow> fastWorkRows(const TablePayment& p)
         r.valor = valor;
         r.settled = settled;
         r.forma = p.formas[size_t(slot - 1)];
-        r.sufixo = u"-F"_s + QString::number(++seq).rightJustified(2, u'0');
+        r.sufixo = pos::slotSuffix(++seq);
         r.conta = f.conta.trimmed().isEmpty() ? p.contaVendas : f.conta;
         r.historico = historico;
         rows.push_back(r);
@@ -390,24 +382,21 @@ bool TFastFood::finishPendingPayment()
         return false;
     fiscal::FiscalDriver* driver = fastFoodPrinter();
     const QString cupom = kept[u"cupom"_s].toString();
-    if (phase == u"open"_s || phase == u"closing"_s) {
-        // Whether the coupon closed: the printer's status, else its number
-        // (a later one means it closed), else the cashier. A coupon left
-        // open is cancelled, never the last coupon when it may be this one.
-        int open = -1;
-        const pos::CouponEnd end = pos::couponEnd(hub_, cupom, &open);
-        bool closed = phase == u"closing"_s && end == pos::CouponEnd::Closed;
-        if (phase == u"closing"_s && end == pos::CouponEnd::Unknown)
-            closed = pos::cashierSaysClosed(cupom, u"da Venda ["_s + numeroOf(kept) + u"]"_s);
-        if (!closed) {
-            if (driver && open != 0)
-                ui::runGuarded([&] { driver->cancelCoupon(); });
-            mark.remove();
-            hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + cupom + u"] aberto, não fechado."_s);
-            return true;
-        }
-        mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    }
+    // Whether the coupon closed: the printer's status, else its number (a
+    // later one means it closed), else the cashier. A coupon left open is
+    // cancelled, never the last coupon when it may be this one.
+    if ((phase == u"open"_s || phase == u"closing"_s)
+        && !pos::settleCouponMark(hub_, {.mark = mark,
+                                         .kept = kept,
+                                         .phase = phase,
+                                         .coupon = cupom,
+                                         .saleNumber = numeroOf(kept),
+                                         .cancel =
+                                             [&](int open) {
+                                                 if (driver && open != 0)
+                                                     ui::runGuarded([&] { driver->cancelCoupon(); });
+                                             }}))
+        return true;
     if (!kept.contains(u"documento"_s))
         return false;
     if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())

@@ -620,25 +620,21 @@ bool TRestaurante::finishPendingPayment(bool atStart)
     const QString numero = kept[u"numero"_s].toString().isEmpty()
                                ? data::documentRecordFromJson(kept[u"documento"_s].toObject()).numero
                                : kept[u"numero"_s].toString();
-    if (phase == u"open"_s || phase == u"closing"_s) {
-        // Whether the coupon closed: the printer's status, else its number
-        // (a later one means it closed), else the cashier.
-        int open = -1;
-        const pos::CouponEnd end = pos::couponEnd(hub_, cupom, &open);
-        bool closed = end == pos::CouponEnd::Closed;
-        if (phase == u"closing"_s && end == pos::CouponEnd::Unknown)
-            closed = pos::cashierSaysClosed(cupom, u"da Venda ["_s + numero + u"]"_s);
-        if (phase == u"open"_s || !closed) {
-            // The coupon never closed: nothing was paid, the table stays open.
-            if (driver && open != 0)
-                ui::runGuarded([&] { driver->cancelCoupon(); });
-            mark.remove();
-            hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + cupom + u"] aberto da Venda ["_s
-                                                           + numero + u"], não fechado."_s);
-            return true;
-        }
-        mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    }
+    // Whether the coupon closed: the printer's status, else its number (a
+    // later one means it closed), else the cashier. One that never closed:
+    // nothing was paid, the table stays open.
+    if ((phase == u"open"_s || phase == u"closing"_s)
+        && !pos::settleCouponMark(hub_, {.mark = mark,
+                                         .kept = kept,
+                                         .phase = phase,
+                                         .coupon = cupom,
+                                         .saleNumber = numero,
+                                         .cancel =
+                                             [&](int open) {
+                                                 if (driver && open != 0)
+                                                     ui::runGuarded([&] { driver->cancelCoupon(); });
+                                             }}))
+        return true;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
     pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
     if (postPayment(kept) && !atStart) {

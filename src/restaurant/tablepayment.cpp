@@ -1,6 +1,7 @@
 // The payment of a table laid out: checks, work rows, cash book, stamps and
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
+#include "pos/api/cashrows.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -30,7 +31,7 @@ namespace {
 
 double cut(double v) { return shell::TruncateToDecimals(v); }
 QString day(const QDate& d) { return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString(); }
-QString suffix(int n) { return u"-F"_s + QString::number(n).rightJustified(2, u'0'); }
+QString suffix(int n) { return pos::slotSuffix(n); }
 
 // The start date typed for slot k (2 to 4); a blank or unreadable box is the day's date.
 QDate slotDate(const TablePayment& p, int k)
@@ -82,8 +83,38 @@ std::array<double, 12> couponAmounts(const TablePayment& p)
     return out;
 }
 
+std::optional<shell::Refusal> formWithoutAmount(std::span<const QString> formas, std::span<const double> valores,
+                                                const SlotFields& fields)
+{
+    for (size_t i = size_t(fields.firstTefSlot - 1); i < formas.size(); ++i)
+        if (!formas[i].trimmed().isEmpty() && !(valores[i] > 0))
+            return refusal(u"A Forma de pagamento: "_s + formas[i].trimmed() + u" deve ter um valor associado! Favor, informe o valor."_s,
+                           fields.value + QString::number(i + 1), fields.otherSlotColour);
+    return std::nullopt;
+}
+
+std::optional<shell::Refusal> formRefused(int k, const QString& forma, const PaymentForm& form, bool fiscalCodesModel,
+                                          const SlotFields& fields)
+{
+    // Every form paid must be one of the shop's: refused before the
+    // coupon, not after it closed.
+    if (!form.found) {
+        shell::Refusal r = refusal(u"Forma de Pagamento ["_s + forma + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
+                                   fields.form + QString::number(k), k == 1 ? fields.firstSlotColour : fields.otherSlotColour);
+        r.title = u"Operação Abortada"_s;
+        return r;
+    }
+    if (fiscalCodesModel && form.codigo.trimmed().isEmpty())
+        return refusal(u"a forma de [Pagamento "_s + QString::number(k)
+                           + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
+                             u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
+                       fields.form + QString::number(k), fields.firstSlotColour);
+    return std::nullopt;
+}
+
 std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodesModel)
 {
+    const SlotFields fields{.form = u"Forma"_s, .value = u"ValorPagamento"_s};
     if (p.valores[0] > p.total + 1e-9 && p.formas[0].trimmed().toUpper() != u"DINHEIRO"_s)
         return refusal(u"o valor da primeira forma de pagamento está maior que o valor total, isso só pode acontecer se "_s
                        u"o pagamento for em dinheiro !!!"_s,
@@ -104,28 +135,14 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
         if (p.valores[size_t(k - 1)] > 0 && p.formas[size_t(k - 1)].trimmed().isEmpty())
             return refusal(u"Valor sem Forma de Pagamento Associada !!!"_s, u"Forma"_s + QString::number(k));
     if (tef)
-        for (int k = 1; k <= 12; ++k)
-            if (!p.formas[size_t(k - 1)].trimmed().isEmpty() && !(p.valores[size_t(k - 1)] > 0))
-                return refusal(u"A Forma de pagamento: "_s + p.formas[size_t(k - 1)].trimmed()
-                                   + u" deve ter um valor associado! Favor, informe o valor."_s,
-                               u"ValorPagamento"_s + QString::number(k));
+        if (auto r = formWithoutAmount(p.formas, p.valores, fields))
+            return r;
     for (int k = 1; k <= 12; ++k) {
         const size_t i = size_t(k - 1);
         if (cut(p.valores[i]) <= 0.001)
             continue;
-        // Every form paid must be one of the shop's: refused before the
-        // coupon, not after it closed.
-        if (!p.formasPag[i].found) {
-            shell::Refusal r = refusal(u"Forma de Pagamento ["_s + p.formas[i] + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
-                                       u"Forma"_s + QString::number(k), k == 1 ? ui::clRed : ui::clYellow);
-            r.title = u"Operação Abortada"_s;
+        if (auto r = formRefused(k, p.formas[i], p.formasPag[i], fiscalCodesModel, fields))
             return r;
-        }
-        if (fiscalCodesModel && p.formasPag[i].codigo.trimmed().isEmpty())
-            return refusal(u"a forma de [Pagamento "_s + QString::number(k)
-                               + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
-                                 u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
-                           u"Forma"_s + QString::number(k), ui::clRed);
     }
     return std::nullopt;
 }
@@ -271,15 +288,15 @@ std::vector<WorkRow> workRows(const TablePayment& p)
             others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
         if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && cut(p.valores[0] + p.valores[1] + p.valores[2]) > p.total
             && others)
-            row(p.hoje, cashKept(p, troco), true, 1, u"-F00"_s, p.doc, u"Pg a Vista Ref.:"_s);
+            row(p.hoje, cashKept(p, troco), true, 1, suffix(0), p.doc, u"Pg a Vista Ref.:"_s);
         else if (cash <= p.total && p.valores[0] > 0 && p.total > 0) {
             if (f.dias < 1)
-                row(p.hoje, netOf(f, p.valores[0]), true, 1, u"-F01"_s, p.doc, u"Pg a Vista Ref.:"_s);
+                row(p.hoje, netOf(f, p.valores[0]), true, 1, suffix(1), p.doc, u"Pg a Vista Ref.:"_s);
             else
-                row(p.hoje.addDays(f.dias), netOf(f, p.valores[0]), false, 1, u"-F01"_s, p.doc, u"Pg a Vista Ref.:"_s);
+                row(p.hoje.addDays(f.dias), netOf(f, p.valores[0]), false, 1, suffix(1), p.doc, u"Pg a Vista Ref.:"_s);
             seq = 1;
         } else
-            row(p.hoje, cut(p.total), true, 1, u"-F00"_s, p.doc, u"Pg a Vista Ref.:"_s);
+            row(p.hoje, cut(p.total), true, 1, suffix(0), p.doc, u"Pg a Vista Ref.:"_s);
     }
     // The cheques of slots 2 to 4 are numbered on from the first one typed.
     qint64 cheque = p.doc.trimmed().toLongLong();
@@ -350,7 +367,7 @@ std::vector<CashRow> cashRows(const TablePayment& p)
     const double cash = cut(p.valores[0]);
     const double troco = cut(paidOf(p) - p.repique - p.contraVale - p.total + 1e-9);
     if (cash > 0.001) {
-        CashRow r{u"-F01"_s, p.formas[0]};
+        CashRow r{suffix(1), p.formas[0]};
         if (s > p.total + 1e-9) {
             bool others = false;
             for (size_t i = 1; i < 12; ++i)
@@ -368,7 +385,7 @@ std::vector<CashRow> cashRows(const TablePayment& p)
         if (const double v = cut(p.valores[size_t(k - 1)]); v > 0.001)
             rows.push_back({suffix(k), p.formas[size_t(k - 1)], v, true});
     if (p.repique > 0.001)
-        rows.push_back({u"-F00"_s, u"REPIQUE"_s, p.repique, false, true});
+        rows.push_back({suffix(0), u"REPIQUE"_s, p.repique, false, true});
     return rows;
 }
 
@@ -496,7 +513,7 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
                            {u"NumeroDocumento"_s, u"Mesa "_s + p.mesa},
                            {u"DataEmissao"_s, day(p.hoje)},
                            {u"DataHoraEmissao"_s, p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                           {u"Documento"_s, p.numero + u"-F00"_s},
+                           {u"Documento"_s, p.numero + suffix(0)},
                            {u"valor"_s, cut(p.contraVale)},
                            {u"FormaPagamento"_s, u"CONTRA VALE"_s},
                            {u"vendedor"_s, p.vendedor},

@@ -38,7 +38,7 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
 {
     std::vector<PlanRow> rows;
     int n = 0;
-    auto suffix = [](int i) { return u"-F"_s + QString::number(i).rightJustified(2, u'0'); };
+    const auto suffix = [](int i) { return pos::slotSuffix(i); };
     const double cash = cut(c.dinheiro);
     if (cash > 0.001) {
         PlanRow r;
@@ -52,7 +52,7 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             r.sufixo = suffix(++n);
         } else {
             r.previsto = r.real = cut(c.devido);
-            r.sufixo = u"-F0"_s;
+            r.sufixo = pos::slotSuffix(0, 1);
         }
         rows.push_back(r);
     }
@@ -359,17 +359,17 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
         const double cash = cut(s.pagamentos[0]);
         if (cash > 0.001 || s.pagamentos[0] < 0) {
             if (basis - s.desconto >= cash)
-                r.caixa.push_back(cashRow(u"-F1"_s, cash, basis > 0 ? u"DINHEIRO"_s : QString(),
+                r.caixa.push_back(cashRow(pos::slotSuffix(1, 1), cash, basis > 0 ? u"DINHEIRO"_s : QString(),
                                           basis > 0 ? s.vendedor.trimmed() : QString()));
             else {
                 const bool named = basis - s.totalDevolvido > 0;
-                r.caixa.push_back(cashRow(u"-F1"_s, cut(basis - s.desconto - s.totalDevolvido),
+                r.caixa.push_back(cashRow(pos::slotSuffix(1, 1), cut(basis - s.desconto - s.totalDevolvido),
                                           named ? u"DINHEIRO"_s : QString(), named ? s.vendedor.trimmed() : QString()));
             }
         }
         for (int slot = 2; slot <= 4; ++slot)
             if (const double v = cut(s.pagamentos[size_t(slot - 1)]); v > 0.001)
-                r.caixa.push_back(cashRow(u"-F"_s + QString::number(slot), v, s.formas[size_t(slot - 2)],
+                r.caixa.push_back(cashRow(pos::slotSuffix(slot, 1), v, s.formas[size_t(slot - 2)],
                                           s.vendedor.trimmed()));
         const double others = s.pagamentos[1] + s.pagamentos[2] + s.pagamentos[3];
         const double troco = changeOf(basis - s.desconto - s.totalDevolvido - s.ticket, s.pagamentos);

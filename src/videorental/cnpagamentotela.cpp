@@ -88,24 +88,23 @@ bool TCnBalcao::finishPendingRental(bool atStart)
         afterRentalCommit(record, kept);
         return true;
     }
-    if (phase == u"closing"_s) {
-        pos::CouponEnd end = pos::couponEnd(hub_, cupom);
-        if (end == pos::CouponEnd::Unknown)
-            end = pos::cashierSaysClosed(cupom, u"da Venda ["_s + record.numero + u"]"_s) ? pos::CouponEnd::Closed
-                                                                                          : pos::CouponEnd::Open;
-        if (end == pos::CouponEnd::Open) {
-            // The coupon never closed: nothing was paid; it is cancelled as
-            // a coupon left open, and the sale is not posted.
-            mark.remove();
-            if (!atStart)
-                cancelOpenCoupon();
-            hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + cupom + u"] aberto da Venda ["_s
-                                                           + record.numero + u"], não fechado."_s);
-            return true;
-        }
-        QFile::remove(pos::openCouponMarkerPath(hub_));
-        mark.write(kept, u"posting"_s, data::PendingMark::Durability::Kept);
-    }
+    // The coupon never closed: nothing was paid; it is cancelled as a coupon
+    // left open, and the sale is not posted.
+    if (phase == u"closing"_s
+        && !pos::settleCouponMark(hub_, {.mark = mark,
+                                         .kept = kept,
+                                         .phase = phase,
+                                         .coupon = cupom,
+                                         .saleNumber = record.numero,
+                                         .cancel =
+                                             [&](int) {
+                                                 // The open coupon is cancelled once no mark claims it.
+                                                 mark.remove();
+                                                 if (!atStart)
+                                                     cancelOpenCoupon();
+                                             },
+                                         .closed = [&] { QFile::remove(pos::openCouponMarkerPath(hub_)); }}))
+        return true;
     postRental(record, kept);
     return true;
 }

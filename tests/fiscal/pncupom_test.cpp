@@ -407,6 +407,37 @@ TEST_F(Panel, F3CancelsTheLastCouponAndRemovesItsSale)
                                         u("Fiscal|Sucesso no Cancelamento de Cupom Fiscal")}));
 }
 
+// The restaurant's cancelled coupon: its sale stays as a cancelled sale
+// naming its old number, its goods and those of a document made from it come
+// back once, and its cash and ledger rows go.
+TEST_F(Panel, F3AtTheRestaurantKeepsTheSaleAsCancelledAndGivesItsGoodsBack)
+{
+    h().setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Ruzavir"));
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    closedCoupon();
+    const QString number = QStringLiteral("VN-000700");
+    h().setSetting(QStringLiteral("LastBuy"), number);
+    for (const QString& sql :
+         {QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal,placa,tipo) values ('01','VN-000700','000042','','1'),"
+                         "('01','SI-000009','','VN-000700(1)','5')"),
+          QStringLiteral("insert into %1.vendadet (empresa,numero,codigo,qtde,tipo) values ('01','VN-000700','A',2,'1'),"
+                         "('01','SI-000009','FAR',0.5,'5')"),
+          QStringLiteral("insert into %1.estoque (empresa,codigo,saldo) values ('01','A',10),('01','FAR',3)"),
+          QStringLiteral("insert into %1.caixa (empresa,documento) values ('01','VN-000700-F01'),('01','VN-000701')"),
+          QStringLiteral("insert into %1.recpag (empresa,documento) values ('01','VN-000700-F01')")})
+        ASSERT_TRUE(serverExec(sql.arg(db)));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F3);
+    EXPECT_EQ(serverRows(QStringLiteral("select concat(tipo,'|',placa) x from %1.venda").arg(db)),
+              QStringList{QStringLiteral("C|VN-000700")}) << shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(serverRows(QStringLiteral("select concat(tipo,'|',codigo) x from %1.vendadet").arg(db)),
+              QStringList{QStringLiteral("C|A")});
+    EXPECT_EQ(serverRows(QStringLiteral("select concat(codigo,'=',saldo) x from %1.estoque order by codigo").arg(db)),
+              (QStringList{QStringLiteral("A=12"), QStringLiteral("FAR=3.5")}));
+    EXPECT_EQ(serverRows(QStringLiteral("select documento x from %1.caixa").arg(db)), QStringList{QStringLiteral("VN-000701")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from %1.recpag")), QStringLiteral("0"));
+}
+
 // Every model: a coupon closed, then another document printed (an X
 // reading), so the printer refuses to cancel that coupon. Neither F3 nor the
 // start's undo of a card changes a row: the sale, its stock and its cash rows

@@ -8,6 +8,9 @@
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
+#include "data/posting.h"
+#include <QTemporaryDir>
 #include "pos/posting/comprovantes.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/posting/finalizar.h"
@@ -535,6 +538,77 @@ TEST_F(Finishing, ACouponsEndIsThePrintersWordOrUnknown)
     h().setSetting(QStringLiteral("ImpressoraFiscal"), QString());
     EXPECT_EQ(pos::couponEnd(h(), QStringLiteral("000001")), pos::CouponEnd::Closed);
     h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
+}
+
+// A pay key's mark left by a stop, as the table, the fast food and the
+// rental settle it: a coupon the printer holds open is cancelled and its
+// mark removed; one it closed goes to its posting; while the printer is
+// silent the cashier is asked about a close that was asked, and a coupon
+// left at "open" never counts as closed.
+TEST_F(Finishing, AMarkLeftByAStopIsSettledByThePrinterOrTheCashier)
+{
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    const struct {
+        const char* phase;
+        bool couponOpen;
+        bool silent;
+        const char* answer;  // the cashier's, when asked
+        bool posted;
+        int cancelledAt;     // the status the cancel was given (-2: no cancel)
+    } cases[] = {
+        {"closing", true, false, "", false, 1},
+        {"closing", false, false, "", true, -2},
+        {"open", false, false, "", false, 0},
+        {"closing", false, true, "SIM", true, -2},
+        {"closing", false, true, "NAO", false, -1},
+        {"open", false, true, "", false, -1},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const data::PendingMark mark(dir.filePath(QStringLiteral("pagamento.txt")));
+    fiscal::FiscalDriver* driver = fiscal::currentSession()->driver();
+    ASSERT_NE(driver, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.phase) + (c.couponOpen ? " open" : " closed") + (c.silent ? " silent " : " ") + c.answer);
+        ecf::simulator().setFaults({});
+        if (!c.couponOpen && driver->couponOpen() == 1)
+            driver->cancelCoupon();
+        if (c.couponOpen && driver->couponOpen() != 1)
+            driver->openCoupon({}, {}, {});
+        ASSERT_EQ(driver->couponOpen(), c.couponOpen ? 1 : 0);
+        if (c.silent) {
+            ecf::Faults off;
+            off.off = true;
+            ecf::simulator().setFaults(off);
+        }
+        const QJsonObject kept{{QStringLiteral("numero"), QStringLiteral("VN000123")}};
+        ASSERT_TRUE(mark.write(kept, QString::fromLatin1(c.phase)));
+        ui::MessageBoxScript::clear();
+        if (*c.answer)
+            ui::MessageBoxScript::queue(QString::fromLatin1(c.answer));
+        int cancelledAt = -2;
+        bool closedRan = false;
+        const bool posted = pos::settleCouponMark(h(), {.mark = mark,
+                                                        .kept = kept,
+                                                        .phase = QString::fromLatin1(c.phase),
+                                                        .coupon = QStringLiteral("000045"),
+                                                        .saleNumber = QStringLiteral("VN000123"),
+                                                        .cancel = [&](int status) { cancelledAt = status; },
+                                                        .closed = [&] { closedRan = true; }});
+        ecf::simulator().setFaults({});
+        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(closedRan, c.posted);
+        EXPECT_EQ(cancelledAt, c.cancelledAt);
+        QJsonObject read;
+        QString phase;
+        EXPECT_EQ(mark.read(read, phase), c.posted);
+        if (c.posted)
+            EXPECT_EQ(phase, QStringLiteral("posting"));
+        const bool asked = texts().filter(QStringLiteral("Cupom Fiscal [000045] da Venda [VN000123] foi fechado")).size() == 1;
+        EXPECT_EQ(asked, *c.answer != 0) << qPrintable(texts().join(u'\n'));
+    }
+    mark.remove();
 }
 
 TEST_F(Finishing, SilentPrinterAndNoUndoesTheApprovedCard)

@@ -9,6 +9,13 @@ namespace pos {
 
 // The document suffix of the change handed back (the sale's number, then it).
 inline const QString changeSuffix = QStringLiteral("-T0");
+// The document suffix of a payment's slot or instalment `n`, its number
+// `width` digits wide: "-F01" (the ledger, the shop's cash book), "-F1"
+// (the rental's cash book), "-F00" (the restaurant's tip and its cash).
+inline QString slotSuffix(int n, int width = 2)
+{
+    return QStringLiteral("-F") + QString::number(n).rightJustified(width, QLatin1Char('0'));
+}
 
 // The change handed back when the customer paid with cash beside another
 // form: the cash tendered is booked whole in its own row and this row takes

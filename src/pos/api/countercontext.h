@@ -25,28 +25,117 @@ namespace pos {
 
 class CounterFeature;
 
-class CounterContext {
+// The counter's faces: a feature asks for the ones it uses. The shop
+// counter gives them all (CounterContext).
+
+// The sale in progress: its rows and header, its customer and seller.
+class CounterSale {
 public:
-    virtual ~CounterContext() = default;
-
-    virtual shell::HubContext& hub() const = 0;
-    // The counter's window: the parent of the features' panels.
-    virtual QWidget& counterWindow() = 0;
-    virtual const QWidget& counterWindow() const = 0;
-
+    virtual ~CounterSale() = default;
     // The sale in progress: whether its tables could be opened, its rows
     // (`itbalcao`) and its header (`cfbalcao`).
     virtual bool hasSaleData() const = 0;
     virtual db::Query& saleItems() = 0;
     virtual db::Query& saleHeader() = 0;
+    // The state of the sale and of the counter.
+    virtual bool couponOpen() const = 0;
+    virtual QString customerName() const = 0;
+    virtual QString sellerName() const = 0;
+    // The scratch list of the serials read for the sale (`serialtmp`).
+    virtual db::Query& saleSerials() = 0;
+    // Cancels the coupon open on the printer and clears the sale.
+    virtual void cancelOpenCoupon() = 0;
+    // The seller shown for the sale.
+    virtual void setSellerName(const QString& name) = 0;
+    // The customer's name in the header.
+    virtual void setCustomerName(const QString& name) = 0;
+    // Clears the sale for the next one.
+    virtual void clearSale() = 0;
+    // The sale's rows read again from their table, shown and summed.
+    virtual void reloadSale() = 0;
+    // The number of the sale shown under the entry column (a nozzle's sale at a forecourt).
+    virtual QString shownSaleNumber() const = 0;
+};
 
+// What the sale comes to, and how the screen shows it.
+class CounterTotals {
+public:
+    virtual ~CounterTotals() = default;
     // The totals: what the sale's goods come to and what the goods brought
     // back in an exchange are worth; recountTotals sums the rows again.
     virtual double saleTotal() const = 0;
     virtual double exchangeTotal() const = 0;
     virtual void setExchangeTotal(double total) = 0;
     virtual void recountTotals() = 0;
+    // Sets what the sale's goods come to (a sale taken whole from elsewhere).
+    virtual void setSaleTotal(double total) = 0;
+    // The total and the item count as the screen shows them.
+    virtual QString displayedTotal() const = 0;
+    virtual QString itemCountText() const = 0;
+    // Shows `text` as the sale's total in the large display.
+    virtual void showTotal(const QString& text) = 0;
+    // Shows the count of the sale's items beside the listed lines.
+    virtual void showItemCount(const QString& text) = 0;
+};
 
+// The counter's window and its pop-up panels.
+class CounterPanels {
+public:
+    virtual ~CounterPanels() = default;
+    // The counter's window: the parent of the features' panels.
+    virtual QWidget& counterWindow() = 0;
+    virtual const QWidget& counterWindow() const = 0;
+    // Pop-up panels: a new one (hidden, titled, with a vertical layout) that
+    // the counter hides with its own; one shown centred on the counter and
+    // raised; every pop-up hidden and the entry line enabled again.
+    virtual QFrame* makePanel(const QString& name, const QString& title) = 0;
+    virtual void showPanel(QFrame& panel) = 0;
+    virtual void hidePanels() = 0;
+    // Hides one of the counter's panels by object name.
+    virtual void hidePanel(const QString& name) = 0;
+    // A button of the counter's own bars, by object name (null when none).
+    virtual QAbstractButton* counterButton(const QString& name) const = 0;
+    // Puts a feature's widget at a named place of the counter's layout, after
+    // those put there before: in the entry column "dispatchCompany", "glass",
+    // "serviceOrders", "preOrders" and, over the sale number,
+    // "featureButtons"; "overSaleGrid" above the sale grid.
+    virtual void placeInLayout(const QString& place, QWidget& widget) = 0;
+    // A pop-up made as by makePanel that hidePanels leaves as it is.
+    virtual QFrame* makeLoosePanel(const QString& name, const QString& title) = 0;
+    // Hides the panels the features made with makePanel, and no other.
+    virtual void hideFeaturePanels() = 0;
+};
+
+// The counter's settings, mode and till, and its installed features.
+class CounterSetup {
+public:
+    virtual ~CounterSetup() = default;
+    virtual shell::HubContext& hub() const = 0;
+    virtual QString serviceMode() const = 0;  // "BALCAO", "CAIXA" or "EXPEDICAO"
+    virtual QString tillNumber() const = 0;
+    virtual QString priceChoice() const = 0;  // the price list chosen for item entry
+    // The working date: the database server's, as the hub holds it.
+    virtual QDate workingDate() const = 0;
+    // The settings of the counter's last opening.
+    virtual const CounterSettings& settings() const = 0;
+    virtual const CounterOptions& options() const = 0;
+    virtual const CounterRights& rights() const = 0;
+    // An installed feature by the name it was registered with; null when
+    // none is.
+    virtual CounterFeature* feature(const QString& name) const = 0;
+    // The title of the mode as the header shows it ("Balcão", "Caixa", "Expedição").
+    virtual QString modeTitle() const = 0;
+    // The signed-in operator's name as the header shows it.
+    virtual QString operatorName() const = 0;
+    // The time as the header's clock shows it.
+    virtual QString clockText() const = 0;
+};
+
+// Everything the shop counter offers: the faces, the entry line, the sale
+// grid and the layout.
+class CounterContext : public CounterSale, public CounterTotals, public CounterPanels, public CounterSetup {
+public:
+    ~CounterContext() override = default;
     // The entry line and the quantity of the next item.
     virtual QString entryText() const = 0;
     virtual void setEntryText(const QString& text) = 0;
@@ -59,40 +148,8 @@ public:
     virtual void setQuantityText(const QString& text) = 0;
     // The working price of the item being entered.
     virtual double itemPrice() const = 0;
-
-    // Pop-up panels: a new one (hidden, titled, with a vertical layout) that
-    // the counter hides with its own; one shown centred on the counter and
-    // raised; every pop-up hidden and the entry line enabled again.
-    virtual QFrame* makePanel(const QString& name, const QString& title) = 0;
-    virtual void showPanel(QFrame& panel) = 0;
-    virtual void hidePanels() = 0;
-    // Hides one of the counter's panels by object name.
-    virtual void hidePanel(const QString& name) = 0;
-    // A button of the counter's own bars, by object name (null when none).
-    virtual QAbstractButton* counterButton(const QString& name) const = 0;
-
     // The status line under the sale.
     virtual void showBalance(const QString& text) = 0;
-
-    // The state of the sale and of the counter.
-    virtual bool couponOpen() const = 0;
-    virtual QString serviceMode() const = 0;  // "BALCAO", "CAIXA" or "EXPEDICAO"
-    virtual QString tillNumber() const = 0;
-    virtual QString customerName() const = 0;
-    virtual QString sellerName() const = 0;
-    virtual QString priceChoice() const = 0;  // the price list chosen for item entry
-    // The working date: the database server's, as the hub holds it.
-    virtual QDate workingDate() const = 0;
-
-    // The settings of the counter's last opening.
-    virtual const CounterSettings& settings() const = 0;
-    virtual const CounterOptions& options() const = 0;
-    virtual const CounterRights& rights() const = 0;
-
-    // An installed feature by the name it was registered with; null when
-    // none is.
-    virtual CounterFeature* feature(const QString& name) const = 0;
-
     // Whether the entry line takes codes (a captured quote may lock it).
     virtual bool entryEnabled() const = 0;
     // Types `code` into the entry line and presses Enter on behalf of `field`.
@@ -102,10 +159,6 @@ public:
     // The quantity the next item is entered with (the scale sets it).
     virtual double nextItemQuantity() const = 0;
     virtual void setNextItemQuantity(double quantity) = 0;
-    // The title of the mode as the header shows it ("Balcão", "Caixa", "Expedição").
-    virtual QString modeTitle() const = 0;
-    // The scratch list of the serials read for the sale (`serialtmp`).
-    virtual db::Query& saleSerials() = 0;
     // Reloads the sale grid from the rows.
     virtual void refreshSaleGrid() = 0;
     // Selects a row of the sale grid (0 the first).
@@ -118,13 +171,9 @@ public:
     virtual void releaseCurrentItem() = 0;
     // The position of a row on the fiscal coupon, zero-padded to `width`.
     virtual QString couponPosition(int recno, int width) = 0;
-    // Cancels the coupon open on the printer and clears the sale.
-    virtual void cancelOpenCoupon() = 0;
     // The product line over the sale ("  Caixa Livre" on an empty sale).
     virtual QString productLine() const = 0;
     virtual void showProductLine(const QString& text) = 0;
-    // The seller shown for the sale.
-    virtual void setSellerName(const QString& name) = 0;
     // Leaves the item edit panel without its changes when it is shown.
     virtual void leaveItemEdit() = 0;
     // A dataset of the counter's data module by name ("Vidro", "Estoque").
@@ -136,55 +185,25 @@ public:
     // The customer's and the seller's choice, as their keys open them.
     virtual void chooseCustomer() = 0;
     virtual void chooseSeller() = 0;
-    // Puts a feature's widget at a named place of the counter's layout, after
-    // those put there before: in the entry column "dispatchCompany", "glass",
-    // "serviceOrders", "preOrders" and, over the sale number,
-    // "featureButtons"; "overSaleGrid" above the sale grid.
-    virtual void placeInLayout(const QString& place, QWidget& widget) = 0;
-    // The customer's name in the header.
-    virtual void setCustomerName(const QString& name) = 0;
     // The entry line taking typing or not.
     virtual void setEntryEnabled(bool on) = 0;
-    // The signed-in operator's name as the header shows it.
-    virtual QString operatorName() const = 0;
-    // Sets what the sale's goods come to (a sale taken whole from elsewhere).
-    virtual void setSaleTotal(double total) = 0;
     // Shows the item the sale stands on: its description and, in large
     // print, its manufacturer's code; and empties the item count.
     virtual void showCurrentItem(const QString& description, const QString& manufacturerCode) = 0;
     // Opens the manufacturer-code panel, emptied, for the item just checked.
     virtual void askManufacturerCode() = 0;
-    // Clears the sale for the next one.
-    virtual void clearSale() = 0;
-    // A pop-up made as by makePanel that hidePanels leaves as it is.
-    virtual QFrame* makeLoosePanel(const QString& name, const QString& title) = 0;
-    // Hides the panels the features made with makePanel, and no other.
-    virtual void hideFeaturePanels() = 0;
-    // The time as the header's clock shows it.
-    virtual QString clockText() const = 0;
     // Shows the sale area (hidden while the opening amount is typed).
     virtual void showSaleArea() = 0;
     // Whether the forecourt's nozzle screen is up.
     virtual bool nozzleScreenShown() const = 0;
     // The paper types of the cashier and of the counter, for as long as the counter stays open.
     virtual void setPaperTypes(const QString& cashierPaper, const QString& counterPaper) = 0;
-    // The sale's rows read again from their table, shown and summed.
-    virtual void reloadSale() = 0;
-    // The total and the item count as the screen shows them.
-    virtual QString displayedTotal() const = 0;
-    virtual QString itemCountText() const = 0;
-    // The number of the sale shown under the entry column (a nozzle's sale at a forecourt).
-    virtual QString shownSaleNumber() const = 0;
     // The sale grid taking clicks and keys or not (held while a payment is worked out).
     virtual void setSaleGridEnabled(bool on) = 0;
     // The sale grid, for the printer's routines that give it the focus back after a failure.
     virtual QWidget& saleGridView() = 0;
-    // Shows `text` as the sale's total in the large display.
-    virtual void showTotal(const QString& text) = 0;
     // Shows the number of the sale under the entry column.
     virtual void showSaleNumber(const QString& number) = 0;
-    // Shows the count of the sale's items beside the listed lines.
-    virtual void showItemCount(const QString& text) = 0;
     // The counter's keys (the function keys, Tab, Alt+U) work in a feature's field as in the entry line.
     virtual void takeCounterKeys(QWidget& field) = 0;
     // The field that takes the focus in the entry line's stead while the counter works at a forecourt.

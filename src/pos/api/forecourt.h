@@ -39,6 +39,6 @@ public:
 };
 
 // The forecourt installed on the counter; null when none is.
-Forecourt* forecourtOf(const CounterContext& counter);
+Forecourt* forecourtOf(const CounterSetup& counter);
 
 } // namespace pos

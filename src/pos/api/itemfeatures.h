@@ -43,7 +43,7 @@ public:
 
 // The installed feature `name` as `Face`; null when none is installed.
 template <class Face>
-Face* featureAs(const CounterContext& counter, const char* name)
+Face* featureAs(const CounterSetup& counter, const char* name)
 {
     return dynamic_cast<Face*>(counter.feature(QString::fromLatin1(name)));
 }

@@ -15,6 +15,9 @@
 namespace data {
 class PendingMark;
 }
+namespace shell {
+class HubContext;
+}
 
 namespace pos {
 
@@ -27,9 +30,9 @@ struct PayKeyEnd {
     // close. A refused close has cleaned up after itself (its coupon
     // cancelled or kept open for another try).
     std::function<bool()> close;
-    // After the mark was removed: the mark could not be written
-    // (`markFailed`) or the close was refused. The trade undoes its cards
-    // and cancels its coupon where it does, and shows its refusal.
+    // The mark could not be written (`markFailed`) or the close was
+    // refused: the trade undoes its cards and cancels its coupon where it
+    // does, and shows its refusal; the mark is removed after.
     std::function<void(bool markFailed)> refused;
     // The one post of the sale; false when it did not commit (its message
     // shown; the mark stays for the next press).
@@ -44,5 +47,24 @@ void finishPayKey(const PayKeyEnd& end);
 // The refusal of a mark that could not be written, naming its file (after
 // the cashier's nickname and a comma).
 QString markRefusal(const data::PendingMark& mark);
+
+// A pay key's mark a stop left while its coupon was open ("open") or being
+// closed ("closing"), settled at the next press or opening: whether the
+// coupon closed is asked of the printer, and of the cashier for a close that
+// was asked and the printer cannot tell. A coupon that did not close is
+// cancelled by `cancel` (given the printer's status: 1 open, 0 closed, -1
+// no answer), the cancellation audited and the mark removed: false. A
+// coupon that closed: `closed` runs and the mark moves to "posting": true,
+// the record is to be posted.
+struct CouponMark {
+    const data::PendingMark& mark;
+    const QJsonObject& kept;
+    QString phase;
+    QString coupon;
+    QString saleNumber;
+    std::function<void(int status)> cancel;
+    std::function<void()> closed;
+};
+bool settleCouponMark(shell::HubContext& hub, const CouponMark& left);
 
 } // namespace pos

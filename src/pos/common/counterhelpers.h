@@ -25,13 +25,13 @@ inline QString nick(const shell::HubContext& hub, const QString& text)
 {
     return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text;
 }
-QString nick(const CounterContext& counter, const QString& text);
+QString nick(const CounterSetup& counter, const QString& text);
 
 // The decimals of the program's amounts (Decimais), never below 0.
 inline int decimals(const shell::HubContext& hub) { return std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais)); }
 
 // What the sale comes to after the goods brought back in an exchange.
-inline double netTotal(const CounterContext& counter) { return counter.saleTotal() - counter.exchangeTotal(); }
+inline double netTotal(const CounterTotals& counter) { return counter.saleTotal() - counter.exchangeTotal(); }
 
 // An amount cut (not rounded) to the program's decimals, and whether it is
 // one at all once cut.
@@ -41,18 +41,18 @@ inline bool amountUsed(double value) { return cutAmount(value) > 0.001; }
 // An amount with the program's decimals, as the counter shows it.
 inline QString money(const shell::HubContext& hub, double value) { return shell::FormatNumberText(value, decimals(hub)); }
 // The percentage field's text: 5 significant digits with the decimals.
-QString percentText(const CounterContext& counter, double value);
+QString percentText(const CounterSetup& counter, double value);
 
 // The sale's header row (the block of the sale being made).
-inline db::Query& block(CounterContext& counter) { return counter.saleHeader(); }
+inline db::Query& block(CounterSale& counter) { return counter.saleHeader(); }
 
 // The counter's refusal: the message with the nickname, in red, the focus
 // given to the control (when there is one), the operation stopped.
-[[noreturn]] void refuse(CounterContext& counter, const QString& text, QWidget* focus,
+[[noreturn]] void refuse(const CounterSetup& counter, const QString& text, QWidget* focus,
                          const QString& caption = kAttention, const QString& kind = QStringLiteral("OK"));
 
 // The current text of the counter window's combo box of that name; empty
 // when there is none.
-QString comboText(CounterContext& counter, const QString& name);
+QString comboText(CounterPanels& counter, const QString& name);
 
 } // namespace pos::internal

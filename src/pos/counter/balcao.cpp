@@ -981,14 +981,14 @@ void TBalcao::refreshGrid()
     }
 }
 
-QString nick(const CounterContext& counter, const QString& text) { return nick(counter.hub(), text); }
+QString nick(const CounterSetup& counter, const QString& text) { return nick(counter.hub(), text); }
 
-QString percentText(const CounterContext& counter, double value)
+QString percentText(const CounterSetup& counter, double value)
 {
     return shell::FormatNumberText(value, decimals(counter.hub()));
 }
 
-void refuse(CounterContext& counter, const QString& text, QWidget* focus, const QString& caption, const QString& kind)
+void refuse(const CounterSetup& counter, const QString& text, QWidget* focus, const QString& caption, const QString& kind)
 {
     ui::ShowMessageBox(nick(counter, text), caption, kind, 0, ui::clRed);
     if (focus)
@@ -996,7 +996,7 @@ void refuse(CounterContext& counter, const QString& text, QWidget* focus, const 
     ui::quietAbort();
 }
 
-QString comboText(CounterContext& counter, const QString& name)
+QString comboText(CounterPanels& counter, const QString& name)
 {
     auto* combo = counter.counterWindow().findChild<QComboBox*>(name);
     return combo ? combo->currentText() : QString();

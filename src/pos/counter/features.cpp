@@ -61,7 +61,7 @@ void registerOwnFeatures()
 
 } // namespace
 
-Forecourt* forecourtOf(const CounterContext& counter)
+Forecourt* forecourtOf(const CounterSetup& counter)
 {
     return dynamic_cast<Forecourt*>(counter.feature(QString::fromLatin1(kForecourtFeature)));
 }

@@ -389,10 +389,7 @@ void ExecutarPagamentoClick(CounterContext& b)
                      stopped = true;
                      if (!markFailed)
                          return;
-                     ui::ShowMessageBox(nick(b, u", não foi possível gravar a marca da Venda ["_s + s.numero
-                                                    + u"] neste computador, o Cupom Fiscal não foi fechado. Verifique o disco "_s
-                                                      u"e tecle F2 novamente !!!"_s),
-                                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                     ui::ShowMessageBox(nick(b, u", "_s + pos::markRefusal(mark)), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
                      paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
                  },
              .post =

@@ -54,7 +54,7 @@ CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, con
     int n = 0;
     auto row = [&](const QString& forma, const QString& vendedor, double amount, const QDateTime& moment) {
         ++n;
-        const QString document = in.saleNumber + u"-F"_s + shell::FormatZeroPadded(n, 2);
+        const QString document = in.saleNumber + slotSuffix(n);
         rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, forma, u"CC"_s, amount, document));
         rows.cash.push_back({{u"NumeroCaixa"_s, in.tillNumber}, {u"NumeroDocumento"_s, in.kind}, {u"DataEmissao"_s, workingDate},
                              {u"Empresa"_s, company}, {u"Cliente"_s, in.customer.trimmed()}, {u"Documento"_s, document},

@@ -1,9 +1,13 @@
 // The end of every counter's pay key: the mark before the printer's close,
 // the close, the mark of the posting, the one post.
 #include "pos/api/paykey.h"
+#include "pos/api/coupon.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
 #include "data/posting.h"
 #include "platform/ui/quietabort.h"
 #include <QDir>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -12,9 +16,13 @@ namespace pos {
 void finishPayKey(const PayKeyEnd& end)
 {
     const auto refuse = [&](bool markFailed) {
-        end.mark.remove();
-        if (end.refused)
-            end.refused(markFailed);
+        {
+            // The mark goes once the trade has cancelled its coupon and
+            // undone its cards (its refusal may end the event itself).
+            const auto removeMark = qScopeGuard([&] { end.mark.remove(); });
+            if (end.refused)
+                end.refused(markFailed);
+        }
         ui::quietAbort();
     };
     if (!end.mark.write(end.kept, u"closing"_s))
@@ -33,6 +41,28 @@ QString markRefusal(const data::PendingMark& mark)
     return u"não foi possível gravar a marca do pagamento em ["_s + QDir::toNativeSeparators(mark.path())
         + u"]: o Cupom Fiscal não foi fechado e nada foi gravado. Verifique o espaço e a permissão da pasta do "_s
           u"programa e tecle F2 de novo !!!"_s;
+}
+
+bool settleCouponMark(shell::HubContext& hub, const CouponMark& left)
+{
+    int status = -1;
+    const CouponEnd end = couponEnd(hub, left.coupon, &status);
+    bool closed = end == CouponEnd::Closed;
+    if (left.phase == u"closing"_s && end == CouponEnd::Unknown)
+        closed = cashierSaysClosed(left.coupon, u"da Venda ["_s + left.saleNumber + u"]"_s);
+    if (left.phase == u"open"_s || !closed) {
+        // The coupon never closed: nothing was paid.
+        if (left.cancel)
+            left.cancel(status);
+        left.mark.remove();
+        hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + left.coupon + u"] aberto da Venda ["_s
+                                                      + left.saleNumber + u"], não fechado."_s);
+        return false;
+    }
+    if (left.closed)
+        left.closed();
+    left.mark.write(left.kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    return true;
 }
 
 } // namespace pos

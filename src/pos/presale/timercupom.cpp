@@ -36,13 +36,17 @@ const QString kClaimed = QStringLiteral("T");
 
 bool claim(shell::HubContext& hub, const QString& recno, const QString& from, const QString& to)
 {
-    bool taken = false;
-    data::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](db::WriteStatements& w) {
-        if (w.exec(u"update os set Tipo="_s + db::quote(to) + u" where Recno="_s + recno + u" and Tipo="_s
-                   + db::quote(from)))
-            taken = w.affectedRows() == 1;
-    });
-    return taken;
+    // The budget's tipo changes only while it holds `from`: read under its
+    // lock, a row another station changed first refuses the post.
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::Orcamento);
+    data::DocumentRecord r;
+    r.kind = kind.code.toString();
+    r.guards.push_back({.table = kind.header.toString(),
+                        .key = {{u"Recno"_s, recno}, {u"Tipo"_s, from}},
+                        .refusal = u"o orçamento foi tomado por outra estação"_s,
+                        .lock = true});
+    r.changes.push_back({.table = kind.header.toString(), .key = {{u"Recno"_s, recno}}, .set = {{u"Tipo"_s, to}}});
+    return data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"Cupom Automatico"_s, .subject = recno});
 }
 
 } // namespace

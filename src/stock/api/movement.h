@@ -352,7 +352,7 @@ public:
     // Inside a write: the customer return's lines leave stock again and
     // go with its header; audited once the write is committed.
     void ExcluirDevolucao(db::WriteStatements& w, const QString& returnNumber, const QString& company,
-                          const QString& saleNumber);
+                          const QString& saleNumber, data::DocumentRecord& r);
 
     // ------------------------------------------------------------ cancellation
     // The current header cancelled in one write, its numbers drawn and the
@@ -507,7 +507,10 @@ private:
     QString seller(const db::Query& d) const;
     void lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity);
     void reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
-                     const QString& table, bool deleteRow);
+                     const QString& table, bool deleteRow, data::DocumentRecord& r);
+    // The record laid out inside the write `w`, posted by `kind` joining it;
+    // a refusal or failure fails `w`.
+    void postInWrite(db::WriteStatements& w, const data::DocumentKind& kind, const data::DocumentRecord& r);
     // The delete hook of the document's datasets: what the before-delete
     // laid out, then the row's own delete, in one run; a failure is shown
     // and leaves the row in place with nothing written.

@@ -7,6 +7,7 @@
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rowvalues.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -56,32 +57,51 @@ QStringList columnsOf(db::WriteStatements& w, const QString& table)
     return out;
 }
 
-// Copies the rows of `from` matching `where` into `to`, column by column
-// where both tables have the column (recno left to the target), with the
-// SQL values of `overrides` in place of the source's.
-void copyRows(db::WriteStatements& w, const QString& from, const QString& to, const QString& where,
-              const QHash<QString, QString>& overrides)
+// The rows of `from` matching `where`, read inside the write and laid out as
+// rows of `to`: column by column where both tables have the column (recno
+// left to the target), with `overrides` in place of the source's values.
+std::vector<data::RowValues> copiedRows(db::WriteStatements& w, const QString& from, const QString& to, const QString& where,
+                                        const data::RowValues& overrides)
 {
+    std::vector<data::RowValues> out;
     if (!w.ok())
-        return;
-    const QStringList source = columnsOf(w, from);
-    const QStringList target = from == to ? source : columnsOf(w, to);
-    if (!w.ok())
-        return;
-    QStringList columns, values;
-    for (const QString& c : target) {
-        if (c == u"recno"_s)
-            continue;
-        if (overrides.contains(c)) {
-            columns << c;
-            values << overrides.value(c);
-        } else if (source.contains(c)) {
-            columns << c;
-            values << c;
-        }
+        return out;
+    const QStringList target = columnsOf(w, to);
+    db::Query q(&w.connection());
+    if (!w.ok() || !q.open(u"select * from "_s + from + u" where "_s + where + u" order by recno for update"_s)) {
+        if (w.ok())
+            w.fail(q.lastErrorText());
+        return out;
     }
-    w.exec(u"insert into "_s + to + u" ("_s + columns.join(u',') + u") select "_s + values.join(u',') + u" from "_s + from
-           + u" where "_s + where);
+    for (int i = 0; i < q.recordCount(); ++i) {
+        const data::RowValues source = data::rowValues(q, i);
+        data::RowValues row;
+        for (const QString& c : target) {
+            if (c == u"recno"_s)
+                continue;
+            if (overrides.contains(c))
+                row.insert(c, overrides.value(c));
+            else if (source.contains(c.toUpper()))
+                row.insert(c, source.value(c.toUpper()));
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The recnos of the rows of `table` matching `where`, read for update.
+QStringList recnosOf(db::WriteStatements& w, const QString& table, const QString& where)
+{
+    QStringList out;
+    db::Query q(&w.connection());
+    if (!w.ok() || !q.open(u"select recno from "_s + table + u" where "_s + where + u" for update"_s)) {
+        if (w.ok())
+            w.fail(q.lastErrorText());
+        return out;
+    }
+    for (q.first(); !q.eof(); q.next())
+        out << q.field(0).asString();
+    return out;
 }
 
 } // namespace
@@ -159,6 +179,15 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                      .isEmpty())
             failure = u"o movimento ["_s + oldNumber + u"] foi alterado ou excluído em outra estação"_s;
         if (failure.isEmpty()) {
+            // The document's rows laid out under the write and posted by its
+            // kind; the ledger and cash rows are changed beside them.
+            const data::DocumentKind& own = data::documentKind(kind);
+            const data::DocumentKind& cancelledKind = data::documentKind(Kind::VendaCancelada);
+            const QString cancelledTipo = cancelledKind.tipo.toString();
+            data::DocumentRecord r;
+            r.kind = own.code.toString();
+            r.numero = oldNumber;
+            r.empresa = company;
             const auto renumberLedger = [&] {
                 for (const auto& [row, document] : ledgerRows)
                     w.exec(u"update "_s + ledgerTable + u" set documento="_s + db::quote(kept + instalmentSuffix(document))
@@ -166,20 +195,33 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
             };
             // The header row itself becomes the cancelled record.
             const auto cancelInPlace = [&] {
-                w.exec(u"update venda set placa="_s + db::quote(oldNumber) + u",numero="_s + db::quote(cancelled)
-                       + u",tipo="_s + data::quotedTipo(Kind::VendaCancelada) + u" where recno="_s + db::quote(recno));
-                w.exec(u"update vendadet set numero="_s + db::quote(cancelled) + u",tipo="_s + data::quotedTipo(Kind::VendaCancelada)
-                       + u" where "_s + ofLines);
+                r.changes.push_back({.table = own.header.toString(),
+                                     .key = {{u"recno"_s, recno}},
+                                     .set = {{u"placa"_s, oldNumber}, {u"numero"_s, cancelled}, {u"tipo"_s, cancelledTipo}}});
+                for (const QString& line : recnosOf(w, lineTable, ofLines))
+                    r.changes.push_back({.table = own.lines.toString(),
+                                         .key = {{u"recno"_s, line}},
+                                         .set = {{u"numero"_s, cancelled}, {u"tipo"_s, cancelledTipo}}});
             };
             // The order's rows move to the cancelled record in `venda`.
             const auto cancelOrder = [&](bool oldNumberInPlaca) {
-                QHash<QString, QString> header{{u"tipo"_s, u"'C'"_s}, {u"numero"_s, db::quote(cancelled)}};
+                data::DocumentRecord moved;
+                moved.kind = cancelledKind.code.toString();
+                moved.numero = cancelled;
+                moved.empresa = company;
+                data::RowValues header{{u"tipo"_s, cancelledTipo}, {u"numero"_s, cancelled}};
                 if (oldNumberInPlaca)
-                    header.insert(u"placa"_s, db::quote(oldNumber));
-                copyRows(w, u"os"_s, u"venda"_s, u"recno="_s + db::quote(recno), header);
-                copyRows(w, u"osdet"_s, u"vendadet"_s, ofLines, {{u"tipo"_s, u"'C'"_s}, {u"numero"_s, db::quote(cancelled)}});
-                w.exec(u"delete from osdet where "_s + ofLines);
-                w.exec(u"delete from os where "_s + ofHeader);
+                    header.insert(u"placa"_s, oldNumber);
+                const std::vector<data::RowValues> headers =
+                    copiedRows(w, headerTable, cancelledKind.header.toString(), u"recno="_s + db::quote(recno), header);
+                if (!headers.empty())
+                    moved.header = headers.front();
+                moved.lines = copiedRows(w, lineTable, cancelledKind.lines.toString(), ofLines,
+                                         {{u"tipo"_s, cancelledTipo}, {u"numero"_s, cancelled}});
+                for (const QString& line : recnosOf(w, lineTable, ofLines))
+                    r.changes.push_back({.table = lineTable, .key = {{u"recno"_s, line}}, .remove = true});
+                r.changes.push_back({.table = headerTable, .key = {{u"numero"_s, oldNumber}, {u"empresa"_s, company}}, .remove = true});
+                r.linked.push_back(std::move(moved));
             };
             if (excluirVenda) {
                 for (const auto& [row, document] : ledgerRows)
@@ -187,24 +229,28 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                 w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s
                        + db::likeEscape(oldNumber) + u"%'"_s);
                 if (placa.startsWith(data::kind::CustomerReturn))
-                    ExcluirDevolucao(w, placa, company, oldNumber);
+                    ExcluirDevolucao(w, placa, company, oldNumber, r);
                 int i = 0;
                 for (rows.first(); !rows.eof() && w.ok(); rows.next(), ++i)
-                    reverseLine(w, rows, *products[size_t(i)], quantities[size_t(i)], lineTable, false);
+                    reverseLine(w, rows, *products[size_t(i)], quantities[size_t(i)], lineTable, false, r);
                 if (order)
                     cancelOrder(false);
                 else
                     cancelInPlace();
             } else {
-                copyRows(w, headerTable, headerTable, u"recno="_s + db::quote(recno),
-                         {{u"numero"_s, db::quote(kept)}, {u"nf"_s, u"''"_s}});
-                copyRows(w, lineTable, lineTable, ofLines, {{u"numero"_s, db::quote(kept)}, {u"tipo"_s, db::quote(tipo)}});
+                // The copy that carries on under the kept number.
+                const std::vector<data::RowValues> headers =
+                    copiedRows(w, headerTable, headerTable, u"recno="_s + db::quote(recno), {{u"numero"_s, kept}, {u"nf"_s, QString()}});
+                if (!headers.empty())
+                    r.header = headers.front();
+                r.lines = copiedRows(w, lineTable, lineTable, ofLines, {{u"numero"_s, kept}, {u"tipo"_s, tipo}});
                 renumberLedger();
                 if (order)
                     cancelOrder(true);
                 else
                     cancelInPlace();
             }
+            postInWrite(w, own, r);
             if (!w.ok())
                 failure = w.error();
             else if (!tx.commit())

@@ -5,6 +5,7 @@
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include <QJsonObject>
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -97,74 +98,114 @@ void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, 
     quantity = shell::TruncateToDecimals(relacao * f.qtde);
 }
 
-// The reversal of one line inside a write: stock, batch, serials and raw
-// materials back, then the row deleted (or, in the fiscal edition, marked).
+// The reversal of one line laid out inside a write into the record `r` of
+// the document's kind: stock, batch, serials and raw materials back, then
+// the row deleted (or, in the fiscal edition, marked).
 void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
-                              const QString& table, bool deleteRow)
+                              const QString& table, bool deleteRow, data::DocumentRecord& r)
 {
     const Kind kind = screen_.kind();
     const DeletedLine f = factsOf(line);
     const MovementFlow flow = movementFlow(kind);
     const bool several = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
+    const int casas = shell::MoneyDecimals();
+    // The line's goods go back as its kind moved them: the post signs the
+    // move by the kind, so the move undone is the quantity taken back.
     if (product.isOpen() && !product.isEmpty() && quantity != 0) {
-        const double back = flow == MovementFlow::Out ? quantity : -quantity;
-        moveStock(w, txt(product, u"RECNO"_s), back);
-        if (moveBatch(hub_, w, f.stockCompany, f.code, f.batch, txt(product, u"TIPOPRODUTO"_s), back) == BatchMove::Missing)
-            p_->itemWarnings << missingBatchText(hub_, f.stockCompany, f.code, f.batch);
+        r.estoque.append(QJsonObject{{u"recno"_s, txt(product, u"RECNO"_s)},
+                                     {u"codigo"_s, f.code},
+                                     {u"empresa"_s, f.stockCompany},
+                                     {u"qtde"_s, -quantity},
+                                     {u"casas"_s, casas}});
+        const QString productType = txt(product, u"TIPOPRODUTO"_s);
+        if (productType != u"Locação"_s && !f.batch.trimmed().isEmpty()
+            && !hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString())) {
+            db::Query batch(&w.connection());
+            if (!batch.open(u"select recno from validade where empresa="_s + db::quote(f.stockCompany) + u" and codigo="_s
+                            + db::quote(f.code) + u" and lote="_s + db::quote(f.batch) + u" limit 1 for update"_s)) {
+                w.fail(batch.lastErrorText());
+                return;
+            }
+            if (batch.isEmpty())
+                p_->itemWarnings << missingBatchText(hub_, f.stockCompany, f.code, f.batch);
+            else
+                r.lotes.append(QJsonObject{{u"empresa"_s, f.stockCompany},
+                                           {u"codigo"_s, f.code},
+                                           {u"lote"_s, f.batch},
+                                           {u"qtde"_s, -quantity},
+                                           {u"casas"_s, casas}});
+        }
     }
     if (!f.factory.isEmpty()) {
         if (flow == MovementFlow::Out) {
             // The serial this line took out of stock returns to it.
             db::Query bought(&w.connection());
-            db::Query held(&w.connection());
-            if (bought.open(u"select numero from seriecp where codigobarra="_s + db::quote(f.factory) + u" and empresa="_s
-                            + db::quote(f.stockCompany) + u" limit 1"_s)
-                && !bought.isEmpty()
-                && held.open(u"select 1 from serie where empresa="_s + db::quote(f.stockCompany) + u" and codigo="_s
-                             + db::quote(f.code) + u" and codigobarra="_s + db::quote(f.factory) + u" limit 1"_s)
-                && held.isEmpty())
-                w.exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ("_s + db::quote(f.stockCompany) + u","_s
-                       + db::quote(f.factory) + u","_s + db::quote(f.code) + u","_s + db::quote(bought.field(0).asString())
-                       + u")"_s);
+            if (!bought.open(u"select numero from seriecp where codigobarra="_s + db::quote(f.factory) + u" and empresa="_s
+                             + db::quote(f.stockCompany) + u" limit 1"_s)) {
+                w.fail(bought.lastErrorText());
+                return;
+            }
+            if (!bought.isEmpty())
+                r.inserts.push_back({u"serie"_s,
+                                     {{{u"empresa"_s, f.stockCompany},
+                                       {u"codigobarra"_s, f.factory},
+                                       {u"codigo"_s, f.code},
+                                       {u"numero"_s, bought.field(0).asString()}}},
+                                     {u"empresa"_s, u"codigo"_s, u"codigobarra"_s}});
         } else if (flow == MovementFlow::In) {
-            const QString only = several ? u" and empresa="_s + db::quote(f.company) : QString();
-            w.exec(u"delete from serie where codigo="_s + db::quote(f.code) + u" and codigobarra="_s + db::quote(f.factory) + only);
-            w.exec(u"delete from seriecp where numero="_s + db::quote(f.number) + u" and codigobarra="_s + db::quote(f.factory)
-                   + u" and codigo="_s + db::quote(f.code) + only);
+            data::RowValues held{{u"codigo"_s, f.code}, {u"codigobarra"_s, f.factory}};
+            data::RowValues bought{{u"numero"_s, f.number}, {u"codigobarra"_s, f.factory}, {u"codigo"_s, f.code}};
+            if (several) {
+                held.insert(u"empresa"_s, f.company);
+                bought.insert(u"empresa"_s, f.company);
+            }
+            r.changes.push_back({.table = u"serie"_s, .key = held, .remove = true});
+            r.changes.push_back({.table = u"seriecp"_s, .key = bought, .remove = true});
         }
     }
-    // The raw materials a sold line took out come back.
+    // The raw materials a sold line took out come back, their exit going.
     const QString stored = txt(Venda(), u"TIPO"_s);
-    if ((stored == u"1"_s || stored == u"6"_s) && !remembered.KitPrimaVazia) {
+    if ((stored == data::documentKind(Kind::Venda).tipo || stored == data::documentKind(Kind::Pedido).tipo)
+        && !remembered.KitPrimaVazia) {
         db::Query exit(&w.connection());
-        if (exit.open(u"select recno,numero,empresa from venda where placa="_s + db::quote(f.number + u"("_s + f.recno + u")"_s)
-                      + u" limit 1"_s)
-            && !exit.isEmpty()) {
+        if (!exit.open(u"select recno,numero,empresa from venda where placa="_s + db::quote(f.number + u"("_s + f.recno + u")"_s)
+                       + u" limit 1"_s)) {
+            w.fail(exit.lastErrorText());
+            return;
+        }
+        if (!exit.isEmpty()) {
+            const data::DocumentKind& issue = data::documentKind(Kind::SaidaInterno);
+            data::DocumentRecord gone;
+            gone.kind = issue.code.toString();
+            gone.numero = txt(exit, u"numero"_s);
+            gone.empresa = txt(exit, u"empresa"_s);
             db::Query raw(&w.connection());
-            if (raw.open(u"select recno,codigo,empresa,empresabaixa,qtde from vendadet where numero="_s
-                         + db::quote(txt(exit, u"numero"_s)) + u" and (empresa="_s + db::quote(txt(exit, u"empresa"_s))
-                         + u" or empresa is null or empresa='') order by codigo"_s)) {
-                for (raw.first(); !raw.eof(); raw.next()) {
-                    const QString company = txt(raw, u"empresa"_s).isEmpty() ? txt(raw, u"empresabaixa"_s) : txt(raw, u"empresa"_s);
-                    w.exec(u"update estoque set saldo=truncate(coalesce(saldo,0)+("_s + db::sqlNumber(num(raw, u"qtde"_s)) + u"),"_s
-                           + QString::number(shell::MoneyDecimals()) + u") where codigo="_s + db::quote(txt(raw, u"codigo"_s))
-                           + u" and empresa="_s + db::quote(company) + u" and (tipoproduto is null or tipoproduto<>'Serviço')"_s);
-                    w.exec(u"delete from vendadet where recno="_s + db::quote(txt(raw, u"recno"_s)));
-                }
+            if (!raw.open(u"select recno,codigo,empresa,empresabaixa,qtde from vendadet where numero="_s
+                          + db::quote(txt(exit, u"numero"_s)) + u" and (empresa="_s + db::quote(txt(exit, u"empresa"_s))
+                          + u" or empresa is null or empresa='') order by codigo"_s)) {
+                w.fail(raw.lastErrorText());
+                return;
             }
-            w.exec(u"delete from venda where recno="_s + db::quote(txt(exit, u"recno"_s)));
+            for (raw.first(); !raw.eof(); raw.next()) {
+                const QString company = txt(raw, u"empresa"_s).isEmpty() ? txt(raw, u"empresabaixa"_s) : txt(raw, u"empresa"_s);
+                gone.estoque.append(QJsonObject{
+                    {u"codigo"_s, txt(raw, u"codigo"_s)}, {u"empresa"_s, company}, {u"qtde"_s, -num(raw, u"qtde"_s)}, {u"casas"_s, casas}});
+                gone.changes.push_back({.table = issue.lines.toString(), .key = {{u"recno"_s, txt(raw, u"recno"_s)}}, .remove = true});
+            }
+            gone.changes.push_back({.table = issue.header.toString(), .key = {{u"recno"_s, txt(exit, u"recno"_s)}}, .remove = true});
+            r.linked.push_back(std::move(gone));
         }
     }
     if (shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s)
-        w.exec(u"update "_s + table + u" set tipo='R' where recno="_s + db::quote(f.recno));
+        r.changes.push_back({.table = table, .key = {{u"recno"_s, f.recno}}, .set = {{u"tipo"_s, u"R"_s}}});
     else if (deleteRow)
-        w.exec(u"delete from "_s + table + u" where recno="_s + db::quote(f.recno));
+        r.changes.push_back({.table = table, .key = {{u"recno"_s, f.recno}}, .remove = true});
     p_->deletionAudits << u"Excluir Ítem"_s
                        << u"Número:"_s + f.number + u"\r\nCódido:"_s + f.code + u"\r\nDescrição:"_s + f.description;
 }
 
 void TEstoqueArq::ExcluirDevolucao(db::WriteStatements& w, const QString& returnNumber, const QString& company,
-                                   const QString& saleNumber)
+                                   const QString& saleNumber, data::DocumentRecord& r)
 {
     if (returnNumber.trimmed().isEmpty())
         return;
@@ -176,14 +217,25 @@ void TEstoqueArq::ExcluirDevolucao(db::WriteStatements& w, const QString& return
     }
     if (lines.isEmpty())
         return;
+    // The return's goods leave the stock again and the return goes, as a
+    // document of its own kind linked to this one.
+    const data::DocumentKind& kind = data::documentKind(Kind::DevolucaoCliente);
+    data::DocumentRecord gone;
+    gone.kind = kind.code.toString();
+    gone.numero = returnNumber;
+    gone.empresa = company;
     for (lines.first(); !lines.eof(); lines.next()) {
-        w.exec(u"update estoque set saldo=truncate(coalesce(saldo,0)-("_s + db::sqlNumber(num(lines, u"qtde"_s)) + u"),"_s
-               + QString::number(shell::MoneyDecimals()) + u") where codigo="_s + db::quote(txt(lines, u"codigo"_s))
-               + u" and empresa="_s + db::quote(txt(lines, u"empresa"_s)));
-        w.exec(u"delete from vendadet where recno="_s + db::quote(txt(lines, u"recno"_s)));
+        gone.estoque.append(QJsonObject{{u"codigo"_s, txt(lines, u"codigo"_s)},
+                                        {u"empresa"_s, txt(lines, u"empresa"_s)},
+                                        {u"qtde"_s, -num(lines, u"qtde"_s)},
+                                        {u"casas"_s, shell::MoneyDecimals()}});
+        gone.changes.push_back({.table = kind.lines.toString(), .key = {{u"recno"_s, txt(lines, u"recno"_s)}}, .remove = true});
     }
-    w.exec(u"delete from venda where Numero="_s + db::quote(returnNumber)
-           + (company.isEmpty() ? QString() : u" and Empresa="_s + db::quote(company)));
+    data::RowValues header{{u"Numero"_s, returnNumber}};
+    if (!company.isEmpty())
+        header.insert(u"Empresa"_s, company);
+    gone.changes.push_back({.table = kind.header.toString(), .key = header, .remove = true});
+    r.linked.push_back(std::move(gone));
     p_->deletionAudits << u"Exclusão Devolução"_s
                        << u"Exclusão "_s + returnNumber + (company.isEmpty() ? QString() : u" Empresa:"_s + company)
                               + u" Exclusão Referente a Venda "_s + saleNumber;
@@ -280,23 +332,42 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     const QString customer = txt(d, u"CLIENTE"_s);
     const bool returnFollows = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"CINELAR"_s;
     p_->deleteWhat = number;
+    const Kind kind = screen_.kind();
     p_->deleteStatements = [=, this](db::WriteStatements& w) {
         p_->deletionAudits.clear();
         p_->itemWarnings.clear();
+        // Laid out under the write and posted by the document's kind, with
+        // the header row's own delete after it.
+        const data::DocumentKind& k = data::documentKind(kind);
+        data::DocumentRecord r;
+        r.kind = k.code.toString();
+        r.numero = number;
+        r.empresa = company;
+        // The ledger and cash rows go with it, whatever kind wrote them.
         for (const QString& recno : ledgerRecnos)
             w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(recno));
         w.exec(u"delete from recpag where cliente="_s + db::quote(customer) + u" and documento like '"_s
                + db::likeEscape(number) + u"%'"_s);
-        int i = 0;
-        for (lineRows->first(); !lineRows->eof(); lineRows->next(), ++i)
-            reverseLine(w, *lineRows, *(*products)[size_t(i)], quantities[size_t(i)], table, true);
         w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s + db::likeEscape(number)
                + u"%'"_s);
+        int i = 0;
+        for (lineRows->first(); !lineRows->eof() && w.ok(); lineRows->next(), ++i)
+            reverseLine(w, *lineRows, *(*products)[size_t(i)], quantities[size_t(i)], table, true, r);
         if (returnFollows)
-            ExcluirDevolucao(w, returnNumber, company, number);
+            ExcluirDevolucao(w, returnNumber, company, number, r);
+        postInWrite(w, k, r);
     };
     state.ExcluindoDocumento = false;
     hub_.panels().ShowStatusPanel(u"Excluindo... Aguarde um Instante..."_s);
+}
+
+void TEstoqueArq::postInWrite(db::WriteStatements& w, const data::DocumentKind& kind, const data::DocumentRecord& r)
+{
+    if (!w.ok())
+        return;
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (!data::post(dm, kind, r, nullptr, {.audit = u"Exclusão de Movimento"_s, .subject = r.numero}))
+        w.fail(dm.lastWriteError.isEmpty() ? u"falha"_s : dm.lastWriteError);
 }
 
 void TEstoqueArq::writeDeletion(db::Query&, const QString& statement)
@@ -370,7 +441,13 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
     p_->deleteStatements = [=, this, &d](db::WriteStatements& w) {
         p_->deletionAudits.clear();
         p_->itemWarnings.clear();
-        reverseLine(w, d, *productRow, quantity, table, false);
+        const data::DocumentKind& k = data::documentKind(kind);
+        data::DocumentRecord r;
+        r.kind = k.code.toString();
+        r.numero = txt(d, u"NUMERO"_s);
+        r.empresa = txt(d, u"EMPRESA"_s);
+        reverseLine(w, d, *productRow, quantity, table, false, r);
+        postInWrite(w, k, r);
     };
     if (fiscal) {
         // The fiscal edition keeps the line, marked: the reversal is the

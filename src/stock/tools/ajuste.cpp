@@ -1,6 +1,8 @@
 #include "stock/tools/ajuste.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include <QDate>
+#include <QJsonObject>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -16,6 +18,15 @@
 #include "shell/cfg.h"
 
 namespace stock::internal {
+
+data::RowValues toolDocumentLine(const QString& number, const QString& company, const QString& tipo, const QString& code,
+                                 const QString& description, const QString& supplierCode, const QString& unit, double qtde)
+{
+    return {{u"NUMERO"_s, number},           {u"EMPRESA"_s, company}, {u"TIPO"_s, tipo},
+            {u"CODIGO"_s, code},             {u"DESCRICAO"_s, description}, {u"CODIGOFORNECEDOR"_s, supplierCode},
+            {u"UNIDADE"_s, unit},            {u"DETALHADA"_s, description}, {u"DATA"_s, QDate::currentDate().toString(Qt::ISODate)},
+            {u"QTDE"_s, qtde}};
+}
 
 using namespace Qt::StringLiterals;
 
@@ -232,35 +243,29 @@ AdjustPosting Adjustment::post()
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     result.ok = data::run(dm, u"Ajuste de Estoque"_s, [&](db::WriteStatements& w) {
         ensureRegisters(w);
+        // The entry and the exit, each posted by its kind inside this write:
+        // its lines, and the balances moved by the differences.
         for (const int side : {1, -1}) {
             const QString number = side > 0 ? result.entryNumber : result.exitNumber;
-            if (number.isEmpty())
+            if (number.isEmpty() || !w.ok())
                 continue;
+            const data::DocumentKind& kind = data::documentKind(side > 0 ? data::MovementKind::EntradaInterno : data::MovementKind::SaidaInterno);
             const QString company = side > 0 ? entryCompany : exitCompany;
-            const QString tipo = side > 0 ? u"4"_s : u"5"_s;
-            w.exec(u"insert into venda (NUMERO,TIPO,EMPRESA,DATA,CLIENTE,VENDEDOR,operador) values ("_s
-                   + QStringList{db::quote(number), db::quote(tipo), db::quote(company), u"curdate()"_s, db::quote(kRegister),
-                                 db::quote(kStaff), db::quote(operador)}
-                         .join(u',')
-                   + u")"_s);
-            QStringList lines;
-            for (const ListRow& r : rows)
-                if (side * r.difference > 0)
-                    lines << u"insert into vendadet (NUMERO,EMPRESA,TIPO,CODIGO,DESCRICAO,CODIGOFORNECEDOR,UNIDADE,DETALHADA,"
-                             "DATA,QTDE) values ("_s
-                                 + QStringList{db::quote(number), db::quote(company), db::quote(tipo), db::quote(r.code),
-                                               db::quote(r.description), db::quote(r.supplierCode), db::quote(r.unit),
-                                               db::quote(r.description), u"curdate()"_s,
-                                               db::sqlNumber(side * r.difference)}
-                                       .join(u',')
-                                 + u")"_s;
-            w.execInserts(lines);
-        }
-        // The balances move by the differences, in code order.
-        for (const ListRow& r : rows) {
-            const QString company = r.difference > 0 ? entryCompany : exitCompany;
-            w.exec(u"update estoque set Saldo=coalesce(Saldo,0)+"_s + db::sqlNumber(r.difference) + u" where Codigo="_s
-                   + db::quote(r.code) + companyCondition(company));
+            const QString tipo = kind.tipo.toString();
+            data::DocumentRecord r;
+            r.kind = kind.code.toString();
+            r.numero = number;
+            r.empresa = company;
+            r.header = {{u"NUMERO"_s, number}, {u"TIPO"_s, tipo},        {u"EMPRESA"_s, company},  {u"DATA"_s, QDate::currentDate().toString(Qt::ISODate)},
+                        {u"CLIENTE"_s, kRegister}, {u"VENDEDOR"_s, kStaff}, {u"operador"_s, operador}};
+            for (const ListRow& row : rows)
+                if (side * row.difference > 0) {
+                    r.lines.push_back(toolDocumentLine(number, company, tipo, row.code, row.description, row.supplierCode, row.unit,
+                                                       side * row.difference));
+                    r.estoque.append(QJsonObject{{u"codigo"_s, row.code}, {u"empresa"_s, company}, {u"qtde"_s, side * row.difference}});
+                }
+            if (!data::post(dm, kind, r, nullptr, {.audit = u"Ajuste de Estoque"_s, .subject = number}))
+                w.fail(dm.lastWriteError);
         }
     });
     if (!result.ok) {

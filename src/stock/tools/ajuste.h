@@ -3,6 +3,7 @@
 // fills and posts it: a product typed or read by code, the count file, the
 // capture from the product table, and the posting of the differences as one
 // internal entry ("EI") and one internal exit ("SI") in one transaction.
+#include "data/record.h"
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,11 @@ class HubContext;
 }
 
 namespace stock::internal {
+
+// A line of a stock tool's entry or exit document (the adjustment's, the
+// transfer's): `qtde` of the product `code`, dated today.
+data::RowValues toolDocumentLine(const QString& number, const QString& company, const QString& tipo, const QString& code,
+                                 const QString& description, const QString& supplierCode, const QString& unit, double qtde);
 
 // A product of `estoque` as the adjustment reads it.
 struct AdjustProduct {

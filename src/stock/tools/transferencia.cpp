@@ -1,6 +1,9 @@
 #include "stock/tools/transferencia.h"
+#include "stock/tools/ajuste.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include <QDate>
+#include <QJsonObject>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
@@ -106,46 +109,36 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
         result.total += r.quantity * r.cost;
     const QString when = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDateTime::currentDateTime(), u"dd/MM/yyyy hh:mm:ss"_s);
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    result.ok = data::run(dm, u"Transferência"_s, [&](db::WriteStatements& w) {
-        auto header = [&](const QString& number, const QString& tipo, const QString& company, const QString& other,
-                          const QString& note) {
-            w.exec(u"insert into venda (NUMERO,TIPO,EMPRESA,PLACA,DATA,CLIENTE,VENDEDOR,operador,OBSERVACAO,total) values ("_s
-                   + QStringList{db::quote(number), db::quote(tipo), db::quote(company), db::quote(other), u"curdate()"_s,
-                                 u"'AJUSTE DE ESTOQUE'"_s, u"'Zivara'"_s, db::quote(operador), db::quote(note),
-                                 db::sqlNumber(result.total)}
-                         .join(u',')
-                   + u")"_s);
-        };
-        header(result.entryNumber, u"4"_s, destination, result.exitNumber,
-               u"Transferido de ["_s + result.exitNumber + u"] em "_s + when);
-        header(result.exitNumber, u"5"_s, origin, result.entryNumber,
-               u"Transferido Para ["_s + result.entryNumber + u"] em "_s + when);
-        for (const auto& [number, tipo, company] : {std::tuple{result.entryNumber, u"4"_s, destination},
-                                                     std::tuple{result.exitNumber, u"5"_s, origin}}) {
-            QStringList lines;
-            for (const Row& r : rows)
-                lines << u"insert into vendadet (NUMERO,EMPRESA,TIPO,CODIGO,DESCRICAO,CODIGOFORNECEDOR,UNIDADE,DETALHADA,"
-                         "PRECOVENDA,QTDE,TOTAL,DATA) values ("_s
-                             + QStringList{db::quote(number), db::quote(company), db::quote(tipo), db::quote(r.code),
-                                           db::quote(r.description), db::quote(r.supplierCode), db::quote(r.unit),
-                                           db::quote(r.description), db::sqlNumber(r.cost), db::sqlNumber(r.quantity),
-                                           db::sqlNumber(r.quantity * r.cost), u"curdate()"_s}
-                                   .join(u',')
-                             + u")"_s;
-            w.execInserts(lines);
+    // The entry into the destination, with the exit from the origin linked:
+    // one post, each document's lines and balances by its kind.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const auto document = [&](data::MovementKind k, const QString& number, const QString& company, const QString& other,
+                              const QString& note) {
+        const data::DocumentKind& kind = data::documentKind(k);
+        const QString tipo = kind.tipo.toString();
+        data::DocumentRecord r;
+        r.kind = kind.code.toString();
+        r.numero = number;
+        r.empresa = company;
+        r.header = {{u"NUMERO"_s, number},       {u"TIPO"_s, tipo},     {u"EMPRESA"_s, company},   {u"PLACA"_s, other},
+                    {u"DATA"_s, today},          {u"CLIENTE"_s, u"AJUSTE DE ESTOQUE"_s}, {u"VENDEDOR"_s, u"Zivara"_s},
+                    {u"operador"_s, operador},   {u"OBSERVACAO"_s, note}, {u"total"_s, result.total}};
+        for (const Row& row : rows) {
+            data::RowValues line =
+                toolDocumentLine(number, company, tipo, row.code, row.description, row.supplierCode, row.unit, row.quantity);
+            line.insert(u"PRECOVENDA"_s, row.cost);
+            line.insert(u"TOTAL"_s, row.quantity * row.cost);
+            r.lines.push_back(line);
+            r.estoque.append(QJsonObject{{u"codigo"_s, row.code}, {u"empresa"_s, company}, {u"qtde"_s, row.quantity}});
         }
-        // The balances move relatively, in code order.
-        std::vector<const Row*> byCode;
-        for (const Row& r : rows)
-            byCode.push_back(&r);
-        std::sort(byCode.begin(), byCode.end(), [](const Row* a, const Row* b) { return a->code < b->code; });
-        for (const Row* r : byCode) {
-            w.exec(u"update estoque set saldo=coalesce(saldo,0)+"_s + db::sqlNumber(r->quantity) + u" where empresa="_s
-                   + db::quote(destination) + u" and codigo="_s + db::quote(r->code));
-            w.exec(u"update estoque set saldo=coalesce(saldo,0)-"_s + db::sqlNumber(r->quantity) + u" where empresa="_s
-                   + db::quote(origin) + u" and codigo="_s + db::quote(r->code));
-        }
-    });
+        return r;
+    };
+    data::DocumentRecord entry = document(data::MovementKind::EntradaInterno, result.entryNumber, destination, result.exitNumber,
+                                          u"Transferido de ["_s + result.exitNumber + u"] em "_s + when);
+    entry.linked.push_back(document(data::MovementKind::SaidaInterno, result.exitNumber, origin, result.entryNumber,
+                                    u"Transferido Para ["_s + result.entryNumber + u"] em "_s + when));
+    result.ok = data::post(dm, data::documentKind(data::MovementKind::EntradaInterno), entry, nullptr,
+                           {.audit = u"Transferência"_s, .subject = result.exitNumber + u" -> "_s + result.entryNumber});
     if (!result.ok) {
         result.error = dm.lastWriteError;
         return result;

@@ -8,6 +8,8 @@
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include <QJsonObject>
+#include <map>
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -43,19 +45,14 @@ const QStringList kTransferLineColumns = {u"data"_s,      u"total"_s,         u"
                                   u"lucropresumido"_s, u"desconto"_s, u"vldesconto"_s, u"acrescimo"_s,
                                   u"vlacrescimo"_s, u"detalhada"_s};
 
-// "insert into vendadet (...) select ..." of one source line under a new
-// number, company and kind.
-QString copyLine(const QString& recno, const QString& number, const QString& company, const QString& tipo, bool withTaxes)
+// A copy of the source line `row` under a new number, company and kind.
+data::RowValues copyLine(const data::RowValues& row, const QString& number, const QString& company, const QString& tipo, bool withTaxes)
 {
-    QStringList columns{u"numero"_s, u"empresa"_s, u"tipo"_s}, values{db::quote(number), db::quote(company), db::quote(tipo)};
-    for (const QString& c : kTransferLineColumns) {
-        if (!withTaxes && (c == u"icms"_s || c == u"sittrib"_s))
-            continue;
-        columns << c;
-        values << c;
-    }
-    return u"insert into vendadet ("_s + columns.join(u',') + u") select "_s + values.join(u',')
-           + u" from vendadet where recno="_s + db::quote(recno);
+    QStringList columns;
+    for (const QString& c : kTransferLineColumns)
+        if (withTaxes || (c != u"icms"_s && c != u"sittrib"_s))
+            columns << c;
+    return copyOfRow(row, columns, {{u"numero"_s, number}, {u"empresa"_s, company}, {u"tipo"_s, tipo}});
 }
 
 struct TransferLine {
@@ -248,93 +245,147 @@ void CompanyTransfer::run()
     const QString link = purchaseSide ? exitNumber : entryNumber;
     const QString destination = purchaseSide ? entryCompany : exitCompany;
     const QString moment = shell::FormatDateTimeText(QDateTime::currentDateTime());
-    const QString working = db::sqlDate(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)));
     const QString nickText = screen_.nickname();
 
-    const DocumentWrite done = writeDocument(hub, [&](db::WriteStatements& w) -> QString {
-        // The document under its lock: a transfer made meanwhile at another
-        // workstation stops this one.
-        db::Query header(&hub.ZivaraRede);
-        if (!firstRow(hub, header, u"select placa from venda where recno="_s + db::quote(recno) + u" for update"_s))
-            return nickText + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s;
-        const QString previous = header.field(0).asString().trimmed();
-        if (!previous.isEmpty()
-            && !firstValue(hub, u"select numero from venda where numero="_s + db::quote(previous) + u" limit 1"_s).isEmpty())
-            return nickText + u", esta Saída Interna já Gerou uma Entrada Interna = "_s + previous + u" !!!"_s;
-        const std::vector<TransferLine> lines = readLines(true);
-        if (const QString missing = missingProduct(lines); !missing.isEmpty())
-            return missing;
+    const data::DocumentKind& entryKind = data::documentKind(Kind::EntradaInterno);
+    const data::DocumentKind& exitKind = data::documentKind(Kind::SaidaInterno);
+    const data::DocumentKind& made = purchaseSide ? exitKind : entryKind;
+    const QString workingDate = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).toString(Qt::ISODate);
+    const DocumentWrite done = postDocument(
+        hub, made, {{u"venda"_s, {{u"recno"_s, recno}}}},
+        [&](const std::vector<data::RowValues>& locked) {
+            // The document under its lock: a transfer made meanwhile at
+            // another workstation stops this one.
+            const data::RowValues& header = locked.front();
+            if (header.isEmpty())
+                refuseInWrite(nickText + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s);
+            const QString previous = text(header, u"PLACA"_s).trimmed();
+            if (!previous.isEmpty()
+                && !firstValue(hub, u"select numero from venda where numero="_s + db::quote(previous) + u" limit 1"_s).isEmpty())
+                refuseInWrite(nickText + u", esta Saída Interna já Gerou uma Entrada Interna = "_s + previous + u" !!!"_s);
+            const std::vector<TransferLine> lines = readLines(true);
+            if (const QString missing = missingProduct(lines); !missing.isEmpty())
+                refuseInWrite(missing);
 
-        const QString note = u"Transferido de ["_s + origin + u' ' + source + u"] em "_s + moment;
-        const auto newHeader = [&](const QString& number, const QString& tipo, const QString& company, const QString& party,
-                                   bool withNf) {
-            w.exec(u"insert into venda (numero,tipo,empresa,cliente,operador,natureza,observacao,data,vendedor,placa,total"_s
-                   + (withNf ? u",nf"_s : QString()) + u") select "_s
-                   + QStringList{db::quote(number), db::quote(tipo), db::quote(company), db::quote(party), db::quote(nickText),
-                                 db::quote(cfop), db::quote(note), u"data,vendedor,placa,total"_s}
-                         .join(u',')
-                   + (withNf ? u",nf"_s : QString()) + u" from venda where recno="_s + db::quote(recno));
-        };
-        if (purchaseSide) {
-            newHeader(exitNumber, u"5"_s, exitCompany, customer, false);
-            newHeader(entryNumber, u"4"_s, entryCompany, supplier, false);
-        } else {
-            newHeader(entryNumber, u"4"_s, exitCompany, customer, true);
-        }
-        const QString sent = u"Transferido Para ["_s + destination + u' ' + link + u"] em "_s + moment;
-        w.exec(u"update venda set placa="_s + db::quote(link) + u",observacao=if(coalesce(observacao,'')='',"_s + db::quote(sent)
-               + u",concat(observacao,char(13,10),"_s + db::quote(sent) + u")) where recno="_s + db::quote(recno));
+            const QString note = u"Transferido de ["_s + origin + u' ' + source + u"] em "_s + moment;
+            const auto newDocument = [&](const data::DocumentKind& kind, const QString& number, const QString& company,
+                                         const QString& party, bool withNf) {
+                data::DocumentRecord d;
+                d.kind = kind.code.toString();
+                d.numero = number;
+                d.empresa = company;
+                QStringList copied{u"data"_s, u"vendedor"_s, u"placa"_s, u"total"_s};
+                if (withNf)
+                    copied << u"nf"_s;
+                d.header = copyOfRow(header, copied,
+                                     {{u"numero"_s, number}, {u"tipo"_s, kind.tipo.toString()}, {u"empresa"_s, company},
+                                      {u"cliente"_s, party}, {u"operador"_s, nickText}, {u"natureza"_s, cfop},
+                                      {u"observacao"_s, note}});
+                return d;
+            };
+            data::DocumentRecord exit = purchaseSide ? newDocument(exitKind, exitNumber, exitCompany, customer, false)
+                                                     : data::DocumentRecord();
+            data::DocumentRecord entry = purchaseSide ? newDocument(entryKind, entryNumber, entryCompany, supplier, false)
+                                                      : newDocument(entryKind, entryNumber, exitCompany, customer, true);
+            const QString sent = u"Transferido Para ["_s + destination + u' ' + link + u"] em "_s + moment;
+            const QString observation = text(header, u"OBSERVACAO"_s);
+            data::DocumentRecord& r = purchaseSide ? exit : entry;
+            r.changes.push_back({.table = u"venda"_s,
+                                 .key = {{u"recno"_s, recno}},
+                                 .set = {{u"placa"_s, link},
+                                         {u"observacao"_s, observation.isEmpty() ? sent : observation + u"\r\n"_s + sent}}});
 
-        const auto move = [&](const QString& code, const QString& company, double change, const QString& more) {
-            w.exec(u"update estoque set saldo=coalesce(saldo,0)+("_s + db::sqlNumber(change) + u"),validade="_s + working + more
-                   + u" where codigo="_s + db::quote(code) + u" and empresa="_s + db::quote(company));
-        };
-        QSet<QString> serialsCopied;
-        for (const TransferLine& l : lines) {
-            const double qtde = shell::TruncateToDecimals(l.qtde);
-            if (!purchaseSide) {
-                w.exec(copyLine(l.recno, entryNumber, exitCompany, u"4"_s, true));
-                // The serial numbers that left with the document, once per
-                // product, enter the company bought and in stock.
-                if (!serialsCopied.contains(l.code)) {
-                    serialsCopied.insert(l.code);
-                    for (const char* table : {"seriecp", "serie"})
-                        w.exec(u"insert into "_s + QString::fromLatin1(table) + u" (empresa,codigobarra,codigo,numero) select "_s
-                               + db::quote(exitCompany) + u",codigobarra,codigo,"_s + db::quote(entryNumber)
-                               + u" from serievn where empresa="_s + db::quote(origin) + u" and numero="_s + db::quote(source)
-                               + u" and codigo="_s + db::quote(l.code) + u" order by recno"_s);
+            // A product's stock moves by its document's kind; its row's
+            // validity date, and at the entry its costs, go with it.
+            const auto move = [&](data::DocumentRecord& d, const QString& code, const QString& company, double qtde,
+                                  const data::RowValues& costs) {
+                d.estoque.append(QJsonObject{{u"codigo"_s, code}, {u"empresa"_s, company}, {u"qtde"_s, qtde}});
+                data::RowValues set = costs;
+                set.insert(u"codigo"_s, code);
+                set.insert(u"empresa"_s, company);
+                set.insert(u"validade"_s, workingDate.isEmpty() ? u"0000-00-00"_s : workingDate);
+                for (data::RowValues& c : d.custos)
+                    if (c.value(u"codigo"_s) == set.value(u"codigo"_s) && c.value(u"empresa"_s) == set.value(u"empresa"_s)) {
+                        c = set;
+                        return;
+                    }
+                d.custos.push_back(set);
+            };
+            const auto lineRow = [&](const TransferLine& l) {
+                const std::vector<data::RowValues> rows = rowsInWrite(hub, u"select * from vendadet where recno="_s + db::quote(l.recno));
+                return rows.empty() ? data::RowValues() : rows.front();
+            };
+            QSet<QString> serialsCopied;
+            std::map<QString, double> averages;  // the entry's average cost as each line leaves it
+            for (const TransferLine& l : lines) {
+                const double qtde = shell::TruncateToDecimals(l.qtde);
+                const data::RowValues row = lineRow(l);
+                if (!purchaseSide) {
+                    entry.lines.push_back(copyLine(row, entryNumber, exitCompany, entryKind.tipo.toString(), true));
+                    // The serial numbers that left with the document, once per
+                    // product, enter the company bought and in stock.
+                    std::vector<data::RowValues> serials;
+                    if (!serialsCopied.contains(l.code)) {
+                        serialsCopied.insert(l.code);
+                        for (const data::RowValues& sv : rowsInWrite(hub, u"select codigobarra,codigo from serievn where empresa="_s
+                                                                             + db::quote(origin) + u" and numero="_s + db::quote(source)
+                                                                             + u" and codigo="_s + db::quote(l.code) + u" order by recno"_s))
+                            serials.push_back({{u"empresa"_s, exitCompany},
+                                               {u"codigobarra"_s, sv.value(u"CODIGOBARRA"_s)},
+                                               {u"codigo"_s, sv.value(u"CODIGO"_s)},
+                                               {u"numero"_s, entryNumber}});
+                    }
+                    if (!serials.empty()) {
+                        entry.inserts.push_back({u"seriecp"_s, serials, {}});
+                        entry.inserts.push_back({u"serie"_s, serials, {}});
+                    }
+                    if (!l.factoryCode.isEmpty()) {
+                        const std::vector<data::RowValues> bought =
+                            rowsInWrite(hub, u"select codigobarra from seriecp where empresa="_s + db::quote(origin) + u" and codigobarra="_s
+                                                 + db::quote(l.factoryCode) + u" limit 1"_s);
+                        if (!bought.empty()) {
+                            const data::RowValues serial{{u"empresa"_s, exitCompany},
+                                                         {u"codigobarra"_s, bought.front().value(u"CODIGOBARRA"_s)},
+                                                         {u"codigo"_s, l.code},
+                                                         {u"numero"_s, entryNumber}};
+                            entry.inserts.push_back({u"serie"_s, {serial}, {}});
+                            entry.inserts.push_back({u"seriecp"_s, {serial}, {}});
+                        }
+                    }
+                    move(entry, l.code, exitCompany, qtde, {});
+                    continue;
                 }
-                if (!l.factoryCode.isEmpty())
-                    for (const char* table : {"serie", "seriecp"})
-                        w.exec(u"insert into "_s + QString::fromLatin1(table) + u" (empresa,codigobarra,codigo,numero) select "_s
-                               + db::quote(exitCompany) + u",codigobarra,"_s + db::quote(l.code) + u","_s + db::quote(entryNumber)
-                               + u" from seriecp where empresa="_s + db::quote(origin) + u" and codigobarra="_s
-                               + db::quote(l.factoryCode) + u" limit 1"_s);
-                move(l.code, exitCompany, qtde, QString());
-                continue;
+                exit.lines.push_back(copyLine(row, exitNumber, exitCompany, exitKind.tipo.toString(), false));
+                move(exit, l.code, exitCompany, qtde, {});
+                entry.lines.push_back(copyLine(row, entryNumber, entryCompany, entryKind.tipo.toString(), false));
+                // The entry takes the exit company's cost; its average cost
+                // the mean of that and its own.
+                const std::vector<data::RowValues> from = rowsInWrite(
+                    hub, u"select coalesce(precocusto,0) as custo from estoque where codigo="_s + db::quote(l.code) + u" and empresa="_s
+                             + db::quote(exitCompany) + u" limit 1"_s);
+                const double cost = from.empty() ? 0.0 : number(from.front(), u"CUSTO"_s);
+                auto average = averages.find(l.code);
+                if (average == averages.end()) {
+                    const std::vector<data::RowValues> to = rowsInWrite(
+                        hub, u"select coalesce(customedio,0) as medio from estoque where codigo="_s + db::quote(l.code)
+                                 + u" and empresa="_s + db::quote(entryCompany) + u" limit 1"_s);
+                    average = averages.emplace(l.code, to.empty() ? 0.0 : number(to.front(), u"MEDIO"_s)).first;
+                }
+                average->second = (cost + average->second) / 2;
+                move(entry, l.code, entryCompany, qtde, {{u"customedio"_s, average->second}, {u"precocusto"_s, cost}});
             }
-            w.exec(copyLine(l.recno, exitNumber, exitCompany, u"5"_s, false));
-            move(l.code, exitCompany, -qtde, QString());
-            w.exec(copyLine(l.recno, entryNumber, entryCompany, u"4"_s, false));
-            // The entry takes the exit company's cost; its average cost
-            // the mean of that and its own.
-            db::Query product(&hub.ZivaraRede);
-            const double cost = firstRow(hub, product, u"select coalesce(precocusto,0) from estoque where codigo="_s + db::quote(l.code)
-                                                            + u" and empresa="_s + db::quote(exitCompany) + u" limit 1"_s)
-                                    ? product.field(0).asFloat()
-                                    : 0.0;
-            move(l.code, entryCompany, qtde,
-                 u",customedio=("_s + db::sqlNumber(cost) + u"+coalesce(customedio,0))/2,precocusto="_s + db::sqlNumber(cost));
-        }
-        return {};
-    });
+            if (purchaseSide)
+                exit.linked.push_back(std::move(entry));
+            return purchaseSide ? exit : entry;
+        },
+        u"Transferencia"_s, source + u" -> "_s + link);
     if (!done.refusal.isEmpty()) {
         say(done.refusal, u"Atenção"_s, ui::clRed, u"ERRO"_s);
         screen_.focusList();
         ui::quietAbort();
     }
     if (!done.failure.isEmpty())
-        refuseFailedWrite(hub, u"Transferencia"_s, u"a transferência"_s, done.failure);
+        refuseFailedPost(hub, u"a transferência"_s, done.failure);
     pn->hide();
     screen_.reloadDocument(recno);
     say(purchaseSide ? u"Transferência Efetivada com Sucesso Saída Interna Gerada com Número ("_s + link + u")"_s
