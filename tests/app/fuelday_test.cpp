@@ -1,0 +1,323 @@
+// A fuel station's first day on an empty folder, set up on the screens the
+// fuel screens' first-day panel opens: the fuel product sold by the litre,
+// its supplier, the attendant, the tank, the nozzle at its meter and the
+// fiscal printer's model. Then a purchase into the tank, a back-office sale,
+// a fuelling at the forecourt till paid in cash, the pump closing, the X and
+// the Z: money and litres agree to the cent across the coupon, the readings,
+// the cash book, the ledger, the tank and the stock.
+#include "walkkeys.h"
+#include "screenstate.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/quietabort.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <cstdio>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QWidget* openWindow(const QString& objectName)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == objectName)
+            return top;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            if (auto* inner = top->findChild<QWidget*>(objectName); inner && inner->isVisible() && inner->isWindow())
+                return inner;
+    return nullptr;
+}
+
+QStringList needsOf(QWidget* panel)
+{
+    QStringList needs;
+    for (int i = 0; auto* l = panel->findChild<QLabel*>(u"LbFalta"_s + QString::number(i)); ++i)
+        needs << l->text();
+    return needs;
+}
+
+bool onScreen(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->geometry().contains(window->frameGeometry());
+}
+
+// A button of a window clicked by its name.
+void click(QWidget* window, const QString& name)
+{
+    auto* button = window->findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The visible field of that name.
+QLineEdit* visibleEdit(QWidget* window, const QString& name)
+{
+    for (auto* edit : window->findChildren<QLineEdit*>(name))
+        if (edit->isVisible())
+            return edit;
+    return nullptr;
+}
+
+// The window whose title starts with `title`, once it shows.
+QWidget* windowTitled(const QString& title)
+{
+    QWidget* found = nullptr;
+    waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle().trimmed().startsWith(title))
+                found = top;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Enter on a column of the grid's current row.
+void enterOn(QTableView* grid, const QString& field)
+{
+    auto* model = qobject_cast<ui::QueryGridModel*>(grid->model());
+    ASSERT_NE(model, nullptr);
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(grid->currentIndex().row(), model->columnOf(field)));
+    QTest::keyClick(grid, Qt::Key_Return);
+}
+
+// The grid a window shows (of the several it may hold).
+QTableView* visibleGrid(QWidget* window)
+{
+    for (auto* grid : window->findChildren<QTableView*>())
+        if (grid->isVisible())
+            return grid;
+    return nullptr;
+}
+
+// The edit beside the label whose caption starts with `caption` (a lookup
+// table's detail page).
+QLineEdit* editBeside(QWidget* window, const QString& caption)
+{
+    for (auto* label : window->findChildren<QLabel*>())
+        if (label->isVisibleTo(window) && label->text().startsWith(caption) && label->objectName().startsWith(u"Lb"_s))
+            return window->findChild<QLineEdit*>(u"Db"_s + label->objectName().mid(2));
+    return nullptr;
+}
+
+// A register the first-day panel opens by its button: typed as `typing`
+// types, saved, its picture kept, and left. The window's title after the
+// save.
+QString fillFromPanel(ShopStart& shop, QWidget* panel, const QString& button, const QString& title, const QString& picture,
+                      const std::function<void(QWidget*)>& typing)
+{
+    bool saved = false;
+    QString savedTitle;
+    shop.steps.on(title, [&](QWidget* reg) {
+        typing(reg);
+        click(reg, u"Gravar"_s);
+        savedTitle = reg->windowTitle();
+        keepPicture(reg, picture);
+        click(reg, u"Sair"_s);
+        saved = true;
+    });
+    click(panel, button);
+    EXPECT_TRUE(waitFor([&] { return saved; })) << title.toStdString();
+    return savedTitle;
+}
+
+TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTankAndStock)
+{
+    ScreenState state;
+    const TestProgramFolder empty(u"posto"_s);
+    const QString model = u"Bematech - MP2100 TH FI"_s;
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(u"gerente"_s, u"segredo1"_s));
+        shell::TMenuPrincipal& menu = shop.program().menu();
+        // The first fuel screen opened names what the station lacks (the
+        // install made a supplier and a seller already).
+        clickMenu(menu, "PgPetrax", "BtMenuTanque");
+        QWidget* panel = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (panel = openWindow(u"PnPrimeiroDia"_s)) != nullptr; }));
+        EXPECT_EQ(needsOf(panel), (QStringList{u"O produto combustível, com a Unidade \"L\": menu Estoque, Cadastro de Produto"_s,
+                                               u"O tanque, com o código do produto combustível: menu Petrax, Tanques"_s,
+                                               u"O bico, no tanque, com o encerrante da bomba em \"Encerrante Inicial\": menu Petrax, Bico"_s,
+                                               u"O modelo da impressora fiscal do caixa: menu Utilitários, Config, página Impressora Fiscal"_s}));
+        EXPECT_TRUE(onScreen(panel));
+        keepPicture(panel, u"posto-primeirodia.png"_s);
+        // The fuel on the product register: sold by the litre.
+        fillFromPanel(shop, panel, u"BtFalta0"_s, u"Cadastro de Estoque"_s, u"posto-produto.png"_s, [](QWidget* reg) {
+            auto* grid = reg->findChild<QTableView*>(u"DbgEstoque"_s);
+            click(reg, u"Incluir"_s);
+            typeCell(reg, grid, -1, u"Código"_s, u"00500"_s);
+            typeCell(reg, grid, -1, u"Descrição"_s, u"GASOLINA COMUM"_s);
+            typeField(reg, u"PgCinelar"_s, u"UNIDADE"_s, u"L"_s);
+            typeField(reg, u"PgCinelar"_s, u"PRECOVENDA"_s, u"5,899"_s);
+            typeField(reg, u"PgFiscal"_s, u"TRIBUTARIA"_s, u"000"_s);
+        });
+        EXPECT_EQ(networkValue(shop, u"select concat_ws('|',descricao,precovenda,unidade) from estoque where codigo='00500'"_s),
+                  u"GASOLINA COMUM|5.8990|L"_s) << shop.boxes.texts.join(u'\n').toStdString();
+        // The tank TQ1 of 15.000 l, empty, holding that product.
+        QWidget* tanks = windowTitled(u"Tanque de Armazenamento"_s);
+        ASSERT_NE(tanks, nullptr);
+        {
+            QTableView* grid = visibleGrid(tanks);
+            click(tanks, u"Incluir"_s);
+            typeCell(tanks, grid, -1, u"Nome do Tanque"_s, u"TQ1"_s);
+            typeCell(tanks, grid, -1, u"Material Armazenado"_s, u"GASOLINA"_s);
+            typeCell(tanks, grid, -1, u"Capacidade (LT)"_s, u"15000"_s);
+            typeCell(tanks, grid, -1, u"Código"_s, u"00500"_s);
+            click(tanks, u"Gravar"_s);
+            keepPicture(tanks, u"posto-tanques.png"_s);
+        }
+        EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nome,material,capacidade+0,codigo) from tanque"_s),
+                  u"TQ1|GASOLINA|15000.0000|00500"_s) << shop.boxes.texts.join(u'\n').toStdString();
+        // Nozzle 01 on TQ1 at 5,899 a litre, its pump's meter at 1000,5.
+        const QString title = fillFromPanel(shop, panel, u"BtFalta2"_s, u"Bicos da Pista"_s, u"posto-bicos.png"_s, [](QWidget* nozzles) {
+            // The window is raised once its detail page has taken its rows.
+            EXPECT_TRUE(waitFor([&] { return onScreen(nozzles); }));
+            QTableView* grid = visibleGrid(nozzles);
+            click(nozzles, u"Incluir"_s);
+            typeCell(nozzles, grid, -1, u"Bico"_s, u"01"_s, Qt::Key_Tab);
+            typeCell(nozzles, grid, -1, u"Tanque [F3]"_s, u"TQ1"_s, Qt::Key_Tab);
+            typeInto(editBeside(nozzles, u"Encerrante Inicial"_s), u"1000,5"_s);
+            typeCell(nozzles, grid, -1, u"Preço"_s, u"5,899"_s, Qt::Key_Tab);
+        });
+        EXPECT_TRUE(title.endsWith(u" - 1 Registro(s)"_s)) << title.toStdString();
+        EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nome,tanque,preco+0,encerranteinicial+0,marcalitros+0) from bomba"_s),
+                  u"01|TQ1|5.8990|1000.5000|1000.5000"_s) << shop.boxes.texts.join(u'\n').toStdString();
+        // The printer's model on the configuration's page the panel opens;
+        // the program ends to take it.
+        bool chosen = false;
+        shop.steps.on(u"Configuração Global"_s, [&](QWidget* screen) {
+            auto* pages = screen->findChild<QListWidget*>();
+            EXPECT_EQ(pages->currentItem() ? pages->currentItem()->text() : QString(), u"Impressora Fiscal"_s);
+            pick(screen->findChild<QComboBox*>(u"Dbimpressorafiscal"_s), model);
+            chosen = true;
+        });
+        click(panel, u"BtFalta3"_s);
+        ASSERT_TRUE(waitFor([&] { return chosen; }));
+        EXPECT_TRUE(ui::programEndRequested());
+        ui::clearProgramEnd();
+    }
+    ShopStart shop(empty.path());
+    ASSERT_TRUE(shop.start(u"gerente"_s, u"segredo1"_s));
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    registerPrinterTaxCode(shop, u"01"_s, u"18"_s);
+
+    // The purchase: invoice 123, 5.000 l into TQ1 for 22.500,00.
+    clickMenu(menu, "PgPetrax", "BtMenuEntradaCombustivel");
+    QWidget* purchases = windowTitled(u"Compra de Combustíveis"_s);
+    ASSERT_NE(purchases, nullptr);
+    {
+        auto* head = purchases->findChild<QTableView*>(u"DbgMoviment"_s);
+        auto* lines = purchases->findChild<QTableView*>(u"DbgMovDet"_s);
+        click(purchases, u"Incluir"_s);
+        typeCell(purchases, head, -1, u"NF"_s, u"123"_s, Qt::Key_Tab);
+        typeCell(purchases, head, -1, u"Cliente"_s, u"FORNECEDOR"_s, Qt::Key_Tab);
+        typeCell(purchases, head, -1, u"Funcionario"_s, u"VENDEDOR"_s, Qt::Key_Tab);
+        lines->setFocus();
+        QTest::keyClick(lines, Qt::Key_Insert);
+        typeCell(purchases, lines, -1, u"Tanque"_s, u"TQ1"_s, Qt::Key_Tab);
+        typeCell(purchases, lines, -1, u"TotalLitros"_s, u"5000"_s, Qt::Key_Tab);
+        typeCell(purchases, lines, -1, u"Total"_s, u"22500"_s, Qt::Key_Tab);
+        shop.boxes.queue("NAO");
+        enterOn(lines, u"Total"_s);
+        // The line is saved once the cell typed is taken: then the payment is offered.
+        EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))
+            << shop.boxes.texts.join(u'\n').toStdString();
+        keepPicture(purchases, u"posto-entrada.png"_s);
+    }
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nf,totallitros+0,total+0) from moviment where tipo='2'"_s), u"000123|5000.0000|22500.0000"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select ocupacao+0 from tanque),(select saldo+0 from estoque where codigo='00500'))"_s),
+              u"5000.0000|5000.0000"_s);
+    const auto tankAndStock = [&] {
+        return networkValue(shop, u"select concat_ws('|',(select ocupacao+0 from tanque),(select saldo+0 from estoque where codigo='00500'))"_s);
+    };
+    // The back-office sale of 20 l on nozzle 01, read off its meter.
+    clickMenu(menu, "PgPetrax", "BtMenuSaidaCombustivel");
+    QWidget* sales = windowTitled(u"Venda de Combustíveis"_s);
+    ASSERT_NE(sales, nullptr);
+    {
+        auto* head = sales->findChild<QTableView*>(u"DbgMoviment"_s);
+        click(sales, u"Incluir"_s);
+        typeCell(sales, head, -1, u"Bomba"_s, u"01"_s, Qt::Key_Tab);
+        typeCell(sales, head, -1, u"Cliente"_s, u"CONSUMIDOR"_s, Qt::Key_Tab);
+        typeCell(sales, head, -1, u"Funcionario"_s, u"VENDEDOR"_s, Qt::Key_Tab);
+        typeInto(visibleEdit(sales, u"FimLitros"_s), u"1020,5"_s);
+        shop.boxes.texts.clear();
+        click(sales, u"Gravar"_s);
+        EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))
+            << shop.boxes.texts.join(u'\n').toStdString();
+        keepPicture(sales, u"posto-vendas.png"_s);
+        QTest::keyClick(sales, Qt::Key_Escape);
+    }
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,total+0,funcionario) from moviment where tipo='1'"_s),
+              u"1000.5000|1020.5000|20.0000|117.9800|VENDEDOR"_s);
+    EXPECT_EQ(tankAndStock(), u"4980.0000|4980.0000"_s);
+
+    // The forecourt till: its first key asks the sale's customer and seller.
+    shop.steps.on(u"Vida do Cliente"_s, [](QWidget* account) {
+        auto* name = account->findChild<QLineEdit*>(u"NomePesquisaCliente"_s);
+        QTest::keyClicks(name, u"CONSUMIDOR"_s);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::mouseClick(account->findChild<QAbstractButton*>(u"Selecionar"_s), Qt::LeftButton);
+    });
+    shop.steps.on(u"Definição do Vendedor"_s, [](QWidget* list) {
+        auto* name = list->findChild<QLineEdit*>(u"EditF2"_s);
+        QTest::keyClicks(name, u"VENDEDOR"_s);
+        QTest::keyClick(name, Qt::Key_Down);
+        QTest::keyClick(list->findChild<QTableView*>(u"DbgF3"_s), Qt::Key_Return);
+    });
+    shop.boxes.texts.clear();
+    clickMenu(menu, "PgPetrax", "BtMenuCaixaPetrax");
+    QWidget* till = openWindow(u"Balcao"_s);
+    ASSERT_NE(till, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+    auto* nozzle = till->findChild<QLineEdit*>(u"EdBico"_s);
+    auto* litres = till->findChild<QLineEdit*>(u"EdQtde"_s);
+    // The nozzle list shows the first nozzle's sale: its name is typed over.
+    nozzle->setFocus();
+    nozzle->selectAll();
+    QTest::keyClicks(nozzle, u"01"_s);
+    QTest::keyClick(nozzle, Qt::Key_Return);
+    QTest::keyClicks(litres, u"10"_s);
+    QTest::keyClick(litres, Qt::Key_Return);
+    EXPECT_EQ(till->findChild<QLabel*>(u"TotalDisplay"_s)->text().trimmed(), u"58,99"_s) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(till->findChild<QLabel*>(u"TotalItens"_s)->text().trimmed(), u"1"_s);
+    const QString sale = till->findChild<QLabel*>(u"PnNumeroVenda"_s)->text().trimmed();
+    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+    keepPicture(till, u"posto-caixa.png"_s);
+    // F5, the plate and the odometer, F2: paid in cash at once.
+    QTest::mouseClick(till->findChild<QAbstractButton*>(u"ComoPagar"_s), Qt::LeftButton);
+    auto* cash = till->findChild<QLineEdit*>(u"Valor1"_s);
+    ASSERT_TRUE(cash && cash->isVisible());
+    EXPECT_EQ(cash->text(), u"58,99"_s);
+    typeInto(till->findChild<QLineEdit*>(u"EdPetraxPlaca"_s), u"ABC1234"_s);
+    typeInto(till->findChild<QLineEdit*>(u"EdPetraxHodometro"_s), u"1000"_s);
+    keepPicture(till, u"posto-pagamento.png"_s);
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_F2);
+    const QString paper = printedPaper(empty.path());
+    EXPECT_EQ(paperLine(paper, u"TOTAL R$"_s), u"TOTAL R$ 58,99"_s) << paper.toStdString();
+    EXPECT_EQ(paperLine(paper, u"Dinheiro"_s), u"Dinheiro 58,99"_s);
+    EXPECT_FALSE(paper.contains(u"TROCO"_s));
+    // Nothing was told on the way but the till's first opening of the day.
+    EXPECT_EQ(shop.boxes.texts.size(), 2) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString coupon = networkValue(shop, u"select cupomfiscal from venda where numero="_s + db::quote(sale));
+    EXPECT_FALSE(coupon.isEmpty());
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',total+0,(select sum(total)+0 from vendadet where numero=venda.numero)) from venda where numero="_s + db::quote(sale)),
+              u"58.9900|58.9900"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',valor+0,formapagamento) from caixa where numerodocumento='PRODUTO'"_s), u"58.9900|DINHEIRO"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',documento,formapagamento,valorprevisto+0) from recpag"_s),
+              sale + u"-F01|DINHEIRO|58.9900"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,precolitro+0,total+0,funcionario,cupom) from moviment where tipo='1' and numero="_s + db::quote(sale)),
+              u"1020.5000|1030.5000|10.0000|5.8990|58.9900|VENDEDOR|"_s + coupon);
+    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+}
+
+} // namespace
