@@ -150,39 +150,11 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
-    bool read = false;
-    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
-        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
-        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
-        read = true;
-    });
-    shop.steps.on(QStringLiteral("Imprime Redução Z"), [](QWidget* release) {
-        auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
-        user->setCurrentIndex(user->findText(QStringLiteral("gerente")));
-        auto* password = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
-        QTest::keyClicks(password, QStringLiteral("segredo1"));
-        QTest::keyClick(password, Qt::Key_Return);
-    });
     shop.boxes.texts.clear();
-    for (const char* answer : {"SIM", "SIM", "SIM"})
-        shop.boxes.queue(answer);
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return read; }));
+    ASSERT_TRUE(readXAndZ(shop, counter, QStringLiteral("gerente"), QStringLiteral("segredo1")));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("Deseja Imprimir Leitura X")).size() == 1) << shop.boxes.texts.join(u'\n').toStdString();
-    paper.clear();
-    for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
-        if (journal.open(QIODevice::ReadOnly))
-            paper += QString::fromUtf8(journal.readAll());
-    }
-    // One document of the paper: from its title to the next document.
-    const auto document = [&](const QString& title) {
-        const qsizetype at = paper.indexOf(title);
-        if (at < 0)
-            return QString();
-        const qsizetype next = paper.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
-        return paper.mid(at, next < 0 ? -1 : next - at).simplified();
-    };
+    paper = printedPaper(empty.path());
+    const auto document = [&](const QString& title) { return paperDocument(paper, title); };
     const QString x = document(QStringLiteral("LEITURA X"));
     const QString z = document(QStringLiteral("REDUÇÃO Z"));
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 12,35 GT 12,35"))) << x.toStdString();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <cstdio>
 
@@ -318,6 +319,38 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,precolitro+0,total+0,funcionario,cupom) from moviment where tipo='1' and numero="_s + db::quote(sale)),
               u"1020.5000|1030.5000|10.0000|5.8990|58.9900|VENDEDOR|"_s + coupon);
     EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+    EXPECT_TRUE(paper.contains(QRegularExpression(u"10,000 L X 5,899 +\\S+ +58,99"_s))) << paper.toStdString();
+
+    // The pump's closing of nozzle 01 by its attendant, the meter read at
+    // 1030,5: both sales of the day, nothing missing.
+    clickMenu(menu, "PgPetrax", "BtMenuEncerrante");
+    QWidget* closings = windowTitled(u"Encerrante de Bomba"_s);
+    ASSERT_NE(closings, nullptr);
+    {
+        auto* grid = closings->findChild<QTableView*>(u"DbgEncerra"_s);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        typeCell(closings, grid, -1, u"Bomba"_s, u"01"_s, Qt::Key_Tab);
+        typeCell(closings, grid, -1, u"Funcionario"_s, u"VENDEDOR"_s, Qt::Key_Tab);
+        typeCell(closings, grid, -1, u"Fim (LR)"_s, u"1030,5"_s, Qt::Key_Tab);
+        click(closings, u"Gravar"_s);
+        keepPicture(closings, u"posto-encerrante.png"_s);
+    }
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,totalvalorreal+0,diferencalitros+0,diferencavalor+0) "
+                                 u"from encerra where bomba='01'"_s),
+              u"1000.5000|1030.5000|30.0000|176.9700|0.0000|0.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // The day's X and Z at the till carry the coupon's 58,99.
+    till->activateWindow();
+    shop.boxes.texts.clear();
+    ASSERT_TRUE(readXAndZ(shop, till, u"gerente"_s, u"segredo1"_s));
+    const QString day = printedPaper(empty.path());
+    const QString x = paperDocument(day, u"LEITURA X"_s);
+    const QString z = paperDocument(day, u"REDUÇÃO Z"_s);
+    EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 58,99 GT 58,99"_s)) << x.toStdString();
+    EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 58,99"_s)) << z.toStdString();
+    EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 58,99"_s)) << z.toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(u"comunicação"_s).size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -152,4 +152,40 @@ inline QString paperLine(const QString& paper, const QString& start)
     return {};
 }
 
+// One document of the paper, its spaces joined: from its title to the next
+// document (the printer's heading).
+inline QString paperDocument(const QString& paper, const QString& title,
+                             const QString& heading = QStringLiteral("BEMATECH MP-2100 TH FI\n"))
+{
+    const qsizetype at = paper.indexOf(title);
+    if (at < 0)
+        return {};
+    const qsizetype next = paper.indexOf(heading, at);
+    return paper.mid(at, next < 0 ? -1 : next - at).simplified();
+}
+
+// The X and the Z from the counter's F12 panel ("Rotinas Genéricas
+// Fiscais"), each confirmed, the Z released by the supervisor's password.
+// True once both were asked for.
+inline bool readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, const QString& password)
+{
+    bool read = false;
+    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
+        read = true;
+    });
+    shop.steps.on(QStringLiteral("Imprime Redução Z"), [supervisor, password](QWidget* release) {
+        auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
+        user->setCurrentIndex(user->findText(supervisor));
+        auto* typed = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
+        QTest::keyClicks(typed, password);
+        QTest::keyClick(typed, Qt::Key_Return);
+    });
+    for (const char* answer : {"SIM", "SIM", "SIM"})
+        shop.boxes.queue(answer);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
+    return waitFor([&] { return read; });
+}
+
 } // namespace testing_support
