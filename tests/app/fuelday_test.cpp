@@ -11,6 +11,7 @@
 #include "platform/ui/quietabort.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -339,6 +340,27 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,totalvalorreal+0,diferencalitros+0,diferencavalor+0) "
                                  u"from encerra where bomba='01'"_s),
               u"1000.5000|1030.5000|30.0000|176.9700|0.0000|0.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // The day's LMC on the fuel books screen, to its preview.
+    {
+        clickMenu(menu, "PgRelatorio", "BtMenuRelatorioPetrax");
+        QWidget* books = windowTitled(u"Geração de Relatórios"_s);
+        ASSERT_NE(books, nullptr);
+        const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+        for (const char* field : {"EdInicio", "EdFim"}) {
+            auto* date = books->findChild<QLineEdit*>(QLatin1String(field));
+            date->setFocus();
+            date->selectAll();
+            QTest::keyClicks(date, today);
+        }
+        typeInto(books->findChild<QLineEdit*>(u"EdFolhaInicial"_s), u"1"_s);
+        keepPicture(books, u"posto-livros.png"_s);
+        click(books, u"BtSiga"_s);
+        QWidget* preview = windowTitled(u"Visualizador de Relatório"_s);
+        ASSERT_NE(preview, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+        keepPicture(preview, u"posto-lmc.png"_s);
+    }
+    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
 
     // The day's X and Z at the till carry the coupon's 58,99.
     till->activateWindow();
