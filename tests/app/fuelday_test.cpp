@@ -6,6 +6,7 @@
 // the Z: money and litres agree to the cent across the coupon, the readings,
 // the cash book, the ledger, the tank and the stock.
 #include "walkkeys.h"
+#include "papercheck.h"
 #include "screenstate.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
@@ -359,6 +360,21 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         QWidget* preview = windowTitled(u"Visualizador de Relatório"_s);
         ASSERT_NE(preview, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
         keepPicture(preview, u"posto-lmc.png"_s);
+        // Saved as PDF from the preview, in the program's pdf folder: the
+        // day from its opening to the book's stock, as the tank holds it.
+        click(preview, u"Pdf"_s);
+        QTest::keyClicks(preview->findChild<QLineEdit*>(u"FileName"_s), u"lmc"_s);
+        click(preview, u"BtGravar"_s);
+        const QString pdf = QDir(empty.path()).filePath(u"pdf/lmc.pdf"_s);
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(pdf); })) << shop.boxes.texts.join(u'\n').toStdString();
+        const QString book = pdfPageText(pdfWords(pdf)).simplified();
+        // (read column by column: the labels, then their figures)
+        for (const char* printed : {"Produto: TQ1", "( TQ TQ1=0,00)", "Nota Fiscal = 000123", "Fechamento 1030,50 176,97",
+                                    "Estoque de Abertura 0,00 Volume Recebido 5000,00 Total Recebido: 5.000,00",
+                                    "Vendas no Bico 1000,50 30,00",
+                                    "Outros Orgãos Fiscais 30,00 4.970,00 4.970,00 0,00 0,00"})
+            EXPECT_TRUE(book.contains(QString::fromUtf8(printed))) << printed << "\n" << book.toStdString();
+        QTest::keyClick(preview, Qt::Key_Escape);
     }
     EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
 
