@@ -112,11 +112,10 @@ QLineEdit* editBeside(QWidget* window, const QString& caption)
     return nullptr;
 }
 
-// A register the first-day panel opens by its button: typed as `typing`
-// types, saved, its picture kept, and left. The window's title after the
-// save.
-QString fillFromPanel(ShopStart& shop, QWidget* panel, const QString& button, const QString& title, const QString& picture,
-                      const std::function<void(QWidget*)>& typing)
+// A register opened by `open`: typed as `typing` types, saved, its picture
+// kept, and left by its button `leave`. The window's title after the save.
+QString fillRegister(ShopStart& shop, const QString& title, const QString& picture, const QString& leave,
+                     const std::function<void(QWidget*)>& typing, const std::function<void()>& open)
 {
     bool saved = false;
     QString savedTitle;
@@ -125,12 +124,19 @@ QString fillFromPanel(ShopStart& shop, QWidget* panel, const QString& button, co
         click(reg, u"Gravar"_s);
         savedTitle = reg->windowTitle();
         keepPicture(reg, picture);
-        click(reg, u"Sair"_s);
+        click(reg, leave);
         saved = true;
     });
-    click(panel, button);
+    open();
     EXPECT_TRUE(waitFor([&] { return saved; })) << title.toStdString();
     return savedTitle;
+}
+
+// A register the first-day panel opens by its button.
+QString fillFromPanel(ShopStart& shop, QWidget* panel, const QString& button, const QString& title, const QString& picture,
+                      const std::function<void(QWidget*)>& typing)
+{
+    return fillRegister(shop, title, picture, u"Sair"_s, typing, [&] { click(panel, button); });
 }
 
 TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTankAndStock)
@@ -212,6 +218,27 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     ASSERT_TRUE(shop.start(u"gerente"_s, u"segredo1"_s));
     shell::TMenuPrincipal& menu = shop.program().menu();
     registerPrinterTaxCode(shop, u"01"_s, u"18"_s);
+    // The station's distributor and its attendant on their registers.
+    fillRegister(shop, u"Fornecedore(s)"_s, u"posto-fornecedor.png"_s, u"Saida"_s, [](QWidget* reg) {
+        auto* grid = reg->findChild<QTableView*>(u"DbgFornecedor"_s);
+        click(reg, u"Incluir"_s);
+        typeCell(reg, grid, -1, u"Nome Fantasia"_s, u"DISTRIBUIDORA SUL"_s, Qt::Key_Tab);
+        typeCell(reg, grid, -1, u"Razão Social"_s, u"DISTRIBUIDORA SUL LTDA"_s, Qt::Key_Tab);
+        typeCell(reg, grid, -1, u"Nome do Contato"_s, u"JOSE"_s, Qt::Key_Tab);
+        auto* pages = reg->findChild<QTabWidget*>(u"PaginasFornecedor"_s);
+        pages->setCurrentWidget(pages->findChild<QWidget*>(u"Complemento"_s));
+        typeInto(visibleEdit(reg, u"FoneComercial"_s), u"4733334444"_s);
+        typeInto(visibleEdit(reg, u"Estado"_s), u"SANTA CATARINA"_s);
+    }, [&] { clickMenu(menu, "PgTabelasGerais", "BtMenuFornecedor"); });
+    fillRegister(shop, u"Funcionário(s)"_s, u"posto-frentista.png"_s, u"Saida"_s, [](QWidget* reg) {
+        click(reg, u"Incluir"_s);
+        typeCell(reg, reg->findChild<QTableView*>(u"DbgVendedor"_s), -1, u"NOME"_s, u"ANA"_s, Qt::Key_Tab);
+        // A seller: the till's seller is the fuelling's attendant.
+        typeInto(visibleEdit(reg, u"TIPO"_s), u"VENDEDOR"_s);
+    }, [&] { clickMenu(menu, "PgTabelasGerais", "BtMenuVendedor"); });
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select nome from fornec where fantasia='DISTRIBUIDORA SUL'),"
+                                 u"(select tipo from vendedor where nome='ANA'))"_s),
+              u"DISTRIBUIDORA SUL LTDA|VENDEDOR"_s) << shop.boxes.texts.join(u'\n').toStdString();
 
     // The purchase: invoice 123, 5.000 l into TQ1 for 22.500,00.
     clickMenu(menu, "PgPetrax", "BtMenuEntradaCombustivel");
@@ -222,8 +249,8 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         auto* lines = purchases->findChild<QTableView*>(u"DbgMovDet"_s);
         click(purchases, u"Incluir"_s);
         typeCell(purchases, head, -1, u"NF"_s, u"123"_s, Qt::Key_Tab);
-        typeCell(purchases, head, -1, u"Cliente"_s, u"FORNECEDOR"_s, Qt::Key_Tab);
-        typeCell(purchases, head, -1, u"Funcionario"_s, u"VENDEDOR"_s, Qt::Key_Tab);
+        typeCell(purchases, head, -1, u"Cliente"_s, u"DISTRIBUIDORA SUL"_s, Qt::Key_Tab);
+        typeCell(purchases, head, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
         lines->setFocus();
         QTest::keyClick(lines, Qt::Key_Insert);
         typeCell(purchases, lines, -1, u"Tanque"_s, u"TQ1"_s, Qt::Key_Tab);
@@ -251,7 +278,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         click(sales, u"Incluir"_s);
         typeCell(sales, head, -1, u"Bomba"_s, u"01"_s, Qt::Key_Tab);
         typeCell(sales, head, -1, u"Cliente"_s, u"CONSUMIDOR"_s, Qt::Key_Tab);
-        typeCell(sales, head, -1, u"Funcionario"_s, u"VENDEDOR"_s, Qt::Key_Tab);
+        typeCell(sales, head, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
         typeInto(visibleEdit(sales, u"FimLitros"_s), u"1020,5"_s);
         shop.boxes.texts.clear();
         click(sales, u"Gravar"_s);
@@ -261,7 +288,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         QTest::keyClick(sales, Qt::Key_Escape);
     }
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,total+0,funcionario) from moviment where tipo='1'"_s),
-              u"1000.5000|1020.5000|20.0000|117.9800|VENDEDOR"_s);
+              u"1000.5000|1020.5000|20.0000|117.9800|ANA"_s);
     EXPECT_EQ(tankAndStock(), u"4980.0000|4980.0000"_s);
 
     // The forecourt till: its first key asks the sale's customer and seller.
@@ -273,7 +300,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     });
     shop.steps.on(u"Definição do Vendedor"_s, [](QWidget* list) {
         auto* name = list->findChild<QLineEdit*>(u"EditF2"_s);
-        QTest::keyClicks(name, u"VENDEDOR"_s);
+        QTest::keyClicks(name, u"ANA"_s);
         QTest::keyClick(name, Qt::Key_Down);
         QTest::keyClick(list->findChild<QTableView*>(u"DbgF3"_s), Qt::Key_Return);
     });
@@ -319,7 +346,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',documento,formapagamento,valorprevisto+0) from recpag"_s),
               sale + u"-F01|DINHEIRO|58.9900"_s);
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,precolitro+0,total+0,funcionario,cupom) from moviment where tipo='1' and numero="_s + db::quote(sale)),
-              u"1020.5000|1030.5000|10.0000|5.8990|58.9900|VENDEDOR|"_s + coupon);
+              u"1020.5000|1030.5000|10.0000|5.8990|58.9900|ANA|"_s + coupon);
     EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
     EXPECT_TRUE(paper.contains(QRegularExpression(u"10,000 L X 5,899 +\\S+ +58,99"_s))) << paper.toStdString();
 
@@ -333,7 +360,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Insert);
         typeCell(closings, grid, -1, u"Bomba"_s, u"01"_s, Qt::Key_Tab);
-        typeCell(closings, grid, -1, u"Funcionario"_s, u"VENDEDOR"_s, Qt::Key_Tab);
+        typeCell(closings, grid, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
         typeCell(closings, grid, -1, u"Fim (LR)"_s, u"1030,5"_s, Qt::Key_Tab);
         click(closings, u"Gravar"_s);
         keepPicture(closings, u"posto-encerrante.png"_s);
