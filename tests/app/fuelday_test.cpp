@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
+#include "platform/ui/messagebox.h"
+#include <algorithm>
 #include <cstdio>
 
 using namespace testing_support;
@@ -110,6 +113,60 @@ QLineEdit* editBeside(QWidget* window, const QString& caption)
         if (label->isVisibleTo(window) && label->text().startsWith(caption) && label->objectName().startsWith(u"Lb"_s))
             return window->findChild<QLineEdit*>(u"Db"_s + label->objectName().mid(2));
     return nullptr;
+}
+
+// Closes each window shown while it lives (but the screen swept), as a user
+// closes what a button opened, and names them.
+class OpenedWindowCloser : public QObject {
+public:
+    explicit OpenedWindowCloser(QWidget* keep) : keep_(keep) { qApp->installEventFilter(this); }
+    ~OpenedWindowCloser() override { qApp->removeEventFilter(this); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !window || !window->isWindow() || window == keep_
+            || qobject_cast<ui::TDisplayZivara*>(window) || window->windowTitle().trimmed().isEmpty())
+            return false;
+        titles << window->windowTitle().trimmed();
+        QPointer<QWidget> shown(window);
+        QTimer::singleShot(0, window, [shown] {
+            if (shown)
+                shown->close();
+        });
+        return false;
+    }
+
+private:
+    QWidget* keep_;
+};
+
+// Every button a screen shows clicked once, but those that leave it: what
+// each opens is closed again, its questions answered no. A button whose
+// screen is missing fails the test (the stand-in watch). The buttons
+// clicked, and the titles of the windows they opened.
+std::pair<QStringList, QStringList> clickEveryButton(QWidget* screen, const QStringList& leave)
+{
+    OpenedWindowCloser closer(screen);
+    QList<QPointer<QAbstractButton>> buttons;
+    for (auto* b : screen->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && !leave.contains(b->objectName()) && !b->objectName().isEmpty())
+            buttons << b;
+    // The verbs of a row and the filter last: an insert or the filter's
+    // panel holds the screen's other buttons.
+    static const QStringList rowVerbs{u"Incluir"_s, u"Alterar"_s, u"Gravar"_s, u"Cancelar"_s, u"Filtro"_s};
+    std::stable_partition(buttons.begin(), buttons.end(), [](const QPointer<QAbstractButton>& b) { return !rowVerbs.contains(b->objectName()); });
+    QStringList clicked;
+    for (const QPointer<QAbstractButton>& b : buttons) {
+        if (!b || !b->isVisible() || !b->isEnabled() || !screen->isVisible())
+            continue;
+        clicked << b->objectName();
+        ui::runGuarded([&] { QTest::mouseClick(b, Qt::LeftButton); });
+        QCoreApplication::processEvents();
+    }
+    return {clicked, closer.titles};
 }
 
 // A register opened by `open`: typed as `typing` types, saved, its picture
@@ -416,6 +473,35 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 58,99"_s)) << z.toStdString();
     EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 58,99"_s)) << z.toStdString();
     EXPECT_EQ(shop.boxes.texts.filter(u"comunicação"_s).size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // Every button of the fuel screens of the day opens what it names, the
+    // invoice's window too on a folder that never made an invoice.
+    const QStringList leave{u"Saida"_s, u"Sair"_s, u"Excluir"_s};
+    const struct {
+        const char* button;
+        QString title;
+        int buttons;
+        QStringList opens;
+    } screens[] = {
+        {"BtMenuTanque", u"Tanque de Armazenamento"_s, 5, {u"Visualização"_s}},
+        {"BtMenuBomba", u"Bicos da Pista"_s, 6, {}},
+        {"BtMenuEntradaCombustivel", u"Compra de Combustíveis"_s, 9,
+         {u"Lançar Pagamento Saída"_s, u"Dados Complementares da Nota Fiscal"_s, u"Visualização"_s}},
+        {"BtMenuSaidaCombustivel", u"Venda de Combustíveis"_s, 10,
+         {u"Emitir Boleto Bancário"_s, u"Dados Complementares da Nota Fiscal"_s, u"Visualização"_s}},
+        {"BtMenuEncerrante", u"Encerrante de Bomba"_s, 7, {u"Visualização"_s}},
+    };
+    for (const auto& sc : screens) {
+        clickMenu(menu, "PgPetrax", sc.button);
+        QWidget* screen = windowTitled(sc.title);
+        ASSERT_NE(screen, nullptr) << sc.title.toStdString();
+        const auto [clicked, opened] = clickEveryButton(screen, leave);
+        EXPECT_EQ(clicked.size(), sc.buttons) << sc.title.toStdString() << ": " << clicked.join(u' ').toStdString();
+        for (const QString& title : sc.opens)
+            EXPECT_TRUE(opened.contains(title)) << sc.title.toStdString() << " opened " << opened.join(u", ").toStdString();
+        screen->close();
+    }
+    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
 }
 
 } // namespace
