@@ -52,7 +52,20 @@ QStringList needsOf(QWidget* panel)
 
 bool onScreen(QWidget* window)
 {
-    return QGuiApplication::primaryScreen()->geometry().contains(window->frameGeometry());
+    // A window that fills the display (the till, maximised) is placed by the
+    // platform, its frame past the display's edges: its size is what counts.
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    if (window->size() == display.size())
+        return true;
+    return display.contains(window->frameGeometry());
+}
+
+// A window as its user sees it: all of it on the screen, its picture kept.
+void look(QWidget* window, const QString& picture)
+{
+    const QRect at = window->frameGeometry();
+    EXPECT_TRUE(onScreen(window)) << picture.toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    keepPicture(window, picture);
 }
 
 // A button of a window clicked by its name.
@@ -180,7 +193,7 @@ QString fillRegister(ShopStart& shop, const QString& title, const QString& pictu
         typing(reg);
         click(reg, u"Gravar"_s);
         savedTitle = reg->windowTitle();
-        keepPicture(reg, picture);
+        look(reg, picture);
         click(reg, leave);
         saved = true;
     });
@@ -214,8 +227,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
                                                u"O tanque, com o código do produto combustível: menu Petrax, Tanques"_s,
                                                u"O bico, no tanque, com o encerrante da bomba em \"Encerrante Inicial\": menu Petrax, Bico"_s,
                                                u"O modelo da impressora fiscal do caixa: menu Utilitários, Config, página Impressora Fiscal"_s}));
-        EXPECT_TRUE(onScreen(panel));
-        keepPicture(panel, u"posto-primeirodia.png"_s);
+        look(panel, u"posto-primeirodia.png"_s);
         // The fuel on the product register: sold by the litre.
         fillFromPanel(shop, panel, u"BtFalta0"_s, u"Cadastro de Estoque"_s, u"posto-produto.png"_s, [](QWidget* reg) {
             auto* grid = reg->findChild<QTableView*>(u"DbgEstoque"_s);
@@ -239,7 +251,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
             typeCell(tanks, grid, -1, u"Capacidade (LT)"_s, u"15000"_s);
             typeCell(tanks, grid, -1, u"Código"_s, u"00500"_s);
             click(tanks, u"Gravar"_s);
-            keepPicture(tanks, u"posto-tanques.png"_s);
+            look(tanks, u"posto-tanques.png"_s);
         }
         EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nome,material,capacidade+0,codigo) from tanque"_s),
                   u"TQ1|GASOLINA|15000.0000|00500"_s) << shop.boxes.texts.join(u'\n').toStdString();
@@ -318,7 +330,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         // The line is saved once the cell typed is taken: then the payment is offered.
         EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))
             << shop.boxes.texts.join(u'\n').toStdString();
-        keepPicture(purchases, u"posto-entrada.png"_s);
+        look(purchases, u"posto-entrada.png"_s);
     }
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nf,totallitros+0,total+0) from moviment where tipo='2'"_s), u"000123|5000.0000|22500.0000"_s);
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select ocupacao+0 from tanque),(select saldo+0 from estoque where codigo='00500'))"_s),
@@ -341,7 +353,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         click(sales, u"Gravar"_s);
         EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))
             << shop.boxes.texts.join(u'\n').toStdString();
-        keepPicture(sales, u"posto-vendas.png"_s);
+        look(sales, u"posto-vendas.png"_s);
         QTest::keyClick(sales, Qt::Key_Escape);
     }
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,total+0,funcionario) from moviment where tipo='1'"_s),
@@ -378,7 +390,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(till->findChild<QLabel*>(u"TotalItens"_s)->text().trimmed(), u"1"_s);
     const QString sale = till->findChild<QLabel*>(u"PnNumeroVenda"_s)->text().trimmed();
     EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
-    keepPicture(till, u"posto-caixa.png"_s);
+    look(till, u"posto-caixa.png"_s);
     // F5, the plate and the odometer, F2: paid in cash at once.
     QTest::mouseClick(till->findChild<QAbstractButton*>(u"ComoPagar"_s), Qt::LeftButton);
     auto* cash = till->findChild<QLineEdit*>(u"Valor1"_s);
@@ -386,7 +398,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(cash->text(), u"58,99"_s);
     typeInto(till->findChild<QLineEdit*>(u"EdPetraxPlaca"_s), u"ABC1234"_s);
     typeInto(till->findChild<QLineEdit*>(u"EdPetraxHodometro"_s), u"1000"_s);
-    keepPicture(till, u"posto-pagamento.png"_s);
+    look(till, u"posto-pagamento.png"_s);
     cash->setFocus();
     QTest::keyClick(cash, Qt::Key_F2);
     const QString paper = printedPaper(empty.path());
@@ -420,7 +432,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         typeCell(closings, grid, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
         typeCell(closings, grid, -1, u"Fim (LR)"_s, u"1030,5"_s, Qt::Key_Tab);
         click(closings, u"Gravar"_s);
-        keepPicture(closings, u"posto-encerrante.png"_s);
+        look(closings, u"posto-encerrante.png"_s);
     }
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,totalvalorreal+0,diferencalitros+0,diferencavalor+0) "
                                  u"from encerra where bomba='01'"_s),
@@ -439,11 +451,11 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
             QTest::keyClicks(date, today);
         }
         typeInto(books->findChild<QLineEdit*>(u"EdFolhaInicial"_s), u"1"_s);
-        keepPicture(books, u"posto-livros.png"_s);
+        look(books, u"posto-livros.png"_s);
         click(books, u"BtSiga"_s);
         QWidget* preview = windowTitled(u"Visualizador de Relatório"_s);
         ASSERT_NE(preview, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
-        keepPicture(preview, u"posto-lmc.png"_s);
+        look(preview, u"posto-lmc.png"_s);
         // Saved as PDF from the preview, in the program's pdf folder: the
         // day from its opening to the book's stock, as the tank holds it.
         click(preview, u"Pdf"_s);
