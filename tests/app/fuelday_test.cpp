@@ -1,14 +1,17 @@
-// A fuel station's first day on an empty folder, set up on the screens the
-// fuel screens' first-day panel opens: the fuel product sold by the litre,
-// its supplier, the attendant, the tank, the nozzle at its meter and the
-// fiscal printer's model. Then a purchase into the tank, a back-office sale,
-// a fuelling at the forecourt till paid in cash, the pump closing, the X and
-// the Z: money and litres agree to the cent across the coupon, the readings,
-// the cash book, the ledger, the tank and the stock.
+// A fuel station's first day on an empty folder, set up on the screens: the
+// fuel product sold by the litre, the tank, the nozzle at its meter and the
+// fiscal printer's model opened from the fuel screens' first-day panel, the
+// distributor and the attendant on their registers. Then a purchase into the
+// tank, a back-office sale, a fuelling at the forecourt till paid in cash,
+// the pump closing, the day's fuel book (LMC) as PDF, the X and the Z: money
+// and litres agree to the cent across the coupon, the readings, the cash
+// book, the ledger, the closing, the book, the tank and the stock. Last,
+// every button of the fuel screens is clicked once.
 #include "walkkeys.h"
 #include "papercheck.h"
 #include "screenstate.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,15 +24,14 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
-#include "platform/ui/messagebox.h"
 #include <algorithm>
-#include <cstdio>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The window of that name shown (a top-level one, or one inside a window).
 QWidget* openWindow(const QString& objectName)
 {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -42,6 +44,7 @@ QWidget* openWindow(const QString& objectName)
     return nullptr;
 }
 
+// What the first-day panel says is missing, in its order.
 QStringList needsOf(QWidget* panel)
 {
     QStringList needs;
