@@ -2,6 +2,7 @@
 // sale, the nozzle's meters, the refusals, and the nozzle freed after the
 // payment.
 #include "sale_fixture.h"
+#include "waitfor.h"
 #include "fuel/fuel_api.h"
 #include "pos/api/forecourt.h"
 #include "shell/hub/sqlhelpers.h"
@@ -251,6 +252,23 @@ TEST_F(Forecourt, AFuellingThatCannotBeWrittenLeavesNoLineAndNoMeters)
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
     EXPECT_EQ(nozzle(QStringLiteral("02"), "MarcaLitros+0, EncerranteFinal+0"), QStringLiteral("10|10"));
     EXPECT_EQ(w<QLineEdit>(b, "EdQtde")->text(), QStringLiteral("5")) << "the fuelling stays typed for another try";
+}
+
+// The nozzle field shows the first nozzle on opening: entered by a click,
+// the nozzle typed replaces it, whole and without a word about a cut text.
+TEST_F(Forecourt, TheNozzleFieldEnteredIsTypedOver)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    auto* field = w<QLineEdit>(b, "EdBico");
+    field->setText(QStringLiteral("01"));
+    w<QLineEdit>(b, "EdQtde")->setFocus();
+    ui::MessageBoxScript::clear();
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([field] { return field->hasSelectedText(); }));
+    QTest::keyClicks(field, QStringLiteral("02"));
+    EXPECT_EQ(field->text(), QStringLiteral("02"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
 }
 
 // Two tills fuelling one free nozzle at once: the till whose fuelling holds
