@@ -382,9 +382,9 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     ASSERT_NE(till, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
     auto* nozzle = till->findChild<QLineEdit*>(u"EdBico"_s);
     auto* litres = till->findChild<QLineEdit*>(u"EdQtde"_s);
-    // The nozzle list shows the first nozzle's sale: its name is typed over.
-    nozzle->setFocus();
-    nozzle->selectAll();
+    // The nozzle field, clicked, is typed over (it shows the first nozzle).
+    QTest::mouseClick(nozzle, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([nozzle] { return nozzle->hasSelectedText(); }));
     QTest::keyClicks(nozzle, u"01"_s);
     QTest::keyClick(nozzle, Qt::Key_Return);
     QTest::keyClicks(litres, u"10"_s);
