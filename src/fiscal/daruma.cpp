@@ -427,6 +427,7 @@ bool TDarumaImp::VerificaStatusRelatorioGerencial()
 
 bool TDarumaImp::AbrirCupom()
 {
+    closing_.reset();
     if (!front_.AbrePortaFiscal(u"Abrir Cupom"_s))
         return false;
     QByteArray number(6, '\0');
@@ -512,8 +513,10 @@ bool TDarumaImp::DeleteCupom()
     }
     int ack = 0, st1 = 0, st2 = 0;
     lib_.Daruma_FI_RetornoImpressora(ack, st1, st2);
-    if (code > 0 && ack == 6 && (st2 & 1) == 0)
+    if (code > 0 && ack == 6 && (st2 & 1) == 0) {
+        closing_.reset();
         return true;
+    }
     refusal_ = printerStatusWords(ack, st1, st2);
     show(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s + refusal_
                   + u" !!!"_s),
@@ -538,16 +541,21 @@ void TDarumaImp::closeCoupon(const CouponClose& close)
                 state_.FormaPagamentoTroca, &paid.amounts);
 }
 
+// Pays what the printer has not taken yet of the payment in this coupon's
+// close; a payment it took in an earlier press is not paid again.
 bool TDarumaImp::pay(const QString& form, double value)
 {
+    const double owed = closing_.owed(form, value);
+    if (owed <= 0)
+        return true;
     VerificarinterrupcaoImpressao();
     state_.RetornoFiscal =
-        lib_.Daruma_FI_EfetuaFormaPagamento(cp(form).constData(), cp(amount(value)).constData());
+        lib_.Daruma_FI_EfetuaFormaPagamento(cp(form).constData(), cp(amount(owed)).constData());
     if (RetornoDaruma(state_.RetornoFiscal)) {
-        paidCents_ += qRound64(value * 100.0);
+        closing_.took(form, owed);
         return true;
     }
-    show(nickname(u", Forma de Pagamento ["_s + form + u"] valor ["_s + amount(value) +
+    show(nickname(u", Forma de Pagamento ["_s + form + u"] valor ["_s + amount(owed) +
                   u"] não foi possível imprimir, favor verificar o motivo !!!"_s),
          u"Atenção"_s, ui::clRed);
     ui::quietAbort();
@@ -557,7 +565,7 @@ void TDarumaImp::closeRefused(QWidget* grid)
 {
     QString first, second;
     RetornaErroExtendido(first, second);
-    show(nickname(closeRefusalText(subtotalVia(lib_.Daruma_FI_SubTotal), paidCents_, QStringList{first, second}.join(u' ').trimmed())),
+    show(nickname(closeRefusalText(subtotalVia(lib_.Daruma_FI_SubTotal), closing_.takenCents(), QStringList{first, second}.join(u' ').trimmed())),
          u"Atenção"_s, ui::clRed);
     if (grid)
         grid->setFocus();
@@ -568,7 +576,6 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
                              const QString& saleNumber, double discount, QWidget* saleGrid,
                              const QString& exchangeForm, const std::array<double, 4>* amounts)
 {
-    paidCents_ = 0;
     const QString form1 = forms.value(0), form2 = forms.value(1), form3 = forms.value(2), form4 = forms.value(3);
     const auto& slot = state_.ValoresPagamento;
     if (amounts) {
@@ -617,10 +624,17 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
         ui::quietAbort();
     };
 
-    VerificarinterrupcaoImpressao();
-    state_.RetornoFiscal = lib_.Daruma_FI_IniciaFechamentoCupom("D", "$", cp(amount(discount)).constData());
-    if (!Retorno_Impressora())
-        failF();
+    // A close that a refusal stopped goes on where the printer stands: the
+    // totalling it started is not asked again (it would refuse it), and
+    // what it took is not paid twice.
+    closing_.beginAttempt();
+    if (!closing_.started()) {
+        VerificarinterrupcaoImpressao();
+        state_.RetornoFiscal = lib_.Daruma_FI_IniciaFechamentoCupom("D", "$", cp(amount(discount)).constData());
+        if (!Retorno_Impressora())
+            failF();
+        closing_.markStarted();
+    }
 
     if (!(form1.isEmpty() && form2.isEmpty() && form3.isEmpty() && form4.isEmpty() && exchangeForm.isEmpty())) {
         if (state_.TotalItensTroca > 0)
@@ -656,6 +670,7 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
         closeRefused(saleGrid);
     if (!RetornoDaruma(ended))
         ui::quietAbort();
+    closing_.reset();
     if (!RetornoDaruma(lib_.Daruma_FI_VerificaImpressoraLigada()))
         ui::quietAbort();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The driver of the Daruma printers (FS345, FS600), reached through the
 // Daruma library; it also signs the fiscal files.
+#include "fiscal/closeprogress.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/devices/ecf/daruma32.h"
 #include "shell/settingkeys.h"
@@ -169,7 +170,7 @@ private:
     // The printer answered and refused the coupon's end: the cashier reads
     // the coupon's subtotal against what was paid, and what to do.
     [[noreturn]] void closeRefused(QWidget* grid);
-    qint64 paidCents_ = 0;  // what this close paid so far
+    CouponCloseProgress closing_;  // the coupon's close, across the presses that try it
     void cancelTefTransaction();
     QString closingMessage(const QString& customer, const QString& seller, const QString& saleNumber);
 

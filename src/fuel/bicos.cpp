@@ -347,10 +347,26 @@ void ForecourtTill::PetraxKeyPress(QObject* sender, int& key)
     }
     // 3. The customer and the seller first; the key that asked for them
     // goes on to its field once they are chosen.
-    if ((counter_.customerName().trimmed().isEmpty() || counter_.sellerName().trimmed().isEmpty())
-        && !salePartiesChosen(counter_)) {
-        key = 0;
-        return;
+    if (counter_.customerName().trimmed().isEmpty() || counter_.sellerName().trimmed().isEmpty()) {
+        // The choice takes the focus and the field's selection (and may show
+        // the till afresh): the key lands in the field as the cashier left it.
+        auto* field = qobject_cast<QLineEdit*>(sender);
+        const QString before = field ? field->text() : QString();
+        const int selected = field ? field->selectionStart() : -1;
+        const int length = field ? int(field->selectedText().size()) : 0, cursor = field ? field->cursorPosition() : 0;
+        if (!salePartiesChosen(counter_)) {
+            key = 0;
+            return;
+        }
+        if (field) {
+            field->setFocus(Qt::OtherFocusReason);
+            if (field->text() != before)
+                field->setText(before);
+            if (selected >= 0)
+                field->setSelection(selected, length);
+            else
+                field->setCursorPosition(cursor);
+        }
     }
     // 4.
     if (key == '.')

@@ -48,6 +48,13 @@ public:
     explicit FuelKeys(ForecourtTill& till) : QObject(&till), till_(till) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The nozzle field holds a nozzle's name (the first one on opening):
+        // entered, it is typed over, so that the keys make the nozzle
+        // typed and none is cut off.
+        if (event->type() == QEvent::FocusIn && watched == till_.EdBico) {
+            QTimer::singleShot(0, till_.EdBico, [field = till_.EdBico] { field->selectAll(); });
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* k = static_cast<QKeyEvent*>(event);

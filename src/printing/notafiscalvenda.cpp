@@ -17,6 +17,7 @@
 #include "shell/components/registerframe.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include "shell/hub/printers.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
@@ -398,6 +399,10 @@ void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool mod
     auto amount = [&](double v) { return shell::FormatNumberText(v, decimals); };
     auto sourceNumber = [&](const char* column) { return source_.value(QLatin1String(column)).toString().toDouble(); };
     setValue(QStringLiteral("valoripi"), amount(opening.valorIpi));
+    // The services of a workshop's order wait in this workstation's work
+    // table; a folder that never invoiced one has none yet.
+    if (!hub_.sql().TableExists(hub_.Tmp, QStringLiteral("select * from servico limit 0,0")))
+        hub_.schema().RebuildTable(QStringLiteral("tmp\\servico"), false);
     servicesWithIss_ = hub_.sql().SumField(QStringLiteral("servico"), QStringLiteral("total"), QStringLiteral("iss>0"), QStringLiteral("Tmp"));
     servicesWithoutIss_ = hub_.sql().SumField(QStringLiteral("servico"), QStringLiteral("total"), QStringLiteral("iss=0"), QStringLiteral("Tmp"));
     if (!opening.fuel()) {

@@ -1,4 +1,5 @@
 #include "shopstart.h"
+#include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/menuprincipal.h"
 #include "fixtures.h"
@@ -138,16 +139,17 @@ void pick(QComboBox* box, const QString& entry)
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
     QAbstractItemView* view = box->view();
     ASSERT_TRUE(waitFor([view] { return view->isVisible(); }));
-    while (view->currentIndex().row() < target)
+    // An entry the keys skip (a separator, a disabled one) stops the walk
+    // through the list rather than holding it.
+    for (int moves = 0; moves < box->count() && view->currentIndex().row() < target; ++moves)
         QTest::keyClick(view, Qt::Key_Down);
-    while (view->currentIndex().row() > target)
+    for (int moves = 0; moves < box->count() && view->currentIndex().row() > target; ++moves)
         QTest::keyClick(view, Qt::Key_Up);
+    ASSERT_EQ(view->currentIndex().row(), target) << entry.toStdString();
     QTest::keyClick(view, Qt::Key_Return);
 }
 
-// A cell of a table's grid typed over as a user does: the cell chosen, F2,
-// the text, Enter.
-void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text)
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text, Qt::Key leave)
 {
     if (row < 0)
         row = grid->currentIndex().row();
@@ -156,8 +158,12 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
     QStringList titles;
     while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != column)
         titles << model->headerData(c++, Qt::Horizontal).toString();
+    // On a dataset's grid a column may be named by its field.
+    if (auto* fields = qobject_cast<ui::QueryGridModel*>(model); fields && c == model->columnCount() && fields->columnOf(column) >= 0)
+        c = fields->columnOf(column);
     ASSERT_LT(c, model->columnCount()) << column.toStdString() << " is not among " << titles.join(u", ").toStdString();
-    grid->setCurrentIndex(model->index(row, c));
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(qMax(0, row), c));
     QTest::keyClick(grid, Qt::Key_F2);
     QLineEdit* editor = nullptr;
     for (auto* open : grid->viewport()->findChildren<QLineEdit*>())
@@ -168,10 +174,27 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
     ASSERT_NE(editor, nullptr) << column.toStdString();
     editor->selectAll();
     typeText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, leave);
     // What the grid queued behind the commit (its rules) runs before the
     // next key, as under a user's event loop.
     QCoreApplication::sendPostedEvents();
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QString paperLine(const QString& paper, const QString& start)
+{
+    for (const QString& l : paper.split(u'\n'))
+        if (l.startsWith(start))
+            return l.simplified();
+    return {};
 }
 
 // A field of a register's page typed over: the page shown, the text, Enter.
@@ -181,12 +204,7 @@ void typeField(QWidget* window, const QString& page, const QString& name, const 
     QWidget* tab = pages->findChild<QWidget*>(page);
     ASSERT_NE(tab, nullptr) << page.toStdString();
     pages->setCurrentWidget(tab);
-    auto* edit = tab->findChild<QLineEdit*>(name);
-    ASSERT_NE(edit, nullptr) << name.toStdString();
-    edit->setFocus();
-    edit->selectAll();
-    typeText(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    typeInto(tab->findChild<QLineEdit*>(name), text);
 }
 
 QString networkValue(ShopStart& shop, const QString& sql)
@@ -380,12 +398,12 @@ void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QApplication::processEvents();
 }
 
-QString printedDocument(const QString& paper, const QString& title)
+QString printedDocument(const QString& paper, const QString& title, const QString& heading)
 {
     const qsizetype at = paper.indexOf(title);
     if (at < 0)
         return QString();
-    const qsizetype next = paper.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
+    const qsizetype next = paper.indexOf(heading, at);
     return paper.mid(at, next < 0 ? -1 : next - at).simplified();
 }
 

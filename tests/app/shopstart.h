@@ -17,6 +17,7 @@
 #include <memory>
 
 class QComboBox;
+class QLineEdit;
 class QTableView;
 namespace shell { class TMenuPrincipal; }
 
@@ -77,9 +78,13 @@ private:
 void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button);
 // An entry of a list opened by Alt+Down and taken with Enter.
 void pick(QComboBox* box, const QString& entry);
-// A cell of a table's grid typed over: the cell chosen (row -1: the current
-// one), F2, the text, Enter.
-void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text);
+// A cell of a table's grid typed over: the cell (by its column's title, or
+// its field on a dataset's grid) chosen (row -1: the current one), F2, the
+// text, then Enter (or the key given).
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text,
+              Qt::Key leave = Qt::Key_Return);
+// A field typed over: the focus in it, the text, Enter.
+void typeInto(QLineEdit* edit, const QString& text);
 // A field of a register's page typed over: the page shown, the text, Enter.
 void typeField(QWidget* window, const QString& page, const QString& name, const QString& text);
 // The first value of a query on the shop's network and local databases.
@@ -122,7 +127,10 @@ void answerRelease(QWidget* release, const QString& nickname, const QString& pas
 void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // One document of the simulated printer's paper, from its title to the next
 // document's heading, its spaces made single.
-QString printedDocument(const QString& paper, const QString& title);
+QString printedDocument(const QString& paper, const QString& title,
+                        const QString& heading = QStringLiteral("BEMATECH MP-2100 TH FI\n"));
+// The first line of the paper that starts with `start`, its spaces joined.
+QString paperLine(const QString& paper, const QString& start);
 
 // The visible top-level window of an object name (null when none is shown).
 QWidget* shownWindow(const QString& objectName);

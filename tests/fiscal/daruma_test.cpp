@@ -223,6 +223,20 @@ TEST_F(Daruma, AnUnderpaidCloseNamesTheAmountsThatDifferAndKeepsTheCouponOpen)
         << shown().last().toStdString();
     EXPECT_FALSE(shown().join(u' ').contains(QStringLiteral("comunicação"), Qt::CaseInsensitive));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+
+    // The amount put right, the next press goes on where the printer stands:
+    // the totalling is not started again and only the cent missing is paid.
+    const qsizetype before = fnsCalled().size();
+    payments({90});
+    close(d, {QStringLiteral("Dinheiro")});
+    const QStringList again = fnsCalled().mid(before);
+    EXPECT_FALSE(again.contains(QStringLiteral("Daruma_FI_IniciaFechamentoCupom"))) << again.join(u' ').toStdString();
+    QStringList paid;
+    for (const QStringList& args : argsOf(QStringLiteral("Daruma_FI_EfetuaFormaPagamento")))
+        paid << args.value(1);
+    EXPECT_EQ(paid, (QStringList{QStringLiteral("89,99"), QStringLiteral("0,01")}));
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty()) << "the coupon ended";
+    EXPECT_FALSE(shown().join(u' ').contains(QStringLiteral("comunicação"), Qt::CaseInsensitive)) << shown().join(u'\n').toStdString();
 }
 
 TEST_F(Daruma, AnExchangeFormThePrinterLacksStopsBeforeAnyClosingCall)

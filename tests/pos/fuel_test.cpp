@@ -2,10 +2,13 @@
 // sale, the nozzle's meters, the refusals, and the nozzle freed after the
 // payment.
 #include "sale_fixture.h"
+#include "waitfor.h"
 #include "fuel/fuel_api.h"
 #include "pos/api/forecourt.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QListWidget>
+#include <atomic>
+#include <thread>
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -249,6 +252,88 @@ TEST_F(Forecourt, AFuellingThatCannotBeWrittenLeavesNoLineAndNoMeters)
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
     EXPECT_EQ(nozzle(QStringLiteral("02"), "MarcaLitros+0, EncerranteFinal+0"), QStringLiteral("10|10"));
     EXPECT_EQ(w<QLineEdit>(b, "EdQtde")->text(), QStringLiteral("5")) << "the fuelling stays typed for another try";
+}
+
+// The nozzle field shows the first nozzle on opening: entered by a click,
+// the nozzle typed replaces it, whole and without a word about a cut text.
+TEST_F(Forecourt, TheNozzleFieldEnteredIsTypedOver)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    auto* field = w<QLineEdit>(b, "EdBico");
+    field->setText(QStringLiteral("01"));
+    w<QLineEdit>(b, "EdQtde")->setFocus();
+    ui::MessageBoxScript::clear();
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([field] { return field->hasSelectedText(); }));
+    QTest::keyClicks(field, QStringLiteral("02"));
+    EXPECT_EQ(field->text(), QStringLiteral("02"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+}
+
+// Two tills fuelling one free nozzle at once: the till whose fuelling holds
+// the nozzle's row first opens its sale; the other waits for it and joins
+// that sale, shows it, and opens no second one.
+TEST_F(Forecourt, TwoTillsFuellingOneFreeNozzleAtOnceKeepOneSale)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    const db::Connection& ours = h().ZivaraRede;
+    const auto session = [&ours](db::Connection& c) {
+        c.host = ours.host;
+        c.port = ours.port;
+        c.database = ours.database;
+        c.user = ours.user;
+        c.password = ours.password;
+        return c.connect();
+    };
+    std::atomic<int> step{0};
+    std::atomic<bool> fuelled{false};  // this till's fuelling ended (without waiting, when it went wrong)
+    std::atomic<bool> waited{false};   // it was seen waiting for the nozzle's row
+    std::thread other([&] {
+        db::Connection till, watch;
+        if (!session(till) || !session(watch)) {
+            step = -1;
+            return;
+        }
+        // The other till's fuelling, in its own transaction: the nozzle's
+        // row held, its sale opened and the nozzle claimed.
+        till.execute(QStringLiteral("start transaction"));
+        db::Query held(&till);
+        held.open(QStringLiteral("select numerovenda from bomba where nome='01' for update"));
+        till.execute(QStringLiteral("insert into venda (numero,tipo,empresa,placa,cliente,vendedor,total) values "
+                                    "('VN-OUTRO','1','LOJA','Bico 01','POSTO','ZE',0)"));
+        till.execute(QStringLiteral("update bomba set status='A', numerovenda='VN-OUTRO' where nome='01'"));
+        step = 1;
+        // It commits once this till's fuelling waits on the row.
+        while (!fuelled) {
+            db::Query waiting(&watch);
+            if (waiting.open(QStringLiteral("select count(*) from information_schema.processlist "
+                                            "where id<>connection_id() and command='Query' and info like '%bomba%for update%'"))
+                && !waiting.isEmpty() && waiting.field(0).asInteger() > 0) {
+                waited = true;
+                break;
+            }
+            std::this_thread::yield();
+        }
+        till.execute(QStringLiteral("commit"));
+        step = 2;
+    });
+    while (step == 0)
+        std::this_thread::yield();
+    if (step == 1)
+        fuel(b, QStringLiteral("01"), QStringLiteral("1"));
+    fuelled = true;
+    other.join();
+    ASSERT_NE(step, -1) << "no second session";
+    EXPECT_TRUE(waited) << "this till's fuelling waited for the other's";
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
+    EXPECT_EQ(nozzle(QStringLiteral("01"), "status, numerovenda"), QStringLiteral("A|VN-OUTRO"));
+    EXPECT_EQ(rows(QStringLiteral("select numero, qtde+0 from vendadet")), QStringList{QStringLiteral("VN-OUTRO|1")});
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='VN-OUTRO'")), QStringLiteral("5,99"));
+    EXPECT_EQ(nozzle(QStringLiteral("01"), "MarcaLitros+0"), QStringLiteral("1"));
+    EXPECT_EQ(w<QLabel>(b, "PnNumeroVenda")->text().trimmed(), QStringLiteral("VN-OUTRO"));
 }
 
 } // namespace

@@ -1,0 +1,532 @@
+// A fuel station's first day on an empty folder, set up on the screens: the
+// fuel product sold by the litre, the tank, the nozzle at its meter and the
+// fiscal printer's model opened from the fuel screens' first-day panel, the
+// distributor and the attendant on their registers. Then a purchase into the
+// tank, a back-office sale, a fuelling at the forecourt till paid in cash,
+// the pump closing, the day's fuel book (LMC) as PDF, the X and the Z: money
+// and litres agree to the cent across the coupon, the readings, the cash
+// book, the ledger, the closing, the book, the tank and the stock. Last,
+// every button of the fuel screens is clicked once.
+#include "shopstart.h"
+#include "fixtures.h"
+#include "platform/ui/querygridmodel.h"
+#include "shell/hub/context.h"
+#include "shell/menu/menuprincipal.h"
+#include "waitfor.h"
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include "papercheck.h"
+#include "screenstate.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window of that name shown (a top-level one, or one inside a window).
+QWidget* openWindow(const QString& objectName)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == objectName)
+            return top;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            if (auto* inner = top->findChild<QWidget*>(objectName); inner && inner->isVisible() && inner->isWindow())
+                return inner;
+    return nullptr;
+}
+
+// What the first-day panel says is missing, in its order.
+QStringList needsOf(QWidget* panel)
+{
+    QStringList needs;
+    for (int i = 0; auto* l = panel->findChild<QLabel*>(u"LbFalta"_s + QString::number(i)); ++i)
+        needs << l->text();
+    return needs;
+}
+
+bool onScreen(QWidget* window)
+{
+    // A window that fills the display (the till, maximised) is placed by the
+    // platform, its frame past the display's edges: its size is what counts.
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    if (window->size() == display.size())
+        return true;
+    return display.contains(window->frameGeometry());
+}
+
+// A window as its user sees it: all of it on the screen, its picture kept.
+void look(QWidget* window, const QString& picture)
+{
+    const QRect at = window->frameGeometry();
+    EXPECT_TRUE(onScreen(window)) << picture.toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    keepPicture(window, picture);
+}
+
+// A button of a window clicked by its name.
+void click(QWidget* window, const QString& name)
+{
+    auto* button = window->findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The visible field of that name.
+QLineEdit* visibleEdit(QWidget* window, const QString& name)
+{
+    for (auto* edit : window->findChildren<QLineEdit*>(name))
+        if (edit->isVisible())
+            return edit;
+    return nullptr;
+}
+
+// The window whose title starts with `title`, once it shows.
+QWidget* windowTitled(const QString& title)
+{
+    QWidget* found = nullptr;
+    waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle().trimmed().startsWith(title))
+                found = top;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Enter on a column of the grid's current row.
+void enterOn(QTableView* grid, const QString& field)
+{
+    auto* model = qobject_cast<ui::QueryGridModel*>(grid->model());
+    ASSERT_NE(model, nullptr);
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(grid->currentIndex().row(), model->columnOf(field)));
+    QTest::keyClick(grid, Qt::Key_Return);
+}
+
+// The grid a window shows (of the several it may hold).
+QTableView* visibleGrid(QWidget* window)
+{
+    for (auto* grid : window->findChildren<QTableView*>())
+        if (grid->isVisible())
+            return grid;
+    return nullptr;
+}
+
+// The edit beside the label whose caption starts with `caption` (a lookup
+// table's detail page).
+QLineEdit* editBeside(QWidget* window, const QString& caption)
+{
+    for (auto* label : window->findChildren<QLabel*>())
+        if (label->isVisibleTo(window) && label->text().startsWith(caption) && label->objectName().startsWith(u"Lb"_s))
+            return window->findChild<QLineEdit*>(u"Db"_s + label->objectName().mid(2));
+    return nullptr;
+}
+
+// Closes each window shown while it lives (but the screen swept), as a user
+// closes what a button opened, and names them.
+class OpenedWindowCloser : public QObject {
+public:
+    explicit OpenedWindowCloser(QWidget* keep) : keep_(keep) { qApp->installEventFilter(this); }
+    ~OpenedWindowCloser() override { qApp->removeEventFilter(this); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !window || !window->isWindow() || window == keep_
+            || qobject_cast<ui::TDisplayZivara*>(window) || window->windowTitle().trimmed().isEmpty())
+            return false;
+        titles << window->windowTitle().trimmed();
+        QPointer<QWidget> shown(window);
+        QTimer::singleShot(0, window, [shown] {
+            if (shown)
+                shown->close();
+        });
+        return false;
+    }
+
+private:
+    QWidget* keep_;
+};
+
+// Every button a screen shows clicked once, but those that leave it: what
+// each opens is closed again, its questions answered no. A button whose
+// screen is missing fails the test (the stand-in watch). The buttons
+// clicked, and the titles of the windows they opened.
+std::pair<QStringList, QStringList> clickEveryButton(QWidget* screen, const QStringList& leave)
+{
+    OpenedWindowCloser closer(screen);
+    QList<QPointer<QAbstractButton>> buttons;
+    for (auto* b : screen->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && !leave.contains(b->objectName()) && !b->objectName().isEmpty())
+            buttons << b;
+    // The verbs of a row and the filter last: an insert or the filter's
+    // panel holds the screen's other buttons.
+    static const QStringList rowVerbs{u"Incluir"_s, u"Alterar"_s, u"Gravar"_s, u"Cancelar"_s, u"Filtro"_s};
+    std::stable_partition(buttons.begin(), buttons.end(), [](const QPointer<QAbstractButton>& b) { return !rowVerbs.contains(b->objectName()); });
+    QStringList clicked;
+    for (const QPointer<QAbstractButton>& b : buttons) {
+        if (!b || !b->isVisible() || !b->isEnabled() || !screen->isVisible())
+            continue;
+        clicked << b->objectName();
+        ui::runGuarded([&] { QTest::mouseClick(b, Qt::LeftButton); });
+        QCoreApplication::processEvents();
+    }
+    return {clicked, closer.titles};
+}
+
+// A register opened by `open`: typed as `typing` types, saved, its picture
+// kept, and left by its button `leave`. The window's title after the save.
+QString fillRegister(ShopStart& shop, const QString& title, const QString& picture, const QString& leave,
+                     const std::function<void(QWidget*)>& typing, const std::function<void()>& open)
+{
+    bool saved = false;
+    QString savedTitle;
+    shop.steps.on(title, [&](QWidget* reg) {
+        typing(reg);
+        click(reg, u"Gravar"_s);
+        savedTitle = reg->windowTitle();
+        look(reg, picture);
+        click(reg, leave);
+        saved = true;
+    });
+    open();
+    EXPECT_TRUE(waitFor([&] { return saved; })) << title.toStdString();
+    return savedTitle;
+}
+
+// A register the first-day panel opens by its button.
+QString fillFromPanel(ShopStart& shop, QWidget* panel, const QString& button, const QString& title, const QString& picture,
+                      const std::function<void(QWidget*)>& typing)
+{
+    return fillRegister(shop, title, picture, u"Sair"_s, typing, [&] { click(panel, button); });
+}
+
+TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTankAndStock)
+{
+    ScreenState state;
+    const TestProgramFolder empty(u"posto"_s);
+    const QString model = u"Bematech - MP2100 TH FI"_s;
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(u"gerente"_s, u"segredo1"_s));
+        shell::TMenuPrincipal& menu = shop.program().menu();
+        // The first fuel screen opened names what the station lacks (the
+        // install made a supplier and a seller already).
+        clickMenu(menu, "PgPetrax", "BtMenuTanque");
+        QWidget* panel = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (panel = openWindow(u"PnPrimeiroDia"_s)) != nullptr; }));
+        EXPECT_EQ(needsOf(panel), (QStringList{u"O produto combustível, com a Unidade \"L\": menu Estoque, Cadastro de Produto"_s,
+                                               u"O tanque, com o código do produto combustível: menu Petrax, Tanques"_s,
+                                               u"O bico, no tanque, com o encerrante da bomba em \"Encerrante Inicial\": menu Petrax, Bico"_s,
+                                               u"O modelo da impressora fiscal do caixa: menu Utilitários, Config, página Impressora Fiscal"_s}));
+        look(panel, u"posto-primeirodia.png"_s);
+        // The fuel on the product register: sold by the litre.
+        fillFromPanel(shop, panel, u"BtFalta0"_s, u"Cadastro de Estoque"_s, u"posto-produto.png"_s, [](QWidget* reg) {
+            auto* grid = reg->findChild<QTableView*>(u"DbgEstoque"_s);
+            click(reg, u"Incluir"_s);
+            typeCell(reg, grid, -1, u"Código"_s, u"00500"_s);
+            typeCell(reg, grid, -1, u"Descrição"_s, u"GASOLINA COMUM"_s);
+            typeField(reg, u"PgCinelar"_s, u"UNIDADE"_s, u"L"_s);
+            typeField(reg, u"PgCinelar"_s, u"PRECOVENDA"_s, u"5,899"_s);
+            typeField(reg, u"PgFiscal"_s, u"TRIBUTARIA"_s, u"000"_s);
+        });
+        EXPECT_EQ(networkValue(shop, u"select concat_ws('|',descricao,precovenda,unidade) from estoque where codigo='00500'"_s),
+                  u"GASOLINA COMUM|5.8990|L"_s) << shop.boxes.texts.join(u'\n').toStdString();
+        // The tank TQ1 of 15.000 l, empty, holding that product.
+        QWidget* tanks = windowTitled(u"Tanque de Armazenamento"_s);
+        ASSERT_NE(tanks, nullptr);
+        {
+            QTableView* grid = visibleGrid(tanks);
+            click(tanks, u"Incluir"_s);
+            typeCell(tanks, grid, -1, u"Nome do Tanque"_s, u"TQ1"_s);
+            typeCell(tanks, grid, -1, u"Material Armazenado"_s, u"GASOLINA"_s);
+            typeCell(tanks, grid, -1, u"Capacidade (LT)"_s, u"15000"_s);
+            typeCell(tanks, grid, -1, u"Código"_s, u"00500"_s);
+            click(tanks, u"Gravar"_s);
+            look(tanks, u"posto-tanques.png"_s);
+        }
+        EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nome,material,capacidade+0,codigo) from tanque"_s),
+                  u"TQ1|GASOLINA|15000.0000|00500"_s) << shop.boxes.texts.join(u'\n').toStdString();
+        // Nozzle 01 on TQ1 at 5,899 a litre, its pump's meter at 1000,5.
+        const QString title = fillFromPanel(shop, panel, u"BtFalta2"_s, u"Bicos da Pista"_s, u"posto-bicos.png"_s, [](QWidget* nozzles) {
+            // The window is raised once its detail page has taken its rows.
+            EXPECT_TRUE(waitFor([&] { return onScreen(nozzles); }));
+            QTableView* grid = visibleGrid(nozzles);
+            click(nozzles, u"Incluir"_s);
+            typeCell(nozzles, grid, -1, u"Bico"_s, u"01"_s, Qt::Key_Tab);
+            typeCell(nozzles, grid, -1, u"Tanque [F3]"_s, u"TQ1"_s, Qt::Key_Tab);
+            typeInto(editBeside(nozzles, u"Encerrante Inicial"_s), u"1000,5"_s);
+            typeCell(nozzles, grid, -1, u"Preço"_s, u"5,899"_s, Qt::Key_Tab);
+        });
+        EXPECT_TRUE(title.endsWith(u" - 1 Registro(s)"_s)) << title.toStdString();
+        EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nome,tanque,preco+0,encerranteinicial+0,marcalitros+0) from bomba"_s),
+                  u"01|TQ1|5.8990|1000.5000|1000.5000"_s) << shop.boxes.texts.join(u'\n').toStdString();
+        // The printer's model on the configuration's page the panel opens;
+        // the program ends to take it.
+        bool chosen = false;
+        shop.steps.on(u"Configuração Global"_s, [&](QWidget* screen) {
+            auto* pages = screen->findChild<QListWidget*>();
+            EXPECT_EQ(pages->currentItem() ? pages->currentItem()->text() : QString(), u"Impressora Fiscal"_s);
+            pick(screen->findChild<QComboBox*>(u"Dbimpressorafiscal"_s), model);
+            chosen = true;
+        });
+        click(panel, u"BtFalta3"_s);
+        ASSERT_TRUE(waitFor([&] { return chosen; }));
+        EXPECT_TRUE(ui::programEndRequested());
+        ui::clearProgramEnd();
+    }
+    ShopStart shop(empty.path());
+    ASSERT_TRUE(shop.start(u"gerente"_s, u"segredo1"_s));
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    setTaxRegister(shop, u"01"_s, u"18"_s);
+    // The station's distributor and its attendant on their registers.
+    fillRegister(shop, u"Fornecedore(s)"_s, u"posto-fornecedor.png"_s, u"Saida"_s, [](QWidget* reg) {
+        auto* grid = reg->findChild<QTableView*>(u"DbgFornecedor"_s);
+        click(reg, u"Incluir"_s);
+        typeCell(reg, grid, -1, u"Nome Fantasia"_s, u"DISTRIBUIDORA SUL"_s, Qt::Key_Tab);
+        typeCell(reg, grid, -1, u"Razão Social"_s, u"DISTRIBUIDORA SUL LTDA"_s, Qt::Key_Tab);
+        typeCell(reg, grid, -1, u"Nome do Contato"_s, u"JOSE"_s, Qt::Key_Tab);
+        auto* pages = reg->findChild<QTabWidget*>(u"PaginasFornecedor"_s);
+        pages->setCurrentWidget(pages->findChild<QWidget*>(u"Complemento"_s));
+        typeInto(visibleEdit(reg, u"FoneComercial"_s), u"4733334444"_s);
+        typeInto(visibleEdit(reg, u"Estado"_s), u"SANTA CATARINA"_s);
+    }, [&] { clickMenu(menu, "PgTabelasGerais", "BtMenuFornecedor"); });
+    fillRegister(shop, u"Funcionário(s)"_s, u"posto-frentista.png"_s, u"Saida"_s, [](QWidget* reg) {
+        click(reg, u"Incluir"_s);
+        typeCell(reg, reg->findChild<QTableView*>(u"DbgVendedor"_s), -1, u"NOME"_s, u"ANA"_s, Qt::Key_Tab);
+        // A seller: the till's seller is the fuelling's attendant.
+        typeInto(visibleEdit(reg, u"TIPO"_s), u"VENDEDOR"_s);
+    }, [&] { clickMenu(menu, "PgTabelasGerais", "BtMenuVendedor"); });
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select nome from fornec where fantasia='DISTRIBUIDORA SUL'),"
+                                 u"(select tipo from vendedor where nome='ANA'))"_s),
+              u"DISTRIBUIDORA SUL LTDA|VENDEDOR"_s) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // The purchase: invoice 123, 5.000 l into TQ1 for 22.500,00.
+    clickMenu(menu, "PgPetrax", "BtMenuEntradaCombustivel");
+    QWidget* purchases = windowTitled(u"Compra de Combustíveis"_s);
+    ASSERT_NE(purchases, nullptr);
+    {
+        auto* head = purchases->findChild<QTableView*>(u"DbgMoviment"_s);
+        auto* lines = purchases->findChild<QTableView*>(u"DbgMovDet"_s);
+        click(purchases, u"Incluir"_s);
+        typeCell(purchases, head, -1, u"NF"_s, u"123"_s, Qt::Key_Tab);
+        typeCell(purchases, head, -1, u"Cliente"_s, u"DISTRIBUIDORA SUL"_s, Qt::Key_Tab);
+        typeCell(purchases, head, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
+        lines->setFocus();
+        QTest::keyClick(lines, Qt::Key_Insert);
+        typeCell(purchases, lines, -1, u"Tanque"_s, u"TQ1"_s, Qt::Key_Tab);
+        typeCell(purchases, lines, -1, u"TotalLitros"_s, u"5000"_s, Qt::Key_Tab);
+        typeCell(purchases, lines, -1, u"Total"_s, u"22500"_s, Qt::Key_Tab);
+        shop.boxes.queue("NAO");
+        enterOn(lines, u"Total"_s);
+        // The line is saved once the cell typed is taken: then the payment is offered.
+        EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))
+            << shop.boxes.texts.join(u'\n').toStdString();
+        look(purchases, u"posto-entrada.png"_s);
+    }
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nf,totallitros+0,total+0) from moviment where tipo='2'"_s), u"000123|5000.0000|22500.0000"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select ocupacao+0 from tanque),(select saldo+0 from estoque where codigo='00500'))"_s),
+              u"5000.0000|5000.0000"_s);
+    const auto tankAndStock = [&] {
+        return networkValue(shop, u"select concat_ws('|',(select ocupacao+0 from tanque),(select saldo+0 from estoque where codigo='00500'))"_s);
+    };
+    // The back-office sale of 20 l on nozzle 01, read off its meter.
+    clickMenu(menu, "PgPetrax", "BtMenuSaidaCombustivel");
+    QWidget* sales = windowTitled(u"Venda de Combustíveis"_s);
+    ASSERT_NE(sales, nullptr);
+    {
+        auto* head = sales->findChild<QTableView*>(u"DbgMoviment"_s);
+        click(sales, u"Incluir"_s);
+        typeCell(sales, head, -1, u"Bomba"_s, u"01"_s, Qt::Key_Tab);
+        typeCell(sales, head, -1, u"Cliente"_s, u"CONSUMIDOR"_s, Qt::Key_Tab);
+        typeCell(sales, head, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
+        typeInto(visibleEdit(sales, u"FimLitros"_s), u"1020,5"_s);
+        shop.boxes.texts.clear();
+        click(sales, u"Gravar"_s);
+        EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))
+            << shop.boxes.texts.join(u'\n').toStdString();
+        look(sales, u"posto-vendas.png"_s);
+        QTest::keyClick(sales, Qt::Key_Escape);
+    }
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,total+0,funcionario) from moviment where tipo='1'"_s),
+              u"1000.5000|1020.5000|20.0000|117.9800|ANA"_s);
+    EXPECT_EQ(tankAndStock(), u"4980.0000|4980.0000"_s);
+
+    // The forecourt till: its first key asks the sale's customer and seller.
+    shop.steps.on(u"Vida do Cliente"_s, [](QWidget* account) {
+        auto* name = account->findChild<QLineEdit*>(u"NomePesquisaCliente"_s);
+        QTest::keyClicks(name, u"CONSUMIDOR"_s);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::mouseClick(account->findChild<QAbstractButton*>(u"Selecionar"_s), Qt::LeftButton);
+    });
+    shop.steps.on(u"Definição do Vendedor"_s, [](QWidget* list) {
+        auto* name = list->findChild<QLineEdit*>(u"EditF2"_s);
+        QTest::keyClicks(name, u"ANA"_s);
+        QTest::keyClick(name, Qt::Key_Down);
+        QTest::keyClick(list->findChild<QTableView*>(u"DbgF3"_s), Qt::Key_Return);
+    });
+    shop.boxes.texts.clear();
+    clickMenu(menu, "PgPetrax", "BtMenuCaixaPetrax");
+    QWidget* till = openWindow(u"Balcao"_s);
+    ASSERT_NE(till, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+    auto* nozzle = till->findChild<QLineEdit*>(u"EdBico"_s);
+    auto* litres = till->findChild<QLineEdit*>(u"EdQtde"_s);
+    // The nozzle field, clicked, is typed over (it shows the first nozzle).
+    QTest::mouseClick(nozzle, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([nozzle] { return nozzle->hasSelectedText(); }));
+    QTest::keyClicks(nozzle, u"01"_s);
+    QTest::keyClick(nozzle, Qt::Key_Return);
+    QTest::keyClicks(litres, u"10"_s);
+    QTest::keyClick(litres, Qt::Key_Return);
+    EXPECT_EQ(till->findChild<QLabel*>(u"TotalDisplay"_s)->text().trimmed(), u"58,99"_s) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(till->findChild<QLabel*>(u"TotalItens"_s)->text().trimmed(), u"1"_s);
+    const QString sale = till->findChild<QLabel*>(u"PnNumeroVenda"_s)->text().trimmed();
+    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+    look(till, u"posto-caixa.png"_s);
+    // F5, the plate and the odometer, F2: paid in cash at once.
+    QTest::mouseClick(till->findChild<QAbstractButton*>(u"ComoPagar"_s), Qt::LeftButton);
+    auto* cash = till->findChild<QLineEdit*>(u"Valor1"_s);
+    ASSERT_TRUE(cash && cash->isVisible());
+    EXPECT_EQ(cash->text(), u"58,99"_s);
+    typeInto(till->findChild<QLineEdit*>(u"EdPetraxPlaca"_s), u"ABC1234"_s);
+    typeInto(till->findChild<QLineEdit*>(u"EdPetraxHodometro"_s), u"1000"_s);
+    look(till, u"posto-pagamento.png"_s);
+    cash->setFocus();
+    QTest::keyClick(cash, Qt::Key_F2);
+    const QString paper = printedPaper(empty.path());
+    EXPECT_EQ(paperLine(paper, u"TOTAL R$"_s), u"TOTAL R$ 58,99"_s) << paper.toStdString();
+    EXPECT_EQ(paperLine(paper, u"Dinheiro"_s), u"Dinheiro 58,99"_s);
+    EXPECT_FALSE(paper.contains(u"TROCO"_s));
+    // Nothing was told on the way but the till's first opening of the day.
+    EXPECT_EQ(shop.boxes.texts.size(), 2) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString coupon = networkValue(shop, u"select cupomfiscal from venda where numero="_s + db::quote(sale));
+    EXPECT_FALSE(coupon.isEmpty());
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',total+0,(select sum(total)+0 from vendadet where numero=venda.numero)) from venda where numero="_s + db::quote(sale)),
+              u"58.9900|58.9900"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',valor+0,formapagamento) from caixa where numerodocumento='PRODUTO'"_s), u"58.9900|DINHEIRO"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',documento,formapagamento,valorprevisto+0) from recpag"_s),
+              sale + u"-F01|DINHEIRO|58.9900"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,precolitro+0,total+0,funcionario,cupom) from moviment where tipo='1' and numero="_s + db::quote(sale)),
+              u"1020.5000|1030.5000|10.0000|5.8990|58.9900|ANA|"_s + coupon);
+    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+    EXPECT_TRUE(paper.contains(QRegularExpression(u"10,000 L X 5,899 +\\S+ +58,99"_s))) << paper.toStdString();
+
+    // The pump's closing of nozzle 01 by its attendant, the meter read at
+    // 1030,5: both sales of the day, nothing missing.
+    clickMenu(menu, "PgPetrax", "BtMenuEncerrante");
+    QWidget* closings = windowTitled(u"Encerrante de Bomba"_s);
+    ASSERT_NE(closings, nullptr);
+    {
+        auto* grid = closings->findChild<QTableView*>(u"DbgEncerra"_s);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        typeCell(closings, grid, -1, u"Bomba"_s, u"01"_s, Qt::Key_Tab);
+        typeCell(closings, grid, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
+        typeCell(closings, grid, -1, u"Fim (LR)"_s, u"1030,5"_s, Qt::Key_Tab);
+        click(closings, u"Gravar"_s);
+        look(closings, u"posto-encerrante.png"_s);
+    }
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,totalvalorreal+0,diferencalitros+0,diferencavalor+0) "
+                                 u"from encerra where bomba='01'"_s),
+              u"1000.5000|1030.5000|30.0000|176.9700|0.0000|0.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // The day's LMC on the fuel books screen, to its preview.
+    {
+        clickMenu(menu, "PgRelatorio", "BtMenuRelatorioPetrax");
+        QWidget* books = windowTitled(u"Geração de Relatórios"_s);
+        ASSERT_NE(books, nullptr);
+        const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+        for (const char* field : {"EdInicio", "EdFim"}) {
+            auto* date = books->findChild<QLineEdit*>(QLatin1String(field));
+            date->setFocus();
+            date->selectAll();
+            QTest::keyClicks(date, today);
+        }
+        typeInto(books->findChild<QLineEdit*>(u"EdFolhaInicial"_s), u"1"_s);
+        look(books, u"posto-livros.png"_s);
+        click(books, u"BtSiga"_s);
+        QWidget* preview = windowTitled(u"Visualizador de Relatório"_s);
+        ASSERT_NE(preview, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+        look(preview, u"posto-lmc.png"_s);
+        // Saved as PDF from the preview, in the program's pdf folder: the
+        // day from its opening to the book's stock, as the tank holds it.
+        click(preview, u"Pdf"_s);
+        QTest::keyClicks(preview->findChild<QLineEdit*>(u"FileName"_s), u"lmc"_s);
+        click(preview, u"BtGravar"_s);
+        const QString pdf = QDir(empty.path()).filePath(u"pdf/lmc.pdf"_s);
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(pdf); })) << shop.boxes.texts.join(u'\n').toStdString();
+        const QString book = pdfPageText(pdfWords(pdf)).simplified();
+        // (read column by column: the labels, then their figures)
+        for (const char* printed : {"Produto: TQ1", "( TQ TQ1=0,00)", "Nota Fiscal = 000123", "Fechamento 1030,50 176,97",
+                                    "Estoque de Abertura 0,00 Volume Recebido 5000,00 Total Recebido: 5.000,00",
+                                    "Vendas no Bico 1000,50 30,00",
+                                    "Outros Orgãos Fiscais 30,00 4.970,00 4.970,00 0,00 0,00"})
+            EXPECT_TRUE(book.contains(QString::fromUtf8(printed))) << printed << "\n" << book.toStdString();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    }
+    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+
+    // The day's X and Z at the till carry the coupon's 58,99.
+    till->activateWindow();
+    shop.boxes.texts.clear();
+    readXAndZ(shop, till, u"gerente"_s, u"segredo1"_s);
+    const QString day = printedPaper(empty.path());
+    const QString x = printedDocument(day, u"LEITURA X"_s);
+    const QString z = printedDocument(day, u"REDUÇÃO Z"_s);
+    EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 58,99 GT 58,99"_s)) << x.toStdString();
+    EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 58,99"_s)) << z.toStdString();
+    EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 58,99"_s)) << z.toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(u"comunicação"_s).size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // Every button of the fuel screens of the day opens what it names, the
+    // invoice's window too on a folder that never made an invoice.
+    const QStringList leave{u"Saida"_s, u"Sair"_s, u"Excluir"_s};
+    const struct {
+        const char* button;
+        QString title;
+        int buttons;
+        QStringList opens;
+    } screens[] = {
+        {"BtMenuTanque", u"Tanque de Armazenamento"_s, 5, {u"Visualização"_s}},
+        {"BtMenuBomba", u"Bicos da Pista"_s, 6, {}},
+        {"BtMenuEntradaCombustivel", u"Compra de Combustíveis"_s, 9,
+         {u"Lançar Pagamento Saída"_s, u"Dados Complementares da Nota Fiscal"_s, u"Visualização"_s}},
+        {"BtMenuSaidaCombustivel", u"Venda de Combustíveis"_s, 10,
+         {u"Emitir Boleto Bancário"_s, u"Dados Complementares da Nota Fiscal"_s, u"Visualização"_s}},
+        {"BtMenuEncerrante", u"Encerrante de Bomba"_s, 7, {u"Visualização"_s}},
+    };
+    for (const auto& sc : screens) {
+        clickMenu(menu, "PgPetrax", sc.button);
+        QWidget* screen = windowTitled(sc.title);
+        ASSERT_NE(screen, nullptr) << sc.title.toStdString();
+        const auto [clicked, opened] = clickEveryButton(screen, leave);
+        EXPECT_EQ(clicked.size(), sc.buttons) << sc.title.toStdString() << ": " << clicked.join(u' ').toStdString();
+        for (const QString& title : sc.opens)
+            EXPECT_TRUE(opened.contains(title)) << sc.title.toStdString() << " opened " << opened.join(u", ").toStdString();
+        screen->close();
+    }
+    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+}
+
+} // namespace
