@@ -172,9 +172,9 @@ TEST_F(DocumentTransfer, ASaleEntersTheChosenCompanyWithItsSerials)
     EXPECT_EQ(lastMessage(), u"O Produto de Código=P1 não existe para a Empresa FILIAL"_s);
     product(u"P1"_s, u"FILIAL"_s, 1);
     // A statement that fails midway leaves nothing behind.
-    exec(u"rename table serie to serie_fora"_s);
+    exec(u"create trigger serie_fora before insert on serie for each row signal sqlstate '45000' set message_text='fora'"_s);
     go->click();
-    exec(u"rename table serie_fora to serie"_s);
+    exec(u"drop trigger serie_fora"_s);
     EXPECT_TRUE(lastMessage().startsWith(u"JOAO, a transferência não foi gravada, nada foi alterado"_s)) << qPrintable(lastMessage());
     EXPECT_EQ(value(u"select count(*) from venda"_s) + value(u"select count(*) from vendadet"_s)
                   + value(u"select count(*) from seriecp"_s) + value(u"select coalesce(placa,'') from venda"_s),
