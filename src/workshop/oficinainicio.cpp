@@ -23,12 +23,13 @@ struct Cadastro {
     const char* legenda;  // what the button says
     QLatin1String tela;
     const char* consulta;  // a row of it (none: a setting)
+    const char* pagina = nullptr;  // the page the screen opens on
 };
 
 const Cadastro kCadastros[] = {
     {"BtFaltaProdutos", "Produtos e Serviços: Cadastro de Estoque", stock::screens::TEstoqueCadastro, "select 1 from estoque limit 1"},
     {"BtFaltaCliente", "Clientes: Cadastro de Clientes", parties::screens::GerClienteEditarCliente, "select 1 from cliente limit 1"},
-    {"BtFaltaImpressora", "Impressora Fiscal: Configuração Global, página Impressora Fiscal", admin::screens::MontaTela, nullptr},
+    {"BtFaltaImpressora", "Impressora Fiscal: Configuração Global, página Impressora Fiscal", admin::screens::MontaTela, nullptr, "Impressora Fiscal"},
     {"BtFaltaFormas", "Formas de Pagamento: Tabelas Gerais, Forma Pag", lookup::screens::EditarFormaPag,
      "select 1 from formapag limit 1"},
     {"BtFaltaConta", "Conta Corrente com Banco: Tabelas do Financeiro, Conta", lookup::screens::EditarContaCorrente,
@@ -49,7 +50,8 @@ std::vector<shell::FirstDayNeed> TOficinaServico::faltaParaPrimeiraOrdem()
             tem = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
         }
         if (!tem)
-            faltam.push_back({QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda), {}, QString(c.tela), {}});
+            faltam.push_back({QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda), {}, QString(c.tela),
+                              c.pagina ? QStringList{QString::fromUtf8(c.pagina)} : QStringList{}});
     }
     return faltam;
 }

@@ -1025,8 +1025,8 @@ TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
     std::vector<std::unique_ptr<shell::ScopedOpener>> openers;
     for (const QLatin1String key : {stock::screens::TEstoqueCadastro, parties::screens::GerClienteEditarCliente, admin::screens::MontaTela,
                                     lookup::screens::EditarFormaPag, lookup::screens::EditarContaCorrente})
-        openers.push_back(std::make_unique<shell::ScopedOpener>(QString(key), [&abertas, key](const shell::ScreenRequest&) {
-            abertas << QString(key);
+        openers.push_back(std::make_unique<shell::ScopedOpener>(QString(key), [&abertas, key](const shell::ScreenRequest& r) {
+            abertas << (r.args.isEmpty() ? QString(key) : QString(key) + u'|' + r.args.join(u','));
         }));
     TOficinaServico& t = abrir();
     auto* painel = t.findChild<QWidget*>(u"PnPrimeiraOrdem"_s);
@@ -1041,7 +1041,7 @@ TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
         ASSERT_TRUE(botao && botao->isVisible()) << b.toStdString();
         QTest::mouseClick(botao, Qt::LeftButton);
     }
-    EXPECT_EQ(abertas, (QStringList{u"TEstoqueCadastro"_s, u"TGerCliente.EditarCliente"_s, u"TConfiguracaoGlobal.MontaTela"_s,
+    EXPECT_EQ(abertas, (QStringList{u"TEstoqueCadastro"_s, u"TGerCliente.EditarCliente"_s, u"TConfiguracaoGlobal.MontaTela|Impressora Fiscal"_s,
                                     u"TTabelasAdmin.EditarFormaPag"_s, u"TTabelasAdmin.EditarContaCorrente"_s}));
 
     // Made in their screens, they leave the list as it is shown again.

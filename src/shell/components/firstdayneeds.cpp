@@ -2,10 +2,14 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -61,12 +65,35 @@ FirstDayNeeds::Row& FirstDayNeeds::row(const FirstDayNeed& need)
             return;
         const FirstDayNeed need = *n;
         QPointer<FirstDayNeeds> self(this);
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                before.insert(w);
         ui::runGuarded([&] { Screens::open(hub_, need.screen, need.args, screen_); });
-        if (self && onOpened)
+        if (!self)
+            return;
+        // A register that stays open is watched: its close is when the
+        // need is met.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w) && w != window())
+                w->installEventFilter(this);
+        if (onOpened)
             ui::runGuarded(onOpened);
     });
     rows_.push_back(r);
     return rows_.back();
+}
+
+bool FirstDayNeeds::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (onOpened)
+                ui::runGuarded(onOpened);
+        });
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void FirstDayNeeds::setNeeds(const std::vector<FirstDayNeed>& needs)

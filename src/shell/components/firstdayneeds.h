@@ -50,8 +50,13 @@ public:
     // The needs shown.
     const std::vector<FirstDayNeed>& needs() const { return needs_; }
 
-    std::function<void()> onOpened;  // after a need's screen opened (or refused)
+    // After a need's screen opened (or refused), and again when a window it
+    // opened closes: the needs may be met by then.
+    std::function<void()> onOpened;
     std::function<void()> onClose;   // the close button
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Row {

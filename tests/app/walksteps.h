@@ -1,0 +1,56 @@
+#pragma once
+// The steps a first-day walk takes on the program's screens as a user takes
+// them: a main menu button on its page, an entry of a drop-down list, a grid
+// cell typed over, a register's field typed over; and what the walk reads
+// back: a value of the shop's rows, the simulated printer's paper.
+#include "shopstart.h"
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QTableView;
+class QWidget;
+
+namespace shell {
+class TMenuPrincipal;
+}
+
+namespace testing_support {
+
+// Text typed into a control key by key, accented letters included.
+void typeText(QWidget* edit, const QString& text);
+// A button of the main menu, on its page, clicked as a user does.
+void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button);
+// An entry of a list opened by Alt+Down and taken with Enter.
+void pick(QComboBox* box, const QString& entry);
+// A cell of a table's grid typed over as a user does: the cell chosen, F2,
+// the text, Enter (row -1: the current row).
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text);
+// A field of a register's page typed over: the page shown, the text, Enter.
+void typeField(QWidget* window, const QString& page, const QString& name, const QString& text);
+// A button of a window, by its object name, clicked.
+void click(QWidget* window, const QString& name);
+// A product typed on the product register ("Cadastro de Estoque"): Incluir,
+// its code, description, unit, kind (empty: the register's own), sale price
+// and tax code, Gravar.
+struct NewProduct {
+    QString code, description, unit, kind, price, tax;
+};
+void addProduct(QWidget* productRegister, const NewProduct& product);
+// `action` on the window whose title holds `title`, once `open` (a click)
+// shows it; true when it ran.
+bool onWindow(ShopStart& shop, const QString& title, const std::function<void(QWidget*)>& action, const std::function<void()>& open);
+// The fiscal printer's model chosen on the "Impressora Fiscal" page of
+// "Configuração Global", opened by `open`: the page the window opened on is
+// answered (the page is then chosen, when it was another), and true when
+// the model was taken and the program ends for it, as it asks.
+bool chooseFiscalPrinter(ShopStart& shop, const QString& model, const std::function<void()>& open, QString* openedOn = nullptr);
+// The top-level window of that object name shown, if any.
+QWidget* shownWindow(const QString& objectName);
+// The first value of a query on the shop's network and local databases.
+QString networkValue(ShopStart& shop, const QString& sql);
+QString localValue(ShopStart& shop, const QString& sql);
+// All that the program folder's simulated printers printed.
+QString printedPaper(const QString& folder);
+
+} // namespace testing_support

@@ -1,0 +1,134 @@
+// A workshop's first order on an empty folder, set up on the screens the
+// workshop screen's first-order panel names and opens.
+#include "shopstart.h"
+#include "walksteps.h"
+#include "fixtures.h"
+#include "screenstate.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/context.h"
+#include "shell/menu/menuprincipal.h"
+#include "waitfor.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// The workshop screen opened from the main menu.
+QWidget* openWorkshop(ShopStart& shop)
+{
+    clickMenu(shop.program().menu(), "PgOficina", "BtMenuOficina");
+    QWidget* tela = nullptr;
+    waitFor([&] { return (tela = shownWindow(QStringLiteral("OficinaServico"))) != nullptr; }, 5000);
+    return tela;
+}
+
+// The first-order panel's buttons shown, by their object names.
+QStringList needsShown(QWidget* tela)
+{
+    QStringList shown;
+    if (auto* panel = tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem")); panel && panel->isVisible())
+        for (auto* b : panel->findChildren<QPushButton*>())
+            if (b->isVisible() && b->objectName().startsWith(QStringLiteral("BtFalta")))
+                shown << b->objectName();
+    return shown;
+}
+
+void clickNeed(QWidget* tela, const char* name)
+{
+    auto* b = tela->findChild<QPushButton*>(QLatin1String(name));
+    ASSERT_TRUE(b && b->isVisible()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgreesToTheCent)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("oficina"));
+    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        QWidget* tela = openWorkshop(shop);
+        ASSERT_NE(tela, nullptr) << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+        // An empty folder: the panel names all that the first order needs.
+        EXPECT_EQ(needsShown(tela), (QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"),
+                                                 QStringLiteral("BtFaltaImpressora"), QStringLiteral("BtFaltaFormas"),
+                                                 QStringLiteral("BtFaltaConta")}));
+        keepPicture(tela, QStringLiteral("oficina-primeira-ordem.png"));
+        // The fiscal printer's page first: its model is taken by a new start.
+        QString openedOn;
+        ASSERT_TRUE(chooseFiscalPrinter(shop, model, [&] { clickNeed(tela, "BtFaltaImpressora"); }, &openedOn))
+            << shop.steps.titles.join(u'\n').toStdString();
+        EXPECT_EQ(openedOn, QStringLiteral("Impressora Fiscal"));
+    }
+    ShopStart shop(empty.path());
+    // The printer's model taken, the printer is taught the shop's forms.
+    shop.boxes.queue("SIM");
+    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    QWidget* tela = openWorkshop(shop);
+    ASSERT_NE(tela, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+    // The install made the payment forms; the printer's model is set.
+    EXPECT_EQ(needsShown(tela), (QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"),
+                                             QStringLiteral("BtFaltaConta")}));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja cadastrá-las na impressora agora")).size(), 1);
+    // The products: the service and the part, on the product register.
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Cadastro de Estoque"),
+        [](QWidget* reg) {
+            addProduct(reg, {QStringLiteral("10001"), QStringLiteral("MAO DE OBRA REVISAO"), QStringLiteral("UN"), QStringLiteral("Serviço"),
+                             QStringLiteral("80,00"), QStringLiteral("000")});
+            addProduct(reg, {QStringLiteral("10002"), QStringLiteral("FILTRO DE OLEO"), QStringLiteral("UN"), {}, QStringLiteral("35,50"),
+                             QStringLiteral("000")});
+            click(reg, QStringLiteral("Sair"));
+        },
+        [&] { clickNeed(tela, "BtFaltaProdutos"); }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',codigo,descricao,precovenda,tipoproduto) order by codigo) from estoque where codigo like '1000_'")),
+              QStringLiteral("10001|MAO DE OBRA REVISAO|80.0000|Serviço,10002|FILTRO DE OLEO|35.5000|Produto"));
+    // The customer, on the customer register.
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Cliente(s)"),
+        [](QWidget* reg) {
+            auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+            click(reg, QStringLiteral("Incluir"));
+            typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("JOSE DA SILVA"));
+            typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("JOSE DA SILVA"));
+            click(reg, QStringLiteral("Salvar"));
+            click(reg, QStringLiteral("Saida"));
+        },
+        [&] { clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuCliente"); }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',fantasia,nome)) from cliente where fantasia='JOSE DA SILVA'")),
+              QStringLiteral("JOSE DA SILVA|JOSE DA SILVA"));
+    // The bank account the slips are drawn on, from the panel.
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Conta Corrente"),
+        [](QWidget* reg) {
+            auto* grid = reg->findChild<QTableView*>(QStringLiteral("Grid1"));
+            click(reg, QStringLiteral("Incluir"));
+            typeCell(reg, grid, -1, QStringLiteral("Nome da Conta"), QStringLiteral("BB AG 1234"));
+            typeCell(reg, grid, -1, QStringLiteral("Nome do Banco [ F3 ]"), QStringLiteral("BANCO DO BRASIL"));
+            typeCell(reg, grid, -1, QStringLiteral("Número da Conta"), QStringLiteral("12345"));
+            typeCell(reg, grid, -1, QStringLiteral("Agência"), QStringLiteral("1234"));
+            typeCell(reg, grid, -1, QStringLiteral("Tipo (C/I)"), QStringLiteral("C"));
+            click(reg, QStringLiteral("Gravar"));
+            click(reg, QStringLiteral("Sair"));
+        },
+        [&] { clickNeed(tela, "BtFaltaConta"); }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',clienteconta,nomebanco,tipo) from conta where nomebanco<>''")),
+              QStringLiteral("BB AG 1234|BANCO DO BRASIL|C"));
+    // The account's register closed, the panel has nothing left to name.
+    ASSERT_TRUE(waitFor([&] { return !tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem"))->isVisible(); }))
+        << needsShown(tela).join(u' ').toStdString();
+    std::cerr << shop.steps.titles.join(u'\n').toStdString() << "\n" << shop.boxes.texts.join(u'\n').toStdString() << "\n";
+}
+
+} // namespace
