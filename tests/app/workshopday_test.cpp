@@ -128,7 +128,53 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     // The account's register closed, the panel has nothing left to name.
     ASSERT_TRUE(waitFor([&] { return !tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem"))->isVisible(); }))
         << needsShown(tela).join(u' ').toStdString();
-    std::cerr << shop.steps.titles.join(u'\n').toStdString() << "\n" << shop.boxes.texts.join(u'\n').toStdString() << "\n";
+    // The budget: its customer from "F3 Clientes", the service and two parts.
+    click(tela, QStringLiteral("ORNovo"));
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Vida do Cliente"),
+        [](QWidget* account) {
+            auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("JOSE"));
+            QTest::keyClick(name, Qt::Key_Return);
+            // Enter on the name shows the account; Enter again takes the customer.
+            auto* found = account->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+            QTest::keyClick(found, Qt::Key_Return);
+            QTest::keyClick(found, Qt::Key_Return);
+        },
+        [&] { click(tela, QStringLiteral("VerCliente")); }));
+    click(tela, QStringLiteral("Gravar"));
+    auto* items = tela->findChild<QTableView*>(QStringLiteral("DbgVenda"));
+    // Incluir starts on the code; its Enter goes to the quantity; Enter on
+    // through the line's columns saves it and opens the next.
+    const auto at = [&]() -> QWidget* { return tela->focusWidget() ? tela->focusWidget() : items; };
+    const auto line = [&](const char* code, const char* quantity) {
+        click(tela, QStringLiteral("Incluir"));
+        const int before = networkValue(shop, QStringLiteral("select count(*) from osdet")).toInt();
+        for (const char* typed : {code, quantity}) {
+            // The first key opens the cell's editor, which takes the rest.
+            for (const char* c = typed; *c; ++c)
+                QTest::keyClick(at(), *c);
+            QTest::keyClick(at(), Qt::Key_Return);
+            // What the Enter posted runs before the next key, as between a
+            // user's keys.
+            QCoreApplication::processEvents();
+        }
+        for (int i = 0; i < 12 && networkValue(shop, QStringLiteral("select count(*) from osdet")).toInt() == before; ++i) {
+            QTest::keyClick(at(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+    };
+    line("10001", "1");
+    line("10002", "2");
+    click(tela, QStringLiteral("Gravar"));
+    const QString budget = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
+    EXPECT_EQ(budget, QStringLiteral("OR-00000001/26"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',cliente,total) from os where numero='OR-00000001/26'")),
+              QStringLiteral("JOSE DA SILVA|151.0000"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='OR-00000001/26'")),
+              QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
 }
 
 } // namespace
