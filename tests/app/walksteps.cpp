@@ -51,7 +51,7 @@ void pick(QComboBox* box, const QString& entry)
     QTest::keyClick(view, Qt::Key_Return);
 }
 
-void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text)
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text, CellEditor open)
 {
     if (row < 0)
         row = grid->currentIndex().row();
@@ -61,6 +61,17 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
         ++c;
     ASSERT_LT(c, model->columnCount()) << column.toStdString();
     grid->setCurrentIndex(model->index(row, c));
+    if (open == CellEditor::ByTyping) {
+        // The first key opens the cell's editor, which takes the rest.
+        grid->setFocus();
+        for (const QChar ch : text) {
+            QWidget* at = window->focusWidget() ? window->focusWidget() : grid;
+            QTest::sendKeyEvent(QTest::Click, at, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : grid, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        return;
+    }
     QTest::keyClick(grid, Qt::Key_F2);
     QLineEdit* editor = nullptr;
     for (auto* open : grid->viewport()->findChildren<QLineEdit*>())

@@ -23,9 +23,12 @@ void typeText(QWidget* edit, const QString& text);
 void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button);
 // An entry of a list opened by Alt+Down and taken with Enter.
 void pick(QComboBox* box, const QString& entry);
-// A cell of a table's grid typed over as a user does: the cell chosen, F2,
-// the text, Enter (row -1: the current row).
-void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text);
+// A cell of a table's grid typed over as a user does: the cell chosen, F2
+// (or, where F2 is a key of the window, the text's first key) to open its
+// editor, the text, Enter (row -1: the current row).
+enum class CellEditor { ByF2, ByTyping };
+void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text,
+              CellEditor open = CellEditor::ByF2);
 // A field of a register's page typed over: the page shown, the text, Enter.
 void typeField(QWidget* window, const QString& page, const QString& name, const QString& text);
 // A button of a window, by its object name, clicked.

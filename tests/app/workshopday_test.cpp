@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -175,6 +176,66 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='OR-00000001/26'")),
               QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"));
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
+    // F10 makes it the order; F5: 51,00 down in cash, 100,00 by slip in 30 days.
+    shop.boxes.queue("SIM");  // "Deseja Converter o Orçamento"
+    QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F10);
+    QCoreApplication::processEvents();
+    const QString order = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
+    EXPECT_EQ(order, QStringLiteral("OS-00000001/26"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',numero,total) from os")), QStringLiteral("OS-00000001/26|151.0000"));
+    const auto type = [](QWidget* dialog, const char* field, const QString& text) {
+        auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Lançar Recebimentos"),
+        [&](QWidget* d) {
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
+            type(d, "Entrada", QStringLiteral("51,00"));
+            type(d, "QtdeParcelas", QStringLiteral("1"));
+            type(d, "Frequencia", QStringLiteral("30"));
+            type(d, "CbPreDatado", QStringLiteral("BOLETO"));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F7);
+            QCoreApplication::processEvents();
+            // The down payment is cash: its form changed in the grid.
+            auto* rows = d->findChild<QTableView*>(QStringLiteral("DbgPagar"));
+            QString formColumn;
+            for (int c = 0; c < rows->model()->columnCount(); ++c)
+                if (rows->model()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Forma")))
+                    formColumn = rows->model()->headerData(c, Qt::Horizontal).toString();
+            typeCell(d, rows, 0, formColumn, QStringLiteral("DINHEIRO"), CellEditor::ByTyping);
+            click(d, QStringLiteral("GravarPagar"));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
+        },
+        [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); }));
+    // Money to the cent: the coupon, the ledger, the cash book and the stamps.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,ifnull(valorreal,0),formapagamento,"
+                                                "datediff(datavencimento,current_date),ifnull(datapagamento,'')) order by documento) from recpag")),
+              QStringLiteral("OS-00000001/26-F01|4|51.0000|51.0000|DINHEIRO|0|") + today
+                  + QStringLiteral(",OS-00000001/26-F02|2|100.0000|0.0000|BOLETO|30|"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',documento,valor,formapagamento) order by documento) from caixa")),
+              QStringLiteral("OS-00000001/26-F01|51.0000|DINHEIRO,OS-00000001/26-F02|100.0000|BOLETO"));
+    const QString paper = printedPaper(empty.path());
+    const QStringList lines = paper.split(u'\n');
+    const auto printed = [&](const QString& start) {
+        QStringList found;
+        for (const QString& l : lines)
+            if (l.startsWith(start))
+                found << l.simplified();
+        return found;
+    };
+    EXPECT_EQ(printed(QStringLiteral("TOTAL R$")), QStringList{QStringLiteral("TOTAL R$ 151,00")}) << paper.toStdString();
+    EXPECT_EQ(printed(QStringLiteral("Dinheiro")), QStringList{QStringLiteral("Dinheiro 51,00")});
+    EXPECT_EQ(printed(QStringLiteral("BOLETO")), QStringList{QStringLiteral("BOLETO 100,00")});
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',cupomfiscal,conclusaoservico is not null) from os")), QStringLiteral("000001|1"));
+    // The part left the stock once, by the order (the budget moved none).
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("-2"));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
 }
 
 } // namespace
