@@ -160,16 +160,8 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     ASSERT_TRUE(waitFor([&] { return read; }));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("Deseja Imprimir Leitura X")).size() == 1) << shop.boxes.texts.join(u'\n').toStdString();
     paper = printedPaper(empty.path());
-    // One document of the paper: from its title to the next document.
-    const auto document = [&](const QString& title) {
-        const qsizetype at = paper.indexOf(title);
-        if (at < 0)
-            return QString();
-        const qsizetype next = paper.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
-        return paper.mid(at, next < 0 ? -1 : next - at).simplified();
-    };
-    const QString x = document(QStringLiteral("LEITURA X"));
-    const QString z = document(QStringLiteral("REDUÇÃO Z"));
+    const QString x = paperDocument(paper, QStringLiteral("LEITURA X"), QStringLiteral("BEMATECH MP-2100 TH FI"));
+    const QString z = paperDocument(paper, QStringLiteral("REDUÇÃO Z"), QStringLiteral("BEMATECH MP-2100 TH FI"));
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 12,35 GT 12,35"))) << x.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 12,35"))) << z.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 12,35"))) << z.toStdString();

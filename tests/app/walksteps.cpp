@@ -180,4 +180,13 @@ QString printedPaper(const QString& folder)
     return paper;
 }
 
+QString paperDocument(const QString& paper, const QString& title, const QString& heading)
+{
+    const qsizetype at = paper.indexOf(title);
+    if (at < 0)
+        return QString();
+    const qsizetype next = paper.indexOf(heading + QLatin1Char('\n'), at);
+    return paper.mid(at, next < 0 ? -1 : next - at).simplified();
+}
+
 } // namespace testing_support

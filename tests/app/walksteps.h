@@ -55,5 +55,8 @@ QString networkValue(ShopStart& shop, const QString& sql);
 QString localValue(ShopStart& shop, const QString& sql);
 // All that the program folder's simulated printers printed.
 QString printedPaper(const QString& folder);
+// One document of that paper, its spaces simplified: from its title to the
+// next document's heading, the printer's model line `heading`.
+QString paperDocument(const QString& paper, const QString& title, const QString& heading);
 
 } // namespace testing_support

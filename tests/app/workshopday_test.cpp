@@ -4,6 +4,7 @@
 #include "walksteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
+#include "platform/devices/ecf/engine.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
@@ -131,19 +132,17 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         << needsShown(tela).join(u' ').toStdString();
     // The budget: its customer from "F3 Clientes", the service and two parts.
     click(tela, QStringLiteral("ORNovo"));
-    ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Vida do Cliente"),
-        [](QWidget* account) {
-            auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-            name->selectAll();
-            QTest::keyClicks(name, QStringLiteral("JOSE"));
-            QTest::keyClick(name, Qt::Key_Return);
-            // Enter on the name shows the account; Enter again takes the customer.
-            auto* found = account->findChild<QTableView*>(QStringLiteral("DbgCliente"));
-            QTest::keyClick(found, Qt::Key_Return);
-            QTest::keyClick(found, Qt::Key_Return);
-        },
-        [&] { click(tela, QStringLiteral("VerCliente")); }));
+    const auto chooseCustomer = [](QWidget* account) {
+        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("JOSE"));
+        QTest::keyClick(name, Qt::Key_Return);
+        // Enter on the name shows the account; Enter again takes the customer.
+        auto* found = account->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        QTest::keyClick(found, Qt::Key_Return);
+        QTest::keyClick(found, Qt::Key_Return);
+    };
+    ASSERT_TRUE(onWindow(shop, QStringLiteral("Vida do Cliente"), chooseCustomer, [&] { click(tela, QStringLiteral("VerCliente")); }));
     click(tela, QStringLiteral("Gravar"));
     auto* items = tela->findChild<QTableView*>(QStringLiteral("DbgVenda"));
     // Incluir starts on the code; its Enter goes to the quantity; Enter on
@@ -236,6 +235,89 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     // The part left the stock once, by the order (the budget moved none).
     EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("-2"));
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+
+    // A second order, paid in cash, whose coupon the printer refuses (its
+    // paper ran out): the payment stays, and F5 prints the coupon later by
+    // the rows already there, once.
+    click(tela, QStringLiteral("OSNovo"));
+    ASSERT_TRUE(onWindow(shop, QStringLiteral("Vida do Cliente"), chooseCustomer, [&] { click(tela, QStringLiteral("VerCliente")); }));
+    click(tela, QStringLiteral("Gravar"));
+    line("10001", "1");
+    click(tela, QStringLiteral("Gravar"));
+    const QString second = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
+    EXPECT_EQ(second, QStringLiteral("OS-00000002/26"));
+    ecf::Faults out;
+    out.paperOut = true;
+    ecf::simulator().setFaults(out);
+    shop.boxes.texts.clear();
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Lançar Recebimentos"),
+        [&](QWidget* d) {
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F2);
+            type(d, "CbForma", QStringLiteral("DINHEIRO"));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F7);
+            QCoreApplication::processEvents();
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
+        },
+        [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); }));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [OS-00000002/26] não foi impresso e o pagamento ficou gravado. "
+                                                     "Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."))
+                  .size(),
+              1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
+    const QString ledgerOfSecond = QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,formapagamento)) from recpag "
+                                                  "where documento like 'OS-00000002/26%'");
+    const QString cashOfSecond = QStringLiteral("select group_concat(concat_ws('|',documento,valor)) from caixa where documento like 'OS-00000002/26%'");
+    EXPECT_EQ(networkValue(shop, ledgerOfSecond), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO"));
+    EXPECT_EQ(networkValue(shop, cashOfSecond), QStringLiteral("OS-00000002/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='OS-00000002/26'")), QString());
+    // The paper back, F5 on the order prints it: no second payment.
+    ecf::simulator().setFaults({});
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+    shop.boxes.texts.clear();
+    const QStringList titlesBefore = shop.steps.titles;
+    QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5);
+    EXPECT_EQ(shop.steps.titles.mid(titlesBefore.size()).filter(QStringLiteral("Lançar Recebimentos")), QStringList());
+    EXPECT_EQ(shop.boxes.texts, QStringList());
+    EXPECT_EQ(networkValue(shop, ledgerOfSecond), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO"));
+    EXPECT_EQ(networkValue(shop, cashOfSecond), QStringLiteral("OS-00000002/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select cupomfiscal from os where numero='OS-00000002/26'")), QStringLiteral("000002"));
+    const QString later = printedPaper(empty.path()).mid(paper.size());
+    EXPECT_EQ(later.count(QStringLiteral("CUPOM FISCAL")), 1) << later.toStdString();
+    EXPECT_TRUE(later.contains(QStringLiteral("TOTAL R$                                   80,00"))) << later.toStdString();
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+    // Once: the order has its coupon.
+    shop.boxes.texts.clear();
+    QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5);
+    EXPECT_EQ(shop.boxes.texts, QStringList{QStringLiteral("gerente já existem Pagamentos Associados.")});
+
+    // The day's X reading and Z reduction from the "Cupom" panel carry both
+    // orders' coupons.
+    const qsizetype beforeReadings = printedPaper(empty.path()).size();
+    click(tela, QStringLiteral("ImpFiscal"));
+    auto* readings = tela->findChild<QListWidget*>(QStringLiteral("ImpressaoFiscal"));
+    ASSERT_TRUE(readings && readings->isVisible());
+    shop.boxes.texts.clear();
+    for (const char* answer : {"SIM", "SIM", "SIM"})
+        shop.boxes.queue(answer);
+    readings->setCurrentRow(0);
+    click(tela, QStringLiteral("ImprimirCupom"));
+    if (!readings->isVisible())
+        click(tela, QStringLiteral("ImpFiscal"));
+    readings->setCurrentRow(1);
+    click(tela, QStringLiteral("ImprimirCupom"));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja Realmente Executar Leitura (X)")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString day = printedPaper(empty.path()).mid(beforeReadings);
+    const QString x = paperDocument(day, QStringLiteral("LEITURA X"), QStringLiteral("BEMATECH MP-2100 TH FI"));
+    const QString z = paperDocument(day, QStringLiteral("REDUÇÃO Z"), QStringLiteral("BEMATECH MP-2100 TH FI"));
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 231,00 GT 231,00"))) << x.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 231,00"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 231,00"))) << z.toStdString();
 }
 
 } // namespace
