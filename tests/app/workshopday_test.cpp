@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -208,15 +209,31 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
                     formColumn = rows->model()->headerData(c, Qt::Horizontal).toString();
             typeCell(d, rows, 0, formColumn, QStringLiteral("DINHEIRO"), CellEditor::ByTyping);
             click(d, QStringLiteral("GravarPagar"));
+            // The slip's row on the bank account, chosen from its list by F3.
+            int accountColumn = -1;
+            for (int c = 0; c < rows->model()->columnCount(); ++c)
+                if (rows->model()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Conta Corrente")))
+                    accountColumn = c;
+            rows->setFocus();
+            rows->setCurrentIndex(rows->model()->index(1, accountColumn));
+            shop.steps.on(QStringLiteral("Conta Corrente"), [](QWidget* list) {
+                auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
+                QTest::keyClicks(name, QStringLiteral("BB"));
+                QTest::keyClick(name, Qt::Key_Down);
+                QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
+            });
+            QTest::keyClick(rows, Qt::Key_F3);
+            QCoreApplication::processEvents();
+            click(d, QStringLiteral("GravarPagar"));
             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
         },
         [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); }));
     // Money to the cent: the coupon, the ledger, the cash book and the stamps.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,ifnull(valorreal,0),formapagamento,"
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,ifnull(valorreal,0),formapagamento,clienteconta,"
                                                 "datediff(datavencimento,current_date),ifnull(datapagamento,'')) order by documento) from recpag")),
-              QStringLiteral("OS-00000001/26-F01|4|51.0000|51.0000|DINHEIRO|0|") + today
-                  + QStringLiteral(",OS-00000001/26-F02|2|100.0000|0.0000|BOLETO|30|"));
+              QStringLiteral("OS-00000001/26-F01|4|51.0000|51.0000|DINHEIRO|CAIXA|0|") + today
+                  + QStringLiteral(",OS-00000001/26-F02|2|100.0000|0.0000|BOLETO|BB AG 1234|30|"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',documento,valor,formapagamento) order by documento) from caixa")),
               QStringLiteral("OS-00000001/26-F01|51.0000|DINHEIRO,OS-00000001/26-F02|100.0000|BOLETO"));
     const QString paper = printedPaper(empty.path());
@@ -235,7 +252,47 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     // The part left the stock once, by the order (the budget moved none).
     EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("-2"));
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
-    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+    // "Boleto" offers a slip for what is still owed only: the 100,00 on the
+    // bank account, not the 51,00 received in cash.
+    QStringList slips;
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Emitir Boleto Bancário"),
+        [&](QWidget* w) {
+            QAbstractItemModel* m = w->findChild<QTableView*>(QStringLiteral("GridBoleto"))->model();
+            const auto column = [m](const QString& title) {
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (m->headerData(c, Qt::Horizontal).toString() == title)
+                        return c;
+                return -1;
+            };
+            for (int r = 0; r < m->rowCount(); ++r)
+                slips << m->index(r, column(QStringLiteral("Documento"))).data().toString() + u'|'
+                             + m->index(r, column(QStringLiteral("Conta"))).data().toString() + u'|'
+                             + m->index(r, column(QStringLiteral("Valor"))).data().toString();
+            click(w, QStringLiteral("SaidaBoleto"));
+        },
+        [&] { click(tela, QStringLiteral("BtBoleto")); }));
+    EXPECT_EQ(slips, QStringList{QStringLiteral("OS-00000001/26-F02|BB AG 1234|100,00")});
+    // The print panel the payment offers: "Carta Rápido" with no text
+    // printer goes to a PDF, and the screen is told where; the header stays.
+    auto* printPanel = tela->findChild<QWidget*>(QStringLiteral("PnImpressao"));
+    ASSERT_TRUE(printPanel->isVisible());
+    auto* kinds = printPanel->findChild<QListWidget*>(QStringLiteral("TipoImpressao"));
+    const QList<QListWidgetItem*> letter = kinds->findItems(QStringLiteral("Carta Rápido"), Qt::MatchExactly);
+    ASSERT_EQ(letter.size(), 1);
+    kinds->setCurrentItem(letter.front());
+    shop.boxes.texts.clear();
+    click(printPanel, QStringLiteral("Imprimir"));
+    const QString told = shop.boxes.texts.join(u'\n');
+    const QString prefix = QStringLiteral("gerente, não há impressora de texto: a Carta Rápido da Ordem [OS-00000001/26] foi gravada no arquivo PDF [");
+    ASSERT_TRUE(told.startsWith(prefix)) << told.toStdString();
+    const QString pdf = told.mid(prefix.size()).section(u']', 0, 0);
+    EXPECT_GT(QFileInfo(pdf).size(), 0) << pdf.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("Para imprimi-la numa impressora, escolha-a no botão Impressora do painel F9 Imprimir.")));
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text(), order);
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
+    keepPicture(tela, QStringLiteral("oficina-ordem-paga.png"));
+    if (printPanel->isVisible())
         click(tela, QStringLiteral("SaidaImpressao"));
 
     // A second order, paid in cash, whose coupon the printer refuses (its
