@@ -239,7 +239,11 @@ void TOficinaServico::ComoPagarClick()
         ImprimirNota->click();
     colunaOrdem_ = 0;
     ordem_ = u"recno"_s;
-    ui::runGuarded([this] { db_->MontaDetalhe(0, u"recno"_s); });
+    // The screen shows the order as paid: its ledger rows and its stamps.
+    ui::runGuarded([this] {
+        db_->MontaDetalhe(0, u"recno"_s);
+        mostrarCabecalho();
+    });
     OsNumero->setFocus();
 }
 

@@ -14,6 +14,10 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -194,6 +198,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     ASSERT_TRUE(onWindow(
         shop, QStringLiteral("Lançar Recebimentos"),
         [&](QWidget* d) {
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(d->frameGeometry()));
             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
             type(d, "Entrada", QStringLiteral("51,00"));
             type(d, "QtdeParcelas", QStringLiteral("1"));
@@ -225,6 +230,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             QTest::keyClick(rows, Qt::Key_F3);
             QCoreApplication::processEvents();
             click(d, QStringLiteral("GravarPagar"));
+            keepPicture(d, QStringLiteral("oficina-pagamento.png"));
             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
         },
         [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); }));
@@ -269,6 +275,8 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
                 slips << m->index(r, column(QStringLiteral("Documento"))).data().toString() + u'|'
                              + m->index(r, column(QStringLiteral("Conta"))).data().toString() + u'|'
                              + m->index(r, column(QStringLiteral("Valor"))).data().toString();
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
+            keepPicture(w, QStringLiteral("oficina-boleto.png"));
             click(w, QStringLiteral("SaidaBoleto"));
         },
         [&] { click(tela, QStringLiteral("BtBoleto")); }));
@@ -292,6 +300,18 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text(), order);
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
     keepPicture(tela, QStringLiteral("oficina-ordem-paga.png"));
+    // The paid order shows its ledger rows.
+    EXPECT_EQ(tela->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model()->rowCount(), 2);
+    // The whole screen in view: no scroll bar, no control past its edge.
+    for (auto* bar : tela->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal && !qobject_cast<QAbstractItemView*>(bar->parentWidget()->parentWidget()))
+            EXPECT_FALSE(bar->isVisible()) << bar->parentWidget()->objectName().toStdString();
+    for (const char* name : {"BtHistorico", "Saida", "Relogio", "DbPercentual", "DbKm", "DbgRecPag"}) {
+        auto* w = tela->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(tela->rect().contains(QRect(w->mapTo(tela, QPoint(0, 0)), w->size()))) << name;
+    }
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(tela->frameGeometry()));
     if (printPanel->isVisible())
         click(tela, QStringLiteral("SaidaImpressao"));
 
