@@ -101,6 +101,22 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         [&] { clickNeed(tela, "BtFaltaProdutos"); }));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',codigo,descricao,precovenda,tipoproduto) order by codigo) from estoque where codigo like '1000_'")),
               QStringLiteral("10001|MAO DE OBRA REVISAO|80.0000|Serviço,10002|FILTRO DE OLEO|35.5000|Produto"));
+    // The part's stock, 10, by the stock adjustment.
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Ajuste de Estoque"),
+        [](QWidget* form) {
+            auto* grid = form->findChild<QTableView*>(QStringLiteral("DbgAjuste"));
+            ASSERT_NE(grid, nullptr);
+            const auto title = [grid](int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); };
+            click(form, QStringLiteral("Incluir"));
+            typeCell(form, grid, 0, title(0), QStringLiteral("10002"), CellEditor::ByTyping);
+            typeCell(form, grid, 0, title(3), QStringLiteral("10"), CellEditor::ByTyping);
+            click(form, QStringLiteral("Siga"));
+        },
+        [&] { clickMenu(shop.program().menu(), "PgEstoque", "BtMenuAjuste"); }))
+        << shop.steps.titles.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Ajuste de Estoque Realizado com Sucesso")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("10"));
     // The customer, on the customer register.
     ASSERT_TRUE(onWindow(
         shop, QStringLiteral("Cliente(s)"),
@@ -256,7 +272,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(printed(QStringLiteral("BOLETO")), QStringList{QStringLiteral("BOLETO 100,00")});
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',cupomfiscal,conclusaoservico is not null) from os")), QStringLiteral("000001|1"));
     // The part left the stock once, by the order (the budget moved none).
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("-2"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
     // "Boleto" offers a slip for what is still owed only: the 100,00 on the
     // bank account, not the 51,00 received in cash.
@@ -395,6 +411,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 231,00 GT 231,00"))) << x.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 231,00"))) << z.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 231,00"))) << z.toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
 }
 
 } // namespace
