@@ -151,8 +151,32 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     // The account's register closed, the panel has nothing left to name.
     ASSERT_TRUE(waitFor([&] { return !tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem"))->isVisible(); }))
         << needsShown(tela).join(u' ').toStdString();
-    // The budget: its customer from "F3 Clientes", the service and two parts.
+    // The customer's car on the vehicles' register.
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Veículos"),
+        [](QWidget* reg) {
+            auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgVeiculo"));
+            click(reg, QStringLiteral("Incluir"));
+            typeCell(reg, grid, -1, QStringLiteral("Placa"), QStringLiteral("ABC1D23"));
+            typeCell(reg, grid, -1, QStringLiteral("Marca"), QStringLiteral("FIAT"));
+            typeCell(reg, grid, -1, QStringLiteral("Modelo"), QStringLiteral("UNO"));
+            typeCell(reg, grid, -1, QStringLiteral("Cliente"), QStringLiteral("JOSE DA SILVA"));
+            click(reg, QStringLiteral("Gravar"));
+            click(reg, QStringLiteral("Saida"));
+        },
+        [&] { clickMenu(shop.program().menu(), "PgOficina", "BtMenuVeiculos"); }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',placa,marca,modelo,cliente) from veiculos")),
+              QStringLiteral("ABC1D23|FIAT|UNO|JOSE DA SILVA"));
+    // The budget: the car's plate, its customer confirmed by "F3 Clientes",
+    // the service and two parts.
     click(tela, QStringLiteral("ORNovo"));
+    auto* plate = tela->findChild<QLineEdit*>(QStringLiteral("DbPlaca"));
+    QTest::keyClicks(plate, QStringLiteral("ABC1D23"));
+    QTest::keyClick(plate, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // The plate brings its car and its owner into the header.
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbMarca"))->text(), QStringLiteral("FIAT"));
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
     const auto chooseCustomer = [](QWidget* account) {
         auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
         name->selectAll();
@@ -191,8 +215,8 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     click(tela, QStringLiteral("Gravar"));
     const QString budget = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
     EXPECT_EQ(budget, QStringLiteral("OR-00000001/26"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',cliente,total) from os where numero='OR-00000001/26'")),
-              QStringLiteral("JOSE DA SILVA|151.0000"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',placa,cliente,total) from os where numero='OR-00000001/26'")),
+              QStringLiteral("ABC1D23|JOSE DA SILVA|151.0000"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='OR-00000001/26'")),
               QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"));
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
