@@ -106,6 +106,17 @@ void click(QWidget* window, const QString& name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void addRegisterRow(QWidget* reg, const RegisterRow& row)
+{
+    auto* grid = reg->findChild<QTableView*>(row.grid);
+    ASSERT_NE(grid, nullptr) << row.grid.toStdString();
+    click(reg, QStringLiteral("Incluir"));
+    for (const auto& [column, text] : row.cells)
+        typeCell(reg, grid, -1, column, text);
+    click(reg, row.save);
+    click(reg, row.exit);
+}
+
 void addProduct(QWidget* reg, const NewProduct& p)
 {
     auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));

@@ -6,6 +6,8 @@
 #include "shopstart.h"
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QTableView;
@@ -33,6 +35,13 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
 void typeField(QWidget* window, const QString& page, const QString& name, const QString& text);
 // A button of a window, by its object name, clicked.
 void click(QWidget* window, const QString& name);
+// A row added to a register's grid: Incluir, each cell typed over in
+// order, then the register's save and exit buttons.
+struct RegisterRow {
+    QString grid, save, exit;
+    std::vector<std::pair<QString, QString>> cells;  // column title, text
+};
+void addRegisterRow(QWidget* reg, const RegisterRow& row);
 // A product typed on the product register ("Cadastro de Estoque"): Incluir,
 // its code, description, unit, kind (empty: the register's own), sale price
 // and tax code, Gravar.

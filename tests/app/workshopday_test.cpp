@@ -121,12 +121,9 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     ASSERT_TRUE(onWindow(
         shop, QStringLiteral("Cliente(s)"),
         [](QWidget* reg) {
-            auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
-            click(reg, QStringLiteral("Incluir"));
-            typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("JOSE DA SILVA"));
-            typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("JOSE DA SILVA"));
-            click(reg, QStringLiteral("Salvar"));
-            click(reg, QStringLiteral("Saida"));
+            addRegisterRow(reg, {QStringLiteral("DbgCliente"), QStringLiteral("Salvar"), QStringLiteral("Saida"),
+                                 {{QStringLiteral("Nome Fantasia"), QStringLiteral("JOSE DA SILVA")},
+                                  {QStringLiteral("Razão Social"), QStringLiteral("JOSE DA SILVA")}}});
         },
         [&] { clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuCliente"); }));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',fantasia,nome)) from cliente where fantasia='JOSE DA SILVA'")),
@@ -135,15 +132,12 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     ASSERT_TRUE(onWindow(
         shop, QStringLiteral("Conta Corrente"),
         [](QWidget* reg) {
-            auto* grid = reg->findChild<QTableView*>(QStringLiteral("Grid1"));
-            click(reg, QStringLiteral("Incluir"));
-            typeCell(reg, grid, -1, QStringLiteral("Nome da Conta"), QStringLiteral("BB AG 1234"));
-            typeCell(reg, grid, -1, QStringLiteral("Nome do Banco [ F3 ]"), QStringLiteral("BANCO DO BRASIL"));
-            typeCell(reg, grid, -1, QStringLiteral("Número da Conta"), QStringLiteral("12345"));
-            typeCell(reg, grid, -1, QStringLiteral("Agência"), QStringLiteral("1234"));
-            typeCell(reg, grid, -1, QStringLiteral("Tipo (C/I)"), QStringLiteral("C"));
-            click(reg, QStringLiteral("Gravar"));
-            click(reg, QStringLiteral("Sair"));
+            addRegisterRow(reg, {QStringLiteral("Grid1"), QStringLiteral("Gravar"), QStringLiteral("Sair"),
+                                 {{QStringLiteral("Nome da Conta"), QStringLiteral("BB AG 1234")},
+                                  {QStringLiteral("Nome do Banco [ F3 ]"), QStringLiteral("BANCO DO BRASIL")},
+                                  {QStringLiteral("Número da Conta"), QStringLiteral("12345")},
+                                  {QStringLiteral("Agência"), QStringLiteral("1234")},
+                                  {QStringLiteral("Tipo (C/I)"), QStringLiteral("C")}}});
         },
         [&] { clickNeed(tela, "BtFaltaConta"); }));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',clienteconta,nomebanco,tipo) from conta where nomebanco<>''")),
@@ -155,14 +149,11 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     ASSERT_TRUE(onWindow(
         shop, QStringLiteral("Veículos"),
         [](QWidget* reg) {
-            auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgVeiculo"));
-            click(reg, QStringLiteral("Incluir"));
-            typeCell(reg, grid, -1, QStringLiteral("Placa"), QStringLiteral("ABC1D23"));
-            typeCell(reg, grid, -1, QStringLiteral("Marca"), QStringLiteral("FIAT"));
-            typeCell(reg, grid, -1, QStringLiteral("Modelo"), QStringLiteral("UNO"));
-            typeCell(reg, grid, -1, QStringLiteral("Cliente"), QStringLiteral("JOSE DA SILVA"));
-            click(reg, QStringLiteral("Gravar"));
-            click(reg, QStringLiteral("Saida"));
+            addRegisterRow(reg, {QStringLiteral("DbgVeiculo"), QStringLiteral("Gravar"), QStringLiteral("Saida"),
+                                 {{QStringLiteral("Placa"), QStringLiteral("ABC1D23")},
+                                  {QStringLiteral("Marca"), QStringLiteral("FIAT")},
+                                  {QStringLiteral("Modelo"), QStringLiteral("UNO")},
+                                  {QStringLiteral("Cliente"), QStringLiteral("JOSE DA SILVA")}}});
         },
         [&] { clickMenu(shop.program().menu(), "PgOficina", "BtMenuVeiculos"); }));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',placa,marca,modelo,cliente) from veiculos")),
