@@ -8,6 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -330,6 +331,15 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_TRUE(told.endsWith(QStringLiteral("Para imprimi-la numa impressora, escolha-a no botão Impressora do painel F9 Imprimir.")));
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text(), order);
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
+    // "Impressora" opens the printer choice.
+    EXPECT_TRUE(onWindow(
+        shop, QStringLiteral("Define Impressora"),
+        [&](QWidget* w) {
+            EXPECT_NE(w->findChild<QWidget*>(QStringLiteral("NomeImpressora")), nullptr);
+            click(w, QStringLiteral("SaidaDefineImpressora"));
+        },
+        [&] { click(printPanel, QStringLiteral("DefineImpressora")); }));
+    EXPECT_EQ(shell::Screens::standInsShown(), QStringList());
     keepPicture(tela, QStringLiteral("oficina-ordem-paga.png"));
     // The paid order shows its ledger rows.
     EXPECT_EQ(tela->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model()->rowCount(), 2);
