@@ -386,6 +386,8 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
               1)
         << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel")).size(),
+              1);
     const QString ledgerOfSecond = QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,formapagamento)) from recpag "
                                                   "where documento like 'OS-00000002/26%'");
     const QString cashOfSecond = QStringLiteral("select group_concat(concat_ws('|',documento,valor)) from caixa where documento like 'OS-00000002/26%'");
