@@ -4,6 +4,8 @@
 #include "walksteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/sqltext.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
@@ -26,6 +28,10 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -79,19 +85,19 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             << shop.steps.titles.join(u'\n').toStdString();
         EXPECT_EQ(openedOn, QStringLiteral("Impressora Fiscal"));
     }
-    ShopStart shop(empty.path());
+    auto shop = std::make_unique<ShopStart>(empty.path());
     // The printer's model taken, the printer is taught the shop's forms.
-    shop.boxes.queue("SIM");
-    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-    QWidget* tela = openWorkshop(shop);
-    ASSERT_NE(tela, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+    shop->boxes.queue("SIM");
+    ASSERT_TRUE(shop->start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    QWidget* tela = openWorkshop(*shop);
+    ASSERT_NE(tela, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
     // The install made the payment forms; the printer's model is set.
     EXPECT_EQ(needsShown(tela), (QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"),
                                              QStringLiteral("BtFaltaConta")}));
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja cadastrá-las na impressora agora")).size(), 1);
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Deseja cadastrá-las na impressora agora")).size(), 1);
     // The products: the service and the part, on the product register.
     ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Cadastro de Estoque"),
+        *shop, QStringLiteral("Cadastro de Estoque"),
         [](QWidget* reg) {
             addProduct(reg, {QStringLiteral("10001"), QStringLiteral("MAO DE OBRA REVISAO"), QStringLiteral("UN"), QStringLiteral("Serviço"),
                              QStringLiteral("80,00"), QStringLiteral("000")});
@@ -100,11 +106,11 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             click(reg, QStringLiteral("Sair"));
         },
         [&] { clickNeed(tela, "BtFaltaProdutos"); }));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',codigo,descricao,precovenda,tipoproduto) order by codigo) from estoque where codigo like '1000_'")),
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',codigo,descricao,precovenda,tipoproduto) order by codigo) from estoque where codigo like '1000_'")),
               QStringLiteral("10001|MAO DE OBRA REVISAO|80.0000|Serviço,10002|FILTRO DE OLEO|35.5000|Produto"));
     // The part's stock, 10, by the stock adjustment.
     ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Ajuste de Estoque"),
+        *shop, QStringLiteral("Ajuste de Estoque"),
         [](QWidget* form) {
             auto* grid = form->findChild<QTableView*>(QStringLiteral("DbgAjuste"));
             ASSERT_NE(grid, nullptr);
@@ -114,24 +120,24 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             typeCell(form, grid, 0, title(3), QStringLiteral("10"), CellEditor::ByTyping);
             click(form, QStringLiteral("Siga"));
         },
-        [&] { clickMenu(shop.program().menu(), "PgEstoque", "BtMenuAjuste"); }))
-        << shop.steps.titles.join(u'\n').toStdString();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Ajuste de Estoque Realizado com Sucesso")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("10"));
+        [&] { clickMenu(shop->program().menu(), "PgEstoque", "BtMenuAjuste"); }))
+        << shop->steps.titles.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Ajuste de Estoque Realizado com Sucesso")).size(), 1) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("10"));
     // The customer, on the customer register.
     ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Cliente(s)"),
+        *shop, QStringLiteral("Cliente(s)"),
         [](QWidget* reg) {
             addRegisterRow(reg, {QStringLiteral("DbgCliente"), QStringLiteral("Salvar"), QStringLiteral("Saida"),
                                  {{QStringLiteral("Nome Fantasia"), QStringLiteral("JOSE DA SILVA")},
                                   {QStringLiteral("Razão Social"), QStringLiteral("JOSE DA SILVA")}}});
         },
-        [&] { clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuCliente"); }));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',fantasia,nome)) from cliente where fantasia='JOSE DA SILVA'")),
+        [&] { clickMenu(shop->program().menu(), "PgTabelasGerais", "BtMenuCliente"); }));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',fantasia,nome)) from cliente where fantasia='JOSE DA SILVA'")),
               QStringLiteral("JOSE DA SILVA|JOSE DA SILVA"));
     // The bank account the slips are drawn on, from the panel.
     ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Conta Corrente"),
+        *shop, QStringLiteral("Conta Corrente"),
         [](QWidget* reg) {
             addRegisterRow(reg, {QStringLiteral("Grid1"), QStringLiteral("Gravar"), QStringLiteral("Sair"),
                                  {{QStringLiteral("Nome da Conta"), QStringLiteral("BB AG 1234")},
@@ -141,14 +147,14 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
                                   {QStringLiteral("Tipo (C/I)"), QStringLiteral("C")}}});
         },
         [&] { clickNeed(tela, "BtFaltaConta"); }));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',clienteconta,nomebanco,tipo) from conta where nomebanco<>''")),
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',clienteconta,nomebanco,tipo) from conta where nomebanco<>''")),
               QStringLiteral("BB AG 1234|BANCO DO BRASIL|C"));
     // The account's register closed, the panel has nothing left to name.
     ASSERT_TRUE(waitFor([&] { return !tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem"))->isVisible(); }))
         << needsShown(tela).join(u' ').toStdString();
     // The customer's car on the vehicles' register.
     ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Veículos"),
+        *shop, QStringLiteral("Veículos"),
         [](QWidget* reg) {
             addRegisterRow(reg, {QStringLiteral("DbgVeiculo"), QStringLiteral("Gravar"), QStringLiteral("Saida"),
                                  {{QStringLiteral("Placa"), QStringLiteral("ABC1D23")},
@@ -156,8 +162,8 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
                                   {QStringLiteral("Modelo"), QStringLiteral("UNO")},
                                   {QStringLiteral("Cliente"), QStringLiteral("JOSE DA SILVA")}}});
         },
-        [&] { clickMenu(shop.program().menu(), "PgOficina", "BtMenuVeiculos"); }));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',placa,marca,modelo,cliente) from veiculos")),
+        [&] { clickMenu(shop->program().menu(), "PgOficina", "BtMenuVeiculos"); }));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',placa,marca,modelo,cliente) from veiculos")),
               QStringLiteral("ABC1D23|FIAT|UNO|JOSE DA SILVA"));
     // The budget: the car's plate, its customer confirmed by "F3 Clientes",
     // the service and two parts.
@@ -179,7 +185,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         QTest::keyClick(found, Qt::Key_Return);
         QTest::keyClick(found, Qt::Key_Return);
     };
-    ASSERT_TRUE(onWindow(shop, QStringLiteral("Vida do Cliente"), chooseCustomer, [&] { click(tela, QStringLiteral("VerCliente")); }));
+    ASSERT_TRUE(onWindow(*shop, QStringLiteral("Vida do Cliente"), chooseCustomer, [&] { click(tela, QStringLiteral("VerCliente")); }));
     click(tela, QStringLiteral("Gravar"));
     auto* items = tela->findChild<QTableView*>(QStringLiteral("DbgVenda"));
     // Incluir starts on the code; its Enter goes to the quantity; Enter on
@@ -187,7 +193,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     const auto at = [&]() -> QWidget* { return tela->focusWidget() ? tela->focusWidget() : items; };
     const auto line = [&](const char* code, const char* quantity) {
         click(tela, QStringLiteral("Incluir"));
-        const int before = networkValue(shop, QStringLiteral("select count(*) from osdet")).toInt();
+        const int before = networkValue(*shop, QStringLiteral("select count(*) from osdet")).toInt();
         for (const char* typed : {code, quantity}) {
             // The first key opens the cell's editor, which takes the rest.
             for (const char* c = typed; *c; ++c)
@@ -197,7 +203,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             // user's keys.
             QCoreApplication::processEvents();
         }
-        for (int i = 0; i < 12 && networkValue(shop, QStringLiteral("select count(*) from osdet")).toInt() == before; ++i) {
+        for (int i = 0; i < 12 && networkValue(*shop, QStringLiteral("select count(*) from osdet")).toInt() == before; ++i) {
             QTest::keyClick(at(), Qt::Key_Return);
             QCoreApplication::processEvents();
         }
@@ -207,18 +213,18 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     click(tela, QStringLiteral("Gravar"));
     const QString budget = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
     EXPECT_EQ(budget, QStringLiteral("OR-00000001/26"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',placa,cliente,total) from os where numero='OR-00000001/26'")),
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',placa,cliente,total) from os where numero='OR-00000001/26'")),
               QStringLiteral("ABC1D23|JOSE DA SILVA|151.0000"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='OR-00000001/26'")),
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='OR-00000001/26'")),
               QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"));
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
     // F10 makes it the order; F5: 51,00 down in cash, 100,00 by slip in 30 days.
-    shop.boxes.queue("SIM");  // "Deseja Converter o Orçamento"
+    shop->boxes.queue("SIM");  // "Deseja Converter o Orçamento"
     QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F10);
     QCoreApplication::processEvents();
     const QString order = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
     EXPECT_EQ(order, QStringLiteral("OS-00000001/26"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',numero,total) from os")), QStringLiteral("OS-00000001/26|151.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',numero,total) from os")), QStringLiteral("OS-00000001/26|151.0000"));
     const auto type = [](QWidget* dialog, const char* field, const QString& text) {
         auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
         ASSERT_NE(edit, nullptr) << field;
@@ -228,7 +234,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         QTest::keyClick(edit, Qt::Key_Tab);
     };
     ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Lançar Recebimentos"),
+        *shop, QStringLiteral("Lançar Recebimentos"),
         [&](QWidget* d) {
             EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(d->frameGeometry()));
             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
@@ -253,7 +259,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
                     accountColumn = c;
             rows->setFocus();
             rows->setCurrentIndex(rows->model()->index(1, accountColumn));
-            shop.steps.on(QStringLiteral("Conta Corrente"), [](QWidget* list) {
+            shop->steps.on(QStringLiteral("Conta Corrente"), [](QWidget* list) {
                 auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
                 QTest::keyClicks(name, QStringLiteral("BB"));
                 QTest::keyClick(name, Qt::Key_Down);
@@ -268,11 +274,11 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); }));
     // Money to the cent: the coupon, the ledger, the cash book and the stamps.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,ifnull(valorreal,0),formapagamento,clienteconta,"
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,ifnull(valorreal,0),formapagamento,clienteconta,"
                                                 "datediff(datavencimento,current_date),ifnull(datapagamento,'')) order by documento) from recpag")),
               QStringLiteral("OS-00000001/26-F01|4|51.0000|51.0000|DINHEIRO|CAIXA|0|") + today
                   + QStringLiteral(",OS-00000001/26-F02|2|100.0000|0.0000|BOLETO|BB AG 1234|30|"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',documento,valor,formapagamento) order by documento) from caixa")),
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,valor,formapagamento) order by documento) from caixa")),
               QStringLiteral("OS-00000001/26-F01|51.0000|DINHEIRO,OS-00000001/26-F02|100.0000|BOLETO"));
     const QString paper = printedPaper(empty.path());
     const QStringList lines = paper.split(u'\n');
@@ -286,15 +292,15 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(printed(QStringLiteral("TOTAL R$")), QStringList{QStringLiteral("TOTAL R$ 151,00")}) << paper.toStdString();
     EXPECT_EQ(printed(QStringLiteral("Dinheiro")), QStringList{QStringLiteral("Dinheiro 51,00")});
     EXPECT_EQ(printed(QStringLiteral("BOLETO")), QStringList{QStringLiteral("BOLETO 100,00")});
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',cupomfiscal,conclusaoservico is not null) from os")), QStringLiteral("000001|1"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',cupomfiscal,conclusaoservico is not null) from os")), QStringLiteral("000001|1"));
     // The part left the stock once, by the order (the budget moved none).
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
     // "Boleto" offers a slip for what is still owed only: the 100,00 on the
     // bank account, not the 51,00 received in cash.
     QStringList slips;
     ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Emitir Boleto Bancário"),
+        *shop, QStringLiteral("Emitir Boleto Bancário"),
         [&](QWidget* w) {
             QAbstractItemModel* m = w->findChild<QTableView*>(QStringLiteral("GridBoleto"))->model();
             const auto column = [m](const QString& title) {
@@ -321,9 +327,9 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     const QList<QListWidgetItem*> letter = kinds->findItems(QStringLiteral("Carta Rápido"), Qt::MatchExactly);
     ASSERT_EQ(letter.size(), 1);
     kinds->setCurrentItem(letter.front());
-    shop.boxes.texts.clear();
+    shop->boxes.texts.clear();
     click(printPanel, QStringLiteral("Imprimir"));
-    const QString told = shop.boxes.texts.join(u'\n');
+    const QString told = shop->boxes.texts.join(u'\n');
     const QString prefix = QStringLiteral("gerente, não há impressora de texto: a Carta Rápido da Ordem [OS-00000001/26] foi gravada no arquivo PDF [");
     ASSERT_TRUE(told.startsWith(prefix)) << told.toStdString();
     const QString pdf = told.mid(prefix.size()).section(u']', 0, 0);
@@ -333,7 +339,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
     // "Impressora" opens the printer choice.
     EXPECT_TRUE(onWindow(
-        shop, QStringLiteral("Define Impressora"),
+        *shop, QStringLiteral("Define Impressora"),
         [&](QWidget* w) {
             EXPECT_NE(w->findChild<QWidget*>(QStringLiteral("NomeImpressora")), nullptr);
             click(w, QStringLiteral("SaidaDefineImpressora"));
@@ -359,86 +365,149 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     // A second order, paid in cash, whose coupon the printer refuses (its
     // paper ran out): the payment stays, and F5 prints the coupon later by
     // the rows already there, once.
-    click(tela, QStringLiteral("OSNovo"));
-    ASSERT_TRUE(onWindow(shop, QStringLiteral("Vida do Cliente"), chooseCustomer, [&] { click(tela, QStringLiteral("VerCliente")); }));
-    click(tela, QStringLiteral("Gravar"));
-    line("10001", "1");
-    click(tela, QStringLiteral("Gravar"));
-    const QString second = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
+    // An order's ledger and cash book rows: each written once, by its payment.
+    const auto rowsOf = [&](const QString& order) {
+        const QString like = db::quote(order + QStringLiteral("%"));
+        return networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,formapagamento)) from recpag "
+                                                  "where documento like ") + like)
+               + u' '
+               + networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,valor)) from caixa where documento like ") + like);
+    };
+    // A new order of the customer with the service alone, saved.
+    const auto serviceOrder = [&] {
+        click(tela, QStringLiteral("OSNovo"));
+        EXPECT_TRUE(onWindow(*shop, QStringLiteral("Vida do Cliente"), chooseCustomer, [&] { click(tela, QStringLiteral("VerCliente")); }));
+        click(tela, QStringLiteral("Gravar"));
+        line("10001", "1");
+        click(tela, QStringLiteral("Gravar"));
+        return tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
+    };
+    const QString second = serviceOrder();
     EXPECT_EQ(second, QStringLiteral("OS-00000002/26"));
     ecf::Faults out;
     out.paperOut = true;
     ecf::simulator().setFaults(out);
-    shop.boxes.texts.clear();
-    ASSERT_TRUE(onWindow(
-        shop, QStringLiteral("Lançar Recebimentos"),
-        [&](QWidget* d) {
-            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F2);
-            type(d, "CbForma", QStringLiteral("DINHEIRO"));
-            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F7);
-            QCoreApplication::processEvents();
-            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
-        },
-        [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); }));
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [OS-00000002/26] não foi impresso e o pagamento ficou gravado. "
+    shop->boxes.texts.clear();
+    // F5, the whole in cash on the "A Vista" tab, F8.
+    const auto payInCash = [&] {
+        return onWindow(
+            *shop, QStringLiteral("Lançar Recebimentos"),
+            [&](QWidget* d) {
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F2);
+                type(d, "CbForma", QStringLiteral("DINHEIRO"));
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F7);
+                QCoreApplication::processEvents();
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
+            },
+            [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); });
+    };
+    ASSERT_TRUE(payInCash());
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [OS-00000002/26] não foi impresso e o pagamento ficou gravado. "
                                                      "Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."))
                   .size(),
               1)
-        << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel")).size(),
+        << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel")).size(),
               1);
-    const QString ledgerOfSecond = QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,formapagamento)) from recpag "
-                                                  "where documento like 'OS-00000002/26%'");
-    const QString cashOfSecond = QStringLiteral("select group_concat(concat_ws('|',documento,valor)) from caixa where documento like 'OS-00000002/26%'");
-    EXPECT_EQ(networkValue(shop, ledgerOfSecond), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO"));
-    EXPECT_EQ(networkValue(shop, cashOfSecond), QStringLiteral("OS-00000002/26-F01|80.0000"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='OS-00000002/26'")), QString());
+    EXPECT_EQ(rowsOf(second), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO OS-00000002/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='OS-00000002/26'")), QString());
     // The paper back, F5 on the order prints it: no second payment.
     ecf::simulator().setFaults({});
     if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
         click(tela, QStringLiteral("SaidaImpressao"));
-    shop.boxes.texts.clear();
-    const QStringList titlesBefore = shop.steps.titles;
+    shop->boxes.texts.clear();
+    const QStringList titlesBefore = shop->steps.titles;
     QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5);
-    EXPECT_EQ(shop.steps.titles.mid(titlesBefore.size()).filter(QStringLiteral("Lançar Recebimentos")), QStringList());
-    EXPECT_EQ(shop.boxes.texts, QStringList());
-    EXPECT_EQ(networkValue(shop, ledgerOfSecond), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO"));
-    EXPECT_EQ(networkValue(shop, cashOfSecond), QStringLiteral("OS-00000002/26-F01|80.0000"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select cupomfiscal from os where numero='OS-00000002/26'")), QStringLiteral("000002"));
+    EXPECT_EQ(shop->steps.titles.mid(titlesBefore.size()).filter(QStringLiteral("Lançar Recebimentos")), QStringList());
+    EXPECT_EQ(shop->boxes.texts, QStringList());
+    EXPECT_EQ(rowsOf(second), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO OS-00000002/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select cupomfiscal from os where numero='OS-00000002/26'")), QStringLiteral("000002"));
     const QString later = printedPaper(empty.path()).mid(paper.size());
     EXPECT_EQ(later.count(QStringLiteral("CUPOM FISCAL")), 1) << later.toStdString();
     EXPECT_TRUE(later.contains(QStringLiteral("TOTAL R$                                   80,00"))) << later.toStdString();
     if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
         click(tela, QStringLiteral("SaidaImpressao"));
     // Once: the order has its coupon.
-    shop.boxes.texts.clear();
+    shop->boxes.texts.clear();
     QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5);
-    EXPECT_EQ(shop.boxes.texts, QStringList{QStringLiteral("gerente já existem Pagamentos Associados.")});
+    EXPECT_EQ(shop->boxes.texts, QStringList{QStringLiteral("gerente já existem Pagamentos Associados.")});
 
-    // The day's X reading and Z reduction from the "Cupom" panel carry both
+    // A third order, the program killed as its coupon starts: the next start
+    // cancels the coupon left open and says so, and F5 prints it from the
+    // order's rows, once.
+    const QString third = serviceOrder();
+    ASSERT_EQ(third, QStringLiteral("OS-00000003/26"));
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        db::setStepHook([](const char* step) {
+            if (std::strcmp(step, "oficina.cupom.aberto") == 0)
+                ::raise(SIGKILL);
+        });
+        payInCash();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(rowsOf(third), QStringLiteral("OS-00000003/26-F01|4|80.0000|DINHEIRO OS-00000003/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='OS-00000003/26'")), QString());
+    tela = nullptr;
+    shop.reset();
+    shop = std::make_unique<ShopStart>(empty.path());
+    ASSERT_TRUE(shop->start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    tela = openWorkshop(*shop);
+    ASSERT_NE(tela, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [OS-00000003/26] não chegou ao fim e foi cancelado. A Ordem está paga: "
+                                                      "chame-a pelo número nesta tela e tecle F5 para imprimir o Cupom."))
+                  .size(),
+              1)
+        << shop->boxes.texts.join(u'\n').toStdString();
+    const qsizetype beforeThird = printedPaper(empty.path()).size();
+    auto* number = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"));
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("OS00000003/26"));
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(number->text(), third);
+    shop->boxes.texts.clear();
+    QTest::keyClick(number, Qt::Key_F5);
+    EXPECT_EQ(shop->boxes.texts, QStringList());
+    EXPECT_EQ(rowsOf(third), QStringLiteral("OS-00000003/26-F01|4|80.0000|DINHEIRO OS-00000003/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select cupomfiscal from os where numero='OS-00000003/26'")), QStringLiteral("000004"));
+    const QString thirdPaper = printedPaper(empty.path()).mid(beforeThird);
+    EXPECT_EQ(thirdPaper.count(QStringLiteral("CUPOM FISCAL")), 1) << thirdPaper.toStdString();
+    EXPECT_TRUE(thirdPaper.contains(QStringLiteral("TOTAL R$                                   80,00"))) << thirdPaper.toStdString();
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+
+    // The day's X reading and Z reduction from the "Cupom" panel carry the
     // orders' coupons.
     const qsizetype beforeReadings = printedPaper(empty.path()).size();
     click(tela, QStringLiteral("ImpFiscal"));
     auto* readings = tela->findChild<QListWidget*>(QStringLiteral("ImpressaoFiscal"));
     ASSERT_TRUE(readings && readings->isVisible());
-    shop.boxes.texts.clear();
+    shop->boxes.texts.clear();
     for (const char* answer : {"SIM", "SIM", "SIM"})
-        shop.boxes.queue(answer);
+        shop->boxes.queue(answer);
     readings->setCurrentRow(0);
     click(tela, QStringLiteral("ImprimirCupom"));
     if (!readings->isVisible())
         click(tela, QStringLiteral("ImpFiscal"));
     readings->setCurrentRow(1);
     click(tela, QStringLiteral("ImprimirCupom"));
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja Realmente Executar Leitura (X)")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Deseja Realmente Executar Leitura (X)")).size(), 1) << shop->boxes.texts.join(u'\n').toStdString();
     const QString day = printedPaper(empty.path()).mid(beforeReadings);
     const QString x = paperDocument(day, QStringLiteral("LEITURA X"), QStringLiteral("BEMATECH MP-2100 TH FI"));
     const QString z = paperDocument(day, QStringLiteral("REDUÇÃO Z"), QStringLiteral("BEMATECH MP-2100 TH FI"));
-    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 231,00 GT 231,00"))) << x.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 231,00"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 231,00"))) << z.toStdString();
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
+    // 151,00 + 80,00 + 80,00 sold, and the 80,00 of the coupon the kill
+    // left open, cancelled.
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 GT 391,00"))) << x.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 CANCELAMENTOS 80,00"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 311,00"))) << z.toStdString();
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
 }
 
 } // namespace
