@@ -78,6 +78,10 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         EXPECT_EQ(needsShown(tela), (QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"),
                                                  QStringLiteral("BtFaltaImpressora"), QStringLiteral("BtFaltaFormas"),
                                                  QStringLiteral("BtFaltaConta")}));
+        // The screen takes the whole screen, the panel inside it.
+        EXPECT_TRUE(waitFor([&] { return tela->height() > 700; })) << tela->width() << 'x' << tela->height();
+        auto* panel = tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem"));
+        EXPECT_TRUE(tela->rect().contains(QRect(panel->mapTo(tela, QPoint(0, 0)), panel->size())));
         keepPicture(tela, QStringLiteral("oficina-primeira-ordem.png"));
         // The fiscal printer's page first: its model is taken by a new start.
         QString openedOn;
