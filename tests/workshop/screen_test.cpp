@@ -322,6 +322,35 @@ TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
     EXPECT_FALSE(t.Converter->isEnabled());
 }
 
+// Lines typed as a cashier types them: Incluir starts on the code, whose
+// Enter goes to the quantity; Incluir again saves the line being typed and
+// opens the next; Salvar leaves out the empty line the grid opened.
+TEST_F(TelaOficina, LinesTypedByKeysGoFromTheCodeToTheQuantityAndAreSavedByIncluirAndSalvar)
+{
+    TOficinaServico& t = abrir();
+    novo(false);
+    const auto digitar = [&](const QString& texto) {
+        for (const QChar c : texto)
+            QTest::keyClick(t.focusWidget() ? t.focusWidget() : t.DbgVenda, char(c.unicode()));
+        QTest::keyClick(t.focusWidget() ? t.focusWidget() : t.DbgVenda, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto titulo = [&] { return t.DbgVenda->model()->headerData(t.DbgVenda->currentIndex().column(), Qt::Horizontal).toString(); };
+    t.Incluir->click();
+    EXPECT_EQ(titulo(), u"Código"_s);
+    digitar(u"P1"_s);
+    EXPECT_EQ(titulo(), u"Qtde"_s);
+    digitar(u"2"_s);
+    t.Incluir->click();
+    EXPECT_EQ(rows(u"select codigo,cast(qtde as double) from osdet"_s), QStringList{u"P1|2"_s});
+    EXPECT_EQ(titulo(), u"Código"_s);
+    EXPECT_EQ(t.DbgVenda->currentIndex().row(), 1);
+    ui::MessageBoxScript::clear();
+    t.Gravar->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(rows(u"select codigo from osdet"_s), QStringList{u"P1"_s});
+}
+
 // The item grid's keys: Enter walks the columns and on the last one saves
 // the line and opens a new one; a point in a price is its decimal comma;
 // the factory code is not typed over while browsing; F3 fills the line's
