@@ -341,6 +341,18 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_TRUE(told.endsWith(QStringLiteral("Para imprimi-la numa impressora, escolha-a no botão Impressora do painel F9 Imprimir.")));
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text(), order);
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
+    // The guarantee certificate: the shop has not written its wording yet,
+    // and is told where it is written.
+    const QList<QListWidgetItem*> certificate = kinds->findItems(QStringLiteral("Certificado de Garantia"), Qt::MatchExactly);
+    ASSERT_EQ(certificate.size(), 1);
+    kinds->setCurrentItem(certificate.front());
+    shop->boxes.texts.clear();
+    click(printPanel, QStringLiteral("Imprimir"));
+    ASSERT_EQ(shop->boxes.texts.size(), 2) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts[0], QStringLiteral("gerente, o Certificado de Garantia sai sem o texto da garantia: escreva-o em Configuração Global, "
+                                                   "página Ordem de Serviço, campo \"Dados sobre Forma de Pagamento e Garantia que deve aparecer no "
+                                                   "Corpo da Ordem de Serviço\", e abra a Oficina de novo."));
+    EXPECT_TRUE(shop->boxes.texts[1].startsWith(QStringLiteral("Arquivo PDF gravado em "))) << shop->boxes.texts[1].toStdString();
     // "Impressora" opens the printer choice.
     EXPECT_TRUE(onWindow(
         *shop, QStringLiteral("Define Impressora"),
