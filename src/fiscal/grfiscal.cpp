@@ -994,7 +994,9 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
         opened = mp20()->Mp20OpenCoupon();
     status.hide();
     if (!opened) {
-        message(nickname(u", não foi possível Abrir Cupom !!!"_s), u"Alerta"_s, u"ERRO"_s, ui::clRed);
+        message(nickname(u", não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel e com a tampa "
+                         "fechada, e o seu modelo em Configuração Global, página Impressora Fiscal; depois tente de novo."_s),
+                u"Alerta"_s, u"ERRO"_s, ui::clRed);
         QFile::remove(marker);
         ui::quietAbort();
     }

@@ -1,17 +1,11 @@
 #include "fuel/firstday.h"
 #include "platform/db/query.h"
-#include "platform/ui/form.h"
-#include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
-#include "shell/menu/screens.h"
 #include <QDialog>
-#include <QGridLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,38 +25,40 @@ const QString kLitres = u"upper(trim(Unidade)) in ('L','LT','LTS','LITRO','LITRO
 
 } // namespace
 
-std::vector<FirstDayNeed> firstDayNeeds(shell::HubContext& hub)
+std::vector<shell::FirstDayNeed> firstDayNeeds(shell::HubContext& hub)
 {
     const bool product = any(hub, u"select 1 from estoque where "_s + kLitres + u" limit 1"_s);
     const bool tank = any(hub, u"select 1 from tanque limit 1"_s);
     const bool nozzle = any(hub, u"select 1 from bomba limit 1"_s);
     if (product && tank && nozzle)
         return {};
-    std::vector<FirstDayNeed> needs;
+    std::vector<shell::FirstDayNeed> needs;
     if (!product)
-        needs.push_back({u"O produto combustível, com a Unidade \"L\": menu Estoque, Cadastro de Produto"_s, u"Produto"_s,
+        needs.push_back({{}, u"O produto combustível, com a Unidade \"L\": menu Estoque, Cadastro de Produto"_s, u"Produto"_s,
                          QString(stock::screens::TEstoqueCadastro), {}});
     if (!any(hub, u"select 1 from fornec limit 1"_s))
-        needs.push_back({u"O fornecedor do combustível: menu Tabelas Gerais, Fornecedor"_s, u"Fornecedor"_s,
+        needs.push_back({{}, u"O fornecedor do combustível: menu Tabelas Gerais, Fornecedor"_s, u"Fornecedor"_s,
                          QString(parties::screens::EditarFornecedor), {}});
     if (!any(hub, u"select 1 from vendedor limit 1"_s))
-        needs.push_back({u"O frentista que abastece: menu Tabelas Gerais, Funcionário"_s, u"Frentista"_s,
+        needs.push_back({{}, u"O frentista que abastece: menu Tabelas Gerais, Funcionário"_s, u"Frentista"_s,
                          QString(parties::screens::EditarFuncionario), {}});
     if (!tank)
-        needs.push_back({u"O tanque, com o código do produto combustível: menu Petrax, Tanques"_s, u"Tanque"_s,
+        needs.push_back({{}, u"O tanque, com o código do produto combustível: menu Petrax, Tanques"_s, u"Tanque"_s,
                          QString(fuel::screens::Editartanque), {}});
     if (!nozzle)
-        needs.push_back({u"O bico, no tanque, com o encerrante da bomba em \"Encerrante Inicial\": menu Petrax, Bico"_s,
+        needs.push_back({{}, u"O bico, no tanque, com o encerrante da bomba em \"Encerrante Inicial\": menu Petrax, Bico"_s,
                          u"Bico"_s, QString(lookup::screens::EditarBomba), {}});
     if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
-        needs.push_back({u"O modelo da impressora fiscal do caixa: menu Utilitários, Config, página Impressora Fiscal"_s,
+        needs.push_back({{}, u"O modelo da impressora fiscal do caixa: menu Utilitários, Config, página Impressora Fiscal"_s,
                          u"Impressora Fiscal"_s, QString(admin::screens::MontaTela), {u"Impressora Fiscal"_s}});
+    for (std::size_t i = 0; i < needs.size(); ++i)
+        needs[i].name = u"BtFalta"_s + QString::number(i);
     return needs;
 }
 
 void showFirstDayNeeds(shell::HubContext& hub, QWidget* parent)
 {
-    const std::vector<FirstDayNeed> needs = firstDayNeeds(hub);
+    const std::vector<shell::FirstDayNeed> needs = firstDayNeeds(hub);
     static QPointer<QDialog> shown;
     if (shown)
         shown->close();
@@ -74,27 +70,14 @@ void showFirstDayNeeds(shell::HubContext& hub, QWidget* parent)
     panel->setObjectName(u"PnPrimeiroDia"_s);
     panel->setWindowTitle(u"Primeiro dia do posto"_s);
     auto* column = new QVBoxLayout(panel);
-    column->addWidget(ui::label(panel, u"LbPrimeiroDia"_s,
-                                u"Para o primeiro dia do posto falta cadastrar (clique em cada botão, na ordem):"_s));
-    auto* grid = new QGridLayout;
-    grid->setColumnStretch(0, 1);
-    column->addLayout(grid);
-    int row = 0;
-    for (const FirstDayNeed& n : needs) {
-        auto* text = ui::label(panel, u"LbFalta"_s + QString::number(row), n.text);
-        text->setWordWrap(true);
-        text->setMinimumWidth(480);
-        QPushButton* open = ui::button(panel, u"BtFalta"_s + QString::number(row), n.button);
-        QObject::connect(open, &QPushButton::clicked, panel, [&hub, panel, n] {
-            ui::runGuarded([&] { shell::Screens::open(hub, n.screen, n.args, panel->parentWidget()); });
-        });
-        grid->addWidget(text, row, 0);
-        grid->addWidget(open, row, 1);
-        ++row;
-    }
-    QPushButton* done = ui::button(panel, u"BtFechar"_s, u"Fechar"_s);
-    QObject::connect(done, &QPushButton::clicked, panel, &QDialog::close);
-    column->addWidget(done, 0, Qt::AlignRight);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* list = new shell::FirstDayNeeds(hub, panel, parent,
+                                          {u"PnPrimeiroDiaFaltas"_s, u"LbPrimeiroDia"_s,
+                                           u"Para o primeiro dia do posto falta cadastrar (clique em cada botão, na ordem):"_s,
+                                           u"BtFechar"_s, u"Fechar"_s});
+    list->onClose = [panel] { panel->close(); };
+    list->setNeeds(needs);
+    column->addWidget(list);
     panel->setMaximumWidth(900);
     panel->show();
     panel->raise();

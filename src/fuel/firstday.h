@@ -3,8 +3,7 @@
 // unit, a supplier, an attendant, a tank, a nozzle and the fiscal printer's
 // model. A fuel screen opened on a folder that lacks any of them names
 // them, each with a button that opens the register that makes it.
-#include <QString>
-#include <QStringList>
+#include "shell/components/firstdayneeds.h"
 #include <vector>
 
 class QWidget;
@@ -15,17 +14,10 @@ class HubContext;
 
 namespace fuel::internal {
 
-struct FirstDayNeed {
-    QString text;     // what is missing, and where it is made
-    QString button;   // the button's caption
-    QString screen;   // the published screen that makes it
-    QStringList args;
-};
-
 // What the station still lacks, in the order a first day fills it; empty
 // when it has a fuel product, a tank and a nozzle (the printer's model
 // alone is no first day: a till may sell without one).
-std::vector<FirstDayNeed> firstDayNeeds(shell::HubContext& hub);
+std::vector<shell::FirstDayNeed> firstDayNeeds(shell::HubContext& hub);
 
 // Shows what the station lacks in a panel over `parent`, the fuel screen
 // just opened (one panel at a time; nothing when it lacks nothing or no

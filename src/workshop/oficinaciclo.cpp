@@ -168,6 +168,11 @@ void TOficinaServico::GravarClick()
 {
     itens_->runPendingEdits();
     db::Query& d = focoCabecalho_ ? db_->Os : db_->OsDetalhe;
+    // The empty line the grid opened after the last one is no line to save.
+    if (&d == &db_->OsDetalhe && d.isOpen() && d.state() == db::DatasetState::Insert && d.textOf(u"CODIGO"_s).trimmed().isEmpty()) {
+        d.cancel();
+        itens_->reload();
+    }
     if (d.isOpen() && db::editing(d)) {
         if (&d == &db_->Os && d.textOf(u"EMPRESA"_s).isEmpty())
             d.fieldByName(u"EMPRESA"_s).setAsString(empresa());
@@ -206,8 +211,14 @@ void TOficinaServico::IncluirClick()
     if (!db_->Os.isOpen() || db_->Os.isEmpty())
         return;
     DbgVendaEnter();
-    if (!db::editing(db_->OsDetalhe))
-        db_->OsDetalhe.append();
+    db::Query& d = db_->OsDetalhe;
+    // The line being typed is saved first: the new one comes after it.
+    if (db::editing(d) && !d.textOf(u"CODIGO"_s).trimmed().isEmpty()) {
+        d.post();
+        mostrarCabecalho();
+    }
+    if (!db::editing(d))
+        d.append();
     itens_->reload();
     focarColuna(u"CODIGO"_s);
 }
@@ -732,6 +743,10 @@ bool TOficinaServico::DbgVendaTecla(const QKeyEvent& k)
             if (campo == u"DESCRICAO"_s && itens_->data(itens_->index(linha, coluna), Qt::DisplayRole).toString().trimmed().isEmpty())
                 focar(u"OsData"_s);
             int proxima = coluna + 1;
+            // A code typed on the line being made goes on to its quantity,
+            // past the factory code and the description the code fills.
+            if (const int qtde = itens_->columnOf(u"QTDE"_s); campo == u"CODIGO"_s && db::editing(d) && qtde > coluna)
+                proxima = qtde;
             while (proxima < ultima && DbgVenda->isColumnHidden(proxima))
                 ++proxima;
             DbgVenda->setCurrentIndex(itens_->index(linha, proxima));

@@ -15,6 +15,7 @@
 #include "shell/components/refusal.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -27,6 +28,12 @@ TOficinaDb::TOficinaDb(shell::HubContext& hub, OficinaTela& tela)
     : Os(&hub.ZivaraRede), OsDetalhe(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), hub_(hub), tela_(tela)
 {
     wire();
+    // A new shop's folder has none of the screen's tables yet: each is
+    // built by its first open, here, and not by the first order's post.
+    for (const char* table : {"os", "osdet", "recpag", "hstconta", "veiculos", "caixa"}) {
+        db::Query q;
+        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + QString::fromLatin1(table) + u" limit 0"_s, false);
+    }
 }
 
 TOficinaDb::~TOficinaDb() = default;

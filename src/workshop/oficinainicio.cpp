@@ -4,16 +4,10 @@
 // them names each and opens its screen.
 #include "workshop/oficinaservico.h"
 #include "platform/db/query.h"
-#include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/menu/screenkeys.h"
-#include "shell/menu/screens.h"
-#include <QFrame>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace workshop::internal {
 
@@ -29,12 +23,13 @@ struct Cadastro {
     const char* legenda;  // what the button says
     QLatin1String tela;
     const char* consulta;  // a row of it (none: a setting)
+    const char* pagina = nullptr;  // the page the screen opens on
 };
 
 const Cadastro kCadastros[] = {
     {"BtFaltaProdutos", "Produtos e Serviços: Cadastro de Estoque", stock::screens::TEstoqueCadastro, "select 1 from estoque limit 1"},
     {"BtFaltaCliente", "Clientes: Cadastro de Clientes", parties::screens::GerClienteEditarCliente, "select 1 from cliente limit 1"},
-    {"BtFaltaImpressora", "Impressora Fiscal: Configuração Global, página Impressora Fiscal", admin::screens::MontaTela, nullptr},
+    {"BtFaltaImpressora", "Impressora Fiscal: Configuração Global, página Impressora Fiscal", admin::screens::MontaTela, nullptr, "Impressora Fiscal"},
     {"BtFaltaFormas", "Formas de Pagamento: Tabelas Gerais, Forma Pag", lookup::screens::EditarFormaPag,
      "select 1 from formapag limit 1"},
     {"BtFaltaConta", "Conta Corrente com Banco: Tabelas do Financeiro, Conta", lookup::screens::EditarContaCorrente,
@@ -43,9 +38,9 @@ const Cadastro kCadastros[] = {
 
 } // namespace
 
-QStringList TOficinaServico::faltaParaPrimeiraOrdem()
+std::vector<shell::FirstDayNeed> TOficinaServico::faltaParaPrimeiraOrdem()
 {
-    QStringList faltam;
+    std::vector<shell::FirstDayNeed> faltam;
     for (const Cadastro& c : kCadastros) {
         bool tem = false;
         if (c.consulta) {
@@ -55,46 +50,35 @@ QStringList TOficinaServico::faltaParaPrimeiraOrdem()
             tem = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
         }
         if (!tem)
-            faltam << QString::fromLatin1(c.nome);
+            faltam.push_back({QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda), {}, QString(c.tela),
+                              c.pagina ? QStringList{QString::fromUtf8(c.pagina)} : QStringList{}});
     }
     return faltam;
 }
 
 void TOficinaServico::buildStartPanel()
 {
-    PnPrimeiraOrdem = ui::panel(this, u"PnPrimeiraOrdem"_s);
-    PnPrimeiraOrdem->setFrameShape(QFrame::Box);
-    auto* coluna = new QVBoxLayout(PnPrimeiraOrdem);
-    auto* titulo = ui::label(PnPrimeiraOrdem, u"LbPrimeiraOrdem"_s,
-                             u"Para a primeira Ordem de Serviço faltam os cadastros abaixo. Clique em cada um para abrir a sua tela:"_s);
-    titulo->setWordWrap(true);
-    coluna->addWidget(titulo);
-    for (const Cadastro& c : kCadastros) {
-        auto* b = ui::button(PnPrimeiraOrdem, QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda));
-        const QString tela = QString(c.tela);
-        connect(b, &QPushButton::clicked, this, [this, tela] {
-            guard([&] { shell::Screens::open(hub_, tela, {}, this); });
-            mostrarFaltas();
-        });
-        coluna->addWidget(b);
-    }
-    SaidaPrimeiraOrdem = ui::button(PnPrimeiraOrdem, u"SaidaPrimeiraOrdem"_s, u"Esc"_s);
-    connect(SaidaPrimeiraOrdem, &QPushButton::clicked, this, [this] { fecharPainel(PnPrimeiraOrdem); });
-    coluna->addWidget(SaidaPrimeiraOrdem);
+    auto* painel = new shell::FirstDayNeeds(
+        hub_, this, this,
+        {u"PnPrimeiraOrdem"_s, u"LbPrimeiraOrdem"_s,
+         u"Para a primeira Ordem de Serviço faltam os cadastros abaixo. Clique em cada um para abrir a sua tela:"_s,
+         u"SaidaPrimeiraOrdem"_s, u"Esc"_s});
+    painel->setFrameShape(QFrame::Box);
+    painel->onOpened = [this] { mostrarFaltas(); };
+    painel->onClose = [this] { fecharPainel(PnPrimeiraOrdem); };
+    PnPrimeiraOrdem = painel;
     PnPrimeiraOrdem->hide();
 }
 
 void TOficinaServico::mostrarFaltas()
 {
-    const QStringList faltam = faltaParaPrimeiraOrdem();
+    const std::vector<shell::FirstDayNeed> faltam = faltaParaPrimeiraOrdem();
     // The fiscal printer alone does not stop a shop that sells without one.
-    if (faltam.isEmpty() || faltam == QStringList{u"BtFaltaImpressora"_s}) {
+    if (faltam.empty() || (faltam.size() == 1 && faltam.front().name == u"BtFaltaImpressora"_s)) {
         fecharPainel(PnPrimeiraOrdem);
         return;
     }
-    for (const Cadastro& c : kCadastros)
-        if (auto* b = PnPrimeiraOrdem->findChild<QPushButton*>(QString::fromLatin1(c.nome)))
-            b->setVisible(faltam.contains(QString::fromLatin1(c.nome)));
+    PnPrimeiraOrdem->setNeeds(faltam);
     mostrarPainel(PnPrimeiraOrdem);
 }
 

@@ -30,6 +30,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,7 +93,16 @@ void giveUpCoupon(shell::HubContext& hub)
 // before the coupon.
 constexpr QStringView kCupomAnterior = u"cupomAnterior";
 
-// The printer's last coupon number (empty when it does not say).
+// A coupon number as the printer reported it: a read that failed leaves
+// the number empty or zero, which is no coupon's number.
+QString numeroLido(const QString& numero)
+{
+    const QString n = numero.trimmed();
+    return n.toLongLong() > 0 ? n : QString();
+}
+
+// The printer's last coupon number (empty when it does not say; zero on a
+// printer that has printed none).
 QString ultimoCupom(shell::HubContext& hub)
 {
     fiscal::FiscalDriver* d = driverOf(hub);
@@ -100,6 +110,21 @@ QString ultimoCupom(shell::HubContext& hub)
     if (!d || !s || !ui::runGuarded([&] { d->readCouponNumber(); }))
         return {};
     return s->state.NumeroCupom.trimmed();
+}
+
+// The number of a coupon that printed to its end while the printer could
+// not report it: the one after the printer's last number from before it
+// (no other document prints between the two), or, when that was not known
+// either, a stamp that still tells the order has its coupon, so that F5
+// never sells it again. The cashier is told which number was stamped.
+QString numeroSemLeitura(const QString& anterior, const QString& numero, const QString& nick)
+{
+    const QString coo = anterior.isEmpty() ? u"SEM NUMERO"_s
+                                           : QString::number(anterior.toLongLong() + 1).rightJustified(std::max<qsizetype>(6, anterior.size()), u'0');
+    say(nick + u", o Cupom Fiscal da Ordem ["_s + numero + u"] foi impresso, mas a Impressora Fiscal não informou o seu número: a Ordem foi marcada com o Cupom ["_s
+            + coo + u"]. Confira o número (COO) no cupom impresso; a Ordem não será vendida de novo."_s,
+        u"Atenção"_s);
+    return coo;
 }
 
 const data::DocumentKind& kindOf(const QString& tipo)
@@ -180,7 +205,8 @@ void TOficinaServico::ComoPagarClick()
         // number, by which the next opening tells a coupon that closed
         // from one that never opened.
         QJsonObject guardado = data::toJson(carimbos);
-        guardado.insert(kCupomAnterior, ultimoCupom(hub_));
+        const QString anterior = ultimoCupom(hub_);
+        guardado.insert(kCupomAnterior, anterior);
         if (!mark.write(guardado, u"cupom"_s)) {
             say(nick() + u", não foi possível gravar a marca do Cupom Fiscal na pasta ["_s
                     + QDir::toNativeSeparators(QFileInfo(mark.path()).absolutePath())
@@ -189,7 +215,9 @@ void TOficinaServico::ComoPagarClick()
             focar(u"DbgVenda"_s);
             ui::quietAbort();
         }
-        const QString coo = ImprimirCupomOficina();
+        QString coo = ImprimirCupomOficina();
+        if (coo.isEmpty() || (!anterior.isEmpty() && coo.toLongLong() <= anterior.toLongLong()))
+            coo = numeroSemLeitura(anterior, numero, nick());
         carimbos.header.insert(u"CUPOMFISCAL"_s, coo);
         db::crashPoint("oficina.cupom.fechado");
         mark.write(data::toJson(carimbos), u"fechado"_s);
@@ -212,7 +240,11 @@ void TOficinaServico::ComoPagarClick()
         ImprimirNota->click();
     colunaOrdem_ = 0;
     ordem_ = u"recno"_s;
-    ui::runGuarded([this] { db_->MontaDetalhe(0, u"recno"_s); });
+    // The screen shows the order as paid: its ledger rows and its stamps.
+    ui::runGuarded([this] {
+        db_->MontaDetalhe(0, u"recno"_s);
+        mostrarCabecalho();
+    });
     OsNumero->setFocus();
 }
 
@@ -262,9 +294,9 @@ QString TOficinaServico::ImprimirCupomOficina()
     fiscal::FiscalSession* s = fiscal::currentSession();
     if (!s)
         return {};
-    if (s->state.NumeroCupom.trimmed().isEmpty())
+    if (numeroLido(s->state.NumeroCupom).isEmpty())
         ui::runGuarded([&] { driver->readCouponNumber(); });
-    return s->state.NumeroCupom.trimmed();
+    return numeroLido(s->state.NumeroCupom);
 }
 
 void TOficinaServico::retomarCarimbos()
@@ -325,16 +357,18 @@ QString TOficinaServico::cupomFechado(const QString& anterior, const QString& nu
     ui::runGuarded([&] { aberto = driver->couponOpen(); });
     QString atual;
     if (ui::runGuarded([&] { driver->readCouponNumber(); }))
-        atual = s->state.NumeroCupom.trimmed();
+        atual = numeroLido(s->state.NumeroCupom);
     // A number past the one read before the coupon: the coupon was opened.
     const bool abriu = atual.toLongLong() > anterior.toLongLong();
     bool fechou = aberto == 0 && abriu;
-    if (aberto < 0 && (abriu || atual.isEmpty()))
+    // Without the number, a printer with no coupon open cannot tell this
+    // order's coupon closed from one that never opened: the cashier can.
+    if ((aberto < 0 && (abriu || atual.isEmpty())) || (aberto == 0 && atual.isEmpty()))
         fechou = ask(nick() + u", a Impressora Fiscal não informou se o Cupom Fiscal da Ordem ["_s + numero
                          + u"] foi fechado. O Cupom saiu impresso até o fim, com o pagamento?"_s,
                      u"Responda-me"_s, ui::clYellow);
     if (fechou)
-        return atual;
+        return abriu ? atual : numeroSemLeitura(anterior, numero, nick());
     // Only this order's coupon is cancelled: one the printer holds open, or
     // one it opened and the cashier says did not finish; never the last
     // coupon of another sale.

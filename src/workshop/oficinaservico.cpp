@@ -166,11 +166,19 @@ void TOficinaServico::buildHeader(QWidget* area)
 
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
-    int col = 0;
+    // The number's line is a row of its own: its fixed widths do not widen
+    // the columns of the fields below.
+    auto* linhaNumero = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{ui::label(area, u"LbNumero"_s, u"Número"_s), OsNumero, LbEmpresa, CbEmpresa,
                                                        LbPlaca, DbPlaca, SugestaoPlaca, Veiculos,
-                                                       ui::label(area, u"LbDesc"_s, u"Desc %"_s), DescPercentual, RatiarDesconto, Relogio_})
-        grid->addWidget(w, 0, col++);
+                                                       ui::label(area, u"LbDesc"_s, u"Desc %"_s), DescPercentual, RatiarDesconto})
+        linhaNumero->addWidget(w);
+    linhaNumero->addStretch(1);
+    linhaNumero->addWidget(Relogio_);
+    grid->addLayout(linhaNumero, 0, 0, 1, 12);
+    // The four columns of fields share the width alike.
+    for (const int c : {1, 2, 4, 5, 7, 8, 10, 11})
+        grid->setColumnStretch(c, 1);
     // The situation's picture and title open the table of situations.
     Situacao = ui::button(area, u"Situacao"_s, u"..."_s, Qt::NoFocus);
     Situacao->setToolTip(u"Click aqui para Editar a Tabela de Categoria"_s);

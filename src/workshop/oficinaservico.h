@@ -8,6 +8,7 @@
 // rules, and the toolbar runs the lifecycle (new order or budget, find,
 // save, cancel, delete) under the cached rights.
 #include "platform/ui/screen.h"
+#include "shell/components/firstdayneeds.h"
 #include "workshop/oficinadb.h"
 #include "workshop/oficinatela.h"
 #include <QHash>
@@ -183,10 +184,9 @@ public:
     // Stamps kept from a coupon closed by a run that ended before they were
     // written are written now.
     void retomarCarimbos();
-    // The registers a first order needs that the folder lacks (the object
-    // names of their buttons), and the panel that names and opens them,
-    // shown when any is missing.
-    QStringList faltaParaPrimeiraOrdem();
+    // The registers a first order needs that the folder lacks, and the
+    // panel that names and opens them, shown when any is missing.
+    std::vector<shell::FirstDayNeed> faltaParaPrimeiraOrdem();
     void mostrarFaltas();
     // Whether the coupon of the order a run left on the printer closed: its
     // number when it did; else it is cancelled and nothing is answered.
@@ -308,8 +308,7 @@ public:
     QLineEdit *DbInicio, *DbFim, *AtencaoDe;
     QPushButton *Situacao, *SigaEmail, *SaidaEmail;
     QFrame* PnEmail;
-    QFrame* PnPrimeiraOrdem = nullptr;
-    QPushButton* SaidaPrimeiraOrdem = nullptr;
+    shell::FirstDayNeeds* PnPrimeiraOrdem = nullptr;
     QLineEdit *OsFiscal, *DbKm, *DbConclusao, *DbMarca, *DbModelo, *DbAno, *DbCor, *DbChassi, *DbDescricao;
     QFrame* PnVeiculo;
     QTableView *DbgVenda, *DbgRecPag;

@@ -81,15 +81,6 @@ void look(QWidget* window, const QString& picture)
     keepPicture(window, picture);
 }
 
-// A button of a window clicked by its name.
-void click(QWidget* window, const QString& name)
-{
-    auto* button = window->findChild<QAbstractButton*>(name);
-    ASSERT_NE(button, nullptr) << name.toStdString();
-    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name.toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // The visible field of that name.
 QLineEdit* visibleEdit(QWidget* window, const QString& name)
 {

@@ -3,6 +3,7 @@
 // program ending with the editor open), and a logged-in user's activity
 // alerts coming while he works.
 #include "shopstart.h"
+#include "walksteps.h"
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/localserver.h"

@@ -407,4 +407,11 @@ QString printedDocument(const QString& paper, const QString& title, const QStrin
     return paper.mid(at, next < 0 ? -1 : next - at).simplified();
 }
 
+void click(QWidget* window, const QString& name)
+{
+    auto* button = window->findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 } // namespace testing_support

@@ -142,4 +142,7 @@ void showConfigPage(QWidget* screen, const QString& entry);
 // chosen, the password typed, Enter.
 void releaseOnShow(ShopStart& shop, const QString& title, const QString& user, const QString& password);
 
+// A button of a window, by its object name, clicked.
+void click(QWidget* window, const QString& name);
+
 } // namespace testing_support

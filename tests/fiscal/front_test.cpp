@@ -555,7 +555,8 @@ TEST_F(Front, ACouponThatDoesNotOpenLeavesNoMarker)
         SCOPED_TRACE(model);
         login(QLatin1String(model));
         EXPECT_FALSE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), QStringLiteral("VN-1/26")); }));
-        EXPECT_EQ(lastBox().text, u("Ana, não foi possível Abrir Cupom !!!"));
+        EXPECT_EQ(lastBox().text, u("Ana, não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel e com a "
+                                    "tampa fechada, e o seu modelo em Configuração Global, página Impressora Fiscal; depois tente de novo."));
         EXPECT_EQ(lastBox().caption, QStringLiteral("Alerta"));
         EXPECT_EQ(lastBox().kind, QStringLiteral("ERRO"));
         EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));

@@ -55,6 +55,8 @@ protected:
             return false;
         mostOpen = std::max(mostOpen, ++open_);
         texts << box->MemoMensagem->toPlainText().trimmed();
+        if (qEnvironmentVariableIsSet("ZIVARA_STEPS_LOG"))
+            qInfo("box shown: %s", qPrintable(texts.back()));
         captions << box->windowTitle();
         if (editorOpen())
             ++metOpenEditor;

@@ -328,6 +328,39 @@ TEST_F(TelaPagamento, ARefusedCouponIsPrintedLaterByTheOrdersOwnRowsOnce)
     }
 }
 
+// A coupon that printed to its end while the printer could not report its
+// number: the order is stamped with the number after the printer's last one
+// from before it, the cashier is told, and F5 does not print it again.
+TEST_F(TelaPagamento, ACouponWhoseNumberThePrinterCannotReportIsStampedAndNotSoldAgain)
+{
+    impressora(u"Yanco 8000"_s);
+    const QString n = ordem();
+    // The reads after the close fail; the one before the coupon answers.
+    ecf::Faults f;
+    f.fails.push_back({u"Bematech_FI_NumeroCupom"_s, 2, -2, 0});
+    f.fails.push_back({u"Bematech_FI_NumeroCupom"_s, 1, -2, 0});
+    ecf::simulator().setFaults(f);
+    dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+    ecf::simulator().setFaults({});
+    const QStringList standing = standingCoupons();
+    ASSERT_EQ(standing.size(), 1);
+    const QString coo = value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s);
+    EXPECT_EQ(coo.toLongLong(), standing[0].section(u' ', 0, 0).toLongLong());
+    EXPECT_EQ(boxTexts().filter(u"ana, o Cupom Fiscal da Ordem ["_s + n + u"] foi impresso, mas a Impressora Fiscal não informou o seu número: "
+                                u"a Ordem foi marcada com o Cupom ["_s + coo + u"]"_s).size(),
+              1)
+        << boxTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(value(u"select conclusaoservico from os where numero='"_s + n + u"'"_s).isEmpty());
+    EXPECT_FALSE(data::PendingMark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s)).held());
+    tela->SaidaImpressao->click();
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+    EXPECT_EQ(boxTexts(), QStringList{u"ana já existem Pagamentos Associados."_s});
+    EXPECT_EQ(standingCoupons(), standing);
+}
+
 // The mark of the coupon cannot be written: nothing reaches the printer and
 // the cashier is told which folder.
 TEST_F(TelaPagamento, AMarkThatCannotBeWrittenStopsBeforeThePrinter)
@@ -385,9 +418,10 @@ TEST_F(TelaPagamento, ACouponCutOffIsStampedOrPrintedAfterTheRestart)
     const struct {
         const char* step;
         bool closed;
-    } casos[] = {{"oficina.cupom.aberto", false}, {"oficina.cupom.fechado", true}};
+        bool noNumber;  // the printer cannot report its coupon number at the restart
+    } casos[] = {{"oficina.cupom.aberto", false, false}, {"oficina.cupom.fechado", true, false}, {"oficina.cupom.fechado", true, true}};
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.step);
+        SCOPED_TRACE(std::string(c.step) + (c.noNumber ? " without the number" : ""));
         const QStringList written = killedChild(u"TelaPagamento.DISABLED_KilledCouponChild"_s, u"ZIVARA_OFICINACUPOM"_s, c.step);
         ASSERT_EQ(written.size(), 2) << "the child did not end by the kill";
         run(u"delete from "_s + hub().auditLog().auditTableName());
@@ -413,10 +447,30 @@ TEST_F(TelaPagamento, ACouponCutOffIsStampedOrPrintedAfterTheRestart)
         ASSERT_EQ(ledger.size(), 2);
 
         ui::MessageBoxScript::clear();
+        if (c.noNumber) {
+            // The printer is reached once (the simulator then knows which
+            // printer the faults are for).
+            ASSERT_EQ(fiscal::DriverDoCupom(hub())->couponOpen(), 0);
+            ecf::Faults f;
+            f.fails.push_back({u"Bematech_FI_NumeroCupom"_s, 1, -2, 0});
+            ecf::simulator().setFaults(f);
+            ui::MessageBoxScript::queue(u"SIM"_s);  // the cashier saw the coupon printed to its end
+        }
         abrir();
+        ecf::simulator().setFaults({});
         EXPECT_FALSE(data::PendingMark(hub().inProgramFolder(u"txt/oficinacupom.txt"_s)).held());
         EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
-        if (c.closed) {
+        if (c.noNumber) {
+            const QString coo = value(u"select cupomfiscal from os"_s);
+            EXPECT_EQ(boxTexts().filter(u"O Cupom saiu impresso até o fim"_s).size(), 1) << boxTexts().join(u'\n').toStdString();
+            EXPECT_EQ(boxTexts().filter(u"não informou o seu número: a Ordem foi marcada com o Cupom ["_s + coo + u"]"_s).size(), 1)
+                << boxTexts().join(u'\n').toStdString();
+            // Stamped, F5 sells it no more.
+            digita(u"OsNumero"_s, n);
+            ui::MessageBoxScript::clear();
+            QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+            EXPECT_EQ(boxTexts(), QStringList{u"ana já existem Pagamentos Associados."_s});
+        } else if (c.closed) {
             EXPECT_EQ(boxTexts(), QStringList());
         } else {
             EXPECT_EQ(boxTexts(), QStringList{u"ana, o Cupom Fiscal da Ordem ["_s + n

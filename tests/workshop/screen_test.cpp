@@ -322,6 +322,35 @@ TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
     EXPECT_FALSE(t.Converter->isEnabled());
 }
 
+// Lines typed as a cashier types them: Incluir starts on the code, whose
+// Enter goes to the quantity; Incluir again saves the line being typed and
+// opens the next; Salvar leaves out the empty line the grid opened.
+TEST_F(TelaOficina, LinesTypedByKeysGoFromTheCodeToTheQuantityAndAreSavedByIncluirAndSalvar)
+{
+    TOficinaServico& t = abrir();
+    novo(false);
+    const auto digitar = [&](const QString& texto) {
+        for (const QChar c : texto)
+            QTest::keyClick(t.focusWidget() ? t.focusWidget() : t.DbgVenda, char(c.unicode()));
+        QTest::keyClick(t.focusWidget() ? t.focusWidget() : t.DbgVenda, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto titulo = [&] { return t.DbgVenda->model()->headerData(t.DbgVenda->currentIndex().column(), Qt::Horizontal).toString(); };
+    t.Incluir->click();
+    EXPECT_EQ(titulo(), u"Código"_s);
+    digitar(u"P1"_s);
+    EXPECT_EQ(titulo(), u"Qtde"_s);
+    digitar(u"2"_s);
+    t.Incluir->click();
+    EXPECT_EQ(rows(u"select codigo,cast(qtde as double) from osdet"_s), QStringList{u"P1|2"_s});
+    EXPECT_EQ(titulo(), u"Código"_s);
+    EXPECT_EQ(t.DbgVenda->currentIndex().row(), 1);
+    ui::MessageBoxScript::clear();
+    t.Gravar->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(rows(u"select codigo from osdet"_s), QStringList{u"P1"_s});
+}
+
 // The item grid's keys: Enter walks the columns and on the last one saves
 // the line and opens a new one; a point in a price is its decimal comma;
 // the factory code is not typed over while browsing; F3 fills the line's
@@ -1025,8 +1054,8 @@ TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
     std::vector<std::unique_ptr<shell::ScopedOpener>> openers;
     for (const QLatin1String key : {stock::screens::TEstoqueCadastro, parties::screens::GerClienteEditarCliente, admin::screens::MontaTela,
                                     lookup::screens::EditarFormaPag, lookup::screens::EditarContaCorrente})
-        openers.push_back(std::make_unique<shell::ScopedOpener>(QString(key), [&abertas, key](const shell::ScreenRequest&) {
-            abertas << QString(key);
+        openers.push_back(std::make_unique<shell::ScopedOpener>(QString(key), [&abertas, key](const shell::ScreenRequest& r) {
+            abertas << (r.args.isEmpty() ? QString(key) : QString(key) + u'|' + r.args.join(u','));
         }));
     TOficinaServico& t = abrir();
     auto* painel = t.findChild<QWidget*>(u"PnPrimeiraOrdem"_s);
@@ -1041,7 +1070,7 @@ TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
         ASSERT_TRUE(botao && botao->isVisible()) << b.toStdString();
         QTest::mouseClick(botao, Qt::LeftButton);
     }
-    EXPECT_EQ(abertas, (QStringList{u"TEstoqueCadastro"_s, u"TGerCliente.EditarCliente"_s, u"TConfiguracaoGlobal.MontaTela"_s,
+    EXPECT_EQ(abertas, (QStringList{u"TEstoqueCadastro"_s, u"TGerCliente.EditarCliente"_s, u"TConfiguracaoGlobal.MontaTela|Impressora Fiscal"_s,
                                     u"TTabelasAdmin.EditarFormaPag"_s, u"TTabelasAdmin.EditarContaCorrente"_s}));
 
     // Made in their screens, they leave the list as it is shown again.

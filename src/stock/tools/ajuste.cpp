@@ -240,6 +240,12 @@ AdjustPosting Adjustment::post()
         result.error = u"Número do documento não gerado"_s;
         return result;
     }
+    // The registers and documents it writes exist before its transaction:
+    // on a new shop's folder a table is made by its first open.
+    for (const char* table : {"cliente", "fornec", "vendedor", "venda", "vendadet", "estoque"}) {
+        db::Query made;
+        hub_.sql().OpenQueryRetrying(made, hub_.ZivaraRede, u"select * from "_s + QString::fromLatin1(table) + u" limit 0"_s, false);
+    }
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     result.ok = data::run(dm, u"Ajuste de Estoque"_s, [&](db::WriteStatements& w) {
         ensureRegisters(w);

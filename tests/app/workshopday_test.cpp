@@ -1,0 +1,533 @@
+// A workshop's first order on an empty folder, set up on the screens the
+// workshop screen's first-order panel names and opens.
+#include "shopstart.h"
+#include "walksteps.h"
+#include "fixtures.h"
+#include "screenstate.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/sqltext.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/context.h"
+#include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
+#include "waitfor.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testing_support;
+
+namespace {
+
+// The workshop screen opened from the main menu.
+QWidget* openWorkshop(ShopStart& shop)
+{
+    clickMenu(shop.program().menu(), "PgOficina", "BtMenuOficina");
+    QWidget* tela = nullptr;
+    waitFor([&] { return (tela = shownWindow(QStringLiteral("OficinaServico"))) != nullptr; }, 5000);
+    return tela;
+}
+
+// The first-order panel's buttons shown, by their object names.
+QStringList needsShown(QWidget* tela)
+{
+    QStringList shown;
+    if (auto* panel = tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem")); panel && panel->isVisible())
+        for (auto* b : panel->findChildren<QPushButton*>())
+            if (b->isVisible() && b->objectName().startsWith(QStringLiteral("BtFalta")))
+                shown << b->objectName();
+    return shown;
+}
+
+void clickNeed(QWidget* tela, const char* name)
+{
+    auto* b = tela->findChild<QPushButton*>(QLatin1String(name));
+    ASSERT_TRUE(b && b->isVisible()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgreesToTheCent)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("oficina"));
+    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        QWidget* tela = openWorkshop(shop);
+        ASSERT_NE(tela, nullptr) << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+        // An empty folder: the panel names all that the first order needs.
+        EXPECT_EQ(needsShown(tela), (QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"),
+                                                 QStringLiteral("BtFaltaImpressora"), QStringLiteral("BtFaltaFormas"),
+                                                 QStringLiteral("BtFaltaConta")}));
+        // The screen takes the whole screen, the panel inside it.
+        EXPECT_TRUE(waitFor([&] { return tela->height() > 700; })) << tela->width() << 'x' << tela->height();
+        auto* panel = tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem"));
+        EXPECT_TRUE(tela->rect().contains(QRect(panel->mapTo(tela, QPoint(0, 0)), panel->size())));
+        keepPicture(tela, QStringLiteral("oficina-primeira-ordem.png"));
+        // The fiscal printer's page first: its model is taken by a new start.
+        QString openedOn;
+        ASSERT_TRUE(chooseFiscalPrinter(shop, model, [&] { clickNeed(tela, "BtFaltaImpressora"); }, &openedOn))
+            << shop.steps.titles.join(u'\n').toStdString();
+        EXPECT_EQ(openedOn, QStringLiteral("Impressora Fiscal"));
+    }
+    auto shop = std::make_unique<ShopStart>(empty.path());
+    // The printer's model taken, the printer is taught the shop's forms.
+    shop->boxes.queue("SIM");
+    ASSERT_TRUE(shop->start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    QWidget* tela = openWorkshop(*shop);
+    ASSERT_NE(tela, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
+    // The install made the payment forms; the printer's model is set.
+    EXPECT_EQ(needsShown(tela), (QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"),
+                                             QStringLiteral("BtFaltaConta")}));
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Deseja cadastrá-las na impressora agora")).size(), 1);
+    // The products: the service and the part, on the product register.
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Cadastro de Estoque"),
+        [](QWidget* reg) {
+            addProduct(reg, {QStringLiteral("10001"), QStringLiteral("MAO DE OBRA REVISAO"), QStringLiteral("UN"), QStringLiteral("Serviço"),
+                             QStringLiteral("80,00"), QStringLiteral("000")});
+            addProduct(reg, {QStringLiteral("10002"), QStringLiteral("FILTRO DE OLEO"), QStringLiteral("UN"), {}, QStringLiteral("35,50"),
+                             QStringLiteral("000")});
+            click(reg, QStringLiteral("Sair"));
+        },
+        [&] { clickNeed(tela, "BtFaltaProdutos"); }));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',codigo,descricao,precovenda,tipoproduto) order by codigo) from estoque where codigo like '1000_'")),
+              QStringLiteral("10001|MAO DE OBRA REVISAO|80.0000|Serviço,10002|FILTRO DE OLEO|35.5000|Produto"));
+    // The part's stock, 10, by the stock adjustment.
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Ajuste de Estoque"),
+        [](QWidget* form) {
+            auto* grid = form->findChild<QTableView*>(QStringLiteral("DbgAjuste"));
+            ASSERT_NE(grid, nullptr);
+            const auto title = [grid](int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); };
+            click(form, QStringLiteral("Incluir"));
+            typeCell(form, grid, 0, title(0), QStringLiteral("10002"), CellEditor::ByTyping);
+            typeCell(form, grid, 0, title(3), QStringLiteral("10"), CellEditor::ByTyping);
+            click(form, QStringLiteral("Siga"));
+        },
+        [&] { clickMenu(shop->program().menu(), "PgEstoque", "BtMenuAjuste"); }))
+        << shop->steps.titles.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Ajuste de Estoque Realizado com Sucesso")).size(), 1) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("10"));
+    // The customer, on the customer register.
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Cliente(s)"),
+        [](QWidget* reg) {
+            addRegisterRow(reg, {QStringLiteral("DbgCliente"), QStringLiteral("Salvar"), QStringLiteral("Saida"),
+                                 {{QStringLiteral("Nome Fantasia"), QStringLiteral("JOSE DA SILVA")},
+                                  {QStringLiteral("Razão Social"), QStringLiteral("JOSE DA SILVA")}}});
+        },
+        [&] { clickMenu(shop->program().menu(), "PgTabelasGerais", "BtMenuCliente"); }));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',fantasia,nome)) from cliente where fantasia='JOSE DA SILVA'")),
+              QStringLiteral("JOSE DA SILVA|JOSE DA SILVA"));
+    // The bank account the slips are drawn on, from the panel.
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Conta Corrente"),
+        [](QWidget* reg) {
+            addRegisterRow(reg, {QStringLiteral("Grid1"), QStringLiteral("Gravar"), QStringLiteral("Sair"),
+                                 {{QStringLiteral("Nome da Conta"), QStringLiteral("BB AG 1234")},
+                                  {QStringLiteral("Nome do Banco [ F3 ]"), QStringLiteral("BANCO DO BRASIL")},
+                                  {QStringLiteral("Número da Conta"), QStringLiteral("12345")},
+                                  {QStringLiteral("Agência"), QStringLiteral("1234")},
+                                  {QStringLiteral("Tipo (C/I)"), QStringLiteral("C")}}});
+        },
+        [&] { clickNeed(tela, "BtFaltaConta"); }));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',clienteconta,nomebanco,tipo) from conta where nomebanco<>''")),
+              QStringLiteral("BB AG 1234|BANCO DO BRASIL|C"));
+    // The account's register closed, the panel has nothing left to name.
+    ASSERT_TRUE(waitFor([&] { return !tela->findChild<QWidget*>(QStringLiteral("PnPrimeiraOrdem"))->isVisible(); }))
+        << needsShown(tela).join(u' ').toStdString();
+    // The customer's car on the vehicles' register.
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Veículos"),
+        [](QWidget* reg) {
+            addRegisterRow(reg, {QStringLiteral("DbgVeiculo"), QStringLiteral("Gravar"), QStringLiteral("Saida"),
+                                 {{QStringLiteral("Placa"), QStringLiteral("ABC1D23")},
+                                  {QStringLiteral("Marca"), QStringLiteral("FIAT")},
+                                  {QStringLiteral("Modelo"), QStringLiteral("UNO")},
+                                  {QStringLiteral("Cliente"), QStringLiteral("JOSE DA SILVA")}}});
+        },
+        [&] { clickMenu(shop->program().menu(), "PgOficina", "BtMenuVeiculos"); }));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',placa,marca,modelo,cliente) from veiculos")),
+              QStringLiteral("ABC1D23|FIAT|UNO|JOSE DA SILVA"));
+    // The budget: the car's plate, its customer confirmed by "F3 Clientes",
+    // the service and two parts.
+    click(tela, QStringLiteral("ORNovo"));
+    auto* plate = tela->findChild<QLineEdit*>(QStringLiteral("DbPlaca"));
+    QTest::keyClicks(plate, QStringLiteral("ABC1D23"));
+    QTest::keyClick(plate, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // The plate brings its car and its owner into the header.
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbMarca"))->text(), QStringLiteral("FIAT"));
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
+    const auto chooseCustomer = [](QWidget* account) {
+        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("JOSE"));
+        QTest::keyClick(name, Qt::Key_Return);
+        // Enter on the name shows the account; Enter again takes the customer.
+        auto* found = account->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        QTest::keyClick(found, Qt::Key_Return);
+        QTest::keyClick(found, Qt::Key_Return);
+    };
+    ASSERT_TRUE(onWindow(*shop, QStringLiteral("Vida do Cliente"), chooseCustomer, [&] { click(tela, QStringLiteral("VerCliente")); }));
+    click(tela, QStringLiteral("Gravar"));
+    auto* items = tela->findChild<QTableView*>(QStringLiteral("DbgVenda"));
+    // Incluir starts on the code; its Enter goes to the quantity; Enter on
+    // through the line's columns saves it and opens the next.
+    const auto at = [&]() -> QWidget* { return tela->focusWidget() ? tela->focusWidget() : items; };
+    const auto line = [&](const char* code, const char* quantity) {
+        click(tela, QStringLiteral("Incluir"));
+        const int before = networkValue(*shop, QStringLiteral("select count(*) from osdet")).toInt();
+        for (const char* typed : {code, quantity}) {
+            // The first key opens the cell's editor, which takes the rest.
+            for (const char* c = typed; *c; ++c)
+                QTest::keyClick(at(), *c);
+            QTest::keyClick(at(), Qt::Key_Return);
+            // What the Enter posted runs before the next key, as between a
+            // user's keys.
+            QCoreApplication::processEvents();
+        }
+        for (int i = 0; i < 12 && networkValue(*shop, QStringLiteral("select count(*) from osdet")).toInt() == before; ++i) {
+            QTest::keyClick(at(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+    };
+    line("10001", "1");
+    line("10002", "2");
+    click(tela, QStringLiteral("Gravar"));
+    const QString budget = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
+    EXPECT_EQ(budget, QStringLiteral("OR-00000001/26"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',placa,cliente,total) from os where numero='OR-00000001/26'")),
+              QStringLiteral("ABC1D23|JOSE DA SILVA|151.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='OR-00000001/26'")),
+              QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"));
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
+    // F10 makes it the order; F5: 51,00 down in cash, 100,00 by slip in 30 days.
+    shop->boxes.queue("SIM");  // "Deseja Converter o Orçamento"
+    QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F10);
+    QCoreApplication::processEvents();
+    const QString order = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
+    EXPECT_EQ(order, QStringLiteral("OS-00000001/26"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',numero,total) from os")), QStringLiteral("OS-00000001/26|151.0000"));
+    const auto type = [](QWidget* dialog, const char* field, const QString& text) {
+        auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Lançar Recebimentos"),
+        [&](QWidget* d) {
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(d->frameGeometry()));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
+            type(d, "Entrada", QStringLiteral("51,00"));
+            type(d, "QtdeParcelas", QStringLiteral("1"));
+            type(d, "Frequencia", QStringLiteral("30"));
+            type(d, "CbPreDatado", QStringLiteral("BOLETO"));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F7);
+            QCoreApplication::processEvents();
+            // The down payment is cash: its form changed in the grid.
+            auto* rows = d->findChild<QTableView*>(QStringLiteral("DbgPagar"));
+            QString formColumn;
+            for (int c = 0; c < rows->model()->columnCount(); ++c)
+                if (rows->model()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Forma")))
+                    formColumn = rows->model()->headerData(c, Qt::Horizontal).toString();
+            typeCell(d, rows, 0, formColumn, QStringLiteral("DINHEIRO"), CellEditor::ByTyping);
+            click(d, QStringLiteral("GravarPagar"));
+            // The slip's row on the bank account, chosen from its list by F3.
+            int accountColumn = -1;
+            for (int c = 0; c < rows->model()->columnCount(); ++c)
+                if (rows->model()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Conta Corrente")))
+                    accountColumn = c;
+            rows->setFocus();
+            rows->setCurrentIndex(rows->model()->index(1, accountColumn));
+            shop->steps.on(QStringLiteral("Conta Corrente"), [](QWidget* list) {
+                auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
+                QTest::keyClicks(name, QStringLiteral("BB"));
+                QTest::keyClick(name, Qt::Key_Down);
+                QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
+            });
+            QTest::keyClick(rows, Qt::Key_F3);
+            QCoreApplication::processEvents();
+            click(d, QStringLiteral("GravarPagar"));
+            keepPicture(d, QStringLiteral("oficina-pagamento.png"));
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
+        },
+        [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); }));
+    // Money to the cent: the coupon, the ledger, the cash book and the stamps.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,ifnull(valorreal,0),formapagamento,clienteconta,"
+                                                "datediff(datavencimento,current_date),ifnull(datapagamento,'')) order by documento) from recpag")),
+              QStringLiteral("OS-00000001/26-F01|4|51.0000|51.0000|DINHEIRO|CAIXA|0|") + today
+                  + QStringLiteral(",OS-00000001/26-F02|2|100.0000|0.0000|BOLETO|BB AG 1234|30|"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,valor,formapagamento) order by documento) from caixa")),
+              QStringLiteral("OS-00000001/26-F01|51.0000|DINHEIRO,OS-00000001/26-F02|100.0000|BOLETO"));
+    const QString paper = printedPaper(empty.path());
+    const QStringList lines = paper.split(u'\n');
+    const auto printed = [&](const QString& start) {
+        QStringList found;
+        for (const QString& l : lines)
+            if (l.startsWith(start))
+                found << l.simplified();
+        return found;
+    };
+    EXPECT_EQ(printed(QStringLiteral("TOTAL R$")), QStringList{QStringLiteral("TOTAL R$ 151,00")}) << paper.toStdString();
+    EXPECT_EQ(printed(QStringLiteral("Dinheiro")), QStringList{QStringLiteral("Dinheiro 51,00")});
+    EXPECT_EQ(printed(QStringLiteral("BOLETO")), QStringList{QStringLiteral("BOLETO 100,00")});
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',cupomfiscal,conclusaoservico is not null) from os")), QStringLiteral("000001|1"));
+    // The part left the stock once, by the order (the budget moved none).
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
+    // "Boleto" offers a slip for what is still owed only: the 100,00 on the
+    // bank account, not the 51,00 received in cash.
+    QStringList slips;
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Emitir Boleto Bancário"),
+        [&](QWidget* w) {
+            QAbstractItemModel* m = w->findChild<QTableView*>(QStringLiteral("GridBoleto"))->model();
+            const auto column = [m](const QString& title) {
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (m->headerData(c, Qt::Horizontal).toString() == title)
+                        return c;
+                return -1;
+            };
+            for (int r = 0; r < m->rowCount(); ++r)
+                slips << m->index(r, column(QStringLiteral("Documento"))).data().toString() + u'|'
+                             + m->index(r, column(QStringLiteral("Conta"))).data().toString() + u'|'
+                             + m->index(r, column(QStringLiteral("Valor"))).data().toString();
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
+            keepPicture(w, QStringLiteral("oficina-boleto.png"));
+            click(w, QStringLiteral("SaidaBoleto"));
+        },
+        [&] { click(tela, QStringLiteral("BtBoleto")); }));
+    EXPECT_EQ(slips, QStringList{QStringLiteral("OS-00000001/26-F02|BB AG 1234|100,00")});
+    // The print panel the payment offers: "Carta Rápido" with no text
+    // printer goes to a PDF, and the screen is told where; the header stays.
+    auto* printPanel = tela->findChild<QWidget*>(QStringLiteral("PnImpressao"));
+    ASSERT_TRUE(printPanel->isVisible());
+    auto* kinds = printPanel->findChild<QListWidget*>(QStringLiteral("TipoImpressao"));
+    const QList<QListWidgetItem*> letter = kinds->findItems(QStringLiteral("Carta Rápido"), Qt::MatchExactly);
+    ASSERT_EQ(letter.size(), 1);
+    kinds->setCurrentItem(letter.front());
+    shop->boxes.texts.clear();
+    click(printPanel, QStringLiteral("Imprimir"));
+    const QString told = shop->boxes.texts.join(u'\n');
+    const QString prefix = QStringLiteral("gerente, não há impressora de texto: a Carta Rápido da Ordem [OS-00000001/26] foi gravada no arquivo PDF [");
+    ASSERT_TRUE(told.startsWith(prefix)) << told.toStdString();
+    const QString pdf = told.mid(prefix.size()).section(u']', 0, 0);
+    EXPECT_GT(QFileInfo(pdf).size(), 0) << pdf.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("Para imprimi-la numa impressora, escolha-a no botão Impressora do painel F9 Imprimir.")));
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text(), order);
+    EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
+    // The guarantee certificate: the shop has not written its wording yet,
+    // and is told where it is written.
+    const QList<QListWidgetItem*> certificate = kinds->findItems(QStringLiteral("Certificado de Garantia"), Qt::MatchExactly);
+    ASSERT_EQ(certificate.size(), 1);
+    // The print panel again, by its key, as the message says.
+    if (!printPanel->isVisible())
+        QTest::keyClick(tela->focusWidget() ? tela->focusWidget() : tela, Qt::Key_F9);
+    ASSERT_TRUE(printPanel->isVisible());
+    kinds->setCurrentItem(certificate.front());
+    shop->boxes.texts.clear();
+    click(printPanel, QStringLiteral("Imprimir"));
+    ASSERT_EQ(shop->boxes.texts.size(), 2) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts[0], QStringLiteral("gerente, o Certificado de Garantia sai sem o texto da garantia: escreva-o em Configuração Global, "
+                                                   "página Ordem de Serviço, campo \"Dados sobre Forma de Pagamento e Garantia que deve aparecer no "
+                                                   "Corpo da Ordem de Serviço\", e abra a Oficina de novo."));
+    EXPECT_TRUE(shop->boxes.texts[1].startsWith(QStringLiteral("Arquivo PDF gravado em "))) << shop->boxes.texts[1].toStdString();
+    // "Impressora" opens the printer choice.
+    EXPECT_TRUE(onWindow(
+        *shop, QStringLiteral("Define Impressora"),
+        [&](QWidget* w) {
+            EXPECT_NE(w->findChild<QWidget*>(QStringLiteral("NomeImpressora")), nullptr);
+            click(w, QStringLiteral("SaidaDefineImpressora"));
+        },
+        [&] { click(printPanel, QStringLiteral("DefineImpressora")); }));
+    EXPECT_EQ(shell::Screens::standInsShown(), QStringList());
+    keepPicture(tela, QStringLiteral("oficina-ordem-paga.png"));
+    // The paid order shows its ledger rows.
+    EXPECT_EQ(tela->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model()->rowCount(), 2);
+    // The whole screen in view: no scroll bar, no control past its edge.
+    for (auto* bar : tela->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal && !qobject_cast<QAbstractItemView*>(bar->parentWidget()->parentWidget()))
+            EXPECT_FALSE(bar->isVisible()) << bar->parentWidget()->objectName().toStdString();
+    for (const char* name : {"BtHistorico", "Saida", "Relogio", "DbPercentual", "DbKm", "DbgRecPag"}) {
+        auto* w = tela->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(tela->rect().contains(QRect(w->mapTo(tela, QPoint(0, 0)), w->size()))) << name;
+    }
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(tela->frameGeometry()));
+    if (printPanel->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+
+    // A second order, paid in cash, whose coupon the printer refuses (its
+    // paper ran out): the payment stays, and F5 prints the coupon later by
+    // the rows already there, once.
+    // An order's ledger and cash book rows: each written once, by its payment.
+    const auto rowsOf = [&](const QString& order) {
+        const QString like = db::quote(order + QStringLiteral("%"));
+        return networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,formapagamento)) from recpag "
+                                                  "where documento like ") + like)
+               + u' '
+               + networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,valor)) from caixa where documento like ") + like);
+    };
+    // A new order of the customer with the service alone, saved.
+    const auto serviceOrder = [&] {
+        click(tela, QStringLiteral("OSNovo"));
+        EXPECT_TRUE(onWindow(*shop, QStringLiteral("Vida do Cliente"), chooseCustomer, [&] { click(tela, QStringLiteral("VerCliente")); }));
+        click(tela, QStringLiteral("Gravar"));
+        line("10001", "1");
+        click(tela, QStringLiteral("Gravar"));
+        return tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
+    };
+    const QString second = serviceOrder();
+    EXPECT_EQ(second, QStringLiteral("OS-00000002/26"));
+    ecf::Faults out;
+    out.paperOut = true;
+    ecf::simulator().setFaults(out);
+    shop->boxes.texts.clear();
+    // F5, the whole in cash on the "A Vista" tab, F8.
+    const auto payInCash = [&] {
+        return onWindow(
+            *shop, QStringLiteral("Lançar Recebimentos"),
+            [&](QWidget* d) {
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F2);
+                type(d, "CbForma", QStringLiteral("DINHEIRO"));
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F7);
+                QCoreApplication::processEvents();
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
+            },
+            [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); });
+    };
+    ASSERT_TRUE(payInCash());
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [OS-00000002/26] não foi impresso e o pagamento ficou gravado. "
+                                                     "Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."))
+                  .size(),
+              1)
+        << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel")).size(),
+              1);
+    EXPECT_EQ(rowsOf(second), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO OS-00000002/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='OS-00000002/26'")), QString());
+    // The paper back, F5 on the order prints it: no second payment.
+    ecf::simulator().setFaults({});
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+    shop->boxes.texts.clear();
+    const QStringList titlesBefore = shop->steps.titles;
+    QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5);
+    EXPECT_EQ(shop->steps.titles.mid(titlesBefore.size()).filter(QStringLiteral("Lançar Recebimentos")), QStringList());
+    EXPECT_EQ(shop->boxes.texts, QStringList());
+    EXPECT_EQ(rowsOf(second), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO OS-00000002/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select cupomfiscal from os where numero='OS-00000002/26'")), QStringLiteral("000002"));
+    const QString later = printedPaper(empty.path()).mid(paper.size());
+    EXPECT_EQ(later.count(QStringLiteral("CUPOM FISCAL")), 1) << later.toStdString();
+    EXPECT_TRUE(later.contains(QStringLiteral("TOTAL R$                                   80,00"))) << later.toStdString();
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+    // Once: the order has its coupon.
+    shop->boxes.texts.clear();
+    QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5);
+    EXPECT_EQ(shop->boxes.texts, QStringList{QStringLiteral("gerente já existem Pagamentos Associados.")});
+
+    // A third order, the program killed as its coupon starts: the next start
+    // cancels the coupon left open and says so, and F5 prints it from the
+    // order's rows, once.
+    const QString third = serviceOrder();
+    ASSERT_EQ(third, QStringLiteral("OS-00000003/26"));
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        db::setStepHook([](const char* step) {
+            if (std::strcmp(step, "oficina.cupom.aberto") == 0)
+                ::raise(SIGKILL);
+        });
+        payInCash();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(rowsOf(third), QStringLiteral("OS-00000003/26-F01|4|80.0000|DINHEIRO OS-00000003/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='OS-00000003/26'")), QString());
+    tela = nullptr;
+    shop.reset();
+    shop = std::make_unique<ShopStart>(empty.path());
+    ASSERT_TRUE(shop->start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    tela = openWorkshop(*shop);
+    ASSERT_NE(tela, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [OS-00000003/26] não chegou ao fim e foi cancelado. A Ordem está paga: "
+                                                      "chame-a pelo número nesta tela e tecle F5 para imprimir o Cupom."))
+                  .size(),
+              1)
+        << shop->boxes.texts.join(u'\n').toStdString();
+    const qsizetype beforeThird = printedPaper(empty.path()).size();
+    auto* number = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"));
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("OS00000003/26"));
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_EQ(number->text(), third);
+    shop->boxes.texts.clear();
+    QTest::keyClick(number, Qt::Key_F5);
+    EXPECT_EQ(shop->boxes.texts, QStringList());
+    EXPECT_EQ(rowsOf(third), QStringLiteral("OS-00000003/26-F01|4|80.0000|DINHEIRO OS-00000003/26-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select cupomfiscal from os where numero='OS-00000003/26'")), QStringLiteral("000004"));
+    const QString thirdPaper = printedPaper(empty.path()).mid(beforeThird);
+    EXPECT_EQ(thirdPaper.count(QStringLiteral("CUPOM FISCAL")), 1) << thirdPaper.toStdString();
+    EXPECT_TRUE(thirdPaper.contains(QStringLiteral("TOTAL R$                                   80,00"))) << thirdPaper.toStdString();
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+
+    // The day's X reading and Z reduction from the "Cupom" panel carry the
+    // orders' coupons.
+    const qsizetype beforeReadings = printedPaper(empty.path()).size();
+    click(tela, QStringLiteral("ImpFiscal"));
+    auto* readings = tela->findChild<QListWidget*>(QStringLiteral("ImpressaoFiscal"));
+    ASSERT_TRUE(readings && readings->isVisible());
+    shop->boxes.texts.clear();
+    for (const char* answer : {"SIM", "SIM", "SIM"})
+        shop->boxes.queue(answer);
+    readings->setCurrentRow(0);
+    click(tela, QStringLiteral("ImprimirCupom"));
+    if (!readings->isVisible())
+        click(tela, QStringLiteral("ImpFiscal"));
+    readings->setCurrentRow(1);
+    click(tela, QStringLiteral("ImprimirCupom"));
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Deseja Realmente Executar Leitura (X)")).size(), 1) << shop->boxes.texts.join(u'\n').toStdString();
+    const QString day = printedPaper(empty.path()).mid(beforeReadings);
+    const QString x = printedDocument(day, QStringLiteral("LEITURA X"), QStringLiteral("BEMATECH MP-2100 TH FI"));
+    const QString z = printedDocument(day, QStringLiteral("REDUÇÃO Z"), QStringLiteral("BEMATECH MP-2100 TH FI"));
+    // 151,00 + 80,00 + 80,00 sold, and the 80,00 of the coupon the kill
+    // left open, cancelled.
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 GT 391,00"))) << x.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 CANCELAMENTOS 80,00"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 311,00"))) << z.toStdString();
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
+}
+
+} // namespace
