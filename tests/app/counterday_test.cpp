@@ -1,13 +1,15 @@
 // The shop counter's first day on an empty folder, set up on the screens:
 // the fiscal printer's model chosen on the configuration's "Impressora
 // Fiscal" page from its list and the restart it asks for, the shop's
-// payment forms programmed in the printer from that page; the counter's
+// payment forms programmed in the printer from that page, the shop's name,
+// address and CNPJ for its notes, the TEF manager's kind; the counter's
 // first opening, which says what the day still lacks and where; the tax
 // code's printer register on the Tributo table, a product on the product
-// register, a customer on the customer register; then a cash sale, a
-// credit sale in three instalments and the first instalment paid at the
-// counter, on the simulated printer's paper, its X and Z, in the rows, and
-// in the till's count at the day's end.
+// register, a customer on the customer register, the card network of the
+// VISA form; then a cash sale, a credit sale in three instalments, the first
+// instalment paid at the counter and a card sale through the simulated TEF
+// manager, on the simulated printer's paper, its X and Z, in the rows, the
+// ledger's receivables and the till's count at the day's end.
 #include "shopstart.h"
 #include "tefmanager.h"
 #include "fixtures.h"
@@ -148,7 +150,7 @@ QString localValue(ShopStart& shop, const QString& sql)
     return rows.isEmpty() ? QString() : rows.first();
 }
 
-TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPaperAndRows)
+TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashCreditAndCardSalesAgreeToTheCent)
 {
     ScreenState state;
     const TestProgramFolder empty(QStringLiteral("caixa"));
@@ -182,6 +184,19 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
         shop.boxes.queue("SIM");
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
+        // The shop's name, address and CNPJ at the top of its notes.
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Nota Simples"), Qt::MatchExactly).value(0));
+        QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
+        for (const auto& [name, text] : {std::pair{"Dbempresa", "PADARIA PAO QUENTE LTDA"},
+                                         std::pair{"Dbenderecoempresa1", "RUA TREZE DE MAIO, 45 - CENTRO - CAMPINAS/SP"},
+                                         std::pair{"Dbenderecoempresa2", "CNPJ 11.222.333/0001-81 - FONE (19) 3232-4545"}}) {
+            auto* field = notes->findChild<QLineEdit*>(QLatin1String(name));
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(field, QLatin1String(text));
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
+        shop.boxes.queue("SIM");
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
         programmed = true;
     });
@@ -190,6 +205,8 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     ASSERT_TRUE(waitFor([&] { return programmed; }));
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("formas de pagamento cadastradas na impressora fiscal")).size(), 1)
         << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',empresa,enderecoempresa1,enderecoempresa2) from configgr")),
+              QStringLiteral("PADARIA PAO QUENTE LTDA|RUA TREZE DE MAIO, 45 - CENTRO - CAMPINAS/SP|CNPJ 11.222.333/0001-81 - FONE (19) 3232-4545"));
     // The counter's first opening: no tax code names this printer's rates
     // yet, and the counter says where they are set.
     clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
@@ -465,6 +482,17 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,numerocaixa) from caixa where documento like 'VN-00000003%'")),
               QStringLiteral("12.3500|VISA|A1"));
     EXPECT_EQ(shop.boxes.texts.size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // The ledger's open receivables: the two instalments still owed and the
+    // card's, 8,23 + 8,24 + 11,91.
+    QString ledgerTitle;
+    shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* ledger) {
+        ledgerTitle = ledger->windowTitle();
+        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    clickMenu(menu, "PgFinanceiro", "BtMenuReceber");
+    ASSERT_TRUE(waitFor([&] { return !ledgerTitle.isEmpty(); }));
+    EXPECT_EQ(ledgerTitle, QStringLiteral("Contas a Receber => 3 Eventos ( R$ 28,38 )"));
 
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
