@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -136,6 +137,17 @@ void answerCustomerAndSeller(ShopStart& shop, const QString& customer)
         QTest::keyClick(name, Qt::Key_Down);
         QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
     });
+}
+
+// A register's window made the active one and its "Incluir" clicked: the
+// grid of the new row, or null when the window did not become active.
+QTableView* newRow(QWidget* window, const char* gridName)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+    return window->findChild<QTableView*>(QLatin1String(gridName));
 }
 
 QString networkValue(ShopStart& shop, const QString& sql)
@@ -311,10 +323,8 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashCreditAndCardSalesAgreeT
     // name, the company name typed over its prefill, the city typed.
     bool registered = false;
     shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
-        reg->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
-        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        QTableView* grid = newRow(reg, "DbgCliente");
+        ASSERT_NE(grid, nullptr);
         typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("JOAO SILVA"));
         typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("JOAO DA SILVA"));
         typeEdit(reg, QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10"));
@@ -484,15 +494,40 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashCreditAndCardSalesAgreeT
     EXPECT_EQ(shop.boxes.texts.size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
 
     // The ledger's open receivables: the two instalments still owed and the
-    // card's, 8,23 + 8,24 + 11,91.
-    QString ledgerTitle;
-    shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* ledger) {
-        ledgerTitle = ledger->windowTitle();
-        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-    });
+    // card's, 8,23 + 8,24 + 11,91. A service of 50,00 the customer is to
+    // pay in cash is entered there: Incluir, the row's cells, its form,
+    // account, centre, plan and history, Salvar. (A due date on a weekend
+    // is asked about and kept.)
+    QPointer<QWidget> ledger;
+    shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* shown) { ledger = shown; });
     clickMenu(menu, "PgFinanceiro", "BtMenuReceber");
-    ASSERT_TRUE(waitFor([&] { return !ledgerTitle.isEmpty(); }));
-    EXPECT_EQ(ledgerTitle, QStringLiteral("Contas a Receber => 3 Eventos ( R$ 28,38 )"));
+    ASSERT_TRUE(waitFor([&] { return !ledger.isNull(); }));
+    EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 3 Eventos ( R$ 28,38 )"));
+    {
+        QTableView* grid = newRow(ledger, "DbgRecPag");
+        ASSERT_NE(grid, nullptr);
+        typeCell(ledger, grid, -1, QStringLiteral("Cliente[F3] Func[F4] Reven[F5]"), QStringLiteral("JOAO SILVA"));
+        typeCell(ledger, grid, -1, QStringLiteral("Documento"), QStringLiteral("SV-0001"));
+        typeCell(ledger, grid, -1, QStringLiteral("Vencimento"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        typeCell(ledger, grid, -1, QStringLiteral("R$ Previsto"), QStringLiteral("50,00"));
+        for (const auto& [name, text] : {std::pair{"EformaPagamento", "DINHEIRO"}, std::pair{"EContaCorrente", "CAIXA"}, std::pair{"ECustoPrincipal", "VENDAS"}, std::pair{"ECustoSecundario", "VENDA DE PRODUTOS"}, std::pair{"EHistorico", "CONSERTO DE MOEDOR"}}) {
+            auto* field = ledger->findChild<QLineEdit*>(QLatin1String(name));
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        shop.boxes.texts.clear();
+        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        // Cash has no cheque number to give: the row is written.
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Cheque / Cartão / Banco em Branco")).size(), 0)
+            << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 4 Eventos ( R$ 78,38 )"));
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,cliente,historico,"
+                                                    "custoprincipal,custosecundario,clienteconta) from recpag where documento='SV-0001'")),
+                  u"2|DINHEIRO|50.0000|"_s + today.toString(Qt::ISODate) + u"|JOAO SILVA|CONSERTO DE MOEDOR|VENDAS|VENDA DE PRODUTOS|CAIXA"_s);
+    }
+    QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
 
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.
