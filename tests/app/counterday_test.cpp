@@ -9,7 +9,8 @@
 // VISA form; then a cash sale, a credit sale in three instalments, the first
 // instalment paid at the counter and a card sale through the simulated TEF
 // manager, on the simulated printer's paper, its X and Z, in the rows, the
-// ledger's receivables and the till's count at the day's end.
+// ledger's receivables, a cash receivable entered there and its service
+// invoice, and the till's count at the day's end.
 #include "shopstart.h"
 #include "tefmanager.h"
 #include "fixtures.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -527,6 +529,44 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashCreditAndCardSalesAgreeT
                                                     "custoprincipal,custosecundario,clienteconta) from recpag where documento='SV-0001'")),
                   u"2|DINHEIRO|50.0000|"_s + today.toString(Qt::ISODate) + u"|JOAO SILVA|CONSERTO DE MOEDOR|VENDAS|VENDA DE PRODUTOS|CAIXA"_s);
     }
+    // The service invoice of that row, from the ledger's Preview list:
+    // its complement's Print, the viewer's PDF written to a file named in
+    // the program's pdf folder.
+    const QString invoiceFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nfs-sv0001.pdf"));
+    bool invoiceShown = false;
+    shop.steps.on(QStringLiteral("Complemento Nota Fiscal Serviços"), [&](QWidget* complement) {
+        shop.steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
+            auto* file = viewer->findChild<QLineEdit*>(QStringLiteral("FileName"));
+            QTest::mouseClick(file, Qt::LeftButton);
+            QTest::keyClicks(file, QStringLiteral("nfs-sv0001.pdf"));
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+            invoiceShown = true;
+        });
+        QTest::mouseClick(complement->findChild<QAbstractButton*>(QStringLiteral("ImprimirFiscal")), Qt::LeftButton);
+    });
+    QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Imprimir")), Qt::LeftButton);
+    auto* listings = ledger->findChild<QListWidget*>(QStringLiteral("CbTipoListagem"));
+    ASSERT_TRUE(listings && listings->isVisible());
+    listings->setCurrentItem(listings->findItems(QStringLiteral("Nota Fiscal Serviços"), Qt::MatchExactly).value(0));
+    QTest::keyClick(listings, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return invoiceShown; })) << shop.boxes.texts.join(u'\n').toStdString();
+    // The invoice spent the first number of the service invoices, on its
+    // row and in the counter, once its page reached the file.
+    EXPECT_TRUE(QFile::exists(invoiceFile));
+    // Its page: the customer with the address and city typed on the
+    // register, the row's service and amount, in words too.
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), invoiceFile, QStringLiteral("-")});
+    if (reader.waitForStarted() && reader.waitForFinished()) {
+        const QString page = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+        for (const char* expected : {"JOAO DA SILVA RUA DAS FLORES, 10 CAMPINAS SP CINQUENTA REAIS",
+                                     "1 CONSERTO DE MOEDOR 50,00 50,00", "000001"})
+            EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
+    }
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select nf from recpag where documento='SV-0001'")), QStringLiteral("000001"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select NumNotaFiscalServico from contador")), QStringLiteral("1"));
     QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
 
     // The X and the Z from the counter's F12 panel, the Z released by the
