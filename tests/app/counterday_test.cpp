@@ -10,7 +10,8 @@
 // instalment paid at the counter and a card sale through the simulated TEF
 // manager, on the simulated printer's paper, its X and Z, in the rows, the
 // ledger's receivables, a cash receivable entered there and its service
-// invoice, and the till's count at the day's end.
+// invoice, the goods invoice asked for before its form is drawn, and the
+// till's count at the day's end.
 #include "shopstart.h"
 #include "tefmanager.h"
 #include "fixtures.h"
@@ -150,6 +151,33 @@ QTableView* newRow(QWidget* window, const char* gridName)
         return nullptr;
     QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
     return window->findChild<QTableView*>(QLatin1String(gridName));
+}
+
+// The report viewer's page written as a PDF under the program's pdf folder
+// by its "PDF" button, the name typed in its save panel and "Gravar"; then
+// the viewer left. `done` is set once it ran.
+void saveViewerPdf(ShopStart& shop, const QString& name, bool& done)
+{
+    shop.steps.on(QStringLiteral("Visualizador de Relatório"), [name, &done](QWidget* viewer) {
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
+        auto* file = viewer->findChild<QLineEdit*>(QStringLiteral("FileName"));
+        QTest::mouseClick(file, Qt::LeftButton);
+        QTest::keyClicks(file, name);
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        done = true;
+    });
+}
+
+// The text of a PDF as pdftotext lays it out, on one line; empty when the
+// tool is missing.
+QString pdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!reader.waitForStarted() || !reader.waitForFinished())
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput()).simplified();
 }
 
 QString networkValue(ShopStart& shop, const QString& sql)
@@ -407,6 +435,29 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashCreditAndCardSalesAgreeT
               QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
 
+    // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
+    // panel proposes.
+    // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
+    // panel proposes. A new shop has not drawn its invoice form yet: the
+    // preview says where it is drawn, and nothing is numbered.
+    bool goodsAsked = false;
+    shop.steps.on(QStringLiteral("Dados Complementares da Nota Fiscal"), [&](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("PreviewFiscal")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("SaidaFiscal")), Qt::LeftButton);
+        goodsAsked = true;
+    });
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtCaixaNotaFiscal")), Qt::LeftButton);
+    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"))->text(), QStringLiteral("VN-00000002/A1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return goodsAsked; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("página \"Nota Fiscal\", botão \"Configurar Nota Fiscal Venda e Serviço\"")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(NumNotaFiscal,0) from contador")), QStringLiteral("0"));
+
     // The customer pays his first instalment at the counter, in his
     // account: F3, his name, Enter on him, the first debt settled with
     // Alt+X and Enter (no receipt).
@@ -535,15 +586,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashCreditAndCardSalesAgreeT
     const QString invoiceFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nfs-sv0001.pdf"));
     bool invoiceShown = false;
     shop.steps.on(QStringLiteral("Complemento Nota Fiscal Serviços"), [&](QWidget* complement) {
-        shop.steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
-            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
-            auto* file = viewer->findChild<QLineEdit*>(QStringLiteral("FileName"));
-            QTest::mouseClick(file, Qt::LeftButton);
-            QTest::keyClicks(file, QStringLiteral("nfs-sv0001.pdf"));
-            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
-            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-            invoiceShown = true;
-        });
+        saveViewerPdf(shop, QStringLiteral("nfs-sv0001.pdf"), invoiceShown);
         QTest::mouseClick(complement->findChild<QAbstractButton*>(QStringLiteral("ImprimirFiscal")), Qt::LeftButton);
     });
     QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Imprimir")), Qt::LeftButton);
@@ -557,14 +600,10 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashCreditAndCardSalesAgreeT
     EXPECT_TRUE(QFile::exists(invoiceFile));
     // Its page: the customer with the address and city typed on the
     // register, the row's service and amount, in words too.
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), invoiceFile, QStringLiteral("-")});
-    if (reader.waitForStarted() && reader.waitForFinished()) {
-        const QString page = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+    if (const QString page = pdfText(invoiceFile); !page.isEmpty())
         for (const char* expected : {"JOAO DA SILVA RUA DAS FLORES, 10 CAMPINAS SP CINQUENTA REAIS",
                                      "1 CONSERTO DE MOEDOR 50,00 50,00", "000001"})
             EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
-    }
     EXPECT_EQ(networkValue(shop, QStringLiteral("select nf from recpag where documento='SV-0001'")), QStringLiteral("000001"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select NumNotaFiscalServico from contador")), QStringLiteral("1"));
     QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
