@@ -799,7 +799,12 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
     std::unique_ptr<report::FormPages> layout =
         opening_.goodsAndServices() ? TQrNotaFiscalServico(hub_, c) : TQrNotaFiscal(hub_, c);
     if (!layout) {
-        refuse(QStringLiteral(", a Configuração da Nota Fiscal desta estação não foi encontrada !!!"), QStringLiteral("ERRO"));
+        // The form's layout is the shop's own pre-printed form: it is drawn
+        // once on the configuration's designer, never guessed here.
+        refuse(QStringLiteral(", a Configuração da Nota Fiscal desta estação não foi encontrada !!! Defina o formato da sua "
+                              "Nota Fiscal em [Utilitários + Config], página \"Nota Fiscal\", botão \"Configurar Nota Fiscal "
+                              "Venda e Serviço\", e imprima de novo."),
+               QStringLiteral("ERRO"));
         return false;
     }
     lastPrinted_ = std::make_shared<report::Prepared>(report::prepare(*layout));

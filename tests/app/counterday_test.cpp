@@ -1,13 +1,17 @@
 // The shop counter's first day on an empty folder, set up on the screens:
 // the fiscal printer's model chosen on the configuration's "Impressora
 // Fiscal" page from its list and the restart it asks for, the shop's
-// payment forms programmed in the printer from that page; the counter's
+// payment forms programmed in the printer from that page, the shop's name,
+// address and CNPJ for its notes, the TEF manager's kind; the counter's
 // first opening, which says what the day still lacks and where; the tax
 // code's printer register on the Tributo table, a product on the product
-// register, a customer on the customer register; then a cash sale, a
-// credit sale in three instalments and the first instalment paid at the
-// counter, on the simulated printer's paper, its X and Z, in the rows, and
-// in the till's count at the day's end.
+// register, a customer on the customer register, the card network of the
+// VISA form; then a cash sale, a credit sale in three instalments, the first
+// instalment paid at the counter and a card sale through the simulated TEF
+// manager, on the simulated printer's paper, its X and Z, in the rows, the
+// ledger's receivables, a cash receivable entered there and its service
+// invoice, the goods invoice asked for before its form is drawn, and the
+// till's count at the day's end.
 #include "shopstart.h"
 #include "tefmanager.h"
 #include "fixtures.h"
@@ -26,6 +30,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -53,6 +59,44 @@ void typeEdit(QWidget* window, const QString& name, const QString& text)
     QWidget* typist = QApplication::focusWidget();
     QTest::keyClicks(typist, text);
     QTest::keyClick(typist, Qt::Key_Return);
+}
+
+// A register's window made the active one and its "Incluir" clicked: the
+// grid of the new row, or null when the window did not become active.
+QTableView* newRow(QWidget* window, const char* gridName)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+    return window->findChild<QTableView*>(QLatin1String(gridName));
+}
+
+// The report viewer's page written as a PDF under the program's pdf folder
+// by its "PDF" button, the name typed in its save panel and "Gravar"; then
+// the viewer left. `done` is set once it ran.
+void saveViewerPdf(ShopStart& shop, const QString& name, bool& done)
+{
+    shop.steps.on(QStringLiteral("Visualizador de Relatório"), [name, &done](QWidget* viewer) {
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
+        auto* file = viewer->findChild<QLineEdit*>(QStringLiteral("FileName"));
+        QTest::mouseClick(file, Qt::LeftButton);
+        QTest::keyClicks(file, name);
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        done = true;
+    });
+}
+
+// The text of a PDF as pdftotext lays it out, on one line; empty when the
+// tool is missing.
+QString pdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!reader.waitForStarted() || !reader.waitForFinished())
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput()).simplified();
 }
 
 TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPaperAndRows)
@@ -89,6 +133,19 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
         shop.boxes.queue("SIM");
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
+        // The shop's name, address and CNPJ at the top of its notes.
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Nota Simples"), Qt::MatchExactly).value(0));
+        QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
+        for (const auto& [name, text] : {std::pair{"Dbempresa", "PADARIA PAO QUENTE LTDA"},
+                                         std::pair{"Dbenderecoempresa1", "RUA TREZE DE MAIO, 45 - CENTRO - CAMPINAS/SP"},
+                                         std::pair{"Dbenderecoempresa2", "CNPJ 11.222.333/0001-81 - FONE (19) 3232-4545"}}) {
+            auto* field = notes->findChild<QLineEdit*>(QLatin1String(name));
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(field, QLatin1String(text));
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
+        shop.boxes.queue("SIM");
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
         programmed = true;
     });
@@ -97,6 +154,8 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     ASSERT_TRUE(waitFor([&] { return programmed; }));
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("formas de pagamento cadastradas na impressora fiscal")).size(), 1)
         << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',empresa,enderecoempresa1,enderecoempresa2) from configgr")),
+              QStringLiteral("PADARIA PAO QUENTE LTDA|RUA TREZE DE MAIO, 45 - CENTRO - CAMPINAS/SP|CNPJ 11.222.333/0001-81 - FONE (19) 3232-4545"));
     // The counter's first opening: no tax code names this printer's rates
     // yet, and the counter says where they are set.
     clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
@@ -201,10 +260,8 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     // name, the company name typed over its prefill, the city typed.
     bool registered = false;
     shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
-        reg->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
-        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        QTableView* grid = newRow(reg, "DbgCliente");
+        ASSERT_NE(grid, nullptr);
         typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("JOAO SILVA"));
         typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("JOAO DA SILVA"));
         typeEdit(reg, QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10"));
@@ -284,6 +341,29 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,numerocaixa) from caixa where documento like 'VN-00000002%'")),
               QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
+
+    // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
+    // panel proposes.
+    // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
+    // panel proposes. A new shop has not drawn its invoice form yet: the
+    // preview says where it is drawn, and nothing is numbered.
+    bool goodsAsked = false;
+    shop.steps.on(QStringLiteral("Dados Complementares da Nota Fiscal"), [&](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("PreviewFiscal")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("SaidaFiscal")), Qt::LeftButton);
+        goodsAsked = true;
+    });
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtCaixaNotaFiscal")), Qt::LeftButton);
+    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"))->text(), QStringLiteral("VN-00000002/A1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return goodsAsked; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("página \"Nota Fiscal\", botão \"Configurar Nota Fiscal Venda e Serviço\"")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(NumNotaFiscal,0) from contador")), QStringLiteral("0"));
 
     // The customer pays his first instalment at the counter, in his
     // account: F3, his name, Enter on him, the first debt settled with
@@ -372,6 +452,68 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,numerocaixa) from caixa where documento like 'VN-00000003%'")),
               QStringLiteral("12.3500|VISA|A1"));
     EXPECT_EQ(shop.boxes.texts.size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // The ledger's open receivables: the two instalments still owed and the
+    // card's, 8,23 + 8,24 + 11,91. A service of 50,00 the customer is to
+    // pay in cash is entered there: Incluir, the row's cells, its form,
+    // account, centre, plan and history, Salvar. (A due date on a weekend
+    // is asked about and kept.)
+    QPointer<QWidget> ledger;
+    shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* shown) { ledger = shown; });
+    clickMenu(menu, "PgFinanceiro", "BtMenuReceber");
+    ASSERT_TRUE(waitFor([&] { return !ledger.isNull(); }));
+    EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 3 Eventos ( R$ 28,38 )"));
+    {
+        QTableView* grid = newRow(ledger, "DbgRecPag");
+        ASSERT_NE(grid, nullptr);
+        typeCell(ledger, grid, -1, QStringLiteral("Cliente[F3] Func[F4] Reven[F5]"), QStringLiteral("JOAO SILVA"));
+        typeCell(ledger, grid, -1, QStringLiteral("Documento"), QStringLiteral("SV-0001"));
+        typeCell(ledger, grid, -1, QStringLiteral("Vencimento"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        typeCell(ledger, grid, -1, QStringLiteral("R$ Previsto"), QStringLiteral("50,00"));
+        for (const auto& [name, text] : {std::pair{"EformaPagamento", "DINHEIRO"}, std::pair{"EContaCorrente", "CAIXA"}, std::pair{"ECustoPrincipal", "VENDAS"}, std::pair{"ECustoSecundario", "VENDA DE PRODUTOS"}, std::pair{"EHistorico", "CONSERTO DE MOEDOR"}}) {
+            auto* field = ledger->findChild<QLineEdit*>(QLatin1String(name));
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        shop.boxes.texts.clear();
+        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        // Cash has no cheque number to give: the row is written.
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Cheque / Cartão / Banco em Branco")).size(), 0)
+            << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 4 Eventos ( R$ 78,38 )"));
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,cliente,historico,"
+                                                    "custoprincipal,custosecundario,clienteconta) from recpag where documento='SV-0001'")),
+                  u"2|DINHEIRO|50.0000|"_s + today.toString(Qt::ISODate) + u"|JOAO SILVA|CONSERTO DE MOEDOR|VENDAS|VENDA DE PRODUTOS|CAIXA"_s);
+    }
+    // The service invoice of that row, from the ledger's Preview list:
+    // its complement's Print, the viewer's PDF written to a file named in
+    // the program's pdf folder.
+    const QString invoiceFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nfs-sv0001.pdf"));
+    bool invoiceShown = false;
+    shop.steps.on(QStringLiteral("Complemento Nota Fiscal Serviços"), [&](QWidget* complement) {
+        saveViewerPdf(shop, QStringLiteral("nfs-sv0001.pdf"), invoiceShown);
+        QTest::mouseClick(complement->findChild<QAbstractButton*>(QStringLiteral("ImprimirFiscal")), Qt::LeftButton);
+    });
+    QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Imprimir")), Qt::LeftButton);
+    auto* listings = ledger->findChild<QListWidget*>(QStringLiteral("CbTipoListagem"));
+    ASSERT_TRUE(listings && listings->isVisible());
+    listings->setCurrentItem(listings->findItems(QStringLiteral("Nota Fiscal Serviços"), Qt::MatchExactly).value(0));
+    QTest::keyClick(listings, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return invoiceShown; })) << shop.boxes.texts.join(u'\n').toStdString();
+    // The invoice spent the first number of the service invoices, on its
+    // row and in the counter, once its page reached the file.
+    EXPECT_TRUE(QFile::exists(invoiceFile));
+    // Its page: the customer with the address and city typed on the
+    // register, the row's service and amount, in words too.
+    if (const QString page = pdfText(invoiceFile); !page.isEmpty())
+        for (const char* expected : {"JOAO DA SILVA RUA DAS FLORES, 10 CAMPINAS SP CINQUENTA REAIS",
+                                     "1 CONSERTO DE MOEDOR 50,00 50,00", "000001"})
+            EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select nf from recpag where documento='SV-0001'")), QStringLiteral("000001"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select NumNotaFiscalServico from contador")), QStringLiteral("1"));
+    QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
 
     // The X and the Z from the counter's F12 panel, the Z released by the
     // supervisor's password.

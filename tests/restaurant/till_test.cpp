@@ -122,6 +122,24 @@ TEST_F(TillTest, AWithdrawalIsWrittenNegativeWithItsReceiptAndNothingIsWrittenFo
     EXPECT_EQ(value(u"select count(*) from caixa"_s), u"3"_s);
 }
 
+// A blank till is told as the screen shows, naming where it is set; the
+// day then goes on to its opening balance.
+TEST_F(TillTest, ABlankTillIsToldWithWhereItIsSet)
+{
+    net(u"delete from caixa"_s);
+    shell::cfg::set(hub().settings, shell::cfg::NumeroCaixa, QString());
+    BoxAnswers boxes{"OK", "NAO"};
+    TRestaurante* s = TRestaurante::Abrir(hub());
+    s->resize(1024, 768);
+    s->show();
+    s->activateWindow();
+    EXPECT_TRUE(testing_support::waitFor([&] { return boxes.captions.size() == 2; })) << boxes.texts.join(u'|').toStdString();
+    EXPECT_EQ(boxes.captions, (QStringList{u"Configuração Incompleta"_s, u"Saldo Inicial do Caixa"_s}));
+    EXPECT_TRUE(boxes.texts.value(0).contains(u"Entre na Configuração, página \"Ruzavir\", campo \"Número do Caixa\""_s))
+        << boxes.texts.value(0).toStdString();
+    shell::cfg::set(hub().settings, shell::cfg::NumeroCaixa, u"01"_s);
+}
+
 // The first show of the day asks for the opening balance; "NAO" starts the
 // day at nothing in cash, and the question is not asked again that day.
 TEST_F(TillTest, TheOpeningBalanceIsAskedOnceADay)

@@ -835,7 +835,9 @@ void TCprArquivos::RecPagBeforePost()
                 onCancel();
             ui::quietAbort();
         }
-        if (text(u"NumeroDocumento"_s).trimmed().isEmpty()
+        // Cash has no cheque, card or bank number to give.
+        const bool cash = text(u"FormaPagamento"_s).trimmed().compare(u"DINHEIRO"_s, Qt::CaseInsensitive) == 0;
+        if (!cash && text(u"NumeroDocumento"_s).trimmed().isEmpty()
             && required(shell::cfg::numerochequeobrigatoriop, shell::cfg::NumeroChequeObrigatorioR))
             refuse(u", número do Cheque / Cartão / Banco em Branco !!!"_s
                    + requiredHint(u"Número do cheque obrigatório"_s, u"Cheque / Cartão / Banco"_s));
