@@ -6,6 +6,7 @@
 // register; then the first cash sale, on the simulated printer's paper and
 // in the rows.
 #include "shopstart.h"
+#include "walksteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
 #include "platform/ui/quietabort.h"
@@ -31,80 +32,6 @@ using namespace testing_support;
 
 namespace {
 
-// A button of the main menu, on its page, clicked as a user does.
-void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button)
-{
-    menu.Pg->setCurrentWidget(menu.page(QLatin1String(page)));
-    QTest::mouseClick(menu.button(QLatin1String(button)), Qt::LeftButton);
-}
-
-// An entry of a list opened by Alt+Down and taken with Enter.
-void pick(QComboBox* box, const QString& entry)
-{
-    const int target = box->findText(entry, Qt::MatchExactly);
-    ASSERT_GE(target, 0) << entry.toStdString();
-    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
-    QAbstractItemView* view = box->view();
-    ASSERT_TRUE(waitFor([view] { return view->isVisible(); }));
-    while (view->currentIndex().row() < target)
-        QTest::keyClick(view, Qt::Key_Down);
-    while (view->currentIndex().row() > target)
-        QTest::keyClick(view, Qt::Key_Up);
-    QTest::keyClick(view, Qt::Key_Return);
-}
-
-// A cell of a table's grid typed over as a user does: the cell chosen, F2,
-// the text, Enter.
-void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text)
-{
-    if (row < 0)
-        row = grid->currentIndex().row();
-    QAbstractItemModel* model = grid->model();
-    int c = 0;
-    while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != column)
-        ++c;
-    ASSERT_LT(c, model->columnCount()) << column.toStdString();
-    grid->setCurrentIndex(model->index(row, c));
-    QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit* editor = nullptr;
-    for (auto* open : grid->viewport()->findChildren<QLineEdit*>())
-        if (open->isVisible())
-            editor = open;
-    if (!editor)
-        editor = qobject_cast<QLineEdit*>(window->focusWidget());
-    ASSERT_NE(editor, nullptr) << column.toStdString();
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
-// A field of a register's page typed over: the page shown, the text, Enter.
-void typeField(QWidget* window, const QString& page, const QString& name, const QString& text)
-{
-    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("Pagina"));
-    QWidget* tab = pages->findChild<QWidget*>(page);
-    ASSERT_NE(tab, nullptr) << page.toStdString();
-    pages->setCurrentWidget(tab);
-    auto* edit = tab->findChild<QLineEdit*>(name);
-    ASSERT_NE(edit, nullptr) << name.toStdString();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-QString networkValue(ShopStart& shop, const QString& sql)
-{
-    const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);
-    return rows.isEmpty() ? QString() : rows.first();
-}
-
-QString localValue(ShopStart& shop, const QString& sql)
-{
-    const QStringList rows = queryRows(shop.program().context().ZivaraLocal, sql);
-    return rows.isEmpty() ? QString() : rows.first();
-}
-
 TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCashSaleAgreesOnPaperAndRows)
 {
     ScreenState state;
@@ -113,15 +40,7 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     {
         ShopStart shop(empty.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-        bool chosen = false;
-        shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-            auto* pages = screen->findChild<QListWidget*>();
-            pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
-            pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
-            chosen = true;
-        });
-        clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
-        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(chooseFiscalPrinter(shop, model));
         // This model is taken by a new start: the choice is stored and the program ends.
         EXPECT_TRUE(ui::programEndRequested());
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
@@ -146,18 +65,7 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
     // There: the printer's register 01 (18 %, as its X reading shows) for the
     // shop's taxed goods.
-    bool typed = false;
-    shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
-        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
-        ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
-        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
-        typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-        typed = true;
-    });
-    clickMenu(menu, "PgEstoqueTabelas", "BtMenuTributo");
-    ASSERT_TRUE(waitFor([&] { return typed; }));
+    ASSERT_TRUE(setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18")));
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
               QStringLiteral("01|18.0000"));
     // A product of the shop's own on the product register.
@@ -194,10 +102,7 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
         QTest::keyClick(list->findChild<QTableView*>(QStringLiteral("DbgF3")), Qt::Key_Return);
     });
     clickMenu(menu, "PgCaixa", "BtMenuCaixa");
-    QWidget* counter = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->objectName() == QStringLiteral("Balcao"))
-            counter = top;
+    QWidget* counter = shownWindow(QStringLiteral("Balcao"));
     ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
     auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
     QTest::keyClicks(entry, QStringLiteral("00101"));
@@ -211,13 +116,7 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     QTest::keyClicks(cash, QStringLiteral("20,00"));
     QTest::keyClick(cash, Qt::Key_F2);
     // The coupon, the sale and the cash book agree to the cent.
-    QString paper;
-    QDir printers(QDir(empty.path()).filePath(QStringLiteral("ecfsim")));
-    for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
-        if (journal.open(QIODevice::ReadOnly))
-            paper += QString::fromUtf8(journal.readAll());
-    }
+    QString paper = printerPaper(empty.path());
     const QStringList lines = paper.split(u'\n');
     const auto line = [&](const QString& start) {
         for (const QString& l : lines)
@@ -254,12 +153,7 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
     QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return read; }));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("Deseja Imprimir Leitura X")).size() == 1) << shop.boxes.texts.join(u'\n').toStdString();
-    paper.clear();
-    for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
-        if (journal.open(QIODevice::ReadOnly))
-            paper += QString::fromUtf8(journal.readAll());
-    }
+    paper = printerPaper(empty.path());
     // One document of the paper: from its title to the next document.
     const auto document = [&](const QString& title) {
         const qsizetype at = paper.indexOf(title);

@@ -3,6 +3,7 @@
 // program ending with the editor open), and a logged-in user's activity
 // alerts coming while he works.
 #include "shopstart.h"
+#include "walksteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
 #include "platform/db/connection.h"
@@ -22,14 +23,6 @@
 using namespace testing_support;
 
 namespace {
-
-QWidget* shownWindow(const QString& objectName)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == objectName)
-            return w;
-    return nullptr;
-}
 
 TEST(OfficeDay, TheRightsEditorActsAtOnceAfterTheFirstAccess)
 {
