@@ -589,6 +589,12 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } cursorBack;
+    // The counter closed earlier in this run is opened again: its close
+    // ended that session only (a counter still "closing" took no typed
+    // payment amount, and a deactivation left from it asked the opening
+    // balance a second time while the first question was open).
+    closing_ = false;
+    wasDeactivated_ = false;
     if (!cnDb_) {
         stopOpening(nick(u", não foi possível abrir as tabelas da venda deste computador, o Caixa não pode ser aberto. "
                          u"Verifique a conexão com o banco de dados !!!"_s));

@@ -15,8 +15,11 @@ TCnDb::TCnDb(shell::HubContext& hub)
       Grupo(&hub.ZivaraRede), Caixa(&hub.ZivaraRede), hub_(hub)
 {
     CriaConfigPr();
-    // The trade's shared tables are made by their first open when missing.
-    for (const char* table : {"promocao", "clidesc", "creditos"}) {
+    // The trade's shared tables are made by their first open when missing;
+    // so are the documents a rental and a return post, whose writes inside
+    // the posting's transaction cannot make them (a new shop's first return
+    // would fail after its coupon).
+    for (const char* table : {"promocao", "clidesc", "creditos", "os", "osdet", "venda", "vendadet"}) {
         db::Query probe;
         hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s,
                                      false);

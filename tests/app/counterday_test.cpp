@@ -140,13 +140,7 @@ TEST(CounterFirstDay, ThePrinterTaxCodeAndProductAreSetOnTheScreensAndTheFirstCa
         QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
         read = true;
     });
-    shop.steps.on(QStringLiteral("Imprime Redução Z"), [](QWidget* release) {
-        auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
-        user->setCurrentIndex(user->findText(QStringLiteral("gerente")));
-        auto* password = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
-        QTest::keyClicks(password, QStringLiteral("segredo1"));
-        QTest::keyClick(password, Qt::Key_Return);
-    });
+    releaseOnShow(shop, QStringLiteral("Imprime Redução Z"), QStringLiteral("gerente"), QStringLiteral("segredo1"));
     shop.boxes.texts.clear();
     for (const char* answer : {"SIM", "SIM", "SIM"})
         shop.boxes.queue(answer);

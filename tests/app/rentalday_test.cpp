@@ -10,7 +10,11 @@
 #include "walksteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
+#include "platform/db/connection.h"
+#include "platform/devices/ecf/engine.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/clock.h"
+#include "videorental/cnbalcao.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
@@ -250,6 +254,112 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
               QStringList{QStringLiteral("OS-00000001/01-F0|4|14.90|SIM")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
               (QStringList{QStringLiteral("00501|-1"), QStringLiteral("00502|-1"), QStringLiteral("00503|0"), QStringLiteral("00504|-1")}));
+
+    // The X and the Z from F12, the Z released by the supervisor's password.
+    const auto readXAndZ = [&] {
+        shop.boxes.texts.clear();
+        for (const char* answer : {"SIM", "SIM", "SIM", "SIM"})
+            shop.boxes.queue(answer);
+        QTest::keyClick(entry, Qt::Key_F12);
+        auto* fiscalPanel = counter->findChild<QWidget*>(QStringLiteral("PnCupom"));
+        ASSERT_TRUE(fiscalPanel && fiscalPanel->isVisible());
+        QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja Realmente Executar Leitura (X)")).size(), 1) << said(shop).toStdString();
+        if (!fiscalPanel->isVisible())
+            QTest::keyClick(entry, Qt::Key_F12);
+        releaseOnShow(shop, QStringLiteral("Imprime Redução Z"), QStringLiteral("gerente"), QStringLiteral("segredo1"));
+        QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja Gerar Redução (Z)")).size(), 1) << said(shop).toStdString();
+    };
+    readXAndZ();
+    // One document of the paper: from its title to the next document.
+    const auto document = [&](const QString& title, int nth) {
+        const QString all = printerPaper(empty.path());
+        qsizetype at = -1;
+        for (int i = 0; i <= nth; ++i)
+            if ((at = all.indexOf(title, at + 1)) < 0)
+                return QString();
+        const qsizetype next = all.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
+        return all.mid(at, next < 0 ? -1 : next - at).simplified();
+    };
+    EXPECT_TRUE(document(QStringLiteral("LEITURA X"), 0).contains(QStringLiteral("VENDA BRUTA DIÁRIA 14,90 GT 14,90")))
+        << document(QStringLiteral("LEITURA X"), 0).toStdString();
+    const QString zOfD = document(QStringLiteral("REDUÇÃO Z"), 0);
+    EXPECT_TRUE(zOfD.contains(QStringLiteral("VENDA BRUTA DIÁRIA 14,90 CANCELAMENTOS 0,00")) && zOfD.contains(QStringLiteral("GT 14,90")))
+        << zOfD.toStdString();
+
+    // Two days later at ten: the counter opened again, the titles back.
+    const QDateTime later(QDate::currentDate().addDays(2), QTime(10, 0));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shownWindow(QStringLiteral("CnBalcao")); })) << said(shop).toStdString();
+    // The printer's and the server's clocks two whole days on (the printer's
+    // hour is held against this computer's); the counter's own clock at ten.
+    ecf::simulator().setClockOffset(2 * 86400);
+    for (db::Connection* connection : {&shop.program().context().ZivaraRede, &shop.program().context().ZivaraLocal})
+        ASSERT_TRUE(connection->execute(QStringLiteral("set timestamp=unix_timestamp(now() + interval 2 day)")).ok);
+    shop.program().context().clock().ReadServerDate();
+    shop.boxes.texts.clear();
+    clickMenu(menu, "PgCinelar", "BtMenuCaixaCinelar");
+    counter = shownWindow(QStringLiteral("CnBalcao"));
+    ASSERT_NE(counter, nullptr) << said(shop).toStdString();
+    static_cast<videorental::internal::TCnBalcao*>(counter)->relogioLocal = [later] { return later; };
+    entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Primeira vez hoje")).size(), 1) << said(shop).toStdString();
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F7);
+    enter(QStringLiteral("00502"));
+    enter(QStringLiteral("00504"));
+    EXPECT_EQ(said(shop), QStringLiteral("gerente, Atraso na entrega !!!"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F5);
+    cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
+    EXPECT_EQ(cash->text(), QStringLiteral("5,50"));
+    cash->selectAll();
+    QTest::keyClicks(cash, QStringLiteral("10,00"));
+    QTest::keyClick(cash, Qt::Key_F2);
+    EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
+    // The late title sold on its coupon at its charge, the one on time left
+    // off; the cash handed over and the change.
+    const QString returnCoupon = document(QStringLiteral("CUPOM FISCAL"), 1);
+    EXPECT_TRUE(returnCoupon.contains(QStringLiteral("001 00502 FILME ESTREIA UM 1,000 UN X 5,50 01 5,50 ---"))) << returnCoupon.toStdString();
+    EXPECT_FALSE(returnCoupon.contains(QStringLiteral("00504")));
+    EXPECT_TRUE(returnCoupon.contains(QStringLiteral("TOTAL R$ 5,50 Dinheiro 10,00 TROCO R$ 4,50"))) << returnCoupon.toStdString();
+    // The return receipt: both titles, the one late charged.
+    const QString receipts = QString::fromLatin1(readFileBytes(roll));
+    const QString returnReceipt = receipts.mid(receipts.indexOf(QStringLiteral("Numero :DV-00000001/01")));
+    const auto dayMonth = [](int days) { return QDate::currentDate().addDays(days).toString(QStringLiteral("dd/MM")); };
+    for (const QString& text : {QStringLiteral("00502        Prv=%1 Ent=%2     5,50").arg(dayMonth(1), dayMonth(2)),
+                                QStringLiteral("00504        Prv=%1 Ent=%1     0,00").arg(dayMonth(2)),
+                                QStringLiteral("Locacao..............: R$      5,50")})
+        EXPECT_TRUE(returnReceipt.contains(text)) << text.toStdString() << "\n" << returnReceipt.toStdString();
+    EXPECT_TRUE(receipts.contains(later.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  Hora:")));
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento,dataemissao) "
+                                  "from caixa where documento like 'DV-%' order by recno")),
+              QStringList{QStringLiteral("DV-00000001/01-F1|5.50|DINHEIRO|") + later.date().toString(Qt::ISODate)});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from caixa where formapagamento=' CAIXA INICIAL'")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,tipo,cast(format(valorreal,2) as char),conciliado) from recpag "
+                                  "where documento like 'DV-%'")),
+              QStringList{QStringLiteral("DV-00000001/01-F0|4|5.50|SIM")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numero,tipo,cast(format(total,2) as char)) from venda")),
+              QStringList{QStringLiteral("DV-00000001/01|7|5.50")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,coalesce(date_format(terminoservico,'%d/%m %H:%i'),'-')) from osdet order by codigo")),
+              (QStringList{QStringLiteral("00501|-"), QStringLiteral("00502|%1 10:00").arg(dayMonth(2)),
+                           QStringLiteral("00504|%1 10:00").arg(dayMonth(2))}));
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
+              (QStringList{QStringLiteral("00501|-1"), QStringLiteral("00502|0"), QStringLiteral("00503|0"), QStringLiteral("00504|0")}));
+
+    // The X and the Z of the later day: the return's charge alone, the
+    // grand total of both days.
+    readXAndZ();
+    const QString xLater = document(QStringLiteral("LEITURA X"), 1);
+    EXPECT_TRUE(xLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 GT 20,40"))) << xLater.toStdString();
+    const QString zLater = document(QStringLiteral("REDUÇÃO Z"), 1);
+    EXPECT_TRUE(zLater.contains(QStringLiteral("MOVIMENTO DO DIA ") + later.toString(QStringLiteral("dd/MM/yyyy")))) << zLater.toStdString();
+    EXPECT_TRUE(zLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 CANCELAMENTOS 0,00")) && zLater.contains(QStringLiteral("GT 20,40")))
+        << zLater.toStdString();
 }
 
 } // namespace

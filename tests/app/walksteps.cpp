@@ -122,6 +122,17 @@ bool setTaxRegister(ShopStart& shop, const QString& printerCode, const QString& 
     return waitFor([&] { return typed; });
 }
 
+void releaseOnShow(ShopStart& shop, const QString& title, const QString& user, const QString& password)
+{
+    shop.steps.on(title, [user, password](QWidget* release) {
+        auto* users = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
+        users->setCurrentIndex(users->findText(user));
+        auto* typed = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
+        QTest::keyClicks(typed, password);
+        QTest::keyClick(typed, Qt::Key_Return);
+    });
+}
+
 QString networkValue(ShopStart& shop, const QString& sql)
 {
     const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);

@@ -36,6 +36,9 @@ bool chooseFiscalPrinter(ShopStart& shop, const QString& model);
 // The printer's register and rate typed on the first row (code "000") of
 // the Tributo table, saved. True once saved.
 bool setTaxRegister(ShopStart& shop, const QString& printerCode, const QString& rate);
+// The release window of that title, when it shows, answered with a user
+// chosen in its list and the password typed, Enter.
+void releaseOnShow(ShopStart& shop, const QString& title, const QString& user, const QString& password);
 // The first row of a query on the network or the workstation's database,
 // its columns joined by '|'; empty when there is none.
 QString networkValue(ShopStart& shop, const QString& sql);
