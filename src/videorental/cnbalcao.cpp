@@ -18,6 +18,7 @@
 #include "shell/components/popuppanel.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
@@ -66,6 +67,8 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     setObjectName(u"CnBalcao"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     openCounter() = this;
+    // The counter's clock is the server's, as the working date is.
+    relogioLocal = [this] { return hub_.clock().serverNow(); };
     // The data module; a failure leaves the counter without its tables.
     ui::runGuarded([this] { cnDb_ = std::make_unique<TCnDb>(hub_); });
     buildScreen();
@@ -589,12 +592,6 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } cursorBack;
-    // The counter closed earlier in this run is opened again: its close
-    // ended that session only (a counter still "closing" took no typed
-    // payment amount, and a deactivation left from it asked the opening
-    // balance a second time while the first question was open).
-    closing_ = false;
-    wasDeactivated_ = false;
     if (!cnDb_) {
         stopOpening(nick(u", não foi possível abrir as tabelas da venda deste computador, o Caixa não pode ser aberto. "
                          u"Verifique a conexão com o banco de dados !!!"_s));

@@ -14,7 +14,6 @@
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
-#include "videorental/cnbalcao.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
@@ -186,6 +185,29 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',categoria,diasemana,valor24,valor48) from categoria order by categoria")),
               (QStringList{QStringLiteral("CATALOGO|TODOS|3.0000|4.5000"), QStringLiteral("LANCAMENTO|TODOS|5.5000|0.0000")}));
+    // The copies and the goods come in by a stock adjustment: the balance
+    // each should have, then "Siga".
+    bool adjusted = false;
+    shop.steps.on(QStringLiteral("Ajuste de Estoque"), [&](QWidget* form) {
+        auto* grid = form->findChild<QTableView*>(QStringLiteral("DbgAjuste"));
+        ASSERT_NE(grid, nullptr);
+        const std::pair<const char*, const char*> balances[] = {{"00501", "40"}, {"00502", "3"}, {"00503", "1"}, {"00504", "2"}};
+        // Enter on a balance saves its row and starts the next.
+        QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        for (const auto& [code, balance] : balances) {
+            const int row = grid->model()->rowCount() - 1;
+            typeCell(form, grid, row, QStringLiteral("Código"), QLatin1String(code));
+            typeCell(form, grid, row, QStringLiteral("Saldo Desejado"), QLatin1String(balance));
+        }
+        QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("Siga")), Qt::LeftButton);
+        adjusted = true;
+    });
+    clickMenu(menu, "PgEstoque", "BtMenuAjuste");
+    ASSERT_TRUE(waitFor([&] { return adjusted; }));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
+              (QStringList{QStringLiteral("00501|40"), QStringLiteral("00502|3"), QStringLiteral("00503|1"), QStringLiteral("00504|2")}))
+        << said(shop).toStdString();
     shop.boxes.texts.clear();
     clickMenu(menu, "PgCinelar", "BtMenuCaixaCinelar");
     QWidget* counter = shownWindow(QStringLiteral("CnBalcao"));
@@ -253,7 +275,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,tipo,cast(format(valorreal,2) as char),conciliado) from recpag order by recno")),
               QStringList{QStringLiteral("OS-00000001/01-F0|4|14.90|SIM")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
-              (QStringList{QStringLiteral("00501|-1"), QStringLiteral("00502|-1"), QStringLiteral("00503|0"), QStringLiteral("00504|-1")}));
+              (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|2"), QStringLiteral("00503|1"), QStringLiteral("00504|1")}));
 
     // The X and the Z from F12, the Z released by the supervisor's password.
     const auto readXAndZ = [&] {
@@ -293,17 +315,16 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     shop.boxes.texts.clear();
     QTest::keyClick(entry, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !shownWindow(QStringLiteral("CnBalcao")); })) << said(shop).toStdString();
-    // The printer's and the server's clocks two whole days on (the printer's
-    // hour is held against this computer's); the counter's own clock at ten.
+    // The server's clock at ten two days on, the printer's two whole days on
+    // (its hour is held against this computer's).
     ecf::simulator().setClockOffset(2 * 86400);
     for (db::Connection* connection : {&shop.program().context().ZivaraRede, &shop.program().context().ZivaraLocal})
-        ASSERT_TRUE(connection->execute(QStringLiteral("set timestamp=unix_timestamp(now() + interval 2 day)")).ok);
+        ASSERT_TRUE(connection->execute(QStringLiteral("set timestamp=unix_timestamp('%1')").arg(later.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))).ok);
     shop.program().context().clock().ReadServerDate();
     shop.boxes.texts.clear();
     clickMenu(menu, "PgCinelar", "BtMenuCaixaCinelar");
     counter = shownWindow(QStringLiteral("CnBalcao"));
     ASSERT_NE(counter, nullptr) << said(shop).toStdString();
-    static_cast<videorental::internal::TCnBalcao*>(counter)->relogioLocal = [later] { return later; };
     entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Primeira vez hoje")).size(), 1) << said(shop).toStdString();
     shop.boxes.texts.clear();
@@ -343,13 +364,13 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,tipo,cast(format(valorreal,2) as char),conciliado) from recpag "
                                   "where documento like 'DV-%'")),
               QStringList{QStringLiteral("DV-00000001/01-F0|4|5.50|SIM")});
-    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numero,tipo,cast(format(total,2) as char)) from venda")),
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numero,tipo,cast(format(total,2) as char)) from venda where numero like 'DV-%'")),
               QStringList{QStringLiteral("DV-00000001/01|7|5.50")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,coalesce(date_format(terminoservico,'%d/%m %H:%i'),'-')) from osdet order by codigo")),
               (QStringList{QStringLiteral("00501|-"), QStringLiteral("00502|%1 10:00").arg(dayMonth(2)),
                            QStringLiteral("00504|%1 10:00").arg(dayMonth(2))}));
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
-              (QStringList{QStringLiteral("00501|-1"), QStringLiteral("00502|0"), QStringLiteral("00503|0"), QStringLiteral("00504|0")}));
+              (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|3"), QStringLiteral("00503|1"), QStringLiteral("00504|2")}));
 
     // The X and the Z of the later day: the return's charge alone, the
     // grand total of both days.

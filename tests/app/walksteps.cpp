@@ -60,17 +60,29 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
     while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != column)
         ++c;
     ASSERT_LT(c, model->columnCount()) << column.toStdString();
+    grid->setFocus();
     grid->setCurrentIndex(model->index(row, c));
     QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit* editor = nullptr;
-    for (auto* open : grid->viewport()->findChildren<QLineEdit*>())
-        if (open->isVisible())
-            editor = open;
-    if (!editor)
-        editor = qobject_cast<QLineEdit*>(window->focusWidget());
+    const auto openEditor = [&]() -> QLineEdit* {
+        for (auto* open : grid->viewport()->findChildren<QLineEdit*>())
+            if (open->isVisible())
+                return open;
+        if (auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex())))
+            return cell;
+        return qobject_cast<QLineEdit*>(window->focusWidget());
+    };
+    QLineEdit* editor = openEditor();
+    QString rest = text;
+    if (!editor && !text.isEmpty()) {
+        // A grid whose cells open on the first key typed, not on F2.
+        typeText(grid, text.left(1));
+        rest = text.mid(1);
+        editor = openEditor();
+    } else if (editor) {
+        editor->selectAll();
+    }
     ASSERT_NE(editor, nullptr) << column.toStdString();
-    editor->selectAll();
-    typeText(editor, text);
+    typeText(editor, rest);
     QTest::keyClick(editor, Qt::Key_Return);
 }
 

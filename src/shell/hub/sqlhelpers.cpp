@@ -380,6 +380,14 @@ bool SqlHelpers::TableExists(db::Connection& connection, const QString& sql)
     return !missing;
 }
 
+void SqlHelpers::MakeMissingTables(db::Connection& connection, std::initializer_list<const char*> tables)
+{
+    for (const char* table : tables) {
+        db::Query probe;
+        OpenQueryRetrying(probe, connection, QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" limit 0"), false);
+    }
+}
+
 bool SqlHelpers::LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values)
 {
     const KeyPair k = splitKeys(keys, values, 30, 30);

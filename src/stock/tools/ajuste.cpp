@@ -230,6 +230,8 @@ AdjustPosting Adjustment::post()
         return result;
     }
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
+    // A new shop's first adjustment writes its registers' first rows.
+    hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"cliente", "fornec", "vendedor", "venda", "vendadet"});
     result.ok = data::run(dm, u"Ajuste de Estoque"_s, [&](db::WriteStatements& w) {
         ensureRegisters(w);
         for (const int side : {1, -1}) {
