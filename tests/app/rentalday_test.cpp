@@ -113,9 +113,12 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     });
     clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
     ASSERT_TRUE(waitFor([&] { return configured; }));
-    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',NumeroCaixa,ImpressoraFiscal,GerarRelatorio,LancarAutomatico) from configcn")),
-              QStringLiteral("01|") + model + QStringLiteral("|T|T"))
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',NumeroCaixa,ImpressoraFiscal,GerarRelatorio,LancarAutomatico,"
+                                              "EnviarPagamentosAvista,CaixaVendedor) from configcn")),
+              QStringLiteral("01|") + model + QStringLiteral("|T|T|T|VENDEDOR"))
         << said(shop).toStdString();
+    // The shop's own seller, made with its table, is taken on the page.
+    EXPECT_EQ(said(shop), QStringLiteral("Alterações Gravadas !!!"));
     // The printer's register 01 for the taxed goods, on the Tributo table.
     ASSERT_TRUE(setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18")));
     // The goods and the titles on the product register; the rental
