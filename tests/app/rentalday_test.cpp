@@ -188,6 +188,32 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',categoria,diasemana,valor24,valor48) from categoria order by categoria")),
               (QStringList{QStringLiteral("CATALOGO|TODOS|3.0000|4.5000"), QStringLiteral("LANCAMENTO|TODOS|5.5000|0.0000")}));
+    // The customer, with her CPF, on the customer register.
+    bool registered = false;
+    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        ASSERT_NE(grid, nullptr);
+        typeCell(reg, grid, grid->currentIndex().row(), QStringLiteral("Nome Fantasia"), QStringLiteral("MARIA SOUZA"));
+        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Paginas"));
+        QLineEdit* cpf = nullptr;
+        for (auto* e : pages->findChildren<QLineEdit*>())
+            if (e->objectName().compare(QStringLiteral("CPF"), Qt::CaseInsensitive) == 0)
+                cpf = e;
+        ASSERT_NE(cpf, nullptr);
+        pages->setCurrentWidget(cpf->parentWidget());
+        cpf->setFocus();
+        QTest::keyClicks(cpf, QStringLiteral("111.444.777-35"));
+        QTest::keyClick(cpf, Qt::Key_Return);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        registered = true;
+    });
+    clickMenu(menu, "PgTabelasGerais", "BtMenuCliente");
+    ASSERT_TRUE(waitFor([&] { return registered; })) << shop.steps.titles.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,cpf) from cliente where fantasia like 'MARIA%'")),
+              QStringLiteral("MARIA SOUZA|111.444.777-35"))
+        << said(shop).toStdString();
     // The copies and the goods come in by a stock adjustment: the balance
     // each should have, then "Siga".
     bool adjusted = false;
@@ -222,16 +248,17 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         QTest::keyClicks(entry, code);
         QTest::keyClick(entry, Qt::Key_Return);
     };
-    // F3: the customer by name, one Enter.
+    // F3: the customer by name.
     shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
         auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
         name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("CONSUMIDOR"));
+        QTest::keyClicks(name, QStringLiteral("MARIA"));
         QTest::keyClick(name, Qt::Key_Return);
+        // The one customer found shows her account; Enter takes her.
         QTest::keyClick(account->focusWidget(), Qt::Key_Return);
     });
     QTest::keyClick(entry, Qt::Key_F3);
-    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text(), QStringLiteral("CONSUMIDOR"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text(), QStringLiteral("MARIA SOUZA"));
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text(), QStringLiteral("VENDEDOR"));
     enter(QStringLiteral("00502"));
     enter(QStringLiteral("00504"));
@@ -271,7 +298,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     const auto rows = [&](const QString& sql) { return queryRows(shop.program().context().ZivaraRede, sql); };
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento,cliente,numerocaixa) "
                                   "from caixa where documento like 'OS-%' order by recno")),
-              QStringList{QStringLiteral("OS-00000001/01-F1|14.90|DINHEIRO|CONSUMIDOR|01")});
+              QStringList{QStringLiteral("OS-00000001/01-F1|14.90|DINHEIRO|MARIA SOUZA|01")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numerocaixa,cast(format(valor,2) as char)) from caixa "
                                   "where formapagamento=' CAIXA INICIAL'")),
               QStringList{QStringLiteral("01|0.00")});
