@@ -12,6 +12,8 @@
 #include "screenstate.h"
 #include "platform/db/connection.h"
 #include "platform/devices/ecf/engine.h"
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -28,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -401,6 +404,45 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                            QStringLiteral("00504|%1 10:00").arg(dayMonth(2))}));
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
               (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|3"), QStringLiteral("00503|1"), QStringLiteral("00504|2")}));
+
+    // The till report from the first day to this one: F12, "Rotinas
+    // Fiscais" by F2, the first day typed, Enter on the company runs it.
+    QTest::keyClick(entry, Qt::Key_F12);
+    auto* routines = counter->findChild<QWidget*>(QStringLiteral("FuncoesFiscais"));
+    ASSERT_NE(routines, nullptr);
+    QTest::keyClick(routines, Qt::Key_F2);
+    auto* from = counter->findChild<QLineEdit*>(QStringLiteral("DataInicioSangria"));
+    ASSERT_TRUE(from && from->isVisible()) << said(shop).toStdString();
+    from->setFocus();
+    from->selectAll();
+    QTest::keyClicks(from, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    QString report;
+    auto* poll = new QTimer(counter);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&report, poll] {
+        print::PreviewWindow* w = print::previewWindow();
+        if (!w->isVisible() || !w->report())
+            return;
+        poll->stop();
+        if (auto* r = dynamic_cast<report::BandedReport*>(w->report()))
+            report = r->text();
+        w->close();
+    });
+    poll->start();
+    auto* company = counter->findChild<QComboBox*>(QStringLiteral("CbEmpresa"));
+    ASSERT_NE(company, nullptr);
+    QTest::keyClick(from, Qt::Key_Return);
+    QTest::keyClick(company, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !report.isEmpty(); })) << said(shop).toStdString();
+    delete poll;
+    const auto reportLine = [&](const QString& start) {
+        for (const QString& l : report.split(u'\n'))
+            if (l.simplified().startsWith(start))
+                return l.simplified();
+        return QString();
+    };
+    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 20,40 "))) << report.toStdString();
+    EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 20,40")) << report.toStdString();
 
     // The X and the Z of the later day: the return's charge alone, the
     // grand total of both days.
