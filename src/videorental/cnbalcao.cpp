@@ -180,6 +180,9 @@ void TCnBalcao::buildHeader(QWidget* area)
     NomeCliente = value("NomeCliente");
     EditCliente = ui::edit(area, u"EditCliente"_s);
     EditCliente->hide();
+    // The header's spare width goes to the two names, which would be cut.
+    for (QLabel* name : {NomeVendedor, NomeCliente})
+        name->setMinimumWidth(230);
     TotalDisplay = value("TotalDisplay", u"0,00"_s);
     TotalDisplay->setStyleSheet(u"background:black;color:#00ff00;font-size:26px;font-weight:bold;padding:2px 8px"_s);
     TotalDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

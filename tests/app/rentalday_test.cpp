@@ -101,6 +101,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         });
         QTest::mouseClick(rental->findChild<QAbstractButton*>(QStringLiteral("CnEscolherImpressora")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return printerChosen; }));
+        keepPicture(screen, QStringLiteral("locadora_dia_cinelar.png"));
         showConfigPage(screen, QStringLiteral("Nota Simples"));
         QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
         typeOver(notes, QStringLiteral("Dbempresa"), QStringLiteral("LOCADORA CINE"));
@@ -231,6 +232,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
             typeCell(form, grid, row, QStringLiteral("Código"), QLatin1String(code));
             typeCell(form, grid, row, QStringLiteral("Saldo Desejado"), QLatin1String(balance));
         }
+        keepPicture(form, QStringLiteral("locadora_dia_ajuste.png"));
         QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("Siga")), Qt::LeftButton);
         adjusted = true;
     });
@@ -271,6 +273,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     QTest::keyClick(entry, Qt::Key_F5);
     auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
     ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
+    keepPicture(counter, QStringLiteral("locadora_dia_f5.png"));
     EXPECT_EQ(cash->text(), QStringLiteral("14,90"));
     cash->selectAll();
     QTest::keyClicks(cash, QStringLiteral("20,00"));
@@ -365,6 +368,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     enter(QStringLiteral("00502"));
     enter(QStringLiteral("00504"));
     EXPECT_EQ(said(shop), QStringLiteral("gerente, Atraso na entrega !!!"));
+    keepPicture(counter, QStringLiteral("locadora_dia_devolucao.png"));
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
     shop.boxes.texts.clear();
     QTest::keyClick(entry, Qt::Key_F5);
