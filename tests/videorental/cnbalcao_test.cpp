@@ -2290,14 +2290,22 @@ TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
     c->SigaPrevia->click();
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(c->PreviaPagamento->toPlainText().split(u'\n'),
-              (QStringList{u"R$ 50,00 -  10/03/2025 - F01 - DINHEIRO"_s, u"R$ 33,33 -  09/06/2025 - F02 - CARTAO"_s,
-                           u"R$ 33,33 -  09/07/2025 - F03 - CARTAO"_s, u"R$ 33,34 -  08/08/2025 - F04 - CARTAO"_s}));
+              (QStringList{u"R$ 50,00 -  10/03/25 - F01 - DINHEIRO"_s, u"R$ 33,33 -  09/06/25 - F02 - CARTAO"_s,
+                           u"R$ 33,33 -  09/07/25 - F03 - CARTAO"_s, u"R$ 33,34 -  08/08/25 - F04 - CARTAO"_s}));
     // A start date before today is refused.
     c->PreviaData[0]->setText(u"09/03/2025"_s);
     ui::MessageBoxScript::clear();
     c->SigaPrevia->click();
     EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
     EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    // So is one of a slot left empty.
+    c->PreviaData[0]->setText(u"10/03/2025"_s);
+    c->PreviaData[2]->setText(u"09/03/2025"_s);
+    ui::MessageBoxScript::clear();
+    c->SigaPrevia->click();
+    EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
+    EXPECT_EQ(QApplication::focusWidget(), c->PreviaData[2]);
+    c->PreviaData[2]->setText(u"10/03/2025"_s);
 
     // The days form in slot 2 shows P1 ... P10: P1 is required, and each
     // positive day, in order, is one instalment from today.
@@ -2315,8 +2323,8 @@ TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
     c->SigaPrevia->click();
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(c->PreviaPagamento->toPlainText().split(u'\n'),
-              (QStringList{u"R$ 50,00 -  10/03/2025 - F01 - DINHEIRO"_s, u"R$ 50,00 -  09/04/2025 - F02 - DIAS"_s,
-                           u"R$ 50,00 -  24/04/2025 - F03 - DIAS"_s}));
+              (QStringList{u"R$ 50,00 -  10/03/25 - F01 - DINHEIRO"_s, u"R$ 50,00 -  09/04/25 - F02 - DIAS"_s,
+                           u"R$ 50,00 -  24/04/25 - F03 - DIAS"_s}));
     c->PreviaForma[0]->setCurrentText(u"CARTAO"_s);
     EXPECT_FALSE(c->Pb[0]->isVisible());
 }
