@@ -2939,3 +2939,49 @@ TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRigh
     EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"15.00"_s);
     EXPECT_EQ(c->Valor1->text(), u"85,00"_s);
 }
+
+// A discount on the whole sale once a line carries its own is refused, and
+// given back to 0, on every printer but those named exactly "Sweda" and
+// "Daruma"; the shop without a fiscal printer takes it.
+TEST_F(RentalReturn, ASaleDiscountAfterItemDiscountsIsRefusedButOnTheTwoPrintersThatTakeIt)
+{
+    product(u"200"_s, 100, 10);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    local(u"update itbalcao set VlDesconto=1,Desconto=1"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    const QString refusal = u"ANA, Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais "
+                            u"descontos na nota geral pois a impressora Fiscal não aceita tal operação."_s;
+    const struct {
+        const char16_t* model;
+        bool taken;
+    } cases[] = {{u"Sweda", true}, {u"Daruma", true}, {u"Daruma FS345", false}, {u"Bematech - MP2100 TH FI", false}, {u"", true}};
+    const auto discount = [] {
+        db::Query q(&h().ZivaraLocal);
+        return q.open(u"select Desconto from cfbalcao"_s) && !q.isEmpty() ? q.field(0).asFloat() : -1.0;
+    };
+    const auto noDiscount = [&] {
+        c->DbDesconto->setText(u"0"_s);
+        c->DbDescontoExit();
+    };
+    for (const auto& [model, taken] : cases) {
+        SCOPED_TRACE(QString::fromUtf16(model).toStdString());
+        h().setSetting(u"ImpressoraFiscal"_s, QString::fromUtf16(model));
+        c->DbDesconto->setText(u"5,00"_s);
+        ui::MessageBoxScript::clear();
+        c->DbDescontoExit();
+        EXPECT_EQ(texts(), taken ? QStringList{} : QStringList{refusal});
+        EXPECT_DOUBLE_EQ(discount(), taken ? 5 : 0);
+        // The percentage field keeps the same rule.
+        noDiscount();
+        c->DescontoPercentual->setText(u"5"_s);
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(c->DescontoPercentualExit(), taken);
+        EXPECT_EQ(texts(), taken ? QStringList{} : QStringList{refusal});
+        EXPECT_DOUBLE_EQ(discount(), taken ? 5 : 0);
+        noDiscount();
+    }
+    h().setSetting(u"ImpressoraFiscal"_s, u"PROGRAMA"_s);
+}
