@@ -78,7 +78,7 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     Relogio->setInterval(60000);
     connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
     Relogio->start();
-    HoraNow->setText(u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+    HoraNow->setText(u" "_s + relogioLocal().time().toString(u"hh:mm"_s));
 }
 
 TCnBalcao::~TCnBalcao()

@@ -393,7 +393,8 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                                 QStringLiteral("00504        Prv=%1 Ent=%1     0,00").arg(dayMonth(2)),
                                 QStringLiteral("Locacao..............: R$      5,50")})
         EXPECT_TRUE(returnReceipt.contains(text)) << text.toStdString() << "\n" << returnReceipt.toStdString();
-    EXPECT_TRUE(receipts.contains(later.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  Hora:")));
+    // Its date and hour are the server's, as the return's moment is.
+    EXPECT_TRUE(receipts.contains(later.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  Hora:  10:0"))) << returnReceipt.toStdString();
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento,dataemissao) "
                                   "from caixa where documento like 'DV-%' order by recno")),
               QStringList{QStringLiteral("DV-00000001/01-F1|5.50|DINHEIRO|") + later.date().toString(Qt::ISODate)});
