@@ -20,6 +20,7 @@
 #include "shell/components/popuppanel.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
@@ -68,6 +69,8 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     setObjectName(u"CnBalcao"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     openCounter() = this;
+    // The counter's clock is the server's, as the working date is.
+    relogioLocal = [this] { return hub_.clock().serverNow(); };
     // The data module; a failure leaves the counter without its tables.
     ui::runGuarded([this] { cnDb_ = std::make_unique<TCnDb>(hub_); });
     buildScreen();
@@ -77,7 +80,7 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     Relogio->setInterval(60000);
     connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
     Relogio->start();
-    HoraNow->setText(u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+    HoraNow->setText(u" "_s + relogioLocal().time().toString(u"hh:mm"_s));
 }
 
 TCnBalcao::~TCnBalcao()
@@ -179,6 +182,9 @@ void TCnBalcao::buildHeader(QWidget* area)
     NomeCliente = value("NomeCliente");
     EditCliente = ui::edit(area, u"EditCliente"_s);
     EditCliente->hide();
+    // The header's spare width goes to the two names, which would be cut.
+    for (QLabel* name : {NomeVendedor, NomeCliente})
+        name->setMinimumWidth(230);
     TotalDisplay = value("TotalDisplay", u"0,00"_s);
     TotalDisplay->setStyleSheet(u"background:black;color:#00ff00;font-size:26px;font-weight:bold;padding:2px 8px"_s);
     TotalDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

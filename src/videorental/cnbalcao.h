@@ -200,6 +200,10 @@ public:
     // The sale's discount on the payment panel.
     void DbDescontoExit();
     bool DescontoPercentualExit();
+    // A discount on the whole sale after discounts on its lines, on a
+    // printer that takes none: refused, the discount back to 0. True when
+    // refused.
+    bool refuseDiscountOverItemDiscounts();
     // The release panel in a mode ("Desconto no Total"): opened, its Enter,
     // its Esc.
     void openRelease(const QString& mode, bool beep = true);
@@ -235,9 +239,11 @@ public:
     bool ClienteSemDocumento = false;
     // The price of the kit component being entered.
     std::optional<double> kitPrice_;
-    // This workstation's clock (the weekday of the prices, the entry moment,
-    // the promotions' windows).
-    std::function<QDateTime()> relogioLocal = [] { return QDateTime::currentDateTime(); };
+    // The counter's clock, the server's (the weekday of the prices, the
+    // entry moment, a title's return, the promotions' windows).
+    std::function<QDateTime()> relogioLocal;
+    // Closed, its deletion still to come: the menu opens a new counter.
+    bool isClosing() const { return closing_; }
     // The supervisor's release (caption, right key, detail).
     std::function<bool(const QString&, const QString&, const QString&)> liberacao;
     void RelogioTimer();

@@ -476,7 +476,25 @@ void TCnBalcao::takePaymentField(QLineEdit* field)
         ui::ShowMessageBox(nick(refusal->text), u"Alerta"_s, refusal->kind);
         ui::quietAbort();
     }
-    setPaymentAmount(column, field->text().trimmed().isEmpty() ? 0 : shell::ParseFloatText(field->text()));
+    const double typed = field->text().trimmed().isEmpty() ? 0 : shell::ParseFloatText(field->text());
+    // A block composed at the counter is recomposed here only when the
+    // cashier says so; otherwise the field keeps the counter's amount.
+    db::Query& block = cnDb_->CfBalcao;
+    if (column.startsWith(u"PAGAMENTO"_s) && !PnPrevia->isVisible() && block.isOpen() && !block.isEmpty()
+        && block.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s
+        && shell::TruncateToDecimals(typed) != shell::TruncateToDecimals(paymentAmount(column))) {
+        if (ui::ShowMessageBox(u"Se vc alterar este campo o sistema recalculará todos os dados do Pagamento vindas do Balcão. "_s
+                                   u"Confirma ?"_s,
+                               u"Atenção !!!"_s, u"?"_s)
+            != u"SIM"_s) {
+            field->setText(shell::FormatNumberText(paymentAmount(column), 2));
+            return;
+        }
+        block.edit();
+        block.fieldByName(u"TipoVenda"_s).setAsString(QString());
+        block.post();
+    }
+    setPaymentAmount(column, typed);
 }
 
 void TCnBalcao::CorSaida(QWidget* widget)

@@ -15,12 +15,10 @@ TCnDb::TCnDb(shell::HubContext& hub)
       Grupo(&hub.ZivaraRede), Caixa(&hub.ZivaraRede), hub_(hub)
 {
     CriaConfigPr();
-    // The trade's shared tables are made by their first open when missing.
-    for (const char* table : {"promocao", "clidesc", "creditos"}) {
-        db::Query probe;
-        hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s,
-                                     false);
-    }
+    // The trade's shared tables, and the documents a rental and a return
+    // post, are made when missing (a new shop's first return would fail
+    // after its coupon).
+    hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"promocao", "clidesc", "creditos", "os", "osdet", "venda", "vendadet"});
 }
 
 void TCnDb::CriaConfigPr()

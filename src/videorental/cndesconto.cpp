@@ -408,10 +408,36 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
 
 // ------------------------------------------------------------ the sale's discount
 
+bool TCnBalcao::refuseDiscountOverItemDiscounts()
+{
+    // Only the printers named exactly so take a discount on the whole sale
+    // once its lines carry discounts of their own.
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    if (model.isEmpty() || model == u"Sweda"_s || model == u"Daruma"_s)
+        return false;
+    db::Query discounted(&hub_.ZivaraLocal);
+    if (!hub_.sql().OpenQueryRetrying(discounted, hub_.ZivaraLocal,
+                                      u"select count(*) from itbalcao where "_s + pos::lineNotCancelled()
+                                          + u" and (coalesce(Desconto,0)>0 or coalesce(VlDesconto,0)>0)"_s,
+                                      false)
+        || discounted.field(0).asInteger() == 0)
+        return false;
+    setPaymentAmount(u"DESCONTO"_s, 0);
+    DbDesconto->setText(shell::FormatNumberText(0, 2));
+    DescontoPercentual->setText(shell::FormatNumberText(0, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
+    ui::ShowMessageBox(nick(u", Já foi  concedido desconto nos itens de forma individual, não é permitido "_s
+                            u"fornecer mais descontos na nota geral pois a impressora Fiscal não aceita tal operação."_s),
+                       u"Dados Incorretos"_s, u"OK"_s);
+    DescontoPercentual->setFocus();
+    return true;
+}
+
 void TCnBalcao::DbDescontoExit()
 {
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     setPaymentAmount(u"DESCONTO"_s, typedNumber(DbDesconto));
+    if (paymentAmount(u"DESCONTO"_s) != 0 && refuseDiscountOverItemDiscounts())
+        return;
     const double desconto = paymentAmount(u"DESCONTO"_s);
     const double shown = shell::ParseFloatText(TotalDisplay->text());
     if (shown != 0)
@@ -444,6 +470,8 @@ bool TCnBalcao::DescontoPercentualExit()
         DescontoPercentual->setText(u"0,00"_s);
         return false;
     }
+    if (percent != 0 && refuseDiscountOverItemDiscounts())
+        return false;
     if (percent > 100) {
         ui::ShowMessageBox(nick(u", o desconto não pode ser maior que o total da venda."_s), u"Dados Incorretos"_s, u"OK"_s);
         DescontoPercentual->setFocus();

@@ -218,9 +218,10 @@ PaymentComposition TCnBalcao::composePayment()
     const double ticket = paymentAmount(u"TOTAL"_s), desconto = paymentAmount(u"DESCONTO"_s);
     // The days form's instalment days (the preview only).
     const std::vector<int> diasSlot2 = preview ? daysOfSlot2() : std::vector<int>();
+    // The preview refuses a past start date in any slot, used or not.
     for (int i = 0; i < 3; ++i) {
         const QDate d = shell::ParseDateText(contagem[i]->text());
-        if (pagos[size_t(i + 1)] > 0 && d.isValid() && d < today)
+        if ((preview || pagos[size_t(i + 1)] > 0) && d.isValid() && d < today)
             refuse(u", A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s, contagem[i]);
     }
     for (QLineEdit* p : parcelas)
@@ -317,7 +318,7 @@ void TCnBalcao::SigaPreviaClick()
     QStringList memo;
     for (const PlanRow& row : paymentPlan(composePayment()))
         memo << moeda + u" "_s + shell::FormatNumberText(row.previsto, 2) + u" -  "_s
-                    + row.vencimento.toString(u"dd/MM/yyyy"_s) + u" - "_s + row.sufixo.mid(1) + u" - "_s + row.forma;
+                    + row.vencimento.toString(u"dd/MM/yy"_s) + u" - "_s + row.sufixo.mid(1) + u" - "_s + row.forma;
     PreviaPagamento->setPlainText(memo.join(u'\n'));
 }
 

@@ -13,7 +13,7 @@ void registerScreens()
     shell::Screens::registerOpener(screens::FormaAtende, [](const shell::ScreenRequest& r) {
         using internal::TCnBalcao;
         TCnBalcao* counter = internal::CnBalcao();
-        if (!counter)
+        if (!counter || counter->isClosing())
             counter = new TCnBalcao(r.hub, r.parent);
         if (r.args.size() > 1)
             counter->setWindowTitle(r.args.at(1));

@@ -2290,14 +2290,22 @@ TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
     c->SigaPrevia->click();
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(c->PreviaPagamento->toPlainText().split(u'\n'),
-              (QStringList{u"R$ 50,00 -  10/03/2025 - F01 - DINHEIRO"_s, u"R$ 33,33 -  09/06/2025 - F02 - CARTAO"_s,
-                           u"R$ 33,33 -  09/07/2025 - F03 - CARTAO"_s, u"R$ 33,34 -  08/08/2025 - F04 - CARTAO"_s}));
+              (QStringList{u"R$ 50,00 -  10/03/25 - F01 - DINHEIRO"_s, u"R$ 33,33 -  09/06/25 - F02 - CARTAO"_s,
+                           u"R$ 33,33 -  09/07/25 - F03 - CARTAO"_s, u"R$ 33,34 -  08/08/25 - F04 - CARTAO"_s}));
     // A start date before today is refused.
     c->PreviaData[0]->setText(u"09/03/2025"_s);
     ui::MessageBoxScript::clear();
     c->SigaPrevia->click();
     EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
     EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    // So is one of a slot left empty.
+    c->PreviaData[0]->setText(u"10/03/2025"_s);
+    c->PreviaData[2]->setText(u"09/03/2025"_s);
+    ui::MessageBoxScript::clear();
+    c->SigaPrevia->click();
+    EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
+    EXPECT_EQ(QApplication::focusWidget(), c->PreviaData[2]);
+    c->PreviaData[2]->setText(u"10/03/2025"_s);
 
     // The days form in slot 2 shows P1 ... P10: P1 is required, and each
     // positive day, in order, is one instalment from today.
@@ -2315,8 +2323,8 @@ TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
     c->SigaPrevia->click();
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(c->PreviaPagamento->toPlainText().split(u'\n'),
-              (QStringList{u"R$ 50,00 -  10/03/2025 - F01 - DINHEIRO"_s, u"R$ 50,00 -  09/04/2025 - F02 - DIAS"_s,
-                           u"R$ 50,00 -  24/04/2025 - F03 - DIAS"_s}));
+              (QStringList{u"R$ 50,00 -  10/03/25 - F01 - DINHEIRO"_s, u"R$ 50,00 -  09/04/25 - F02 - DIAS"_s,
+                           u"R$ 50,00 -  24/04/25 - F03 - DIAS"_s}));
     c->PreviaForma[0]->setCurrentText(u"CARTAO"_s);
     EXPECT_FALSE(c->Pb[0]->isVisible());
 }
@@ -2930,4 +2938,50 @@ TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRigh
     EXPECT_FALSE(c->PnExcluir->isVisible());
     EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"15.00"_s);
     EXPECT_EQ(c->Valor1->text(), u"85,00"_s);
+}
+
+// A discount on the whole sale once a line carries its own is refused, and
+// given back to 0, on every printer but those named exactly "Sweda" and
+// "Daruma"; the shop without a fiscal printer takes it.
+TEST_F(RentalReturn, ASaleDiscountAfterItemDiscountsIsRefusedButOnTheTwoPrintersThatTakeIt)
+{
+    product(u"200"_s, 100, 10);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    local(u"update itbalcao set VlDesconto=1,Desconto=1"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    const QString refusal = u"ANA, Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais "
+                            u"descontos na nota geral pois a impressora Fiscal não aceita tal operação."_s;
+    const struct {
+        const char16_t* model;
+        bool taken;
+    } cases[] = {{u"Sweda", true}, {u"Daruma", true}, {u"Daruma FS345", false}, {u"Bematech - MP2100 TH FI", false}, {u"", true}};
+    const auto discount = [] {
+        db::Query q(&h().ZivaraLocal);
+        return q.open(u"select Desconto from cfbalcao"_s) && !q.isEmpty() ? q.field(0).asFloat() : -1.0;
+    };
+    const auto noDiscount = [&] {
+        c->DbDesconto->setText(u"0"_s);
+        c->DbDescontoExit();
+    };
+    for (const auto& [model, taken] : cases) {
+        SCOPED_TRACE(QString::fromUtf16(model).toStdString());
+        h().setSetting(u"ImpressoraFiscal"_s, QString::fromUtf16(model));
+        c->DbDesconto->setText(u"5,00"_s);
+        ui::MessageBoxScript::clear();
+        c->DbDescontoExit();
+        EXPECT_EQ(texts(), taken ? QStringList{} : QStringList{refusal});
+        EXPECT_DOUBLE_EQ(discount(), taken ? 5 : 0);
+        // The percentage field keeps the same rule.
+        noDiscount();
+        c->DescontoPercentual->setText(u"5"_s);
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(c->DescontoPercentualExit(), taken);
+        EXPECT_EQ(texts(), taken ? QStringList{} : QStringList{refusal});
+        EXPECT_DOUBLE_EQ(discount(), taken ? 5 : 0);
+        noDiscount();
+    }
+    h().setSetting(u"ImpressoraFiscal"_s, u"PROGRAMA"_s);
 }

@@ -305,6 +305,40 @@ TEST_F(CounterPreview, TheCashiersPanelTakesTheBlockComposedAtTheCounter)
     EXPECT_EQ(c->Banco->text(), u"001"_s);
 }
 
+// A cash amount typed over a block composed at the counter asks before the
+// block is recomposed: "NAO" keeps the counter's amount, "SIM" makes it the
+// cashier's own block.
+TEST_F(CounterPreview, ACashAmountTypedOverTheCountersBlockAsksFirst)
+{
+    TCnBalcao* c = openCounter(true);
+    ASSERT_NE(c, nullptr) << qPrintable(said().join(u'|'));
+    sell(c, {u"201"_s});
+    local(u"update cfbalcao set TipoVenda='Balcão',Pagamento1=10,Pagamento2=0"_s);
+    c->CnDb()->CfBalcao.open();
+    press(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible()) << qPrintable(said().join(u'|'));
+    const QString question = u"Se vc alterar este campo o sistema recalculará todos os dados do Pagamento vindas do Balcão. "
+                             u"Confirma ?"_s;
+    for (const char* answer : {"NAO", "SIM"}) {
+        SCOPED_TRACE(answer);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QString::fromLatin1(answer));
+        c->Valor1->setFocus();
+        c->Valor1->setText(u"15,00"_s);
+        press(c->Valor1, Qt::Key_Tab);
+        EXPECT_EQ(said(), QStringList{question});
+        const bool kept = QLatin1String(answer) == QLatin1String("NAO");
+        EXPECT_EQ(c->Valor1->text(), kept ? u"10,00"_s : u"15,00"_s);
+        EXPECT_EQ(localRows(u"select coalesce(TipoVenda,''),format(Pagamento1,2) from cfbalcao"_s),
+                  QStringList{kept ? u"Balcão|10.00"_s : u"|15.00"_s});
+    }
+    // The cashier's own block asks no more.
+    ui::MessageBoxScript::clear();
+    c->Valor1->setText(u"12,00"_s);
+    press(c->Valor1, Qt::Key_Tab);
+    EXPECT_TRUE(said().isEmpty()) << qPrintable(said().join(u'|'));
+}
+
 // A sale paid after a send names the counter note: its header's plate and
 // the coupon's closing lines; the note is then spent. A sale with a coupon
 // observation names itself.

@@ -57,8 +57,11 @@ QTimer* Clock::newHubTimer(const char* name, int intervalMs, void (Clock::*handl
 
 // ------------------------------------------------------------------ clock
 
+QDateTime Clock::serverNow() const { return QDateTime::currentDateTime().addMSecs(serverAheadMs_); }
+
 void Clock::setServerClock(const QDateTime& now)
 {
+    serverAheadMs_ = QDateTime::currentDateTime().msecsTo(now);
     const QString before = cfg::get(hub_.settings, cfg::DataDisplay);
     cfg::set(hub_.settings, cfg::DataDisplay, now.toString(QStringLiteral("dd/MM/yyyy")));
     cfg::set(hub_.settings, cfg::DataHoraDisplay, now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));

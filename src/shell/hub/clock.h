@@ -29,6 +29,9 @@ public:
     // server could not be read.
     QString ReadServerTimestamp();
     void ReadServerDate(QString& date);
+    // The server's clock now, from its last reading and this computer's
+    // clock since (this computer's own clock before any reading).
+    QDateTime serverNow() const;
     // Disables the nine timers of the hub.
     void StopAllTimers();
     void RelogioTimer();
@@ -92,6 +95,7 @@ private:
     QTimer* newHubTimer(const char* name, int intervalMs, void (Clock::*handler)());
     void setServerClock(const QDateTime& now);
     void runScheduledBackup();
+    qint64 serverAheadMs_ = 0;  // the server's clock less this computer's at the last reading
 };
 
 } // namespace shell

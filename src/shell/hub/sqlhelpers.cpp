@@ -380,6 +380,14 @@ bool SqlHelpers::TableExists(db::Connection& connection, const QString& sql)
     return !missing;
 }
 
+void SqlHelpers::MakeMissingTables(db::Connection& connection, std::initializer_list<const char*> tables)
+{
+    for (const char* table : tables) {
+        db::Query probe;
+        OpenQueryRetrying(probe, connection, QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" limit 0"), false);
+    }
+}
+
 bool SqlHelpers::LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values)
 {
     const KeyPair k = splitKeys(keys, values, 30, 30);
@@ -394,14 +402,19 @@ bool SqlHelpers::LocateRow(db::Query& query, const QString& table, const QString
 bool SqlHelpers::openLocated(db::Query& query, const QString& sql, const QString& table, const QString& auditOperation)
 {
     if (!query.open(sql)) {
-        // A missing table is made for the next time; any other failure is
-        // logged.
-        if (isMissingTable(query))
+        // A missing table is made, with the rows a new table starts with,
+        // and looked in again (a new shop's first look-up found nothing in
+        // a table it had not made yet); any other failure is logged.
+        const bool missing = isMissingTable(query);
+        if (missing)
             hub_.RebuildTable(table.toLower(), true);
         else
             hub_.WriteAuditLog(auditOperation, sql + crlf() + query.lastErrorText());
         query.close();
-        return false;
+        if (!missing || !query.open(sql)) {
+            query.close();
+            return false;
+        }
     }
     return !query.isEmpty();
 }

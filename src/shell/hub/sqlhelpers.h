@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include <QString>
+#include <initializer_list>
 
 namespace shell {
 
@@ -28,6 +29,10 @@ public:
     void ExecTmpSqlQuietly(const QString& sql);
     void ExecCaptureSql(const QString& sql);
     bool TableExists(db::Connection& connection, const QString& sql);
+    // Each table opened once, which makes it when the server has none yet:
+    // a posting writes inside its transaction, where a missing table is a
+    // failure and not made (a new shop's first document of a kind).
+    void MakeMissingTables(db::Connection& connection, std::initializer_list<const char*> tables);
     bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values);
     bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values,
                            const QString& filter);

@@ -1,0 +1,461 @@
+// The rental counter's first day on an empty folder, set up on the screens:
+// the fiscal printer chosen on the configuration's "Impressora Fiscal" page,
+// the counter's own row on its "Cinelar" page, the shop's name and address
+// for the receipts, the tax code's printer register, the rental categories,
+// the goods and titles, their copies by a stock entry, a customer; then a
+// day of rentals and goods paid in cash, and the return of two of them two
+// days later, one late, on the simulated printer's paper, the X and Z, the
+// cash book, the ledger and the stock, to the cent.
+#include "shopstart.h"
+#include "walksteps.h"
+#include "fixtures.h"
+#include "screenstate.h"
+#include "platform/db/connection.h"
+#include "platform/devices/ecf/engine.h"
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/menu/menuprincipal.h"
+#include "waitfor.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString said(const ShopStart& shop) { return shop.boxes.texts.join(u'\n'); }
+
+// A field of the configuration typed over, as a user types it.
+void typeOver(QWidget* page, const QString& name, const QString& text)
+{
+    auto* edit = page->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    QWidget* tab = edit->parentWidget();
+    if (auto* tabs = qobject_cast<QTabWidget*>(tab->parentWidget() ? tab->parentWidget()->parentWidget() : nullptr))
+        tabs->setCurrentWidget(tab);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void tick(QWidget* page, const QString& name)
+{
+    auto* box = page->findChild<QCheckBox*>(name);
+    ASSERT_NE(box, nullptr) << name.toStdString();
+    if (!box->isChecked())
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    EXPECT_TRUE(box->isChecked()) << name.toStdString();
+}
+
+TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("locadora"));
+    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        chooseFiscalPrinter(shop, model);
+    }
+    ShopStart shop(empty.path());
+    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    shell::TMenuPrincipal& menu = shop.program().menu();
+    // The counter's row, the receipts' heading and the coupon's footer.
+    bool configured = false;
+    bool printerChosen = false;
+    const QString roll = empty.file(QStringLiteral("bobina.txt"));
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        showConfigPage(screen, QStringLiteral("Cinelar"));
+        QWidget* rental = screen->findChild<QWidget*>(QStringLiteral("PgCinelar"));
+        typeOver(rental, QStringLiteral("CnNumeroCaixa"), QStringLiteral("01"));
+        tick(rental, QStringLiteral("CnGerarRelatorio"));
+        tick(rental, QStringLiteral("CnLancarAutomatico"));
+        tick(rental, QStringLiteral("CnEnviarPagamentosAvista"));
+        typeOver(rental, QStringLiteral("CnCaixaVendedor"), QStringLiteral("VENDEDOR"));
+        // The receipts' printer: the roll, on a file of the program folder.
+        shop.steps.on(QStringLiteral("Define Impressora"), [&](QWidget* choice) {
+            auto* port = choice->findChild<QLineEdit*>(QStringLiteral("PortaBobina"));
+            ASSERT_NE(port, nullptr);
+            port->setFocus();
+            port->selectAll();
+            QTest::keyClicks(port, roll);
+            QTest::mouseClick(choice->findChild<QAbstractButton*>(QStringLiteral("SigaDefineImpressora")), Qt::LeftButton);
+            printerChosen = true;
+        });
+        QTest::mouseClick(rental->findChild<QAbstractButton*>(QStringLiteral("CnEscolherImpressora")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return printerChosen; }));
+        keepPicture(screen, QStringLiteral("locadora_dia_cinelar.png"));
+        showConfigPage(screen, QStringLiteral("Nota Simples"));
+        QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
+        typeOver(notes, QStringLiteral("Dbempresa"), QStringLiteral("LOCADORA CINE"));
+        typeOver(notes, QStringLiteral("Dbenderecoempresa1"), QStringLiteral("RUA DAS FLORES, 10"));
+        typeOver(notes, QStringLiteral("Dbenderecoempresa2"), QStringLiteral("CNPJ 11.222.333/0001-81"));
+        showConfigPage(screen, QStringLiteral("Impressora Fiscal"));
+        QWidget* fiscalPage = screen->findChild<QWidget*>(QStringLiteral("PgImpressoraFiscal"));
+        for (const char* name : {"Dbfiscal01", "Dbfiscal02", "Dbfiscal03"})
+            typeOver(fiscalPage, QLatin1String(name), QStringLiteral(" "));
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        configured = true;
+    });
+    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return configured; }));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',NumeroCaixa,ImpressoraFiscal,GerarRelatorio,LancarAutomatico,"
+                                              "EnviarPagamentosAvista,CaixaVendedor) from configcn")),
+              QStringLiteral("01|") + model + QStringLiteral("|T|T|T|VENDEDOR"))
+        << said(shop).toStdString();
+    // The shop's own seller, made with its table, is taken on the page.
+    EXPECT_EQ(said(shop), QStringLiteral("Alterações Gravadas !!!"));
+    // The printer's register 01 for the taxed goods, on the Tributo table.
+    setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
+    // The goods and the titles on the product register; the rental
+    // categories on the table its "Categoria" caption opens.
+    struct Item {
+        const char* code;
+        const char* name;
+        const char* kind;
+        const char* price;
+        const char* category;
+    };
+    const Item items[] = {{"00501", "PIPOCA", "Produto", "4,90", ""},
+                          {"00502", "FILME ESTREIA UM", "Locação", "0", "LANCAMENTO"},
+                          {"00503", "FILME ESTREIA DOIS", "Locação", "0", "LANCAMENTO"},
+                          {"00504", "FILME ANTIGO", "Locação", "0", "CATALOGO"}};
+    bool saved = false;
+    bool categories = false;
+    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
+        shop.steps.on(QStringLiteral("Categoria dos Filmes"), [&](QWidget* table) {
+            auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+            ASSERT_NE(grid, nullptr);
+            // Every day of the week alike: a day by the hour, and two days.
+            const QStringList rows[] = {{QStringLiteral("LANCAMENTO"), QStringLiteral("5,50"), QStringLiteral("0")},
+                                        {QStringLiteral("CATALOGO"), QStringLiteral("3,00"), QStringLiteral("4,50")}};
+            for (const QStringList& row : rows) {
+                QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+                typeCell(table, grid, -1, QStringLiteral("Categoria"), row[0]);
+                typeCell(table, grid, -1, QStringLiteral("Dia da Semana"), QStringLiteral("TODOS"));
+                typeCell(table, grid, -1, QStringLiteral("R$ 24 Hrs"), row[1]);
+                typeCell(table, grid, -1, QStringLiteral("R$ 48 Hrs"), row[2]);
+                QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+            }
+            QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+            categories = true;
+        });
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        for (const Item& item : items) {
+            QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+            typeCell(reg, grid, -1, QStringLiteral("Código"), QLatin1String(item.code));
+            typeCell(reg, grid, -1, QStringLiteral("Descrição"), QString::fromUtf8(item.name));
+            typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+            typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("TIPOPRODUTO"), QString::fromUtf8(item.kind));
+            typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QLatin1String(item.price));
+            if (*item.category) {
+                if (!categories) {
+                    auto* caption = reg->findChild<QWidget*>(QStringLiteral("PgCinelar"))->findChild<QLabel*>(QStringLiteral("LbCATEGORIA"));
+                    ASSERT_NE(caption, nullptr);
+                    QTest::mouseClick(caption, Qt::LeftButton);
+                    ASSERT_TRUE(waitFor([&] { return categories; }));
+                }
+                typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("CATEGORIA"), QLatin1String(item.category));
+            }
+            typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
+            QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        }
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        saved = true;
+    });
+    clickMenu(menu, "PgEstoque", "BtMenuEstoque");
+    ASSERT_TRUE(waitFor([&] { return saved; }));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',codigo,precovenda,tipoproduto,categoria,tributaria) from estoque "
+                                       "where codigo like '005%' order by codigo")),
+              (QStringList{QStringLiteral("00501|4.9000|Produto|000"), QStringLiteral("00502|0.0000|Locação|LANCAMENTO|000"),
+                           QStringLiteral("00503|0.0000|Locação|LANCAMENTO|000"), QStringLiteral("00504|0.0000|Locação|CATALOGO|000")}))
+        << said(shop).toStdString();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',categoria,diasemana,valor24,valor48) from categoria order by categoria")),
+              (QStringList{QStringLiteral("CATALOGO|TODOS|3.0000|4.5000"), QStringLiteral("LANCAMENTO|TODOS|5.5000|0.0000")}));
+    // The customer, with her CPF, on the customer register.
+    bool registered = false;
+    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        ASSERT_NE(grid, nullptr);
+        typeCell(reg, grid, grid->currentIndex().row(), QStringLiteral("Nome Fantasia"), QStringLiteral("MARIA SOUZA"));
+        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Paginas"));
+        QLineEdit* cpf = nullptr;
+        for (auto* e : pages->findChildren<QLineEdit*>())
+            if (e->objectName().compare(QStringLiteral("CPF"), Qt::CaseInsensitive) == 0)
+                cpf = e;
+        ASSERT_NE(cpf, nullptr);
+        pages->setCurrentWidget(cpf->parentWidget());
+        cpf->setFocus();
+        QTest::keyClicks(cpf, QStringLiteral("111.444.777-35"));
+        QTest::keyClick(cpf, Qt::Key_Return);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        registered = true;
+    });
+    clickMenu(menu, "PgTabelasGerais", "BtMenuCliente");
+    ASSERT_TRUE(waitFor([&] { return registered; })) << shop.steps.titles.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,cpf) from cliente where fantasia like 'MARIA%'")),
+              QStringLiteral("MARIA SOUZA|111.444.777-35"))
+        << said(shop).toStdString();
+    // The copies and the goods come in by a stock adjustment: the balance
+    // each should have, then "Siga".
+    bool adjusted = false;
+    shop.steps.on(QStringLiteral("Ajuste de Estoque"), [&](QWidget* form) {
+        auto* grid = form->findChild<QTableView*>(QStringLiteral("DbgAjuste"));
+        ASSERT_NE(grid, nullptr);
+        const std::pair<const char*, const char*> balances[] = {{"00501", "40"}, {"00502", "3"}, {"00503", "1"}, {"00504", "2"}};
+        // Enter on a balance saves its row and starts the next.
+        QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        for (const auto& [code, balance] : balances) {
+            const int row = grid->model()->rowCount() - 1;
+            typeCell(form, grid, row, QStringLiteral("Código"), QLatin1String(code));
+            typeCell(form, grid, row, QStringLiteral("Saldo Desejado"), QLatin1String(balance));
+        }
+        keepPicture(form, QStringLiteral("locadora_dia_ajuste.png"));
+        QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("Siga")), Qt::LeftButton);
+        adjusted = true;
+    });
+    clickMenu(menu, "PgEstoque", "BtMenuAjuste");
+    ASSERT_TRUE(waitFor([&] { return adjusted; }));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
+              (QStringList{QStringLiteral("00501|40"), QStringLiteral("00502|3"), QStringLiteral("00503|1"), QStringLiteral("00504|2")}))
+        << said(shop).toStdString();
+    shop.boxes.texts.clear();
+    clickMenu(menu, "PgCinelar", "BtMenuCaixaCinelar");
+    QWidget* counter = shownWindow(QStringLiteral("CnBalcao"));
+    ASSERT_NE(counter, nullptr) << said(shop).toStdString() << shop.steps.titles.join(u'\n').toStdString();
+    auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    const auto enter = [&](const QString& code) {
+        entry->setFocus();
+        entry->clear();
+        QTest::keyClicks(entry, code);
+        QTest::keyClick(entry, Qt::Key_Return);
+    };
+    // F3: the customer by name.
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
+        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("MARIA"));
+        QTest::keyClick(name, Qt::Key_Return);
+        // The one customer found shows her account; Enter takes her.
+        QTest::keyClick(account->focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(entry, Qt::Key_F3);
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text(), QStringLiteral("MARIA SOUZA"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text(), QStringLiteral("VENDEDOR"));
+    enter(QStringLiteral("00502"));
+    enter(QStringLiteral("00504"));
+    QTest::keyClick(counter->focusWidget(), Qt::Key_2);
+    enter(QStringLiteral("00501"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("14,90")) << said(shop).toStdString();
+    QTest::keyClick(entry, Qt::Key_F5);
+    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
+    keepPicture(counter, QStringLiteral("locadora_dia_f5.png"));
+    EXPECT_EQ(cash->text(), QStringLiteral("14,90"));
+    cash->selectAll();
+    QTest::keyClicks(cash, QStringLiteral("20,00"));
+    QTest::keyClick(cash, Qt::Key_F2);
+    EXPECT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
+    // The coupon, the rental and the cash book agree to the cent.
+    const QString paper = printedPaper(empty.path());
+    const QStringList lines = paper.split(u'\n');
+    const auto line = [&](const QString& start) {
+        QStringList found;
+        for (const QString& l : lines)
+            if (l.startsWith(start))
+                found << l.simplified();
+        return found.join(u'/');
+    };
+    EXPECT_EQ(line(QStringLiteral("    1,000 UN X")), QStringLiteral("1,000 UN X 5,50 01 5,50/1,000 UN X 4,50 01 4,50/1,000 UN X 4,90 01 4,90"))
+        << paper.toStdString();
+    EXPECT_EQ(line(QStringLiteral("TOTAL R$")), QStringLiteral("TOTAL R$ 14,90"));
+    EXPECT_EQ(line(QStringLiteral("Dinheiro")), QStringLiteral("Dinheiro 20,00"));
+    EXPECT_EQ(line(QStringLiteral("TROCO R$")), QStringLiteral("TROCO R$ 5,10"));
+    EXPECT_FALSE(paper.contains(QStringLiteral("mensagem promocional"), Qt::CaseInsensitive));
+    // The rental receipt on the roll: the shop's heading, each title with
+    // its return day, the cash.
+    const QString receipt = QString::fromLatin1(readFileBytes(roll));
+    for (const char* text : {"LOCADORA CINE", "RUA DAS FLORES, 10", "CNPJ 11.222.333/0001-81", "Total Locacao........: R$     14,90",
+                             "DINHEIRO............:  R$     14,90"})
+        EXPECT_TRUE(receipt.contains(QLatin1String(text))) << text << "\n" << receipt.toStdString();
+    const auto rows = [&](const QString& sql) { return queryRows(shop.program().context().ZivaraRede, sql); };
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento,cliente,numerocaixa) "
+                                  "from caixa where documento like 'OS-%' order by recno")),
+              QStringList{QStringLiteral("OS-00000001/01-F1|14.90|DINHEIRO|MARIA SOUZA|01")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numerocaixa,cast(format(valor,2) as char)) from caixa "
+                                  "where formapagamento=' CAIXA INICIAL'")),
+              QStringList{QStringLiteral("01|0.00")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,tipo,cast(format(valorreal,2) as char),conciliado) from recpag order by recno")),
+              QStringList{QStringLiteral("OS-00000001/01-F0|4|14.90|SIM")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
+              (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|2"), QStringLiteral("00503|1"), QStringLiteral("00504|1")}));
+
+    // The X and the Z from F12, the Z released by the supervisor's password.
+    const auto readXAndZ = [&] {
+        shop.boxes.texts.clear();
+        for (const char* answer : {"SIM", "SIM", "SIM", "SIM"})
+            shop.boxes.queue(answer);
+        QTest::keyClick(entry, Qt::Key_F12);
+        auto* fiscalPanel = counter->findChild<QWidget*>(QStringLiteral("PnCupom"));
+        ASSERT_TRUE(fiscalPanel && fiscalPanel->isVisible());
+        QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja Realmente Executar Leitura (X)")).size(), 1) << said(shop).toStdString();
+        if (!fiscalPanel->isVisible())
+            QTest::keyClick(entry, Qt::Key_F12);
+        releaseOnShow(shop, QStringLiteral("Imprime Redução Z"), QStringLiteral("gerente"), QStringLiteral("segredo1"));
+        QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja Gerar Redução (Z)")).size(), 1) << said(shop).toStdString();
+    };
+    readXAndZ();
+    // One document of the paper: from its title to the next document.
+    const auto document = [&](const QString& title, int nth) {
+        const QString all = printedPaper(empty.path());
+        qsizetype at = -1;
+        for (int i = 0; i <= nth; ++i)
+            if ((at = all.indexOf(title, at + 1)) < 0)
+                return QString();
+        const qsizetype next = all.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
+        return all.mid(at, next < 0 ? -1 : next - at).simplified();
+    };
+    EXPECT_TRUE(document(QStringLiteral("LEITURA X"), 0).contains(QStringLiteral("VENDA BRUTA DIÁRIA 14,90 GT 14,90")))
+        << document(QStringLiteral("LEITURA X"), 0).toStdString();
+    const QString zOfD = document(QStringLiteral("REDUÇÃO Z"), 0);
+    EXPECT_TRUE(zOfD.contains(QStringLiteral("VENDA BRUTA DIÁRIA 14,90 CANCELAMENTOS 0,00")) && zOfD.contains(QStringLiteral("GT 14,90")))
+        << zOfD.toStdString();
+
+    // Two days later at ten: the counter opened again, the titles back.
+    const QDateTime later(QDate::currentDate().addDays(2), QTime(10, 0));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shownWindow(QStringLiteral("CnBalcao")); })) << said(shop).toStdString();
+    // The server's clock at ten two days on, the printer's two whole days on
+    // (its hour is held against this computer's).
+    ecf::simulator().setClockOffset(2 * 86400);
+    for (db::Connection* connection : {&shop.program().context().ZivaraRede, &shop.program().context().ZivaraLocal})
+        ASSERT_TRUE(connection->execute(QStringLiteral("set timestamp=unix_timestamp('%1')").arg(later.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))).ok);
+    shop.program().context().clock().ReadServerDate();
+    shop.boxes.texts.clear();
+    clickMenu(menu, "PgCinelar", "BtMenuCaixaCinelar");
+    counter = shownWindow(QStringLiteral("CnBalcao"));
+    ASSERT_NE(counter, nullptr) << said(shop).toStdString();
+    entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Primeira vez hoje")).size(), 1) << said(shop).toStdString();
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F7);
+    enter(QStringLiteral("00502"));
+    enter(QStringLiteral("00504"));
+    EXPECT_EQ(said(shop), QStringLiteral("gerente, Atraso na entrega !!!"));
+    keepPicture(counter, QStringLiteral("locadora_dia_devolucao.png"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F5);
+    cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
+    EXPECT_EQ(cash->text(), QStringLiteral("5,50"));
+    cash->selectAll();
+    QTest::keyClicks(cash, QStringLiteral("10,00"));
+    QTest::keyClick(cash, Qt::Key_F2);
+    EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
+    // The late title sold on its coupon at its charge, the one on time left
+    // off; the cash handed over and the change.
+    const QString returnCoupon = document(QStringLiteral("CUPOM FISCAL"), 1);
+    EXPECT_TRUE(returnCoupon.contains(QStringLiteral("001 00502 FILME ESTREIA UM 1,000 UN X 5,50 01 5,50 ---"))) << returnCoupon.toStdString();
+    EXPECT_FALSE(returnCoupon.contains(QStringLiteral("00504")));
+    EXPECT_TRUE(returnCoupon.contains(QStringLiteral("TOTAL R$ 5,50 Dinheiro 10,00 TROCO R$ 4,50"))) << returnCoupon.toStdString();
+    // The return receipt: both titles, the one late charged.
+    const QString receipts = QString::fromLatin1(readFileBytes(roll));
+    const QString returnReceipt = receipts.mid(receipts.indexOf(QStringLiteral("Numero :DV-00000001/01")));
+    const auto dayMonth = [](int days) { return QDate::currentDate().addDays(days).toString(QStringLiteral("dd/MM")); };
+    for (const QString& text : {QStringLiteral("00502        Prv=%1 Ent=%2     5,50").arg(dayMonth(1), dayMonth(2)),
+                                QStringLiteral("00504        Prv=%1 Ent=%1     0,00").arg(dayMonth(2)),
+                                QStringLiteral("Locacao..............: R$      5,50")})
+        EXPECT_TRUE(returnReceipt.contains(text)) << text.toStdString() << "\n" << returnReceipt.toStdString();
+    // Its date and hour are the server's, as the return's moment is.
+    EXPECT_TRUE(receipts.contains(later.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  Hora:  10:0"))) << returnReceipt.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento,dataemissao) "
+                                  "from caixa where documento like 'DV-%' order by recno")),
+              QStringList{QStringLiteral("DV-00000001/01-F1|5.50|DINHEIRO|") + later.date().toString(Qt::ISODate)});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from caixa where formapagamento=' CAIXA INICIAL'")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,tipo,cast(format(valorreal,2) as char),conciliado) from recpag "
+                                  "where documento like 'DV-%'")),
+              QStringList{QStringLiteral("DV-00000001/01-F0|4|5.50|SIM")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numero,tipo,cast(format(total,2) as char)) from venda where numero like 'DV-%'")),
+              QStringList{QStringLiteral("DV-00000001/01|7|5.50")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,coalesce(date_format(terminoservico,'%d/%m %H:%i'),'-')) from osdet order by codigo")),
+              (QStringList{QStringLiteral("00501|-"), QStringLiteral("00502|%1 10:00").arg(dayMonth(2)),
+                           QStringLiteral("00504|%1 10:00").arg(dayMonth(2))}));
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
+              (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|3"), QStringLiteral("00503|1"), QStringLiteral("00504|2")}));
+
+    // The till report from the first day to this one: F12, "Rotinas
+    // Fiscais" by F2, the first day typed, Enter on the company runs it.
+    QTest::keyClick(entry, Qt::Key_F12);
+    auto* routines = counter->findChild<QWidget*>(QStringLiteral("FuncoesFiscais"));
+    ASSERT_NE(routines, nullptr);
+    QTest::keyClick(routines, Qt::Key_F2);
+    auto* from = counter->findChild<QLineEdit*>(QStringLiteral("DataInicioSangria"));
+    ASSERT_TRUE(from && from->isVisible()) << said(shop).toStdString();
+    from->setFocus();
+    from->selectAll();
+    QTest::keyClicks(from, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    QString report;
+    auto* poll = new QTimer(counter);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&report, poll] {
+        print::PreviewWindow* w = print::previewWindow();
+        if (!w->isVisible() || !w->report())
+            return;
+        poll->stop();
+        if (auto* r = dynamic_cast<report::BandedReport*>(w->report()))
+            report = r->text();
+        w->close();
+    });
+    poll->start();
+    auto* company = counter->findChild<QComboBox*>(QStringLiteral("CbEmpresa"));
+    ASSERT_NE(company, nullptr);
+    QTest::keyClick(from, Qt::Key_Return);
+    QTest::keyClick(company, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !report.isEmpty(); })) << said(shop).toStdString();
+    delete poll;
+    const auto reportLine = [&](const QString& start) {
+        for (const QString& l : report.split(u'\n'))
+            if (l.simplified().startsWith(start))
+                return l.simplified();
+        return QString();
+    };
+    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 20,40 "))) << report.toStdString();
+    EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 20,40")) << report.toStdString();
+
+    // The X and the Z of the later day: the return's charge alone, the
+    // grand total of both days.
+    readXAndZ();
+    const QString xLater = document(QStringLiteral("LEITURA X"), 1);
+    EXPECT_TRUE(xLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 GT 20,40"))) << xLater.toStdString();
+    const QString zLater = document(QStringLiteral("REDUÇÃO Z"), 1);
+    EXPECT_TRUE(zLater.contains(QStringLiteral("MOVIMENTO DO DIA ") + later.toString(QStringLiteral("dd/MM/yyyy")))) << zLater.toStdString();
+    EXPECT_TRUE(zLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 CANCELAMENTOS 0,00")) && zLater.contains(QStringLiteral("GT 20,40")))
+        << zLater.toStdString();
+}
+
+} // namespace
