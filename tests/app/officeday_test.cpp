@@ -684,6 +684,40 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     keepPicture(toManager, QStringLiteral("conversa-estacao.png"));
     toManager->close();
     toBeto->close();
+
+    // The first employee, CAIO, on the staff register of the server: he
+    // punches the clock, Monday to Saturday 08:00-12:00 and 13:00-17:00.
+    attend(shop, false);
+    attend(*office, true);
+    workOn(*office, QStringLiteral("Funcionário(s)"), "PgTabelasGerais", "BtMenuVendedor", [](QWidget* staff) {
+        staff->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(staff));
+        QTest::mouseClick(staff->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeInCell(staff->findChild<QTableView*>(QStringLiteral("DbgVendedor")), QStringLiteral("Nome do Funcionário"), QStringLiteral("CAIO"));
+        auto* pages = staff->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
+        const auto type = [&](const char* page, const QString& field, const QString& text) {
+            pages->setCurrentWidget(pages->findChild<QWidget*>(QLatin1String(page)));
+            auto* edit = pages->findChild<QLineEdit*>(field);
+            ASSERT_NE(edit, nullptr) << field.toStdString();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        type("ComplementoVendedor", QStringLiteral("TIPO"), QStringLiteral("VENDEDOR"));
+        type("ComplementoVendedor", QStringLiteral("registrapontoeletronico"), QStringLiteral("S"));
+        type("ComplementoVendedor", QStringLiteral("senha"), QStringLiteral("4321"));
+        for (const char* day : {"seg", "ter", "qua", "qui", "sex", "sab"})
+            for (const auto& [part, time] : {std::pair{"entradaturnoum", "0800"}, std::pair{"saidaturnoum", "1200"},
+                                             std::pair{"entradaturnodois", "1300"}, std::pair{"saidaturnodois", "1700"}})
+                type("PontoEletronico", QLatin1String(day) + QLatin1String(part), QLatin1String(time));
+        QTest::mouseClick(staff->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        keepPicture(staff, QStringLiteral("funcionario-ponto.png"));
+    });
+    EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',nome,tipo,registrapontoeletronico,sabentradaturnoum,sabsaidaturnodois,"
+                                                           "length(senha)>10) from vendedor where nome='CAIO'")),
+              QStringList{QStringLiteral("CAIO|VENDEDOR|S|08:00:00|17:00:00|1")})
+        << office->boxes.texts.join(u'\n').toStdString();
     attend(*office, false);
     attend(shop, true);
 }
