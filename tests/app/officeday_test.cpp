@@ -243,6 +243,18 @@ void addUser(ShopStart& shop, const QString& nickname, const QString& password, 
     editor->close();
 }
 
+// A box typed over as a user does: its text chosen, the keys, Enter when
+// the box is left by it.
+void typeOver(QLineEdit* edit, const QString& text, bool enter = false)
+{
+    ASSERT_NE(edit, nullptr) << text.toStdString();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    if (enter)
+        QTest::keyClick(edit, Qt::Key_Return);
+}
+
 // A cell of a table screen's grid typed over, in the grid's current row: its
 // column found by its title, F2, the text, Enter.
 void typeInCell(QTableView* grid, const QString& title, const QString& text)
@@ -511,14 +523,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("Orcamento de 120 kits para o Natal"));
     const QString deadline = QDateTime(QDate::currentDate().addDays(3), QTime(18, 0)).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-    auto* due = activities->findChild<QLineEdit*>(QStringLiteral("IncluirPrazo"));
-    due->setFocus();
-    due->selectAll();
-    QTest::keyClicks(due, deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
-    auto* amount = activities->findChild<QLineEdit*>(QStringLiteral("IncluirValor"));
-    amount->setFocus();
-    amount->selectAll();
-    QTest::keyClicks(amount, QStringLiteral("1.234,56"));
+    typeOver(activities->findChild<QLineEdit*>(QStringLiteral("IncluirPrazo")), deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
+    typeOver(activities->findChild<QLineEdit*>(QStringLiteral("IncluirValor")), QStringLiteral("1.234,56"));
     choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirPrioridade")), QStringLiteral("NORMAL"));
     auto* contact = activities->findChild<QLineEdit*>(QStringLiteral("IncluirContato"));
     contact->setFocus();
@@ -539,9 +545,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         pages->setCurrentItem(pages->findItems(QStringLiteral("Durediv"), Qt::MatchContains).value(0));
         auto* minutes = screen->findChild<QLineEdit*>(QStringLiteral("Dbprojetoalertaocorrencia"));
         ASSERT_TRUE(minutes && minutes->isVisible());
-        minutes->setFocus();
-        minutes->selectAll();
-        QTest::keyClicks(minutes, QStringLiteral("1"));
+        typeOver(minutes, QStringLiteral("1"));
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         keepPicture(screen, QStringLiteral("configuracao-durediv.png"));
     });
@@ -697,12 +701,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         auto* pages = staff->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
         const auto type = [&](const char* page, const QString& field, const QString& text) {
             pages->setCurrentWidget(pages->findChild<QWidget*>(QLatin1String(page)));
-            auto* edit = pages->findChild<QLineEdit*>(field);
-            ASSERT_NE(edit, nullptr) << field.toStdString();
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClicks(edit, text);
-            QTest::keyClick(edit, Qt::Key_Return);
+            typeOver(pages->findChild<QLineEdit*>(field), text, true);
         };
         type("ComplementoVendedor", QStringLiteral("TIPO"), QStringLiteral("VENDEDOR"));
         type("ComplementoVendedor", QStringLiteral("registrapontoeletronico"), QStringLiteral("S"));
