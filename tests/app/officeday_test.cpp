@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QTime>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -38,6 +39,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string_view>
 
 using namespace testing_support;
@@ -698,6 +700,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         ASSERT_TRUE(QTest::qWaitForWindowActive(staff));
         QTest::mouseClick(staff->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
         typeInCell(staff->findChild<QTableView*>(QStringLiteral("DbgVendedor")), QStringLiteral("Nome do Funcionário"), QStringLiteral("CAIO"));
+        typeInCell(staff->findChild<QTableView*>(QStringLiteral("DbgVendedor")), QStringLiteral("Apelido"), QStringLiteral("CAIO"));
         auto* pages = staff->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
         const auto type = [&](const char* page, const QString& field, const QString& text) {
             pages->setCurrentWidget(pages->findChild<QWidget*>(QLatin1String(page)));
@@ -713,10 +716,65 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         QTest::mouseClick(staff->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
         keepPicture(staff, QStringLiteral("funcionario-ponto.png"));
     });
-    EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',nome,tipo,registrapontoeletronico,sabentradaturnoum,sabsaidaturnodois,"
+    EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',nome,apelido,tipo,registrapontoeletronico,sabentradaturnoum,sabsaidaturnodois,"
                                                            "length(senha)>10) from vendedor where nome='CAIO'")),
-              QStringList{QStringLiteral("CAIO|VENDEDOR|S|08:00:00|17:00:00|1")})
+              QStringList{QStringLiteral("CAIO|CAIO|VENDEDOR|S|08:00:00|17:00:00|1")})
         << office->boxes.texts.join(u'\n').toStdString();
+    // He clocks in and out: his name, his password, Enter, "Siga" of the slot.
+    for (int punch = 0; punch < 2; ++punch) {
+        bool punched = false;
+        office->steps.on(QStringLiteral("Ponto Eletrônico"), [&](QWidget* clock) {
+            clock->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
+            choose(clock->findChild<QComboBox*>(QStringLiteral("CbNome")), QStringLiteral("CAIO"));
+            QTest::keyClick(clock->findChild<QComboBox*>(QStringLiteral("CbNome")), Qt::Key_Return);
+            typeOver(clock->findChild<QLineEdit*>(QStringLiteral("SenhaAcesso")), QStringLiteral("4321"), true);
+            const char* slot = punch == 0 ? "SigaEntradaManha" : "SigaSaidaManha";
+            auto* siga = clock->findChild<QAbstractButton*>(QLatin1String(slot));
+            ASSERT_TRUE(siga && siga->isEnabled()) << slot << office->boxes.texts.join(u'\n').toStdString();
+            QTest::mouseClick(siga, Qt::LeftButton);
+            keepPicture(clock, QStringLiteral("ponto-registro.png"));
+            QTest::keyClick(clock, Qt::Key_Escape);
+            punched = true;
+        });
+        QTest::mouseClick(menu.button(QStringLiteral("BtMenuPonto")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return punched; })) << office->boxes.texts.join(u'\n').toStdString();
+    }
+    const QStringList times = queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',time_format(entradaturnoum,'%H:%i'),"
+                                                                          "time_format(saidaturnoum,'%H:%i')) from ponto where usuario='CAIO' and data=curdate()"));
+    ASSERT_EQ(times.size(), 1) << office->boxes.texts.join(u'\n').toStdString();
+    // His sheet: planned, the working days of the month up to today, 8 hours
+    // each; worked, the punches.
+    const QTime in = QTime::fromString(times[0].section(u'|', 0, 0), QStringLiteral("HH:mm"));
+    const QTime out = QTime::fromString(times[0].section(u'|', 1, 1), QStringLiteral("HH:mm"));
+    const int worked = int(in.secsTo(out) / 60);
+    int planned = 0;
+    for (QDate day(QDate::currentDate().year(), QDate::currentDate().month(), 1); day <= QDate::currentDate(); day = day.addDays(1))
+        if (day.dayOfWeek() != Qt::Sunday)
+            planned += 8 * 60;
+    const auto hours = [](int minutes) {
+        return QStringLiteral(" %1%2:%3").arg(minutes < 0 ? QStringLiteral("-") : QString())
+            .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+            .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
+    };
+    bool sheet = false;
+    office->steps.on(QStringLiteral("Ponto Eletrônico"), [&](QWidget* clock) {
+        clock->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
+        showTab(clock->findChild<QTabWidget*>(QStringLiteral("Pg")), QStringLiteral("Acesso Completo"));
+        auto* who = clock->findChild<QComboBox*>(QStringLiteral("CbFuncionario"));
+        choose(who, QStringLiteral("CAIO"));
+        QTest::mouseClick(clock->findChild<QAbstractButton*>(QStringLiteral("BtMontarFolhaPonto")), Qt::LeftButton);
+        const auto label = [clock](const char* name) { return clock->findChild<QLabel*>(QLatin1String(name))->text(); };
+        EXPECT_EQ(label("Previsto"), hours(planned));
+        EXPECT_EQ(label("Realizado"), hours(worked));
+        EXPECT_EQ(label("Debito"), hours(worked - planned));
+        keepPicture(clock, QStringLiteral("ponto-folha.png"));
+        QTest::keyClick(clock, Qt::Key_Escape);
+        sheet = true;
+    });
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuPonto")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet; })) << office->boxes.texts.join(u'\n').toStdString();
     attend(*office, false);
     attend(shop, true);
 }
