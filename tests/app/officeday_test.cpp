@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTime>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -758,6 +760,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
     };
     bool sheet = false;
+    bool printed = false;
     office->steps.on(QStringLiteral("Ponto Eletrônico"), [&](QWidget* clock) {
         clock->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
@@ -770,11 +773,43 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         EXPECT_EQ(label("Realizado"), hours(worked));
         EXPECT_EQ(label("Debito"), hours(worked - planned));
         keepPicture(clock, QStringLiteral("ponto-folha.png"));
+        // Its print, kept as a PDF from the report viewer.
+        office->steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
+            keepPicture(viewer, QStringLiteral("ponto-impressao.png"));
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
+            typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("folha-caio"));
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+            viewer->close();
+            printed = true;
+        });
+        QTest::mouseClick(clock->findChild<QAbstractButton*>(QStringLiteral("Preview")), Qt::LeftButton);
         QTest::keyClick(clock, Qt::Key_Escape);
         sheet = true;
     });
     QTest::mouseClick(menu.button(QStringLiteral("BtMenuPonto")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return sheet; })) << office->boxes.texts.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return printed; }));
+    QString pdf;
+    for (const QString& folder : {serverFolder.path(), station})
+        if (QFile::exists(folder + QStringLiteral("/pdf/folha-caio.pdf")))
+            pdf = folder + QStringLiteral("/pdf/folha-caio.pdf");
+    ASSERT_FALSE(pdf.isEmpty()) << office->boxes.texts.join(u'\n').toStdString();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    const QString paper = QString::fromUtf8(reader.readAllStandardOutput());
+    // The paper agrees with the sheet: the totals, and today's punches.
+    EXPECT_TRUE(paper.contains(QStringLiteral("Horas Trabalhadas de CAIO Mês/Ano=") + QDate::currentDate().toString(QStringLiteral("MM/yyyy"))));
+    EXPECT_TRUE(paper.simplified().contains(QStringLiteral("Horas Devidas =") + hours(planned) + QStringLiteral(" Horas Trabalhadas =")
+                                            + hours(worked) + QStringLiteral(" Saldo =") + hours(worked - planned)))
+        << paper.toStdString();
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+    const QStringList todays = paper.split(u'\n').filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today)));
+    ASSERT_EQ(todays.size(), 1) << paper.toStdString();
+    EXPECT_EQ(todays[0].simplified().section(u' ', 0, 4),
+              QStringList({today, QStringLiteral("08:00"), times[0].section(u'|', 0, 0), QStringLiteral("12:00"), times[0].section(u'|', 1, 1)})
+                  .join(u' '));
+
     attend(*office, false);
     attend(shop, true);
 }
