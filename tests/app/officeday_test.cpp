@@ -581,6 +581,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
     QWidget* work = nullptr;
     ASSERT_TRUE(waitFor([&] { return (work = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000)) << shop.boxes.texts.join(u'\n').toStdString();
+    alerts->close();
+    ASSERT_TRUE(waitFor([] { return alertList() == nullptr; }));
     // The register opens on the alert's activity; a click on it in the tree.
     auto* tree = work->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
     QTreeWidgetItem* item = nullptr;
@@ -662,7 +664,32 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_FALSE(concluded.section(u'|', 0, 0).isEmpty());
     EXPECT_EQ(done->text(), concluded.section(u'|', 0, 0));
     keepPicture(work, QStringLiteral("atividade-concluida.png"));
+    // Sent back to the manager, with a note and a new deadline.
+    QTest::mouseClick(work->findChild<QAbstractButton*>(QStringLiteral("BtEncaminhar")), Qt::LeftButton);
+    ASSERT_TRUE(work->findChild<QWidget*>(QStringLiteral("PnEncaminhar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    choose(work->findChild<QComboBox*>(QStringLiteral("NovoResponsavel")), QStringLiteral("gerente"));
+    auto* note = work->findChild<QPlainTextEdit*>(QStringLiteral("NovoTexto"));
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Confira o orcamento antes do envio"));
+    typeOver(work->findChild<QLineEdit*>(QStringLiteral("NovoPrazo")), deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
+    QTest::mouseClick(work->findChild<QAbstractButton*>(QStringLiteral("SigaNovoAndamento")), Qt::LeftButton);
+    EXPECT_FALSE(work->findChild<QWidget*>(QStringLiteral("PnEncaminhar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString back = queryRows(hub.ZivaraRede, QStringLiteral("select max(recno) from andamat where atendente='gerente'")).value(0);
     work->close();
+    // Its alert reaches the manager on the server at his generator's next run.
+    attend(shop, false);
+    attend(*office, true);
+    QMetaObject::invokeMethod(server.clock().Ativador, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(queryRows(server.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(back)),
+              QStringList{QStringLiteral("1")});
+    server.clock().TempoAlertaTimer();
+    QWidget* managersAlerts = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (managersAlerts = alertList()) != nullptr; }, 5000));
+    EXPECT_EQ(managersAlerts->findChild<QTableWidget*>(QStringLiteral("DbgAlerta"))->rowCount(), 1);
+    keepPicture(managersAlerts, QStringLiteral("alerta-servidor.png"));
+    managersAlerts->close();
+    attend(*office, false);
+    attend(shop, true);
 
     // Chat both ways: beto writes to the manager from his list, the manager
     // answers from the server's.
