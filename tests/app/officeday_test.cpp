@@ -1,7 +1,13 @@
 // The office's first day on a new shop, through its screens: the users and
 // rights editor right after the first access (a new user at once, the
-// program ending with the editor open), and a logged-in user's activity
-// alerts coming while he works.
+// program ending with the editor open), a logged-in user's activity alerts
+// coming while he works, and the whole day on two workstations. There the
+// server's program and the workstation's run side by side in this process,
+// each over its own folder and its own machine database server: the server
+// made one and given its password, a second user, the workstation set up
+// and refused until its password is kept; the activity made on the server
+// reaching beto on the workstation, paid, concluded and sent back; a chat
+// both ways; the first employee's punches, sheet and printed sheet.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "testserver.h"
@@ -214,7 +220,7 @@ void setDatabasePassword(ShopStart& shop, const QString& password)
 // A user made in Direitos as the supervisor makes him: Insert, his
 // nickname, password and name, the sector taken from its list by Enter, the
 // e-mail signature on the page "Internet", "Salvar".
-void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& signature)
+void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& name, const QString& signature)
 {
     shell::TMenuPrincipal& menu = shop.program().menu();
     menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgUtilitarios")));
@@ -231,7 +237,7 @@ void addUser(ShopStart& shop, const QString& nickname, const QString& password, 
     };
     type("DbApelido", nickname);
     type("EditSenha", password);
-    type("DbNome", QStringLiteral("Beto Souza"));
+    type("DbNome", name);
     auto* sex = editor->findChild<QComboBox*>(QStringLiteral("DbSexo"));
     sex->setFocus();
     QTest::keyClick(sex, Qt::Key_M);
@@ -421,7 +427,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select count(*) from mysql.user where user=")
                                                 + db::quote(db::LocalServer::workstationUser())),
                   QStringList{QStringLiteral("1")});
-        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto Souza <beto@escr.com.br>"));
+        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto Souza"), QStringLiteral("Beto Souza <beto@escr.com.br>"));
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat(nome,'|',setor,'|',emailassinatura) from senhagr where apelido='beto'")),
                   QStringList{QStringLiteral("Beto Souza|Administração|Beto Souza <beto@escr.com.br>")})
             << shop.boxes.texts.join(u'\n').toStdString();
