@@ -11,6 +11,8 @@
 #include "shopstart.h"
 #include "fixtures.h"
 #include "testserver.h"
+#include "smtppeer.h"
+#include "platform/os/files.h"
 #include "platform/db/localserver.h"
 #include "platform/ui/quietabort.h"
 #include "screenstate.h"
@@ -28,6 +30,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QTime>
 #include <QPlainTextEdit>
@@ -36,6 +39,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -217,10 +221,23 @@ void setDatabasePassword(ShopStart& shop, const QString& password)
     QTest::mouseClick(menu.button(QStringLiteral("BtMenuRede")), Qt::LeftButton);
 }
 
+// A box typed over as a user does: its text chosen, the keys, Enter when
+// the box is left by it.
+void typeOver(QLineEdit* edit, const QString& text, bool enter = false)
+{
+    ASSERT_NE(edit, nullptr) << text.toStdString();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    if (enter)
+        QTest::keyClick(edit, Qt::Key_Return);
+}
+
 // A user made in Direitos as the supervisor makes him: Insert, his
 // nickname, password and name, the sector taken from its list by Enter, the
 // e-mail signature on the page "Internet", "Salvar".
-void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& name, const QString& signature)
+void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& name, const QString& signature,
+             const QString& managerSignature)
 {
     shell::TMenuPrincipal& menu = shop.program().menu();
     menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgUtilitarios")));
@@ -250,19 +267,15 @@ void addUser(ShopStart& shop, const QString& nickname, const QString& password, 
     pages->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("PgInternet")));
     type("DbEmailAssinatura", signature);
     QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("GravarDireito")), Qt::LeftButton);
+    // The supervisor's own signature, on his row, for the mail he sends.
+    auto* users = editor->findChild<QListWidget*>(QStringLiteral("QuadroSenha"));
+    QListWidgetItem* own = users->findItems(QStringLiteral("gerente"), Qt::MatchFixedString).value(0);
+    ASSERT_NE(own, nullptr);
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(own).center());
+    pages->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("PgInternet")));
+    typeOver(editor->findChild<QLineEdit*>(QStringLiteral("DbEmailAssinatura")), managerSignature);
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("GravarDireito")), Qt::LeftButton);
     editor->close();
-}
-
-// A box typed over as a user does: its text chosen, the keys, Enter when
-// the box is left by it.
-void typeOver(QLineEdit* edit, const QString& text, bool enter = false)
-{
-    ASSERT_NE(edit, nullptr) << text.toStdString();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    if (enter)
-        QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // A cell of a table screen's grid typed over, in the grid's current row: its
@@ -427,7 +440,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select count(*) from mysql.user where user=")
                                                 + db::quote(db::LocalServer::workstationUser())),
                   QStringList{QStringLiteral("1")});
-        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto Souza"), QStringLiteral("Beto Souza <beto@escr.com.br>"));
+        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto Souza"), QStringLiteral("Beto Souza <beto@escr.com.br>"),
+                QStringLiteral("gerente@escr.com.br"));
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat(nome,'|',setor,'|',emailassinatura) from senhagr where apelido='beto'")),
                   QStringList{QStringLiteral("Beto Souza|Administração|Beto Souza <beto@escr.com.br>")})
             << shop.boxes.texts.join(u'\n').toStdString();
@@ -794,6 +808,11 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     };
     bool sheet = false;
     bool printed = false;
+    bool mailed = false;
+    mail_test::SmtpPeer peer(mail_test::SmtpPeer::Mode::Plain);
+    const QString attachment = stationParent.path() + QStringLiteral("/tabela-2027.csv");
+    const QByteArray attached("codigo;descricao;preco\r\n101;KIT NATAL;89,90\r\n");
+    ASSERT_TRUE(os::writeBytes(attachment, attached));
     office->steps.on(QStringLiteral("Ponto Eletrônico"), [&](QWidget* clock) {
         clock->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
@@ -812,6 +831,36 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
             typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("folha-caio"));
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+            // And mailed from there, the sheet and one file more attached,
+            // through the shop's own mail server.
+            office->steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
+                auto* pages = mail->findChild<QTabWidget*>(QStringLiteral("Paginas"));
+                showTab(pages, QStringLiteral("Configuração do Email [ Todos da Rede ]"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdServidor")), QStringLiteral("127.0.0.1"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdConta")), QStringLiteral("escritorio@escr.com.br"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdSenha")), QStringLiteral("senha-smtp"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("edtPorta")), QString::number(peer.port()));
+                choose(mail->findChild<QComboBox*>(QStringLiteral("CbSeguranca")), QStringLiteral("Sem criptografia (a senha vai aberta)"));
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+                showTab(pages, QStringLiteral("Dados Destino"));
+                // The file chosen in the system's file window.
+                office->steps.on(QStringLiteral("Open"), [&](QWidget* files) {
+                    auto* chooser = qobject_cast<QFileDialog*>(files);
+                    ASSERT_NE(chooser, nullptr);
+                    chooser->selectFile(attachment);
+                    QMetaObject::invokeMethod(chooser, "accept");
+                });
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
+                keepPicture(mail, QStringLiteral("email.png"));
+                QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Folha de ponto do Caio"));
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
+                EXPECT_FALSE(mail->isVisible()) << office->boxes.texts.join(u'\n').toStdString();
+                if (mail->isVisible())
+                    mail->close();
+                mailed = true;
+            });
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Email")), Qt::LeftButton);
             viewer->close();
             printed = true;
         });
@@ -831,6 +880,44 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(reader.waitForFinished(20000));
     const QString paper = QString::fromUtf8(reader.readAllStandardOutput());
+    ASSERT_TRUE(mailed) << office->boxes.texts.join(u'\n').toStdString();
+    // The peer got the manager's signature as the sender, the sheet and the
+    // file byte for byte, and a plain text without the page's tags.
+    EXPECT_TRUE(peer.dialogue().contains(QStringLiteral("MAIL FROM:<gerente@escr.com.br>"))) << peer.dialogue().join(u'\n').toStdString();
+    const QByteArray message = peer.message();
+    const QByteArray boundary = QRegularExpression(QStringLiteral("boundary=\"?([^\"\\r\\n;]+)"))
+                                    .match(QString::fromLatin1(message)).captured(1).toLatin1();
+    ASSERT_FALSE(boundary.isEmpty()) << message.left(500).toStdString();
+    QMap<QString, QByteArray> files;
+    QString plain;
+    const QByteArray mark = "--" + boundary;
+    QList<QByteArray> parts;
+    for (qsizetype at = message.indexOf(mark); at >= 0;) {
+        const qsizetype next = message.indexOf(mark, at + mark.size());
+        parts << message.mid(at + mark.size(), next < 0 ? -1 : next - at - mark.size());
+        at = next;
+    }
+    for (const QByteArray& part : parts) {
+        const qsizetype blank = part.indexOf("\r\n\r\n");
+        if (blank < 0)
+            continue;
+        const QString head = QString::fromLatin1(part.left(blank));
+        const QByteArray body = part.mid(blank + 4);
+        const QString name = QRegularExpression(QStringLiteral("filename=\"([^\"]+)\"")).match(head).captured(1);
+        if (!name.isEmpty())
+            files[name] = QByteArray::fromBase64(body);
+    }
+    // The text part, inside the alternative part with the page.
+    if (const qsizetype text = message.toLower().indexOf("content-type: text/plain"); text >= 0) {
+        const qsizetype body = message.indexOf("\r\n\r\n", text) + 4;
+        plain = QString::fromLatin1(message.mid(body, message.indexOf("\r\n--", body) - body));
+    }
+    EXPECT_EQ(files.keys(), (QStringList{QStringLiteral("pdfrel.pdf"), QStringLiteral("tabela-2027.csv")}));
+    EXPECT_EQ(files.value(QStringLiteral("tabela-2027.csv")), attached);
+    EXPECT_EQ(files.value(QStringLiteral("pdfrel.pdf")), readFileBytes(QString::fromLocal8Bit(qgetenv("ZIVARA_PASTA")) + QStringLiteral("/pdfrel.pdf")));
+    EXPECT_FALSE(plain.isEmpty());
+    EXPECT_FALSE(plain.contains(u'<')) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("CAIO"))) << plain.toStdString();
     // The paper agrees with the sheet: the totals, and today's punches.
     EXPECT_TRUE(paper.contains(QStringLiteral("Horas Trabalhadas de CAIO Mês/Ano=") + QDate::currentDate().toString(QStringLiteral("MM/yyyy"))));
     EXPECT_TRUE(paper.simplified().contains(QStringLiteral("Horas Devidas =") + hours(planned) + QStringLiteral(" Horas Trabalhadas =")
