@@ -7,7 +7,10 @@
 // made one and given its password, a second user, the workstation set up
 // and refused until its password is kept; the activity made on the server
 // reaching beto on the workstation, paid, concluded and sent back; a chat
-// both ways; the first employee's punches, sheet and printed sheet.
+// both ways; the first employee's punches, sheet and printed sheet, mailed
+// with a file more to the tests' own SMTP server. Both programs share this
+// process's globals: a message names the last user logged in, and files a
+// program writes under "its" folder go to the folder started last.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "testserver.h"
