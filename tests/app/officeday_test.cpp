@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -417,6 +418,9 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     machine.extraServerArguments = fastServerArguments();
     ASSERT_TRUE(seedDataFolder(machine));
     const StopAtEnd stopMachine(machine);
+    // A run that ends before this test does stops the machine servers too.
+    const qint64 run = QCoreApplication::applicationPid();
+    watchServer(run, processStartTime(run), serverFolder.path(), machine.port());
     const QString password = QStringLiteral("Escr-2026");
     // The server's program, open all day beside the workstation's.
     std::unique_ptr<ShopStart> office;
@@ -459,6 +463,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     own.extraServerArguments = fastServerArguments();
     ASSERT_TRUE(seedDataFolder(own));
     const StopAtEnd stopOwn(own);
+    watchServer(run, processStartTime(run), station, own.port());
     const ProgramPort port(own.port());
     attend(*office, false);
     {
