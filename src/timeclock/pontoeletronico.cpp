@@ -386,9 +386,12 @@ void TPontoEletronico::showDayRow()
 
 QString TPontoEletronico::noEmployeeText()
 {
-    return u"Nenhum funcionário registra ponto ainda: no cadastro de Funcionário (botão \"Funcionário\" do menu), página "
-           u"\"Complemento\", ponha S em \"Registra Ponto Eletrônico\" e defina a \"Senha Pocket / Ponto\"; os horários "
-           u"previstos ficam na página \"Ponto Eletrônico\" do mesmo cadastro."_s;
+    // The clock knows its employees by their nickname: one without it is
+    // not listed, whatever else is set.
+    return u"Nenhum funcionário registra ponto ainda: no cadastro de Funcionário (botão \"Funcionário\" do menu), dê ao "
+           u"funcionário um \"Apelido\" (coluna da lista) e, na página \"Complemento\", ponha S em \"Registra Ponto "
+           u"Eletrônico\" e defina a \"Senha Pocket / Ponto\"; os horários previstos ficam na página \"Ponto Eletrônico\" do "
+           u"mesmo cadastro."_s;
 }
 
 void TPontoEletronico::EntraSenha()

@@ -1,11 +1,22 @@
 // The office's first day on a new shop, through its screens: the users and
 // rights editor right after the first access (a new user at once, the
-// program ending with the editor open), and a logged-in user's activity
-// alerts coming while he works.
+// program ending with the editor open), a logged-in user's activity alerts
+// coming while he works, and the whole day on two workstations. There the
+// server's program and the workstation's run side by side in this process,
+// each over its own folder and its own machine database server: the server
+// made one and given its password, a second user, the workstation set up
+// and refused until its password is kept; the activity made on the server
+// reaching beto on the workstation, paid, concluded and sent back; a chat
+// both ways; the first employee's punches, sheet and printed sheet, mailed
+// with a file more to the tests' own SMTP server. Both programs share this
+// process's globals: a message names the last user logged in, and files a
+// program writes under "its" folder go to the folder started last.
 #include "shopstart.h"
 #include "walksteps.h"
 #include "fixtures.h"
 #include "testserver.h"
+#include "smtppeer.h"
+#include "platform/os/files.h"
 #include "platform/db/localserver.h"
 #include "platform/ui/quietabort.h"
 #include "screenstate.h"
@@ -20,14 +31,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTime>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -39,6 +56,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string_view>
 
 using namespace testing_support;
@@ -200,10 +218,23 @@ void setDatabasePassword(ShopStart& shop, const QString& password)
     QTest::mouseClick(menu.button(QStringLiteral("BtMenuRede")), Qt::LeftButton);
 }
 
+// A box typed over as a user does: its text chosen, the keys, Enter when
+// the box is left by it.
+void typeOver(QLineEdit* edit, const QString& text, bool enter = false)
+{
+    ASSERT_NE(edit, nullptr) << text.toStdString();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    if (enter)
+        QTest::keyClick(edit, Qt::Key_Return);
+}
+
 // A user made in Direitos as the supervisor makes him: Insert, his
 // nickname, password and name, the sector taken from its list by Enter, the
 // e-mail signature on the page "Internet", "Salvar".
-void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& signature)
+void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& name, const QString& signature,
+             const QString& managerSignature)
 {
     shell::TMenuPrincipal& menu = shop.program().menu();
     menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgUtilitarios")));
@@ -220,7 +251,7 @@ void addUser(ShopStart& shop, const QString& nickname, const QString& password, 
     };
     type("DbApelido", nickname);
     type("EditSenha", password);
-    type("DbNome", QStringLiteral("Beto Souza"));
+    type("DbNome", name);
     auto* sex = editor->findChild<QComboBox*>(QStringLiteral("DbSexo"));
     sex->setFocus();
     QTest::keyClick(sex, Qt::Key_M);
@@ -232,6 +263,14 @@ void addUser(ShopStart& shop, const QString& nickname, const QString& password, 
     auto* pages = editor->findChild<QTabWidget*>(QStringLiteral("Pg"));
     pages->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("PgInternet")));
     type("DbEmailAssinatura", signature);
+    QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("GravarDireito")), Qt::LeftButton);
+    // The supervisor's own signature, on his row, for the mail he sends.
+    auto* users = editor->findChild<QListWidget*>(QStringLiteral("QuadroSenha"));
+    QListWidgetItem* own = users->findItems(QStringLiteral("gerente"), Qt::MatchFixedString).value(0);
+    ASSERT_NE(own, nullptr);
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(own).center());
+    pages->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("PgInternet")));
+    typeOver(editor->findChild<QLineEdit*>(QStringLiteral("DbEmailAssinatura")), managerSignature);
     QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("GravarDireito")), Qt::LeftButton);
     editor->close();
 }
@@ -372,6 +411,9 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     machine.extraServerArguments = fastServerArguments();
     ASSERT_TRUE(seedDataFolder(machine));
     const StopAtEnd stopMachine(machine);
+    // A run that ends before this test does stops the machine servers too.
+    const qint64 run = QCoreApplication::applicationPid();
+    watchServer(run, processStartTime(run), serverFolder.path(), machine.port());
     const QString password = QStringLiteral("Escr-2026");
     // The server's program, open all day beside the workstation's.
     std::unique_ptr<ShopStart> office;
@@ -398,7 +440,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select count(*) from mysql.user where user=")
                                                 + db::quote(db::LocalServer::workstationUser())),
                   QStringList{QStringLiteral("1")});
-        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto Souza <beto@escr.com.br>"));
+        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto Souza"), QStringLiteral("Beto Souza <beto@escr.com.br>"),
+                QStringLiteral("gerente@escr.com.br"));
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat(nome,'|',setor,'|',emailassinatura) from senhagr where apelido='beto'")),
                   QStringList{QStringLiteral("Beto Souza|Administração|Beto Souza <beto@escr.com.br>")})
             << shop.boxes.texts.join(u'\n').toStdString();
@@ -413,6 +456,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     own.extraServerArguments = fastServerArguments();
     ASSERT_TRUE(seedDataFolder(own));
     const StopAtEnd stopOwn(own);
+    watchServer(run, processStartTime(run), station, own.port());
     const ProgramPort port(own.port());
     attend(*office, false);
     {
@@ -504,14 +548,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("Orcamento de 120 kits para o Natal"));
     const QString deadline = QDateTime(QDate::currentDate().addDays(3), QTime(18, 0)).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-    auto* due = activities->findChild<QLineEdit*>(QStringLiteral("IncluirPrazo"));
-    due->setFocus();
-    due->selectAll();
-    QTest::keyClicks(due, deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
-    auto* amount = activities->findChild<QLineEdit*>(QStringLiteral("IncluirValor"));
-    amount->setFocus();
-    amount->selectAll();
-    QTest::keyClicks(amount, QStringLiteral("1.234,56"));
+    typeOver(activities->findChild<QLineEdit*>(QStringLiteral("IncluirPrazo")), deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
+    typeOver(activities->findChild<QLineEdit*>(QStringLiteral("IncluirValor")), QStringLiteral("1.234,56"));
     choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirPrioridade")), QStringLiteral("NORMAL"));
     auto* contact = activities->findChild<QLineEdit*>(QStringLiteral("IncluirContato"));
     contact->setFocus();
@@ -532,9 +570,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         pages->setCurrentItem(pages->findItems(QStringLiteral("Durediv"), Qt::MatchContains).value(0));
         auto* minutes = screen->findChild<QLineEdit*>(QStringLiteral("Dbprojetoalertaocorrencia"));
         ASSERT_TRUE(minutes && minutes->isVisible());
-        minutes->setFocus();
-        minutes->selectAll();
-        QTest::keyClicks(minutes, QStringLiteral("1"));
+        typeOver(minutes, QStringLiteral("1"));
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         keepPicture(screen, QStringLiteral("configuracao-durediv.png"));
     });
@@ -566,6 +602,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
     QWidget* work = nullptr;
     ASSERT_TRUE(waitFor([&] { return (work = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000)) << shop.boxes.texts.join(u'\n').toStdString();
+    alerts->close();
+    ASSERT_TRUE(waitFor([] { return alertList() == nullptr; }));
     // The register opens on the alert's activity; a click on it in the tree.
     auto* tree = work->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
     QTreeWidgetItem* item = nullptr;
@@ -647,7 +685,32 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_FALSE(concluded.section(u'|', 0, 0).isEmpty());
     EXPECT_EQ(done->text(), concluded.section(u'|', 0, 0));
     keepPicture(work, QStringLiteral("atividade-concluida.png"));
+    // Sent back to the manager, with a note and a new deadline.
+    QTest::mouseClick(work->findChild<QAbstractButton*>(QStringLiteral("BtEncaminhar")), Qt::LeftButton);
+    ASSERT_TRUE(work->findChild<QWidget*>(QStringLiteral("PnEncaminhar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    choose(work->findChild<QComboBox*>(QStringLiteral("NovoResponsavel")), QStringLiteral("gerente"));
+    auto* note = work->findChild<QPlainTextEdit*>(QStringLiteral("NovoTexto"));
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Confira o orcamento antes do envio"));
+    typeOver(work->findChild<QLineEdit*>(QStringLiteral("NovoPrazo")), deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
+    QTest::mouseClick(work->findChild<QAbstractButton*>(QStringLiteral("SigaNovoAndamento")), Qt::LeftButton);
+    EXPECT_FALSE(work->findChild<QWidget*>(QStringLiteral("PnEncaminhar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString back = queryRows(hub.ZivaraRede, QStringLiteral("select max(recno) from andamat where atendente='gerente'")).value(0);
     work->close();
+    // Its alert reaches the manager on the server at his generator's next run.
+    attend(shop, false);
+    attend(*office, true);
+    QMetaObject::invokeMethod(server.clock().Ativador, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(queryRows(server.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(back)),
+              QStringList{QStringLiteral("1")});
+    server.clock().TempoAlertaTimer();
+    QWidget* managersAlerts = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (managersAlerts = alertList()) != nullptr; }, 5000));
+    EXPECT_EQ(managersAlerts->findChild<QTableWidget*>(QStringLiteral("DbgAlerta"))->rowCount(), 1);
+    keepPicture(managersAlerts, QStringLiteral("alerta-servidor.png"));
+    managersAlerts->close();
+    attend(*office, false);
+    attend(shop, true);
 
     // Chat both ways: beto writes to the manager from his list, the manager
     // answers from the server's.
@@ -677,6 +740,197 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     keepPicture(toManager, QStringLiteral("conversa-estacao.png"));
     toManager->close();
     toBeto->close();
+
+    // The first employee, CAIO, on the staff register of the server: he
+    // punches the clock, Monday to Saturday 08:00-12:00 and 13:00-17:00.
+    attend(shop, false);
+    attend(*office, true);
+    workOn(*office, QStringLiteral("Funcionário(s)"), "PgTabelasGerais", "BtMenuVendedor", [](QWidget* staff) {
+        staff->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(staff));
+        QTest::mouseClick(staff->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeInCell(staff->findChild<QTableView*>(QStringLiteral("DbgVendedor")), QStringLiteral("Nome do Funcionário"), QStringLiteral("CAIO"));
+        typeInCell(staff->findChild<QTableView*>(QStringLiteral("DbgVendedor")), QStringLiteral("Apelido"), QStringLiteral("CAIO"));
+        auto* pages = staff->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
+        const auto type = [&](const char* page, const QString& field, const QString& text) {
+            pages->setCurrentWidget(pages->findChild<QWidget*>(QLatin1String(page)));
+            typeOver(pages->findChild<QLineEdit*>(field), text, true);
+        };
+        type("ComplementoVendedor", QStringLiteral("TIPO"), QStringLiteral("VENDEDOR"));
+        type("ComplementoVendedor", QStringLiteral("registrapontoeletronico"), QStringLiteral("S"));
+        type("ComplementoVendedor", QStringLiteral("senha"), QStringLiteral("4321"));
+        for (const char* day : {"seg", "ter", "qua", "qui", "sex", "sab"})
+            for (const auto& [part, time] : {std::pair{"entradaturnoum", "0800"}, std::pair{"saidaturnoum", "1200"},
+                                             std::pair{"entradaturnodois", "1300"}, std::pair{"saidaturnodois", "1700"}})
+                type("PontoEletronico", QLatin1String(day) + QLatin1String(part), QLatin1String(time));
+        QTest::mouseClick(staff->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        keepPicture(staff, QStringLiteral("funcionario-ponto.png"));
+    });
+    EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',nome,apelido,tipo,registrapontoeletronico,sabentradaturnoum,sabsaidaturnodois,"
+                                                           "length(senha)>10) from vendedor where nome='CAIO'")),
+              QStringList{QStringLiteral("CAIO|CAIO|VENDEDOR|S|08:00:00|17:00:00|1")})
+        << office->boxes.texts.join(u'\n').toStdString();
+    // He clocks in and out: his name, his password, Enter, "Siga" of the slot.
+    for (int punch = 0; punch < 2; ++punch) {
+        bool punched = false;
+        office->steps.on(QStringLiteral("Ponto Eletrônico"), [&](QWidget* clock) {
+            clock->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
+            choose(clock->findChild<QComboBox*>(QStringLiteral("CbNome")), QStringLiteral("CAIO"));
+            QTest::keyClick(clock->findChild<QComboBox*>(QStringLiteral("CbNome")), Qt::Key_Return);
+            typeOver(clock->findChild<QLineEdit*>(QStringLiteral("SenhaAcesso")), QStringLiteral("4321"), true);
+            const char* slot = punch == 0 ? "SigaEntradaManha" : "SigaSaidaManha";
+            auto* siga = clock->findChild<QAbstractButton*>(QLatin1String(slot));
+            ASSERT_TRUE(siga && siga->isEnabled()) << slot << office->boxes.texts.join(u'\n').toStdString();
+            QTest::mouseClick(siga, Qt::LeftButton);
+            keepPicture(clock, QStringLiteral("ponto-registro.png"));
+            QTest::keyClick(clock, Qt::Key_Escape);
+            punched = true;
+        });
+        QTest::mouseClick(menu.button(QStringLiteral("BtMenuPonto")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return punched; })) << office->boxes.texts.join(u'\n').toStdString();
+    }
+    const QStringList times = queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',time_format(entradaturnoum,'%H:%i'),"
+                                                                          "time_format(saidaturnoum,'%H:%i')) from ponto where usuario='CAIO' and data=curdate()"));
+    ASSERT_EQ(times.size(), 1) << office->boxes.texts.join(u'\n').toStdString();
+    // His sheet: planned, the working days of the month up to today, 8 hours
+    // each; worked, the punches.
+    const QTime in = QTime::fromString(times[0].section(u'|', 0, 0), QStringLiteral("HH:mm"));
+    const QTime out = QTime::fromString(times[0].section(u'|', 1, 1), QStringLiteral("HH:mm"));
+    const int worked = int(in.secsTo(out) / 60);
+    int planned = 0;
+    for (QDate day(QDate::currentDate().year(), QDate::currentDate().month(), 1); day <= QDate::currentDate(); day = day.addDays(1))
+        if (day.dayOfWeek() != Qt::Sunday)
+            planned += 8 * 60;
+    const auto hours = [](int minutes) {
+        return QStringLiteral(" %1%2:%3").arg(minutes < 0 ? QStringLiteral("-") : QString())
+            .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+            .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
+    };
+    bool sheet = false;
+    bool printed = false;
+    bool mailed = false;
+    mail_test::SmtpPeer peer(mail_test::SmtpPeer::Mode::Plain);
+    const QString attachment = stationParent.path() + QStringLiteral("/tabela-2027.csv");
+    const QByteArray attached("codigo;descricao;preco\r\n101;KIT NATAL;89,90\r\n");
+    ASSERT_TRUE(os::writeBytes(attachment, attached));
+    office->steps.on(QStringLiteral("Ponto Eletrônico"), [&](QWidget* clock) {
+        clock->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
+        showTab(clock->findChild<QTabWidget*>(QStringLiteral("Pg")), QStringLiteral("Acesso Completo"));
+        auto* who = clock->findChild<QComboBox*>(QStringLiteral("CbFuncionario"));
+        choose(who, QStringLiteral("CAIO"));
+        QTest::mouseClick(clock->findChild<QAbstractButton*>(QStringLiteral("BtMontarFolhaPonto")), Qt::LeftButton);
+        const auto label = [clock](const char* name) { return clock->findChild<QLabel*>(QLatin1String(name))->text(); };
+        EXPECT_EQ(label("Previsto"), hours(planned));
+        EXPECT_EQ(label("Realizado"), hours(worked));
+        EXPECT_EQ(label("Debito"), hours(worked - planned));
+        keepPicture(clock, QStringLiteral("ponto-folha.png"));
+        // Its print, kept as a PDF from the report viewer.
+        office->steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
+            keepPicture(viewer, QStringLiteral("ponto-impressao.png"));
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
+            typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("folha-caio"));
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+            // And mailed from there, the sheet and one file more attached,
+            // through the shop's own mail server.
+            office->steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
+                auto* pages = mail->findChild<QTabWidget*>(QStringLiteral("Paginas"));
+                showTab(pages, QStringLiteral("Configuração do Email [ Todos da Rede ]"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdServidor")), QStringLiteral("127.0.0.1"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdConta")), QStringLiteral("escritorio@escr.com.br"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdSenha")), QStringLiteral("senha-smtp"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("edtPorta")), QString::number(peer.port()));
+                choose(mail->findChild<QComboBox*>(QStringLiteral("CbSeguranca")), QStringLiteral("Sem criptografia (a senha vai aberta)"));
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+                showTab(pages, QStringLiteral("Dados Destino"));
+                // The file chosen in the system's file window.
+                office->steps.on(QStringLiteral("Open"), [&](QWidget* files) {
+                    auto* chooser = qobject_cast<QFileDialog*>(files);
+                    ASSERT_NE(chooser, nullptr);
+                    chooser->selectFile(attachment);
+                    QMetaObject::invokeMethod(chooser, "accept");
+                });
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
+                keepPicture(mail, QStringLiteral("email.png"));
+                QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
+                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Folha de ponto do Caio"));
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
+                EXPECT_FALSE(mail->isVisible()) << office->boxes.texts.join(u'\n').toStdString();
+                if (mail->isVisible())
+                    mail->close();
+                mailed = true;
+            });
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Email")), Qt::LeftButton);
+            viewer->close();
+            printed = true;
+        });
+        QTest::mouseClick(clock->findChild<QAbstractButton*>(QStringLiteral("Preview")), Qt::LeftButton);
+        QTest::keyClick(clock, Qt::Key_Escape);
+        sheet = true;
+    });
+    QTest::mouseClick(menu.button(QStringLiteral("BtMenuPonto")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheet; })) << office->boxes.texts.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return printed; }));
+    QString pdf;
+    for (const QString& folder : {serverFolder.path(), station})
+        if (QFile::exists(folder + QStringLiteral("/pdf/folha-caio.pdf")))
+            pdf = folder + QStringLiteral("/pdf/folha-caio.pdf");
+    ASSERT_FALSE(pdf.isEmpty()) << office->boxes.texts.join(u'\n').toStdString();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    const QString paper = QString::fromUtf8(reader.readAllStandardOutput());
+    ASSERT_TRUE(mailed) << office->boxes.texts.join(u'\n').toStdString();
+    // The peer got the manager's signature as the sender, the sheet and the
+    // file byte for byte, and a plain text without the page's tags.
+    EXPECT_TRUE(peer.dialogue().contains(QStringLiteral("MAIL FROM:<gerente@escr.com.br>"))) << peer.dialogue().join(u'\n').toStdString();
+    const QByteArray message = peer.message();
+    const QByteArray boundary = QRegularExpression(QStringLiteral("boundary=\"?([^\"\\r\\n;]+)"))
+                                    .match(QString::fromLatin1(message)).captured(1).toLatin1();
+    ASSERT_FALSE(boundary.isEmpty()) << message.left(500).toStdString();
+    QMap<QString, QByteArray> files;
+    QString plain;
+    const QByteArray mark = "--" + boundary;
+    QList<QByteArray> parts;
+    for (qsizetype at = message.indexOf(mark); at >= 0;) {
+        const qsizetype next = message.indexOf(mark, at + mark.size());
+        parts << message.mid(at + mark.size(), next < 0 ? -1 : next - at - mark.size());
+        at = next;
+    }
+    for (const QByteArray& part : parts) {
+        const qsizetype blank = part.indexOf("\r\n\r\n");
+        if (blank < 0)
+            continue;
+        const QString head = QString::fromLatin1(part.left(blank));
+        const QByteArray body = part.mid(blank + 4);
+        const QString name = QRegularExpression(QStringLiteral("filename=\"([^\"]+)\"")).match(head).captured(1);
+        if (!name.isEmpty())
+            files[name] = QByteArray::fromBase64(body);
+    }
+    // The text part, inside the alternative part with the page.
+    if (const qsizetype text = message.toLower().indexOf("content-type: text/plain"); text >= 0) {
+        const qsizetype body = message.indexOf("\r\n\r\n", text) + 4;
+        plain = QString::fromLatin1(message.mid(body, message.indexOf("\r\n--", body) - body));
+    }
+    EXPECT_EQ(files.keys(), (QStringList{QStringLiteral("pdfrel.pdf"), QStringLiteral("tabela-2027.csv")}));
+    EXPECT_EQ(files.value(QStringLiteral("tabela-2027.csv")), attached);
+    EXPECT_EQ(files.value(QStringLiteral("pdfrel.pdf")), readFileBytes(QString::fromLocal8Bit(qgetenv("ZIVARA_PASTA")) + QStringLiteral("/pdfrel.pdf")));
+    EXPECT_FALSE(plain.isEmpty());
+    EXPECT_FALSE(plain.contains(u'<')) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("CAIO"))) << plain.toStdString();
+    // The paper agrees with the sheet: the totals, and today's punches.
+    EXPECT_TRUE(paper.contains(QStringLiteral("Horas Trabalhadas de CAIO Mês/Ano=") + QDate::currentDate().toString(QStringLiteral("MM/yyyy"))));
+    EXPECT_TRUE(paper.simplified().contains(QStringLiteral("Horas Devidas =") + hours(planned) + QStringLiteral(" Horas Trabalhadas =")
+                                            + hours(worked) + QStringLiteral(" Saldo =") + hours(worked - planned)))
+        << paper.toStdString();
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+    const QStringList todays = paper.split(u'\n').filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today)));
+    ASSERT_EQ(todays.size(), 1) << paper.toStdString();
+    EXPECT_EQ(todays[0].simplified().section(u' ', 0, 4),
+              QStringList({today, QStringLiteral("08:00"), times[0].section(u'|', 0, 0), QStringLiteral("12:00"), times[0].section(u'|', 1, 1)})
+                  .join(u' '));
+
     attend(*office, false);
     attend(shop, true);
 }

@@ -265,6 +265,22 @@ TEST_F(Atividades, AnInclusionWritesTheActivityAndOneStepPerPerson)
     EXPECT_EQ(child<QLineEdit>(s, u"DbTotal"_s)->text(), u"1.234,56"_s);
 }
 
+// The value as it is typed: the point key gives the decimal comma, unless
+// a comma follows it, which makes the points before thousands marks.
+TEST_F(Atividades, TheValueTakesItsPointsAsTheyAreMeant)
+{
+    TAtendimento* s = include();
+    auto* value = child<QLineEdit>(s, u"IncluirValor"_s);
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    for (const auto& [typed, shown] : {std::pair{"12.5", "12,5"}, std::pair{"1.234,56", "1.234,56"}, std::pair{"1.234.567,8", "1.234.567,8"}}) {
+        value->setFocus();
+        value->clear();
+        QTest::keyClicks(value, QLatin1String(typed));
+        EXPECT_EQ(value->text(), QLatin1String(shown)) << typed;
+    }
+}
+
 TEST_F(Atividades, ReplicatedDeadlineAndTheSuggestionOfTheSubject)
 {
     hub().ListaConfigRede << u"duredivreplicarprazo"_s;

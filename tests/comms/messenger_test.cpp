@@ -266,6 +266,28 @@ TEST_F(Mensageiro, MessageIsWrittenAsTypedShownOnceAndMovedToTheHistory)
     keepPicture(fromBeto, u"messenger-chat.png"_s);
 }
 
+// A message the server refuses is not shown as sent: it stays in the box,
+// and the user is told to send it again.
+TEST_F(Mensageiro, AMessageTheServerDidNotStoreStaysInTheBox)
+{
+    login(u"BETO"_s);
+    TSinaloDialogo* toAna = chat(u"Ana"_s);
+    exec(u"create trigger `db`.conversa_fora before insert on `db`.conversa for each row "
+         "signal sqlstate '45000' set message_text = 'fora do ar'"_s);
+    type(toAna, u"Chego as 10"_s);
+    exec(u"drop trigger `db`.conversa_fora"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
+    EXPECT_EQ(toAna->MemoDigitacao->toPlainText(), u"Chego as 10"_s);
+    EXPECT_FALSE(toAna->Conversa->toPlainText().contains(u"Chego as 10"_s));
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(u"não foi gravada no servidor"_s))
+        << ui::MessageBoxScript::shown().back().text.toStdString();
+    // Sent again once the server takes it.
+    QTest::mouseClick(toAna->findChild<QPushButton*>(u"BtEnviar"_s), Qt::LeftButton);
+    EXPECT_EQ(rows(u"select concat(usuarioorigem,'|',assunto) as x from `db`.conversa"_s), QStringList{u"BETO|Chego as 10"_s});
+    EXPECT_TRUE(toAna->MemoDigitacao->toPlainText().isEmpty());
+}
+
 TEST_F(Mensageiro, LongTextsAreCutAtTheBoundTypedOrStoredAndBothLinesReadTheSameMoment)
 {
     // A paste of a megabyte keeps the bound and says what to do.
