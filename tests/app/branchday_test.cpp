@@ -7,6 +7,7 @@
 #include "screenstate.h"
 #include "shell/hub/context.h"
 #include "shell/menu/menuprincipal.h"
+#include "tefmanager.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -231,11 +232,27 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         QWidget* counter = openCounter(shop);
         ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
         const QString acucar = QStringLiteral("00201"), cafe = QStringLiteral("00101");
-        sellCodes(counter, {acucar, acucar, acucar, cafe, cafe});
-        EXPECT_EQ(payInCash(counter, QStringLiteral("100,00")), QStringLiteral("81,40"));
-        const QString paper = printedPaper(branch.path()).simplified();
-        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 81,40"))) << paper.toStdString();
-        EXPECT_TRUE(paper.contains(QStringLiteral("TROCO R$ 18,60"))) << paper.toStdString();
+        sellCodes(counter, {acucar, acucar, acucar});
+        EXPECT_EQ(payInCash(counter, QStringLiteral("60,00")), QStringLiteral("56,70"));
+        QString paper = printedPaper(branch.path()).simplified();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 56,70"))) << paper.toStdString();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TROCO R$ 3,30"))) << paper.toStdString();
+        // The card sale through the shop's TEF manager.
+        programPaymentForms(shop);
+        chooseDialUpTef(shop);
+        setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("REDECARD"));
+        TefManagerStandIn manager;
+        ASSERT_TRUE(manager.start({TefManagerStandIn::card("approve")}));
+        // The next sale's customer and seller, F3 at the counter.
+        chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
+        QTest::keyClick(counter->findChild<QLineEdit*>(QStringLiteral("DEntrada")), Qt::Key_F3);
+        sellCodes(counter, {cafe, cafe});
+        counter->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+        payByCard(counter, QStringLiteral("VISA"));
+        paper = printedPaper(branch.path()).simplified();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 24,70 VISA 24,70"))) << paper.toStdString();
+        EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
         EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97,CAFE TORRADO 500G:LOJAA:38"));
         readXAndZ(shop, counter, QStringLiteral("gerente"), QStringLiteral("segredo2"));
         const QString z = printedDocument(printedPaper(branch.path()), QStringLiteral("REDUÇÃO Z"));
@@ -261,7 +278,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
             shop.boxes.texts.clear();
             exchange(shop, "BtMatrizReceberFilial", {kBranch});
             EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97"));
-            EXPECT_EQ(networkValue(shop, sales), QStringLiteral("1|81.4000"));
+            EXPECT_EQ(networkValue(shop, sales), QStringLiteral("2|81.4000"));
             EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("produto [00101] da filial [LOJAA] não cadastrado na Matriz")).size(), 1)
                 << shop.boxes.texts.join(u'\n').toStdString();
             EXPECT_EQ(networkValue(shop, kCash), branchCash) << shop.boxes.texts.join(u'\n').toStdString();

@@ -393,34 +393,10 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
 
     // Cards through the shop's TEF manager: Configuração › TEF, the dial-up
     // kind; the VISA form's card network on the payment forms' table.
-    bool tefChosen = false;
-    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-        auto* pages = screen->findChild<QListWidget*>();
-        pages->setCurrentItem(pages->findItems(QStringLiteral("TEF"), Qt::MatchExactly).value(0));
-        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
-        shop.boxes.queue("SIM");
-        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-        tefChosen = true;
-    });
     shop.boxes.texts.clear();
-    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
-    ASSERT_TRUE(waitFor([&] { return tefChosen; }));
+    chooseDialUpTef(shop);
     EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
-    bool networked = false;
-    shop.steps.on(QStringLiteral("Forma de Pagamento"), [&](QWidget* table) {
-        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
-        QAbstractItemModel* m = grid->model();
-        int visa = 0;
-        while (visa < m->rowCount() && m->index(visa, 1).data().toString() != QStringLiteral("VISA"))
-            ++visa;
-        ASSERT_LT(visa, m->rowCount());
-        typeCell(table, grid, visa, QStringLiteral("Rede do Cartão"), QStringLiteral("REDECARD"));
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        networked = true;
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-    });
-    clickMenu(menu, "PgTabelasGerais", "BtMenuFormaPagamento");
-    ASSERT_TRUE(waitFor([&] { return networked; }));
+    setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("REDECARD"));
 
     // A card sale: the manager approves VISA for the whole.
     testing_support::TefManagerStandIn manager;
@@ -432,13 +408,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     QTest::keyClick(entry, Qt::Key_Return);
     counter->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
-    typeInto(cash, QStringLiteral("0"));
-    QTest::keyClick(cash, Qt::Key_Return);
-    pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("VISA"));
-    counter->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    pay();
+    payByCard(counter, QStringLiteral("VISA"));
     // The coupon paid by VISA and the card's voucher after it; the card's
     // receivable due in 30 days less the form's 3,5 %; the cash book.
     paper = journalText();

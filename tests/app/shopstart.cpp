@@ -414,4 +414,71 @@ void click(QWidget* window, const QString& name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void chooseDialUpTef(ShopStart& shop)
+{
+    bool chosen = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        showConfigPage(screen, QStringLiteral("TEF"));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        chosen = true;
+    });
+    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return chosen; }));
+}
+
+void setCardNetwork(ShopStart& shop, const QString& form, const QString& network)
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Forma de Pagamento"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        QAbstractItemModel* m = grid->model();
+        int row = 0;
+        while (row < m->rowCount() && m->index(row, 1).data().toString() != form)
+            ++row;
+        ASSERT_LT(row, m->rowCount()) << form.toStdString();
+        typeCell(table, grid, row, QStringLiteral("Rede do Cartão"), network);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        done = true;
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuFormaPagamento");
+    ASSERT_TRUE(waitFor([&] { return done; }));
+}
+
+void payByCard(QWidget* counter, const QString& form)
+{
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    if (!cash || !cash->isVisible()) {
+        ADD_FAILURE() << "the payment panel did not open";
+        return;
+    }
+    // Nothing in cash: the whole on the card's slot.
+    QTest::mouseClick(cash, Qt::LeftButton);
+    cash->selectAll();
+    QTest::keyClicks(cash, QStringLiteral("0"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), form);
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ExecutarPagamentoNormal")), Qt::LeftButton);
+}
+
+void programPaymentForms(ShopStart& shop)
+{
+    bool programmed = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        showConfigPage(screen, QStringLiteral("Impressora Fiscal"));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        programmed = true;
+    });
+    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return programmed; }));
+}
+
 } // namespace testing_support

@@ -145,4 +145,18 @@ void releaseOnShow(ShopStart& shop, const QString& title, const QString& user, c
 // A button of a window, by its object name, clicked.
 void click(QWidget* window, const QString& name);
 
+// Configuração › TEF: the dial-up card manager ("Discado"), answered as
+// the page asks when it is left.
+void chooseDialUpTef(ShopStart& shop);
+// The card network of a payment form, on the payment forms' table.
+void setCardNetwork(ShopStart& shop, const QString& form, const QString& network);
+
+// F5's payment panel paid wholly by a card form (nothing in cash, the form
+// on the second slot), by its pay button.
+void payByCard(QWidget* counter, const QString& form);
+
+// Configuração › Impressora Fiscal: the shop's payment forms the printer does
+// not hold yet programmed in it, on the owner's word.
+void programPaymentForms(ShopStart& shop);
+
 } // namespace testing_support
