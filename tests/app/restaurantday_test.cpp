@@ -88,10 +88,38 @@ void typeInto(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
-TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
+// A name as an SQL text literal (the test's own names hold no quote).
+QString quoted(const QString& name) { return u'\'' + name + u'\''; }
+
+// Someone on the staff register, of `kind` ("GARÇOM", "MOTO-BOY" ...).
+void registerStaff(ShopStart& shop, const QString& name, const QString& kind)
 {
-    ScreenState state;
-    const TestProgramFolder empty(QStringLiteral("rest"));
+    onMenu(shop, "PgTabelasGerais", "BtMenuVendedor", QStringLiteral("Funcionário"), [&](QWidget* w) {
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("DbgVendedor"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(w, grid, -1, QStringLiteral("Nome do Funcionário"), name);
+        typeCell(w, grid, -1, QStringLiteral("Apelido"), name);
+        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
+        auto* field = pages->findChild<QLineEdit*>(QStringLiteral("TIPO"));
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(field))
+                pages->setCurrentIndex(i);
+        field->setFocus();
+        field->selectAll();
+        typeText(field, kind);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+    });
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome=") + quoted(name)), name + u'|' + kind)
+        << shop.boxes.texts.join(u'\n').toStdString();
+}
+
+// A restaurant's folder on its first start: the machine's roll printers, the
+// supervisor's first access and the fiscal printer chosen, whose restart
+// ends that start.
+void firstStartWithPrinter(const TestProgramFolder& empty)
+{
     // The machine's roll printers: the bar's, the kitchen's and the till's.
     empty.writeFile(QStringLiteral("Impressoras.ini"), "BAR=bar.txt\nCOZINHA=cozinha.txt\nCAIXA=caixa.txt\n");
     const QString model = QStringLiteral("Bematech - MP2100 TH FI");
@@ -105,10 +133,13 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
         EXPECT_TRUE(ui::programEndRequested());
         ui::clearProgramEnd();
     }
-    ShopStart shop(empty.path());
-    testing_support::TefManagerStandIn tef;
-    ASSERT_TRUE(tef.start({TefManagerStandIn::card("approve")}));
-    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+}
+
+// The restaurant set up on the screens after the restart: the card form,
+// the tax code, the bar's and the kitchen's products, a recipe, the waiter
+// ANA, TEF and the restaurant's page of the configuration.
+void setUpRestaurant(ShopStart& shop)
+{
     // The card the TEF manager takes: 3 % to the card network, paid in 30 days.
     onMenu(shop, "PgTabelasGerais", "BtMenuFormaPagamento", QStringLiteral("Forma de Pagamento"), [&](QWidget* w) {
         auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
@@ -176,25 +207,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     });
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigoproduto,codigo,qtde) from kitprima")), QStringLiteral("00200|00900|0.2500"));
     // The waiter on the staff register.
-    onMenu(shop, "PgTabelasGerais", "BtMenuVendedor", QStringLiteral("Funcionário"), [&](QWidget* w) {
-        auto* grid = w->findChild<QTableView*>(QStringLiteral("DbgVendedor"));
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(w, grid, -1, QStringLiteral("Nome do Funcionário"), QStringLiteral("ANA"));
-        typeCell(w, grid, -1, QStringLiteral("Apelido"), QStringLiteral("ANA"));
-        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
-        auto* kind = pages->findChild<QLineEdit*>(QStringLiteral("TIPO"));
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->isAncestorOf(kind))
-                pages->setCurrentIndex(i);
-        kind->setFocus();
-        kind->selectAll();
-        typeText(kind, QStringLiteral("GARÇOM"));
-        QTest::keyClick(kind, Qt::Key_Return);
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-    });
-    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome='ANA'")), QStringLiteral("ANA|GARÇOM"))
-        << shop.boxes.texts.join(u'\n').toStdString();
+    registerStaff(shop, QStringLiteral("ANA"), QStringLiteral("GARÇOM"));
     // TEF by the manager's files; the restaurant's customer, waiter, till
     // and pre-account printer.
     onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
@@ -213,12 +226,17 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     });
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tipotef,viatef,caixacliente,motoboypadrao,numerocaixa,impressorapadraopreconta,precontapapel) from configgrl")),
               QStringLiteral("Discado|1|CONSUMIDOR|ANA|A1|CAIXA|Bematech - MP2100TH"));
+}
+
+// The front screen opened from the main menu, the day's opening balance of
+// 100,00 in cash typed.
+void openFrontScreen(ShopStart& shop, QWidget*& front)
+{
     shell::TMenuPrincipal& menu = shop.program().menu();
     // The day's first opening asks the till's opening balance.
     shop.boxes.queue("OK");  // the printer's serial number stored
     shop.boxes.queue("SIM");
     clickMenu(menu, "PgRuzavir", "BtMenuAtendimento");
-    QWidget* front = nullptr;
     ASSERT_TRUE(waitFor([&] { return (front = shownWindow(QStringLiteral("TRestaurante"))) != nullptr; }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(front));
     front->activateWindow();
@@ -233,6 +251,23 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     typeText(opening, QStringLiteral("100,00"));
     QTest::keyClick(opening, Qt::Key_Return);
     EXPECT_FALSE(opening->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+}
+
+TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("rest"));
+    firstStartWithPrinter(empty);
+    ShopStart shop(empty.path());
+    testing_support::TefManagerStandIn tef;
+    ASSERT_TRUE(tef.start({TefManagerStandIn::card("approve")}));
+    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    setUpRestaurant(shop);
+    const ShopStartRows rows{shop};
+    QWidget* front = nullptr;
+    openFrontScreen(shop, front);
+    if (HasFatalFailure())
+        return;
     auto* table = front->findChild<QLineEdit*>(QStringLiteral("DbMesa"));
     auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
     auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
