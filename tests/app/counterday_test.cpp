@@ -39,22 +39,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A field of a register typed as a user types it: its page shown, a click
-// in it, the text, Enter.
-void typeEdit(QWidget* window, const QString& name, const QString& text)
-{
-    auto* edit = window->findChild<QLineEdit*>(name);
-    ASSERT_NE(edit, nullptr) << name.toStdString();
-    for (QWidget* w = edit; w && w != window; w = w->parentWidget())
-        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-            pages->setCurrentWidget(w);
-    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-    // The field's list, when it has one, takes the keys.
-    QWidget* typist = QApplication::focusWidget();
-    QTest::keyClicks(typist, text);
-    QTest::keyClick(typist, Qt::Key_Return);
-}
-
 TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPaperAndRows)
 {
     ScreenState state;

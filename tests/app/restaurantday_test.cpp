@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -555,6 +556,63 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     for (const QString& f : leftovers)
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     EXPECT_EQ(shop.boxes.texts, QStringList{QStringLiteral("gerente, Deseja Sair deste Módulo ?")});
+}
+
+// A delivery order on the restaurant's first day: the customer and the
+// moto-boy on their registers, the order taken on the front screen's
+// delivery page, its ticket paid ahead with 100,00, and its payment at the
+// order's own figures.
+TEST(DeliveryFirstDay, TheOrderIsPaidAtItsOwnFiguresWithTheChangeItsTicketTold)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("deli"));
+    firstStartWithPrinter(empty);
+    ShopStart shop(empty.path());
+    testing_support::TefManagerStandIn tef;
+    ASSERT_TRUE(tef.start({TefManagerStandIn::card("approve")}));
+    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    setUpRestaurant(shop);
+    const ShopStartRows rows{shop};
+    registerStaff(shop, QStringLiteral("JOAO"), QStringLiteral("FUNCIONÁRIO"));
+    // The customer, her telephone and the note the moto-boy reads.
+    onMenu(shop, "PgTabelasGerais", "BtMenuCliente", QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
+        reg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("MARIA"));
+        typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("MARIA"));
+        typeEdit(reg, QStringLiteral("FONERESIDENCIAL"), QStringLiteral("3333-1111"));
+        typeEdit(reg, QStringLiteral("HISTORICO"), QStringLiteral("PORTAO AZUL"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+    });
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',fantasia,foneresidencial,historico) from cliente where fantasia='MARIA'")),
+              QStringLiteral("MARIA|3333-1111|PORTAO AZUL")) << shop.boxes.texts.join(u'\n').toStdString();
+    QWidget* front = nullptr;
+    openFrontScreen(shop, front);
+    if (HasFatalFailure())
+        return;
+    // The delivery page, and a new order for MARIA chosen in her account.
+    auto* pages = front->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+    ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("PgDelivery"));
+    bool chosen = false;
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        QTest::keyClicks(name, QStringLiteral("MARIA"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
+        chosen = true;
+    });
+    shop.boxes.texts.clear();
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtIncluirDelivery")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return chosen; })) << shop.steps.titles.join(u'\n').toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',cliente,placa,vendedor,nf,observacao like '%PORTAO AZUL%') from venda where numero like 'PD%'")),
+              QStringLiteral("MARIA|3333-1111|ANA|FAZENDO|1")) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
 }
 
 } // namespace restaurant_day

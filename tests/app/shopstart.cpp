@@ -189,6 +189,20 @@ void typeField(QWidget* window, const QString& page, const QString& name, const 
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+void typeEdit(QWidget* window, const QString& name, const QString& text)
+{
+    auto* edit = window->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    for (QWidget* w = edit; w && w != window; w = w->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            pages->setCurrentWidget(w);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    // The field's list, when it has one, takes the keys.
+    QWidget* typist = QApplication::focusWidget();
+    QTest::keyClicks(typist, text);
+    QTest::keyClick(typist, Qt::Key_Return);
+}
+
 QString networkValue(ShopStart& shop, const QString& sql)
 {
     const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);

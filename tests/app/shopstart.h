@@ -82,6 +82,9 @@ void pick(QComboBox* box, const QString& entry);
 void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text);
 // A field of a register's page typed over: the page shown, the text, Enter.
 void typeField(QWidget* window, const QString& page, const QString& name, const QString& text);
+// A field of a register typed as a user types it: its page shown, a click
+// in it, the text (into the field's list when it has one), Enter.
+void typeEdit(QWidget* window, const QString& name, const QString& text);
 // The first value of a query on the shop's network and local databases.
 QString networkValue(ShopStart& shop, const QString& sql);
 QString localValue(ShopStart& shop, const QString& sql);
