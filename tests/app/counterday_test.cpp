@@ -183,23 +183,10 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
     // A customer of the shop's own on the customer register: the fantasy
     // name, the company name typed over its prefill, the city typed.
-    bool registered = false;
-    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
-        reg->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
-        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("JOAO SILVA"));
-        typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("JOAO DA SILVA"));
-        typeEdit(reg, QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10"));
-        typeEdit(reg, QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS"));
-        typeEdit(reg, QStringLiteral("UF"), QStringLiteral("SP"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-        registered = true;
-    });
-    clickMenu(menu, "PgTabelasGerais", "BtMenuCliente");
-    ASSERT_TRUE(waitFor([&] { return registered; }));
+    registerCustomer(shop, QStringLiteral("JOAO SILVA"), QStringLiteral("JOAO DA SILVA"),
+                     {{QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10")},
+                      {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")},
+                      {QStringLiteral("UF"), QStringLiteral("SP")}});
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,nome,cidade,uf) from cliente where fantasia like 'JOAO%'")),
               QStringLiteral("JOAO SILVA|JOAO DA SILVA|CAMPINAS|SP"))
         << shop.boxes.texts.join(u'\n').toStdString();

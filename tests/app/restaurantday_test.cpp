@@ -229,6 +229,23 @@ void setUpRestaurant(ShopStart& shop)
               QStringLiteral("Discado|1|CONSUMIDOR|ANA|A1|CAIXA|Bematech - MP2100TH"));
 }
 
+// A restaurant's program started again after its first start, with the
+// TEF manager's stand-in approving one card, and set up on the screens.
+struct RestaurantStart {
+    explicit RestaurantStart(const QString& folder) : empty(folder) {}
+    // False when the manager or the start failed.
+    bool begin()
+    {
+        return tef.start({TefManagerStandIn::card("approve")}) && shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1"))
+               && (setUpRestaurant(shop), !::testing::Test::HasFatalFailure());
+    }
+    ScreenState state;
+    TestProgramFolder empty;
+    bool printerChosen = (firstStartWithPrinter(empty), true);
+    ShopStart shop{empty.path()};
+    TefManagerStandIn tef;
+};
+
 // The front screen opened from the main menu, the day's opening balance of
 // 100,00 in cash typed.
 void openFrontScreen(ShopStart& shop, QWidget*& front)
@@ -256,14 +273,11 @@ void openFrontScreen(ShopStart& shop, QWidget*& front)
 
 TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
 {
-    ScreenState state;
-    const TestProgramFolder empty(QStringLiteral("rest"));
-    firstStartWithPrinter(empty);
-    ShopStart shop(empty.path());
-    testing_support::TefManagerStandIn tef;
-    ASSERT_TRUE(tef.start({TefManagerStandIn::card("approve")}));
-    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-    setUpRestaurant(shop);
+    RestaurantStart day(QStringLiteral("rest"));
+    ASSERT_TRUE(day.begin());
+    ShopStart& shop = day.shop;
+    const TestProgramFolder& empty = day.empty;
+    TefManagerStandIn& tef = day.tef;
     const ShopStartRows rows{shop};
     QWidget* front = nullptr;
     openFrontScreen(shop, front);
@@ -564,29 +578,14 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
 // order's own figures.
 TEST(DeliveryFirstDay, TheOrderIsPaidAtItsOwnFiguresWithTheChangeItsTicketTold)
 {
-    ScreenState state;
-    const TestProgramFolder empty(QStringLiteral("deli"));
-    firstStartWithPrinter(empty);
-    ShopStart shop(empty.path());
-    testing_support::TefManagerStandIn tef;
-    ASSERT_TRUE(tef.start({TefManagerStandIn::card("approve")}));
-    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-    setUpRestaurant(shop);
+    RestaurantStart day(QStringLiteral("deli"));
+    ASSERT_TRUE(day.begin());
+    ShopStart& shop = day.shop;
     const ShopStartRows rows{shop};
     registerStaff(shop, QStringLiteral("JOAO"), QStringLiteral("FUNCIONÁRIO"));
     // The customer, her telephone and the note the moto-boy reads.
-    onMenu(shop, "PgTabelasGerais", "BtMenuCliente", QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
-        reg->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
-        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("MARIA"));
-        typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("MARIA"));
-        typeEdit(reg, QStringLiteral("FONERESIDENCIAL"), QStringLiteral("3333-1111"));
-        typeEdit(reg, QStringLiteral("HISTORICO"), QStringLiteral("PORTAO AZUL"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-    });
+    registerCustomer(shop, QStringLiteral("MARIA"), QStringLiteral("MARIA"),
+                     {{QStringLiteral("FONERESIDENCIAL"), QStringLiteral("3333-1111")}, {QStringLiteral("HISTORICO"), QStringLiteral("PORTAO AZUL")}});
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',fantasia,foneresidencial,historico) from cliente where fantasia='MARIA'")),
               QStringLiteral("MARIA|3333-1111|PORTAO AZUL")) << shop.boxes.texts.join(u'\n').toStdString();
     QWidget* front = nullptr;

@@ -203,6 +203,27 @@ void typeEdit(QWidget* window, const QString& name, const QString& text)
     QTest::keyClick(typist, Qt::Key_Return);
 }
 
+void registerCustomer(ShopStart& shop, const QString& name, const QString& companyName,
+                      const QList<std::pair<QString, QString>>& fields)
+{
+    bool registered = false;
+    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
+        reg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), name);
+        typeCell(reg, grid, -1, QStringLiteral("Razão Social"), companyName);
+        for (const auto& [field, text] : fields)
+            typeEdit(reg, field, text);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        registered = true;
+    });
+    clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuCliente");
+    ASSERT_TRUE(waitFor([&] { return registered; })) << shop.steps.titles.join(u'\n').toStdString();
+}
+
 QString networkValue(ShopStart& shop, const QString& sql)
 {
     const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);
