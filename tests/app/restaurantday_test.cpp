@@ -581,6 +581,7 @@ TEST(DeliveryFirstDay, TheOrderIsPaidAtItsOwnFiguresWithTheChangeItsTicketTold)
     RestaurantStart day(QStringLiteral("deli"));
     ASSERT_TRUE(day.begin());
     ShopStart& shop = day.shop;
+    const TestProgramFolder& empty = day.empty;
     const ShopStartRows rows{shop};
     registerStaff(shop, QStringLiteral("JOAO"), QStringLiteral("FUNCIONÁRIO"));
     // The customer, her telephone and the note the moto-boy reads.
@@ -612,6 +613,46 @@ TEST(DeliveryFirstDay, TheOrderIsPaidAtItsOwnFiguresWithTheChangeItsTicketTold)
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',cliente,placa,vendedor,nf,observacao like '%PORTAO AZUL%') from venda where numero like 'PD%'")),
               QStringLiteral("MARIA|3333-1111|ANA|FAZENDO|1")) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString order = rows.network(QStringLiteral("select numero from venda where numero like 'PD%'"));
+    // The moto-boy chosen by F8 from the staff: JOAO takes the order.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Garcom")), Qt::LeftButton);
+    auto* staff = front->findChild<QListWidget*>(QStringLiteral("ListaVendedor"));
+    ASSERT_TRUE(staff->isVisible());
+    QStringList listed;
+    for (int i = 0; i < staff->count(); ++i)
+        listed << staff->item(i)->text();
+    EXPECT_TRUE(listed.contains(QStringLiteral("JOAO"))) << listed.join(u' ').toStdString();
+    staff->setCurrentItem(staff->findItems(QStringLiteral("JOAO"), Qt::MatchExactly).value(0));
+    press(staff, Qt::Key_Return);
+    EXPECT_FALSE(staff->isVisible());
+    EXPECT_EQ(rows.network(QStringLiteral("select vendedor from venda where numero=") + quoted(order)), QStringLiteral("JOAO"));
+    // The pizza sent to the kitchen, then two beers: F12 sends every line
+    // of the order again, the pizza too, without asking.
+    auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
+    auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    const auto orderItem = [&](const QString& amount, const QString& product) {
+        backTo(front);
+        quantity->setFocus();
+        quantity->selectAll();
+        typeText(quantity, amount);
+        press(quantity, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), code);
+        typeText(code, product);
+        press(code, Qt::Key_Return);
+    };
+    orderItem(QStringLiteral("1"), QStringLiteral("00301"));
+    press(QApplication::focusWidget(), Qt::Key_F12);
+    orderItem(QStringLiteral("2"), QStringLiteral("00100"));
+    press(QApplication::focusWidget(), Qt::Key_F12);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(total,2)) from venda where numero=") + quoted(order)), QStringLiteral("56.00"));
+    const QString kitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
+    const QString bar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
+    EXPECT_EQ(kitchen.count(QStringLiteral("PIZZA MUSSARELA")), 2) << kitchen.toStdString();
+    EXPECT_TRUE(kitchen.contains(QStringLiteral("Pedido:") + order) && kitchen.contains(QStringLiteral("MotoBoy:JOAO"))) << kitchen.toStdString();
+    EXPECT_FALSE(kitchen.contains(QStringLiteral("REIMPRESSAO")));
+    EXPECT_EQ(bar.count(QStringLiteral("CHOPP")), 1) << bar.toStdString();
 }
 
 } // namespace restaurant_day
