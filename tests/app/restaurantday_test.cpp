@@ -653,6 +653,53 @@ TEST(DeliveryFirstDay, TheOrderIsPaidAtItsOwnFiguresWithTheChangeItsTicketTold)
     EXPECT_TRUE(kitchen.contains(QStringLiteral("Pedido:") + order) && kitchen.contains(QStringLiteral("MotoBoy:JOAO"))) << kitchen.toStdString();
     EXPECT_FALSE(kitchen.contains(QStringLiteral("REIMPRESSAO")));
     EXPECT_EQ(bar.count(QStringLiteral("CHOPP")), 1) << bar.toStdString();
+    // F6: the moto-boy takes 100,00; the ticket tells him the change.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Delivery")), Qt::LeftButton);
+    auto* prepaid = front->findChild<QLineEdit*>(QStringLiteral("ValorPagoDelivery1"));
+    ASSERT_TRUE(prepaid->isVisible());
+    EXPECT_EQ(prepaid->text(), QStringLiteral("56,00"));
+    ASSERT_EQ(QApplication::focusWidget(), prepaid);
+    prepaid->selectAll();
+    typeText(prepaid, QStringLiteral("100,00"));
+    for (int i = 0; i < 8 && front->findChild<QWidget*>(QStringLiteral("PnPreDelivery"))->isVisible(); ++i)
+        press(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnPreDelivery"))->isVisible());
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString ticket = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))));
+    EXPECT_TRUE(ticket.contains(QStringLiteral("Troco Para = 100,00")) && ticket.contains(QStringLiteral("Troco = 44,00"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(QStringLiteral("PORTAO AZUL"))) << ticket.toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(frete,2)) from venda where numero=") + quoted(order)), QStringLiteral("100.00"));
+    // On its way; back paid, F5 proposes what he collected and this order's service.
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtViajando")), Qt::LeftButton);
+    EXPECT_EQ(rows.network(QStringLiteral("select nf from venda where numero=") + quoted(order)), QStringLiteral("VIAJANDO"));
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Pagar")), Qt::LeftButton);
+    ASSERT_TRUE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorTotal"))->text(), QStringLiteral("56,00"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("EdServico"))->text(), QStringLiteral("5,60"));
+    EXPECT_EQ(front->findChild<QComboBox*>(QStringLiteral("Forma1"))->currentText(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento1"))->text(), QStringLiteral("100,00"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("LbTroco"))->text(), QStringLiteral("Troco R$ 44,00"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("44,00"));
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
+    EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible());
+    const QString all = printedPaper(empty.path());
+    const QString coupon = printedDocument(all, QStringLiteral("CUPOM FISCAL"));
+    for (const char* line : {"TOTAL R$ 56,00", "Dinheiro 100,00", "TROCO R$ 44,00"})
+        EXPECT_TRUE(coupon.contains(QString::fromUtf8(line))) << line << "\n" << coupon.toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where documento like 'PD%' order by recno")),
+              order + QStringLiteral("-F01|DINHEIRO|56.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valorprevisto,2),datapagamento is not null) from recpag order by recno")),
+              order + QStringLiteral("-F00|DINHEIRO|56.00|1"));
+    // Paid, the order is concluded and leaves the page's list.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtConcluido")), Qt::LeftButton);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat('[',nf,']') from venda where numero=") + quoted(order)), QStringLiteral("[]"));
 }
 
 } // namespace restaurant_day
