@@ -700,6 +700,66 @@ TEST(DeliveryFirstDay, TheOrderIsPaidAtItsOwnFiguresWithTheChangeItsTicketTold)
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtConcluido")), Qt::LeftButton);
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(rows.network(QStringLiteral("select concat('[',nf,']') from venda where numero=") + quoted(order)), QStringLiteral("[]"));
+
+    // Fast food: the dish and a beer by touch, 50,00 handed on 33,00.
+    clickMenu(shop.program().menu(), "PgRuzavir", "BtMenuFastFood");
+    QWidget* fast = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (fast = shownWindow(QStringLiteral("TFastFood"))) != nullptr; })) << shop.boxes.texts.join(u'\n').toStdString();
+    fast->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fast));
+    auto* products = fast->findChild<QListWidget*>(QStringLiteral("ListProduto"));
+    for (const char* name : {"File de Frango", "Chopp"}) {
+        const QList<QListWidgetItem*> found = products->findItems(QLatin1String(name), Qt::MatchExactly);
+        QStringList shown;
+        for (int i = 0; i < products->count(); ++i)
+            shown << products->item(i)->text();
+        ASSERT_EQ(found.size(), 1) << name << "\n" << shown.join(u'|').toStdString() << "\n" << shop.boxes.texts.join(u'\n').toStdString();
+        QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualItemRect(found.first()).center());
+        QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastLancar")), Qt::LeftButton);
+    }
+    EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("LbTotalGeral"))->text(), QStringLiteral("33,00"));
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
+    auto* handed = fast->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(handed->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(handed->text(), QStringLiteral("33,00"));
+    EXPECT_EQ(fast->findChild<QComboBox*>(QStringLiteral("FastForma1"))->currentText(), QStringLiteral("DINHEIRO"));
+    // F6 on the panel: the calculator, closed again.
+    bool calculated = false;
+    shop.steps.on(QStringLiteral("Calculadora"), [&](QWidget* w) {
+        calculated = true;
+        w->close();
+    });
+    press(handed, Qt::Key_F6);
+    ASSERT_TRUE(waitFor([&] { return calculated; })) << shop.steps.titles.join(u'\n').toStdString();
+    backTo(fast);
+    handed->setFocus();
+    handed->selectAll();
+    typeText(handed, QStringLiteral("50,00"));
+    press(handed, Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("17,00"));
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
+    const QString paper = printedPaper(empty.path());
+    const QString sale = paper.mid(paper.lastIndexOf(QStringLiteral("CUPOM FISCAL")));
+    for (const char* line : {"TOTAL R$ 33,00", "Dinheiro 50,00", "TROCO R$ 17,00", "Senha = "})
+        EXPECT_TRUE(sale.simplified().contains(QString::fromUtf8(line))) << line << "\n" << sale.toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',numero,placa,round(total,2)) from venda where numero like 'VN-%'")),
+              QStringLiteral("VN-00000001/A1|FastFood|33.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where numerodocumento='FOOD'")),
+              QStringLiteral("VN-00000001/A1-F01|DINHEIRO|33.00"));
+    // The stock as both sales took it, the chicken by the dish's recipe.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,round(saldo,2)) from estoque where codigo in ('00100','00200','00301','00900') order by codigo")),
+              QStringLiteral("00100|-3.00\n00200|-1.00\n00301|-1.00\n00900|-0.25"));
+    // The raw materials' exit of that sale keeps its own staff row, which
+    // is no moto-boy to choose.
+    EXPECT_EQ(rows.network(QStringLiteral("select count(*) from vendedor where nome='ZIVARA'")), QStringLiteral("1"));
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Garcom")), Qt::LeftButton);
+    ASSERT_TRUE(staff->isVisible());
+    EXPECT_TRUE(staff->findItems(QStringLiteral("JOAO"), Qt::MatchExactly).size() == 1 && staff->findItems(QStringLiteral("ZIVARA"), Qt::MatchExactly).isEmpty());
+    press(staff, Qt::Key_Escape);
+    EXPECT_FALSE(staff->isVisible());
+    EXPECT_EQ(localValue(shop, QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
 }
 
 } // namespace restaurant_day
