@@ -572,11 +572,14 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_EQ(shop.boxes.texts, QStringList{QStringLiteral("gerente, Deseja Sair deste Módulo ?")});
 }
 
-// A delivery order on the restaurant's first day: the customer and the
-// moto-boy on their registers, the order taken on the front screen's
-// delivery page, its ticket paid ahead with 100,00, and its payment at the
-// order's own figures.
-TEST(DeliveryFirstDay, TheOrderIsPaidAtItsOwnFiguresWithTheChangeItsTicketTold)
+// Delivery and fast food on the restaurant's first day: the customer and
+// the moto-boy on their registers; an order taken on the front screen's
+// delivery page, sent to the kitchen and the bar, its ticket paid ahead
+// with 100,00, and its payment at the order's own figures; a fast-food sale
+// by touch paid with change; the X and the Z from the fast food's fiscal
+// button; money to the cent on the coupons, the cash book, the ledger and
+// the stock.
+TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
 {
     RestaurantStart day(QStringLiteral("deli"));
     ASSERT_TRUE(day.begin());
@@ -759,6 +762,29 @@ TEST(DeliveryFirstDay, TheOrderIsPaidAtItsOwnFiguresWithTheChangeItsTicketTold)
     EXPECT_TRUE(staff->findItems(QStringLiteral("JOAO"), Qt::MatchExactly).size() == 1 && staff->findItems(QStringLiteral("ZIVARA"), Qt::MatchExactly).isEmpty());
     press(staff, Qt::Key_Escape);
     EXPECT_FALSE(staff->isVisible());
+    // "Utilitário" of the fast food: the front screen's utilities.
+    backTo(fast);
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastUtil")), Qt::LeftButton);
+    auto* utilities = front->findChild<QWidget*>(QStringLiteral("PnUtil"));
+    EXPECT_TRUE(utilities->isVisible());
+    utilities->hide();
+    // "Fiscal": the X and the Z, both sales form by form.
+    backTo(fast);
+    shop.boxes.texts.clear();
+    readXAndZ(
+        shop, [&] { QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastFiscal")), Qt::LeftButton); },
+        QStringLiteral("gerente"), QStringLiteral("segredo1"));
+    const QString readings = printedPaper(empty.path());
+    const QString x = printedDocument(readings, QStringLiteral("LEITURA X")), z = printedDocument(readings, QStringLiteral("REDUÇÃO Z"));
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 89,00"))) << x.toStdString();
+    for (const char* total : {"VENDA BRUTA DIÁRIA 89,00", "TOTALIZADOR 01 89,00", "GT 89,00"})
+        EXPECT_TRUE(z.contains(QString::fromUtf8(total))) << total << "\n" << z.toStdString();
+    // The cash book and the ledger hold the two coupons' cash, no more.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento")),
+              QStringLiteral("DINHEIRO|89.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valorprevisto),2),count(*)) from recpag where datapagamento is not null group by formapagamento")),
+              QStringLiteral("DINHEIRO|89.00|2"));
+    EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("não foi possível")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(localValue(shop, QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
 }
 
