@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -710,6 +711,8 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     ASSERT_TRUE(waitFor([&] { return (fast = shownWindow(QStringLiteral("TFastFood"))) != nullptr; })) << shop.boxes.texts.join(u'\n').toStdString();
     fast->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fast));
+    // The whole screen, so that the total and the lines show whole.
+    EXPECT_EQ(fast->frameGeometry(), fast->screen()->availableGeometry());
     auto* products = fast->findChild<QListWidget*>(QStringLiteral("ListProduto"));
     for (const char* name : {"File de Frango", "Chopp"}) {
         const QList<QListWidgetItem*> found = products->findItems(QLatin1String(name), Qt::MatchExactly);
