@@ -586,6 +586,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     ASSERT_TRUE(day.begin());
     ShopStart& shop = day.shop;
     const TestProgramFolder& empty = day.empty;
+    TefManagerStandIn& tef = day.tef;
     const ShopStartRows rows{shop};
     registerStaff(shop, QStringLiteral("JOAO"), QStringLiteral("FUNCIONÁRIO"));
     // The customer, her telephone and the note the moto-boy reads.
@@ -765,6 +766,36 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_TRUE(staff->findItems(QStringLiteral("JOAO"), Qt::MatchExactly).size() == 1 && staff->findItems(QStringLiteral("ZIVARA"), Qt::MatchExactly).isEmpty());
     press(staff, Qt::Key_Escape);
     EXPECT_FALSE(staff->isVisible());
+    // A beer paid 3,00 in cash and the rest by card on the second slot,
+    // through the TEF manager.
+    backTo(fast);
+    const QList<QListWidgetItem*> beer = products->findItems(QStringLiteral("Chopp"), Qt::MatchExactly);
+    ASSERT_EQ(beer.size(), 1);
+    QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualItemRect(beer.first()).center());
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastLancar")), Qt::LeftButton);
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
+    ASSERT_TRUE(handed->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(handed->text(), QStringLiteral("8,00"));
+    handed->setFocus();
+    handed->selectAll();
+    typeText(handed, QStringLiteral("3,00"));
+    pick(fast->findChild<QComboBox*>(QStringLiteral("FastForma2")), QStringLiteral("CARTAO"));
+    auto* byCard = fast->findChild<QLineEdit*>(QStringLiteral("Valor2"));
+    byCard->setFocus();
+    byCard->selectAll();
+    typeText(byCard, QStringLiteral("5,00"));
+    shop.boxes.texts.clear();
+    press(byCard, Qt::Key_F2);
+    EXPECT_FALSE(fast->findChild<QWidget*>(QStringLiteral("PnFastPagar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(tef.taken(2).filter(QStringLiteral("CRT|")).size(), 1) << "one approval for the one card";
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where numerodocumento='FOOD' order by recno")),
+              QStringLiteral("VN-00000001/A1-F01|DINHEIRO|33.00\nVN-00000002/A1-F01|DINHEIRO|3.00\nVN-00000002/A1-F02|CARTAO|5.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',round(valorprevisto,2),datapagamento is null,datediff(datavencimento,curdate())) from recpag where formapagamento='CARTAO'")),
+              QStringLiteral("4.85|1|30"));
+    const QString cardPaper = printedPaper(empty.path());
+    const QString cardCoupon = cardPaper.mid(cardPaper.lastIndexOf(QStringLiteral("CUPOM FISCAL"))).simplified();
+    for (const char* line : {"TOTAL R$ 8,00", "Dinheiro 3,00", "Cartao 5,00"})
+        EXPECT_TRUE(cardCoupon.contains(QString::fromUtf8(line))) << line << "\n" << cardCoupon.toStdString();
     // "Utilitário" of the fast food: the front screen's utilities.
     backTo(fast);
     QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastUtil")), Qt::LeftButton);
@@ -779,14 +810,14 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
         QStringLiteral("gerente"), QStringLiteral("segredo1"));
     const QString readings = printedPaper(empty.path());
     const QString x = printedDocument(readings, QStringLiteral("LEITURA X")), z = printedDocument(readings, QStringLiteral("REDUÇÃO Z"));
-    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 89,00"))) << x.toStdString();
-    for (const char* total : {"VENDA BRUTA DIÁRIA 89,00", "TOTALIZADOR 01 89,00", "GT 89,00"})
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 97,00"))) << x.toStdString();
+    for (const char* total : {"VENDA BRUTA DIÁRIA 97,00", "TOTALIZADOR 01 97,00", "GT 97,00"})
         EXPECT_TRUE(z.contains(QString::fromUtf8(total))) << total << "\n" << z.toStdString();
-    // The cash book and the ledger hold the two coupons' cash, no more.
-    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento")),
-              QStringLiteral("DINHEIRO|89.00"));
+    // The cash book and the ledger hold the three coupons' forms, no more.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento order by formapagamento")),
+              QStringLiteral("CARTAO|5.00\nDINHEIRO|92.00"));
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valorprevisto),2),count(*)) from recpag where datapagamento is not null group by formapagamento")),
-              QStringLiteral("DINHEIRO|89.00|2"));
+              QStringLiteral("DINHEIRO|92.00|3"));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("não foi possível")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(localValue(shop, QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
 }
