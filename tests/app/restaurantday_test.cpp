@@ -681,6 +681,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     backTo(front);
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Pagar")), Qt::LeftButton);
     ASSERT_TRUE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("LbMesaPagamento"))->text(), QStringLiteral("Pedido ") + order);
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorTotal"))->text(), QStringLiteral("56,00"));
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("EdServico"))->text(), QStringLiteral("5,60"));
     EXPECT_EQ(front->findChild<QComboBox*>(QStringLiteral("Forma1"))->currentText(), QStringLiteral("DINHEIRO"));
