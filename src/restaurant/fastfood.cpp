@@ -744,7 +744,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     hub.sql().OpenQueryRetrying(s->db_.ItBalcao, hub.ZivaraLocal, u"select * from itbalcao"_s, false);
     s->itensModel_->reload();
     s->TotalFastFood = s->counterTotal();
-    s->NomeCliente->setText(u" "_s + text(hub.settings, CaixaCliente));
+    s->NomeCliente->setText(u" "_s + s->db_.settings().caixaCliente);
     s->FastFoodMostraTotal();
     s->finishPendingPayment();
     return s;
@@ -1223,7 +1223,7 @@ void TFastFood::FastLimparDados()
     TotalFastFood = 0;
     hub_.sql().OpenQueryRetrying(db_.ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao"_s, false);
     itensModel_->reload();
-    NomeCliente->setText(u" "_s + shell::cfg::text(hub_.settings, shell::cfg::CaixaCliente));
+    NomeCliente->setText(u" "_s + db_.settings().caixaCliente);
     FastFoodMostraTotal();
 }
 

@@ -726,6 +726,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
         QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastLancar")), Qt::LeftButton);
     }
     EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("LbTotalGeral"))->text(), QStringLiteral("33,00"));
+    EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text().trimmed(), QStringLiteral("CONSUMIDOR"));
     QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
     auto* handed = fast->findChild<QLineEdit*>(QStringLiteral("Valor1"));
     ASSERT_TRUE(handed->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
@@ -751,8 +752,8 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     const QString sale = paper.mid(paper.lastIndexOf(QStringLiteral("CUPOM FISCAL")));
     for (const char* line : {"TOTAL R$ 33,00", "Dinheiro 50,00", "TROCO R$ 17,00", "Senha = "})
         EXPECT_TRUE(sale.simplified().contains(QString::fromUtf8(line))) << line << "\n" << sale.toStdString();
-    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',numero,placa,round(total,2)) from venda where numero like 'VN-%'")),
-              QStringLiteral("VN-00000001/A1|FastFood|33.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',numero,placa,round(total,2),cliente,vendedor) from venda where numero like 'VN-%'")),
+              QStringLiteral("VN-00000001/A1|FastFood|33.00|CONSUMIDOR|ANA"));
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where numerodocumento='FOOD'")),
               QStringLiteral("VN-00000001/A1-F01|DINHEIRO|33.00"));
     // The stock as both sales took it, the chicken by the dish's recipe.
