@@ -822,6 +822,13 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
               QStringLiteral("DINHEIRO|92.00|3"));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("não foi possível")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(localValue(shop, QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
+    // The fast food's tickets: the dish to the kitchen, each sale's beer to
+    // the bar after the order's.
+    const QString fastKitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
+    const QString fastBar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
+    EXPECT_EQ(fastKitchen.count(QStringLiteral("FILE DE FRANGO")), 1) << fastKitchen.toStdString();
+    EXPECT_EQ(fastBar.count(QStringLiteral("CHOPP")), 3) << fastBar.toStdString();
+    EXPECT_TRUE(fastBar.contains(QStringLiteral("Pedido:VN-00000001/A1")) && fastBar.contains(QStringLiteral("Pedido:VN-00000002/A1")));
 }
 
 } // namespace restaurant_day
