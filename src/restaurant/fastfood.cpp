@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QPixmap>
@@ -47,6 +48,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QHeaderView>
 #include <QTableView>
@@ -661,6 +663,10 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     TFastFood* s = shell::Screens::openSingle<TFastFood>([&] { return new TFastFood(hub, parent); }, &created);
     if (!created)
         return s;
+    // The screen's whole working area, with or without a window manager
+    // (without one a maximized window keeps its own size, the total cut).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        s->setGeometry(screen->availableGeometry());
     using namespace shell::cfg;
     s->db_.loadScreenSettings();
     s->zeroAllowed_ = isOn(hub, networkOption::ExibirZeradoFast);
@@ -738,7 +744,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     hub.sql().OpenQueryRetrying(s->db_.ItBalcao, hub.ZivaraLocal, u"select * from itbalcao"_s, false);
     s->itensModel_->reload();
     s->TotalFastFood = s->counterTotal();
-    s->NomeCliente->setText(u" "_s + text(hub.settings, CaixaCliente));
+    s->NomeCliente->setText(u" "_s + s->db_.settings().caixaCliente);
     s->FastFoodMostraTotal();
     s->finishPendingPayment();
     return s;
@@ -1217,7 +1223,7 @@ void TFastFood::FastLimparDados()
     TotalFastFood = 0;
     hub_.sql().OpenQueryRetrying(db_.ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao"_s, false);
     itensModel_->reload();
-    NomeCliente->setText(u" "_s + shell::cfg::text(hub_.settings, shell::cfg::CaixaCliente));
+    NomeCliente->setText(u" "_s + db_.settings().caixaCliente);
     FastFoodMostraTotal();
 }
 

@@ -226,8 +226,8 @@ TablePayment TFastFood::tablePayment(const FastPayment& f, const QString& numero
     p.empresa = company();
     p.mesa = onTables() ? MesaFocada : QString();
     p.placa = placa;
-    p.cliente = shell::cfg::text(hub_.settings, shell::cfg::CaixaCliente);
-    p.vendedor = onTables() ? db_.VendaX.textOf(u"VENDEDOR"_s) : shell::cfg::text(hub_.settings, shell::cfg::motoboypadrao);
+    p.cliente = db_.settings().caixaCliente;
+    p.vendedor = onTables() ? db_.VendaX.textOf(u"VENDEDOR"_s) : db_.settings().motoBoyPadrao;
     p.operador = shell::currentNickname();
     p.caixa = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa);
     p.total = shell::TruncateToDecimals(f.total - f.desconto + 1e-9);

@@ -72,14 +72,18 @@ RestaurantSettings readSettings(shell::HubContext& hub)
     s.decimals = shell::MoneyDecimals();
     // The paper kind of this workstation's pre-account and kitchen printers.
     db::Query row;
-    // and its walk-in customer as last saved, the login's copy when the row has none.
-    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select PreContaPapel,CaixaCliente from configgrl limit 1"_s, false)
+    // and its walk-in customer and default waiter as last saved, the login's
+    // copy when the row has none.
+    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select PreContaPapel,CaixaCliente,motoboypadrao from configgrl limit 1"_s, false)
         && !row.isEmpty()) {
         s.precontaPapel = QString(cfg::read(row, cfg::workstation::PreContaPapel)).trimmed();
         s.caixaCliente = QString(cfg::read(row, cfg::workstation::CaixaCliente)).trimmed();
+        s.motoBoyPadrao = QString(cfg::read(row, cfg::workstation::motoboypadrao)).trimmed();
     }
     if (s.caixaCliente.isEmpty())
         s.caixaCliente = cfg::text(hub.settings, cfg::CaixaCliente);
+    if (s.motoBoyPadrao.isEmpty())
+        s.motoBoyPadrao = cfg::text(hub.settings, cfg::motoboypadrao).trimmed();
     s.precontaFiscal = cfg::isOn(hub, cfg::localOption::precontafiscal);
     return s;
 }

@@ -33,6 +33,7 @@ struct RestaurantSettings {
     bool imprimeCancelamento = false;
     bool maiorValorPizza = false;
     QString caixaCliente;
+    QString motoBoyPadrao;             // the default waiter / moto-boy, as caixaCliente
     QString precontaPapel;             // configgrl.PreContaPapel: the layout of tickets and pre-accounts
     bool precontaFiscal = false;       // workstation option "precontafiscal": pre-accounts on the fiscal printer
     int decimals = 2;

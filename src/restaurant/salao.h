@@ -331,6 +331,8 @@ public:
     QCheckBox* CkTaxaServico = nullptr;
     QPushButton* BtServico = nullptr;
     QLabel* LbTroco = nullptr;
+    // The payment panel's caption: the table, or on the delivery page the order.
+    QLabel* LbMesaPagamento = nullptr;
     double troco_ = 0;  // the change after the tip, kept for the payment
     QLineEdit* EdObsCozinha = nullptr;
     QListWidget* ListaVendedor = nullptr;

@@ -562,6 +562,7 @@ void TRestaurante::deliveryPayment()
     db_.SomaTotal(numero);
     EdMesaPagamento->setText(mesaFocada_);
     EdMesaPagamento->hide();
+    LbMesaPagamento->setText(u"Pedido "_s + numero);
     const double total = shell::TruncateToDecimals(db_.VendaX.numberOf(u"TOTAL"_s));
     ValorTotal->setText(deliveryMoney(db_.VendaX.numberOf(u"TOTAL"_s)));
     DescontoPercentual->setText(deliveryMoney(shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s))));

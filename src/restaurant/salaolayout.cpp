@@ -340,7 +340,8 @@ void TRestaurante::buildPanels()
         previous = ValorPagamento[i + 1];
     }
     QPushButton* formaEsc = ui::button(PnForma, u"SaidaForma"_s, u"Esc"_s);
-    Form{ui::label(PnForma, {}, u"Mesa"_s), EdMesaPagamento, br, ui::label(PnForma, {}, u"Total"_s), ValorTotal, br,
+    LbMesaPagamento = ui::label(PnForma, u"LbMesaPagamento"_s, u"Mesa"_s);
+    Form{LbMesaPagamento, EdMesaPagamento, br, ui::label(PnForma, {}, u"Total"_s), ValorTotal, br,
          ui::label(PnForma, {}, u"Serviço"_s), Row{EdServico, BtServico, Stretch{}}, br, ui::label(PnForma, {}, u"Repique"_s),
          Row{EdRepique, LbTroco, Stretch{}}, br,
          ui::label(PnForma, {}, u"Forma 1"_s), Forma1, br, slotBox, br,

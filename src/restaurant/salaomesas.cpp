@@ -236,6 +236,7 @@ void TRestaurante::ComoPagarClick()
         deliveryPayment();
         return;
     }
+    LbMesaPagamento->setText(u"Mesa"_s);
     EdMesaPagamento->show();
     EdMesaPagamento->setText(cfg_.mesaPadrao.isEmpty() ? mesaFocada_ : cfg_.mesaPadrao);
     mesaPagamentoMarker = 0;

@@ -158,22 +158,6 @@ void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked
     ASSERT_TRUE(waitFor([&] { return done; }));
 }
 
-// A customer on the customer register, by its name alone.
-void registerCustomer(ShopStart& shop, const QString& name)
-{
-    bool done = false;
-    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
-        activated(reg);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(reg, reg->findChild<QTableView*>(QStringLiteral("DbgCliente")), -1, QStringLiteral("Nome Fantasia"), name);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-        done = true;
-    });
-    clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuCliente");
-    ASSERT_TRUE(waitFor([&] { return done; }));
-}
-
 QString stock(ShopStart& shop)
 {
     return networkValue(shop, QStringLiteral("select group_concat(concat(descricao,':',empresa,':',cast(saldo as signed)) "
@@ -293,7 +277,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
     // changes, the customer it made after its send included.
     ShopStart shop(branch.path());
     ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo2")));
-    registerCustomer(shop, QStringLiteral("PADARIA LUZ"));
+    registerCustomer(shop, QStringLiteral("PADARIA LUZ"), QStringLiteral("PADARIA LUZ"), {});
     const QString customers = QStringLiteral("select group_concat(fantasia order by fantasia) from cliente");
     EXPECT_TRUE(networkValue(shop, customers).contains(QStringLiteral("PADARIA LUZ"))) << networkValue(shop, customers).toStdString();
     exchange(shop, "BtFilialReceberMatriz1");

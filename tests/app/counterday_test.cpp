@@ -45,22 +45,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A field of a register typed as a user types it: its page shown, a click
-// in it, the text, Enter.
-void typeEdit(QWidget* window, const QString& name, const QString& text)
-{
-    auto* edit = window->findChild<QLineEdit*>(name);
-    ASSERT_NE(edit, nullptr) << name.toStdString();
-    for (QWidget* w = edit; w && w != window; w = w->parentWidget())
-        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-            pages->setCurrentWidget(w);
-    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-    // The field's list, when it has one, takes the keys.
-    QWidget* typist = QApplication::focusWidget();
-    QTest::keyClicks(typist, text);
-    QTest::keyClick(typist, Qt::Key_Return);
-}
-
 // A register's window made the active one and its "Incluir" clicked: the
 // grid of the new row, or null when the window did not become active.
 QTableView* newRow(QWidget* window, const char* gridName)
@@ -258,21 +242,10 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
     // A customer of the shop's own on the customer register: the fantasy
     // name, the company name typed over its prefill, the city typed.
-    bool registered = false;
-    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
-        QTableView* grid = newRow(reg, "DbgCliente");
-        ASSERT_NE(grid, nullptr);
-        typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("JOAO SILVA"));
-        typeCell(reg, grid, -1, QStringLiteral("Razão Social"), QStringLiteral("JOAO DA SILVA"));
-        typeEdit(reg, QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10"));
-        typeEdit(reg, QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS"));
-        typeEdit(reg, QStringLiteral("UF"), QStringLiteral("SP"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-        registered = true;
-    });
-    clickMenu(menu, "PgTabelasGerais", "BtMenuCliente");
-    ASSERT_TRUE(waitFor([&] { return registered; }));
+    registerCustomer(shop, QStringLiteral("JOAO SILVA"), QStringLiteral("JOAO DA SILVA"),
+                     {{QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10")},
+                      {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")},
+                      {QStringLiteral("UF"), QStringLiteral("SP")}});
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,nome,cidade,uf) from cliente where fantasia like 'JOAO%'")),
               QStringLiteral("JOAO SILVA|JOAO DA SILVA|CAMPINAS|SP"))
         << shop.boxes.texts.join(u'\n').toStdString();

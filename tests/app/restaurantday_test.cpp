@@ -27,6 +27,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -88,10 +90,38 @@ void typeInto(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
-TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
+// A name as an SQL text literal (the test's own names hold no quote).
+QString quoted(const QString& name) { return u'\'' + name + u'\''; }
+
+// Someone on the staff register, of `kind` ("GARÇOM", "MOTO-BOY" ...).
+void registerStaff(ShopStart& shop, const QString& name, const QString& kind)
 {
-    ScreenState state;
-    const TestProgramFolder empty(QStringLiteral("rest"));
+    onMenu(shop, "PgTabelasGerais", "BtMenuVendedor", QStringLiteral("Funcionário"), [&](QWidget* w) {
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("DbgVendedor"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(w, grid, -1, QStringLiteral("Nome do Funcionário"), name);
+        typeCell(w, grid, -1, QStringLiteral("Apelido"), name);
+        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
+        auto* field = pages->findChild<QLineEdit*>(QStringLiteral("TIPO"));
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(field))
+                pages->setCurrentIndex(i);
+        field->setFocus();
+        field->selectAll();
+        typeText(field, kind);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+    });
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome=") + quoted(name)), name + u'|' + kind)
+        << shop.boxes.texts.join(u'\n').toStdString();
+}
+
+// A restaurant's folder on its first start: the machine's roll printers, the
+// supervisor's first access and the fiscal printer chosen, whose restart
+// ends that start.
+void firstStartWithPrinter(const TestProgramFolder& empty)
+{
     // The machine's roll printers: the bar's, the kitchen's and the till's.
     empty.writeFile(QStringLiteral("Impressoras.ini"), "BAR=bar.txt\nCOZINHA=cozinha.txt\nCAIXA=caixa.txt\n");
     const QString model = QStringLiteral("Bematech - MP2100 TH FI");
@@ -105,10 +135,13 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
         EXPECT_TRUE(ui::programEndRequested());
         ui::clearProgramEnd();
     }
-    ShopStart shop(empty.path());
-    testing_support::TefManagerStandIn tef;
-    ASSERT_TRUE(tef.start({TefManagerStandIn::card("approve")}));
-    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+}
+
+// The restaurant set up on the screens after the restart: the card form,
+// the tax code, the bar's and the kitchen's products, a recipe, the waiter
+// ANA, TEF and the restaurant's page of the configuration.
+void setUpRestaurant(ShopStart& shop)
+{
     // The card the TEF manager takes: 3 % to the card network, paid in 30 days.
     onMenu(shop, "PgTabelasGerais", "BtMenuFormaPagamento", QStringLiteral("Forma de Pagamento"), [&](QWidget* w) {
         auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
@@ -176,25 +209,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     });
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigoproduto,codigo,qtde) from kitprima")), QStringLiteral("00200|00900|0.2500"));
     // The waiter on the staff register.
-    onMenu(shop, "PgTabelasGerais", "BtMenuVendedor", QStringLiteral("Funcionário"), [&](QWidget* w) {
-        auto* grid = w->findChild<QTableView*>(QStringLiteral("DbgVendedor"));
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(w, grid, -1, QStringLiteral("Nome do Funcionário"), QStringLiteral("ANA"));
-        typeCell(w, grid, -1, QStringLiteral("Apelido"), QStringLiteral("ANA"));
-        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
-        auto* kind = pages->findChild<QLineEdit*>(QStringLiteral("TIPO"));
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->isAncestorOf(kind))
-                pages->setCurrentIndex(i);
-        kind->setFocus();
-        kind->selectAll();
-        typeText(kind, QStringLiteral("GARÇOM"));
-        QTest::keyClick(kind, Qt::Key_Return);
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-    });
-    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome='ANA'")), QStringLiteral("ANA|GARÇOM"))
-        << shop.boxes.texts.join(u'\n').toStdString();
+    registerStaff(shop, QStringLiteral("ANA"), QStringLiteral("GARÇOM"));
     // TEF by the manager's files; the restaurant's customer, waiter, till
     // and pre-account printer.
     onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
@@ -213,12 +228,34 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     });
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tipotef,viatef,caixacliente,motoboypadrao,numerocaixa,impressorapadraopreconta,precontapapel) from configgrl")),
               QStringLiteral("Discado|1|CONSUMIDOR|ANA|A1|CAIXA|Bematech - MP2100TH"));
+}
+
+// A restaurant's program started again after its first start, with the
+// TEF manager's stand-in approving one card, and set up on the screens.
+struct RestaurantStart {
+    explicit RestaurantStart(const QString& folder) : empty(folder) {}
+    // False when the manager or the start failed.
+    bool begin()
+    {
+        return tef.start({TefManagerStandIn::card("approve")}) && shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1"))
+               && (setUpRestaurant(shop), !::testing::Test::HasFatalFailure());
+    }
+    ScreenState state;
+    TestProgramFolder empty;
+    bool printerChosen = (firstStartWithPrinter(empty), true);
+    ShopStart shop{empty.path()};
+    TefManagerStandIn tef;
+};
+
+// The front screen opened from the main menu, the day's opening balance of
+// 100,00 in cash typed.
+void openFrontScreen(ShopStart& shop, QWidget*& front)
+{
     shell::TMenuPrincipal& menu = shop.program().menu();
     // The day's first opening asks the till's opening balance.
     shop.boxes.queue("OK");  // the printer's serial number stored
     shop.boxes.queue("SIM");
     clickMenu(menu, "PgRuzavir", "BtMenuAtendimento");
-    QWidget* front = nullptr;
     ASSERT_TRUE(waitFor([&] { return (front = shownWindow(QStringLiteral("TRestaurante"))) != nullptr; }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(front));
     front->activateWindow();
@@ -233,6 +270,20 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     typeText(opening, QStringLiteral("100,00"));
     QTest::keyClick(opening, Qt::Key_Return);
     EXPECT_FALSE(opening->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+}
+
+TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
+{
+    RestaurantStart day(QStringLiteral("rest"));
+    ASSERT_TRUE(day.begin());
+    ShopStart& shop = day.shop;
+    const TestProgramFolder& empty = day.empty;
+    TefManagerStandIn& tef = day.tef;
+    const ShopStartRows rows{shop};
+    QWidget* front = nullptr;
+    openFrontScreen(shop, front);
+    if (HasFatalFailure())
+        return;
     auto* table = front->findChild<QLineEdit*>(QStringLiteral("DbMesa"));
     auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
     auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
@@ -520,6 +571,264 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     for (const QString& f : leftovers)
         EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     EXPECT_EQ(shop.boxes.texts, QStringList{QStringLiteral("gerente, Deseja Sair deste Módulo ?")});
+}
+
+// Delivery and fast food on the restaurant's first day: the customer and
+// the moto-boy on their registers; an order taken on the front screen's
+// delivery page, sent to the kitchen and the bar, its ticket paid ahead
+// with 100,00, and its payment at the order's own figures; a fast-food sale
+// by touch paid with change; the X and the Z from the fast food's fiscal
+// button; money to the cent on the coupons, the cash book, the ledger and
+// the stock.
+TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
+{
+    RestaurantStart day(QStringLiteral("deli"));
+    ASSERT_TRUE(day.begin());
+    ShopStart& shop = day.shop;
+    const TestProgramFolder& empty = day.empty;
+    TefManagerStandIn& tef = day.tef;
+    const ShopStartRows rows{shop};
+    registerStaff(shop, QStringLiteral("JOAO"), QStringLiteral("FUNCIONÁRIO"));
+    // The customer, her telephone and the note the moto-boy reads.
+    registerCustomer(shop, QStringLiteral("MARIA"), QStringLiteral("MARIA"),
+                     {{QStringLiteral("FONERESIDENCIAL"), QStringLiteral("3333-1111")}, {QStringLiteral("HISTORICO"), QStringLiteral("PORTAO AZUL")}});
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',fantasia,foneresidencial,historico) from cliente where fantasia='MARIA'")),
+              QStringLiteral("MARIA|3333-1111|PORTAO AZUL")) << shop.boxes.texts.join(u'\n').toStdString();
+    QWidget* front = nullptr;
+    openFrontScreen(shop, front);
+    if (HasFatalFailure())
+        return;
+    // The delivery page, and a new order for MARIA chosen in her account.
+    auto* pages = front->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+    ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("PgDelivery"));
+    bool chosen = false;
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        QTest::keyClicks(name, QStringLiteral("MARIA"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
+        chosen = true;
+    });
+    shop.boxes.texts.clear();
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtIncluirDelivery")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return chosen; })) << shop.steps.titles.join(u'\n').toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',cliente,placa,vendedor,nf,observacao like '%PORTAO AZUL%') from venda where numero like 'PD%'")),
+              QStringLiteral("MARIA|3333-1111|ANA|FAZENDO|1")) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString order = rows.network(QStringLiteral("select numero from venda where numero like 'PD%'"));
+    // The moto-boy chosen by F8 from the staff: JOAO takes the order.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Garcom")), Qt::LeftButton);
+    auto* staff = front->findChild<QListWidget*>(QStringLiteral("ListaVendedor"));
+    ASSERT_TRUE(staff->isVisible());
+    QStringList listed;
+    for (int i = 0; i < staff->count(); ++i)
+        listed << staff->item(i)->text();
+    EXPECT_TRUE(listed.contains(QStringLiteral("JOAO"))) << listed.join(u' ').toStdString();
+    staff->setCurrentItem(staff->findItems(QStringLiteral("JOAO"), Qt::MatchExactly).value(0));
+    press(staff, Qt::Key_Return);
+    EXPECT_FALSE(staff->isVisible());
+    EXPECT_EQ(rows.network(QStringLiteral("select vendedor from venda where numero=") + quoted(order)), QStringLiteral("JOAO"));
+    // The pizza sent to the kitchen, then two beers: F12 sends every line
+    // of the order again, the pizza too, without asking.
+    auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
+    auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    const auto orderItem = [&](const QString& amount, const QString& product) {
+        backTo(front);
+        quantity->setFocus();
+        quantity->selectAll();
+        typeText(quantity, amount);
+        press(quantity, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), code);
+        typeText(code, product);
+        press(code, Qt::Key_Return);
+    };
+    orderItem(QStringLiteral("1"), QStringLiteral("00301"));
+    press(QApplication::focusWidget(), Qt::Key_F12);
+    orderItem(QStringLiteral("2"), QStringLiteral("00100"));
+    press(QApplication::focusWidget(), Qt::Key_F12);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(total,2)) from venda where numero=") + quoted(order)), QStringLiteral("56.00"));
+    const QString kitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
+    const QString bar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
+    EXPECT_EQ(kitchen.count(QStringLiteral("PIZZA MUSSARELA")), 2) << kitchen.toStdString();
+    EXPECT_TRUE(kitchen.contains(QStringLiteral("Pedido:") + order) && kitchen.contains(QStringLiteral("MotoBoy:JOAO"))) << kitchen.toStdString();
+    EXPECT_FALSE(kitchen.contains(QStringLiteral("REIMPRESSAO")));
+    EXPECT_EQ(bar.count(QStringLiteral("CHOPP")), 1) << bar.toStdString();
+    // F6: the moto-boy takes 100,00; the ticket tells him the change.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Delivery")), Qt::LeftButton);
+    auto* prepaid = front->findChild<QLineEdit*>(QStringLiteral("ValorPagoDelivery1"));
+    ASSERT_TRUE(prepaid->isVisible());
+    EXPECT_EQ(prepaid->text(), QStringLiteral("56,00"));
+    ASSERT_EQ(QApplication::focusWidget(), prepaid);
+    prepaid->selectAll();
+    typeText(prepaid, QStringLiteral("100,00"));
+    for (int i = 0; i < 8 && front->findChild<QWidget*>(QStringLiteral("PnPreDelivery"))->isVisible(); ++i)
+        press(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnPreDelivery"))->isVisible());
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    const QString ticket = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))));
+    EXPECT_TRUE(ticket.contains(QStringLiteral("Troco Para = 100,00")) && ticket.contains(QStringLiteral("Troco = 44,00"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(QStringLiteral("PORTAO AZUL"))) << ticket.toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(frete,2)) from venda where numero=") + quoted(order)), QStringLiteral("100.00"));
+    // On its way; back paid, F5 proposes what he collected and this order's service.
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtViajando")), Qt::LeftButton);
+    EXPECT_EQ(rows.network(QStringLiteral("select nf from venda where numero=") + quoted(order)), QStringLiteral("VIAJANDO"));
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Pagar")), Qt::LeftButton);
+    ASSERT_TRUE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("LbMesaPagamento"))->text(), QStringLiteral("Pedido ") + order);
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorTotal"))->text(), QStringLiteral("56,00"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("EdServico"))->text(), QStringLiteral("5,60"));
+    EXPECT_EQ(front->findChild<QComboBox*>(QStringLiteral("Forma1"))->currentText(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento1"))->text(), QStringLiteral("100,00"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("LbTroco"))->text(), QStringLiteral("Troco R$ 44,00"));
+    press(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("44,00"));
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
+    EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible());
+    const QString all = printedPaper(empty.path());
+    const QString coupon = printedDocument(all, QStringLiteral("CUPOM FISCAL"));
+    for (const char* line : {"TOTAL R$ 56,00", "Dinheiro 100,00", "TROCO R$ 44,00"})
+        EXPECT_TRUE(coupon.contains(QString::fromUtf8(line))) << line << "\n" << coupon.toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where documento like 'PD%' order by recno")),
+              order + QStringLiteral("-F01|DINHEIRO|56.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valorprevisto,2),datapagamento is not null) from recpag order by recno")),
+              order + QStringLiteral("-F00|DINHEIRO|56.00|1"));
+    // Paid, the order is concluded and leaves the page's list.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtConcluido")), Qt::LeftButton);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat('[',nf,']') from venda where numero=") + quoted(order)), QStringLiteral("[]"));
+
+    // Fast food: the dish and a beer by touch, 50,00 handed on 33,00.
+    clickMenu(shop.program().menu(), "PgRuzavir", "BtMenuFastFood");
+    QWidget* fast = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (fast = shownWindow(QStringLiteral("TFastFood"))) != nullptr; })) << shop.boxes.texts.join(u'\n').toStdString();
+    fast->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fast));
+    // The whole screen, so that the total and the lines show whole.
+    EXPECT_EQ(fast->frameGeometry(), fast->screen()->availableGeometry());
+    auto* products = fast->findChild<QListWidget*>(QStringLiteral("ListProduto"));
+    for (const char* name : {"File de Frango", "Chopp"}) {
+        const QList<QListWidgetItem*> found = products->findItems(QLatin1String(name), Qt::MatchExactly);
+        QStringList shown;
+        for (int i = 0; i < products->count(); ++i)
+            shown << products->item(i)->text();
+        ASSERT_EQ(found.size(), 1) << name << "\n" << shown.join(u'|').toStdString() << "\n" << shop.boxes.texts.join(u'\n').toStdString();
+        QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualItemRect(found.first()).center());
+        QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastLancar")), Qt::LeftButton);
+    }
+    EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("LbTotalGeral"))->text(), QStringLiteral("33,00"));
+    EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text().trimmed(), QStringLiteral("CONSUMIDOR"));
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
+    auto* handed = fast->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(handed->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(handed->text(), QStringLiteral("33,00"));
+    EXPECT_EQ(fast->findChild<QComboBox*>(QStringLiteral("FastForma1"))->currentText(), QStringLiteral("DINHEIRO"));
+    // F6 on the panel: the calculator, closed again.
+    bool calculated = false;
+    shop.steps.on(QStringLiteral("Calculadora"), [&](QWidget* w) {
+        calculated = true;
+        w->close();
+    });
+    press(handed, Qt::Key_F6);
+    ASSERT_TRUE(waitFor([&] { return calculated; })) << shop.steps.titles.join(u'\n').toStdString();
+    backTo(fast);
+    handed->setFocus();
+    handed->selectAll();
+    typeText(handed, QStringLiteral("50,00"));
+    press(handed, Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("17,00"));
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
+    const QString paper = printedPaper(empty.path());
+    const QString sale = paper.mid(paper.lastIndexOf(QStringLiteral("CUPOM FISCAL")));
+    for (const char* line : {"TOTAL R$ 33,00", "Dinheiro 50,00", "TROCO R$ 17,00", "Senha = "})
+        EXPECT_TRUE(sale.simplified().contains(QString::fromUtf8(line))) << line << "\n" << sale.toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',numero,placa,round(total,2),cliente,vendedor) from venda where numero like 'VN-%'")),
+              QStringLiteral("VN-00000001/A1|FastFood|33.00|CONSUMIDOR|ANA"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where numerodocumento='FOOD'")),
+              QStringLiteral("VN-00000001/A1-F01|DINHEIRO|33.00"));
+    // The stock as both sales took it, the chicken by the dish's recipe.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,round(saldo,2)) from estoque where codigo in ('00100','00200','00301','00900') order by codigo")),
+              QStringLiteral("00100|-3.00\n00200|-1.00\n00301|-1.00\n00900|-0.25"));
+    // The raw materials' exit of that sale keeps its own staff row, which
+    // is no moto-boy to choose.
+    EXPECT_EQ(rows.network(QStringLiteral("select count(*) from vendedor where nome='ZIVARA'")), QStringLiteral("1"));
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Garcom")), Qt::LeftButton);
+    ASSERT_TRUE(staff->isVisible());
+    EXPECT_TRUE(staff->findItems(QStringLiteral("JOAO"), Qt::MatchExactly).size() == 1 && staff->findItems(QStringLiteral("ZIVARA"), Qt::MatchExactly).isEmpty());
+    press(staff, Qt::Key_Escape);
+    EXPECT_FALSE(staff->isVisible());
+    // A beer paid 3,00 in cash and the rest by card on the second slot,
+    // through the TEF manager.
+    backTo(fast);
+    const QList<QListWidgetItem*> beer = products->findItems(QStringLiteral("Chopp"), Qt::MatchExactly);
+    ASSERT_EQ(beer.size(), 1);
+    QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualItemRect(beer.first()).center());
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastLancar")), Qt::LeftButton);
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
+    ASSERT_TRUE(handed->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(handed->text(), QStringLiteral("8,00"));
+    handed->setFocus();
+    handed->selectAll();
+    typeText(handed, QStringLiteral("3,00"));
+    pick(fast->findChild<QComboBox*>(QStringLiteral("FastForma2")), QStringLiteral("CARTAO"));
+    auto* byCard = fast->findChild<QLineEdit*>(QStringLiteral("Valor2"));
+    byCard->setFocus();
+    byCard->selectAll();
+    typeText(byCard, QStringLiteral("5,00"));
+    shop.boxes.texts.clear();
+    press(byCard, Qt::Key_F2);
+    EXPECT_FALSE(fast->findChild<QWidget*>(QStringLiteral("PnFastPagar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(tef.taken(2).filter(QStringLiteral("CRT|")).size(), 1) << "one approval for the one card";
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where numerodocumento='FOOD' order by recno")),
+              QStringLiteral("VN-00000001/A1-F01|DINHEIRO|33.00\nVN-00000002/A1-F01|DINHEIRO|3.00\nVN-00000002/A1-F02|CARTAO|5.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',round(valorprevisto,2),datapagamento is null,datediff(datavencimento,curdate())) from recpag where formapagamento='CARTAO'")),
+              QStringLiteral("4.85|1|30"));
+    const QString cardPaper = printedPaper(empty.path());
+    const QString cardCoupon = cardPaper.mid(cardPaper.lastIndexOf(QStringLiteral("CUPOM FISCAL"))).simplified();
+    for (const char* line : {"TOTAL R$ 8,00", "Dinheiro 3,00", "Cartao 5,00"})
+        EXPECT_TRUE(cardCoupon.contains(QString::fromUtf8(line))) << line << "\n" << cardCoupon.toStdString();
+    // "Utilitário" of the fast food: the front screen's utilities.
+    backTo(fast);
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastUtil")), Qt::LeftButton);
+    auto* utilities = front->findChild<QWidget*>(QStringLiteral("PnUtil"));
+    EXPECT_TRUE(utilities->isVisible());
+    utilities->hide();
+    // "Fiscal": the X and the Z, both sales form by form.
+    backTo(fast);
+    shop.boxes.texts.clear();
+    readXAndZ(
+        shop, [&] { QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastFiscal")), Qt::LeftButton); },
+        QStringLiteral("gerente"), QStringLiteral("segredo1"));
+    const QString readings = printedPaper(empty.path());
+    const QString x = printedDocument(readings, QStringLiteral("LEITURA X")), z = printedDocument(readings, QStringLiteral("REDUÇÃO Z"));
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 97,00"))) << x.toStdString();
+    for (const char* total : {"VENDA BRUTA DIÁRIA 97,00", "TOTALIZADOR 01 97,00", "GT 97,00"})
+        EXPECT_TRUE(z.contains(QString::fromUtf8(total))) << total << "\n" << z.toStdString();
+    // The cash book and the ledger hold the three coupons' forms, no more.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento order by formapagamento")),
+              QStringLiteral("CARTAO|5.00\nDINHEIRO|92.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valorprevisto),2),count(*)) from recpag where datapagamento is not null group by formapagamento")),
+              QStringLiteral("DINHEIRO|92.00|3"));
+    EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("não foi possível")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(localValue(shop, QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
+    // The fast food's tickets: the dish to the kitchen, each sale's beer to
+    // the bar after the order's.
+    const QString fastKitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
+    const QString fastBar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
+    EXPECT_EQ(fastKitchen.count(QStringLiteral("FILE DE FRANGO")), 1) << fastKitchen.toStdString();
+    EXPECT_EQ(fastBar.count(QStringLiteral("CHOPP")), 3) << fastBar.toStdString();
+    EXPECT_TRUE(fastBar.contains(QStringLiteral("Pedido:VN-00000001/A1")) && fastBar.contains(QStringLiteral("Pedido:VN-00000002/A1")));
 }
 
 } // namespace restaurant_day

@@ -207,6 +207,41 @@ void typeField(QWidget* window, const QString& page, const QString& name, const 
     typeInto(tab->findChild<QLineEdit*>(name), text);
 }
 
+void typeEdit(QWidget* window, const QString& name, const QString& text)
+{
+    auto* edit = window->findChild<QLineEdit*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    for (QWidget* w = edit; w && w != window; w = w->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            pages->setCurrentWidget(w);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    // The field's list, when it has one, takes the keys.
+    QWidget* typist = QApplication::focusWidget();
+    QTest::keyClicks(typist, text);
+    QTest::keyClick(typist, Qt::Key_Return);
+}
+
+void registerCustomer(ShopStart& shop, const QString& name, const QString& companyName,
+                      const QList<std::pair<QString, QString>>& fields)
+{
+    bool registered = false;
+    shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
+        reg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(reg));
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Nome Fantasia"), name);
+        typeCell(reg, grid, -1, QStringLiteral("Razão Social"), companyName);
+        for (const auto& [field, text] : fields)
+            typeEdit(reg, field, text);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        registered = true;
+    });
+    clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuCliente");
+    ASSERT_TRUE(waitFor([&] { return registered; })) << shop.steps.titles.join(u'\n').toStdString();
+}
+
 QString networkValue(ShopStart& shop, const QString& sql)
 {
     const QStringList rows = queryRows(shop.program().context().ZivaraRede, sql);

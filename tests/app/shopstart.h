@@ -10,6 +10,7 @@
 #include "waitfor.h"
 #include <QByteArray>
 #include <QPointer>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 #include <deque>
@@ -87,6 +88,13 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
 void typeInto(QLineEdit* edit, const QString& text);
 // A field of a register's page typed over: the page shown, the text, Enter.
 void typeField(QWidget* window, const QString& page, const QString& name, const QString& text);
+// A field of a register typed as a user types it: its page shown, a click
+// in it, the text (into the field's list when it has one), Enter.
+void typeEdit(QWidget* window, const QString& name, const QString& text);
+// A customer on the customer register: the fantasy name, the company name
+// typed over its prefill, then each field typed (typeEdit), saved.
+void registerCustomer(ShopStart& shop, const QString& name, const QString& companyName,
+                      const QList<std::pair<QString, QString>>& fields);
 // The first value of a query on the shop's network and local databases.
 QString networkValue(ShopStart& shop, const QString& sql);
 QString localValue(ShopStart& shop, const QString& sql);
