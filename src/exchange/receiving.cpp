@@ -84,10 +84,7 @@ public:
         // opened its own counter has no cash book) is made first, as its own
         // screens would make it: the package's rows are never taken for
         // empty for want of it.
-        {
-            db::Query made;
-            hub_.sql().OpenQueryRetrying(made, hub_.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false);
-        }
+        hub_.sql().MakeMissingTable(hub_.ZivaraRede, table);
         const QStringList columns = networkColumns(hub_, table);
         if (!connected_ || columns.isEmpty())
             return false;

@@ -30,10 +30,7 @@ TOficinaDb::TOficinaDb(shell::HubContext& hub, OficinaTela& tela)
     wire();
     // A new shop's folder has none of the screen's tables yet: each is
     // built by its first open, here, and not by the first order's post.
-    for (const char* table : {"os", "osdet", "recpag", "hstconta", "veiculos", "caixa"}) {
-        db::Query q;
-        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + QString::fromLatin1(table) + u" limit 0"_s, false);
-    }
+    hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"os", "osdet", "recpag", "hstconta", "veiculos", "caixa"});
 }
 
 TOficinaDb::~TOficinaDb() = default;

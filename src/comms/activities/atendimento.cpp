@@ -140,11 +140,7 @@ TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Missing tables are built before anything reads them.
     // The ledger's tables too: the payment writes them, the debits read them.
-    for (const QString& t : {QStringLiteral("atendcli"), QStringLiteral("andamat"), QStringLiteral("recpag"), QStringLiteral("hstconta"),
-                             QStringLiteral("caixa")}) {
-        db::Query probe;
-        hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, QStringLiteral("select recno from ") + t + QStringLiteral(" limit 0,0"), false);
-    }
+    hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"atendcli", "andamat", "recpag", "hstconta", "caixa"});
     inHouse_ = cfg::get(hub_.settings, cfg::NomeModulo).toUpper() == QLatin1String("MORVEKHAUS");
     rightPageActivity_ = cfg::isOn(hub_, cfg::networkOption::duredivdireitaatividade);
 

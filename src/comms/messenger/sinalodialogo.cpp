@@ -132,11 +132,7 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     resize(359, 300);
     // A new shop's server has no message tables until the first chat: they
     // are built before a message is written or read.
-    for (const QString& table : {QStringLiteral("conversa"), QStringLiteral("conversahst")}) {
-        db::Query probe;
-        hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, QStringLiteral("select recno from ") + table + QStringLiteral(" limit 0,0"),
-                                     false);
-    }
+    hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"conversa", "conversahst"});
 
     auto* menu = new QMenuBar(this);
     menu->addAction(QStringLiteral("Autor"));

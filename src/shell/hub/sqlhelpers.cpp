@@ -380,12 +380,16 @@ bool SqlHelpers::TableExists(db::Connection& connection, const QString& sql)
     return !missing;
 }
 
+void SqlHelpers::MakeMissingTable(db::Connection& connection, const QString& table)
+{
+    db::Query probe;
+    OpenQueryRetrying(probe, connection, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false);
+}
+
 void SqlHelpers::MakeMissingTables(db::Connection& connection, std::initializer_list<const char*> tables)
 {
-    for (const char* table : tables) {
-        db::Query probe;
-        OpenQueryRetrying(probe, connection, QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" limit 0"), false);
-    }
+    for (const char* table : tables)
+        MakeMissingTable(connection, QLatin1String(table));
 }
 
 bool SqlHelpers::LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values)

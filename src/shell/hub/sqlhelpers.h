@@ -32,6 +32,7 @@ public:
     // Each table opened once, which makes it when the server has none yet:
     // a posting writes inside its transaction, where a missing table is a
     // failure and not made (a new shop's first document of a kind).
+    void MakeMissingTable(db::Connection& connection, const QString& table);
     void MakeMissingTables(db::Connection& connection, std::initializer_list<const char*> tables);
     bool LocateRow(db::Query& query, const QString& table, const QString& keys, const QString& values);
     bool LocateRowFiltered(db::Query& query, const QString& table, const QString& keys, const QString& values,

@@ -242,13 +242,8 @@ AdjustPosting Adjustment::post()
     }
     // The registers and documents it writes exist before its transaction:
     // on a new shop's folder a table is made by its first open.
-    for (const char* table : {"cliente", "fornec", "vendedor", "venda", "vendadet", "estoque"}) {
-        db::Query made;
-        hub_.sql().OpenQueryRetrying(made, hub_.ZivaraRede, u"select * from "_s + QString::fromLatin1(table) + u" limit 0"_s, false);
-    }
+    hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"cliente", "fornec", "vendedor", "venda", "vendadet", "estoque"});
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    // A new shop's first adjustment writes its registers' first rows.
-    hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"cliente", "fornec", "vendedor", "venda", "vendadet"});
     result.ok = data::run(dm, u"Ajuste de Estoque"_s, [&](db::WriteStatements& w) {
         ensureRegisters(w);
         // The entry and the exit, each posted by its kind inside this write:
