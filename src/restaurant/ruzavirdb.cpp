@@ -224,6 +224,15 @@ void TRuzavirDb::VendaDetAfterPost()
     showTotals();
 }
 
+void TRuzavirDb::makeLineTables()
+{
+    if (lineTablesMade_)
+        return;
+    db::Query q(&hub_.ZivaraRede);
+    lineTablesMade_ = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from tributo limit 0"_s, false)
+        && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from vendedor limit 0"_s, false);
+}
+
 // ------------------------------------------------------------------ the header
 
 void TRuzavirDb::VendaXBalcaoBeforePost()

@@ -86,6 +86,11 @@ public:
     QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
                         bool anyCompanyReusable, bool openingOnTakeOver = true);
 
+    // The tables a line's product read joins (the tax codes, the staff),
+    // made when missing, once a run: a join names only its first table when
+    // one is missing.
+    void makeLineTables();
+
     // Rows the next line's post writes in its transaction (the table's last order).
     std::vector<data::RowChange> withNextLine;
     // Set before a line of the front screen's strip is posted: `Estoque`
@@ -111,6 +116,7 @@ private:
     // The sale of a table: its number, made or reused and the table claimed.
 
     double previousTotal_ = 0;
+    bool lineTablesMade_ = false;
     shell::HubContext& hub_;
     RestaurantSettings settings_;
     FrontScreen* screen_ = nullptr;

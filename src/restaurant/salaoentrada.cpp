@@ -213,6 +213,7 @@ void TRestaurante::postItem()
     // with the rate of its tax code.
     const QString empresa = company();
     db::Query& p = db_.Estoque;
+    db_.makeLineTables();
     const auto find = [&](const QString& column, const QString& value, const QString& inCompany) {
         return hub_.sql().OpenQueryRetrying(
                    p, hub_.ZivaraRede,
