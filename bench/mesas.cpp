@@ -8,7 +8,8 @@
 // and the table's claim), beside the floor in the same run: the same rows
 // (the header and the table's row) in one transaction sent straight
 // through the client library.
-// The front screen's order line on an occupied table of a map of 40 (the
+// The front screen's order line on an occupied table of a map of 40, its
+// sale holding one to ten lines (the
 // item typed and Enter: the product, the line, the stock, the sale's total,
 // the table's last order, the sale and the map shown again), and the same
 // line from a waiter's terminal: ms per line and the statements the server
@@ -252,6 +253,8 @@ void BM_OrderLine(benchmark::State& state)
 {
     const bool terminal = state.range(0) == 1;
     orderFixture();
+    db::Connection& c = (*hub)->ZivaraRede;
+    const QString firstLine = testing_support::queryRows(c, QStringLiteral("select min(recno) from vendadet where numero='VN-00000001/01'")).value(0);
     constexpr int kLines = 100;
     GeneralLog log;
     double ms = 0, floorMs = 0;
@@ -283,11 +286,20 @@ void BM_OrderLine(benchmark::State& state)
         log.on();
         line();
         statements = log.off();
+        // A table's sale of up to ten lines, as a table holds: the lines
+        // beyond its first taken back every ten lines, outside the measure.
+        qint64 spent = 0;
         QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < kLines; ++i)
+        for (int i = 0; i < kLines; ++i) {
+            if (i % 10 == 0) {
+                c.execute(QStringLiteral("delete from vendadet where numero='VN-00000001/01' and recno<>%1").arg(firstLine));
+                c.execute(QStringLiteral("update venda set total=8 where numero='VN-00000001/01'"));
+            }
+            t.start();
             line();
-        ms = perCall(t, kLines);
+            spent += t.nsecsElapsed();
+        }
+        ms = double(spent) / 1e6 / kLines;
         st_mysql* handle = testing_support::rawConnection(hub->folder().base());
         log.on();
         floorLine(handle);
