@@ -15,6 +15,7 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -196,19 +197,21 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     const bool delivery = destino.left(2) == data::kind::CustomerOrder;
     QString numero = destino, saleDate = workingDate(hub_).toString(Qt::ISODate);
     std::vector<data::RowChange> withLine;
+    std::optional<data::RowChange> headerChange;
     db::Query q(&hub_.ZivaraRede);
     if (!delivery) {
+        // The table and its sale, in one read.
+        makeLineTables();
         if (!firstRow(hub_, q,
-                      u"select recno,mesa,numerovenda from mesas where mesa="_s + db::quote(destino) + u" and (empresa="_s
-                          + db::quote(company) + u" or empresa='' or empresa is null)"_s)
+                      u"select m.recno,m.mesa,m.numerovenda,v.recno as recnovenda,v.vendedor,v.data,v.cliente from mesas m "
+                      "left join venda v on v.empresa="_s
+                          + db::quote(company) + u" and v.numero=m.numerovenda where m.mesa="_s + db::quote(destino)
+                          + u" and (m.empresa="_s + db::quote(company) + u" or m.empresa='' or m.empresa is null)"_s)
             || q.textOf(u"MESA"_s) != destino)
             return 1;
         const QString tableRecno = q.textOf(u"RECNO"_s);
         numero = q.textOf(u"NUMEROVENDA"_s);
-        const bool held = !numero.trimmed().isEmpty()
-            && firstRow(hub_, q,
-                        u"select recno,vendedor,data,cliente from venda where empresa="_s + db::quote(company) + u" and numero="_s
-                            + db::quote(numero));
+        const bool held = !numero.trimmed().isEmpty() && !q.field(q.fieldIndex(u"RECNOVENDA"_s)).isNull();
         if (held) {
             // The header's and the table's changes go with the line, in its transaction.
             data::RowValues header{{u"OBSERVACAO"_s, entryStamp(hub_)}};
@@ -217,7 +220,7 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
                 header.insert(u"CLIENTE"_s, settings_.caixaCliente);
             if (q.textOf(u"VENDEDOR"_s).isEmpty())
                 header.insert(u"VENDEDOR"_s, garcom);
-            withLine.push_back({.table = u"venda"_s, .key = {{u"recno"_s, q.textOf(u"RECNO"_s)}}, .set = header});
+            headerChange = {.table = u"venda"_s, .key = {{u"recno"_s, q.textOf(u"RECNOVENDA"_s)}}, .set = header};
             withLine.push_back({.table = u"mesas"_s,
                                 .key = {{u"recno"_s, tableRecno}},
                                 .set = {{u"situacao"_s, tableState::Busy},
@@ -241,6 +244,7 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     }
     // The product, by its code or its maker's code, with the rate of its tax
     // code and the waiter's commission.
+    makeLineTables();
     const bool commission = !delivery && !garcom.isEmpty();
     const QString columns =
         u"select e.saldo,e.tipoproduto,e.detalhada,e.empresa,e.unidade,e.precovenda,e.tributaria,e.codigo,e.codigofornecedor,"
@@ -248,7 +252,6 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
         + (commission ? u",(select percentual from vendedor where nome="_s + db::quote(garcom) + u" limit 1) as comissaogarcom"_s
                       : QString())
         + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'') where e.empresa="_s + db::quote(company);
-    makeLineTables();
     db::Query p(&hub_.ZivaraRede);
     if (!firstRow(hub_, p, columns + u" and e.codigo="_s + db::quote(produto))
         && !firstRow(hub_, p, columns + u" and e.codigofornecedor="_s + db::quote(produto)))
@@ -298,6 +301,15 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     in.empresa = company;
     in.decimals = settings_.decimals;
     data::LineRecord record = layOutLine(in);
+    // The header's columns go with the move of its total, in one change.
+    if (headerChange) {
+        const auto total = std::find_if(record.changes.begin(), record.changes.end(),
+                                        [](const data::RowChange& c) { return c.table == u"venda"_s; });
+        if (total != record.changes.end())
+            total->set = headerChange->set;
+        else
+            record.changes.push_back(*headerChange);
+    }
     for (data::RowChange& change : withLine)
         record.changes.push_back(std::move(change));
     data::PostResult result;

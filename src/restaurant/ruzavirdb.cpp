@@ -229,8 +229,10 @@ void TRuzavirDb::makeLineTables()
     if (lineTablesMade_)
         return;
     db::Query q(&hub_.ZivaraRede);
-    lineTablesMade_ = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from tributo limit 0"_s, false)
-        && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from vendedor limit 0"_s, false);
+    lineTablesMade_ = true;
+    for (const char* table : {"tributo", "vendedor", "venda"})
+        lineTablesMade_ = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s, false)
+            && lineTablesMade_;
 }
 
 // ------------------------------------------------------------------ the header

@@ -86,7 +86,7 @@ public:
     QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
                         bool anyCompanyReusable, bool openingOnTakeOver = true);
 
-    // The tables a line's product read joins (the tax codes, the staff),
+    // The tables a line's reads join (the tax codes, the staff, the sales),
     // made when missing, once a run: a join names only its first table when
     // one is missing.
     void makeLineTables();
