@@ -185,7 +185,7 @@ struct GeneralLog {
                 mysql_free_result(r);
             }
         // ZIVARA_BENCH_STATEMENTS=1 lists them.
-        const QByteArray list = "select thread_id,argument from mysql.general_log where command_type in ('Query','Execute') "
+        const QByteArray list = "select concat(thread_id,' ',date_format(event_time,'%s.%f')),argument from mysql.general_log where command_type in ('Query','Execute') "
                                 "and thread_id<>" + QByteArray::number(qulonglong(mysql_thread_id(root))) + " order by event_time";
         if (qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS") && mysql_real_query(root, list.constData(), list.size()) == 0)
             if (MYSQL_RES* r = mysql_store_result(root)) {
