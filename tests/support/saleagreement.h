@@ -1,0 +1,116 @@
+#pragma once
+// One counter sale of one product, as the counters must all tell it: the
+// coupon on the printer's paper, the cash book (`caixa`), the ledger
+// (`recpag`) and the product's stock agree to the cent. Every counter's
+// test calls the same check, so that a counter that books a figure its own
+// way shows here beside the others.
+#include "fixtures.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include <QDate>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+struct AgreedSale {
+    QString number;       // the sale's number: its rows' `Documento` starts with it
+    QString form;         // the payment form paid with (DINHEIRO, a card form)
+    QString paperForm;    // the printer's name of that form on the coupon
+    double total = 0;     // what the sale costs
+    double tendered = 0;  // what the customer handed over in that form
+    bool card = false;    // paid by card: a receivable, not cash settled
+    int cardDays = 0;     // a card receivable's days to its due date
+    double cardFee = 0;   // the card network's fee, in percent, kept off the receivable
+    bool cashLedgerRow = false;  // the cash paid is also a settled ledger row
+    QString product;      // the product sold once
+    double quantity = 1;
+};
+
+inline qint64 cents(double v) { return std::llround(v * 100); }
+inline qint64 cents(const QString& v) { return cents(v.toDouble()); }
+inline QString money(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
+
+// `paper`: the printer's paper from the sale's coupon on; `before`: the
+// product's stock before the sale; `network`: the connection of the shop's
+// tables.
+inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, const QString& paper, double before)
+{
+    using namespace Qt::StringLiterals;
+    SCOPED_TRACE(s.number.toStdString() + " " + s.form.toStdString());
+    const double change = s.tendered - s.total;
+    // The coupon: the form's line with what was handed over, and the change.
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(s.paperForm) + u" +"_s + QRegularExpression::escape(money(s.tendered)) + u"\\n"_s,
+                                   QRegularExpression::CaseInsensitiveOption)
+                    .match(paper)
+                    .hasMatch())
+        << qPrintable(paper);
+    if (change > 0.004)
+        EXPECT_TRUE(QRegularExpression(u"TROCO( R\\$)? +"_s + QRegularExpression::escape(money(change)) + u"\\n"_s).match(paper).hasMatch())
+            << qPrintable(paper);
+
+    // The cash book: the form's row, and together with the change row (one,
+    // when the form's row holds what was handed over) the sale's total.
+    const QString ofSale = u" where Documento like "_s + db::quote(s.number + u'%');
+    const QStringList cash =
+        queryRows(network, u"select FormaPagamento, Valor+0, substr(Documento,"_s + QString::number(s.number.size() + 1)
+                               + u") from caixa"_s + ofSale + u" order by Valor desc"_s);
+    qint64 sum = 0, formAmount = 0;
+    int formRows = 0, changeRows = 0;
+    for (const QString& row : cash) {
+        const QStringList f = row.split(u'|');
+        ASSERT_EQ(f.size(), 3) << qPrintable(row);
+        sum += cents(f[1]);
+        if (f[0] == s.form) {
+            ++formRows;
+            formAmount = cents(f[1]);
+            EXPECT_TRUE(QRegularExpression(u"^-F0?1$"_s).match(f[2]).hasMatch()) << qPrintable(row);
+        } else if (f[0].contains(u"Troco"_s, Qt::CaseInsensitive)) {
+            ++changeRows;
+            EXPECT_EQ(cents(f[1]), -cents(change)) << qPrintable(row);
+            EXPECT_EQ(f[2], u"-T0"_s) << qPrintable(row);
+        } else {
+            ADD_FAILURE() << "a cash row of no form of the sale: " << qPrintable(row);
+        }
+    }
+    EXPECT_EQ(formRows, 1) << qPrintable(cash.join(u'\n'));
+    EXPECT_EQ(formAmount, changeRows ? cents(s.tendered) : cents(s.total)) << qPrintable(cash.join(u'\n'));
+    EXPECT_LE(changeRows, 1) << qPrintable(cash.join(u'\n'));
+    EXPECT_EQ(sum, cents(s.total)) << qPrintable(cash.join(u'\n'));
+
+    // The ledger: a card is a receivable of the whole on its due date; cash
+    // is settled (when the shop keeps it there at all), net of change.
+    const QStringList ledger = queryRows(
+        network, u"select FormaPagamento, Tipo, ValorPrevisto+0, coalesce(ValorReal+0,''), "
+                 u"coalesce(DataVencimento,''), coalesce(DataPagamento,'') from recpag"_s
+                     + ofSale);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    if (s.card) {
+        ASSERT_EQ(ledger.size(), 1) << qPrintable(ledger.join(u'\n'));
+        const QStringList f = ledger[0].split(u'|');
+        EXPECT_EQ(f[0], s.form);
+        EXPECT_EQ(f[1], u"2"_s);
+        EXPECT_EQ(cents(f[2]), cents(s.total * (1 - s.cardFee / 100)));
+        EXPECT_EQ(f[4], QDate::currentDate().addDays(s.cardDays).toString(Qt::ISODate));
+        EXPECT_EQ(f[5], QString());
+    } else if (s.cashLedgerRow) {
+        ASSERT_EQ(ledger.size(), 1) << qPrintable(ledger.join(u'\n'));
+        const QStringList f = ledger[0].split(u'|');
+        EXPECT_EQ(f[0], s.form);
+        EXPECT_EQ(f[1], u"4"_s);
+        EXPECT_EQ(cents(f[3]), cents(s.total));
+        EXPECT_EQ(f[5], today);
+    } else {
+        EXPECT_TRUE(ledger.isEmpty()) << qPrintable(ledger.join(u'\n'));
+    }
+
+    // The stock moved once.
+    const QStringList stock =
+        queryRows(network, u"select Saldo+0 from estoque where Codigo="_s + db::quote(s.product));
+    ASSERT_EQ(stock.size(), 1) << qPrintable(stock.join(u'\n'));
+    EXPECT_EQ(cents(stock[0]), cents(before - s.quantity));
+}
+
+} // namespace testing_support
