@@ -27,10 +27,14 @@ struct AgreedSale {
     bool cashLedgerRow = false;  // the cash paid is also a settled ledger row
     QString product;      // the product sold once
     double quantity = 1;
+    // Whether the payment takes the goods out of stock; a restaurant's
+    // order line takes them when it is rung, and its payment must not again.
+    bool paymentMovesStock = true;
 };
 
 inline qint64 cents(double v) { return std::llround(v * 100); }
-inline qint64 cents(const QString& v) { return cents(v.toDouble()); }
+// A figure as the rows show it ("48,5").
+inline qint64 cents(QString v) { return cents(v.replace(u',', u'.').toDouble()); }
 inline QString money(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
 
 // `paper`: the printer's paper from the sale's coupon on; `before`: the
@@ -66,7 +70,7 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         if (f[0] == s.form) {
             ++formRows;
             formAmount = cents(f[1]);
-            EXPECT_TRUE(QRegularExpression(u"^-F0?1$"_s).match(f[2]).hasMatch()) << qPrintable(row);
+            EXPECT_TRUE(QRegularExpression(u"^-F0?[1-4]$"_s).match(f[2]).hasMatch()) << qPrintable(row);
         } else if (f[0].contains(u"Troco"_s, Qt::CaseInsensitive)) {
             ++changeRows;
             EXPECT_EQ(cents(f[1]), -cents(change)) << qPrintable(row);
@@ -106,11 +110,11 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         EXPECT_TRUE(ledger.isEmpty()) << qPrintable(ledger.join(u'\n'));
     }
 
-    // The stock moved once.
+    // The stock moved once, by the payment or before it.
     const QStringList stock =
         queryRows(network, u"select Saldo+0 from estoque where Codigo="_s + db::quote(s.product));
     ASSERT_EQ(stock.size(), 1) << qPrintable(stock.join(u'\n'));
-    EXPECT_EQ(cents(stock[0]), cents(before - s.quantity));
+    EXPECT_EQ(cents(stock[0]), cents(before - (s.paymentMovesStock ? s.quantity : 0)));
 }
 
 } // namespace testing_support
