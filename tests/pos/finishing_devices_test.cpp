@@ -131,6 +131,8 @@ protected:
     }
     QStringList taken(int atLeast) { return manager_ ? manager_->taken(atLeast) : QStringList(); }
     QString logPath() const { return manager_ ? manager_->logPath() : QString(); }
+    const testing_support::TefManagerStandIn* manager() const { return manager_.get(); }
+    void stopManager() { manager_.reset(); }
     static QJsonObject rule(const char* action, int times = 0, const char* message = "")
     {
         return testing_support::TefManagerStandIn::card(action, times, message);
@@ -837,6 +839,7 @@ TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
         for (const char* t : {"venda", "caixa", "recpag"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         const bool card = QLatin1String(c.form) == QLatin1String("CARTAO");
+        stopManager();
         if (card)
             startManager({rule("approve")});
         const double before = value(QStringLiteral("select Saldo+0 from estoque where Codigo='00010'")).toDouble();
@@ -859,7 +862,7 @@ TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
                                               .paperForm = QLatin1String(c.paperForm), .total = 50,
                                               .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
                                               .cashLedgerRow = true, .product = QStringLiteral("00010")},
-                                             journal().mid(from), before);
+                                             journal().mid(from), before, manager());
         delete b;
     }
 }

@@ -794,7 +794,8 @@ TEST_F(FastFoodTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger
                                               .paperForm = QLatin1String(c.form), .total = 50, .tendered = c.tendered,
                                               .card = card, .cardDays = 30, .cardFee = 2, .cashLedgerRow = true,
                                               .product = u"102"_s, .quantity = 2},
-                                             QString::fromUtf8(fileBytes(ecf::simulator().journalPath())), 20);
+                                             QString::fromUtf8(fileBytes(ecf::simulator().journalPath())), 20,
+                                             manager ? &*manager : nullptr);
         endFiscalFront();
         shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
         shell::cfg::set(hub().settings, shell::cfg::TipoTef, QString());

@@ -911,7 +911,7 @@ TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLe
                                               .paperForm = QLatin1String(c.form), .total = 50, .tendered = c.tendered,
                                               .card = card, .cardDays = 30, .cardFee = 3, .cashLedgerRow = true,
                                               .product = u"555"_s, .paymentMovesStock = false},
-                                             journal(), 9);
+                                             journal(), 9, manager ? &manager->manager : nullptr);
         TearDown();
     }
 }

@@ -5,6 +5,7 @@
 // test calls the same check, so that a counter that books a figure its own
 // way shows here beside the others.
 #include "fixtures.h"
+#include "tefmanager.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include <QDate>
@@ -39,8 +40,9 @@ inline QString money(double v) { return QString::number(v, 'f', 2).replace(u'.',
 
 // `paper`: the printer's paper from the sale's coupon on; `before`: the
 // product's stock before the sale; `network`: the connection of the shop's
-// tables.
-inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, const QString& paper, double before)
+// tables; `manager`: the TEF manager of a card sale.
+inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, const QString& paper, double before,
+                                const TefManagerStandIn* manager = nullptr)
 {
     using namespace Qt::StringLiterals;
     SCOPED_TRACE(s.number.toStdString() + " " + s.form.toStdString());
@@ -54,6 +56,15 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
     if (change > 0.004)
         EXPECT_TRUE(QRegularExpression(u"TROCO( R\\$)? +"_s + QRegularExpression::escape(money(change)) + u"\\n"_s).match(paper).hasMatch())
             << qPrintable(paper);
+
+    // A card: charged once and confirmed once.
+    if (s.card) {
+        ASSERT_NE(manager, nullptr);
+        const QStringList taken = manager->taken(2);
+        EXPECT_EQ(taken.filter(QRegularExpression(u"^CRT\\|"_s)).size(), 1) << qPrintable(taken.join(u' '));
+        EXPECT_EQ(taken.filter(QRegularExpression(u"^CNF\\|"_s)).size(), 1) << qPrintable(taken.join(u' '));
+        EXPECT_EQ(taken.size(), 2) << qPrintable(taken.join(u' '));
+    }
 
     // The cash book: the form's row, and together with the change row (one,
     // when the form's row holds what was handed over) the sale's total.
@@ -90,14 +101,14 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         network, u"select FormaPagamento, Tipo, ValorPrevisto+0, coalesce(ValorReal+0,''), "
                  u"coalesce(DataVencimento,''), coalesce(DataPagamento,'') from recpag"_s
                      + ofSale);
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QDate today = QDate::currentDate();
     if (s.card) {
         ASSERT_EQ(ledger.size(), 1) << qPrintable(ledger.join(u'\n'));
         const QStringList f = ledger[0].split(u'|');
         EXPECT_EQ(f[0], s.form);
         EXPECT_EQ(f[1], u"2"_s);
         EXPECT_EQ(cents(f[2]), cents(s.total * (1 - s.cardFee / 100)));
-        EXPECT_EQ(f[4], QDate::currentDate().addDays(s.cardDays).toString(Qt::ISODate));
+        EXPECT_EQ(f[4], today.addDays(s.cardDays).toString(Qt::ISODate));
         EXPECT_EQ(f[5], QString());
     } else if (s.cashLedgerRow) {
         ASSERT_EQ(ledger.size(), 1) << qPrintable(ledger.join(u'\n'));
@@ -105,7 +116,7 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         EXPECT_EQ(f[0], s.form);
         EXPECT_EQ(f[1], u"4"_s);
         EXPECT_EQ(cents(f[3]), cents(s.total));
-        EXPECT_EQ(f[5], today);
+        EXPECT_EQ(f[5], today.toString(Qt::ISODate));
     } else {
         EXPECT_TRUE(ledger.isEmpty()) << qPrintable(ledger.join(u'\n'));
     }
