@@ -829,16 +829,11 @@ TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
     exec(QStringLiteral("update formapag set Dias=30, Administracao=2 where Descricao='CARTAO'"));
     // The shop keeps its ledger by itself, the cash paid too.
     h().ListaConfigLocal = {QStringLiteral("lancarautomatico"), QStringLiteral("enviarpagamentosavista")};
-    const struct {
-        const char* form;
-        const char* paperForm;
-        double tendered;
-    } cases[] = {{"DINHEIRO", "Dinheiro", 70}, {"CARTAO", "Cartao", 50}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
+    for (const auto& c : testing_support::paidOnce(QStringLiteral("CARTAO"))) {
+        SCOPED_TRACE(c.form.toStdString());
         for (const char* t : {"venda", "caixa", "recpag"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        const bool card = QLatin1String(c.form) == QLatin1String("CARTAO");
+        const bool card = c.card;
         stopManager();
         if (card)
             startManager({rule("approve")});
@@ -850,7 +845,7 @@ TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
         ui::MessageBoxScript::clear();
         const qsizetype from = journal().size();
         if (card)
-            pay(b, {0, c.tendered, 0, 0}, {c.form, "", ""});
+            pay(b, {0, c.tendered, 0, 0}, {"CARTAO", "", ""});
         else
             pay(b, {c.tendered, 0, 0, 0});
         QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
@@ -858,8 +853,7 @@ TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
         const QString sale = h().setting(QStringLiteral("LastBuy"));
         ASSERT_FALSE(sale.isEmpty()) << qPrintable(texts().join(u'\n'));
         testing_support::expectSaleAgreement(h().ZivaraRede,
-                                             {.number = sale, .form = QLatin1String(c.form),
-                                              .paperForm = QLatin1String(c.paperForm), .total = 50,
+                                             {.number = sale, .form = c.form, .total = 50,
                                               .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
                                               .cashLedgerRow = true, .product = QStringLiteral("00010")},
                                              journal().mid(from), before, manager());

@@ -751,13 +751,9 @@ TEST_F(FastFoodTest, LeavingWithLinesAsks)
 TEST_F(FastFoodTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
 {
     using M = testing_support::TefManagerStandIn;
-    const struct {
-        const char* form;
-        double tendered;
-    } cases[] = {{"DINHEIRO", 70}, {"VISA", 50}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
-        const bool card = QLatin1String(c.form) == QLatin1String("VISA");
+    for (const auto& c : testing_support::paidOnce(u"VISA"_s)) {
+        SCOPED_TRACE(c.form.toStdString());
+        const bool card = c.card;
         SetUp();
         net(u"delete from venda"_s);
         net(u"delete from caixa where documento like 'VN-%'"_s);
@@ -790,8 +786,7 @@ TEST_F(FastFoodTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger
         settle();
         EXPECT_EQ(boxes.texts.size(), shown) << boxes.texts.join(u" | "_s).toStdString();
         testing_support::expectSaleAgreement(hub().ZivaraRede,
-                                             {.number = value(u"select numero from venda"_s), .form = QLatin1String(c.form),
-                                              .paperForm = QLatin1String(c.form), .total = 50, .tendered = c.tendered,
+                                             {.number = value(u"select numero from venda"_s), .form = c.form, .total = 50, .tendered = c.tendered,
                                               .card = card, .cardDays = 30, .cardFee = 2, .cashLedgerRow = true,
                                               .product = u"102"_s, .quantity = 2},
                                              QString::fromUtf8(fileBytes(ecf::simulator().journalPath())), 20,

@@ -866,13 +866,9 @@ TEST_F(TablePaymentExtrasTest, CounterTicketsOnePerUnit)
 TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
 {
     using M = testing_support::TefManagerStandIn;
-    const struct {
-        const char* form;
-        double tendered;
-    } cases[] = {{"DINHEIRO", 70}, {"CARTAO", 50}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
-        const bool card = QLatin1String(c.form) == QLatin1String("CARTAO");
+    for (const auto& c : testing_support::paidOnce(u"CARTAO"_s)) {
+        SCOPED_TRACE(c.form.toStdString());
+        const bool card = c.card;
         SetUp();
         net(u"insert into venda (numero,empresa,tipo,placa,total,cliente,vendedor,data) values "
             "('VN-00000001/01','LOJA','1','Mesa 005',50,'CONSUMIDOR','ANA',curdate())"_s);
@@ -907,8 +903,7 @@ TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLe
             f2(s);  // the first press shows the change
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
         testing_support::expectSaleAgreement(hub().ZivaraRede,
-                                             {.number = u"VN-00000001/01"_s, .form = QLatin1String(c.form),
-                                              .paperForm = QLatin1String(c.form), .total = 50, .tendered = c.tendered,
+                                             {.number = u"VN-00000001/01"_s, .form = c.form, .total = 50, .tendered = c.tendered,
                                               .card = card, .cardDays = 30, .cardFee = 3, .cashLedgerRow = true,
                                               .product = u"555"_s, .paymentMovesStock = false},
                                              journal(), 9, manager ? &manager->manager : nullptr);

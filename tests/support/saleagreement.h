@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ namespace testing_support {
 struct AgreedSale {
     QString number;       // the sale's number: its rows' `Documento` starts with it
     QString form;         // the payment form paid with (DINHEIRO, a card form)
-    QString paperForm;    // the printer's name of that form on the coupon
     double total = 0;     // what the sale costs
     double tendered = 0;  // what the customer handed over in that form
     bool card = false;    // paid by card: a receivable, not cash settled
@@ -32,6 +32,18 @@ struct AgreedSale {
     // order line takes them when it is rung, and its payment must not again.
     bool paymentMovesStock = true;
 };
+
+// The two payments every counter's case takes of a sale of 50,00: 70,00
+// in cash (20,00 of change), and the whole by the counter's card form.
+struct PaidOnce {
+    QString form;
+    double tendered;
+    bool card;
+};
+inline std::array<PaidOnce, 2> paidOnce(const QString& cardForm)
+{
+    return {{{QStringLiteral("DINHEIRO"), 70, false}, {cardForm, 50, true}}};
+}
 
 inline qint64 cents(double v) { return std::llround(v * 100); }
 // A figure as the rows show it ("48,5").
@@ -48,7 +60,7 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
     SCOPED_TRACE(s.number.toStdString() + " " + s.form.toStdString());
     const double change = s.tendered - s.total;
     // The coupon: the form's line with what was handed over, and the change.
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(s.paperForm) + u" +"_s + QRegularExpression::escape(money(s.tendered)) + u"\\n"_s,
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(s.form) + u" +"_s + QRegularExpression::escape(money(s.tendered)) + u"\\n"_s,
                                    QRegularExpression::CaseInsensitiveOption)
                     .match(paper)
                     .hasMatch())

@@ -2997,13 +2997,9 @@ TEST_F(RentalPayment, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedge
     using M = testing_support::TefManagerStandIn;
     local(u"update formapag set Dias=30, Administracao=2, TefRedeCartao='REDECARD' where Descricao='CARTAO'"_s);
     product(u"300"_s, 50, 10);
-    const struct {
-        const char* form;
-        double tendered;
-    } cases[] = {{"DINHEIRO", 70}, {"CARTAO", 50}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
-        const bool card = QLatin1String(c.form) == QLatin1String("CARTAO");
+    for (const auto& c : testing_support::paidOnce(u"CARTAO"_s)) {
+        SCOPED_TRACE(c.form.toStdString());
+        const bool card = c.card;
         testing_support::TefManagerStandIn manager;
         if (card) {
             ASSERT_TRUE(manager.start({M::card("approve")}));
@@ -3026,7 +3022,7 @@ TEST_F(RentalPayment, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedge
         EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
         testing_support::expectSaleAgreement(
             h().ZivaraRede,
-            {.number = c0->LastBuy->text(), .form = QLatin1String(c.form), .paperForm = QLatin1String(c.form),
+            {.number = c0->LastBuy->text(), .form = c.form,
              .total = 50, .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
              .cashLedgerRow = true, .product = u"300"_s},
             QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())), before, &manager);
