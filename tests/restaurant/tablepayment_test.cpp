@@ -874,6 +874,7 @@ TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLe
             "('VN-00000001/01','LOJA','1','Mesa 005',50,'CONSUMIDOR','ANA',curdate())"_s);
         net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
             "('VN-00000001/01','LOJA','555','PICANHA',1,50,50,'1',curdate(),'UN','F')"_s);
+        // The line took its dish out of the 10 in stock as it was rung.
         net(u"insert into estoque (codigo,descricao,empresa,unidade,precovenda,saldo,tipoproduto) values "
             "('555','PICANHA','LOJA','UN',50,9,'Produto')"_s);
         std::optional<TableCard> manager;
@@ -905,8 +906,8 @@ TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLe
         testing_support::expectSaleAgreement(hub().ZivaraRede,
                                              {.number = u"VN-00000001/01"_s, .form = c.form, .total = 50, .tendered = c.tendered,
                                               .card = card, .cardDays = 30, .cardFee = 3, .cashLedgerRow = true,
-                                              .product = u"555"_s, .paymentMovesStock = false},
-                                             journal(), 9, manager ? &manager->manager : nullptr);
+                                              .product = u"555"_s},
+                                             journal(), 10, manager ? &manager->manager : nullptr);
         TearDown();
     }
 }

@@ -28,9 +28,6 @@ struct AgreedSale {
     bool cashLedgerRow = false;  // the cash paid is also a settled ledger row
     QString product;      // the product sold once
     double quantity = 1;
-    // Whether the payment takes the goods out of stock; a restaurant's
-    // order line takes them when it is rung, and its payment must not again.
-    bool paymentMovesStock = true;
 };
 
 // The two payments every counter's case takes of a sale of 50,00: 70,00
@@ -51,7 +48,8 @@ inline qint64 cents(QString v) { return cents(v.replace(u',', u'.').toDouble());
 inline QString money(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
 
 // `paper`: the printer's paper from the sale's coupon on; `before`: the
-// product's stock before the sale; `network`: the connection of the shop's
+// product's stock before the sale (a restaurant's order line and a
+// fuelling take the goods as they are rung, the payment must not again); `network`: the connection of the shop's
 // tables; `manager`: the TEF manager of a card sale.
 inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, const QString& paper, double before,
                                 const TefManagerStandIn* manager = nullptr)
@@ -133,11 +131,11 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         EXPECT_TRUE(ledger.isEmpty()) << qPrintable(ledger.join(u'\n'));
     }
 
-    // The stock moved once, by the payment or before it.
+    // The stock moved once.
     const QStringList stock =
         queryRows(network, u"select Saldo+0 from estoque where Codigo="_s + db::quote(s.product));
     ASSERT_EQ(stock.size(), 1) << qPrintable(stock.join(u'\n'));
-    EXPECT_EQ(cents(stock[0]), cents(before - (s.paymentMovesStock ? s.quantity : 0)));
+    EXPECT_EQ(cents(stock[0]), cents(before - s.quantity));
 }
 
 } // namespace testing_support
