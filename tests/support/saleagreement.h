@@ -66,6 +66,8 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
     if (change > 0.004)
         EXPECT_TRUE(QRegularExpression(u"TROCO( R\\$)? +"_s + QRegularExpression::escape(money(change)) + u"\\n"_s).match(paper).hasMatch())
             << qPrintable(paper);
+    else
+        EXPECT_FALSE(paper.contains(u"TROCO"_s)) << qPrintable(paper);
 
     // A card: charged once and confirmed once.
     if (s.card) {
