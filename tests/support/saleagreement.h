@@ -57,7 +57,11 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
     using namespace Qt::StringLiterals;
     SCOPED_TRACE(s.number.toStdString() + " " + s.form.toStdString());
     const double change = s.tendered - s.total;
-    // The coupon: the form's line with what was handed over, and the change.
+    // One coupon: its total, the form's line with what was handed over, and
+    // the change.
+    EXPECT_EQ(paper.count(u"TOTAL R$"_s), 1) << qPrintable(paper);
+    EXPECT_TRUE(QRegularExpression(u"TOTAL R\\$ +"_s + QRegularExpression::escape(money(s.total)) + u"\\n"_s).match(paper).hasMatch())
+        << qPrintable(paper);
     EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(s.form) + u" +"_s + QRegularExpression::escape(money(s.tendered)) + u"\\n"_s,
                                    QRegularExpression::CaseInsensitiveOption)
                     .match(paper)
