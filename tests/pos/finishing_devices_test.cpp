@@ -855,7 +855,7 @@ TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
         testing_support::expectSaleAgreement(h().ZivaraRede,
                                              {.number = sale, .form = c.form, .total = 50,
                                               .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
-                                              .cashLedgerRow = true, .product = QStringLiteral("00010")},
+                                              .product = QStringLiteral("00010")},
                                              journal().mid(from), before, manager());
         delete b;
     }

@@ -528,7 +528,7 @@ TEST_F(StoredDocumentEnding, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndT
         EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
         testing_support::expectSaleAgreement(h().ZivaraRede,
                                              {.number = number, .form = c.form, .total = 50, .tendered = c.tendered,
-                                              .card = c.card, .cardDays = 30, .cardFee = 2, .cashLedgerRow = true,
+                                              .card = c.card, .cardDays = 30, .cardFee = 2,
                                               .product = QStringLiteral("00500"), .quantity = 10},
                                              journal(), before, c.card ? &manager : nullptr);
         h().setSetting(QStringLiteral("TipoTef"), QString());

@@ -787,7 +787,7 @@ TEST_F(FastFoodTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger
         EXPECT_EQ(boxes.texts.size(), shown) << boxes.texts.join(u" | "_s).toStdString();
         testing_support::expectSaleAgreement(hub().ZivaraRede,
                                              {.number = value(u"select numero from venda"_s), .form = c.form, .total = 50, .tendered = c.tendered,
-                                              .card = card, .cardDays = 30, .cardFee = 2, .cashLedgerRow = true,
+                                              .card = card, .cardDays = 30, .cardFee = 2,
                                               .product = u"102"_s, .quantity = 2},
                                              QString::fromUtf8(fileBytes(ecf::simulator().journalPath())), 20,
                                              manager ? &*manager : nullptr);

@@ -905,7 +905,7 @@ TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLe
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
         testing_support::expectSaleAgreement(hub().ZivaraRede,
                                              {.number = u"VN-00000001/01"_s, .form = c.form, .total = 50, .tendered = c.tendered,
-                                              .card = card, .cardDays = 30, .cardFee = 3, .cashLedgerRow = true,
+                                              .card = card, .cardDays = 30, .cardFee = 3,
                                               .product = u"555"_s},
                                              journal(), 10, manager ? &manager->manager : nullptr);
         TearDown();

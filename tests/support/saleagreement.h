@@ -25,7 +25,6 @@ struct AgreedSale {
     bool card = false;    // paid by card: a receivable, not cash settled
     int cardDays = 0;     // a card receivable's days to its due date
     double cardFee = 0;   // the card network's fee, in percent, kept off the receivable
-    bool cashLedgerRow = false;  // the cash paid is also a settled ledger row
     QString product;      // the product sold once
     double quantity = 1;
 };
@@ -47,10 +46,11 @@ inline qint64 cents(double v) { return std::llround(v * 100); }
 inline qint64 cents(QString v) { return cents(v.replace(u',', u'.').toDouble()); }
 inline QString money(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
 
-// `paper`: the printer's paper from the sale's coupon on; `before`: the
-// product's stock before the sale (a restaurant's order line and a
-// fuelling take the goods as they are rung, the payment must not again); `network`: the connection of the shop's
-// tables; `manager`: the TEF manager of a card sale.
+// `network`: the connection of the shop's tables; `paper`: the printer's
+// paper from the sale's coupon on; `before`: the product's stock before the
+// sale (a restaurant's order line and a fuelling take the goods as they are
+// rung, and the payment must not take them again); `manager`: the TEF
+// manager of a card sale. The shop keeps its ledger by itself, cash too.
 inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, const QString& paper, double before,
                                 const TefManagerStandIn* manager = nullptr)
 {
@@ -82,8 +82,11 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         EXPECT_EQ(taken.size(), 2) << qPrintable(taken.join(u' '));
     }
 
-    // The cash book: the form's row, and together with the change row (one,
-    // when the form's row holds what was handed over) the sale's total.
+    // The cash book: the form's row, and with the change row the sale's
+    // total. The rental books what was handed over and a change row; the
+    // other counters book cash alone net of its change. The slot's suffix
+    // is "-F01", or "-F1" at the rental, and the restaurant numbers it by
+    // the slot it was typed in.
     const QString ofSale = u" where Documento like "_s + db::quote(s.number + u'%');
     const QStringList cash =
         queryRows(network, u"select FormaPagamento, Valor+0, substr(Documento,"_s + QString::number(s.number.size() + 1)
@@ -111,8 +114,8 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
     EXPECT_LE(changeRows, 1) << qPrintable(cash.join(u'\n'));
     EXPECT_EQ(sum, cents(s.total)) << qPrintable(cash.join(u'\n'));
 
-    // The ledger: a card is a receivable of the whole on its due date; cash
-    // is settled (when the shop keeps it there at all), net of change.
+    // The ledger: a card is a receivable net of its fee on its due date;
+    // cash is settled, net of change.
     const QStringList ledger = queryRows(
         network, u"select FormaPagamento, Tipo, ValorPrevisto+0, coalesce(ValorReal+0,''), "
                  u"coalesce(DataVencimento,''), coalesce(DataPagamento,'') from recpag"_s
@@ -126,15 +129,13 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         EXPECT_EQ(cents(f[2]), cents(s.total * (1 - s.cardFee / 100)));
         EXPECT_EQ(f[4], today.addDays(s.cardDays).toString(Qt::ISODate));
         EXPECT_EQ(f[5], QString());
-    } else if (s.cashLedgerRow) {
+    } else {
         ASSERT_EQ(ledger.size(), 1) << qPrintable(ledger.join(u'\n'));
         const QStringList f = ledger[0].split(u'|');
         EXPECT_EQ(f[0], s.form);
         EXPECT_EQ(f[1], u"4"_s);
         EXPECT_EQ(cents(f[3]), cents(s.total));
         EXPECT_EQ(f[5], today.toString(Qt::ISODate));
-    } else {
-        EXPECT_TRUE(ledger.isEmpty()) << qPrintable(ledger.join(u'\n'));
     }
 
     // The stock moved once.

@@ -3024,7 +3024,7 @@ TEST_F(RentalPayment, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedge
             h().ZivaraRede,
             {.number = c0->LastBuy->text(), .form = c.form,
              .total = 50, .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
-             .cashLedgerRow = true, .product = u"300"_s},
+             .product = u"300"_s},
             QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())), before, &manager);
         exec(u"update configcn set TipoTef=''"_s);
         delete c0;
