@@ -503,8 +503,8 @@ TEST_F(StoredDocumentEnding, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndT
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         exec(QStringLiteral("update bomba set Status='L', NumeroVenda=''"));
         testing_support::TefManagerStandIn manager;
+        h().setSetting(QStringLiteral("TipoTef"), c.card ? QStringLiteral("Discado") : QString());
         if (c.card) {
-            h().setSetting(QStringLiteral("TipoTef"), QStringLiteral("Discado"));
             h().setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
             ASSERT_TRUE(manager.start({testing_support::TefManagerStandIn::card("approve")}));
         }

@@ -3001,9 +3001,9 @@ TEST_F(RentalPayment, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedge
         SCOPED_TRACE(c.form.toStdString());
         const bool card = c.card;
         testing_support::TefManagerStandIn manager;
+        exec(u"update configcn set TipoTef=%1"_s.arg(db::quote(card ? u"Discado"_s : QString())));
         if (card) {
             ASSERT_TRUE(manager.start({M::card("approve")}));
-            exec(u"update configcn set TipoTef='Discado'"_s);
             h().setSetting(u"ViaTef"_s, u"1"_s);
         }
         printer();
