@@ -8,6 +8,13 @@
 // and the table's claim), beside the floor in the same run: the same rows
 // (the header and the table's row) in one transaction sent straight
 // through the client library.
+// The front screen's order line on an occupied table of a map of 40, its
+// sale holding one to ten lines (the
+// item typed and Enter: the product, the line, the stock, the sale's total,
+// the table's last order, the sale and the map shown again), and the same
+// line from a waiter's terminal: ms per line and the statements the server
+// received for it (its general log), beside the floor: the product read and
+// the same rows in one transaction, raw.
 //   build/bench/bench_mesas
 #include "benchfixture.h"
 #include "data/genericodb.h"
@@ -24,6 +31,8 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <mysql.h>
+#include "testserver.h"
+#include "platform/ui/messagebox.h"
 
 namespace {
 
@@ -152,6 +161,162 @@ void BM_MontaMesa(benchmark::State& state)
     std::printf("Table map of 300 tables: %.2f ms per build; floor (its select) %.2f ms; ratio %.1f\n", ms, floorMs, ms / floorMs);
 }
 BENCHMARK(BM_MontaMesa)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The statements the server received between `on` and `off` from every
+// session but the counting one.
+struct GeneralLog {
+    st_mysql* root = testing_support::rawConnection(QString());
+    void on()
+    {
+        testing_support::rawQuery(root, "set global log_output='TABLE'");
+        testing_support::rawQuery(root, "truncate mysql.general_log");
+        testing_support::rawQuery(root, "set global general_log=1");
+    }
+    long off()
+    {
+        testing_support::rawQuery(root, "set global general_log=0");
+        const QByteArray count = "select count(*) from mysql.general_log where command_type in ('Query','Execute') and thread_id<>"
+                                 + QByteArray::number(qulonglong(mysql_thread_id(root)));
+        long n = -1;
+        if (mysql_real_query(root, count.constData(), count.size()) == 0)
+            if (MYSQL_RES* r = mysql_store_result(root)) {
+                if (MYSQL_ROW row = mysql_fetch_row(r))
+                    n = std::atol(row[0]);
+                mysql_free_result(r);
+            }
+        // ZIVARA_BENCH_STATEMENTS=1 lists them.
+        const QByteArray list = "select concat(thread_id,' ',date_format(event_time,'%s.%f')),argument from mysql.general_log where command_type in ('Query','Execute') "
+                                "and thread_id<>" + QByteArray::number(qulonglong(mysql_thread_id(root))) + " order by event_time";
+        if (qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS") && mysql_real_query(root, list.constData(), list.size()) == 0)
+            if (MYSQL_RES* r = mysql_store_result(root)) {
+                while (MYSQL_ROW row = mysql_fetch_row(r))
+                    std::printf("  [%s] %.220s\n", row[0], row[1]);
+                mysql_free_result(r);
+            }
+        return n;
+    }
+    ~GeneralLog() { mysql_close(root); }
+};
+
+// 40 tables, table 001 holding sale VN-00000001/01 with one line, the product 777.
+void orderFixture()
+{
+    db::Connection& c = (*hub)->ZivaraRede;
+    db::Query q;
+    for (const char* t : {"venda", "vendadet", "mesas", "estoque", "tributo", "vendedor", "configgr"})
+        (*hub)->sql().OpenQueryRetrying(q, c, QStringLiteral("select * from %1 limit 0").arg(QLatin1String(t)), false);
+    c.execute(QStringLiteral("delete from mesas"));
+    c.execute(QStringLiteral("delete from configgr"));
+    c.execute(QStringLiteral("insert into configgr (ruzavirtemposempedido) values (0)"));
+    bench::insertGenerated(c, QStringLiteral("mesas (mesa,situacao,numerovenda,empresa)"), 40,
+                           QStringLiteral("lpad(n,3,'0'), 'L', '', 'LOJA'"));
+    c.execute(QStringLiteral("update mesas set situacao='F', numerovenda='VN-00000001/01', ultimopedido=now() where mesa='001'"));
+    c.execute(QStringLiteral("delete from venda where numero='VN-00000001/01'"));
+    c.execute(QStringLiteral("delete from vendadet where numero='VN-00000001/01'"));
+    c.execute(QStringLiteral("insert into venda (empresa,numero,tipo,data,placa,total,frete) values "
+                             "('LOJA','VN-00000001/01','1',curdate(),'Mesa 001',8,2)"));
+    c.execute(QStringLiteral("insert into vendadet (empresa,numero,data,codigo,descricao,qtde,precovenda,total,tipo) values "
+                             "('LOJA','VN-00000001/01',curdate(),'777','CHOPP',1,8,8,'1')"));
+    c.execute(QStringLiteral("delete from estoque where codigo='777'"));
+    c.execute(QStringLiteral("insert into estoque (codigo,codigofornecedor,descricao,empresa,unidade,precovenda,saldo,tipoproduto) "
+                             "values ('777','F777','CHOPP','LOJA','UN',8,1000000,'Produto')"));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    shell::cfg::set((*hub)->settings, shell::cfg::DataHoraDisplay, now);
+    shell::cfg::set((*hub)->settings, shell::cfg::DataDisplay, now.left(10));
+    shell::cfg::set((*hub)->settings, shell::cfg::EstoqueNegativo, false);
+    shell::cfg::set((*hub)->settings, shell::cfg::EmpresaPadrao, QStringLiteral("LOJA"));
+    shell::cfg::set((*hub)->settings, shell::cfg::NumeroCaixa, QStringLiteral("02"));
+}
+
+// The floor of one line: the product read, then the line, the stock, the
+// sale's total and the table's last order in one transaction, raw.
+void floorLine(st_mysql* handle)
+{
+    static const QByteArray sqls[] = {
+        "select codigo,codigofornecedor,descricao,unidade,detalhada,precovenda,tributaria,saldo,empresa from estoque "
+        "where codigo='777' and empresa='LOJA' limit 1",
+        "start transaction",
+        "insert into vendadet (empresa,numero,data,codigo,codigofornecedor,descricao,unidade,qtde,precovenda,total,tipo,empresabaixa) "
+        "values ('LOJA','VN-00000001/01',curdate(),'777','F777','CHOPP','UN',1,8,8,'1','LOJA')",
+        "update estoque set saldo=saldo-1 where codigo='777' and empresa='LOJA'",
+        "update venda set total=total+8 where numero='VN-00000001/01' and empresa='LOJA'",
+        "update mesas set ultimopedido=now(),situacao='F' where mesa='001' and empresa='LOJA'",
+        "commit"};
+    for (const QByteArray& s : sqls) {
+        mysql_real_query(handle, s.constData(), s.size());
+        if (MYSQL_RES* r = mysql_store_result(handle))
+            mysql_free_result(r);
+    }
+}
+
+void BM_OrderLine(benchmark::State& state)
+{
+    const bool terminal = state.range(0) == 1;
+    orderFixture();
+    db::Connection& c = (*hub)->ZivaraRede;
+    const QString firstLine = testing_support::queryRows(c, QStringLiteral("select min(recno) from vendadet where numero='VN-00000001/01'")).value(0);
+    constexpr int kLines = 100;
+    GeneralLog log;
+    double ms = 0, floorMs = 0;
+    long statements = 0, floorStatements = 0;
+    for (auto _ : state) {
+        restaurant::internal::TRestaurante screen(**hub);
+        screen.resize(1024, 768);
+        auto& module = restaurant::internal::TRuzavirDb::of(**hub);
+        const auto line = [&] {
+            if (terminal) {
+                module.LancarVendaTerminal(QStringLiteral("ANA"), QStringLiteral("001"), QStringLiteral("777"), QStringLiteral("1"),
+                                           QString(), QStringLiteral("LOJA"), 0);
+                return;
+            }
+            screen.focusTable(QStringLiteral("001"));
+            screen.QtdeProdutos->setText(QStringLiteral("1"));
+            screen.DEntrada->setText(QStringLiteral("777"));
+            screen.postItem();
+        };
+        ui::MessageBoxScript::setActive(true);
+        try {
+            line();  // the screen's first line reads what it keeps
+        } catch (...) {
+            for (const auto& b : ui::MessageBoxScript::shown())
+                std::fprintf(stderr, "refused: %s\n", qPrintable(b.text));
+            state.SkipWithError("the line was refused");
+            return;
+        }
+        log.on();
+        line();
+        statements = log.off();
+        // A table's sale of up to ten lines, as a table holds: the lines
+        // beyond its first taken back every ten lines, outside the measure.
+        qint64 spent = 0;
+        QElapsedTimer t;
+        for (int i = 0; i < kLines; ++i) {
+            if (i % 10 == 0) {
+                c.execute(QStringLiteral("delete from vendadet where numero='VN-00000001/01' and recno<>%1").arg(firstLine));
+                c.execute(QStringLiteral("update venda set total=8 where numero='VN-00000001/01'"));
+            }
+            t.start();
+            line();
+            spent += t.nsecsElapsed();
+        }
+        ms = double(spent) / 1e6 / kLines;
+        st_mysql* handle = testing_support::rawConnection(hub->folder().base());
+        log.on();
+        floorLine(handle);
+        floorStatements = log.off();
+        t.restart();
+        for (int i = 0; i < kLines; ++i)
+            floorLine(handle);
+        floorMs = perCall(t, kLines);
+        mysql_close(handle);
+    }
+    state.counters["ms_per_line"] = ms;
+    state.counters["floor_ms_per_line"] = floorMs;
+    state.counters["statements"] = double(statements);
+    std::printf("Order line from the %s: %.2f ms per line, %ld statements; floor %.2f ms, %ld statements; ratio %.2f\n",
+                terminal ? "terminal" : "front screen", ms, statements, floorMs, floorStatements, ms / floorMs);
+}
+BENCHMARK(BM_OrderLine)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

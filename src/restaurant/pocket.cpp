@@ -15,6 +15,7 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -195,37 +196,37 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     const double quantity = shell::ParseFloatText(qtde) > 0 ? shell::ParseFloatText(qtde) : 1;
     const bool delivery = destino.left(2) == data::kind::CustomerOrder;
     QString numero = destino, saleDate = workingDate(hub_).toString(Qt::ISODate);
+    std::vector<data::RowChange> withLine;
+    std::optional<data::RowChange> headerChange;
     db::Query q(&hub_.ZivaraRede);
     if (!delivery) {
+        // The table and its sale, in one read.
+        makeLineTables();
         if (!firstRow(hub_, q,
-                      u"select recno,mesa,numerovenda from mesas where mesa="_s + db::quote(destino) + u" and (empresa="_s
-                          + db::quote(company) + u" or empresa='' or empresa is null)"_s)
+                      u"select m.recno,m.mesa,m.numerovenda,v.recno as recnovenda,v.vendedor,v.data,v.cliente from mesas m "
+                      "left join venda v on v.empresa="_s
+                          + db::quote(company) + u" and v.numero=m.numerovenda where m.mesa="_s + db::quote(destino)
+                          + u" and (m.empresa="_s + db::quote(company) + u" or m.empresa='' or m.empresa is null)"_s)
             || q.textOf(u"MESA"_s) != destino)
             return 1;
         const QString tableRecno = q.textOf(u"RECNO"_s);
         numero = q.textOf(u"NUMEROVENDA"_s);
-        const bool held = !numero.trimmed().isEmpty()
-            && firstRow(hub_, q,
-                        u"select recno,vendedor,data,cliente from venda where empresa="_s + db::quote(company) + u" and numero="_s
-                            + db::quote(numero));
+        const bool held = !numero.trimmed().isEmpty() && !q.field(q.fieldIndex(u"RECNOVENDA"_s)).isNull();
         if (held) {
-            data::DocumentRecord r;
-            r.kind = data::kind::Sale;
-            r.numero = numero;
-            r.headerRecno = q.textOf(u"RECNO"_s);
-            r.header = {{u"OBSERVACAO"_s, entryStamp(hub_)}};
+            // The header's and the table's changes go with the line, in its transaction.
+            data::RowValues header{{u"OBSERVACAO"_s, entryStamp(hub_)}};
             // A customer named at the table (front screen, handheld) stays.
             if (q.textOf(u"CLIENTE"_s).trimmed().isEmpty())
-                r.header.insert(u"CLIENTE"_s, settings_.caixaCliente);
+                header.insert(u"CLIENTE"_s, settings_.caixaCliente);
             if (q.textOf(u"VENDEDOR"_s).isEmpty())
-                r.header.insert(u"VENDEDOR"_s, garcom);
-            r.changes.push_back({.table = u"mesas"_s,
-                                 .key = {{u"recno"_s, tableRecno}},
-                                 .set = {{u"situacao"_s, tableState::Busy},
-                                         {u"garcom"_s, q.textOf(u"VENDEDOR"_s).isEmpty() ? garcom : q.textOf(u"VENDEDOR"_s)},
-                                         {u"ultimopedido"_s, workingMoment(hub_)}}});
+                header.insert(u"VENDEDOR"_s, garcom);
+            headerChange = {.table = u"venda"_s, .key = {{u"recno"_s, q.textOf(u"RECNOVENDA"_s)}}, .set = header};
+            withLine.push_back({.table = u"mesas"_s,
+                                .key = {{u"recno"_s, tableRecno}},
+                                .set = {{u"situacao"_s, tableState::Busy},
+                                        {u"garcom"_s, q.textOf(u"VENDEDOR"_s).isEmpty() ? garcom : q.textOf(u"VENDEDOR"_s)},
+                                        {u"ultimopedido"_s, workingMoment(hub_)}}});
             saleDate = q.field(q.fieldIndex(u"DATA"_s)).asDate().toString(Qt::ISODate);
-            postRecord(hub_, r);
         } else {
             // No sale, or a number whose sale is missing: the table starts afresh.
             if (!numero.trimmed().isEmpty()) {
@@ -241,16 +242,23 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
                 saleDate = q.field(0).asDate().toString(Qt::ISODate);
         }
     }
-    // The product, by its code or its maker's code.
-    const QString columns = u"select saldo,tipoproduto,detalhada,empresa,unidade,precovenda,tributaria,codigo,codigofornecedor,descricao from estoque where empresa="_s
-        + db::quote(company);
+    // The product, by its code or its maker's code, with the rate of its tax
+    // code and the waiter's commission.
+    makeLineTables();
+    const bool commission = !delivery && !garcom.isEmpty();
+    const QString columns =
+        u"select e.saldo,e.tipoproduto,e.detalhada,e.empresa,e.unidade,e.precovenda,e.tributaria,e.codigo,e.codigofornecedor,"
+        "e.descricao,t.icms as icmstributo,t.reducao as reducaotributo"_s
+        + (commission ? u",(select percentual from vendedor where nome="_s + db::quote(garcom) + u" limit 1) as comissaogarcom"_s
+                      : QString())
+        + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'') where e.empresa="_s + db::quote(company);
     db::Query p(&hub_.ZivaraRede);
-    if (!firstRow(hub_, p, columns + u" and codigo="_s + db::quote(produto))
-        && !firstRow(hub_, p, columns + u" and codigofornecedor="_s + db::quote(produto)))
+    if (!firstRow(hub_, p, columns + u" and e.codigo="_s + db::quote(produto))
+        && !firstRow(hub_, p, columns + u" and e.codigofornecedor="_s + db::quote(produto)))
         return 1;
-    double icms = 0;
-    if (firstRow(hub_, q, u"select icms,reducao from tributo where codigo="_s + db::quote(p.textOf(u"TRIBUTARIA"_s))))
-        icms = icmsRate(q.numberOf(u"ICMS"_s), q.numberOf(u"REDUCAO"_s));
+    const double icms = p.field(p.fieldIndex(u"ICMSTRIBUTO"_s)).isNull()
+                            ? 0
+                            : icmsRate(p.numberOf(u"ICMSTRIBUTO"_s), p.numberOf(u"REDUCAOTRIBUTO"_s));
     const double own = shell::TruncateToDecimals(p.numberOf(u"PRECOVENDA"_s));
     double price = own;
     if (delivery && settings_.maiorValorPizza && screen_)
@@ -258,10 +266,7 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     else if (!delivery && settings_.maiorValorPizza && preco > 0)
         price = preco;
     const double total = quantity * price;
-    double comissao = 0;
-    if (!delivery && !garcom.isEmpty())
-        comissao = shell::ParseFloatText(
-            hub_.sql().LookupFieldValue(u"vendedor"_s, hub_.ZivaraRede, u"nome"_s, garcom, u"percentual"_s));
+    const double comissao = commission ? p.numberOf(u"COMISSAOGARCOM"_s) : 0;
     QString detalhada = p.textOf(u"DETALHADA"_s);
     if (!obs.isEmpty())
         detalhada += u" { "_s + obs + u" }"_s;
@@ -295,13 +300,24 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     in.numero = numero;
     in.empresa = company;
     in.decimals = settings_.decimals;
+    data::LineRecord record = layOutLine(in);
+    // The header's columns go with the move of its total, in one change.
+    if (headerChange) {
+        const auto total = std::find_if(record.changes.begin(), record.changes.end(),
+                                        [](const data::RowChange& c) { return c.table == u"venda"_s; });
+        if (total != record.changes.end())
+            total->set = headerChange->set;
+        else
+            record.changes.push_back(*headerChange);
+    }
+    for (data::RowChange& change : withLine)
+        record.changes.push_back(std::move(change));
     data::PostResult result;
-    if (!data::post(data::moduleOf(hub_), saleKind(), layOutLine(in), nullptr,
+    if (!data::post(data::moduleOf(hub_), saleKind(), record, nullptr,
                     {.audit = u"Restaurante"_s, .subject = u"Falha ao gravar o item da venda "_s + numero}, &result))
         return 0;
+    // The line's post moved the sale's total.
     shell::cfg::set(hub_.settings, shell::cfg::RecnoRuzavir, QString::number(result.lineRecno));
-    if (!delivery)
-        SomaTotalTerminal(numero, company);
     return 1;
 }
 

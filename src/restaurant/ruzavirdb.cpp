@@ -178,8 +178,11 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
     in.numero = txt(d, u"NUMERO"_s);
     in.empresa = txt(d, u"EMPRESA"_s);
     in.decimals = settings_.decimals;
+    data::LineRecord record = layOutLine(in);
+    for (data::RowChange& change : std::exchange(withNextLine, {}))
+        record.changes.push_back(std::move(change));
     data::PostResult result;
-    if (!data::post(data::moduleOf(hub_), saleKind(), layOutLine(in), nullptr,
+    if (!data::post(data::moduleOf(hub_), saleKind(), record, nullptr,
                     {.audit = u"Restaurante"_s, .subject = u"Falha ao gravar o item da venda "_s + in.numero, .steps = "restaurante"},
                     &result)) {
         ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Ítem, nada foi alterado: "_s
@@ -198,12 +201,20 @@ void TRuzavirDb::VendaDetAfterPost()
         fiscal::MostraTorre(1, 1, poleLine(txt(d, u"DESCRICAO"_s), num(d, u"PRECOVENDA"_s), txt(d, u"QTDE"_s), num(d, u"TOTAL"_s)));
     if (screen_)
         screen_->clearKitchenNote();
-    SomaTotal(txt(d, u"NUMERO"_s));
     const QString company = txt(d, u"EMPRESABAIXA"_s).trimmed().isEmpty() ? txt(d, u"EMPRESA"_s) : txt(d, u"EMPRESABAIXA"_s);
-    if (hub_.sql().OpenQueryRetrying(Estoque, hub_.ZivaraRede,
-                                     u"select * from estoque where codigo="_s + db::quote(txt(d, u"CODIGO"_s))
-                                         + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
-                                     false)
+    // A line of the strip: its product is held and the screen reads the
+    // sale back; any other change of a line sums the sale again.
+    const bool held = std::exchange(productHeld, false) && Estoque.isOpen() && !Estoque.isEmpty()
+        && txt(Estoque, u"CODIGO"_s) == txt(d, u"CODIGO"_s);
+    if (held)
+        Estoque.showStored(u"SALDO"_s, shell::FormatSqlFloat(num(Estoque, u"SALDO"_s) - num(d, u"QTDE"_s)));
+    else
+        SomaTotal(txt(d, u"NUMERO"_s));
+    if ((held
+         || hub_.sql().OpenQueryRetrying(Estoque, hub_.ZivaraRede,
+                                         u"select * from estoque where codigo="_s + db::quote(txt(d, u"CODIGO"_s))
+                                             + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                         false))
         && !Estoque.isEmpty() && txt(Estoque, u"DESCRICAO"_s) != u"TAXA DE SERVIÇOS"_s && settings_.impressaoAutomatica
         && screen_ && !screen_->onDeliveryPage()) {
         const QString printer = txt(Estoque, u"IMPRESSORARUZAVIR"_s).trimmed();
@@ -211,6 +222,17 @@ void TRuzavirDb::VendaDetAfterPost()
             screen_->ImprimirProduto(printer.toUpper(), txt(Estoque, u"IMPRESSORARUZAVIRREDE"_s).trimmed().toUpper());
     }
     showTotals();
+}
+
+void TRuzavirDb::makeLineTables()
+{
+    if (lineTablesMade_)
+        return;
+    db::Query q(&hub_.ZivaraRede);
+    lineTablesMade_ = true;
+    for (const char* table : {"tributo", "vendedor", "venda"})
+        lineTablesMade_ = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s, false)
+            && lineTablesMade_;
 }
 
 // ------------------------------------------------------------------ the header
@@ -350,12 +372,23 @@ void TRuzavirDb::Scroll()
                                       false)
         || table.isEmpty())
         return;
-    const QString numero = txt(table, u"NUMEROVENDA"_s);
+    QHash<QString, QString> row;
+    for (const char* column : {"numerovenda", "cliente", "garcom", "garcompadrao"})
+        row.insert(QString::fromLatin1(column), txt(table, QString::fromLatin1(column).toUpper()));
+    showTableSale(row);
+}
+
+void TRuzavirDb::showTableSale(const QHash<QString, QString>& table)
+{
+    if (!screen_)
+        return;
+    const QString company = defaultCompany(hub_);
+    const QString numero = table.value(u"numerovenda"_s);
     screen_->showNumeroVenda(numero);
-    QString cliente = txt(table, u"CLIENTE"_s);
+    QString cliente = table.value(u"cliente"_s);
     if (cliente.trimmed().isEmpty())
         cliente = settings_.caixaCliente;
-    const QString garcom = txt(table, u"GARCOM"_s).isEmpty() ? txt(table, u"GARCOMPADRAO"_s) : txt(table, u"GARCOM"_s);
+    const QString garcom = table.value(u"garcom"_s).isEmpty() ? table.value(u"garcompadrao"_s) : table.value(u"garcom"_s);
     screen_->showParties(u" "_s + cliente, garcom);
     const QString where = u" where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(numero) + u" and numero<>''"_s;
     hub_.sql().OpenQueryRetrying(VendaDet, hub_.ZivaraRede, u"select * from vendadet"_s + where, false);

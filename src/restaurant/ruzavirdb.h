@@ -8,7 +8,9 @@
 #include "restaurant/restaurant_api.h"
 #include "restaurant/orderrules.h"
 #include <QObject>
+#include <QHash>
 #include <optional>
+#include <vector>
 #include <cstdint>
 
 namespace shell {
@@ -38,6 +40,9 @@ public:
     void SomaMesaFast(const QString& numero);
     double ValorSemCourvert(const QString& numero);
     void Scroll();
+    // The table's sale shown from its row as read (numerovenda, cliente,
+    // garcom, garcompadrao): its lines and header read once.
+    void showTableSale(const QHash<QString, QString>& table);
     [[noreturn]] void AborteInclusao();
     void ScrollProduto();
 
@@ -81,6 +86,18 @@ public:
     QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
                         bool anyCompanyReusable, bool openingOnTakeOver = true);
 
+    // The tables a line's reads join (the tax codes, the staff, the sales),
+    // made when missing, once a run: a join names only its first table when
+    // one is missing.
+    void makeLineTables();
+
+    // Rows the next line's post writes in its transaction (the table's last order).
+    std::vector<data::RowChange> withNextLine;
+    // Set before a line of the front screen's strip is posted: `Estoque`
+    // holds its product as read for it, and the line's post moved the
+    // sale's total, which the screen reads back.
+    bool productHeld = false;
+
     // The recno of the line posted last, the quantity a line had before its edit.
     std::uint64_t lastLineRecno = 0;
     double previousQuantity = 0;
@@ -99,6 +116,7 @@ private:
     // The sale of a table: its number, made or reused and the table claimed.
 
     double previousTotal_ = 0;
+    bool lineTablesMade_ = false;
     shell::HubContext& hub_;
     RestaurantSettings settings_;
     FrontScreen* screen_ = nullptr;

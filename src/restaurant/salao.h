@@ -106,7 +106,10 @@ public:
     QString PosicaoReferente(std::uint64_t recno, int width);
 
     // ---------------------------------------------------------- the sale (entrada.cpp)
-    QString CriaVenda();
+    // The focused table's sale. `known`: the table's row when read already
+    // (filled when empty); `shown` set when it is the sale the screen
+    // already holds, not read again.
+    QString CriaVenda(QHash<QString, QString>* known = nullptr, bool* shown = nullptr);
     void LancarVenda(const QString& numero);
     void postItem();
     void ExcluirClick();

@@ -200,21 +200,29 @@ void TRestaurante::postItem()
         DEntrada->setFocus();
         ui::quietAbort();
     }
-    // The table.
+    // The table, read once for the whole line.
+    QHash<QString, QString> table;
     if (DbMesa->isVisible()) {
         const QString typed = DbMesa->text().trimmed();
-        if (tableRow(typed).isEmpty())
+        table = tableRow(typed);
+        if (table.isEmpty())
             refuse(u"Mesa ["_s + typed + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
         focusTable(typed);
     }
-    // The product: its code, the code with zeros in front, the maker's code.
+    // The product: its code, the code with zeros in front, the maker's code;
+    // with the rate of its tax code.
     const QString empresa = company();
-    db::Query p(&hub_.ZivaraRede);
+    db::Query& p = db_.Estoque;
+    db_.makeLineTables();
     const auto find = [&](const QString& column, const QString& value, const QString& inCompany) {
-        return hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
-                                            u"select * from estoque where "_s + column + u"="_s + db::quote(value)
-                                                + u" and empresa="_s + db::quote(inCompany) + u" limit 1"_s,
-                                            false)
+        return hub_.sql().OpenQueryRetrying(
+                   p, hub_.ZivaraRede,
+                   u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
+                   "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
+                   "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo from estoque e "
+                   "left join tributo t on t.codigo=coalesce(e.tributaria,'') where e."_s
+                       + column + u"="_s + db::quote(value) + u" and e.empresa="_s + db::quote(inCompany) + u" limit 1"_s,
+                   false)
             && !p.isEmpty();
     };
     bool found = find(u"codigo"_s, code, empresa);
@@ -253,18 +261,15 @@ void TRestaurante::postItem()
                                                + u" ] Estoque Mínimo [ "_s + p.textOf(u"MINIMO"_s) + u" ]"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     // The rate and the price.
-    double icms = 0;
-    db::Query t(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(t, hub_.ZivaraRede,
-                                     u"select icms,reducao from tributo where codigo="_s + db::quote(p.textOf(u"TRIBUTARIA"_s))
-                                         + u" limit 1"_s,
-                                     false)
-        && !t.isEmpty())
-        icms = icmsRate(t.numberOf(u"ICMS"_s), t.numberOf(u"REDUCAO"_s));
+    const double icms = p.field(p.fieldIndex(u"ICMSTRIBUTO"_s)).isNull()
+                            ? 0
+                            : icmsRate(p.numberOf(u"ICMSTRIBUTO"_s), p.numberOf(u"REDUCAOTRIBUTO"_s));
     const double preco = shell::TruncateToDecimals(p.numberOf(u"PRECOVENDA"_s));
     // The sale, then the line.
     // On the delivery page the order shown takes the item; a new one is made without it.
-    const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda();
+    // The sale shown, when it is the table's, is not read again before the line.
+    bool shown = false;
+    const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
     double comissao = 0;
@@ -297,22 +302,26 @@ void TRestaurante::postItem()
     d.fieldByName(u"COMISSAO"_s).setAsFloat(comissao);
     d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(qtde * preco * comissao / 100);
     d.fieldByName(u"EMPRESABAIXA"_s).setAsString(p.textOf(u"EMPRESA"_s));
+    // The table's last order goes with the line, in its transaction.
+    if (mesaFocada_ != u"BLC"_s && !onDeliveryPage() && !table.value(u"recno"_s).isEmpty()) {
+        const QString moment = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
+        db_.withNextLine.push_back(
+            {.table = u"mesas"_s,
+             .key = {{u"recno"_s, table.value(u"recno"_s)}},
+             .set = {{u"ultimopedido"_s, moment.isEmpty() ? QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s) : moment},
+                     {u"situacao"_s, tableState::Busy}}});
+    }
+    db_.productHeld = true;
     try {
         d.post();
     } catch (...) {
+        db_.withNextLine.clear();
+        db_.productHeld = false;
         if (d.state() != db::DatasetState::Browse)
             d.cancel();
         throw;
     }
     const std::uint64_t posted = db_.lastLineRecno;
-    // The table's last order.
-    if (mesaFocada_ != u"BLC"_s && !onDeliveryPage()) {
-        const QString moment = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
-        writeTable(u"update mesas set ultimopedido="_s
-                   + db::quote(moment.isEmpty() ? QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s) : moment)
-                   + u",situacao='F' where mesa="_s + db::quote(mesaFocada_) + u" and (empresa="_s + db::quote(empresa)
-                   + u" or empresa='' or empresa is null)"_s);
-    }
     if (cfg_.garcomGeral && !garcom.isEmpty() && garcom != NomeVendedor->text()) {
         db_.VendaX.edit();
         db_.VendaX.fieldByName(u"VENDEDOR"_s).setAsString(garcom);
@@ -320,12 +329,16 @@ void TRestaurante::postItem()
         writeTable(u"update mesas set garcom="_s + db::quote(garcom) + u" where mesa="_s + db::quote(mesaFocada_)
                    + u" and empresa="_s + db::quote(empresa));
         NomeVendedor->setText(garcom);
+        shown = false;
     }
     QtdeProdutos->setText(u"1"_s);
     MontaMesa(DbMesa);
     if (onDeliveryPage())
         MontaDelivery(numero);
-    db_.Scroll();
+    if (shown && !onDeliveryPage())
+        db_.showTableSale(table);
+    else
+        db_.Scroll();
     db_.VendaDet.locate(u"RECNO"_s, {QString::number(posted)});
     DEntrada->clear();
     // The next quantity typed replaces the 1.
@@ -336,7 +349,7 @@ void TRestaurante::postItem()
 
 // The focused table's sale: its own, made when missing, the one of a
 // pre-account made active again, an idle header taken over or a new number.
-QString TRestaurante::CriaVenda()
+QString TRestaurante::CriaVenda(QHash<QString, QString>* known, bool* shown)
 {
     if (onDeliveryPage())
         return CriaPedido();
@@ -344,8 +357,19 @@ QString TRestaurante::CriaVenda()
     if (shell::ParseIntegerText(mesa) == 0 && DbMesa->text().trimmed() != u"BLC"_s)
         refuse(u"defina a mesa !!!"_s, DbMesa);
     const QString empresa = company();
-    QHash<QString, QString> row = tableRow(mesa);
+    QHash<QString, QString> read;
+    QHash<QString, QString>& row = known ? *known : read;
+    if (row.isEmpty())
+        row = tableRow(mesa);
     QString numero = row.value(u"numerovenda"_s).trimmed();
+    // The table's active sale already shown, its lines open: nothing to make or read.
+    if (shown && !numero.isEmpty() && row.value(u"situacao"_s).left(1) != tableState::Bill && db_.VendaX.isOpen()
+        && !db_.VendaX.isEmpty() && !editing(db_.VendaX) && db_.VendaDet.isOpen() && db_.VendaX.textOf(u"NUMERO"_s) == numero
+        && db_.VendaX.textOf(u"EMPRESA"_s) == empresa) {
+        *shown = true;
+        showNumeroVenda(numero);
+        return numero;
+    }
     if (row.value(u"situacao"_s).left(1) == tableState::Bill) {
         if (ui::ShowMessageBox(shell::withNickname(u"a mesa ["_s + mesa + u"] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s),
                                u"Atenção"_s, u"?"_s, 0, ui::clYellow)

@@ -4,6 +4,7 @@
 // coupon's gaps, and the credit-sale vouchers.
 #include "sale_fixture.h"
 #include "tefmanager.h"
+#include "saleagreement.h"
 #include "platform/devices/ecf/daruma32.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
@@ -130,6 +131,8 @@ protected:
     }
     QStringList taken(int atLeast) { return manager_ ? manager_->taken(atLeast) : QStringList(); }
     QString logPath() const { return manager_ ? manager_->logPath() : QString(); }
+    const testing_support::TefManagerStandIn* manager() const { return manager_.get(); }
+    void stopManager() { manager_.reset(); }
     static QJsonObject rule(const char* action, int times = 0, const char* message = "")
     {
         return testing_support::TefManagerStandIn::card(action, times, message);
@@ -815,3 +818,45 @@ TEST_F(Finishing, AnInstalmentVoucherThePrinterRefusesIsRetriedOrNamed)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ agreement
+
+// A sale of one product paid in cash with change, and once wholly by card
+// through the manager: the coupon, the cash book, the ledger and the stock
+// agree as at every counter.
+TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
+{
+    exec(QStringLiteral("update formapag set Dias=30, Administracao=2 where Descricao='CARTAO'"));
+    // The shop keeps its ledger by itself, the cash paid too.
+    h().ListaConfigLocal = {QStringLiteral("lancarautomatico"), QStringLiteral("enviarpagamentosavista")};
+    for (const auto& c : testing_support::paidOnce(QStringLiteral("CARTAO"))) {
+        SCOPED_TRACE(c.form.toStdString());
+        for (const char* t : {"venda", "caixa", "recpag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        const bool card = c.card;
+        stopManager();
+        if (card)
+            startManager({rule("approve")});
+        const double before = value(QStringLiteral("select Saldo+0 from estoque where Codigo='00010'")).toDouble();
+        TBalcao* b = cashierPrintingOn(kYancoModel, QStringLiteral("01"));
+        ASSERT_NE(b, nullptr);
+        w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
+        type(b, QStringLiteral("10"));
+        ui::MessageBoxScript::clear();
+        const qsizetype from = journal().size();
+        if (card)
+            pay(b, {0, c.tendered, 0, 0}, {"CARTAO", "", ""});
+        else
+            pay(b, {c.tendered, 0, 0, 0});
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+        QApplication::processEvents();
+        const QString sale = h().setting(QStringLiteral("LastBuy"));
+        ASSERT_FALSE(sale.isEmpty()) << qPrintable(texts().join(u'\n'));
+        testing_support::expectSaleAgreement(h().ZivaraRede,
+                                             {.number = sale, .form = c.form, .total = 50,
+                                              .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
+                                              .product = QStringLiteral("00010")},
+                                             journal().mid(from), before, manager());
+        delete b;
+    }
+}

@@ -6,6 +6,7 @@
 #include "spawnself.h"
 #include "data/posting.h"
 #include "sale_fixture.h"
+#include "saleagreement.h"
 #include "data/genericodb.h"
 #include "fuel/fuel_api.h"
 #include "pos/api/forecourt.h"
@@ -487,6 +488,54 @@ TEST(ForecourtChild, Run)
 // The steps are taken in shares, each a ctest entry of its own, so that the
 // starts they wait on run side by side.
 constexpr int kEndingKillShares = 2;
+// Ten litres paid in cash with change, and once wholly by card through the
+// manager: the coupon, the cash book, the ledger and the stock agree as at
+// every counter.
+TEST_F(StoredDocumentEnding, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
+{
+    exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,Avista,TefRedeCartao) "
+                        "values ('CARTAO','Cartao',2,30,'S','REDECARD')"));
+    // The shop keeps its ledger by itself, the cash paid too.
+    h().ListaConfigLocal = {QStringLiteral("lancarautomatico"), QStringLiteral("enviarpagamentosavista")};
+    for (const auto& c : testing_support::paidOnce(QStringLiteral("CARTAO"))) {
+        SCOPED_TRACE(c.form.toStdString());
+        for (const char* t : {"venda", "vendadet", "caixa", "recpag", "moviment"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("update bomba set Status='L', NumeroVenda=''"));
+        testing_support::TefManagerStandIn manager;
+        h().setSetting(QStringLiteral("TipoTef"), c.card ? QStringLiteral("Discado") : QString());
+        if (c.card) {
+            h().setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
+            ASSERT_TRUE(manager.start({testing_support::TefManagerStandIn::card("approve")}));
+        }
+        printer(true);
+        const double before = value(QStringLiteral("select Saldo+0 from estoque where Codigo='00500'")).toDouble();
+        TBalcao* b = forecourt();
+        ASSERT_NE(b, nullptr);
+        fuel(b, QStringLiteral("01"), QStringLiteral("10"));
+        ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
+        ui::MessageBoxScript::clear();
+        payForecourt(b, [&](PaymentPanel& p) {
+            w<QLineEdit>(b, "Valor1")->setText(c.card ? QStringLiteral("0") : QStringLiteral("70,00"));
+            if (!c.card)
+                return;
+            w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(c.form));
+            w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("50,00"));
+            pos::internal::storeTypedAmounts(*b);
+            p.Contagem[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        });
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        testing_support::expectSaleAgreement(h().ZivaraRede,
+                                             {.number = number, .form = c.form, .total = 50, .tendered = c.tendered,
+                                              .card = c.card, .cardDays = 30, .cardFee = 2,
+                                              .product = QStringLiteral("00500"), .quantity = 10},
+                                             journal(), before, c.card ? &manager : nullptr);
+        h().setSetting(QStringLiteral("TipoTef"), QString());
+        delete b;
+    }
+}
+
 class StoredDocumentEndingKilled : public StoredDocumentEnding, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextStartWithoutASecondCoupon)

@@ -4,6 +4,7 @@
 // coupon, and leaving.
 #include "frontfixture.h"
 #include "tefmanager.h"
+#include "saleagreement.h"
 #include "tef/tef_api.h"
 #include <optional>
 #include "data/posting.h"
@@ -217,6 +218,17 @@ protected:
         settle();
     }
     static QString rows(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).join(u" | "_s); }
+    // The fiscal printer's front on the simulated Bematech, the card forms
+    // programmed on it.
+    static void bematechFront(std::initializer_list<const char*> forms)
+    {
+        fiscal::registerScreens();
+        ecf::simulator().reset(u"BE0123456789012345"_s, u"Bematech - MP2100 TH FI"_s);
+        for (const char* form : forms)
+            ASSERT_TRUE(ecf::simulator().programForm(QLatin1String(form), true));
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    }
 };
 
 // A shop that has registered no group yet opens on every product without
@@ -382,12 +394,7 @@ TEST_F(FastFoodTest, CardsAreChargedFirstAndUndoneWhenTheSaleStops)
     local(u"insert into formapag (descricao,dias,administracao,clienteconta,tefredecartao) values ('MASTER',0,0,'CARTOES','REDECARD')"_s);
     shell::cfg::set(hub().settings, shell::cfg::TipoTef, u"Discado"_s);
     shell::cfg::set(hub().settings, shell::cfg::ViaTef, u"1"_s);
-    fiscal::registerScreens();
-    ecf::simulator().reset(u"BE0123456789012345"_s, u"Bematech - MP2100 TH FI"_s);
-    ASSERT_TRUE(ecf::simulator().programForm(u"VISA"_s, true));
-    ASSERT_TRUE(ecf::simulator().programForm(u"MASTER"_s, true));
-    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+    bematechFront({"VISA", "MASTER"});
     WatchedBoxes boxes;
     TFastFood* s = openFast(boxes);
     group(s, "LANCHES");
@@ -737,3 +744,56 @@ TEST_F(FastFoodTest, LeavingWithLinesAsks)
 }
 
 } // namespace restaurant_tests
+
+// Two of one product paid in cash with change, and once wholly by card
+// through the manager: the coupon, the cash book, the ledger and the stock
+// agree as at every counter.
+TEST_F(FastFoodTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
+{
+    using M = testing_support::TefManagerStandIn;
+    for (const auto& c : testing_support::paidOnce(u"VISA"_s)) {
+        SCOPED_TRACE(c.form.toStdString());
+        const bool card = c.card;
+        SetUp();
+        net(u"delete from venda"_s);
+        net(u"delete from caixa where documento like 'VN-%'"_s);
+        for (const QString& set : {u"update formapag set dias=30, tefredecartao='REDECARD' where descricao='VISA'"_s})
+            local(set), net(set);
+        std::optional<testing_support::TefManagerStandIn> manager;
+        if (card) {
+            manager.emplace();
+            ASSERT_TRUE(manager->start({M::card("approve")}));
+            shell::cfg::set(hub().settings, shell::cfg::TipoTef, u"Discado"_s);
+            shell::cfg::set(hub().settings, shell::cfg::ViaTef, u"1"_s);
+        }
+        bematechFront({"VISA"});
+        BoxAnswers boxes;
+        TFastFood* s = openFast(boxes);
+        group(s, "LANCHES");
+        launch(s, "BATATA FRITA", 2);
+        touch(s->BtFastPagar);
+        ASSERT_TRUE(s->PnFastPagar->isVisible());
+        if (card) {
+            s->Valor[0]->setText(u"0,00"_s);
+            s->FastForma[1]->setCurrentIndex(s->FastForma[1]->findText(u"VISA"_s));
+            s->Valor[1]->setText(u"50,00"_s);
+        } else {
+            s->Valor[0]->setText(u"70,00"_s);
+        }
+        const qsizetype shown = boxes.texts.size();
+        activate(s);
+        QTest::keyClick(s->Valor[0], Qt::Key_F2);
+        settle();
+        EXPECT_EQ(boxes.texts.size(), shown) << boxes.texts.join(u" | "_s).toStdString();
+        testing_support::expectSaleAgreement(hub().ZivaraRede,
+                                             {.number = value(u"select numero from venda"_s), .form = c.form, .total = 50, .tendered = c.tendered,
+                                              .card = card, .cardDays = 30, .cardFee = 2,
+                                              .product = u"102"_s, .quantity = 2},
+                                             QString::fromUtf8(fileBytes(ecf::simulator().journalPath())), 20,
+                                             manager ? &*manager : nullptr);
+        endFiscalFront();
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+        shell::cfg::set(hub().settings, shell::cfg::TipoTef, QString());
+        TearDown();
+    }
+}

@@ -4,6 +4,7 @@
 // a free table, the product look-up, a pre-account made active again, F4 and
 // the checks on leaving a field.
 #include "frontfixture.h"
+#include "statementlog.h"
 #include <QTimer>
 
 using namespace restaurant_tests;
@@ -185,6 +186,32 @@ TEST_F(FrontScreenTest, AnItemOnAFreeTableMakesItsSaleAndOccupiesIt)
     order(s, u"008"_s, u"777"_s, u"1"_s, u"3"_s);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u"|"_s).toStdString();
     EXPECT_EQ(value(u"select round(v.frete) from venda v join mesas m on m.numerovenda=v.numero where m.mesa='008'"_s), u"3"_s);
+}
+
+// A line on an occupied table: its tax rate, the stock, the sale's total and
+// the table's last order written together, and the total shown as stored,
+// a terminal's line in between included.
+TEST_F(FrontScreenTest, AnItemOnAnOccupiedTableIsOneTransactionAndShowsTheStoredTotal)
+{
+    net(u"insert into tributo (codigo,icms,reducao) values ('T18',18,33.33)"_s);
+    net(u"update estoque set tributaria='T18' where codigo='777'"_s);
+    sale("005", "VN-00000002/01", "F", {{"777", 1, 8}});
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    order(s, u"005"_s, u"777"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).LancarVendaTerminal(u"ANA"_s, u"005"_s, u"777"_s, u"1"_s, {}, {}, 0);
+    net(u"update mesas set ultimopedido='2000-01-01' where mesa='005'"_s);
+    testing_support::StatementLog log;
+    order(s, u"005"_s, u"777"_s, u"2"_s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(log.containing(u"start transaction"_s).size(), 1) << log.statements.join(u"\n"_s).toStdString();
+    EXPECT_EQ(value(u"select concat(round(qtde,2),'|',round(icms,4)) from vendadet order by recno desc"_s), u"2.00|12.0006"_s);
+    EXPECT_EQ(value(u"select round(total,2) from venda where numero='VN-00000002/01'"_s), u"40"_s);
+    EXPECT_DOUBLE_EQ(s->TotalDisplay(), 40) << "the terminal's line is in the total shown";
+    EXPECT_EQ(value(u"select concat(situacao,'|',date_format(ultimopedido,'%d/%m/%Y %H:%i:%s')) from mesas where mesa='005'"_s),
+              u"F|"_s + now.toString(u"dd/MM/yyyy hh:mm:ss"_s));
+    EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"16"_s);
+    EXPECT_EQ(s->DbgVenda->model()->rowCount(), 4);
 }
 
 TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)

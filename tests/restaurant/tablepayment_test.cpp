@@ -20,6 +20,7 @@
 #include "shell/menu/screens.h"
 #include "tef/tef_api.h"
 #include "tefmanager.h"
+#include "saleagreement.h"
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -858,3 +859,55 @@ TEST_F(TablePaymentExtrasTest, CounterTicketsOnePerUnit)
 }
 
 } // namespace
+
+// A table of one dish paid in cash with change, and once wholly by card
+// through the manager: the coupon, the cash book, the ledger and the stock
+// agree as at every counter.
+TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
+{
+    using M = testing_support::TefManagerStandIn;
+    for (const auto& c : testing_support::paidOnce(u"CARTAO"_s)) {
+        SCOPED_TRACE(c.form.toStdString());
+        const bool card = c.card;
+        SetUp();
+        net(u"insert into venda (numero,empresa,tipo,placa,total,cliente,vendedor,data) values "
+            "('VN-00000001/01','LOJA','1','Mesa 005',50,'CONSUMIDOR','ANA',curdate())"_s);
+        net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+            "('VN-00000001/01','LOJA','555','PICANHA',1,50,50,'1',curdate(),'UN','F')"_s);
+        // The line took its dish out of the 10 in stock as it was rung.
+        net(u"insert into estoque (codigo,descricao,empresa,unidade,precovenda,saldo,tipoproduto) values "
+            "('555','PICANHA','LOJA','UN',50,9,'Produto')"_s);
+        std::optional<TableCard> manager;
+        if (card)
+            manager.emplace(hub(), QJsonArray{M::card("approve")});
+        TRestaurante* s = open();
+        printer("Bematech - MP2100 TH FI");
+        if (card)
+            ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
+        BoxAnswers boxes;
+        if (card) {
+            payPanel(s, u"0,00"_s, u"DINHEIRO"_s);
+            // No cash: its proposed form taken out of slot 1.
+            QLineEdit* cash = s->Forma1->lineEdit();
+            cash->setFocus();
+            cash->selectAll();
+            QTest::keyClick(cash, Qt::Key_Backspace);
+            QTest::keyClick(cash, Qt::Key_Tab);
+            settle();
+            typeAndLeave(s->ValorPagamento[1], u"50,00"_s);
+            typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
+        } else {
+            payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
+        }
+        f2(s);
+        if (!card)
+            f2(s);  // the first press shows the change
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+        testing_support::expectSaleAgreement(hub().ZivaraRede,
+                                             {.number = u"VN-00000001/01"_s, .form = c.form, .total = 50, .tendered = c.tendered,
+                                              .card = card, .cardDays = 30, .cardFee = 3,
+                                              .product = u"555"_s},
+                                             journal(), 10, manager ? &manager->manager : nullptr);
+        TearDown();
+    }
+}
