@@ -390,8 +390,15 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     // Two days later at ten: the counter opened again, the titles back.
     const QDateTime later(QDate::currentDate().addDays(2), QTime(10, 0));
     shop.boxes.texts.clear();
+    // Leaving the counter takes the card manager's leftovers with it.
+    // (The manager running takes what is left in its request folder itself.)
+    const QStringList leftovers{empty.file(QStringLiteral("Result.001")), os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001"),
+                                os::driveRoot() + QStringLiteral("/tef_dial/resp/intpos.999")};
+    leaveTefFiles(leftovers);
     QTest::keyClick(entry, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !shownWindow(QStringLiteral("CnBalcao")); })) << said(shop).toStdString();
+    for (const QString& f : leftovers)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     // The server's clock at ten two days on, the printer's two whole days on
     // (its hour is held against this computer's).
     ecf::simulator().setClockOffset(2 * 86400);
