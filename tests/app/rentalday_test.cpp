@@ -340,6 +340,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     QTest::keyClick(cash, Qt::Key_Return);
     EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("Valor2"))->text(), QStringLiteral("5,50"));
     pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("VISA"));
+    keepPicture(counter, QStringLiteral("locadora_dia_cartao.png"));
     counter->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
     QTest::keyClick(counter->findChild<QLineEdit*>(QStringLiteral("Valor2")), Qt::Key_F2);
