@@ -348,7 +348,11 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
     const QString cardPaper = printedPaper(empty.path()).simplified();
     EXPECT_TRUE(cardPaper.contains(QStringLiteral("00503 FILME ESTREIA DOIS 1,000 UN X 5,50 01 5,50"))) << cardPaper.toStdString();
-    EXPECT_TRUE(cardPaper.contains(QStringLiteral("TOTAL R$ 5,50 VISA 5,50"))) << cardPaper.toStdString();
+    // The coupon paid by VISA and the card's voucher after it.
+    const QString cardCoupon = cardPaper.mid(cardPaper.lastIndexOf(QStringLiteral("00503 FILME ESTREIA DOIS")));
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("TOTAL R$ 5,50 VISA 5,50"))) << cardCoupon.toStdString();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 5,50")))
+        << cardCoupon.toStdString();
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento) "
                                   "from caixa where documento like 'OS-00000002%' order by recno")),
               QStringList{QStringLiteral("OS-00000002/01-F2|5.50|VISA")});
