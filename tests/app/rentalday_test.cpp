@@ -4,8 +4,10 @@
 // for the receipts, the tax code's printer register, the rental categories,
 // the goods and titles, their copies by a stock entry, a customer; then a
 // day of rentals and goods paid in cash, a title by card through the TEF
-// manager, and the return of two of them two days later, one late, on the simulated printer's paper, the X and Z, the
-// cash book, the ledger and the stock, to the cent.
+// manager (its coupon kept when the printer will not cancel it), the card
+// manager's leftovers gone with the counter, and the return of two of the
+// titles two days later, one late, on the simulated printer's paper, the X
+// and Z, the cash book, the ledger and the stock, to the cent.
 #include "shopstart.h"
 #include "walksteps.h"
 #include "fixtures.h"
@@ -326,11 +328,29 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
               (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|2"), QStringLiteral("00503|1"), QStringLiteral("00504|1")}));
 
     // A title by card: the cash left at nothing, the whole on slot 2's VISA,
-    // charged through the TEF manager before the coupon closes.
+    // charged through the TEF manager before the coupon closes (after a
+    // cancel the printer would not do).
     shop.boxes.texts.clear();
     if (counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text() != QStringLiteral("MARIA SOUZA"))
         chooseMaria();
     enter(QStringLiteral("00503"));
+    // F12 F4 on the coupon it opened, the printer not cancelling: the sale
+    // stays on the screen, and the cashier is told what to do.
+    ecf::Faults refusing;
+    refusing.fails.push_back({QStringLiteral("Bematech_FI_CancelaCupom"), 1, 0, 0});
+    ecf::simulator().setFaults(refusing);
+    QTest::keyClick(entry, Qt::Key_F12);
+    ASSERT_TRUE(counter->findChild<QWidget*>(QStringLiteral("PnCupom"))->isVisible());
+    QTest::keyClick(counter->focusWidget(), Qt::Key_F4);
+    ecf::simulator().setFaults({});
+    ASSERT_FALSE(shop.boxes.texts.isEmpty());
+    EXPECT_EQ(shop.boxes.texts.last(), QStringLiteral("gerente, a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique "
+                                                      "se a Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a "
+                                                      "venda com F5 !!!"))
+        << said(shop).toStdString();
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
+    shop.boxes.texts.clear();
     QTest::keyClick(entry, Qt::Key_F5);
     cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
     ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
