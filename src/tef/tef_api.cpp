@@ -1,6 +1,9 @@
 #include "tef/tef_api.h"
 #include "tef/cardpanel.h"
 #include "tef/routines.h"
+#include "platform/os/drive.h"
+#include "platform/os/files.h"
+#include <QFile>
 
 namespace tef {
 
@@ -45,6 +48,19 @@ bool RecuperaTransacaoTEF(shell::HubContext& hub, TefRecovery* recovery)
     return TefRoutines::of(hub).RecuperaTransacaoTEF(recovery);
 }
 bool CardsPending(shell::HubContext& hub) { return !TefRoutines::of(hub).pendingCards().isEmpty(); }
+void RemoveDialLeftovers(shell::HubContext& hub)
+{
+    if (CardsPending(hub))
+        return;
+    for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\resp\\Ativo.001", "\\tef_dial\\resp\\intpos.001"})
+        QFile::remove(os::mapWindowsPath(QString::fromLatin1(f)));
+    // A request file that confirms or undoes a card ("000-000 = CNF" or NCN).
+    const QString request = os::mapWindowsPath(QStringLiteral("\\tef_dial\\req\\intpos.001"));
+    const QStringList lines = os::readLines(request);
+    const QString kind = lines.value(0).mid(10).trimmed();
+    if (!(lines.value(0).startsWith(QLatin1String("000-000")) && (kind == QLatin1String("CNF") || kind == QLatin1String("NCN"))))
+        QFile::remove(request);
+}
 bool SettleLeftCards(shell::HubContext& hub)
 {
     TefRoutines& routines = TefRoutines::of(hub);

@@ -20,6 +20,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "tef/tef_api.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cnpagamento.h"
 #include "videorental/counterport.h"
@@ -613,7 +614,9 @@ void TCnBalcao::closeEvent(QCloseEvent* event)
     }
     Relogio->stop();
     unsetCursor();
+    // The TEF leftovers, unless a card still waits on its manager's answer.
     shell::DeleteFileIfExists(hub_.inProgramFolder(u"Result.001"_s));
+    tef::RemoveDialLeftovers(hub_);
     hub_.sql().ClearWorkTable(u"itbalcao"_s, u"Local"_s);
     if (port_)
         fiscal::withdrawCounterPort(port_.get());

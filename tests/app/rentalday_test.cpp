@@ -3,13 +3,16 @@
 // the counter's own row on its "Cinelar" page, the shop's name and address
 // for the receipts, the tax code's printer register, the rental categories,
 // the goods and titles, their copies by a stock entry, a customer; then a
-// day of rentals and goods paid in cash, and the return of two of them two
-// days later, one late, on the simulated printer's paper, the X and Z, the
-// cash book, the ledger and the stock, to the cent.
+// day of rentals and goods paid in cash, a title by card through the TEF
+// manager (its coupon kept when the printer will not cancel it), the card
+// manager's leftovers gone with the counter, and the return of two of the
+// titles two days later, one late, on the simulated printer's paper, the X
+// and Z, the cash book, the ledger and the stock, to the cent.
 #include "shopstart.h"
 #include "walksteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
+#include "tefmanager.h"
 #include "platform/db/connection.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/print/pages.h"
@@ -87,6 +90,11 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         tick(rental, QStringLiteral("CnLancarAutomatico"));
         tick(rental, QStringLiteral("CnEnviarPagamentosAvista"));
         typeOver(rental, QStringLiteral("CnCaixaVendedor"), QStringLiteral("VENDEDOR"));
+        // Cards through the shop's dial-up TEF manager.
+        auto* tefKind = rental->findChild<QComboBox*>(QStringLiteral("CnTipoTef"));
+        ASSERT_NE(tefKind, nullptr);
+        rental->findChild<QTabWidget*>()->setCurrentWidget(tefKind->parentWidget());
+        pick(tefKind, QStringLiteral("Discado"));
         // The receipts' printer: the roll, on a file of the program folder.
         shop.steps.on(QStringLiteral("Define Impressora"), [&](QWidget* choice) {
             auto* port = choice->findChild<QLineEdit*>(QStringLiteral("PortaBobina"));
@@ -116,13 +124,18 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
     ASSERT_TRUE(waitFor([&] { return configured; }));
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',NumeroCaixa,ImpressoraFiscal,GerarRelatorio,LancarAutomatico,"
-                                              "EnviarPagamentosAvista,CaixaVendedor) from configcn")),
-              QStringLiteral("01|") + model + QStringLiteral("|T|T|T|VENDEDOR"))
+                                              "EnviarPagamentosAvista,CaixaVendedor,TipoTef) from configcn")),
+              QStringLiteral("01|") + model + QStringLiteral("|T|T|T|VENDEDOR|Discado"))
         << said(shop).toStdString();
     // The shop's own seller, made with its table, is taken on the page.
     EXPECT_EQ(said(shop), QStringLiteral("Alterações Gravadas !!!"));
-    // The printer's register 01 for the taxed goods, on the Tributo table.
+    // The printer's register 01 for the taxed goods, on the Tributo table;
+    // the shop's payment forms on the printer, the VISA card's network.
     setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
+    programPaymentForms(shop);
+    setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("REDECARD"));
+    TefManagerStandIn manager;
+    ASSERT_TRUE(manager.start({TefManagerStandIn::card("approve")}));
     // The goods and the titles on the product register; the rental
     // categories on the table its "Categoria" caption opens.
     struct Item {
@@ -252,15 +265,18 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         QTest::keyClick(entry, Qt::Key_Return);
     };
     // F3: the customer by name.
-    shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
-        auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("MARIA"));
-        QTest::keyClick(name, Qt::Key_Return);
-        // The one customer found shows her account; Enter takes her.
-        QTest::keyClick(account->focusWidget(), Qt::Key_Return);
-    });
-    QTest::keyClick(entry, Qt::Key_F3);
+    const auto chooseMaria = [&] {
+        shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
+            auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("MARIA"));
+            QTest::keyClick(name, Qt::Key_Return);
+            // The one customer found shows her account; Enter takes her.
+            QTest::keyClick(account->focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(entry, Qt::Key_F3);
+    };
+    chooseMaria();
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text(), QStringLiteral("MARIA SOUZA"));
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text(), QStringLiteral("VENDEDOR"));
     enter(QStringLiteral("00502"));
@@ -311,6 +327,58 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
               (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|2"), QStringLiteral("00503|1"), QStringLiteral("00504|1")}));
 
+    // A title by card: the cash left at nothing, the whole on slot 2's VISA,
+    // charged through the TEF manager before the coupon closes (after a
+    // cancel the printer would not do).
+    shop.boxes.texts.clear();
+    if (counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text() != QStringLiteral("MARIA SOUZA"))
+        chooseMaria();
+    enter(QStringLiteral("00503"));
+    // F12 F4 on the coupon it opened, the printer not cancelling: the sale
+    // stays on the screen, and the cashier is told what to do.
+    ecf::Faults refusing;
+    refusing.fails.push_back({QStringLiteral("Bematech_FI_CancelaCupom"), 1, 0, 0});
+    ecf::simulator().setFaults(refusing);
+    QTest::keyClick(entry, Qt::Key_F12);
+    ASSERT_TRUE(counter->findChild<QWidget*>(QStringLiteral("PnCupom"))->isVisible());
+    QTest::keyClick(counter->focusWidget(), Qt::Key_F4);
+    ecf::simulator().setFaults({});
+    ASSERT_FALSE(shop.boxes.texts.isEmpty());
+    EXPECT_EQ(shop.boxes.texts.last(), QStringLiteral("gerente, a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique "
+                                                      "se a Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a "
+                                                      "venda com F5 !!!"))
+        << said(shop).toStdString();
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F5);
+    cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
+    EXPECT_EQ(cash->text(), QStringLiteral("5,50"));
+    cash->selectAll();
+    QTest::keyClicks(cash, QStringLiteral("0"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("Valor2"))->text(), QStringLiteral("5,50"));
+    pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("VISA"));
+    keepPicture(counter, QStringLiteral("locadora_dia_cartao.png"));
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    QTest::keyClick(counter->findChild<QLineEdit*>(QStringLiteral("Valor2")), Qt::Key_F2);
+    EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
+    EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
+    const QString cardPaper = printedPaper(empty.path()).simplified();
+    EXPECT_TRUE(cardPaper.contains(QStringLiteral("00503 FILME ESTREIA DOIS 1,000 UN X 5,50 01 5,50"))) << cardPaper.toStdString();
+    // The coupon paid by VISA and the card's voucher after it.
+    const QString cardCoupon = cardPaper.mid(cardPaper.lastIndexOf(QStringLiteral("00503 FILME ESTREIA DOIS")));
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("TOTAL R$ 5,50 VISA 5,50"))) << cardCoupon.toStdString();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 5,50")))
+        << cardCoupon.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento) "
+                                  "from caixa where documento like 'OS-00000002%' order by recno")),
+              QStringList{QStringLiteral("OS-00000002/01-F2|5.50|VISA")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',tipo,formapagamento,conciliado) from recpag where documento like 'OS-00000002%'")),
+              QStringList{QStringLiteral("2|VISA|NÃO")});
+
     // The X and the Z from F12, the Z released by the supervisor's password.
     const auto readXAndZ = [&] {
         shop.boxes.texts.clear();
@@ -338,17 +406,24 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         const qsizetype next = all.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
         return all.mid(at, next < 0 ? -1 : next - at).simplified();
     };
-    EXPECT_TRUE(document(QStringLiteral("LEITURA X"), 0).contains(QStringLiteral("VENDA BRUTA DIÁRIA 14,90 GT 14,90")))
+    EXPECT_TRUE(document(QStringLiteral("LEITURA X"), 0).contains(QStringLiteral("VENDA BRUTA DIÁRIA 20,40 GT 20,40")))
         << document(QStringLiteral("LEITURA X"), 0).toStdString();
     const QString zOfD = document(QStringLiteral("REDUÇÃO Z"), 0);
-    EXPECT_TRUE(zOfD.contains(QStringLiteral("VENDA BRUTA DIÁRIA 14,90 CANCELAMENTOS 0,00")) && zOfD.contains(QStringLiteral("GT 14,90")))
+    EXPECT_TRUE(zOfD.contains(QStringLiteral("VENDA BRUTA DIÁRIA 20,40 CANCELAMENTOS 0,00")) && zOfD.contains(QStringLiteral("GT 20,40")))
         << zOfD.toStdString();
 
     // Two days later at ten: the counter opened again, the titles back.
     const QDateTime later(QDate::currentDate().addDays(2), QTime(10, 0));
     shop.boxes.texts.clear();
+    // Leaving the counter takes the card manager's leftovers with it.
+    // (The manager running takes what is left in its request folder itself.)
+    const QStringList leftovers{empty.file(QStringLiteral("Result.001")), os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001"),
+                                os::driveRoot() + QStringLiteral("/tef_dial/resp/intpos.999")};
+    leaveTefFiles(leftovers);
     QTest::keyClick(entry, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !shownWindow(QStringLiteral("CnBalcao")); })) << said(shop).toStdString();
+    for (const QString& f : leftovers)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     // The server's clock at ten two days on, the printer's two whole days on
     // (its hour is held against this computer's).
     ecf::simulator().setClockOffset(2 * 86400);
@@ -379,7 +454,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
     // The late title sold on its coupon at its charge, the one on time left
     // off; the cash handed over and the change.
-    const QString returnCoupon = document(QStringLiteral("CUPOM FISCAL"), 1);
+    const QString returnCoupon = document(QStringLiteral("CUPOM FISCAL"), 2);
     EXPECT_TRUE(returnCoupon.contains(QStringLiteral("001 00502 FILME ESTREIA UM 1,000 UN X 5,50 01 5,50 ---"))) << returnCoupon.toStdString();
     EXPECT_FALSE(returnCoupon.contains(QStringLiteral("00504")));
     EXPECT_TRUE(returnCoupon.contains(QStringLiteral("TOTAL R$ 5,50 Dinheiro 10,00 TROCO R$ 4,50"))) << returnCoupon.toStdString();
@@ -403,10 +478,10 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numero,tipo,cast(format(total,2) as char)) from venda where numero like 'DV-%'")),
               QStringList{QStringLiteral("DV-00000001/01|7|5.50")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,coalesce(date_format(terminoservico,'%d/%m %H:%i'),'-')) from osdet order by codigo")),
-              (QStringList{QStringLiteral("00501|-"), QStringLiteral("00502|%1 10:00").arg(dayMonth(2)),
+              (QStringList{QStringLiteral("00501|-"), QStringLiteral("00502|%1 10:00").arg(dayMonth(2)), QStringLiteral("00503|-"),
                            QStringLiteral("00504|%1 10:00").arg(dayMonth(2))}));
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
-              (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|3"), QStringLiteral("00503|1"), QStringLiteral("00504|2")}));
+              (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|3"), QStringLiteral("00503|0"), QStringLiteral("00504|2")}));
 
     // The till report from the first day to this one: F12, "Rotinas
     // Fiscais" by F2, the first day typed, Enter on the company runs it.
@@ -444,17 +519,17 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                 return l.simplified();
         return QString();
     };
-    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 20,40 "))) << report.toStdString();
+    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 25,90 "))) << report.toStdString();
     EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 20,40")) << report.toStdString();
 
     // The X and the Z of the later day: the return's charge alone, the
     // grand total of both days.
     readXAndZ();
     const QString xLater = document(QStringLiteral("LEITURA X"), 1);
-    EXPECT_TRUE(xLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 GT 20,40"))) << xLater.toStdString();
+    EXPECT_TRUE(xLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 GT 25,90"))) << xLater.toStdString();
     const QString zLater = document(QStringLiteral("REDUÇÃO Z"), 1);
     EXPECT_TRUE(zLater.contains(QStringLiteral("MOVIMENTO DO DIA ") + later.toString(QStringLiteral("dd/MM/yyyy")))) << zLater.toStdString();
-    EXPECT_TRUE(zLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 CANCELAMENTOS 0,00")) && zLater.contains(QStringLiteral("GT 20,40")))
+    EXPECT_TRUE(zLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 CANCELAMENTOS 0,00")) && zLater.contains(QStringLiteral("GT 25,90")))
         << zLater.toStdString();
 }
 

@@ -556,11 +556,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     // Closing the screen takes the card manager's leftovers with it.
     const QStringList leftovers{empty.file(QStringLiteral("Result.001")), os::driveRoot() + QStringLiteral("/tef_dial/req/intpos.001"),
                                 os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001")};
-    for (const QString& f : leftovers) {
-        QFile file(f);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();
-        file.write("000-000 = ATV\r\n");
-    }
+    leaveTefFiles(leftovers);
     backTo(front);
     QPointer<QWidget> open(front);
     table->setFocus();

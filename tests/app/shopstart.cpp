@@ -516,4 +516,13 @@ void programPaymentForms(ShopStart& shop)
     ASSERT_TRUE(waitFor([&] { return programmed; }));
 }
 
+void leaveTefFiles(const QStringList& paths)
+{
+    for (const QString& f : paths) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.toStdString();
+        file.write("000-000 = ATV\r\n");
+    }
+}
+
 } // namespace testing_support

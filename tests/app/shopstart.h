@@ -167,4 +167,8 @@ void payByCard(QWidget* counter, const QString& form);
 // not hold yet programmed in it, on the owner's word.
 void programPaymentForms(ShopStart& shop);
 
+// The card manager's files a counter may leave behind, written where they
+// would be left (each holding an "ATV" answer): what its leaving is to take.
+void leaveTefFiles(const QStringList& paths);
+
 } // namespace testing_support

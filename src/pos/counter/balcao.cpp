@@ -49,16 +49,6 @@ namespace {
 
 TBalcao* theCounter = nullptr;
 
-// A request file that confirms or undoes a card ("000-000 = CNF" or NCN).
-bool settlementWaiting(const QString& requestPath)
-{
-    const QStringList lines = os::readLines(requestPath);
-    if (lines.isEmpty())
-        return false;
-    const QString kind = lines.first().mid(10).trimmed();
-    return lines.first().startsWith(u"000-000"_s) && (kind == u"CNF"_s || kind == u"NCN"_s);
-}
-
 // A title label of the header: white letters on the theme's blue.
 QLabel* title(QWidget* parent, const QString& name, const QString& text)
 {
@@ -631,17 +621,8 @@ TBalcao::~TBalcao()
     shell::cfg::setText(hub_.settings, shell::cfg::EmpresaPadrao, counterModule().EmpresaAnterior);
 
     // 7. The TEF leftovers, unless a card still waits on its manager's answer.
-    // A confirmation or undoing the manager has not taken yet stays for it:
-    // removed, the card it settles would be settled the other way.
     QFile::remove(hub_.inProgramFolder(u"result.001"_s));
-    const bool cardsPending = tef::CardsPending(hub_);
-    if (!cardsPending) {
-        for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\resp\\Ativo.001", "\\tef_dial\\resp\\intpos.001"})
-            QFile::remove(os::mapWindowsPath(QString::fromLatin1(f)));
-        const QString request = os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s);
-        if (!settlementWaiting(request))
-            QFile::remove(request);
-    }
+    tef::RemoveDialLeftovers(hub_);
 
     // 9. 10. Every row of the sale in progress goes.
     if (caixaDb_)
