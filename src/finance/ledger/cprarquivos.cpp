@@ -270,10 +270,17 @@ void TCprArquivos::refuseAt(const QString& field, const QString& text)
 
 QString TCprArquivos::requiredHint(const QString& option, const QString& column) const
 {
-    const QString& t = screen.tipoContaAtual;
-    const QString box = t == ledger::Payable || t == ledger::Paid ? u"Pagar"_s : u"Receber"_s;
-    return u" Preencha "_s + column + u", ou desmarque \""_s + option + u"\" em [Utilitários + Config], página Financeiro, quadro "_s
-           + box + u'.';
+    // Commission rows follow the payables' options.
+    const QString box = ledger::isExpense(screen.tipoContaAtual) ? u"Pagar"_s : u"Receber"_s;
+    return fieldHint(column).chopped(1) + u", ou desmarque \""_s + option
+           + u"\" em [Utilitários + Config], página Financeiro, quadro "_s + box + u'.';
+}
+
+QString TCprArquivos::fieldHint(const QString& column) const
+{
+    const LedgerMode* mode = ledgerModeByCode(screen.tipoContaAtual);
+    const QString where = mode ? u" da tela "_s + mode->nomeTipo.toString() : QString();
+    return u" Preencha o campo \""_s + column + u'"' + where + u'.';
 }
 
 bool TCprArquivos::required(shell::cfg::TrueFalseSetting payables, shell::cfg::TrueFalseSetting receivables) const
@@ -626,14 +633,14 @@ void TCprArquivos::checkAccount(bool inserting)
     }
     if (conta.isEmpty()) {
         if (dateOf(u"DataPagamento"_s).isValid())
-            refuse(u", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"_s);
+            refuse(u", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"_s + fieldHint(u"Conta"_s));
         const QString& t = screen.tipoContaAtual;
         const bool requiredHere = ((t == ledger::Payable || t == ledger::CommissionOwed)
                                    && !shell::cfg::text(hub_.settings, shell::cfg::contaobrigatoriop).startsWith(u'F'))
                                   || (t == ledger::Receivable
                                       && !shell::cfg::text(hub_.settings, shell::cfg::ContaObrigatorioR).startsWith(u'F'));
         if (requiredHere)
-            refuse(u", Conta Corrente em Branco !!! "_s + kH);
+            refuse(u", Conta Corrente em Branco !!!"_s + requiredHint(u"Conta obrigatória"_s, u"Conta"_s));
         return;
     }
     if (exists(u"conta"_s, u"ClienteConta"_s, conta))
@@ -650,7 +657,8 @@ void TCprArquivos::checkPaymentForm()
     const QString forma = text(u"FormaPagamento"_s).trimmed();
     if (forma.isEmpty()) {
         if (required(shell::cfg::formaobrigatoriop, shell::cfg::FormaObrigatorioR))
-            refuse(u", Forma de Pagamento em Branco !!! "_s + kH);
+            refuse(u", Forma de Pagamento em Branco !!!"_s
+                   + requiredHint(u"Forma de pagamento obrigatória"_s, u"Forma de Pagamento"_s));
         return;
     }
     if (exists(u"formapag"_s, u"Descricao"_s, forma))
@@ -667,7 +675,7 @@ void TCprArquivos::checkPlan()
     const QString plan = text(u"CustoSecundario"_s).trimmed();
     if (plan.isEmpty()) {
         if (required(shell::cfg::secundarioobrigap, shell::cfg::SecundarioObrigaR))
-            refuse(u", Plano de Contas em Branco !!! "_s + kH);
+            refuse(u", Plano de Contas em Branco !!!"_s + requiredHint(u"Plano de conta obrigatório"_s, u"Plano de Contas"_s));
         return;
     }
     if (!exists(u"ccustos"_s, u"Descricao"_s, plan)) {
@@ -703,7 +711,8 @@ void TCprArquivos::checkCentre()
     const QString centre = text(u"CustoPrincipal"_s).trimmed();
     if (centre.isEmpty()) {
         if (required(shell::cfg::principalobrigap, shell::cfg::PrincipalObrigaR))
-            refuse(u". Centro de Resultado em Branco !!! "_s + kH);
+            refuse(u". Centro de Resultado em Branco !!!"_s
+                   + requiredHint(u"Centro de resultado obrigatório"_s, u"Centro de Resultado"_s));
         return;
     }
     if (exists(u"ccustop"_s, u"Descricao"_s, centre)) {
@@ -744,7 +753,7 @@ void TCprArquivos::checkParty()
     const shell::Rights& rights = hub_.rights();
     if (t == ledger::CommissionOwed || t == ledger::CommissionPaid) {
         if (name.isEmpty())
-            refuseAt(u"Cliente"_s, u", Nome do Funcionário em Branco !!! "_s);
+            refuseAt(u"Cliente"_s, u", Nome do Funcionário em Branco !!!"_s + fieldHint(u"Vendedor"_s));
         if (exists(u"vendedor"_s, u"Nome"_s, name)) {
             staffCompany(name);
             return;
@@ -763,7 +772,7 @@ void TCprArquivos::checkParty()
         if (name.isEmpty()) {
             if (shell::cfg::text(hub_.settings, shell::cfg::clienteobrigatoriop).startsWith(u'F') || distributor)
                 return;
-            refuseAt(u"Cliente"_s, u", Nome do Fornecedor em Branco !!! "_s + kH);
+            refuseAt(u"Cliente"_s, u", Nome do Fornecedor em Branco !!!"_s + requiredHint(u"Fornecedor obrigatório"_s, u"Fornecedor"_s));
         }
         if (exists(u"indica"_s, u"indicacao"_s, name) || exists(u"fornec"_s, u"fantasia"_s, name))
             return;
@@ -792,7 +801,7 @@ void TCprArquivos::checkParty()
     if (name.isEmpty()) {
         if (shell::cfg::text(hub_.settings, shell::cfg::ClienteObrigatorioR).startsWith(u'F') || distributor)
             return;
-        refuseAt(u"Cliente"_s, u", Nome do Cliente em Branco !!! "_s + kH);
+        refuseAt(u"Cliente"_s, u", Nome do Cliente em Branco !!!"_s + requiredHint(u"Cliente obrigatório"_s, u"Cliente"_s));
     }
     if (exists(u"vendedor"_s, u"nome"_s, name) || exists(u"revenda"_s, u"fantasia"_s, name)
         || exists(u"cliente"_s, u"fantasia"_s, name))
@@ -826,7 +835,7 @@ void TCprArquivos::RecPagBeforePost()
 
     if (screen.listEnabled) {
         if (text(u"TipoLancamento"_s).trimmed().isEmpty())
-            refuse(u", o tipo de Lançamento não pode ficar em Branco !!!"_s);
+            refuse(u", o tipo de Lançamento não pode ficar em Branco !!!"_s + fieldHint(u"Tipo de Lançamento"_s));
         if (text(u"ClienteConta"_s) == ledger::NoAccount && !inserting) {
             ui::ShowMessageBox(shell::currentNickname()
                                    + u", Esse evento foi alterado para Conta Corrente Inexistente por motivo de Distribuição de Pagamento, não é possível alterar este tipo de lançamento !!! "_s,
@@ -860,7 +869,7 @@ void TCprArquivos::RecPagBeforePost()
             && !yes(u", O Ano da data de vencimento está diferente do ano atual. Confirma ?"_s))
             RecPag.fieldByName(u"DataVencimento"_s).setNull();
         if (!dateOf(u"DataVencimento"_s).isValid())
-            refuse(u", Data Vencimento em Branco !!! "_s);
+            refuse(u", Data Vencimento em Branco !!!"_s + fieldHint(u"Vencimento"_s));
         if (text(u"Documento"_s).trimmed().isEmpty()
             && required(shell::cfg::documentoobrigatoriop, shell::cfg::DocumentoObrigatorioR))
             refuse(u", Documento em Branco !!!"_s + requiredHint(u"Documento obrigatório"_s, u"Documento"_s));
