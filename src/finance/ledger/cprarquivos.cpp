@@ -33,8 +33,6 @@ const QString kAntes[] = {u"Empresa"_s,        u"Cliente"_s,        u"Documento"
                           u"ClienteConta"_s,   u"TipoLancamento"_s, u"Historico"_s,      u"CustoSecundario"_s,
                           u"CustoPrincipal"_s, u"NumeroDocumento"_s};
 
-const QString kH = u"você pode definir em [Utilitários + Config] se esse campo deve continuar sendo obrigatório."_s;
-
 QString moneyText(double v) { return shell::FormatNumberText(v, 2); }
 
 } // namespace
@@ -274,6 +272,11 @@ QString TCprArquivos::requiredHint(const QString& option, const QString& column)
     const QString box = ledger::isExpense(screen.tipoContaAtual) ? u"Pagar"_s : u"Receber"_s;
     return fieldHint(column).chopped(1) + u", ou desmarque \""_s + option
            + u"\" em [Utilitários + Config], página Financeiro, quadro "_s + box + u'.';
+}
+
+QString TCprArquivos::unregisteredHint(const QString& column) const
+{
+    return fieldHint(column).chopped(1) + u" com um item da sua lista, ou clique no título do campo para cadastrá-lo na tabela."_s;
 }
 
 QString TCprArquivos::fieldHint(const QString& column) const
@@ -628,7 +631,7 @@ void TCprArquivos::checkAccount(bool inserting)
     const QString conta = text(u"ClienteConta"_s).trimmed();
     if (conta == ledger::NoAccount) {
         if (inserting)
-            refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
+            refuse(u", Conta Corrente não Cadastrada !!!"_s + unregisteredHint(u"Conta"_s));
         return;
     }
     if (conta.isEmpty()) {
@@ -649,7 +652,7 @@ void TCprArquivos::checkAccount(bool inserting)
         && ask(u" Conta Corrente, ( "_s + conta + u" ) não Encontrada. Deseja Criar ?"_s))
         openEditor(lookup::screens::EditarContaCorrente, {conta});
     if (!exists(u"conta"_s, u"ClienteConta"_s, conta))
-        refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
+        refuse(u", Conta Corrente não Cadastrada !!!"_s + unregisteredHint(u"Conta"_s));
 }
 
 void TCprArquivos::checkPaymentForm()
@@ -667,7 +670,7 @@ void TCprArquivos::checkPaymentForm()
         && ask(u" Forma Pagamento ("_s + forma + u") não Encontrada. Deseja Cria-la ?"_s))
         openEditor(lookup::screens::EditarFormaPag, {u"M"_s});
     if (!exists(u"formapag"_s, u"Descricao"_s, forma))
-        refuse(u", Forma de Pagamento não Cadastrada !!! "_s + kH);
+        refuse(u", Forma de Pagamento não Cadastrada !!!"_s + unregisteredHint(u"Forma de Pagamento"_s));
 }
 
 void TCprArquivos::checkPlan()
@@ -680,7 +683,7 @@ void TCprArquivos::checkPlan()
     }
     if (!exists(u"ccustos"_s, u"Descricao"_s, plan)) {
         if (!hub_.rights().UserHasRight(u"CprIncluirCSecundario"_s))
-            refuse(u", Plano de Contas não Cadastrado !!! "_s + kH);
+            refuse(u", Plano de Contas não Cadastrado !!!"_s + unregisteredHint(u"Plano de Contas"_s));
         if (ask(u", Plano de Contas ( "_s + plan + u" ) não Encontrado. Deseja Criar ?"_s))
             hub_.sql().ExecNetworkSql(u"insert into ccustos (descricao,tipox) VALUES ("_s + db::quote(plan) + u",'A')"_s);
         return;  // any other answer posts the plan as typed
@@ -726,7 +729,7 @@ void TCprArquivos::checkCentre()
         && ask(u". Centro de Resultado ( "_s + centre + u" ) não Encontrado. Deseja Criar ?"_s))
         hub_.sql().ExecNetworkSql(u"insert into ccustop (descricao,tipox) VALUES ("_s + db::quote(centre) + u",'A')"_s);
     if (!exists(u"ccustop"_s, u"Descricao"_s, centre))
-        refuse(u". Centro de Resultado não Cadastrado !!! "_s + kH);
+        refuse(u". Centro de Resultado não Cadastrado !!!"_s + unregisteredHint(u"Centro de Resultado"_s));
 }
 
 // The staff member's company against the row's, when the company is shown.
@@ -817,7 +820,7 @@ void TCprArquivos::checkParty()
         }
         return;
     }
-    refuseAt(u"Cliente"_s, u", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "_s + kH);
+    refuseAt(u"Cliente"_s, u", Cliente não Cadastrado, use F3 para Pesquisar Clientes."_s + fieldHint(u"Cliente"_s));
 }
 
 // ------------------------------------------------------------ posting

@@ -148,6 +148,8 @@ private:
     QString requiredHint(const QString& option, const QString& column) const;
     // Where a field of the row is filled: its caption on this screen.
     QString fieldHint(const QString& column) const;
+    // The same for a name the field's lookup table lacks.
+    QString unregisteredHint(const QString& column) const;
     QDate dateOf(const QString& field) const;
     std::optional<PlannedApportionment> planApportionment();
     std::uint64_t writeRow(const QString& statement);
