@@ -108,26 +108,28 @@ void TCprArquivos::ArqDistrBeforePost()
     db::Query& p = ArqDistr;
     p.fieldByName(u"Empresa"_s).setAsString(p.textOf(u"Empresa"_s).trimmed().toUpper());
     const bool paid = p.fieldByName(u"DataPagamento"_s).asDate().isValid();
+    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
     if (p.numberOf(u"ValorReal"_s) == 0 && paid)
-        refuse(u" Valor Realizado em Branco !!!"_s);
+        refuse(u" Valor Realizado em Branco !!!"_s + partHint(currency + u" Pago"_s));
     if (p.numberOf(u"ValorPrevisto"_s) == 0)
-        refuse(u" Valor Previsto em Branco !!!"_s);
+        refuse(u" Valor Previsto em Branco !!!"_s + partHint(currency + u" Previsto"_s));
+    // The centre and the plan are the row's: filled on the row itself.
     if (p.textOf(u"CustoPrincipal"_s).trimmed().isEmpty()
         && required(shell::cfg::principalobrigap, shell::cfg::PrincipalObrigaR))
-        refuse(u" Centro de Resultado em Branco você pode definir na Configuração se este campo deve ser Obrigatório !!!"_s);
+        refuse(u" Centro de Resultado em Branco !!!"_s + requiredHint(u"Centro de resultado obrigatório"_s, u"Centro de Resultado"_s));
     if (p.textOf(u"CustoSecundario"_s).trimmed().isEmpty()
         && required(shell::cfg::secundarioobrigap, shell::cfg::SecundarioObrigaR))
-        refuse(u" Plano de Contas em Branco você pode definir na Configuração se este campo deve ser Obrigatório !!!"_s);
+        refuse(u" Plano de Contas em Branco !!!"_s + requiredHint(u"Plano de conta obrigatório"_s, u"Plano de Contas"_s));
     QString tipo = screen.tipoContaAtual;
     if (p.numberOf(u"ValorReal"_s) > 0)
         tipo = ledger::afterPosting(tipo, p.numberOf(u"ValorReal"_s));
     p.fieldByName(u"Tipo"_s).setAsString(tipo);
     if (p.textOf(u"Documento"_s).trimmed().isEmpty()
         && required(shell::cfg::documentoobrigatoriop, shell::cfg::DocumentoObrigatorioR))
-        refuse(u", Documento em Branco !!!"_s);
+        refuse(u", Documento em Branco !!!"_s + partHint(u"Documento"_s));
     if (!p.fieldByName(u"DataDocumento"_s).asDate().isValid()
         && required(shell::cfg::datadocumentoobrigatoriop, shell::cfg::DataDocumentoObrigatorioR))
-        refuse(u", Data do Documento em Branco !!!"_s);
+        refuse(u", Data do Documento em Branco !!!"_s + partHint(u"Emissão"_s));
     else if (screen.paymentFormShown && !exists(u"formapag"_s, u"descricao"_s, p.textOf(u"FormaPagamento"_s)))
         refuse(u", Forma de Pagamento não Cadastrada !!!"_s);
 }
@@ -279,11 +281,18 @@ QString TCprArquivos::unregisteredHint(const QString& column) const
     return fieldHint(column).chopped(1) + u" com um item da sua lista, ou clique no título do campo para cadastrá-lo na tabela."_s;
 }
 
-QString TCprArquivos::fieldHint(const QString& column) const
+QString TCprArquivos::partHint(const QString& column) const
+{
+    return fieldHint(column, screen.paymentFormShown ? u"Distribuir Valores Financeiros"_s : u"Ratiar por Centro de Resultado"_s);
+}
+
+QString TCprArquivos::fieldHint(const QString& column, const QString& panel) const
 {
     const LedgerMode* mode = ledgerModeByCode(screen.tipoContaAtual);
     const QString where = mode ? u" da tela "_s + mode->nomeTipo.toString() : QString();
-    return u" Preencha o campo \""_s + column + u'"' + where + u'.';
+    const QString field = panel.isEmpty() ? u"o campo \""_s + column + u'"'
+                                          : u"a coluna \""_s + column + u"\" do quadro \""_s + panel + u'"';
+    return u" Preencha "_s + field + where + u'.';
 }
 
 bool TCprArquivos::required(shell::cfg::TrueFalseSetting payables, shell::cfg::TrueFalseSetting receivables) const
