@@ -288,7 +288,9 @@ TEST_F(LedgerScreen, ThePartyColumnKeepsItsNameAndTakesTheRefusal)
     run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
                        "tipolancamento,conciliado,cliente,historico,operador,clienteconta) values "
                        "('LOJA','1','P-1',curdate(),curdate(),70,0,'NORMAL','NÃO','ZE NINGUEM','luz','ana','CAIXA')"));
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("EContaCorrenteCaptionCaption"))->text(), QStringLiteral("Conta Depósito"));
     ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("EContaCorrenteCaptionCaption"))->text(), QStringLiteral("Conta Saque"));
     ASSERT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("P-1"));
     grid->setCurrentIndex(grid->model()->index(0, 5));  // "Pagamento"
     auto* historico = s->findChild<QLineEdit*>(QStringLiteral("EHistorico"));

@@ -640,19 +640,19 @@ void TCprArquivos::checkAccount(bool inserting)
     const QString conta = text(u"ClienteConta"_s).trimmed();
     if (conta == ledger::NoAccount) {
         if (inserting)
-            refuse(u", Conta Corrente não Cadastrada !!!"_s + unregisteredHint(u"Conta"_s));
+            refuse(u", Conta Corrente não Cadastrada !!!"_s + unregisteredHint(accountCaption(screen.tipoContaAtual)));
         return;
     }
     if (conta.isEmpty()) {
         if (dateOf(u"DataPagamento"_s).isValid())
-            refuse(u", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"_s + fieldHint(u"Conta"_s));
+            refuse(u", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"_s + fieldHint(accountCaption(screen.tipoContaAtual)));
         const QString& t = screen.tipoContaAtual;
         const bool requiredHere = ((t == ledger::Payable || t == ledger::CommissionOwed)
                                    && !shell::cfg::text(hub_.settings, shell::cfg::contaobrigatoriop).startsWith(u'F'))
                                   || (t == ledger::Receivable
                                       && !shell::cfg::text(hub_.settings, shell::cfg::ContaObrigatorioR).startsWith(u'F'));
         if (requiredHere)
-            refuse(u", Conta Corrente em Branco !!!"_s + requiredHint(u"Conta obrigatória"_s, u"Conta"_s));
+            refuse(u", Conta Corrente em Branco !!!"_s + requiredHint(u"Conta obrigatória"_s, accountCaption(screen.tipoContaAtual)));
         return;
     }
     if (exists(u"conta"_s, u"ClienteConta"_s, conta))
@@ -661,7 +661,7 @@ void TCprArquivos::checkAccount(bool inserting)
         && ask(u" Conta Corrente, ( "_s + conta + u" ) não Encontrada. Deseja Criar ?"_s))
         openEditor(lookup::screens::EditarContaCorrente, {conta});
     if (!exists(u"conta"_s, u"ClienteConta"_s, conta))
-        refuse(u", Conta Corrente não Cadastrada !!!"_s + unregisteredHint(u"Conta"_s));
+        refuse(u", Conta Corrente não Cadastrada !!!"_s + unregisteredHint(accountCaption(screen.tipoContaAtual)));
 }
 
 void TCprArquivos::checkPaymentForm()
