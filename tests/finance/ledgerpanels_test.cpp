@@ -364,6 +364,15 @@ TEST_F(LedgerPanels, DistributionTypedPartByPart)
         EXPECT_TRUE(boxes.texts.front().contains(QStringLiteral("Valor Previsto"))) << qPrintable(boxes.texts.front());
     }
     EXPECT_DOUBLE_EQ(s->dados().ArqDistr.numberOf(QStringLiteral("ValorPrevisto")), 100);
+    // A part of nothing is refused, naming the column and its panel.
+    {
+        BoxAnswers boxes({"OK"});
+        typeCell(parts, 0, previsto, QStringLiteral("0"));
+        press(child(s, "GravarDistribuir"));
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_EQ(boxes.texts.front(), QStringLiteral("ana Valor Previsto em Branco !!! Preencha a coluna \"R$ Previsto\" do quadro "
+                                                      "\"Distribuir Valores Financeiros\" da tela Contas a Pagar."));
+    }
     for (int part = 0; part < 3; ++part) {
         SCOPED_TRACE(part);
         if (part > 0) {

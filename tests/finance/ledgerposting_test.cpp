@@ -273,9 +273,11 @@ TEST_F(LedgerPosting, NamesTheRowCarriesMustBeRegistered)
     const Case cases[] = {
         {"2", "cliente='NINGUEM'", ", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "},
         {"1", "cliente='NINGUEM'", ", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar. "},
-        {"2", "clienteconta='BANCO X'", ", Conta Corrente não Cadastrada !!! "},
+        {"2", "clienteconta='BANCO X'",
+         ", Conta Corrente não Cadastrada !!! Preencha o campo \"Conta Depósito\" da tela Contas a Receber com um item da sua lista, ou "
+         "clique no título do campo para cadastrá-lo na tabela."},
         {"2", "clienteconta='', valorreal=10, datapagamento='2024-03-10'",
-         ", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"},
+         ", Conta Corrente de um evento Concluído não pode ficar em Branco !!! Preencha o campo \"Conta Depósito\" da tela Contas a Receber."},
         {"2", "cliente='', tipolancamento='DISTRIBUIDOR'", ""},
     };
     for (const Case& c : cases) {

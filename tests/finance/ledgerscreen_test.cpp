@@ -288,7 +288,9 @@ TEST_F(LedgerScreen, ThePartyColumnKeepsItsNameAndTakesTheRefusal)
     run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
                        "tipolancamento,conciliado,cliente,historico,operador,clienteconta) values "
                        "('LOJA','1','P-1',curdate(),curdate(),70,0,'NORMAL','NÃO','ZE NINGUEM','luz','ana','CAIXA')"));
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("EContaCorrenteCaptionCaption"))->text(), QStringLiteral("Conta Depósito"));
     ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("EContaCorrenteCaptionCaption"))->text(), QStringLiteral("Conta Saque"));
     ASSERT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("P-1"));
     grid->setCurrentIndex(grid->model()->index(0, 5));  // "Pagamento"
     auto* historico = s->findChild<QLineEdit*>(QStringLiteral("EHistorico"));
@@ -313,8 +315,9 @@ TEST_F(LedgerScreen, ThePartyColumnKeepsItsNameAndTakesTheRefusal)
 }
 
 // A due date typed as its digits alone is read whole; a day and month
-// without the year are refused, naming the column. A cheque number left
-// blank while Configuração asks for it names that option and where it is.
+// without the year are refused, naming the column. A cheque number or a
+// plan left blank while Configuração asks for it names the field, the
+// screen, that option and where it is.
 TEST_F(LedgerScreen, ADateTypedAsDigitsAndARequiredChequeSayWhereTheyAre)
 {
     QPointer<TCprContas> s = new TCprContas(hub());
@@ -366,13 +369,31 @@ TEST_F(LedgerScreen, ADateTypedAsDigitsAndARequiredChequeSayWhereTheyAre)
         QTest::keyClick(lancamento, Qt::Key_Return);
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(
-            ", número do Cheque / Cartão / Banco em Branco !!! Preencha Cheque / Cartão / Banco, ou desmarque \"Número do cheque "
-            "obrigatório\" em [Utilitários + Config], página Financeiro, quadro Receber.")))
+            ", número do Cheque / Cartão / Banco em Branco !!! Preencha o campo \"Cheque / Cartão / Banco\" da tela Contas a Receber, "
+            "ou desmarque \"Número do cheque obrigatório\" em [Utilitários + Config], página Financeiro, quadro Receber.")))
             << qPrintable(boxes.texts[0]);
     }
     EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='DOC-1'")), QStringLiteral("venda"));
-    s->dados().RecPag.cancel();
+    // A plan of accounts left blank names its field and option the same way.
     hub().setSetting(QStringLiteral("NumeroChequeObrigatorioR"), QStringLiteral("F"));
+    hub().setSetting(QStringLiteral("SecundarioObrigaR"), QStringLiteral("T"));
+    {
+        BoxAnswers boxes({"OK"});
+        auto* plan = s->findChild<QLineEdit*>(QStringLiteral("ECustoSecundario"));
+        plan->setFocus();
+        plan->selectAll();
+        QTest::keyClick(plan, Qt::Key_Delete);
+        QTest::keyClick(plan, Qt::Key_Return);
+        auto* lancamento = s->findChild<QComboBox*>(QStringLiteral("ELancamento"));
+        lancamento->setFocus();
+        QTest::keyClick(lancamento, Qt::Key_Return);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.texts[0], QStringLiteral("ana, Plano de Contas em Branco !!! Preencha o campo \"Plano de Contas\" da tela Contas a "
+                                                 "Receber, ou desmarque \"Plano de conta obrigatório\" em [Utilitários + Config], "
+                                                 "página Financeiro, quadro Receber."));
+    }
+    s->dados().RecPag.cancel();
+    hub().setSetting(QStringLiteral("SecundarioObrigaR"), QStringLiteral("F"));
     s->close();
 }
 

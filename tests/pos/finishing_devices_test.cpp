@@ -157,7 +157,8 @@ TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
         const char* message;     // after the nickname; "" passes
     } cases[] = {
         {"Bematech - MP2100 TH FI", {50, 40, 0, 0}, {"CARTAO", "", ""}, 0, "1",
-         ", a soma dos pagamentos não pode ser maior que o total da Venda !!!"},
+         ", a soma dos pagamentos não pode ser maior que o total da Venda !!! Na tela do Balcão, quadro Pagamento, diminua os "
+         "valores da coluna \"Valor\" até somarem R$ 80,00."},
         {"Bematech - MP2100 TH FI", {80, 0, 0, 0}, {}, 0, "0", ", A Quantidade de Parcelas tem que ser no mínimo = 1 ."},
         {"Urano FIT", {40, 40, 0, 0}, {"PRAZO", "", ""}, 0, "1",
          ", a forma de [Pagamento 2] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao "

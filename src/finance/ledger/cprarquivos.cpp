@@ -33,8 +33,6 @@ const QString kAntes[] = {u"Empresa"_s,        u"Cliente"_s,        u"Documento"
                           u"ClienteConta"_s,   u"TipoLancamento"_s, u"Historico"_s,      u"CustoSecundario"_s,
                           u"CustoPrincipal"_s, u"NumeroDocumento"_s};
 
-const QString kH = u"você pode definir em [Utilitários + Config] se esse campo deve continuar sendo obrigatório."_s;
-
 QString moneyText(double v) { return shell::FormatNumberText(v, 2); }
 
 } // namespace
@@ -110,26 +108,28 @@ void TCprArquivos::ArqDistrBeforePost()
     db::Query& p = ArqDistr;
     p.fieldByName(u"Empresa"_s).setAsString(p.textOf(u"Empresa"_s).trimmed().toUpper());
     const bool paid = p.fieldByName(u"DataPagamento"_s).asDate().isValid();
+    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
     if (p.numberOf(u"ValorReal"_s) == 0 && paid)
-        refuse(u" Valor Realizado em Branco !!!"_s);
+        refuse(u" Valor Realizado em Branco !!!"_s + partHint(currency + u" Pago"_s));
     if (p.numberOf(u"ValorPrevisto"_s) == 0)
-        refuse(u" Valor Previsto em Branco !!!"_s);
+        refuse(u" Valor Previsto em Branco !!!"_s + partHint(currency + u" Previsto"_s));
+    // The centre and the plan are the row's: filled on the row itself.
     if (p.textOf(u"CustoPrincipal"_s).trimmed().isEmpty()
         && required(shell::cfg::principalobrigap, shell::cfg::PrincipalObrigaR))
-        refuse(u" Centro de Resultado em Branco você pode definir na Configuração se este campo deve ser Obrigatório !!!"_s);
+        refuse(u" Centro de Resultado em Branco !!!"_s + requiredHint(u"Centro de resultado obrigatório"_s, u"Centro de Resultado"_s));
     if (p.textOf(u"CustoSecundario"_s).trimmed().isEmpty()
         && required(shell::cfg::secundarioobrigap, shell::cfg::SecundarioObrigaR))
-        refuse(u" Plano de Contas em Branco você pode definir na Configuração se este campo deve ser Obrigatório !!!"_s);
+        refuse(u" Plano de Contas em Branco !!!"_s + requiredHint(u"Plano de conta obrigatório"_s, u"Plano de Contas"_s));
     QString tipo = screen.tipoContaAtual;
     if (p.numberOf(u"ValorReal"_s) > 0)
         tipo = ledger::afterPosting(tipo, p.numberOf(u"ValorReal"_s));
     p.fieldByName(u"Tipo"_s).setAsString(tipo);
     if (p.textOf(u"Documento"_s).trimmed().isEmpty()
         && required(shell::cfg::documentoobrigatoriop, shell::cfg::DocumentoObrigatorioR))
-        refuse(u", Documento em Branco !!!"_s);
+        refuse(u", Documento em Branco !!!"_s + partHint(u"Documento"_s));
     if (!p.fieldByName(u"DataDocumento"_s).asDate().isValid()
         && required(shell::cfg::datadocumentoobrigatoriop, shell::cfg::DataDocumentoObrigatorioR))
-        refuse(u", Data do Documento em Branco !!!"_s);
+        refuse(u", Data do Documento em Branco !!!"_s + partHint(u"Emissão"_s));
     else if (screen.paymentFormShown && !exists(u"formapag"_s, u"descricao"_s, p.textOf(u"FormaPagamento"_s)))
         refuse(u", Forma de Pagamento não Cadastrada !!!"_s);
 }
@@ -270,10 +270,29 @@ void TCprArquivos::refuseAt(const QString& field, const QString& text)
 
 QString TCprArquivos::requiredHint(const QString& option, const QString& column) const
 {
-    const QString& t = screen.tipoContaAtual;
-    const QString box = t == ledger::Payable || t == ledger::Paid ? u"Pagar"_s : u"Receber"_s;
-    return u" Preencha "_s + column + u", ou desmarque \""_s + option + u"\" em [Utilitários + Config], página Financeiro, quadro "_s
-           + box + u'.';
+    // Commission rows follow the payables' options.
+    const QString box = ledger::isExpense(screen.tipoContaAtual) ? u"Pagar"_s : u"Receber"_s;
+    return fieldHint(column).chopped(1) + u", ou desmarque \""_s + option
+           + u"\" em [Utilitários + Config], página Financeiro, quadro "_s + box + u'.';
+}
+
+QString TCprArquivos::unregisteredHint(const QString& column) const
+{
+    return fieldHint(column).chopped(1) + u" com um item da sua lista, ou clique no título do campo para cadastrá-lo na tabela."_s;
+}
+
+QString TCprArquivos::partHint(const QString& column) const
+{
+    return fieldHint(column, screen.paymentFormShown ? u"Distribuir Valores Financeiros"_s : u"Ratiar por Centro de Resultado"_s);
+}
+
+QString TCprArquivos::fieldHint(const QString& column, const QString& panel) const
+{
+    const LedgerMode* mode = ledgerModeByCode(screen.tipoContaAtual);
+    const QString where = mode ? u" da tela "_s + mode->nomeTipo.toString() : QString();
+    const QString field = panel.isEmpty() ? u"o campo \""_s + column + u'"'
+                                          : u"a coluna \""_s + column + u"\" do quadro \""_s + panel + u'"';
+    return u" Preencha "_s + field + where + u'.';
 }
 
 bool TCprArquivos::required(shell::cfg::TrueFalseSetting payables, shell::cfg::TrueFalseSetting receivables) const
@@ -621,19 +640,19 @@ void TCprArquivos::checkAccount(bool inserting)
     const QString conta = text(u"ClienteConta"_s).trimmed();
     if (conta == ledger::NoAccount) {
         if (inserting)
-            refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
+            refuse(u", Conta Corrente não Cadastrada !!!"_s + unregisteredHint(accountCaption(screen.tipoContaAtual)));
         return;
     }
     if (conta.isEmpty()) {
         if (dateOf(u"DataPagamento"_s).isValid())
-            refuse(u", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"_s);
+            refuse(u", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"_s + fieldHint(accountCaption(screen.tipoContaAtual)));
         const QString& t = screen.tipoContaAtual;
         const bool requiredHere = ((t == ledger::Payable || t == ledger::CommissionOwed)
                                    && !shell::cfg::text(hub_.settings, shell::cfg::contaobrigatoriop).startsWith(u'F'))
                                   || (t == ledger::Receivable
                                       && !shell::cfg::text(hub_.settings, shell::cfg::ContaObrigatorioR).startsWith(u'F'));
         if (requiredHere)
-            refuse(u", Conta Corrente em Branco !!! "_s + kH);
+            refuse(u", Conta Corrente em Branco !!!"_s + requiredHint(u"Conta obrigatória"_s, accountCaption(screen.tipoContaAtual)));
         return;
     }
     if (exists(u"conta"_s, u"ClienteConta"_s, conta))
@@ -642,7 +661,7 @@ void TCprArquivos::checkAccount(bool inserting)
         && ask(u" Conta Corrente, ( "_s + conta + u" ) não Encontrada. Deseja Criar ?"_s))
         openEditor(lookup::screens::EditarContaCorrente, {conta});
     if (!exists(u"conta"_s, u"ClienteConta"_s, conta))
-        refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
+        refuse(u", Conta Corrente não Cadastrada !!!"_s + unregisteredHint(accountCaption(screen.tipoContaAtual)));
 }
 
 void TCprArquivos::checkPaymentForm()
@@ -650,7 +669,8 @@ void TCprArquivos::checkPaymentForm()
     const QString forma = text(u"FormaPagamento"_s).trimmed();
     if (forma.isEmpty()) {
         if (required(shell::cfg::formaobrigatoriop, shell::cfg::FormaObrigatorioR))
-            refuse(u", Forma de Pagamento em Branco !!! "_s + kH);
+            refuse(u", Forma de Pagamento em Branco !!!"_s
+                   + requiredHint(u"Forma de pagamento obrigatória"_s, u"Forma de Pagamento"_s));
         return;
     }
     if (exists(u"formapag"_s, u"Descricao"_s, forma))
@@ -659,7 +679,7 @@ void TCprArquivos::checkPaymentForm()
         && ask(u" Forma Pagamento ("_s + forma + u") não Encontrada. Deseja Cria-la ?"_s))
         openEditor(lookup::screens::EditarFormaPag, {u"M"_s});
     if (!exists(u"formapag"_s, u"Descricao"_s, forma))
-        refuse(u", Forma de Pagamento não Cadastrada !!! "_s + kH);
+        refuse(u", Forma de Pagamento não Cadastrada !!!"_s + unregisteredHint(u"Forma de Pagamento"_s));
 }
 
 void TCprArquivos::checkPlan()
@@ -667,12 +687,12 @@ void TCprArquivos::checkPlan()
     const QString plan = text(u"CustoSecundario"_s).trimmed();
     if (plan.isEmpty()) {
         if (required(shell::cfg::secundarioobrigap, shell::cfg::SecundarioObrigaR))
-            refuse(u", Plano de Contas em Branco !!! "_s + kH);
+            refuse(u", Plano de Contas em Branco !!!"_s + requiredHint(u"Plano de conta obrigatório"_s, u"Plano de Contas"_s));
         return;
     }
     if (!exists(u"ccustos"_s, u"Descricao"_s, plan)) {
         if (!hub_.rights().UserHasRight(u"CprIncluirCSecundario"_s))
-            refuse(u", Plano de Contas não Cadastrado !!! "_s + kH);
+            refuse(u", Plano de Contas não Cadastrado !!!"_s + unregisteredHint(u"Plano de Contas"_s));
         if (ask(u", Plano de Contas ( "_s + plan + u" ) não Encontrado. Deseja Criar ?"_s))
             hub_.sql().ExecNetworkSql(u"insert into ccustos (descricao,tipox) VALUES ("_s + db::quote(plan) + u",'A')"_s);
         return;  // any other answer posts the plan as typed
@@ -703,7 +723,8 @@ void TCprArquivos::checkCentre()
     const QString centre = text(u"CustoPrincipal"_s).trimmed();
     if (centre.isEmpty()) {
         if (required(shell::cfg::principalobrigap, shell::cfg::PrincipalObrigaR))
-            refuse(u". Centro de Resultado em Branco !!! "_s + kH);
+            refuse(u". Centro de Resultado em Branco !!!"_s
+                   + requiredHint(u"Centro de resultado obrigatório"_s, u"Centro de Resultado"_s));
         return;
     }
     if (exists(u"ccustop"_s, u"Descricao"_s, centre)) {
@@ -717,7 +738,7 @@ void TCprArquivos::checkCentre()
         && ask(u". Centro de Resultado ( "_s + centre + u" ) não Encontrado. Deseja Criar ?"_s))
         hub_.sql().ExecNetworkSql(u"insert into ccustop (descricao,tipox) VALUES ("_s + db::quote(centre) + u",'A')"_s);
     if (!exists(u"ccustop"_s, u"Descricao"_s, centre))
-        refuse(u". Centro de Resultado não Cadastrado !!! "_s + kH);
+        refuse(u". Centro de Resultado não Cadastrado !!!"_s + unregisteredHint(u"Centro de Resultado"_s));
 }
 
 // The staff member's company against the row's, when the company is shown.
@@ -744,7 +765,7 @@ void TCprArquivos::checkParty()
     const shell::Rights& rights = hub_.rights();
     if (t == ledger::CommissionOwed || t == ledger::CommissionPaid) {
         if (name.isEmpty())
-            refuseAt(u"Cliente"_s, u", Nome do Funcionário em Branco !!! "_s);
+            refuseAt(u"Cliente"_s, u", Nome do Funcionário em Branco !!!"_s + fieldHint(u"Vendedor"_s));
         if (exists(u"vendedor"_s, u"Nome"_s, name)) {
             staffCompany(name);
             return;
@@ -763,7 +784,7 @@ void TCprArquivos::checkParty()
         if (name.isEmpty()) {
             if (shell::cfg::text(hub_.settings, shell::cfg::clienteobrigatoriop).startsWith(u'F') || distributor)
                 return;
-            refuseAt(u"Cliente"_s, u", Nome do Fornecedor em Branco !!! "_s + kH);
+            refuseAt(u"Cliente"_s, u", Nome do Fornecedor em Branco !!!"_s + requiredHint(u"Fornecedor obrigatório"_s, u"Fornecedor"_s));
         }
         if (exists(u"indica"_s, u"indicacao"_s, name) || exists(u"fornec"_s, u"fantasia"_s, name))
             return;
@@ -792,7 +813,7 @@ void TCprArquivos::checkParty()
     if (name.isEmpty()) {
         if (shell::cfg::text(hub_.settings, shell::cfg::ClienteObrigatorioR).startsWith(u'F') || distributor)
             return;
-        refuseAt(u"Cliente"_s, u", Nome do Cliente em Branco !!! "_s + kH);
+        refuseAt(u"Cliente"_s, u", Nome do Cliente em Branco !!!"_s + requiredHint(u"Cliente obrigatório"_s, u"Cliente"_s));
     }
     if (exists(u"vendedor"_s, u"nome"_s, name) || exists(u"revenda"_s, u"fantasia"_s, name)
         || exists(u"cliente"_s, u"fantasia"_s, name))
@@ -808,7 +829,7 @@ void TCprArquivos::checkParty()
         }
         return;
     }
-    refuseAt(u"Cliente"_s, u", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "_s + kH);
+    refuseAt(u"Cliente"_s, u", Cliente não Cadastrado, use F3 para Pesquisar Clientes."_s + fieldHint(u"Cliente"_s));
 }
 
 // ------------------------------------------------------------ posting
@@ -826,7 +847,7 @@ void TCprArquivos::RecPagBeforePost()
 
     if (screen.listEnabled) {
         if (text(u"TipoLancamento"_s).trimmed().isEmpty())
-            refuse(u", o tipo de Lançamento não pode ficar em Branco !!!"_s);
+            refuse(u", o tipo de Lançamento não pode ficar em Branco !!!"_s + fieldHint(u"Tipo de Lançamento"_s));
         if (text(u"ClienteConta"_s) == ledger::NoAccount && !inserting) {
             ui::ShowMessageBox(shell::currentNickname()
                                    + u", Esse evento foi alterado para Conta Corrente Inexistente por motivo de Distribuição de Pagamento, não é possível alterar este tipo de lançamento !!! "_s,
@@ -860,7 +881,7 @@ void TCprArquivos::RecPagBeforePost()
             && !yes(u", O Ano da data de vencimento está diferente do ano atual. Confirma ?"_s))
             RecPag.fieldByName(u"DataVencimento"_s).setNull();
         if (!dateOf(u"DataVencimento"_s).isValid())
-            refuse(u", Data Vencimento em Branco !!! "_s);
+            refuse(u", Data Vencimento em Branco !!!"_s + fieldHint(u"Vencimento"_s));
         if (text(u"Documento"_s).trimmed().isEmpty()
             && required(shell::cfg::documentoobrigatoriop, shell::cfg::DocumentoObrigatorioR))
             refuse(u", Documento em Branco !!!"_s + requiredHint(u"Documento obrigatório"_s, u"Documento"_s));

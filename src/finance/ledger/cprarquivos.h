@@ -146,6 +146,13 @@ private:
     // Where a required field is filled, and the Configuração option that
     // makes it required ("Número do cheque obrigatório"), for its refusal.
     QString requiredHint(const QString& option, const QString& column) const;
+    // Where a field of the row is filled: its caption on this screen, or
+    // the column of the panel named.
+    QString fieldHint(const QString& column, const QString& panel = {}) const;
+    // The same for a name the field's lookup table lacks.
+    QString unregisteredHint(const QString& column) const;
+    // The same for a column of the parts of a distribution or apportionment.
+    QString partHint(const QString& column) const;
     QDate dateOf(const QString& field) const;
     std::optional<PlannedApportionment> planApportionment();
     std::uint64_t writeRow(const QString& statement);

@@ -690,6 +690,8 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
     if (dm_->RecPag.state() != db::DatasetState::Browse)
         dm_->RecPag.cancel();
     mode_ = m;
+    if (auto* caption = findChild<QLabel*>(u"EContaCorrenteCaptionCaption"_s))
+        caption->setText(accountCaption(tipo));
     if (m->historyCondition.isEmpty() && history_) {
         history_ = false;
         OrdemPadrao = u"desc"_s;

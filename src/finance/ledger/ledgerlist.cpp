@@ -369,4 +369,9 @@ double correctedValue(double expected, int daysLate, double finePercent, double 
     return expected * finePercent / 100 + expected + dailyInterestPercent * expected * daysLate / 100;
 }
 
+QString accountCaption(QStringView code)
+{
+    return data::ledger::isExpense(code) ? u"Conta Saque"_s : u"Conta Depósito"_s;
+}
+
 } // namespace finance::internal

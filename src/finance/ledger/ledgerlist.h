@@ -90,6 +90,9 @@ QString visibleCompaniesCondition(const QString& column, const QStringList& visi
 
 // The window title: "Contas a Receber => 12 Eventos ( R$ 1.530,00 )".
 QString ledgerTitle(const LedgerMode& mode, bool history, int total, double sum, bool first50, const QString& currency);
+// The caption of the row's bank account: "Conta Saque" where money leaves
+// (payables, commissions), "Conta Depósito" where it comes in.
+QString accountCaption(QStringView code);
 
 // The colours of a row of the list (invalid: the grid's own): lost funds
 // among receivables, overdue, due today, due beyond 30 days, realised.

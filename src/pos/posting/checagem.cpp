@@ -131,13 +131,16 @@ void Checks::envelope()
 void Checks::paymentSums()
 {
     const double others = block.pagamento[1] + block.pagamento[2] + block.pagamento[3];
+    // Where the amounts are typed, and what they may add up to.
+    const QString where = u" Na tela do Balcão, quadro Pagamento, diminua os valores da coluna \"Valor\" até somarem R$ "_s
+                          + shell::FormatNumberText(net, 2) + u'.';
     if (block.used(1) && others == 0) {
         // Cash alone may exceed the total: the excess is change.
         if (net < others)
-            refuse(u", a soma dos pagamentos difenrete de dinheiro não pode ser maior que o total da Venda !!!"_s,
+            refuse(u", a soma dos pagamentos difenrete de dinheiro não pode ser maior que o total da Venda !!!"_s + where,
                    paymentPanel(b).Valor1);
     } else if (shell::TruncateToDecimals(block.sum()) > net + 0.000001) {
-        refuse(u", a soma dos pagamentos não pode ser maior que o total da Venda !!!"_s, paymentPanel(b).Valor1);
+        refuse(u", a soma dos pagamentos não pode ser maior que o total da Venda !!!"_s + where, paymentPanel(b).Valor1);
     }
 }
 
