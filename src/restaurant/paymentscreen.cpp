@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,20 +140,39 @@ struct ApprovedCard {
 } // namespace
 
 // The payment receipt: what each form paid, then the tip, the change and
-// the counter voucher.
-void TRestaurante::ImprimirComprovantePagamento(const TablePayment& p, double troco)
+// the counter voucher. Kept with the payment's mark, so that a payment
+// finished at the next opening prints the receipt its cashier saw.
+QJsonObject TRestaurante::paymentReceipt(const TablePayment& p, double troco) const
 {
     using namespace shell::cfg;
-    ReceiptHeader h{p.mesa, NomeVendedor->text(), NomeUsuario->text(), p.numero, shell::FormatNumberText(p.total, 2),
-                    shell::FormatDateText(shell::ParseDateText(text(hub_.settings, DataDisplay))), HoraNow->text()};
-    const ReceiptFooter f{EdRepique->text(), troco, p.contraVale};
-    const QString printer = receiptPrinter(hub_);
     // What each form paid, as the cash book holds it; the tip and the
     // voucher are printed under them.
-    std::vector<ReceiptPayment> payments;
+    QJsonArray payments;
     for (const CashRow& c : cashRows(p))
         if (!c.repique)
-            payments.push_back({c.forma, c.valor});
+            payments.append(QJsonObject{{u"forma"_s, c.forma}, {u"valor"_s, c.valor}});
+    return {{u"mesa"_s, p.mesa},
+            {u"garcom"_s, NomeVendedor->text()},
+            {u"operador"_s, NomeUsuario->text()},
+            {u"numero"_s, p.numero},
+            {u"total"_s, shell::FormatNumberText(p.total, 2)},
+            {u"data"_s, shell::FormatDateText(shell::ParseDateText(text(hub_.settings, DataDisplay)))},
+            {u"hora"_s, HoraNow->text()},
+            {u"repique"_s, EdRepique->text()},
+            {u"troco"_s, troco},
+            {u"contravale"_s, p.contraVale},
+            {u"formas"_s, payments}};
+}
+
+void TRestaurante::ImprimirComprovantePagamento(const QJsonObject& r)
+{
+    const auto text = [&](const char* k) { return r[QLatin1String(k)].toString(); };
+    const ReceiptHeader h{text("mesa"), text("garcom"), text("operador"), text("numero"), text("total"), text("data"), text("hora")};
+    const ReceiptFooter f{text("repique"), r[u"troco"_s].toDouble(), r[u"contravale"_s].toDouble()};
+    std::vector<ReceiptPayment> payments;
+    for (const QJsonValue& v : r[u"formas"_s].toArray())
+        payments.push_back({v[u"forma"_s].toString(), v[u"valor"_s].toDouble()});
+    const QString printer = receiptPrinter(hub_);
     if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
         printPageTicket(printer, paymentReceiptPageLines(h, payments, f));
         return;
@@ -511,8 +531,15 @@ void TRestaurante::ExecutarPagamentoClick()
     const double troco = changeOf(p);
     QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
                            {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::ComprovantePagamento))
+        kept[u"recibo"_s] = paymentReceipt(p, troco);
     const auto closeTable = [&] {
         if (coupon) {
+            // A Daruma's coupon names its printer and first coupon in its
+            // first message line, for this run only (the setting stays).
+            if (session && fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
+                session->state.Fiscal01 = u"ECF"_s + fiscal::LeInformacaoFiscal(hub_, u"numerosequencialecf"_s).left(3)
+                                          + u" - Conferencia de Mesa - COO:"_s + fiscal::LeInformacaoFiscal(hub_, u"cooinicial"_s);
             if (!pos::closeCoupon(hub_, couponCloseOf(p, codes), {.anyModel = true, .driver = driver})) {
                 ui::runGuarded([&] { driver->cancelCoupon(); });
                 return false;
@@ -560,8 +587,8 @@ void TRestaurante::ExecutarPagamentoClick()
                        .post = [&] { return postPayment(kept); }});
     // After the commit: the receipt, the split, the card's voucher, the
     // counter voucher and tickets, the screen.
-    if (shell::cfg::isOn(hub_, shell::cfg::localOption::ComprovantePagamento))
-        ImprimirComprovantePagamento(p, troco);
+    if (kept.contains(u"recibo"_s))
+        ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
     // After the commit: the detailed payment's split, the card's voucher, the screen.
     if (p.detalhado) {
         finance::PagamentoChamada c;
@@ -637,7 +664,11 @@ bool TRestaurante::finishPendingPayment(bool atStart)
         return true;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
     pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
-    if (postPayment(kept) && !atStart) {
+    if (!postPayment(kept))
+        return true;
+    if (kept.contains(u"recibo"_s))
+        ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
+    if (!atStart) {
         MontaMesa(DbMesa);
         db_.Scroll();
     }

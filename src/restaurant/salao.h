@@ -288,7 +288,8 @@ public:
     // Leaves the payment panel; `keepTip` false (Esc, a refused payment) drops the tip line typed.
     void SaidaFormaClick(bool keepTip);
     // What is printed once a sale is paid: the receipt, the counter voucher and the counter's tickets.
-    void ImprimirComprovantePagamento(const TablePayment& p, double troco);
+    QJsonObject paymentReceipt(const TablePayment& p, double troco) const;
+    void ImprimirComprovantePagamento(const QJsonObject& receipt);
     void ImprimirContraVale(const QString& numero, double amount);
     void ImprimirTicketsBalcao(const QString& numero, const QString& empresa);
     // The sale's discount of the payment panel, in per cent or in money; false for any other field.

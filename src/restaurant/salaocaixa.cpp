@@ -83,11 +83,13 @@ void TRestaurante::buildTillPanels()
     new pos::MoneyPanelKeys(this, {.order = {ValorRetirada, FormaRetirada, FinalidadeRetirada},
                                    .confirm = [this] { RetiradaSigaClick(); },
                                    .leave = leave,
-                                   .plainText = {FinalidadeRetirada}});
+                                   .plainText = {FinalidadeRetirada},
+                                   .amounts = {ValorRetirada}});
     new pos::MoneyPanelKeys(this, {.order = {ValorReceber, FormaReceber, FinalidadeReceber},
                                    .confirm = [this] { ReceberSigaClick(); },
                                    .leave = leave,
-                                   .plainText = {FinalidadeReceber}});
+                                   .plainText = {FinalidadeReceber},
+                                   .amounts = {ValorReceber}});
     buildReportPanels();
 }
 

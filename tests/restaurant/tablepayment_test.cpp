@@ -710,6 +710,41 @@ TEST_F(TablePaymentTest, RawMaterialsLeaveByTheSaleLines)
     EXPECT_FALSE(s->PnForma->isVisible());
 }
 
+// A Daruma's coupon names the printer's number and the day's first coupon
+// in its first message line; the message kept in the configuration stays.
+TEST_F(TablePaymentTest, ADarumaCouponNamesItsPrinterAndFirstCoupon)
+{
+    tableSale();
+    local(u"update configgrl set fiscal01='VOLTE SEMPRE'"_s);
+    // The model closes by the forms' codes in the printer: cash gets its
+    // code for this test only.
+    for (db::Connection* c : {&hub().ZivaraLocal, &hub().ZivaraRede}) {
+        ASSERT_TRUE(c->execute(u"insert into formapag (descricao) select 'DINHEIRO' from dual "
+                               "where not exists (select 1 from formapag where descricao='DINHEIRO')"_s).ok);
+        ASSERT_TRUE(c->execute(u"update formapag set codigoformapagamento='DINHEIRO' where descricao='DINHEIRO'"_s).ok);
+    }
+    shell::cfg::set(hub().settings, shell::cfg::Fiscal01, u"VOLTE SEMPRE"_s);
+    TRestaurante* s = open();
+    // The serial an earlier printer of the run left is not this one's.
+    const QString serial = shell::cfg::text(hub().settings, shell::cfg::identificacaofiscal);
+    shell::cfg::set(hub().settings, shell::cfg::identificacaofiscal, QString());
+    printer("Daruma FS345");
+    BoxAnswers boxes;
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    ASSERT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"1"_s);
+    const QString paper = journal();
+    EXPECT_TRUE(paper.contains(u"ECF001 - Conferencia de Mesa - COO:000001"_s)) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(u"VOLTE SEMPRE"_s)) << paper.toStdString();
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select fiscal01 from configgrl"_s).join(u'|'), u"VOLTE SEMPRE"_s);
+    EXPECT_EQ(shell::cfg::text(hub().settings, shell::cfg::Fiscal01), u"VOLTE SEMPRE"_s);
+    shell::cfg::set(hub().settings, shell::cfg::Fiscal01, QString());
+    shell::cfg::set(hub().settings, shell::cfg::identificacaofiscal, serial);
+    for (db::Connection* c : {&hub().ZivaraLocal, &hub().ZivaraRede})
+        EXPECT_TRUE(c->execute(u"update formapag set codigoformapagamento='' where descricao='DINHEIRO'"_s).ok);
+}
+
 // A payment stopped at any step of its posting, after the coupon closed,
 // is posted at the next opening of the screen: once, on its one coupon.
 TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening)
@@ -719,6 +754,8 @@ TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening
         SCOPED_TRACE(stop);
         SetUp();
         tableSale();
+        hub().ListaConfigLocal << u"comprovantepagamento"_s;
+        const PaperPrinter receipts;
         TRestaurante* s = open();
         printer("Bematech - MP2100 TH FI");
         const int coupons = ecf::simulator().state().lastCouponCoo;
@@ -733,7 +770,8 @@ TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening
         });
         f2(s);
         db::setStepHook({});
-        ASSERT_TRUE(reached);
+        ASSERT_TRUE(reached) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_EQ(receipts.text(), QString()) << "no receipt of a payment not written";
         EXPECT_TRUE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
         EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s) << "rolled back";
         const int coo = ecf::simulator().state().lastCouponCoo;
@@ -747,6 +785,10 @@ TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening
         EXPECT_EQ(value(u"select cupomfiscal from venda where numero='VN-00000001/01'"_s), QString::number(coo).rightJustified(6, u'0'));
         EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
         EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo) << "no second coupon";
+        // The receipt its cashier would have had, printed once it is written.
+        const QString receipt = receipts.text();
+        EXPECT_EQ(receipt.count(u"Numero Venda:VN-00000001/01"_s), 1) << receipt.toStdString();
+        EXPECT_TRUE(receipt.contains(QChar(0x14) + u"DINHEIRO"_s + QString(22, u' ') + u" 92,40"_s)) << receipt.toStdString();
         EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
         TearDown();
     }

@@ -122,6 +122,30 @@ TEST_F(TillTest, AWithdrawalIsWrittenNegativeWithItsReceiptAndNothingIsWrittenFo
     EXPECT_EQ(value(u"select count(*) from caixa"_s), u"3"_s);
 }
 
+// The withdrawal's and the receipt's amount, left by Enter, read as they
+// are written; a text that is no amount stays for the panel to refuse.
+TEST_F(TillTest, AnAmountLeftReadsWithItsThousandsMark)
+{
+    TRestaurante* s = open();
+    for (const auto& [button, field] : {std::pair{s->BtRetirada, s->ValorRetirada}, {s->BtRecebimento, s->ValorReceber}})
+        for (const auto& [typed, shown] : {std::pair{"1234,5", "1.234,50"}, {"0", "0,00"}, {"12x", "12x"}}) {
+            SCOPED_TRACE(typed);
+            utilities(s);
+            button->click();
+            settle();
+            ASSERT_TRUE(field->hasFocus());
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_FALSE(field->hasFocus());
+            EXPECT_EQ(field->text(), QString::fromLatin1(shown));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            settle();
+            EXPECT_FALSE(field->parentWidget()->isVisible());
+        }
+    EXPECT_EQ(value(u"select count(*) from caixa where formapagamento<>' CAIXA INICIAL'"_s), u"0"_s);
+}
+
 // A blank till is told as the screen shows, naming where it is set; the
 // day then goes on to its opening balance.
 TEST_F(TillTest, ABlankTillIsToldWithWhereItIsSet)

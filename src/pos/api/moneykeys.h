@@ -1,7 +1,8 @@
 #pragma once
 // The keys of a till's money panels (withdrawal, entry, opening balance),
 // as every counter gives them: "." types "," in a field, Enter moves to the
-// next field shown and confirms from the last, Esc leaves the panel.
+// next field shown and confirms from the last, Esc leaves the panel; an
+// amount left reads as it is written ("1.234,50").
 #include <QObject>
 #include <functional>
 #include <vector>
@@ -21,6 +22,10 @@ struct MoneyPanelSteps {
     std::function<void(QWidget*)> entered;
     // Fields of text, where "." stays "." (the restaurant's purposes).
     std::vector<QWidget*> plainText;
+    // Amounts rewritten with thousands marks and the money decimals as they
+    // are left (text that is no number stays as typed, for the panel's
+    // check to refuse).
+    std::vector<QWidget*> amounts;
 };
 
 // Installed on each field of `steps.order`; owned by `parent`.

@@ -1,6 +1,7 @@
 // The keys of the till's money panels.
 #include "pos/api/moneykeys.h"
 #include "platform/ui/quietabort.h"
+#include "shell/routines/conversions.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
@@ -17,6 +18,15 @@ MoneyPanelKeys::MoneyPanelKeys(QObject* parent, MoneyPanelSteps steps) : QObject
 
 bool MoneyPanelKeys::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut
+        && std::find(steps_.amounts.begin(), steps_.amounts.end(), watched) != steps_.amounts.end())
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            QString typed = edit->text().trimmed();
+            typed.remove(u'.');
+            double value = 0;
+            if (shell::TryTextToFloat(typed, value))
+                edit->setText(shell::FormatNumberText(value, shell::MoneyDecimals()));
+        }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
