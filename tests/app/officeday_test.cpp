@@ -809,7 +809,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     };
     bool sheet = false;
     bool printed = false;
-    bool mailed = false;
+    bool configured = false;
     mail_test::SmtpPeer peer(mail_test::SmtpPeer::Mode::Plain);
     const QString attachment = stationParent.path() + QStringLiteral("/tabela-2027.csv");
     const QByteArray attached("codigo;descricao;preco\r\n101;KIT NATAL;89,90\r\n");
@@ -832,8 +832,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
             typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("folha-caio"));
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
-            // And mailed from there, the sheet and one file more attached,
-            // through the shop's own mail server.
+            // The shop's own mail server, kept for the whole network from
+            // the mail window the viewer opens.
             office->steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
                 auto* pages = mail->findChild<QTabWidget*>(QStringLiteral("Paginas"));
                 showTab(pages, QStringLiteral("Configuração do Email [ Todos da Rede ]"));
@@ -843,23 +843,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
                 typeOver(mail->findChild<QLineEdit*>(QStringLiteral("edtPorta")), QString::number(peer.port()));
                 choose(mail->findChild<QComboBox*>(QStringLiteral("CbSeguranca")), QStringLiteral("Sem criptografia (a senha vai aberta)"));
                 QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-                showTab(pages, QStringLiteral("Dados Destino"));
-                // The file chosen in the system's file window.
-                office->steps.on(QStringLiteral("Open"), [&](QWidget* files) {
-                    auto* chooser = qobject_cast<QFileDialog*>(files);
-                    ASSERT_NE(chooser, nullptr);
-                    chooser->selectFile(attachment);
-                    QMetaObject::invokeMethod(chooser, "accept");
-                });
-                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
-                keepPicture(mail, QStringLiteral("email.png"));
-                QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
-                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Folha de ponto do Caio"));
-                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
-                EXPECT_FALSE(mail->isVisible()) << office->boxes.texts.join(u'\n').toStdString();
-                if (mail->isVisible())
-                    mail->close();
-                mailed = true;
+                mail->close();
+                configured = true;
             });
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Email")), Qt::LeftButton);
             viewer->close();
@@ -881,11 +866,77 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(reader.waitForFinished(20000));
     const QString paper = QString::fromUtf8(reader.readAllStandardOutput());
-    ASSERT_TRUE(mailed) << office->boxes.texts.join(u'\n').toStdString();
-    // The peer got the manager's signature as the sender, the sheet and the
+    ASSERT_TRUE(configured) << office->boxes.texts.join(u'\n').toStdString();
+    // The paper agrees with the sheet: the totals, and today's punches.
+    EXPECT_TRUE(paper.contains(QStringLiteral("Horas Trabalhadas de CAIO Mês/Ano=") + QDate::currentDate().toString(QStringLiteral("MM/yyyy"))));
+    EXPECT_TRUE(paper.simplified().contains(QStringLiteral("Horas Devidas =") + hours(planned) + QStringLiteral(" Horas Trabalhadas =")
+                                            + hours(worked) + QStringLiteral(" Saldo =") + hours(worked - planned)))
+        << paper.toStdString();
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+    const QStringList todays = paper.split(u'\n').filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today)));
+    ASSERT_EQ(todays.size(), 1) << paper.toStdString();
+    EXPECT_EQ(todays[0].simplified().section(u' ', 0, 4),
+              QStringList({today, QStringLiteral("08:00"), times[0].section(u'|', 0, 0), QStringLiteral("12:00"), times[0].section(u'|', 1, 1)})
+                  .join(u' '));
+
+    // On the workstation beto prints the activities' listing and mails it
+    // with one file more, through the mail server the manager kept.
+    attend(*office, false);
+    attend(shop, true);
+    bool mailed = false;
+    shop.steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
+        keepPicture(viewer, QStringLiteral("atividades-listagem.png"));
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
+        typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("atividades"));
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+        shop.steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
+            showTab(mail->findChild<QTabWidget*>(QStringLiteral("Paginas")), QStringLiteral("Dados Destino"));
+            // The file chosen in the system's file window.
+            shop.steps.on(QStringLiteral("Open"), [&](QWidget* files) {
+                auto* chooser = qobject_cast<QFileDialog*>(files);
+                ASSERT_NE(chooser, nullptr);
+                chooser->selectFile(attachment);
+                QMetaObject::invokeMethod(chooser, "accept");
+            });
+            QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
+            keepPicture(mail, QStringLiteral("email.png"));
+            QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
+            typeOver(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Atividades da padaria"));
+            QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
+            EXPECT_FALSE(mail->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+            if (mail->isVisible())
+                mail->close();
+            mailed = true;
+        });
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Email")), Qt::LeftButton);
+        viewer->close();
+    });
+    QTest::mouseClick(shop.program().menu().button(QStringLiteral("BtMenuDurediv")), Qt::LeftButton);
+    QWidget* listing = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (listing = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000))
+        << shop.steps.titles.join(u'\n').toStdString();
+    listing->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(listing));
+    QTest::mouseClick(listing->findChild<QWidget*>(QStringLiteral("Botoes"))->findChild<QAbstractButton*>(QStringLiteral("Preview")), Qt::LeftButton);
+    ASSERT_TRUE(listing->findChild<QWidget*>(QStringLiteral("PnImprimir"))->isVisible());
+    QTest::mouseClick(listing->findChild<QAbstractButton*>(QStringLiteral("SigaImprimir")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return mailed; })) << shop.boxes.texts.join(u'\n').toStdString();
+    listing->close();
+    QString listingPdf;
+    for (const QString& folder : {serverFolder.path(), station})
+        if (QFile::exists(folder + QStringLiteral("/pdf/atividades.pdf")))
+            listingPdf = folder + QStringLiteral("/pdf/atividades.pdf");
+    ASSERT_FALSE(listingPdf.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), listingPdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    const QString listed = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(listed.contains(number) && listed.contains(QStringLiteral("PADARIA BOA VISTA"))) << listed.toStdString();
+    // The peer got beto's signature as the sender, the sheet and the
     // file byte for byte, and a plain text without the page's tags.
-    EXPECT_TRUE(peer.dialogue().contains(QStringLiteral("MAIL FROM:<gerente@escr.com.br>"))) << peer.dialogue().join(u'\n').toStdString();
+    EXPECT_TRUE(peer.dialogue().contains(QStringLiteral("MAIL FROM:<beto@escr.com.br>"))) << peer.dialogue().join(u'\n').toStdString();
     const QByteArray message = peer.message();
+    EXPECT_TRUE(QString::fromLatin1(message).contains(QRegularExpression(QStringLiteral("(?im)^From:[^\\r\\n]*<beto@escr\\.com\\.br>"))))
+        << message.left(400).toStdString();
     const QByteArray boundary = QRegularExpression(QStringLiteral("boundary=\"?([^\"\\r\\n;]+)"))
                                     .match(QString::fromLatin1(message)).captured(1).toLatin1();
     ASSERT_FALSE(boundary.isEmpty()) << message.left(500).toStdString();
@@ -918,21 +969,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_EQ(files.value(QStringLiteral("pdfrel.pdf")), readFileBytes(QString::fromLocal8Bit(qgetenv("ZIVARA_PASTA")) + QStringLiteral("/pdfrel.pdf")));
     EXPECT_FALSE(plain.isEmpty());
     EXPECT_FALSE(plain.contains(u'<')) << plain.toStdString();
-    EXPECT_TRUE(plain.contains(QStringLiteral("CAIO"))) << plain.toStdString();
-    // The paper agrees with the sheet: the totals, and today's punches.
-    EXPECT_TRUE(paper.contains(QStringLiteral("Horas Trabalhadas de CAIO Mês/Ano=") + QDate::currentDate().toString(QStringLiteral("MM/yyyy"))));
-    EXPECT_TRUE(paper.simplified().contains(QStringLiteral("Horas Devidas =") + hours(planned) + QStringLiteral(" Horas Trabalhadas =")
-                                            + hours(worked) + QStringLiteral(" Saldo =") + hours(worked - planned)))
-        << paper.toStdString();
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
-    const QStringList todays = paper.split(u'\n').filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today)));
-    ASSERT_EQ(todays.size(), 1) << paper.toStdString();
-    EXPECT_EQ(todays[0].simplified().section(u' ', 0, 4),
-              QStringList({today, QStringLiteral("08:00"), times[0].section(u'|', 0, 0), QStringLiteral("12:00"), times[0].section(u'|', 1, 1)})
-                  .join(u' '));
-
-    attend(*office, false);
-    attend(shop, true);
+    EXPECT_TRUE(plain.contains(QStringLiteral("Atividades"))) << plain.toStdString();
 }
 
 } // namespace
