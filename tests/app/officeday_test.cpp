@@ -970,6 +970,45 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_FALSE(plain.isEmpty());
     EXPECT_FALSE(plain.contains(u'<')) << plain.toStdString();
     EXPECT_TRUE(plain.contains(QStringLiteral("Atividades"))) << plain.toStdString();
+
+    // The server's counter, with the simulated fiscal printer and the TEF
+    // manager: the messenger's list goes to the task bar while it is open
+    // and comes back when it closes. The printer is taken by a new start.
+    attend(shop, false);
+    attend(*office, true);
+    chooseDialUpTef(*office);
+    chooseFiscalPrinter(*office, QStringLiteral("Bematech - MP2100 TH FI"));
+    {
+        const ProgramPort serverPort(machine.port());
+        office.reset();
+        office = std::make_unique<ShopStart>(serverFolder.path());
+        ASSERT_TRUE(office->start(QStringLiteral("gerente"), QStringLiteral("segredo1")))
+            << office->steps.titles.join(u'\n').toStdString() << office->boxes.texts.join(u'\n').toStdString();
+    }
+    // The manager's alert, still pending, shows at his login and puts his
+    // list away; the list beto has open stays in sight.
+    if (QWidget* pending = alertList())
+        pending->close();
+    QList<QWidget*> shown, away;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("SinaloUsuario") && w->isVisible())
+            (w->isMinimized() ? away : shown) << w;
+    ASSERT_FALSE(shown.isEmpty());
+    const auto minimised = [](const QList<QWidget*>& lists, bool state) {
+        return std::all_of(lists.begin(), lists.end(), [state](QWidget* w) { return w->isMinimized() == state; });
+    };
+    setTaxRegister(*office, QStringLiteral("01"), QStringLiteral("18"));
+    QWidget* counter = openCounter(*office);
+    ASSERT_NE(counter, nullptr) << office->boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(minimised(shown, true));
+    keepPicture(counter, QStringLiteral("balcao-escritorio.png"));
+    office->boxes.queue("SIM");
+    counter->close();
+    ASSERT_TRUE(waitFor([&] { return !counter->isVisible(); })) << office->boxes.texts.join(u'\n').toStdString();
+    // Back as they were: the counter restores only what it put away.
+    EXPECT_TRUE(minimised(shown, false)) << office->boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(minimised(away, true));
+    attend(*office, false);
 }
 
 } // namespace
