@@ -445,6 +445,16 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat(nome,'|',setor,'|',emailassinatura) from senhagr where apelido='beto'")),
                   QStringList{QStringLiteral("Beto Souza|Administração|Beto Souza <beto@escr.com.br>")})
             << shop.boxes.texts.join(u'\n').toStdString();
+        // The shop's name for the heads of its papers, on the configuration's
+        // page "Nota Simples + Bobinas", field "Nome da Empresa".
+        workOn(shop, QStringLiteral("Configuração Global"), "PgUtilitarios", "BtMenuConfig", [](QWidget* screen) {
+            showConfigPage(screen, QStringLiteral("Nota Simples"));
+            auto* name = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"))->findChild<QLineEdit*>(QStringLiteral("Dbempresa"));
+            ASSERT_TRUE(name && name->isVisible());
+            typeOver(name, QStringLiteral("ESCRITORIO BOA VISTA LTDA"));
+            QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        });
+        EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select empresa from configgr")), QStringList{QStringLiteral("ESCRITORIO BOA VISTA LTDA")});
     }
 
     // The second workstation: a folder of its own with the shop's name, its
@@ -879,13 +889,13 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
               QStringList({today, QStringLiteral("08:00"), times[0].section(u'|', 0, 0), QStringLiteral("12:00"), times[0].section(u'|', 1, 1)})
                   .join(u' '));
 
-    // On the workstation beto prints the activities' listing and mails it
-    // with one file more, through the mail server the manager kept.
+    // On the workstation beto prints the activity's service note and mails
+    // it with one file more, through the mail server the manager kept.
     attend(*office, false);
     attend(shop, true);
     bool mailed = false;
     shop.steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
-        keepPicture(viewer, QStringLiteral("atividades-listagem.png"));
+        keepPicture(viewer, QStringLiteral("atividade-nota.png"));
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
         typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("atividades"));
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
@@ -917,8 +927,23 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         << shop.steps.titles.join(u'\n').toStdString();
     listing->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(listing));
+    auto* activityTree = listing->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
+    QTreeWidgetItem* activityItem = nullptr;
+    for (QTreeWidgetItemIterator it(activityTree); *it; ++it)
+        if ((*it)->text(0).startsWith(number))
+            activityItem = *it;
+    ASSERT_NE(activityItem, nullptr);
+    // Its branch opened, as a click on the branches' signs opens it.
+    for (QTreeWidgetItem* up = activityItem->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    activityTree->scrollToItem(activityItem);
+    QTest::mouseClick(activityTree->viewport(), Qt::LeftButton, {}, activityTree->visualItemRect(activityItem).center());
     QTest::mouseClick(listing->findChild<QWidget*>(QStringLiteral("Botoes"))->findChild<QAbstractButton*>(QStringLiteral("Preview")), Qt::LeftButton);
     ASSERT_TRUE(listing->findChild<QWidget*>(QStringLiteral("PnImprimir"))->isVisible());
+    auto* printKinds = listing->findChild<QListWidget*>(QStringLiteral("ListaImprimir"));
+    QListWidgetItem* serviceNote = printKinds->findItems(QStringLiteral("Nota de Serviço"), Qt::MatchContains).value(0);
+    ASSERT_NE(serviceNote, nullptr);
+    QTest::mouseClick(printKinds->viewport(), Qt::LeftButton, {}, printKinds->visualItemRect(serviceNote).center());
     QTest::mouseClick(listing->findChild<QAbstractButton*>(QStringLiteral("SigaImprimir")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return mailed; })) << shop.boxes.texts.join(u'\n').toStdString();
     listing->close();
@@ -930,7 +955,10 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), listingPdf, QStringLiteral("-")});
     ASSERT_TRUE(reader.waitForFinished(20000));
     const QString listed = QString::fromUtf8(reader.readAllStandardOutput());
-    EXPECT_TRUE(listed.contains(number) && listed.contains(QStringLiteral("PADARIA BOA VISTA"))) << listed.toStdString();
+    // The value to the cent, under the shop's own name.
+    EXPECT_TRUE(listed.contains(QStringLiteral("1.234,56")) && listed.contains(QStringLiteral("PADARIA BOA VISTA"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("ESCRITORIO BOA VISTA LTDA"))) << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("Configure"))) << listed.toStdString();
     // The peer got beto's signature as the sender, the sheet and the
     // file byte for byte, and a plain text without the page's tags.
     EXPECT_TRUE(peer.dialogue().contains(QStringLiteral("MAIL FROM:<beto@escr.com.br>"))) << peer.dialogue().join(u'\n').toStdString();
@@ -969,7 +997,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_EQ(files.value(QStringLiteral("pdfrel.pdf")), readFileBytes(QString::fromLocal8Bit(qgetenv("ZIVARA_PASTA")) + QStringLiteral("/pdfrel.pdf")));
     EXPECT_FALSE(plain.isEmpty());
     EXPECT_FALSE(plain.contains(u'<')) << plain.toStdString();
-    EXPECT_TRUE(plain.contains(QStringLiteral("Atividades"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(number) && plain.contains(QStringLiteral("ESCRITORIO BOA VISTA LTDA"))) << plain.toStdString();
 
     // The server's counter, with the simulated fiscal printer and the TEF
     // manager: the messenger's list goes to the task bar while it is open
