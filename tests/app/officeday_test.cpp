@@ -389,6 +389,24 @@ void workOn(ShopStart& shop, const QString& title, const char* page, const char*
     ASSERT_TRUE(waitFor([&] { return done; })) << title.toStdString() << shop.boxes.texts.join(u'\n').toStdString();
 }
 
+// An activity of the register's tree opened by a click on it, its branch
+// opened first as a click on the branch's sign opens it.
+bool openActivity(QWidget* activities, const QString& number)
+{
+    auto* tree = activities->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(number))
+            item = *it;
+    if (!item)
+        return false;
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    return true;
+}
+
 // Which program the test's keys and answers go to: the server's and the
 // workstation's run side by side, each with its own steps and answers.
 void attend(ShopStart& shop, bool on)
@@ -615,13 +633,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     alerts->close();
     ASSERT_TRUE(waitFor([] { return alertList() == nullptr; }));
     // The register opens on the alert's activity; a click on it in the tree.
-    auto* tree = work->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
-    QTreeWidgetItem* item = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0).startsWith(number))
-            item = *it;
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    ASSERT_TRUE(openActivity(work, number));
     EXPECT_EQ(work->findChild<QLineEdit*>(QStringLiteral("DbTotal"))->text(), QStringLiteral("1.234,56"));
     // His step shows seen, as it was stored.
     auto* steps = work->findChild<QTableView*>(QStringLiteral("DbgAcompanhamento"));
@@ -927,17 +939,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         << shop.steps.titles.join(u'\n').toStdString();
     listing->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(listing));
-    auto* activityTree = listing->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
-    QTreeWidgetItem* activityItem = nullptr;
-    for (QTreeWidgetItemIterator it(activityTree); *it; ++it)
-        if ((*it)->text(0).startsWith(number))
-            activityItem = *it;
-    ASSERT_NE(activityItem, nullptr);
-    // Its branch opened, as a click on the branches' signs opens it.
-    for (QTreeWidgetItem* up = activityItem->parent(); up; up = up->parent())
-        up->setExpanded(true);
-    activityTree->scrollToItem(activityItem);
-    QTest::mouseClick(activityTree->viewport(), Qt::LeftButton, {}, activityTree->visualItemRect(activityItem).center());
+    ASSERT_TRUE(openActivity(listing, number));
     QTest::mouseClick(listing->findChild<QWidget*>(QStringLiteral("Botoes"))->findChild<QAbstractButton*>(QStringLiteral("Preview")), Qt::LeftButton);
     ASSERT_TRUE(listing->findChild<QWidget*>(QStringLiteral("PnImprimir"))->isVisible());
     auto* printKinds = listing->findChild<QListWidget*>(QStringLiteral("ListaImprimir"));
