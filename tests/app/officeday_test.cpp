@@ -908,6 +908,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     bool mailed = false;
     shop.steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
         keepPicture(viewer, QStringLiteral("atividade-nota.png"));
+        // The shop has its name: the viewer asks for none.
+        EXPECT_FALSE(viewer->findChild<QLabel*>(QStringLiteral("AvisoEmpresa"))->isVisible());
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
         typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("atividades"));
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);

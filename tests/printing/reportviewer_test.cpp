@@ -138,6 +138,7 @@ TEST_F(ReportViewer, AShopWithoutANameIsToldWhereToSetIt)
     EXPECT_TRUE(w->AvisoEmpresa->text().contains(QStringLiteral("Configuração Global, página \"Nota Simples + Bobinas\", campo \"Nome da Empresa\"")));
     // The notice fits beside the bar's buttons on a 1024 screen.
     EXPECT_LE(w->Sair->geometry().right(), 1024);
+    keepPicture(w, QStringLiteral("visualizador-sem-empresa.png"));
     // Named, the shop's reports say nothing of it.
     hub().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("PADARIA ALVA LTDA"));
     w->setHub(&hub());
