@@ -74,7 +74,7 @@ void addNetworkConfigurationRow(BuildContext& ctx)
             u"titulo05,titulo06,titulo07,titulo08,titulo09,titulo10,titulo11,titulo12,NomeLabelPlaca,NomeLabelMarca,"
             u"NomeLabelModelo,NomeLabelAno,NomeLabelCor,NomeLabelChassi,NomeLabelDescricao,tipooficina,OrcamentoTitulo,"
             u"servicotitulo,MetodoCalculoPercentual,VendaContaCliente,VendaCustoPrincipal,VendaCustoSecundario"_s,
-            {{u"Configure Nome da Sua Empresa"_s, u"Configure Endereço da sua Empresa"_s,
+            {{companyNamePlaceholder(), u"Configure Endereço da sua Empresa"_s,
               u"Configure Endereço da sua Empresa"_s, u"2"_s, u"SÃO PAULO"_s, u"dd/mm/yyyy"_s, u"Extra1 Configure"_s,
               u"Extra2 Configure"_s, currency + u" Venda"_s, currency + u" Revenda"_s, currency + u" Promoção"_s,
               currency + u" Prom Revenda"_s, u"Extra 1"_s, u"Extra 2"_s, u"Extra 3"_s, u"Nota de Venda"_s,
@@ -97,6 +97,8 @@ void addNetworkConfigurationRow(BuildContext& ctx)
 }
 
 } // namespace
+
+QString companyNamePlaceholder() { return u"Configure Nome da Sua Empresa"_s; }
 
 // ------------------------------------------------------------------ catalogues
 

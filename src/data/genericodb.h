@@ -161,6 +161,10 @@ private:
 // that has none gets one of its own on first use, which goes with the hub.
 TGenericoDb& moduleOf(shell::HubContext& hub);
 
+// The company name a new shop's configuration row holds until the shop
+// names itself.
+QString companyNamePlaceholder();
+
 namespace internal {
 // The data modules alive, in the order they were made.
 const std::vector<TGenericoDb*>& liveModules();

@@ -1,6 +1,7 @@
 #include "printing/api/preview.h"
 #include "printing/api/forminternet.h"
 #include "printing/api/registerforms.h"
+#include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/os/programfolder.h"
 #include "shell/routines/exportfiles.h"
@@ -154,6 +155,14 @@ TPreImprimeNovo::TPreImprimeNovo(QWidget* owner, std::shared_ptr<const report::P
     LblPreviewPage = new QLabel(QStringLiteral("1/1"), this);
     LblPreviewPage->setObjectName(QStringLiteral("LblPreviewPage"));
     bar->addWidget(LblPreviewPage);
+    AvisoEmpresa = new QLabel(QStringLiteral(" Sem nome da empresa no cabeçalho: o Supervisor o define em Configuração Global, página "
+                                             "\"Nota Simples + Bobinas\", campo \"Nome da Empresa\", e clica em \"Salvar\""),
+                              this);
+    AvisoEmpresa->setObjectName(QStringLiteral("AvisoEmpresa"));
+    AvisoEmpresa->setStyleSheet(QStringLiteral("color: #A00000"));
+    AvisoEmpresa->setWordWrap(true);
+    AvisoEmpresa->hide();
+    bar->addWidget(AvisoEmpresa, 1);
     bar->addStretch();
     Sair = toolButton(this, bar, "Sair", QStringLiteral("Esc"), QStringLiteral("Saída "));
     layout->addLayout(bar);
@@ -499,6 +508,8 @@ void TPreImprimeNovo::setHub(shell::HubContext* hub)
 {
     hub_ = hub;
     Email->setVisible(hub_ != nullptr);
+    const QString company = hub_ ? shell::cfg::text(hub_->settings, shell::cfg::NomeEmpresa).trimmed() : QString();
+    AvisoEmpresa->setVisible(hub_ && (company.isEmpty() || company == data::companyNamePlaceholder()));
     if (hub_) {
         customerEmail_ = shell::cfg::text(hub_->settings, shell::cfg::ClienteEmail).trimmed();
         sellerEmail_ = shell::cfg::text(hub_->settings, shell::cfg::VendedorEmail).trimmed();

@@ -255,17 +255,26 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
         api->easy_setopt(curl, CURLOPT_USERNAME, m.user.toUtf8().constData());
         api->easy_setopt(curl, CURLOPT_PASSWORD, m.password.toUtf8().constData());
         api->easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
-        api->easy_setopt(curl, CURLOPT_MAIL_FROM, ('<' + m.from.trimmed() + '>').toUtf8().constData());
+        // A signature "Name <address>" gives the envelope its address alone
+        // and the From line its name; a bare address serves as both.
+        const QString signature = m.from.trimmed();
+        const qsizetype open = signature.lastIndexOf(u'<');
+        const bool named = open >= 0 && signature.endsWith(u'>');
+        const QString sender = named ? signature.mid(open + 1, signature.size() - open - 2).trimmed() : signature;
+        QString name = named ? signature.left(open).trimmed() : signature;
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2);
+        api->easy_setopt(curl, CURLOPT_MAIL_FROM, ('<' + sender + '>').toUtf8().constData());
         curl_slist* recipients = nullptr;
         for (const QString& r : to + cc)
             recipients = api->slist_append(recipients, ('<' + r + '>').toUtf8().constData());
         api->easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
 
         curl_slist* headers = nullptr;
-        const QString sender = m.from.trimmed();
         auto header = [&headers, api](const QByteArray& line) { headers = api->slist_append(headers, line.constData()); };
         header("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-        header("From: \"" + sender.toUtf8() + "\" <" + sender.toUtf8() + '>');
+        const QByteArray shownName = encodedHeader(name);
+        header("From: " + (shownName == name.toLatin1() ? '"' + shownName + '"' : shownName) + " <" + sender.toUtf8() + '>');
         header("To: " + to.join(QStringLiteral(", ")).toUtf8());
         if (!cc.isEmpty())
             header("Cc: " + cc.join(QStringLiteral(", ")).toUtf8());

@@ -389,6 +389,24 @@ void workOn(ShopStart& shop, const QString& title, const char* page, const char*
     ASSERT_TRUE(waitFor([&] { return done; })) << title.toStdString() << shop.boxes.texts.join(u'\n').toStdString();
 }
 
+// An activity of the register's tree opened by a click on it, its branch
+// opened first as a click on the branch's sign opens it.
+bool openActivity(QWidget* activities, const QString& number)
+{
+    auto* tree = activities->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(number))
+            item = *it;
+    if (!item)
+        return false;
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    return true;
+}
+
 // Which program the test's keys and answers go to: the server's and the
 // workstation's run side by side, each with its own steps and answers.
 void attend(ShopStart& shop, bool on)
@@ -445,6 +463,16 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat(nome,'|',setor,'|',emailassinatura) from senhagr where apelido='beto'")),
                   QStringList{QStringLiteral("Beto Souza|Administração|Beto Souza <beto@escr.com.br>")})
             << shop.boxes.texts.join(u'\n').toStdString();
+        // The shop's name for the heads of its papers, on the configuration's
+        // page "Nota Simples + Bobinas", field "Nome da Empresa".
+        workOn(shop, QStringLiteral("Configuração Global"), "PgUtilitarios", "BtMenuConfig", [](QWidget* screen) {
+            showConfigPage(screen, QStringLiteral("Nota Simples"));
+            auto* name = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"))->findChild<QLineEdit*>(QStringLiteral("Dbempresa"));
+            ASSERT_TRUE(name && name->isVisible());
+            typeOver(name, QStringLiteral("ESCRITORIO BOA VISTA LTDA"));
+            QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        });
+        EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select empresa from configgr")), QStringList{QStringLiteral("ESCRITORIO BOA VISTA LTDA")});
     }
 
     // The second workstation: a folder of its own with the shop's name, its
@@ -605,13 +633,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     alerts->close();
     ASSERT_TRUE(waitFor([] { return alertList() == nullptr; }));
     // The register opens on the alert's activity; a click on it in the tree.
-    auto* tree = work->findChild<QTreeWidget*>(QStringLiteral("TreeAtividade"));
-    QTreeWidgetItem* item = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0).startsWith(number))
-            item = *it;
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    ASSERT_TRUE(openActivity(work, number));
     EXPECT_EQ(work->findChild<QLineEdit*>(QStringLiteral("DbTotal"))->text(), QStringLiteral("1.234,56"));
     // His step shows seen, as it was stored.
     auto* steps = work->findChild<QTableView*>(QStringLiteral("DbgAcompanhamento"));
@@ -809,7 +831,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     };
     bool sheet = false;
     bool printed = false;
-    bool mailed = false;
+    bool configured = false;
     mail_test::SmtpPeer peer(mail_test::SmtpPeer::Mode::Plain);
     const QString attachment = stationParent.path() + QStringLiteral("/tabela-2027.csv");
     const QByteArray attached("codigo;descricao;preco\r\n101;KIT NATAL;89,90\r\n");
@@ -832,8 +854,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
             typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("folha-caio"));
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
-            // And mailed from there, the sheet and one file more attached,
-            // through the shop's own mail server.
+            // The shop's own mail server, kept for the whole network from
+            // the mail window the viewer opens.
             office->steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
                 auto* pages = mail->findChild<QTabWidget*>(QStringLiteral("Paginas"));
                 showTab(pages, QStringLiteral("Configuração do Email [ Todos da Rede ]"));
@@ -843,23 +865,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
                 typeOver(mail->findChild<QLineEdit*>(QStringLiteral("edtPorta")), QString::number(peer.port()));
                 choose(mail->findChild<QComboBox*>(QStringLiteral("CbSeguranca")), QStringLiteral("Sem criptografia (a senha vai aberta)"));
                 QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-                showTab(pages, QStringLiteral("Dados Destino"));
-                // The file chosen in the system's file window.
-                office->steps.on(QStringLiteral("Open"), [&](QWidget* files) {
-                    auto* chooser = qobject_cast<QFileDialog*>(files);
-                    ASSERT_NE(chooser, nullptr);
-                    chooser->selectFile(attachment);
-                    QMetaObject::invokeMethod(chooser, "accept");
-                });
-                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
-                keepPicture(mail, QStringLiteral("email.png"));
-                QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
-                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Folha de ponto do Caio"));
-                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
-                EXPECT_FALSE(mail->isVisible()) << office->boxes.texts.join(u'\n').toStdString();
-                if (mail->isVisible())
-                    mail->close();
-                mailed = true;
+                mail->close();
+                configured = true;
             });
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Email")), Qt::LeftButton);
             viewer->close();
@@ -881,11 +888,87 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(reader.waitForFinished(20000));
     const QString paper = QString::fromUtf8(reader.readAllStandardOutput());
-    ASSERT_TRUE(mailed) << office->boxes.texts.join(u'\n').toStdString();
-    // The peer got the manager's signature as the sender, the sheet and the
+    ASSERT_TRUE(configured) << office->boxes.texts.join(u'\n').toStdString();
+    // The paper agrees with the sheet: the totals, and today's punches.
+    EXPECT_TRUE(paper.contains(QStringLiteral("Horas Trabalhadas de CAIO Mês/Ano=") + QDate::currentDate().toString(QStringLiteral("MM/yyyy"))));
+    EXPECT_TRUE(paper.simplified().contains(QStringLiteral("Horas Devidas =") + hours(planned) + QStringLiteral(" Horas Trabalhadas =")
+                                            + hours(worked) + QStringLiteral(" Saldo =") + hours(worked - planned)))
+        << paper.toStdString();
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+    const QStringList todays = paper.split(u'\n').filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today)));
+    ASSERT_EQ(todays.size(), 1) << paper.toStdString();
+    EXPECT_EQ(todays[0].simplified().section(u' ', 0, 4),
+              QStringList({today, QStringLiteral("08:00"), times[0].section(u'|', 0, 0), QStringLiteral("12:00"), times[0].section(u'|', 1, 1)})
+                  .join(u' '));
+
+    // On the workstation beto prints the activity's service note and mails
+    // it with one file more, through the mail server the manager kept.
+    attend(*office, false);
+    attend(shop, true);
+    bool mailed = false;
+    shop.steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
+        keepPicture(viewer, QStringLiteral("atividade-nota.png"));
+        // The shop has its name: the viewer asks for none.
+        EXPECT_FALSE(viewer->findChild<QLabel*>(QStringLiteral("AvisoEmpresa"))->isVisible());
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
+        typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("atividades"));
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+        shop.steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
+            showTab(mail->findChild<QTabWidget*>(QStringLiteral("Paginas")), QStringLiteral("Dados Destino"));
+            // The file chosen in the system's file window.
+            shop.steps.on(QStringLiteral("Open"), [&](QWidget* files) {
+                auto* chooser = qobject_cast<QFileDialog*>(files);
+                ASSERT_NE(chooser, nullptr);
+                chooser->selectFile(attachment);
+                QMetaObject::invokeMethod(chooser, "accept");
+            });
+            QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
+            keepPicture(mail, QStringLiteral("email.png"));
+            QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
+            typeOver(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Atividades da padaria"));
+            QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
+            EXPECT_FALSE(mail->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+            if (mail->isVisible())
+                mail->close();
+            mailed = true;
+        });
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Email")), Qt::LeftButton);
+        viewer->close();
+    });
+    QTest::mouseClick(shop.program().menu().button(QStringLiteral("BtMenuDurediv")), Qt::LeftButton);
+    QWidget* listing = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (listing = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000))
+        << shop.steps.titles.join(u'\n').toStdString();
+    listing->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(listing));
+    ASSERT_TRUE(openActivity(listing, number));
+    QTest::mouseClick(listing->findChild<QWidget*>(QStringLiteral("Botoes"))->findChild<QAbstractButton*>(QStringLiteral("Preview")), Qt::LeftButton);
+    ASSERT_TRUE(listing->findChild<QWidget*>(QStringLiteral("PnImprimir"))->isVisible());
+    auto* printKinds = listing->findChild<QListWidget*>(QStringLiteral("ListaImprimir"));
+    QListWidgetItem* serviceNote = printKinds->findItems(QStringLiteral("Nota de Serviço"), Qt::MatchContains).value(0);
+    ASSERT_NE(serviceNote, nullptr);
+    QTest::mouseClick(printKinds->viewport(), Qt::LeftButton, {}, printKinds->visualItemRect(serviceNote).center());
+    QTest::mouseClick(listing->findChild<QAbstractButton*>(QStringLiteral("SigaImprimir")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return mailed; })) << shop.boxes.texts.join(u'\n').toStdString();
+    listing->close();
+    QString listingPdf;
+    for (const QString& folder : {serverFolder.path(), station})
+        if (QFile::exists(folder + QStringLiteral("/pdf/atividades.pdf")))
+            listingPdf = folder + QStringLiteral("/pdf/atividades.pdf");
+    ASSERT_FALSE(listingPdf.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), listingPdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    const QString listed = QString::fromUtf8(reader.readAllStandardOutput());
+    // The value to the cent, under the shop's own name.
+    EXPECT_TRUE(listed.contains(QStringLiteral("1.234,56")) && listed.contains(QStringLiteral("PADARIA BOA VISTA"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("ESCRITORIO BOA VISTA LTDA"))) << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("Configure"))) << listed.toStdString();
+    // The peer got beto's signature as the sender, the sheet and the
     // file byte for byte, and a plain text without the page's tags.
-    EXPECT_TRUE(peer.dialogue().contains(QStringLiteral("MAIL FROM:<gerente@escr.com.br>"))) << peer.dialogue().join(u'\n').toStdString();
+    EXPECT_TRUE(peer.dialogue().contains(QStringLiteral("MAIL FROM:<beto@escr.com.br>"))) << peer.dialogue().join(u'\n').toStdString();
     const QByteArray message = peer.message();
+    EXPECT_TRUE(QString::fromLatin1(message).contains(QRegularExpression(QStringLiteral("(?im)^From:[^\\r\\n]*<beto@escr\\.com\\.br>"))))
+        << message.left(400).toStdString();
     const QByteArray boundary = QRegularExpression(QStringLiteral("boundary=\"?([^\"\\r\\n;]+)"))
                                     .match(QString::fromLatin1(message)).captured(1).toLatin1();
     ASSERT_FALSE(boundary.isEmpty()) << message.left(500).toStdString();
@@ -918,21 +1001,46 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_EQ(files.value(QStringLiteral("pdfrel.pdf")), readFileBytes(QString::fromLocal8Bit(qgetenv("ZIVARA_PASTA")) + QStringLiteral("/pdfrel.pdf")));
     EXPECT_FALSE(plain.isEmpty());
     EXPECT_FALSE(plain.contains(u'<')) << plain.toStdString();
-    EXPECT_TRUE(plain.contains(QStringLiteral("CAIO"))) << plain.toStdString();
-    // The paper agrees with the sheet: the totals, and today's punches.
-    EXPECT_TRUE(paper.contains(QStringLiteral("Horas Trabalhadas de CAIO Mês/Ano=") + QDate::currentDate().toString(QStringLiteral("MM/yyyy"))));
-    EXPECT_TRUE(paper.simplified().contains(QStringLiteral("Horas Devidas =") + hours(planned) + QStringLiteral(" Horas Trabalhadas =")
-                                            + hours(worked) + QStringLiteral(" Saldo =") + hours(worked - planned)))
-        << paper.toStdString();
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
-    const QStringList todays = paper.split(u'\n').filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today)));
-    ASSERT_EQ(todays.size(), 1) << paper.toStdString();
-    EXPECT_EQ(todays[0].simplified().section(u' ', 0, 4),
-              QStringList({today, QStringLiteral("08:00"), times[0].section(u'|', 0, 0), QStringLiteral("12:00"), times[0].section(u'|', 1, 1)})
-                  .join(u' '));
+    EXPECT_TRUE(plain.contains(number) && plain.contains(QStringLiteral("ESCRITORIO BOA VISTA LTDA"))) << plain.toStdString();
 
+    // The server's counter, with the simulated fiscal printer and the TEF
+    // manager: the messenger's list goes to the task bar while it is open
+    // and comes back when it closes. The printer is taken by a new start.
+    attend(shop, false);
+    attend(*office, true);
+    chooseDialUpTef(*office);
+    chooseFiscalPrinter(*office, QStringLiteral("Bematech - MP2100 TH FI"));
+    {
+        const ProgramPort serverPort(machine.port());
+        office.reset();
+        office = std::make_unique<ShopStart>(serverFolder.path());
+        ASSERT_TRUE(office->start(QStringLiteral("gerente"), QStringLiteral("segredo1")))
+            << office->steps.titles.join(u'\n').toStdString() << office->boxes.texts.join(u'\n').toStdString();
+    }
+    // The manager's alert, still pending, shows at his login and puts his
+    // list away; the list beto has open stays in sight.
+    if (QWidget* pending = alertList())
+        pending->close();
+    QList<QWidget*> shown, away;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("SinaloUsuario") && w->isVisible())
+            (w->isMinimized() ? away : shown) << w;
+    ASSERT_FALSE(shown.isEmpty());
+    const auto minimised = [](const QList<QWidget*>& lists, bool state) {
+        return std::all_of(lists.begin(), lists.end(), [state](QWidget* w) { return w->isMinimized() == state; });
+    };
+    setTaxRegister(*office, QStringLiteral("01"), QStringLiteral("18"));
+    QWidget* counter = openCounter(*office);
+    ASSERT_NE(counter, nullptr) << office->boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(minimised(shown, true));
+    keepPicture(counter, QStringLiteral("balcao-escritorio.png"));
+    office->boxes.queue("SIM");
+    counter->close();
+    ASSERT_TRUE(waitFor([&] { return !counter->isVisible(); })) << office->boxes.texts.join(u'\n').toStdString();
+    // Back as they were: the counter restores only what it put away.
+    EXPECT_TRUE(minimised(shown, false)) << office->boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(minimised(away, true));
     attend(*office, false);
-    attend(shop, true);
 }
 
 } // namespace

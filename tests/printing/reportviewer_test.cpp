@@ -3,6 +3,7 @@
 #include "boxanswers.h"
 #include "fixtures.h"
 #include "hubtest.h"
+#include "data/genericodb.h"
 #include "platform/print/previewparts.h"
 #include "platform/print/systemprinters.h"
 #include "platform/report/bandedreport.h"
@@ -122,6 +123,27 @@ TEST(ViewerRules, OpeningZoomAndPageRanges)
         EXPECT_EQ(print::readPageRange(QString::fromLatin1(r.first), QString::fromLatin1(r.last), r.pages, &a, &b), r.ok)
             << r.first << ".." << r.last;
     }
+}
+
+TEST_F(ReportViewer, AShopWithoutANameIsToldWhereToSetIt)
+{
+    hub().setSetting(QStringLiteral("NomeEmpresa"), QString());
+    printing::TPreImprimeNovo* w = open(1);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->AvisoEmpresa->isVisible());
+    // A new shop's row holds a placeholder, no name.
+    hub().setSetting(QStringLiteral("NomeEmpresa"), data::companyNamePlaceholder());
+    w->setHub(&hub());
+    EXPECT_TRUE(w->AvisoEmpresa->isVisible());
+    EXPECT_TRUE(w->AvisoEmpresa->text().contains(QStringLiteral("Configuração Global, página \"Nota Simples + Bobinas\", campo \"Nome da Empresa\"")));
+    // The notice fits beside the bar's buttons on a 1024 screen.
+    EXPECT_LE(w->Sair->geometry().right(), 1024);
+    keepPicture(w, QStringLiteral("visualizador-sem-empresa.png"));
+    // Named, the shop's reports say nothing of it.
+    hub().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("PADARIA ALVA LTDA"));
+    w->setHub(&hub());
+    EXPECT_FALSE(w->AvisoEmpresa->isVisible());
+    w->close();
 }
 
 // The zoom box holds the focus: "+" zooms by ten and is not typed, the

@@ -100,6 +100,8 @@ public:
     QPushButton *Primeira, *Anterior, *Proxima, *Fim, *Cima, *Baixo, *ZoomMais, *ZoomMenus, *Sair;
     QLineEdit* spZoom;
     QLabel* LblPreviewPage;
+    // Shown while the shop has no name for the pages' heads: where to set it.
+    QLabel* AvisoEmpresa;
     QPrintPreviewWidget* rlViewer;
     print::PrinterPanel* EscolherImpressora;
     // The save panel: its title names the format.
