@@ -1,4 +1,5 @@
 #include "fuel/firstday.h"
+#include "data/rowqueries.h"
 #include "platform/db/query.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -14,12 +15,6 @@ namespace fuel::internal {
 
 namespace {
 
-bool any(shell::HubContext& hub, const QString& sql)
-{
-    db::Query q;
-    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
-}
-
 // The units a fuel is sold by.
 const QString kLitres = u"upper(trim(Unidade)) in ('L','LT','LTS','LITRO','LITROS')"_s;
 
@@ -27,19 +22,19 @@ const QString kLitres = u"upper(trim(Unidade)) in ('L','LT','LTS','LITRO','LITRO
 
 std::vector<shell::FirstDayNeed> firstDayNeeds(shell::HubContext& hub)
 {
-    const bool product = any(hub, u"select 1 from estoque where "_s + kLitres + u" limit 1"_s);
-    const bool tank = any(hub, u"select 1 from tanque limit 1"_s);
-    const bool nozzle = any(hub, u"select 1 from bomba limit 1"_s);
+    const bool product = data::anyNetworkRow(hub, u"select 1 from estoque where "_s + kLitres + u" limit 1"_s);
+    const bool tank = data::anyNetworkRow(hub, u"select 1 from tanque limit 1"_s);
+    const bool nozzle = data::anyNetworkRow(hub, u"select 1 from bomba limit 1"_s);
     if (product && tank && nozzle)
         return {};
     std::vector<shell::FirstDayNeed> needs;
     if (!product)
         needs.push_back({{}, u"O produto combustível, com a Unidade \"L\": menu Estoque, Cadastro de Produto"_s, u"Produto"_s,
                          QString(stock::screens::TEstoqueCadastro), {}});
-    if (!any(hub, u"select 1 from fornec limit 1"_s))
+    if (!data::anyNetworkRow(hub, u"select 1 from fornec limit 1"_s))
         needs.push_back({{}, u"O fornecedor do combustível: menu Tabelas Gerais, Fornecedor"_s, u"Fornecedor"_s,
                          QString(parties::screens::EditarFornecedor), {}});
-    if (!any(hub, u"select 1 from vendedor limit 1"_s))
+    if (!data::anyNetworkRow(hub, u"select 1 from vendedor limit 1"_s))
         needs.push_back({{}, u"O frentista que abastece: menu Tabelas Gerais, Funcionário"_s, u"Frentista"_s,
                          QString(parties::screens::EditarFuncionario), {}});
     if (!tank)

@@ -1,6 +1,7 @@
 #include "reports/especial/restaurantadjust.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
+#include "data/rowqueries.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -14,19 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace reports::internal {
 
-namespace {
-
-bool found(shell::HubContext& hub, const QString& sql)
-{
-    db::Query q;
-    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
-}
-
-} // namespace
-
 int AjusteRuzavir(shell::HubContext& hub, const AdjustProgress& progress)
 {
-    if (!found(hub, u"select recno from vendadet where codigo='TXSERVICO' limit 1"_s))
+    if (!data::anyNetworkRow(hub, u"select recno from vendadet where codigo='TXSERVICO' limit 1"_s))
         return -1;
     db::Query sales;
     if (!hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
@@ -38,7 +29,7 @@ int AjusteRuzavir(shell::HubContext& hub, const AdjustProgress& progress)
     for (sales.first(); !sales.eof(); sales.next(), ++position) {
         const QString numero = sales.textOf(u"numero"_s), empresa = sales.textOf(u"empresa"_s);
         // A sale with a service line in any company of that number is left alone.
-        if (found(hub, u"select recno from vendadet where numero="_s + db::quote(numero) + u" and codigo='TXSERVICO' limit 1"_s))
+        if (data::anyNetworkRow(hub, u"select recno from vendadet where numero="_s + db::quote(numero) + u" and codigo='TXSERVICO' limit 1"_s))
             continue;
         db::Query lines;
         hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
@@ -87,10 +78,10 @@ int AjusteMateriaPrima(shell::HubContext& hub, const AdjustProgress& progress)
     for (docs.first(); !docs.eof(); docs.next(), ++position) {
         const QString numero = docs.textOf(u"numero"_s), empresa = docs.textOf(u"empresa"_s);
         // A line whose product has a recipe, and no exit written yet.
-        const bool recipe = found(hub, u"select v.recno from vendadet v join kitprima k on k.empresa=v.empresa and "
+        const bool recipe = data::anyNetworkRow(hub, u"select v.recno from vendadet v join kitprima k on k.empresa=v.empresa and "
                                        u"k.codigoproduto=v.codigo where v.numero="_s
                                            + db::quote(numero) + u" and v.empresa="_s + db::quote(empresa) + u" limit 1"_s);
-        if (recipe && !found(hub, u"select recno from venda where "_s + data::kindIn({data::MovementKind::SaidaInterno}) + u" and placa like "_s + db::quote(db::likeText(numero) + u"%"_s)
+        if (recipe && !data::anyNetworkRow(hub, u"select recno from venda where "_s + data::kindIn({data::MovementKind::SaidaInterno}) + u" and placa like "_s + db::quote(db::likeText(numero) + u"%"_s)
                                       + u" limit 1"_s)) {
             const QDate day = QDate::fromString(shell::FormatIsoDate(docs.textOf(u"data"_s)), u"yyyy-MM-dd"_s);
             shell::Screens::openIfPublished(hub, stock::screens::BaixaMateriaPrima,
