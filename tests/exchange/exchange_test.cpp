@@ -74,7 +74,7 @@ protected:
         exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome) values ('1','LOJA2','JOSE'),('2','MATRIZ','MARIA')"_s);
     }
     static bool exec(const QString& sql) { return testing_support::serverExec(sql.arg(base())); }
-    static QString value(const QString& sql) { return testing_support::serverValue(sql.arg(base())); }
+    static QString value(const QString& sql) { return testing_support::serverValue(sql.contains(u"%1"_s) ? sql.arg(base()) : sql); }
     static QString lastBox()
     {
         const auto& shown = ui::MessageBoxScript::shown();
@@ -205,7 +205,11 @@ TEST_F(Exchange, HeadOfficeSendsTheChosenTablesAlone)
                     + u" where operacao='Matriz Enviar' and detalhe like '%Enviando Início=01/05/2006 Fim=31/05/2006 Arquivos FTP [Cliente][Estoque]'"_s),
               u"1"_s);
     // No package database is left behind: the staged rows go with the run.
-    EXPECT_EQ(value(u"select count(*) from information_schema.schemata where schema_name like 'ftp__'"_s), u"0"_s);
+    // Another program's run in progress on this server holds its package's
+    // lock and is not counted.
+    EXPECT_EQ(value(u"select count(*) from information_schema.schemata where schema_name like 'ftp__'"
+                    " and is_used_lock(concat('zivara.',schema_name)) is null"_s),
+              u"0"_s);
 }
 
 // A package database whose run goes on at another workstation (its session
