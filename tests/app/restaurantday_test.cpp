@@ -26,7 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -93,8 +96,9 @@ void typeInto(QLineEdit* edit, const QString& text)
 // A name as an SQL text literal (the test's own names hold no quote).
 QString quoted(const QString& name) { return u'\'' + name + u'\''; }
 
-// Someone on the staff register, of `kind` ("GARÇOM", "MOTO-BOY" ...).
-void registerStaff(ShopStart& shop, const QString& name, const QString& kind)
+// Someone on the staff register, of `kind` ("GARÇOM", "MOTO-BOY" ...),
+// with the password of the waiters' devices when one is given.
+void registerStaff(ShopStart& shop, const QString& name, const QString& kind, const QString& password = {})
 {
     onMenu(shop, "PgTabelasGerais", "BtMenuVendedor", QStringLiteral("Funcionário"), [&](QWidget* w) {
         auto* grid = w->findChild<QTableView*>(QStringLiteral("DbgVendedor"));
@@ -102,6 +106,16 @@ void registerStaff(ShopStart& shop, const QString& name, const QString& kind)
         typeCell(w, grid, -1, QStringLiteral("Nome do Funcionário"), name);
         typeCell(w, grid, -1, QStringLiteral("Apelido"), name);
         auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
+        if (!password.isEmpty()) {
+            auto* secret = pages->findChild<QLineEdit*>(QStringLiteral("senha"));
+            ASSERT_NE(secret, nullptr);
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->widget(i)->isAncestorOf(secret))
+                    pages->setCurrentIndex(i);
+            secret->setFocus();
+            typeText(secret, password);
+            QTest::keyClick(secret, Qt::Key_Return);
+        }
         auto* field = pages->findChild<QLineEdit*>(QStringLiteral("TIPO"));
         for (int i = 0; i < pages->count(); ++i)
             if (pages->widget(i)->isAncestorOf(field))
@@ -115,6 +129,10 @@ void registerStaff(ShopStart& shop, const QString& name, const QString& kind)
     });
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome=") + quoted(name)), name + u'|' + kind)
         << shop.boxes.texts.join(u'\n').toStdString();
+    // Kept as a hash, never as typed.
+    if (!password.isEmpty())
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(senha,'')<>'' and senha<>") + quoted(password) + QStringLiteral(" from vendedor where nome=") + quoted(name)),
+                  QStringLiteral("1"));
 }
 
 // A restaurant's folder on its first start: the machine's roll printers, the
@@ -576,6 +594,139 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
 // by touch paid with change; the X and the Z from the fast food's fiscal
 // button; money to the cent on the coupons, the cash book, the ledger and
 // the stock.
+// One of the device simulators (termsim, handsim) run to its end, the
+// program's events handled meanwhile (it answers them); its output.
+QString runDeviceTool(const char* tool, const QStringList& args)
+{
+    QProcess run;
+    run.start(qEnvironmentVariable(tool), args);
+    EXPECT_TRUE(run.waitForStarted()) << tool;
+    if (!waitFor([&] { return run.state() == QProcess::NotRunning; }, 20000)) {
+        ADD_FAILURE() << tool << " did not end";
+        run.kill();
+        run.waitForFinished();
+    }
+    EXPECT_EQ(run.exitCode(), 0) << tool << " " << args.join(u' ').toStdString() << "\n" << run.readAllStandardError().toStdString();
+    return QString::fromLocal8Bit(run.readAllStandardOutput());
+}
+
+// The Ruzavir page (and the workstation's options) changed and saved;
+// closing the configuration starts its devices.
+void onRuzavirPage(ShopStart& shop, const std::function<void(QWidget*)>& change)
+{
+    onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        change(screen);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        screen->close();
+    });
+}
+
+// A waiter's micro-terminal and a handheld on table 005, set up on the
+// screens: the Gertec model on the Ruzavir page, the handheld on the
+// pocket register and the wireless option of this workstation. The
+// terminal first refuses every quantity, as the workstation said it
+// would, until the item limit is filled; then 2 CHOPP; the handheld
+// cancels one (the bar's notice with the page's blank lines) and asks
+// the pre-account.
+void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
+{
+    const ShopStartRows rows{shop};
+    // The terminal bank listens for termsim in the program folder.
+    qputenv("ZIVARA_TERMSIM", "1");
+    const QString bankSocket = empty.file(QStringLiteral("termsim/bank"));
+    const QString requests = empty.file(QStringLiteral("txt"));
+    onMenu(shop, "PgRuzavir", "BtMenuPocket", QStringLiteral("Pockets"), [&](QWidget* w) {
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(w, grid, -1, QStringLiteral("Pocket"), QStringLiteral("palm1"));
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    EXPECT_EQ(rows.network(QStringLiteral("select trim(pocket) from pocketof")), QStringLiteral("palm1"));
+    shop.boxes.texts.clear();
+    onRuzavirPage(shop, [&](QWidget* screen) {
+        configPage(screen, QStringLiteral("Ruzavir"));
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmicroterminal")), QStringLiteral("Gertec GE750"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhastopo")), QStringLiteral("2"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhasrodape")), QStringLiteral("1"));
+        configPage(screen, QStringLiteral("Micro Local"));
+        auto* options = screen->findChild<QTreeWidget*>(QStringLiteral("TreeDirLocal"));
+        QTreeWidgetItem* wireless = options->findItems(QStringLiteral("Tecnologia sem fio"), Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive).value(0);
+        ASSERT_NE(wireless, nullptr);
+        for (QTreeWidgetItem* up = wireless->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        options->scrollToItem(wireless);
+        const QPoint at = options->visualItemRect(wireless).center();
+        QTest::mouseClick(options->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(options->viewport(), Qt::LeftButton, {}, at);
+    });
+    // The terminal started without an item limit: the workstation names the field.
+    EXPECT_EQ(shop.boxes.texts.size(), 2) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.value(0), QStringLiteral("Alterações Gravadas !!!"));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("\"Qtde máxima de itens que pode ser lançado\" em Configuração › Ruzavir")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(bankSocket); })) << bankSocket.toStdString();
+    const auto terminal = [&](const QString& keys) {
+        runDeviceTool("ZIVARA_TERMSIM_TOOL", {QStringLiteral("--socket"), bankSocket, QStringLiteral("type"), QStringLiteral("0"), keys});
+    };
+    const auto terminalLog = [&] {
+        return runDeviceTool("ZIVARA_TERMSIM_TOOL", {QStringLiteral("--socket"), bankSocket, QStringLiteral("log"), QStringLiteral("0")});
+    };
+    const auto terminalShows = [&](const QString& keys, const QString& prompt) {
+        terminal(keys);
+        EXPECT_TRUE(waitFor([&] {
+            return runDeviceTool("ZIVARA_TERMSIM_TOOL", {QStringLiteral("--socket"), bankSocket, QStringLiteral("show"), QStringLiteral("0")})
+                .contains(prompt);
+        })) << keys.toStdString() << "\n" << terminalLog().toStdString();
+    };
+    // The waiter's password, the table as typed, the beer and its quantity.
+    terminalShows(QStringLiteral("\\r"), QStringLiteral("Senha do Garcom!"));
+    terminalShows(QStringLiteral("1234\\r"), QStringLiteral("Informe a Mesa:"));
+    terminalShows(QStringLiteral("5\\r"), QStringLiteral("Prod:"));
+    terminalShows(QStringLiteral("100\\r"), QStringLiteral("CHOPP"));
+    terminal(QStringLiteral("2\\r"));
+    ASSERT_TRUE(waitFor([&] { return terminalLog().contains(QStringLiteral("Qtd. nao permitida")); })) << terminalLog().toStdString();
+    onRuzavirPage(shop, [&](QWidget* screen) {
+        configPage(screen, QStringLiteral("Ruzavir"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdemaximaitens")), QStringLiteral("50"));
+    });
+    // Asked again for the same product's quantity.
+    terminal(QStringLiteral("2\\r"));
+    const QString tableSale = QStringLiteral("(select numerovenda from mesas where mesa='005')");
+    ASSERT_TRUE(waitFor([&] {
+        return rows.network(QStringLiteral("select concat_ws('|',codigo,round(qtde,2),round(total,2),vendedor) from vendadet where numero=") + tableSale)
+            == QStringLiteral("00100|2.00|16.00|JOAO");
+    })) << terminalLog().toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(total,2)) from venda where numero=") + tableSale), QStringLiteral("16.00"));
+    const QString barBefore = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
+
+    // The handheld cancels one beer: "Sucesso", the table at 8,00, the bar told.
+    const QString cancelLine = QStringLiteral("005") + QStringLiteral("1").leftJustified(6) + QStringLiteral("00100");
+    EXPECT_EQ(runDeviceTool("ZIVARA_HANDSIM_TOOL", {QStringLiteral("--folder"), requests, QStringLiteral("palm1"), QStringLiteral("pei"), cancelLine}).trimmed(),
+              QStringLiteral("Sucesso na Exclusao !!!"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(total,2)) from venda where numero=") + tableSale), QStringLiteral("8.00"));
+    const QString notice = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt")))).mid(barBefore.size());
+    EXPECT_TRUE(notice.contains(QStringLiteral("CHOPP"))) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral(" \n\r \n\r \n\r")) && !notice.startsWith(QStringLiteral(" \n\r \n\r \n\r \n\r")))
+        << notice.toStdString();
+    // The pre-account for two: 8,00 and its service on the bill's printer.
+    const QString billBefore = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))));
+    const QString preAccountLine = QStringLiteral("005").leftJustified(43) + QStringLiteral("2");
+    EXPECT_EQ(runDeviceTool("ZIVARA_HANDSIM_TOOL", {QStringLiteral("--folder"), requests, QStringLiteral("palm1"), QStringLiteral("ppc"), preAccountLine}).trimmed(),
+              QStringLiteral("Feito"));
+    // The bill's lines without the roll printer's control codes.
+    const QString bill = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))))
+                             .mid(billBefore.size())
+                             .remove(QRegularExpression(QStringLiteral("[\\x00-\\x09\\x0b-\\x1f]")));
+    for (const char* line : {"Mesa:005 Garcom:JOAO", "1 CHOPP 8,00 8,00", "Sub Total : 8,00", "Servicos 10 % Opcional : 0,80", "Total : 8,80",
+                             "Qtde Pessoas:2 Valor por Pessoa: 4,40"})
+        EXPECT_TRUE(bill.simplified().contains(QString::fromUtf8(line))) << line << "\n" << bill.toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select situacao from mesas where mesa='005'")), QStringLiteral("C"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(total,2)) from venda where numero=") + tableSale), QStringLiteral("8.80"));
+    // The beer's stock: two fast-food sales, the order's two and the table's one.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(saldo,2)) from estoque where codigo='00100'")), QStringLiteral("-5.00"));
+}
+
 TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
 {
     RestaurantStart day(QStringLiteral("deli"));
@@ -584,7 +735,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     const TestProgramFolder& empty = day.empty;
     TefManagerStandIn& tef = day.tef;
     const ShopStartRows rows{shop};
-    registerStaff(shop, QStringLiteral("JOAO"), QStringLiteral("FUNCIONÁRIO"));
+    registerStaff(shop, QStringLiteral("JOAO"), QStringLiteral("FUNCIONÁRIO"), QStringLiteral("1234"));
     // The customer, her telephone and the note the moto-boy reads.
     registerCustomer(shop, QStringLiteral("MARIA"), QStringLiteral("MARIA"),
                      {{QStringLiteral("FONERESIDENCIAL"), QStringLiteral("3333-1111")}, {QStringLiteral("HISTORICO"), QStringLiteral("PORTAO AZUL")}});
@@ -825,6 +976,8 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_EQ(fastKitchen.count(QStringLiteral("FILE DE FRANGO")), 1) << fastKitchen.toStdString();
     EXPECT_EQ(fastBar.count(QStringLiteral("CHOPP")), 3) << fastBar.toStdString();
     EXPECT_TRUE(fastBar.contains(QStringLiteral("Pedido:VN-00000001/A1")) && fastBar.contains(QStringLiteral("Pedido:VN-00000002/A1")));
+
+    waitersDevicesOnTable005(shop, empty);
 }
 
 } // namespace restaurant_day
