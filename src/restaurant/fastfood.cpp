@@ -766,7 +766,9 @@ void TFastFood::FastFoodMostraTotal() { LbTotalGeral->setText(money(TotalFastFoo
 void TFastFood::MontaGrupo()
 {
     db::Query q(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select descricao,imfast from grupo where imfast>-1 order by descricao"_s, false);
+    // -1 is a picture cleared (no button); a row never given one shows the first picture.
+    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select descricao,imfast from grupo where coalesce(imfast,0)>-1 order by descricao"_s,
+                                 false);
     if (q.isEmpty())
         hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select descricao,imfast from grupo order by descricao"_s, false);
     ListGrupo->clear();
@@ -791,7 +793,7 @@ void TFastFood::MontaProduto(const QString& group)
         + db::quote(company());
     db::Query q(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                 base + u" and grupo="_s + db::quote(group) + u" and imfast>-1 and "_s + kinds + u" order by descricao"_s,
+                                 base + u" and grupo="_s + db::quote(group) + u" and coalesce(imfast,0)>-1 and "_s + kinds + u" order by descricao"_s,
                                  false);
     if (q.isEmpty()) {
         // Without any group there is no group to speak of: the whole list shows quietly.

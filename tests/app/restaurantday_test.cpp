@@ -181,6 +181,18 @@ void setUpRestaurant(ShopStart& shop)
         QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
         QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
     });
+    // The groups the fast food's buttons show.
+    onMenu(shop, "PgEstoqueTabelas", "BtMenuGrupo", QStringLiteral("Grupo de Estoque"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        for (const char* group : {"BEBIDAS", "PRATOS"}) {
+            QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+            typeCell(table, grid, -1, QStringLiteral("Descrição"), QLatin1String(group));
+            QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        }
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede, QStringLiteral("select descricao from grupo order by descricao")).join(u' '),
+              QStringLiteral("BEBIDAS PRATOS"));
     // The bar's beer, the kitchen's dish and its raw material.
     onMenu(shop, "PgEstoque", "BtMenuEstoque", QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
         auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
@@ -188,13 +200,13 @@ void setUpRestaurant(ShopStart& shop)
         auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
         EXPECT_TRUE(pages->isTabVisible(pages->indexOf(pages->findChild<QWidget*>(QStringLiteral("PgRuzavir")))));
         struct Product {
-            const char *code, *name, *unit, *price, *kind, *printer;
+            const char *code, *name, *unit, *price, *kind, *printer, *group;
         };
-        for (const Product& p : {Product{"00100", "CHOPP", "UN", "8,00", "Produto", "BAR"},
-                                 Product{"00200", "FILE DE FRANGO", "UN", "25,00", "Produto", "COZINHA"},
-                                 Product{"00900", "FRANGO", "KG", "20,00", "Matéria Prima", ""},
-                                 Product{"00300", "PIZZA CALABRESA", "UN", "46,00", "Produto", "COZINHA"},
-                                 Product{"00301", "PIZZA MUSSARELA", "UN", "40,00", "Produto", "COZINHA"}}) {
+        for (const Product& p : {Product{"00100", "CHOPP", "UN", "8,00", "Produto", "BAR", "BEBIDAS"},
+                                 Product{"00200", "FILE DE FRANGO", "UN", "25,00", "Produto", "COZINHA", "PRATOS"},
+                                 Product{"00900", "FRANGO", "KG", "20,00", "Matéria Prima", "", ""},
+                                 Product{"00300", "PIZZA CALABRESA", "UN", "46,00", "Produto", "COZINHA", ""},
+                                 Product{"00301", "PIZZA MUSSARELA", "UN", "40,00", "Produto", "COZINHA", ""}}) {
             QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
             typeCell(reg, grid, -1, QStringLiteral("Código"), QLatin1String(p.code));
             typeCell(reg, grid, -1, QStringLiteral("Descrição"), QLatin1String(p.name));
@@ -206,6 +218,8 @@ void setUpRestaurant(ShopStart& shop)
                 typeField(reg, QStringLiteral("PgRuzavir"), QStringLiteral("IMPRESSORARUZAVIR"), QLatin1String(p.printer));
             if (QByteArray(p.code) == "00900")
                 typeField(reg, QStringLiteral("Complemento"), QStringLiteral("PRECOCOMPRA"), QStringLiteral("12,00"));
+            if (*p.group)
+                typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("GRUPO"), QLatin1String(p.group));
             if (QByteArray(p.name).startsWith("PIZZA"))
                 typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("SUBGRUPO"), QStringLiteral("PIZZA"));
             QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
@@ -213,8 +227,8 @@ void setUpRestaurant(ShopStart& shop)
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
     });
     const ShopStartRows rows{shop};
-    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,descricao,tipoproduto,impressoraruzavir) from estoque where codigo in ('00100','00200','00900') order by codigo")),
-              QStringLiteral("00100|CHOPP|Produto|BAR\n00200|FILE DE FRANGO|Produto|COZINHA\n00900|FRANGO|Matéria Prima"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,descricao,tipoproduto,impressoraruzavir,grupo) from estoque where codigo in ('00100','00200','00900') order by codigo")),
+              QStringLiteral("00100|CHOPP|Produto|BAR|BEBIDAS\n00200|FILE DE FRANGO|Produto|COZINHA|PRATOS\n00900|FRANGO|Matéria Prima"));
     // The dish's recipe: a quarter of a kilo of chicken.
     onMenu(shop, "PgRuzavir", "BtMenuReceita", QStringLiteral("Kit de Matéria Prima"), [&](QWidget* w) {
         auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
@@ -863,7 +877,13 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     // The whole screen, so that the total and the lines show whole.
     EXPECT_EQ(fast->frameGeometry(), fast->screen()->availableGeometry());
     auto* products = fast->findChild<QListWidget*>(QStringLiteral("ListProduto"));
-    for (const char* name : {"File de Frango", "Chopp"}) {
+    auto* groups = fast->findChild<QListWidget*>(QStringLiteral("ListGrupo"));
+    for (const auto& [group, name] : {std::pair{"Pratos", "File de Frango"}, std::pair{"Bebidas", "Chopp"}}) {
+        // The group's button lists its products alone.
+        const QList<QListWidgetItem*> button = groups->findItems(QLatin1String(group), Qt::MatchExactly);
+        ASSERT_EQ(button.size(), 1) << group;
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(button.first()).center());
+        ASSERT_EQ(products->count(), 1) << group;
         const QList<QListWidgetItem*> found = products->findItems(QLatin1String(name), Qt::MatchExactly);
         QStringList shown;
         for (int i = 0; i < products->count(); ++i)

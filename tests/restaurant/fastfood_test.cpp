@@ -243,6 +243,23 @@ TEST_F(FastFoodTest, WithoutGroupsEveryProductShowsQuietly)
     EXPECT_EQ(s->ListProduto->count(), 3);
 }
 
+// A group or product registered without a fast-food picture has a button
+// (the first picture); one whose picture was cleared has none.
+TEST_F(FastFoodTest, OnlyAClearedPictureTakesTheButtonAway)
+{
+    net(u"insert into grupo (descricao,imfast) values ('PRATOS',null),('VELHOS',-1)"_s);
+    net(u"update estoque set imfast=null where codigo='102'"_s);
+    net(u"update estoque set imfast=-1 where codigo='103'"_s);
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    QStringList groups;
+    for (int i = 0; i < s->ListGrupo->count(); ++i)
+        groups << s->ListGrupo->item(i)->text();
+    EXPECT_EQ(groups, (QStringList{u"Bebidas"_s, u"Lanches"_s, u"Pratos"_s}));
+    group(s, "LANCHES");
+    EXPECT_EQ(s->CodigosProdutoFast, (QStringList{u"102"_s, u"101"_s}));
+}
+
 // The pictures: a first group without products shows every product and
 // service of the company after a notice; a group shows its own, captioned
 // by their short text before their description; quantity 3 of 10,54 is
