@@ -608,6 +608,13 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
 // by touch paid with change; the X and the Z from the fast food's fiscal
 // button; money to the cent on the coupons, the cash book, the ledger and
 // the stock.
+// A window's picture as the user sees it: its pending layout done first.
+void keepShownPicture(QWidget* window, const QString& name)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    keepPicture(window, name);
+}
+
 // One of the device simulators (termsim, handsim) run to its end, the
 // program's events handled meanwhile (it answers them); its output.
 QString runDeviceTool(const char* tool, const QStringList& args)
@@ -780,6 +787,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
               QStringLiteral("MARIA|3333-1111|ANA|FAZENDO|1")) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     const QString order = rows.network(QStringLiteral("select numero from venda where numero like 'PD%'"));
+    keepShownPicture(front, QStringLiteral("delivery-pagina.png"));
     // The moto-boy chosen by F8 from the staff: JOAO takes the order.
     backTo(front);
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Garcom")), Qt::LeftButton);
@@ -847,6 +855,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("EdServico"))->text(), QStringLiteral("5,60"));
     EXPECT_EQ(front->findChild<QComboBox*>(QStringLiteral("Forma1"))->currentText(), QStringLiteral("DINHEIRO"));
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento1"))->text(), QStringLiteral("100,00"));
+    keepShownPicture(front, QStringLiteral("delivery-pagamento.png"));
     press(QApplication::focusWidget(), Qt::Key_F2);
     EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("LbTroco"))->text(), QStringLiteral("Troco R$ 44,00"));
     press(QApplication::focusWidget(), Qt::Key_F2);
@@ -893,6 +902,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
         QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastLancar")), Qt::LeftButton);
     }
     EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("LbTotalGeral"))->text(), QStringLiteral("33,00"));
+    keepShownPicture(fast, QStringLiteral("fastfood.png"));
     EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text().trimmed(), QStringLiteral("CONSUMIDOR"));
     QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
     auto* handed = fast->findChild<QLineEdit*>(QStringLiteral("Valor1"));
@@ -911,6 +921,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     handed->setFocus();
     handed->selectAll();
     typeText(handed, QStringLiteral("50,00"));
+    keepShownPicture(fast, QStringLiteral("fastfood-pagamento.png"));
     press(handed, Qt::Key_F2);
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("17,00"));
