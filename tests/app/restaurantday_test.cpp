@@ -928,7 +928,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
     const QString paper = printedPaper(empty.path());
     const QString sale = paper.mid(paper.lastIndexOf(QStringLiteral("CUPOM FISCAL")));
-    for (const char* line : {"TOTAL R$ 33,00", "Dinheiro 50,00", "TROCO R$ 17,00", "Senha = "})
+    for (const char* line : {"TOTAL R$ 33,00", "Dinheiro 50,00", "TROCO R$ 17,00", "Senha = 001"})
         EXPECT_TRUE(sale.simplified().contains(QString::fromUtf8(line))) << line << "\n" << sale.toStdString();
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',numero,placa,round(total,2),cliente,vendedor) from venda where numero like 'VN-%'")),
               QStringLiteral("VN-00000001/A1|FastFood|33.00|CONSUMIDOR|ANA"));
@@ -976,6 +976,8 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     const QString cardCoupon = cardPaper.mid(cardPaper.lastIndexOf(QStringLiteral("CUPOM FISCAL"))).simplified();
     for (const char* line : {"TOTAL R$ 8,00", "Dinheiro 3,00", "Cartao 5,00"})
         EXPECT_TRUE(cardCoupon.contains(QString::fromUtf8(line))) << line << "\n" << cardCoupon.toStdString();
+    // The card's voucher once, after the coupon.
+    EXPECT_EQ(cardCoupon.count(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO")), 1) << cardCoupon.toStdString();
     // "Utilitário" of the fast food: the front screen's utilities.
     backTo(fast);
     QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastUtil")), Qt::LeftButton);
