@@ -7,7 +7,9 @@
 // service switched by Alt+S, the pre-account, one beer moved to 008, and
 // F5 in cash and card through the TEF manager with a tip; table 010 paid
 // with change; the X and the Z; money to the cent on the coupon, the cash
-// book, the ledger, the receipt and the stock.
+// book, the ledger, the receipt and the stock. A second day's folder walks
+// a delivery order, the fast food by its groups' buttons, and a waiter's
+// micro-terminal and handheld on table 005 through their simulators.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "screenstate.h"
@@ -181,7 +183,7 @@ void setUpRestaurant(ShopStart& shop)
         QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
         QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
     });
-    // The groups the fast food's buttons show.
+    // The product groups, the fast food's buttons.
     onMenu(shop, "PgEstoqueTabelas", "BtMenuGrupo", QStringLiteral("Grupo de Estoque"), [&](QWidget* table) {
         auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
         for (const char* group : {"BEBIDAS", "PRATOS"}) {
