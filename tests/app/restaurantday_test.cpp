@@ -7,7 +7,7 @@
 // service switched by Alt+S, the pre-account, one beer moved to 008, and
 // F5 in cash and card through the TEF manager with a tip; table 010 paid
 // with change; the X and the Z; money to the cent on the coupon, the cash
-// book, the ledger, the receipt and the stock. A second day's folder walks
+// book, the ledger, the receipt and the stock. Another empty folder walks
 // a delivery order, the fast food by its groups' buttons, and a waiter's
 // micro-terminal and handheld on table 005 through their simulators.
 #include "shopstart.h"
@@ -672,6 +672,10 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmicroterminal")), QStringLiteral("Gertec GE750"));
         typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhastopo")), QStringLiteral("2"));
         typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhasrodape")), QStringLiteral("1"));
+        // The bill's heading in place of the install's sample texts.
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirEmpresa")), QStringLiteral("CANTINA DA ANA"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco1")), QStringLiteral("OBRIGADO PELA VISITA"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco2")), QStringLiteral("RUA DAS FLORES 10"));
         configPage(screen, QStringLiteral("Micro Local"));
         auto* options = screen->findChild<QTreeWidget*>(QStringLiteral("TreeDirLocal"));
         QTreeWidgetItem* wireless = options->findItems(QStringLiteral("Tecnologia sem fio"), Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive).value(0);
@@ -741,7 +745,8 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
     const QString bill = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("caixa.txt"))))
                              .mid(billBefore.size())
                              .remove(QRegularExpression(QStringLiteral("[\\x00-\\x09\\x0b-\\x1f]")));
-    for (const char* line : {"Mesa:005 Garcom:JOAO", "1 CHOPP 8,00 8,00", "Sub Total : 8,00", "Servicos 10 % Opcional : 0,80", "Total : 8,80",
+    EXPECT_FALSE(bill.contains(QStringLiteral("Configure"))) << bill.toStdString();
+    for (const char* line : {"CANTINA DA ANA", "OBRIGADO PELA VISITA", "RUA DAS FLORES 10", "Mesa:005 Garcom:JOAO", "1 CHOPP 8,00 8,00", "Sub Total : 8,00", "Servicos 10 % Opcional : 0,80", "Total : 8,80",
                              "Qtde Pessoas:2 Valor por Pessoa: 4,40"})
         EXPECT_TRUE(bill.simplified().contains(QString::fromUtf8(line))) << line << "\n" << bill.toStdString();
     EXPECT_EQ(rows.network(QStringLiteral("select situacao from mesas where mesa='005'")), QStringLiteral("C"));
