@@ -753,6 +753,7 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
     EXPECT_EQ(rows.network(QStringLiteral("select concat(round(total,2)) from venda where numero=") + tableSale), QStringLiteral("8.80"));
     // The beer's stock: two fast-food sales, the order's two and the table's one.
     EXPECT_EQ(rows.network(QStringLiteral("select concat(round(saldo,2)) from estoque where codigo='00100'")), QStringLiteral("-5.00"));
+    qunsetenv("ZIVARA_TERMSIM");
 }
 
 TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
