@@ -274,11 +274,26 @@ int runTableTill(shell::TFormDazivid& hub, const QString& mode, int sales, const
     const bool floor = mode == QLatin1String("tablefloor");
     long long statements = 0;
     bool counting = false;
-    db::Connection::setStatementObserver([&](const db::Connection&, const QString&) { statements += counting ? 1 : 0; });
+    // With ZIVARA_BENCH_STATEMENTS, the statements of the first till's middle payment, on stderr.
+    const bool traced = qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS") && till == QLatin1String("01");
+    int sale = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+        statements += counting ? 1 : 0;
+        if (counting && traced && sale == sales / 2)
+            std::fprintf(stderr, "  %s\n", qPrintable(sql.left(150)));
+    });
     qint64 spent = 0, marks = 0;
     QElapsedTimer t, m;
+    // The workstation's row, whose last sale the payment writes, as a shop's workstation has it.
+    db::Query local(&hub.ZivaraLocal);
+    hub.sql().OpenQueryRetrying(local, hub.ZivaraLocal, QStringLiteral("select * from configgrl limit 0"), false);
+    if (queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from configgrl")).value(0) == QLatin1String("0"))
+        hub.ZivaraLocal.execute(QStringLiteral("insert into configgrl (numerocaixa) values (") + db::quote(till) + QLatin1Char(')'));
+    // Numbers no earlier run of this bench used.
+    const int first = queryRows(hub.ZivaraRede, QStringLiteral("select count(*) from venda where numero like 'VM-%'")).value(0).toInt();
     for (int i = 0; i < sales; ++i) {
-        const QString numero = QStringLiteral("VM-%1%2/").arg(floor ? 5 : 1).arg(i, 7, 10, QLatin1Char('0')) + till;
+        sale = i;
+        const QString numero = QStringLiteral("VM-%1/").arg(first + i + (floor ? 5000000 : 0), 8, 10, QLatin1Char('0')) + till;
         const QString recno = tableSale(hub, numero);
         counting = true;
         t.start();
