@@ -75,8 +75,18 @@ void BM_CriaVendaPocket(benchmark::State& state)
     auto& module = restaurant::internal::TRuzavirDb::of(**hub);
     int table = 0;
     double ms = 0, floorMs = 0;
+    long statements = 0;
     for (auto _ : state) {
         (*hub)->ZivaraRede.execute(QStringLiteral("update mesas set numerovenda='',situacao='L'"));
+        {
+            // One call's statements, from the server's general log, outside the measure.
+            bench::GeneralLog log;
+            QString numero;
+            log.on();
+            module.CriaVendaPocket(QStringLiteral("ANA"), QString::number(1 + (table++ % 999)), QString(), QStringLiteral("LOJA"),
+                                   numero);
+            statements = log.off(sales == 10000);
+        }
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < kCalls; ++i) {
@@ -110,8 +120,8 @@ void BM_CriaVendaPocket(benchmark::State& state)
     }
     state.counters["ms_per_call"] = ms;
     state.counters["floor_ms_per_call"] = floorMs;
-    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call; floor %.2f ms; ratio %.1f\n", sales, ms, floorMs,
-                ms / floorMs);
+    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call, %ld statements; floor %.2f ms; ratio %.1f\n", sales, ms,
+                statements, floorMs, ms / floorMs);
 }
 BENCHMARK(BM_CriaVendaPocket)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
