@@ -1,8 +1,9 @@
 // The time a cashier waits for one item: the code typed into the entry
 // line and Enter, through the product's checks, the posting, the printing
 // on the simulated fiscal printer (agilizaimpressaoecf on, fixed waits at
-// zero), the totals and the grid; and the process's resident memory with
-// the counter open, beside the hub's alone.
+// zero), the totals and the grid; the statements the server receives for
+// the coupon's first item and for each later one (its general log); and the
+// process's resident memory with the counter open, beside the hub's alone.
 //   build/bench/bench_balcao
 #include "common/start.h"
 #include "benchfixture.h"

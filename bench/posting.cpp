@@ -7,6 +7,9 @@
 // close and after it, the transaction, the mark removed; the time of the
 // marks, on the till's own disk, is shown apart. Each till starts as
 // the program's do: its data module fills the table registry first.
+// Then a restaurant table's payment of a ten-line sale (cash and an amount
+// on account), as its pay key posts it with its marks, beside its floor:
+// the same record's rows in one transaction, raw.
 //   build/bench/bench_posting [sales per till]
 // Each till is a process of its own (this program started again with
 // --till), with its own connections and its own program folder, as the
