@@ -1,8 +1,9 @@
 // The time a cashier waits for one item: the code typed into the entry
 // line and Enter, through the product's checks, the posting, the printing
 // on the simulated fiscal printer (agilizaimpressaoecf on, fixed waits at
-// zero), the totals and the grid; and the process's resident memory with
-// the counter open, beside the hub's alone.
+// zero), the totals and the grid; the statements the server receives for
+// the coupon's first item and for each later one (its general log); and the
+// process's resident memory with the counter open, beside the hub's alone.
 //   build/bench/bench_balcao
 #include "common/start.h"
 #include "benchfixture.h"
@@ -143,8 +144,16 @@ int main(int argc, char** argv)
                 if (!firstCoupon.empty())
                     firstCoupon.back().push_back({&c, sql});
             });
-            for (int c = 0; c < kCoupons; ++c) {
+            // Coupons -2 and -1 come before the measured ones and are not
+            // measured: the screen's first coupon, then one whose statements
+            // the server receives are counted from its general log (its
+            // first item's reads of the coupon's tables among them).
+            bench::GeneralLog serverLog;
+            long firstItemStatements = 0, laterItemStatements = 0;
+            for (int c = -2; c < kCoupons; ++c) {
                 for (int i = 0; i < kItemsPerCoupon; ++i) {
+                    if (c == -1)
+                        serverLog.on();
                     ui::MessageBoxScript::clear();
                     if (c == 0)
                         firstCoupon.emplace_back();
@@ -152,10 +161,15 @@ int main(int argc, char** argv)
                     t.start();
                     QTest::keyClicks(b->findChild<QLineEdit*>(QStringLiteral("DEntrada")), QString::number(i * 3 + 7));
                     QTest::keyClick(b->findChild<QLineEdit*>(QStringLiteral("DEntrada")), Qt::Key_Return);
+                    if (c == -1)
+                        (i == 0 ? firstItemStatements : laterItemStatements) += serverLog.off(i < 3);
+                    if (c < 0)
+                        continue;
                     ms.push_back(double(t.nsecsElapsed()) / 1e6);
                     cpu.push_back(threadCpuMs() - cpuBefore);
                 }
-                itemStatements += log.statements.size();
+                if (c >= 0)
+                    itemStatements += log.statements.size();
                 if (c == 0 && qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS"))
                     for (const QString& sql : log.statements)
                         std::printf("  %s\n", qPrintable(sql.left(160)));
@@ -185,6 +199,8 @@ int main(int argc, char** argv)
             const auto [c50, c95] = percentiles(cpu);
             std::printf("  of which the program's own CPU           median %7.2f ms   p95 %7.2f ms\n", c50, c95);
             std::printf("statements per item                        %7.1f\n", double(itemStatements) / double(items));
+            std::printf("  the server's general log: the coupon's first item %ld, each later item %.2f\n",
+                        firstItemStatements, double(laterItemStatements) / (kItemsPerCoupon - 1));
             std::printf("resident memory, the counter open          %7.1f MB  after the coupons %7.1f MB\n", residentOpen,
                         bench::residentMegabytes());
             std::printf("floor: the hub alone, no screen open       %7.1f MB\n", residentBefore);

@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <mysql.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -61,6 +62,44 @@ inline bool insertGenerated(db::Connection& connection, const QString& into, int
                      qPrintable(connection.lastErrorText()));
     return ok;
 }
+
+// The statements the server received between `on` and `off` from every
+// session but the counting one, read from the server's general log; with
+// ZIVARA_BENCH_STATEMENTS=1 `off(true)` lists them.
+struct GeneralLog {
+    st_mysql* root = testing_support::rawConnection(QString());
+    void on()
+    {
+        testing_support::rawQuery(root, "set global log_output='TABLE'");
+        testing_support::rawQuery(root, "truncate mysql.general_log");
+        testing_support::rawQuery(root, "set global general_log=1");
+    }
+    long off(bool list = true)
+    {
+        testing_support::rawQuery(root, "set global general_log=0");
+        const QByteArray others = "from mysql.general_log where command_type in ('Query','Execute') and thread_id<>"
+                                  + QByteArray::number(qulonglong(mysql_thread_id(root)));
+        const QByteArray count = "select count(*) " + others;
+        long n = -1;
+        if (mysql_real_query(root, count.constData(), count.size()) == 0)
+            if (MYSQL_RES* r = mysql_store_result(root)) {
+                if (MYSQL_ROW row = mysql_fetch_row(r))
+                    n = std::atol(row[0]);
+                mysql_free_result(r);
+            }
+        const QByteArray rows = "select concat(thread_id,' ',date_format(event_time,'%s.%f')),argument " + others
+                                + " order by event_time";
+        if (list && qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS")
+            && mysql_real_query(root, rows.constData(), rows.size()) == 0)
+            if (MYSQL_RES* r = mysql_store_result(root)) {
+                while (MYSQL_ROW row = mysql_fetch_row(r))
+                    std::printf("  [%s] %.220s\n", row[0], row[1]);
+                mysql_free_result(r);
+            }
+        return n;
+    }
+    ~GeneralLog() { mysql_close(root); }
+};
 
 // A bench's main: the bench's own server, a hub of `prefix` in `hub` (then
 // `ready`, the settings the bench's hub needs), the measures asked for on

@@ -75,8 +75,18 @@ void BM_CriaVendaPocket(benchmark::State& state)
     auto& module = restaurant::internal::TRuzavirDb::of(**hub);
     int table = 0;
     double ms = 0, floorMs = 0;
+    long statements = 0;
     for (auto _ : state) {
         (*hub)->ZivaraRede.execute(QStringLiteral("update mesas set numerovenda='',situacao='L'"));
+        {
+            // One call's statements, from the server's general log, outside the measure.
+            bench::GeneralLog log;
+            QString numero;
+            log.on();
+            module.CriaVendaPocket(QStringLiteral("ANA"), QString::number(1 + (table++ % 999)), QString(), QStringLiteral("LOJA"),
+                                   numero);
+            statements = log.off(sales == 10000);
+        }
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < kCalls; ++i) {
@@ -110,8 +120,8 @@ void BM_CriaVendaPocket(benchmark::State& state)
     }
     state.counters["ms_per_call"] = ms;
     state.counters["floor_ms_per_call"] = floorMs;
-    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call; floor %.2f ms; ratio %.1f\n", sales, ms, floorMs,
-                ms / floorMs);
+    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call, %ld statements; floor %.2f ms; ratio %.1f\n", sales, ms,
+                statements, floorMs, ms / floorMs);
 }
 BENCHMARK(BM_CriaVendaPocket)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -161,42 +171,6 @@ void BM_MontaMesa(benchmark::State& state)
     std::printf("Table map of 300 tables: %.2f ms per build; floor (its select) %.2f ms; ratio %.1f\n", ms, floorMs, ms / floorMs);
 }
 BENCHMARK(BM_MontaMesa)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The statements the server received between `on` and `off` from every
-// session but the counting one.
-struct GeneralLog {
-    st_mysql* root = testing_support::rawConnection(QString());
-    void on()
-    {
-        testing_support::rawQuery(root, "set global log_output='TABLE'");
-        testing_support::rawQuery(root, "truncate mysql.general_log");
-        testing_support::rawQuery(root, "set global general_log=1");
-    }
-    long off()
-    {
-        testing_support::rawQuery(root, "set global general_log=0");
-        const QByteArray count = "select count(*) from mysql.general_log where command_type in ('Query','Execute') and thread_id<>"
-                                 + QByteArray::number(qulonglong(mysql_thread_id(root)));
-        long n = -1;
-        if (mysql_real_query(root, count.constData(), count.size()) == 0)
-            if (MYSQL_RES* r = mysql_store_result(root)) {
-                if (MYSQL_ROW row = mysql_fetch_row(r))
-                    n = std::atol(row[0]);
-                mysql_free_result(r);
-            }
-        // ZIVARA_BENCH_STATEMENTS=1 lists them.
-        const QByteArray list = "select concat(thread_id,' ',date_format(event_time,'%s.%f')),argument from mysql.general_log where command_type in ('Query','Execute') "
-                                "and thread_id<>" + QByteArray::number(qulonglong(mysql_thread_id(root))) + " order by event_time";
-        if (qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS") && mysql_real_query(root, list.constData(), list.size()) == 0)
-            if (MYSQL_RES* r = mysql_store_result(root)) {
-                while (MYSQL_ROW row = mysql_fetch_row(r))
-                    std::printf("  [%s] %.220s\n", row[0], row[1]);
-                mysql_free_result(r);
-            }
-        return n;
-    }
-    ~GeneralLog() { mysql_close(root); }
-};
 
 // 40 tables, table 001 holding sale VN-00000001/01 with one line, the product 777.
 void orderFixture()
@@ -256,7 +230,7 @@ void BM_OrderLine(benchmark::State& state)
     db::Connection& c = (*hub)->ZivaraRede;
     const QString firstLine = testing_support::queryRows(c, QStringLiteral("select min(recno) from vendadet where numero='VN-00000001/01'")).value(0);
     constexpr int kLines = 100;
-    GeneralLog log;
+    bench::GeneralLog log;
     double ms = 0, floorMs = 0;
     long statements = 0, floorStatements = 0;
     for (auto _ : state) {

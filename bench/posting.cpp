@@ -7,6 +7,9 @@
 // close and after it, the transaction, the mark removed; the time of the
 // marks, on the till's own disk, is shown apart. Each till starts as
 // the program's do: its data module fills the table registry first.
+// Then a restaurant table's payment of a ten-line sale (cash and an amount
+// on account), as its pay key posts it with its marks, beside its floor:
+// the same record's rows in one transaction, raw.
 //   build/bench/bench_posting [sales per till]
 // Each till is a process of its own (this program started again with
 // --till), with its own connections and its own program folder, as the
@@ -18,6 +21,9 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/posting/lancamento.h"
+#include "fiscal/api/session.h"
+#include "platform/db/transaction.h"
+#include "restaurant/tablepayment.h"
 #include "realhub.h"
 #include "testserver.h"
 #include "shell/hub/auditlog.h"
@@ -29,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mysql.h>
 #include <vector>
@@ -92,6 +99,24 @@ QString multiRow(const QString& table, const std::vector<RowValues>& rows)
     return head + QStringLiteral(" values ") + tuples.join(u',');
 }
 
+// The audit row a posting writes with its rows.
+QString auditRow(shell::TFormDazivid& hub, const QString& operation, const QString& detail)
+{
+    return QStringLiteral("insert into ") + hub.auditLog().auditTableName()
+           + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) values ('Zivara',now(),'Ana',") + db::quote(operation)
+           + QLatin1Char(',') + db::quote(detail) + QStringLiteral(",'LOJA')");
+}
+
+// A floor's transaction ended: committed when every statement went through.
+bool endFloor(st_mysql* handle, bool ok)
+{
+    if (!ok) {
+        mysql_real_query(handle, "rollback", 8);
+        return false;
+    }
+    return mysql_real_query(handle, "commit", 6) == 0;
+}
+
 // The same rows in one statement per table, in one transaction, sent
 // straight through the client library. With `drawNumber` the sale's number
 // is drawn inside that transaction (the counter row advanced and read back
@@ -146,14 +171,165 @@ bool floorPosting(shell::TFormDazivid& hub, SalePosting& s, bool drawNumber = fa
     exec(QStringLiteral("insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Cliente,Documento,Valor,"
                         "Operador,DataHoraEmissao,FormaPagamento,Vendedor,Desconto) values ")
          + cash.join(u','));
-    exec(QStringLiteral("insert into ") + hub.auditLog().auditTableName()
-         + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) values ('Zivara',now(),'Ana','Venda',")
-         + db::quote(QStringLiteral("Gerou Venda [") + s.numero + QStringLiteral("]")) + QStringLiteral(",'LOJA')"));
-    if (!ok) {
-        mysql_real_query(handle, "rollback", 8);
-        return false;
+    exec(auditRow(hub, QStringLiteral("Venda"), QStringLiteral("Gerou Venda [") + s.numero + QStringLiteral("]")));
+    return endFloor(handle, ok);
+}
+
+// A restaurant table's sale of ten lines as its orders left it (its number
+// drawn when the table opened), written raw; the header's recno.
+QString tableSale(shell::TFormDazivid& hub, const QString& numero)
+{
+    const QString day = db::quote(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString opened = QDateTime::currentDateTime().addSecs(-1800).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const db::ExecResult header = hub.ZivaraRede.execute(
+        QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Placa,Cliente,Total,Observacao) values ('LOJA',")
+        + db::quote(numero) + QStringLiteral(",'1',") + day + QStringLiteral(",'Mesa 001','CONSUMIDOR',100,")
+        + db::quote(QStringLiteral("Entrada:[") + opened + QStringLiteral("]")) + QStringLiteral(")"));
+    QStringList lines;
+    for (int i = 0; i < kLines; ++i)
+        lines << QStringLiteral("('LOJA',%1,%2,%3,'PRODUTO','UN',1,10,10,'1','00')").arg(db::quote(numero), day, db::quote(code(i)));
+    hub.ZivaraRede.execute(QStringLiteral("insert into vendadet (Empresa,Numero,Data,Codigo,Descricao,Unidade,Qtde,PrecoVenda,"
+                                          "Total,Tipo,SitTrib) values ") + lines.join(u','));
+    hub.ZivaraRede.execute(QStringLiteral("update mesas set situacao='F',numerovenda=") + db::quote(numero)
+                           + QStringLiteral(" where mesa='001'"));
+    return QString::number(header.insertId);
+}
+
+// Its payment at the till as the pay key lays it out: 40,00 in cash and
+// 60,00 on account at 30 days, posted at once.
+restaurant::internal::TablePayment tablePayment(const QString& numero, const QString& till)
+{
+    restaurant::internal::TablePayment p;
+    p.numero = numero;
+    p.empresa = kCompany;
+    p.mesa = QStringLiteral("001");
+    p.placa = QStringLiteral("Mesa 001");
+    p.cliente = p.clienteVenda = p.caixaCliente = QStringLiteral("CONSUMIDOR");
+    p.vendedor = p.operador = QStringLiteral("ANA");
+    p.caixa = till;
+    p.total = 100;
+    p.valores[0] = 40;
+    p.valores[1] = 60;
+    p.formas[0] = QStringLiteral("DINHEIRO");
+    p.formas[1] = QStringLiteral("PRAZO");
+    p.formasPag[0].found = p.formasPag[1].found = true;
+    p.formasPag[1].dias = 30;
+    p.hoje = QDate::currentDate();
+    p.agora = QDateTime::currentDateTime();
+    p.lancarAutomatico = true;
+    p.temItens = true;
+    return p;
+}
+
+// The floor of a table's payment: the rows its record writes, one statement
+// per table (the changed rows one each), in one transaction, raw.
+bool floorTablePayment(shell::TFormDazivid& hub, const data::DocumentRecord& r, long long& statements)
+{
+    st_mysql* handle = hub.ZivaraRede.handle();
+    bool ok = true;
+    auto exec = [&](const QString& sql) {
+        ++statements;
+        const QByteArray text = sql.toUtf8();
+        if (ok && mysql_real_query(handle, text.constData(), text.size()) != 0) {
+            std::fprintf(stderr, "%s\n%s\n", mysql_error(handle), text.left(300).constData());
+            ok = false;
+        }
+    };
+    const auto update = [&](const QString& table, const RowValues& set, const RowValues& key) {
+        QStringList sets, where;
+        for (auto it = set.begin(); it != set.end(); ++it)
+            sets << it.key() + QLatin1Char('=') + db::sqlValue(it.value());
+        for (auto it = key.begin(); it != key.end(); ++it)
+            where << it.key() + QLatin1Char('=') + db::sqlValue(it.value());
+        exec(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(u',') + QStringLiteral(" where ")
+             + where.join(QStringLiteral(" and ")));
+    };
+    // The rows of a table in one insert for each set of columns they fill.
+    const auto insert = [&](const QString& table, const std::vector<RowValues>& rows) {
+        std::map<QStringList, std::vector<RowValues>> byColumns;
+        for (const RowValues& row : rows)
+            byColumns[row.keys()].push_back(row);
+        for (const auto& [columns, same] : byColumns)
+            exec(multiRow(table, same));
+    };
+    exec(QStringLiteral("start transaction"));
+    update(QStringLiteral("venda"), r.header, {{QStringLiteral("recno"), r.headerRecno}});
+    insert(QStringLiteral("recpag"), r.recpag);
+    insert(QStringLiteral("caixa"), r.caixa);
+    for (const data::RowInsert& i : r.inserts)
+        insert(i.table, i.rows);
+    for (const data::RowChange& c : r.changes)
+        if (!c.set.isEmpty())
+            update(c.table, c.set, c.key);
+    exec(auditRow(hub, QStringLiteral("VENDA"), QStringLiteral("Pagamento da Venda [") + r.numero + QStringLiteral("]")));
+    ++statements;
+    return endFloor(handle, ok);
+}
+
+// One restaurant till: `sales` tables paid, each sale made first outside
+// the measure. "table": the payment as the pay key posts it (its record
+// laid out, kept in the mark before the close and after it, posted, the
+// mark removed); "tablefloor": the same record's rows by floorTablePayment.
+// Prints the measured milliseconds, the statements and the marks' ms.
+int runTableTill(shell::TFormDazivid& hub, const QString& mode, int sales, const QString& till)
+{
+    namespace rest = restaurant::internal;
+    const bool floor = mode == QLatin1String("tablefloor");
+    long long statements = 0;
+    bool counting = false;
+    // With ZIVARA_BENCH_STATEMENTS, the statements of the first till's middle payment, on stderr.
+    const bool traced = qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS") && till == QLatin1String("01");
+    int sale = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+        statements += counting ? 1 : 0;
+        if (counting && traced && sale == sales / 2)
+            std::fprintf(stderr, "  %s\n", qPrintable(sql.left(150)));
+    });
+    qint64 spent = 0, marks = 0;
+    QElapsedTimer t, m;
+    // The workstation's row, whose last sale the payment writes, as a shop's workstation has it.
+    db::Query local(&hub.ZivaraLocal);
+    hub.sql().OpenQueryRetrying(local, hub.ZivaraLocal, QStringLiteral("select * from configgrl limit 0"), false);
+    if (queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from configgrl")).value(0) == QLatin1String("0"))
+        hub.ZivaraLocal.execute(QStringLiteral("insert into configgrl (numerocaixa) values (") + db::quote(till) + QLatin1Char(')'));
+    // Numbers no earlier run of this bench used.
+    const int first = queryRows(hub.ZivaraRede, QStringLiteral("select count(*) from venda where numero like 'VM-%'")).value(0).toInt();
+    for (int i = 0; i < sales; ++i) {
+        sale = i;
+        const QString numero = QStringLiteral("VM-%1/").arg(first + i + (floor ? 5000000 : 0), 8, 10, QLatin1Char('0')) + till;
+        const QString recno = tableSale(hub, numero);
+        counting = true;
+        t.start();
+        const rest::TablePayment p = tablePayment(numero, till);
+        std::vector<RowValues> lines;
+        for (const QString& row : queryRows(hub.ZivaraRede, QStringLiteral("select recno,codigo,qtde+0,total+0 from vendadet where numero=")
+                                                                 + db::quote(numero) + QStringLiteral(" order by recno"))) {
+            const QStringList l = row.split(u'|');
+            lines.push_back({{QStringLiteral("RECNO"), l.value(0)}, {QStringLiteral("CODIGO"), l.value(1)},
+                             {QStringLiteral("QTDE"), l.value(2).toDouble()}, {QStringLiteral("TOTAL"), l.value(3).toDouble()}});
+        }
+        const data::DocumentRecord record = rest::paymentDocument(hub, p, recno, lines, fiscal::LeituraCaixaPAF(hub));
+        if (floor) {
+            if (!floorTablePayment(hub, record, statements))
+                return 4;
+        } else {
+            const data::PendingMark mark(rest::paymentMarkPath(hub));
+            const QJsonObject kept{{QStringLiteral("documento"), data::toJson(record)}, {QStringLiteral("mesa"), p.mesa}};
+            m.start();
+            if (!mark.write(kept, QStringLiteral("closing"))
+                || !mark.write(kept, QStringLiteral("posting"), data::PendingMark::Durability::Kept))
+                return 5;
+            marks += m.nsecsElapsed();
+            if (!rest::postPaymentRecord(hub, record))
+                return 4;
+        }
+        spent += t.nsecsElapsed();
+        counting = false;
     }
-    return mysql_real_query(handle, "commit", 6) == 0;
+    db::Connection::setStatementObserver({});
+    std::printf("%lld %lld %lld\n", spent / 1000000, statements, marks / 1000000);
+    std::fflush(stdout);
+    return 0;
 }
 
 // One till: `sales` sales, the number drawn before each posting (by the
@@ -167,6 +343,8 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     dm.CadastrosCreate();
     hub.setSetting(QStringLiteral("EmpresaPadrao"), kCompany);
     hub.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+    if (mode.startsWith(QLatin1String("table")))
+        return runTableTill(hub, mode, sales, till);
     // The statements of the sales, the number's drawing included.
     long long statements = 0;
     // The floor that draws its number inside its transaction advances the
@@ -302,13 +480,14 @@ int main(int argc, char** argv)
         shell::TFormDazivid& h = hubHolder.realHub();
         // Every table the posting writes exists, as in a shop's database.
         for (const char* t : {"estoque", "venda", "vendadet", "recpag", "caixa", "caixapaf", "contador", "serie", "tanque",
-                              "bomba", "moviment", "envelope", "kitprima", "fornec", "vendedor"}) {
+                              "bomba", "moviment", "envelope", "kitprima", "fornec", "vendedor", "mesas"}) {
             db::Query q(&h.ZivaraRede);
             h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"), false);
         }
         for (int i = 0; i < kLines; ++i)
             h.ZivaraRede.execute(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Saldo,TipoProduto) values (")
                                  + db::quote(code(i)) + QStringLiteral(",'LOJA','PRODUTO',1000000,'Produto')"));
+        h.ZivaraRede.execute(QStringLiteral("insert into mesas (mesa,situacao,numerovenda,empresa) values ('001','L','','LOJA')"));
         std::printf("posting of a %d-line sale (cash and 3 instalments), %d sales per till\n", kLines, sales);
         // One till, then four at once; the floor beside the posting.
         const QString folder = hubHolder.folder().path();
@@ -334,6 +513,19 @@ int main(int argc, char** argv)
                     post1.msPerSale / one1.msPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, one4.salesPerSecond,
                     one4.salesPerSecond / post4.salesPerSecond);
+        // A restaurant table's payment beside its floor, one till then four.
+        const Figures table1 = runTills(folder, QStringLiteral("table"), 1, sales);
+        const Figures tableFloor1 = runTills(folder, QStringLiteral("tablefloor"), 1, sales);
+        const Figures table4 = runTills(folder, QStringLiteral("table"), 4, sales);
+        const Figures tableFloor4 = runTills(folder, QStringLiteral("tablefloor"), 4, sales);
+        std::printf("a restaurant table's payment (its number drawn at the table's opening):\n");
+        std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", table1.msPerSale, tableFloor1.msPerSale,
+                    table1.msPerSale / tableFloor1.msPerSale);
+        std::printf("%-22s %12.2f\n", "  of which marks", table1.marksMsPerSale);
+        std::printf("%-22s %12.1f %12.1f %12.2f\n", "1 till: statements", table1.statementsPerSale,
+                    tableFloor1.statementsPerSale, table1.statementsPerSale / tableFloor1.statementsPerSale);
+        std::printf("%-22s %12.2f %12.2f %12.2f\n", "4 tills: ms/sale", table4.msPerSale, tableFloor4.msPerSale,
+                    table4.msPerSale / tableFloor4.msPerSale);
         // The cost of the indexes the reports read by: the posting again
         // with them dropped.
         const auto reportIndexes = [&] {

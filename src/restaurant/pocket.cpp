@@ -14,6 +14,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -124,21 +125,38 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
         claimWhileEmpty(r, u"mesas"_s, {{u"mesa"_s, mesa}}, u"numerovenda"_s, claimed);
     };
     if (numero.isEmpty()) {
-        // A new header and the table's claim in one transaction.
-        numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
-        data::DocumentRecord r;
-        r.kind = data::kind::Sale;
-        r.numero = numero;
-        r.empresa = empresa;
-        r.header = {{u"EMPRESA"_s, empresa},      {u"OPERADOR"_s, shell::currentNickname()},
-                    {u"TIPO"_s, saleKind().tipo.toString()},
-                    {u"DATA"_s, date},            {u"NUMERO"_s, numero},
-                    {u"PLACA"_s, plate},          {u"CLIENTE"_s, cliente},
-                    {u"VENDEDOR"_s, garcom},      {u"OBSERVACAO"_s, entryStamp(hub_)}};
-        claimTable(r);
+        // A new header and the table's claim in one transaction, its number
+        // drawn inside it: one commit, and a failed claim spends no number.
+        // The tables it reads and writes are made before it begins (a
+        // table's making would end it).
+        static QSet<QString> ready;
+        for (const char* t : {"contador", "venda", "mesas"}) {
+            const QString key = hub_.ZivaraRede.database + u'.' + QLatin1String(t);
+            db::Query made(&hub_.ZivaraRede);
+            if (!ready.contains(key)
+                && hub_.sql().OpenQueryRetrying(made, hub_.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false))
+                ready.insert(key);
+        }
         db::crashPoint("restaurante.mesa");
         data::PostResult result;
-        if (!postRecord(hub_, r, &result))
+        const auto layout = [&](const std::vector<data::RowValues>&) {
+            numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
+            data::DocumentRecord r;
+            r.kind = data::kind::Sale;
+            r.numero = numero;
+            r.empresa = empresa;
+            r.header = {{u"EMPRESA"_s, empresa},      {u"OPERADOR"_s, shell::currentNickname()},
+                        {u"TIPO"_s, saleKind().tipo.toString()},
+                        {u"DATA"_s, date},            {u"NUMERO"_s, numero},
+                        {u"PLACA"_s, plate},          {u"CLIENTE"_s, cliente},
+                        {u"VENDEDOR"_s, garcom},      {u"OBSERVACAO"_s, entryStamp(hub_)}};
+            claimTable(r);
+            return r;
+        };
+        if (!data::post(data::moduleOf(hub_), saleKind(), {},
+                        std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(layout),
+                        {.audit = u"Restaurante"_s, .subject = plate}, &result)
+            || numero.isEmpty())
             return {};
         recno = QString::number(result.headerRecno);
     } else {

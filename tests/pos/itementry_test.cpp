@@ -7,6 +7,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
 #include "counterwidgets.h"
+#include "statementlog.h"
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +154,40 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
     ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr);
     EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 3 ] Disponível [ 2 ] !!!"));
     EXPECT_EQ(items().size(), 2);
+}
+
+// The counter keeps the coupon's total and what it holds of each product as
+// its items go in: a later item reads its product and writes its row, and
+// nothing else; a write of any other routine in between is read back before
+// the next item counts.
+TEST_F(ItemEntry, TheCouponsSumsFollowItsItemsAndAnyOtherWrite)
+{
+    product(QStringLiteral("00001"), QStringLiteral("CANETA"), 2.5, 3);
+    product(QStringLiteral("00002"), QStringLiteral("LAPIS"), 1);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("00001"));
+    type(b, QStringLiteral("00002"));
+    {
+        StatementLog log;
+        type(b, QStringLiteral("00001"));
+        EXPECT_EQ(log.statements.size(), 2) << qPrintable(log.statements.join(u'\n'));
+    }
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("6,00"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalItens")->text(), QStringLiteral("3"));
+    // Another routine makes the pens one: two more fit the balance of 3.
+    exec(QStringLiteral("delete from itbalcao where codigo='00001' order by recno limit 1"));
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("*2"));
+    type(b, QStringLiteral("00001"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("8,50"));
+    // Now the sale holds all three.
+    type(b, QStringLiteral("00001"));
+    ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr);
+    EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 1 ] Disponível [ 0 ] !!!"));
+    EXPECT_EQ(items().size(), 3);
+    EXPECT_EQ(w<QLabel>(*b, "TotalItens")->text(), QStringLiteral("4"));
 }
 
 // The product's read names the serials too: a database without their

@@ -11,6 +11,7 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "statementlog.h"
 #include "shell/routines/text.h"
 #include <QDate>
 
@@ -374,6 +375,32 @@ TEST_F(RestaurantOrders, YesterdaysEmptySaleIsReused)
     EXPECT_EQ(numero, QStringLiteral("VN-00000009/01")) << "its lines are of another date; another company's sale is not taken";
     EXPECT_EQ(value(QStringLiteral("select concat(placa,'|',data=curdate()) from venda where numero='VN-00000009/01'")),
               QStringLiteral("Mesa 005|1"));
+}
+
+// A free table's sale is one commit: its number is drawn inside the
+// transaction that writes the header and claims the table, so that a claim
+// refused leaves the counter where it was.
+TEST_F(RestaurantOrders, AFreeTableOpensInOneCommitThatDrawsItsNumber)
+{
+    QString numero;
+    {
+        testing_support::StatementLog log;
+        db().CriaVendaPocket(QStringLiteral("ANA"), QStringLiteral("7"), {}, QStringLiteral("LOJA"), numero);
+        const QStringList& sent = log.statements;
+        const auto at = [&](const QString& start) {
+            for (qsizetype i = 0; i < sent.size(); ++i)
+                if (sent.at(i).startsWith(start, Qt::CaseInsensitive) || sent.at(i).contains(start, Qt::CaseInsensitive))
+                    return i;
+            return qsizetype(-1);
+        };
+        EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^commit$"), QRegularExpression::CaseInsensitiveOption)).size(), 1)
+            << qPrintable(sent.join(u'\n'));
+        EXPECT_LT(at(QStringLiteral("start transaction")), at(QStringLiteral("update contador")));
+        EXPECT_LT(at(QStringLiteral("update contador")), at(QStringLiteral("commit")));
+    }
+    EXPECT_FALSE(numero.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select numerovenda from mesas where mesa='007'")), numero);
+    EXPECT_EQ(value(QStringLiteral("select placa from venda where numero='%1'").arg(numero)), QStringLiteral("Mesa 007"));
 }
 
 TEST_F(RestaurantOrders, TwoTerminalsOnOneFreeTableEndOnOneSale)

@@ -1,5 +1,6 @@
 #include "platform/db/boundstatement.h"
 #include "platform/db/connection.h"
+#include "platform/db/writecount.h"
 #include <mysql.h>
 
 namespace db {
@@ -89,6 +90,7 @@ bool BoundStatement::execute(const std::vector<BoundValue>& values)
                 return fail();
         }
     }
+    countWriteSent();
     if (mysql_stmt_execute(stmt_))
         return fail();
     affected_ = mysql_stmt_affected_rows(stmt_);

@@ -1,12 +1,14 @@
 #include "platform/db/connection.h"
 #include "platform/db/statementkind.h"
 #include "platform/db/storedtext.h"
+#include "platform/db/writecount.h"
 #include <mysql.h>
 #include <errmsg.h>
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -27,6 +29,12 @@ std::function<void(Connection&)>& lostServerHandler()
 {
     static std::function<void(Connection&)> handler;
     return handler;
+}
+
+std::atomic<quint64>& writeCount()
+{
+    static std::atomic<quint64> count{0};
+    return count;
 }
 
 std::function<void(const Connection&, const QString&)>& statementObserver()
@@ -432,6 +440,8 @@ bool Connection::runQuery(const QString& sql)
     if (observed && statementObserver())
         statementObserver()(*this, sql);
     const StatementKind kind = statementKind(sql);
+    if (kind != StatementKind::Read)
+        writeCount().fetch_add(1, std::memory_order_relaxed);
     if (transactionLost_) {
         // What is left of a transaction that died with its session. Only its
         // end clears it: a begin would commit it on a live session, so here
@@ -565,5 +575,8 @@ QString Connection::quote(const QString& value) const
     to.truncate(int(n));
     return QLatin1Char('\'') + QString::fromUtf8(to) + QLatin1Char('\'');
 }
+
+quint64 writesSent() { return writeCount().load(std::memory_order_relaxed); }
+void countWriteSent() { writeCount().fetch_add(1, std::memory_order_relaxed); }
 
 } // namespace db

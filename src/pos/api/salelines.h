@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+namespace db {
+class Query;
+}
 namespace shell {
 class HubContext;
 }
@@ -100,6 +103,11 @@ struct RunningTotal {
 };
 
 RunningTotal runningTotal(const std::vector<TotalLine>& lines, const RunningTotalRules& rules);
+// One more line in a running total, as runningTotal counts it.
+void addToRunningTotal(RunningTotal& total, const TotalLine& line, const RunningTotalRules& rules);
+// The line of the current row of `q` whose columns from `first` on are
+// Tipo, TipoProduto, Imprimiu, Total, Qtde and VlDesconto.
+TotalLine totalLineAt(const db::Query& q, int first);
 // The same over the workstation's `itbalcao`, in the table's order; none
 // when the table cannot be read.
 std::optional<RunningTotal> runningTotal(shell::HubContext& hub, const RunningTotalRules& rules);

@@ -3,6 +3,7 @@
 // four ways of working (counter, cashier, dispatch, fuel forecourt).
 #include "platform/ui/screen.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/salelines.h"
 #include "pos/counter/caixadb.h"
 #include "pos/counter/counterstate.h"
 #include "pos/counter/features.h"
@@ -416,6 +417,22 @@ private:
     mutable CouponTables couponTables_;
     const CouponTables& couponTables() const;
     void forgetCouponTables();
+    // The coupon's running total and what it holds of each code (sold and
+    // given back, as the stock check counts them), kept by the counter: read
+    // from the workstation's items once, moved by each item this counter
+    // posts, and read again after any other write of this process (the
+    // items are this workstation's own; no other workstation writes them).
+    struct CouponSums {
+        bool known = false;
+        quint64 writes = 0;  // db::Connection::writesSent() when they were right
+        RunningTotal total;
+        QHash<QString, std::pair<double, double>> byCode;  // compared code -> sold, returned
+    };
+    CouponSums couponSums_;
+    const CouponSums& couponSums();
+    // The item just inserted added to the sums, when its insert is the only
+    // write since they were right; else they are read again when next asked.
+    void addPostedItemToSums();
 
     shell::HubContext& hub_;
     std::unique_ptr<TCaixaDb> caixaDb_;

@@ -6,6 +6,7 @@
 #include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/writecount.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/entrylookup.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>
+#include <cmath>
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
@@ -45,6 +47,9 @@ QString compared(const QString& code)
         key.chop(1);
     return key;
 }
+
+// A value as the items' double(16,4) columns store it.
+double storedInItems(double value) { return std::round(value * 1e4) / 1e4; }
 
 shell::Refusal entryRefusal(const QString& text, ui::TColor colour)
 {
@@ -244,6 +249,65 @@ bool TBalcao::registeredSeller(const QString& seller, const QString& company, do
     percent = v.field(0).asFloat();
     couponTables_.sellers.insert(key, percent);
     return true;
+}
+
+namespace {
+
+// One line in the coupon's sums: the running total as the shop counter
+// counts it (a line without kind stays out), and the code's quantity as the
+// stock check counts it: sold when neither cancelled nor given back (a line
+// of no print state or kind counts as neither), given back when returned.
+template <class Sums>
+void countLine(Sums& sums, const QString& code, const TotalLine& line)
+{
+    addToRunningTotal(sums.total, line, {.blankCounts = false});
+    auto& [sold, returned] = sums.byCode[compared(code)];
+    const QString kind = compared(line.kind);
+    if (!line.kindBlank && kind == lineCode(LineKind::Returned))
+        returned += line.quantity;
+    else if (!line.kindBlank && !line.printedBlank && compared(line.printed) != lineCode(LinePrint::Cancelled))
+        sold += line.quantity;
+}
+
+} // namespace
+
+const TBalcao::CouponSums& TBalcao::couponSums()
+{
+    CouponSums& s = couponSums_;
+    if (s.known && s.writes == db::writesSent())
+        return s;
+    s = CouponSums();
+    db::Query q;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                      u"select Codigo,Tipo,TipoProduto,Imprimiu,Total,Qtde,VlDesconto from itbalcao"_s, false))
+        return s;
+    for (q.first(); !q.eof(); q.next())
+        countLine(s, q.field(0).asString(), totalLineAt(q, 1));
+    s.known = true;
+    s.writes = db::writesSent();
+    return s;
+}
+
+void TBalcao::addPostedItemToSums()
+{
+    CouponSums& s = couponSums_;
+    const quint64 now = db::writesSent();
+    if (!s.known || s.writes + 1 != now) {
+        s.known = false;
+        return;
+    }
+    const db::Query& it = caixaDb_->ItBalcao;
+    const auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
+    countLine(s, f("Codigo").asString(),
+              {.kind = f("Tipo").asString(),
+               .productKind = f("TipoProduto").asString(),
+               .printed = f("Imprimiu").asString(),
+               .kindBlank = f("Tipo").isNull(),
+               .printedBlank = f("Imprimiu").isNull(),
+               .total = storedInItems(f("Total").asFloat()),
+               .quantity = storedInItems(f("Qtde").asFloat()),
+               .discount = storedInItems(f("VlDesconto").asFloat())});
+    s.writes = now;
 }
 
 QString TBalcao::configgrl(const QString& column) const
@@ -560,9 +624,13 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     // The sale's kind is cleared by its first item; the next ones find it so.
     if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()
         && (d.CfBalcao.fieldByName(u"TipoVenda"_s).isNull() || !d.CfBalcao.fieldByName(u"TipoVenda"_s).asString().isEmpty())) {
+        // The payment block is no item: the coupon's sums stay right.
+        const bool sumsRight = couponSums_.known && couponSums_.writes == db::writesSent();
         d.CfBalcao.edit();
         d.CfBalcao.fieldByName(u"TipoVenda"_s).setAsString(QString());
         d.CfBalcao.post();
+        if (sumsRight && db::writesSent() == couponSums_.writes + 1)
+            couponSums_.writes = db::writesSent();
     }
     auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
     auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
@@ -723,12 +791,18 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
                          || (mode == u"Caixa"_s && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo));
     if (!checked)
         return true;
-    // What the sale already holds of the product: sold less returned, one
-    // read of the workstation's items.
+    // What the sale already holds of the product: sold less returned, as
+    // the counter keeps it (a row left out: one read of the workstation's
+    // items without it).
     double sold = 0, returned = 0;
-    {
+    if (recno == 0) {
+        const CouponSums& sums = couponSums();
+        if (!sums.known)
+            throw db::Error(u"the sale's items (itbalcao) could not be read"_s.toStdString());
+        std::tie(sold, returned) = sums.byCode.value(compared(codigo));
+    } else {
         db::Query items(&hub_.ZivaraLocal);
-        const QString other = recno != 0 ? u" and recno<>"_s + db::quote(QString::number(recno)) : QString();
+        const QString other = u" and recno<>"_s + db::quote(QString::number(recno));
         if (!items.open(u"select sum(case when "_s + linePrintIsNot(LinePrint::Cancelled) + u" and "_s
                         + lineKindIsNot(LineKind::Returned) + other
                         + u" then qtde else 0 end),sum(case when "_s + lineKindIs(LineKind::Returned)

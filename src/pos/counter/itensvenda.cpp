@@ -262,8 +262,8 @@ void TBalcao::ItBalcaoAfterPost()
                                           shell::FormatGeneral(quantity) + u"="_s + shell::FormatNumberText(total, 2));
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::vendaexibirmargemabaixo) && quantity != 0)
         finance::CreditRules(hub_).ChecaMargemLucro(f("Codigo").asString(), shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), total / quantity);
-    // The running totals are read from the items (SomaTotal) in every mode
-    // but the dispatch, which only counts here.
+    // The running totals are the counter's sums of the items (SomaTotal) in
+    // every mode but the dispatch, which only counts here.
     if (TipoAtendimento->text() == u"Expedição"_s) {
         bool whole = false;
         const qint64 count = TotalItens->text().trimmed().toLongLong(&whole);
@@ -277,6 +277,8 @@ void TBalcao::ItBalcaoAfterPost()
             TotalItens->setText(shell::FormatGeneral(items + quantity));
         }
     }
+    if (postingNewRow_)
+        addPostedItemToSums();
     SomaTotal();
     QtdeDisplay->setText(u"1"_s);
     if (PnSaldo->isVisible())

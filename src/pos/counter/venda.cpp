@@ -3,6 +3,7 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/writecount.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/salelines.h"
@@ -135,6 +136,12 @@ void TBalcao::LimparDados()
         hub_.sql().OpenQueryRetrying(d.ItBalcao, hub_.ZivaraLocal,
                                      u"select * from itbalcao order by "_s + c.OrdemProdutos, true);
         refreshGrid();
+        // No item yet: the coupon's sums are known without a read.
+        if (d.ItBalcao.isOpen() && d.ItBalcao.isEmpty()) {
+            couponSums_ = CouponSums();
+            couponSums_.known = true;
+            couponSums_.writes = db::writesSent();
+        }
     }
     DbgVenda->setEnabled(true);
 }
@@ -145,7 +152,7 @@ void TBalcao::SomaTotal()
         return;
     // The goods sold (not returned, not cancelled) and the goods returned in
     // exchange; the shop's lines always carry their kind and print state.
-    const RunningTotal sum = runningTotal(hub_, {.blankCounts = false}).value_or(RunningTotal{});
+    const RunningTotal sum = couponSums().total;
     SaleRunningTotal = sum.goods;
     DescontoItens = sum.discount;
     ExchangeRunningTotal = sum.returned;

@@ -25,31 +25,47 @@ QString linePrintIs(LinePrint p) { return u"Imprimiu="_s + db::quote(lineCode(p)
 QString linePrintIsNot(LinePrint p) { return u"Imprimiu<>"_s + db::quote(lineCode(p)); }
 QString lineNotCancelled() { return u"coalesce(Imprimiu,'')<>"_s + db::quote(lineCode(LinePrint::Cancelled)); }
 
+void addToRunningTotal(RunningTotal& t, const TotalLine& l, const RunningTotalRules& rules)
+{
+    if (!rules.blankCounts && l.kindBlank)
+        return;
+    const bool cancelled = isLine(l.printed, LinePrint::Cancelled) || (!rules.blankCounts && l.printedBlank);
+    const bool rentalTitle = rules.rentalsApart && l.productKind == RentalTitle;
+    if (rules.everyLineRented) {
+        if (!cancelled) {
+            t.quantity += l.quantity;
+            t.rented += l.total;
+        }
+    } else if (rules.returnsApart && isLine(l.kind, LineKind::Returned)) {
+        t.returned += l.total;
+    } else if (!cancelled) {
+        t.quantity += l.quantity;
+        t.discount += l.discount * l.quantity;
+        if (!rentalTitle)
+            t.goods += l.total;
+    }
+    if (rentalTitle && !isLine(l.printed, LinePrint::Cancelled))
+        t.rented += l.total;
+}
+
 RunningTotal runningTotal(const std::vector<TotalLine>& lines, const RunningTotalRules& rules)
 {
     RunningTotal t;
-    for (const TotalLine& l : lines) {
-        if (!rules.blankCounts && l.kindBlank)
-            continue;
-        const bool cancelled = isLine(l.printed, LinePrint::Cancelled) || (!rules.blankCounts && l.printedBlank);
-        const bool rentalTitle = rules.rentalsApart && l.productKind == RentalTitle;
-        if (rules.everyLineRented) {
-            if (!cancelled) {
-                t.quantity += l.quantity;
-                t.rented += l.total;
-            }
-        } else if (rules.returnsApart && isLine(l.kind, LineKind::Returned)) {
-            t.returned += l.total;
-        } else if (!cancelled) {
-            t.quantity += l.quantity;
-            t.discount += l.discount * l.quantity;
-            if (!rentalTitle)
-                t.goods += l.total;
-        }
-        if (rentalTitle && !isLine(l.printed, LinePrint::Cancelled))
-            t.rented += l.total;
-    }
+    for (const TotalLine& l : lines)
+        addToRunningTotal(t, l, rules);
     return t;
+}
+
+TotalLine totalLineAt(const db::Query& q, int first)
+{
+    return {.kind = q.field(first).asString(),
+            .productKind = q.field(first + 1).asString(),
+            .printed = q.field(first + 2).asString(),
+            .kindBlank = q.field(first).isNull(),
+            .printedBlank = q.field(first + 2).isNull(),
+            .total = q.field(first + 3).asFloat(),
+            .quantity = q.field(first + 4).asFloat(),
+            .discount = q.field(first + 5).asFloat()};
 }
 
 std::optional<RunningTotal> runningTotal(shell::HubContext& hub, const RunningTotalRules& rules)
@@ -60,14 +76,7 @@ std::optional<RunningTotal> runningTotal(shell::HubContext& hub, const RunningTo
                                      u"select Tipo,TipoProduto,Imprimiu,Total,Qtde,VlDesconto from itbalcao"_s, false))
         return std::nullopt;
     for (q.first(); !q.eof(); q.next())
-        lines.push_back({.kind = q.field(0).asString(),
-                         .productKind = q.field(1).asString(),
-                         .printed = q.field(2).asString(),
-                         .kindBlank = q.field(0).isNull(),
-                         .printedBlank = q.field(2).isNull(),
-                         .total = q.field(3).asFloat(),
-                         .quantity = q.field(4).asFloat(),
-                         .discount = q.field(5).asFloat()});
+        lines.push_back(totalLineAt(q, 0));
     return runningTotal(lines, rules);
 }
 
