@@ -428,8 +428,10 @@ private:
     QStringList messageLines() const;
     void openReprint(const QString& title);
     // The slots of the payment panel (or of the preview when it is the one
-    // shown) checked, their refusals shown, and composed into a plan.
-    PaymentComposition composePayment();
+    // shown) checked, their refusals shown, and composed into a plan. Given
+    // `fiscalLabels` (paying), the forms are checked against the printer too
+    // and each used slot's label on the printer (slot 5 the ticket's) given.
+    PaymentComposition composePayment(std::array<QString, 5>* fiscalLabels = nullptr);
     bool postRental(const data::DocumentRecord& record, const QJsonObject& kept);
     // After the commit: the detailed payment, the vouchers, the receipts, the
     // counter cleared and the change shown.
