@@ -3,8 +3,8 @@
 // four ways of working (counter, cashier, dispatch, fuel forecourt).
 #include "platform/ui/screen.h"
 #include "pos/api/countercontext.h"
-#include "pos/counter/caixadb.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterdata.h"
+#include "pos/common/counterstate.h"
 #include "pos/counter/features.h"
 #include <QColor>
 #include <QDateTime>

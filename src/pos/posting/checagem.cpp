@@ -8,7 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
 #include "pos/api/paymentplan.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
