@@ -61,8 +61,8 @@ struct PaymentPlan {
 
     // What the slots pay.
     double paid() const;
-    // What is handed back: paid and paid otherwise less the total and the
-    // discount, cut, never below 0.
+    // What is handed back: what is paid (in the slots and otherwise) above
+    // the total less the discount, cut, never below 0.
     double change() const;
     // The slot numbered `n`; null when the plan has none.
     const PlanSlot* slot(int n) const;

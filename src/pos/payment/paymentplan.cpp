@@ -31,7 +31,7 @@ double PaymentPlan::paid() const
     return sum;
 }
 
-double PaymentPlan::change() const { return std::max(0.0, cut(paid() + otherwise - total - discount)); }
+double PaymentPlan::change() const { return std::max(0.0, cut(paid() + otherwise + discount - total)); }
 
 const PlanSlot* PaymentPlan::slot(int n) const
 {
