@@ -175,7 +175,9 @@ void Checks::dates()
 pos::PaymentPlan Checks::plan() const
 {
     pos::PaymentPlan plan;
-    plan.total = net;
+    // What the goods come to; with goods brought back, the total the screen
+    // showed before the exchange voucher took the returns' excess.
+    plan.total = b.exchangeTotal() == 0 ? b.saleTotal() : net;
     plan.discount = block.desconto;
     plan.today = serverDate(hub);
     const auto given = [](const QString& text) { return !QString(text).remove(u'/').trimmed().isEmpty() && !text.startsWith(u' '); };
