@@ -2,7 +2,7 @@
 #include "pos/api/countercontext.h"
 #include "pos/cash/apuracaocaixa.h"
 #include "pos/counter/confirmaproduto.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "pos/counter/teclas.h"
 #include "pos/payment/pagamento.h"
 #include "pos/payment/previa.h"

@@ -4,6 +4,7 @@
 // materials, ledger, cash book, stamps) kept in the open-coupon mark until
 // it is written; the voucher, the kitchen tickets and the clearing after.
 #include "restaurant/fastfood.h"
+#include "pos/api/paymentplan.h"
 #include "pos/api/coupon.h"
 #include "pos/api/cashrows.h"
 #include "pos/api/paykey.h"
@@ -82,43 +83,28 @@ QString numeroOf(const QJsonObject& kept)
 
 std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, bool fiscalCodes)
 {
-    if (p.valores[0] > p.total + 1e-9 && p.formas[0].trimmed().toUpper() != u"DINHEIRO"_s) {
-        shell::Refusal r = fastRefusal(u"o valor da primeira forma de pagamento está maior que o valor total, isso só pode acontecer se "_s
-                                       u"o pagamento for em dinheiro !!!"_s,
-                                       u"FastForma1"_s);
-        return r;
-    }
-    if (!(p.total > p.desconto + 1e-9))
-        return fastRefusal(u"o valor do desconto não pode ser maior que a venda !!!"_s, u"DbFastDesconto"_s);
-    if (p.desconto > 0 && p.promotionLines) {
+    if (p.desconto > 0 && p.promotionLines && p.total > p.desconto + 1e-9) {
         shell::Refusal r = fastRefusal(u"não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
                                        u"DbFastDesconto"_s);
         r.title = u"Alerta"_s;
         r.kind = u"ERRO"_s;
         return r;
     }
-    double paid = p.desconto;
-    for (double v : p.valores)
-        paid += v;
-    if (p.total > shell::TruncateToDecimals(paid + 1e-9) + 1e-9)
-        return fastRefusal(u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor "_s
-                           u"da Conta, por favor verifique !!!"_s,
-                           u"Valor1"_s);
-    // The fast food's refusals have no colour of their own.
-    const SlotFields fields{.form = u"FastForma"_s, .value = u"Valor"_s, .firstTefSlot = 2,
-                            .firstSlotColour = ui::clRed, .otherSlotColour = ui::clRed};
-    if (tef)
-        if (auto r = formWithoutAmount(p.formas, p.valores, fields))
-            return r;
-    for (int k = 1; k <= 4; ++k) {
-        const size_t i = size_t(k - 1);
-        if (shell::TruncateToDecimals(p.valores[i]) <= 0.001)
-            continue;
-        if (k > 1 && p.formas[i].trimmed().isEmpty())
-            return fastRefusal(u"Informe qual a forma de pagamento "_s + QString::number(k) + u"."_s, u"FastForma"_s + QString::number(k));
-        if (auto r = formRefused(k, p.formas[i], p.formasPag[i], fiscalCodes, fields))
-            return r;
-    }
+    pos::PaymentPlan plan;
+    plan.total = p.total;
+    plan.discount = p.desconto;
+    for (int k = 1; k <= 4; ++k)
+        plan.payments.push_back(planSlot(k, p.formas[size_t(k - 1)], p.valores[size_t(k - 1)], p.formasPag[size_t(k - 1)]));
+    pos::PlanRules rules;
+    rules.formField = u"FastForma"_s;
+    rules.discountAgainstSale = true;
+    rules.discountField = u"DbFastDesconto"_s;
+    rules.firstNamedSlot = 2;
+    rules.tef = tef;
+    rules.firstTefSlot = 2;
+    rules.printerCodes = fiscalCodes;
+    if (const auto r = pos::checkPlan(plan, rules))
+        return r->refusal;
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 // then their keys open a panel that says so.
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
+#include "pos/api/moneypanels.h"
 #include "restaurant/tablepayment.h"
 #include "restaurant/restaurant_api.h"
 #include <QHash>
@@ -39,11 +40,6 @@ class QueryGridModel;
 namespace shell {
 class HubContext;
 }
-namespace pos {
-struct TillDay;
-struct TillAnswer;
-}
-
 namespace restaurant::internal {
 
 class TRuzavirDb;
@@ -65,7 +61,7 @@ struct FrontSettings {
     double discountLimit = 0;               // the user's release limit, 0: none
 };
 
-class TRestaurante : public ui::Screen, public FrontScreen {
+class TRestaurante : public ui::Screen, public FrontScreen, public pos::TillHost {
     Q_OBJECT
 public:
     explicit TRestaurante(shell::HubContext& hub, QWidget* parent = nullptr);
@@ -188,10 +184,6 @@ public:
     QString PizzaSubGrupo() const override;
     void focusPizzaGrid(const QString& field) override;
     // ---------------------------------------------------------- the till (salaocaixa.cpp)
-    void BtRetiradaClick();
-    void BtRecebimentoClick();
-    void RetiradaSigaClick();
-    void ReceberSigaClick();
     // The opening balance's panel, its Enter, and the day started at nothing.
     void showOpeningBalance();
     void SigaSaldoInicialClick();
@@ -407,8 +399,15 @@ private:
     bool preDeliveryOrder(QString& recno, double& total) const;
     void fillTillForms();
     void fillPaymentForms(const QList<QComboBox*>& boxes);
-    pos::TillDay tillDay() const;
-    void tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose);
+    // The till's face for the withdrawal and entry panels.
+    shell::HubContext& tillHub() const override { return hub_; }
+    pos::TillDay tillDay() const override;
+    void beforeMoneyPanel() override;
+    void showMoneyPanel(QFrame& panel, QWidget& focus) override { showCentred(&panel, &focus); }
+    void focusMoneyField(QWidget& field) override { refocus(&field); }
+    void leaveMoneyPanel(QFrame& panel) override;
+    pos::MoneyPanel moneyPanel(pos::MoneyWay way) const;
+    void moneyPanelEnter(pos::MoneyWay way);
     void FormShow();
     void PaginaChange(int index);
     void RelogioTimer();

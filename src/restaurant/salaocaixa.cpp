@@ -75,18 +75,18 @@ void TRestaurante::buildTillPanels()
         return p;
     };
     PnRetirada = movementPanel(u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s, ValorRetirada, FormaRetirada, FinalidadeRetirada,
-                               "Retirada", [this] { RetiradaSigaClick(); });
+                               "Retirada", [this] { moneyPanelEnter(pos::MoneyWay::Out); });
     PnReceber = movementPanel(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s, ValorReceber, FormaReceber, FinalidadeReceber,
-                              "Receber", [this] { ReceberSigaClick(); });
+                              "Receber", [this] { moneyPanelEnter(pos::MoneyWay::In); });
     const auto leave = [this] { SaidaClick(); };
     new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { SigaSaldoInicialClick(); }, leave});
     new pos::MoneyPanelKeys(this, {.order = {ValorRetirada, FormaRetirada, FinalidadeRetirada},
-                                   .confirm = [this] { RetiradaSigaClick(); },
+                                   .confirm = [this] { moneyPanelEnter(pos::MoneyWay::Out); },
                                    .leave = leave,
                                    .plainText = {FinalidadeRetirada},
                                    .amounts = {ValorRetirada}});
     new pos::MoneyPanelKeys(this, {.order = {ValorReceber, FormaReceber, FinalidadeReceber},
-                                   .confirm = [this] { ReceberSigaClick(); },
+                                   .confirm = [this] { moneyPanelEnter(pos::MoneyWay::In); },
                                    .leave = leave,
                                    .plainText = {FinalidadeReceber},
                                    .amounts = {ValorReceber}});
@@ -358,28 +358,31 @@ pos::TillDay TRestaurante::tillDay() const
             .skipBalanceCheck = true};
 }
 
-void TRestaurante::BtRetiradaClick()
+pos::MoneyPanel TRestaurante::moneyPanel(pos::MoneyWay way) const
 {
-    BtRetirada->setEnabled(false);
-    BtRecebimento->setEnabled(false);
-    PnUtil->hide();
-    fillTillForms();
-    ValorRetirada->setText(u"0,00"_s);
-    FinalidadeRetirada->clear();
-    showCentred(PnRetirada, ValorRetirada);
-    ValorRetirada->selectAll();
+    if (way == pos::MoneyWay::Out)
+        return {way, PnRetirada, ValorRetirada, FormaRetirada, FinalidadeRetirada};
+    return {way, PnReceber, ValorReceber, FormaReceber, FinalidadeReceber};
 }
 
-void TRestaurante::BtRecebimentoClick()
+void TRestaurante::beforeMoneyPanel()
 {
     BtRetirada->setEnabled(false);
     BtRecebimento->setEnabled(false);
     PnUtil->hide();
     fillTillForms();
-    ValorReceber->setText(u"0,0"_s);
-    FinalidadeReceber->clear();
-    showCentred(PnReceber, ValorReceber);
-    ValorReceber->selectAll();
+}
+
+void TRestaurante::leaveMoneyPanel(QFrame& panel)
+{
+    panel.hide();
+    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+}
+
+void TRestaurante::moneyPanelEnter(pos::MoneyWay way)
+{
+    // Without a fiscal printer the withdrawal prints its receipt on the roll.
+    pos::confirmMoneyPanel(*this, moneyPanel(way), {.receiptWithoutPrinter = true});
 }
 
 void TRestaurante::showOpeningBalance()
@@ -387,40 +390,6 @@ void TRestaurante::showOpeningBalance()
     fillTillForms();
     CaixaInicial->setText(u"0,00"_s);
     showCentred(PnSaldo, FormaInicial);
-}
-
-void TRestaurante::tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose)
-{
-    if (!a.value.isEmpty())
-        value->setText(a.value);
-    switch (a.focus) {
-    case pos::TillFocus::Value: refocus(value); break;
-    case pos::TillFocus::Form: refocus(form); break;
-    case pos::TillFocus::Purpose: refocus(purpose); break;
-    case pos::TillFocus::Entry:
-        value->parentWidget()->hide();
-        refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
-        break;
-    }
-}
-
-void TRestaurante::RetiradaSigaClick()
-{
-    // Without a fiscal printer the withdrawal prints its receipt on the roll.
-    pos::TillDay day = tillDay();
-    day.printReceipt = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
-    const pos::TillAnswer a = pos::withdrawFromTill(
-        hub_, day,
-        {.value = ValorRetirada->text(), .form = FormaRetirada->currentText(), .purpose = FinalidadeRetirada->text()}, PnRetirada);
-    tillAnswered(a, ValorRetirada, FormaRetirada, FinalidadeRetirada);
-}
-
-void TRestaurante::ReceberSigaClick()
-{
-    const pos::TillAnswer a = pos::putIntoTill(
-        hub_, tillDay(), {.value = ValorReceber->text(), .form = FormaReceber->currentText(), .purpose = FinalidadeReceber->text()},
-        PnReceber);
-    tillAnswered(a, ValorReceber, FormaReceber, FinalidadeReceber);
 }
 
 void TRestaurante::SigaSaldoInicialClick()

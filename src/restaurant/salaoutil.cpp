@@ -49,8 +49,8 @@ void TRestaurante::buildUtilPanel()
         shell::Screens::open(hub_, QString(pos::screens::EditarCaixa), {u"Caixa"_s}, this);
         refocus(DbMesa);
     });
-    BtRetirada = add("BtRetirada", u"&Retirada Caixa"_s, [this] { BtRetiradaClick(); });
-    BtRecebimento = add("BtRecebimento", u"&Entrada Caixa"_s, [this] { BtRecebimentoClick(); });
+    BtRetirada = add("BtRetirada", u"&Retirada Caixa"_s, [this] { pos::openMoneyPanel(*this, moneyPanel(pos::MoneyWay::Out)); });
+    BtRecebimento = add("BtRecebimento", u"&Entrada Caixa"_s, [this] { pos::openMoneyPanel(*this, moneyPanel(pos::MoneyWay::In)); });
     BtRelato = add("BtRelato", u"Relatórios"_s, [this] { BtRelatoClick(); });
     add("BtReimpressaoCozinha", u"Reimpressão pra Co&zinha"_s, [this] {
         PnUtil->hide();

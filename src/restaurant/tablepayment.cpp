@@ -2,6 +2,7 @@
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
 #include "pos/api/cashrows.h"
+#include "pos/api/paymentplan.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -83,67 +84,55 @@ std::array<double, 12> couponAmounts(const TablePayment& p)
     return out;
 }
 
-std::optional<shell::Refusal> formWithoutAmount(std::span<const QString> formas, std::span<const double> valores,
-                                                const SlotFields& fields)
+pos::PlanSlot planSlot(int k, const QString& forma, double valor, const PaymentForm& form)
 {
-    for (size_t i = size_t(fields.firstTefSlot - 1); i < formas.size(); ++i)
-        if (!formas[i].trimmed().isEmpty() && !(valores[i] > 0))
-            return refusal(u"A Forma de pagamento: "_s + formas[i].trimmed() + u" deve ter um valor associado! Favor, informe o valor."_s,
-                           fields.value + QString::number(i + 1), fields.otherSlotColour);
-    return std::nullopt;
-}
-
-std::optional<shell::Refusal> formRefused(int k, const QString& forma, const PaymentForm& form, bool fiscalCodesModel,
-                                          const SlotFields& fields)
-{
-    // Every form paid must be one of the shop's: refused before the
-    // coupon, not after it closed.
-    if (!form.found) {
-        shell::Refusal r = refusal(u"Forma de Pagamento ["_s + forma + u"] não encontrada na Tabela de Forma de Pagamento !!!"_s,
-                                   fields.form + QString::number(k), k == 1 ? fields.firstSlotColour : fields.otherSlotColour);
-        r.title = u"Operação Abortada"_s;
-        return r;
-    }
-    if (fiscalCodesModel && form.codigo.trimmed().isEmpty())
-        return refusal(u"a forma de [Pagamento "_s + QString::number(k)
-                           + u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado direito "_s
-                             u"da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal."_s,
-                       fields.form + QString::number(k), fields.firstSlotColour);
-    return std::nullopt;
+    pos::PlanSlot s;
+    s.slot = k;
+    s.form = forma.trimmed();
+    s.amount = valor;
+    s.formFound = form.found;
+    s.printerCode = form.codigo.trimmed();
+    s.tefNetwork = form.tefRede.trimmed();
+    s.account = form.conta;
+    s.days = form.dias;
+    s.fee = form.administracao;
+    s.printerLabel = s.printerCode.isEmpty() ? s.form : s.printerCode;
+    return s;
 }
 
 std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodesModel)
 {
-    const SlotFields fields{.form = u"Forma"_s, .value = u"ValorPagamento"_s};
-    if (p.valores[0] > p.total + 1e-9 && p.formas[0].trimmed().toUpper() != u"DINHEIRO"_s)
-        return refusal(u"o valor da primeira forma de pagamento está maior que o valor total, isso só pode acontecer se "_s
-                       u"o pagamento for em dinheiro !!!"_s,
-                       u"Forma1"_s, ui::clRed);
-    for (int k = 2; k <= 4; ++k)
-        if (p.hoje > slotDate(p, k))
-            return refusal(u"A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s,
-                           u"Contagem"_s + QString::number(k));
+    pos::PaymentPlan plan;
+    plan.total = p.total;
+    plan.discount = p.descontoTotal;
+    plan.otherwise = p.repique;
+    plan.today = p.hoje;
+    for (int k = 1; k <= 12; ++k) {
+        const size_t i = size_t(k - 1);
+        plan.payments.push_back(planSlot(k, p.formas[i], p.valores[i], p.formasPag[i]));
+        if (k >= 2 && k <= 4)
+            plan.payments.back().start = slotDate(p, k);
+    }
+    pos::PlanRules rules;
+    rules.startDates = pos::PlanRules::Dates::EverySlot;
+    rules.namedText = u"Valor sem Forma de Pagamento Associada !!!"_s;
+    rules.tef = tef;
+    rules.printerCodes = fiscalCodesModel;
+    rules.amountField = u"ValorPagamento"_s;
+    rules.colourOf = [](pos::PlanFault fault, int slot) {
+        using F = pos::PlanFault;
+        const bool red = fault == F::ChangeNotInCash || fault == F::FormWithoutCode || (fault == F::FormNotRegistered && slot == 1);
+        return red ? ui::clRed : ui::clYellow;
+    };
+    // A signed bill of the walk-in customer needs the customer named first;
+    // the panel is left to name one.
     if (!p.formaAssinatura.trimmed().isEmpty() && p.formas[0] == p.formaAssinatura
         && p.clienteVenda.trimmed() == p.caixaCliente.trimmed())
         return refusal(u"você está utilizando uma forma de pagamento que requer assinatura do cliente, "_s
                        u"será necessário definir o nome do cliente !!!"_s,
                        u"SaidaForma"_s);
-    if (p.total > paidOf(p) + p.repique + p.descontoTotal + 1e-9)
-        return refusal(u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor verifique !!!"_s,
-                       u"ValorPagamento1"_s);
-    for (int k = 1; k <= 12; ++k)
-        if (p.valores[size_t(k - 1)] > 0 && p.formas[size_t(k - 1)].trimmed().isEmpty())
-            return refusal(u"Valor sem Forma de Pagamento Associada !!!"_s, u"Forma"_s + QString::number(k));
-    if (tef)
-        if (auto r = formWithoutAmount(p.formas, p.valores, fields))
-            return r;
-    for (int k = 1; k <= 12; ++k) {
-        const size_t i = size_t(k - 1);
-        if (cut(p.valores[i]) <= 0.001)
-            continue;
-        if (auto r = formRefused(k, p.formas[i], p.formasPag[i], fiscalCodesModel, fields))
-            return r;
-    }
+    if (const auto r = pos::checkPlan(plan, rules))
+        return r->refusal;
     return std::nullopt;
 }
 

@@ -31,6 +31,9 @@ class FiscalDriver;
 namespace data {
 class PendingMark;
 }
+namespace pos {
+struct PlanSlot;
+}
 
 namespace restaurant::internal {
 
@@ -47,22 +50,9 @@ struct PaymentForm {
 // The form of that name in `formapag` of `connection` (not found: none).
 PaymentForm readPaymentForm(shell::HubContext& hub, db::Connection& connection, const QString& descricao);
 
-// The checks of the forms of a payment's slots that the table and the fast
-// food share; each names its slot's field by its screen's prefix.
-struct SlotFields {
-    QString form;   // "Forma", "FastForma"
-    QString value;  // "ValorPagamento", "Valor"
-    int firstTefSlot = 1;  // the TEF's check of a form without amount from this slot on
-    // The colours of the refusals (the fast food shows none).
-    ui::TColor firstSlotColour = ui::clRed, otherSlotColour = ui::clYellow;
-};
-// With the TEF, a form named without an amount.
-std::optional<shell::Refusal> formWithoutAmount(std::span<const QString> formas, std::span<const double> valores,
-                                                const SlotFields& fields);
-// A slot `k` paying by a form the table of forms lacks, or without its
-// printer code on a model that needs it.
-std::optional<shell::Refusal> formRefused(int k, const QString& forma, const PaymentForm& form, bool fiscalCodesModel,
-                                          const SlotFields& fields);
+// A slot of the payment plan (pos/api/paymentplan.h) from the panel's form,
+// amount and the form's row.
+pos::PlanSlot planSlot(int k, const QString& forma, double valor, const PaymentForm& form);
 
 // What the payment panel holds when F2 is pressed, and the sale it pays.
 struct TablePayment {

@@ -1,6 +1,7 @@
 // The rental counter screen: its controls, opening, show, activation and
 // settings.
 #include "videorental/cnbalcao.h"
+#include "pos/api/moneypanels.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/api/panel.h"
@@ -418,8 +419,8 @@ void TCnBalcao::buildPanels()
     buildExchangePanel();
     buildItemPanels();
     PnSangria = leastForm("PnSangria", u"Relatório de Caixa"_s, "SangriaSaida");
-    connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { BtRetiradaClick(); }));
-    connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { BtRecebimentoClick(); }));
+    connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { pos::openMoneyPanel(*this, moneyPanel(pos::MoneyWay::Out)); }));
+    connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { pos::openMoneyPanel(*this, moneyPanel(pos::MoneyWay::In)); }));
     connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { BtExcluirVendaClick(); }));
     connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] { EstornoClick(); }));
     // This counter pulls no budget or counter note back into a sale: the

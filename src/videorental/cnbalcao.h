@@ -5,6 +5,7 @@
 // sale area and its pop-up panels, the keys, the payment slots' spreading,
 // the clock, the utilities panel, leaving and closing.
 #include "platform/ui/screen.h"
+#include "pos/api/moneypanels.h"
 #include "videorental/cndb.h"
 #include "videorental/cnsettings.h"
 #include <QDateTime>
@@ -47,8 +48,6 @@ namespace internal {
 class CounterScale;
 class ScaleHost;
 }
-struct TillDay;
-struct TillAnswer;
 struct TillReportOptions;
 struct TillReportPanel;
 }
@@ -68,7 +67,7 @@ struct SalePayments {
     std::array<QString, 3> formas;
 };
 
-class TCnBalcao : public ui::Screen {
+class TCnBalcao : public ui::Screen, public pos::TillHost {
     Q_OBJECT
 public:
     explicit TCnBalcao(shell::HubContext& hub, QWidget* parent = nullptr);
@@ -257,10 +256,6 @@ public:
     void CorSaida(QWidget* field);
     // The withdrawal and the entry of the utilities panel: their panels
     // opened, and their Enter.
-    void BtRetiradaClick();
-    void BtRecebimentoClick();
-    void RetiradaSigaClick();
-    void ReceberSigaClick();
     // The searches of the utilities panel: F3 in the customer field, the
     // customer's rentals, the title page shown, the titles of some traits.
     void EdNomeClienteViuFilmeKeyDown();
@@ -368,8 +363,15 @@ private:
     bool cancelOpenCoupon();
     // The till's money panels and the fiscal functions' buttons and keys.
     void installTillFunctions();
-    pos::TillDay tillDay() const;
-    void tillAnswered(const pos::TillAnswer& answer, QLineEdit* value, QWidget* form, QLineEdit* purpose);
+    // The till's face for the withdrawal and entry panels.
+    shell::HubContext& tillHub() const override { return hub_; }
+    pos::TillDay tillDay() const override;
+    void beforeMoneyPanel() override { PnUtil->hide(); }
+    void showMoneyPanel(QFrame& panel, QWidget& focus) override;
+    void focusMoneyField(QWidget& field) override { field.setFocus(); }
+    void leaveMoneyPanel(QFrame& panel) override;
+    pos::MoneyPanel moneyPanel(pos::MoneyWay way) const;
+    void moneyPanelEnter(pos::MoneyWay way);
     void installSearchPages();
     void installTillReports();
     std::shared_ptr<pos::internal::ScaleHost> scaleHost_;
@@ -428,8 +430,10 @@ private:
     QStringList messageLines() const;
     void openReprint(const QString& title);
     // The slots of the payment panel (or of the preview when it is the one
-    // shown) checked, their refusals shown, and composed into a plan.
-    PaymentComposition composePayment();
+    // shown) checked, their refusals shown, and composed into a plan. Given
+    // `fiscalLabels` (paying), the forms are checked against the printer too
+    // and each used slot's label on the printer (slot 5 the ticket's) given.
+    PaymentComposition composePayment(std::array<QString, 5>* fiscalLabels = nullptr);
     bool postRental(const data::DocumentRecord& record, const QJsonObject& kept);
     // After the commit: the detailed payment, the vouchers, the receipts, the
     // counter cleared and the change shown.

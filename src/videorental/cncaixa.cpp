@@ -8,6 +8,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/moneykeys.h"
+#include "pos/api/moneypanels.h"
 #include "pos/api/tillmovement.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -91,14 +92,14 @@ void TCnBalcao::installTillFunctions()
            ReceberSiga);
     PnRetirada->findChild<QLabel*>(u"LbPnRetirada"_s)->setText(u"Retirada de dinheiro do Caixa"_s);
     PnReceber->findChild<QLabel*>(u"LbPnReceber"_s)->setText(u"Outros Recebimentos no Caixa"_s);
-    connect(RetiradaSiga, &QPushButton::clicked, this, ui::guarded([this] { RetiradaSigaClick(); }));
-    connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { ReceberSigaClick(); }));
+    connect(RetiradaSiga, &QPushButton::clicked, this, ui::guarded([this] { moneyPanelEnter(pos::MoneyWay::Out); }));
+    connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { moneyPanelEnter(pos::MoneyWay::In); }));
     auto leave = [this] {
         SomePanel();
         DEntrada->setFocus();
     };
-    new pos::MoneyPanelKeys(this, {{ValorRetirada, FormaRetirada, FinalidadeRetirada}, [this] { RetiradaSigaClick(); }, leave});
-    new pos::MoneyPanelKeys(this, {{ValorReceber, FormaReceber, FinalidadeReceber}, [this] { ReceberSigaClick(); }, leave});
+    new pos::MoneyPanelKeys(this, {{ValorRetirada, FormaRetirada, FinalidadeRetirada}, [this] { moneyPanelEnter(pos::MoneyWay::Out); }, leave});
+    new pos::MoneyPanelKeys(this, {{ValorReceber, FormaReceber, FinalidadeReceber}, [this] { moneyPanelEnter(pos::MoneyWay::In); }, leave});
 
     // The opening balance: the form, the value, and whether the printer
     // registers it.
@@ -262,55 +263,24 @@ pos::TillDay TCnBalcao::tillDay() const
             .safeAccount = settings_.ContaSangria};
 }
 
-void TCnBalcao::BtRetiradaClick()
+pos::MoneyPanel TCnBalcao::moneyPanel(pos::MoneyWay way) const
 {
-    PnUtil->hide();
-    ValorRetirada->setText(u"0,00"_s);
-    FinalidadeRetirada->clear();
-    showPopUp(PnRetirada, ValorRetirada);
-    ValorRetirada->selectAll();
+    if (way == pos::MoneyWay::Out)
+        return {way, PnRetirada, ValorRetirada, FormaRetirada, FinalidadeRetirada};
+    return {way, PnReceber, ValorReceber, FormaReceber, FinalidadeReceber};
 }
 
-void TCnBalcao::BtRecebimentoClick()
+void TCnBalcao::showMoneyPanel(QFrame& panel, QWidget& focus) { showPopUp(&panel, &focus); }
+
+void TCnBalcao::leaveMoneyPanel(QFrame& panel)
 {
-    PnUtil->hide();
-    ValorReceber->setText(u"0,0"_s);
-    FinalidadeReceber->clear();
-    showPopUp(PnReceber, ValorReceber);
-    ValorReceber->selectAll();
+    if (!panel.isVisible())
+        DEntrada->setFocus();
 }
 
-void TCnBalcao::RetiradaSigaClick()
+void TCnBalcao::moneyPanelEnter(pos::MoneyWay way)
 {
-    const pos::TillAnswer a = pos::withdrawFromTill(hub_, tillDay(),
-                                                    {.value = ValorRetirada->text(), .form = FormaRetirada->currentText(),
-                                                     .purpose = FinalidadeRetirada->text(), .trade = pos::rentalTill, .ask = true},
-                                                    PnRetirada);
-    tillAnswered(a, ValorRetirada, FormaRetirada, FinalidadeRetirada);
-}
-
-void TCnBalcao::ReceberSigaClick()
-{
-    const pos::TillAnswer a = pos::putIntoTill(hub_, tillDay(),
-                                               {.value = ValorReceber->text(), .form = FormaReceber->currentText(),
-                                                .purpose = FinalidadeReceber->text(), .trade = pos::rentalTill, .ask = true},
-                                               PnReceber);
-    tillAnswered(a, ValorReceber, FormaReceber, FinalidadeReceber);
-}
-
-void TCnBalcao::tillAnswered(const pos::TillAnswer& a, QLineEdit* value, QWidget* form, QLineEdit* purpose)
-{
-    if (!a.value.isEmpty())
-        value->setText(a.value);
-    switch (a.focus) {
-    case pos::TillFocus::Value: value->setFocus(); break;
-    case pos::TillFocus::Form: form->setFocus(); break;
-    case pos::TillFocus::Purpose: purpose->setFocus(); break;
-    case pos::TillFocus::Entry:
-        if (!value->parentWidget()->isVisible())
-            DEntrada->setFocus();
-        break;
-    }
+    pos::confirmMoneyPanel(*this, moneyPanel(way), {.trade = pos::rentalTill, .ask = true});
 }
 
 void TCnBalcao::SigaSaldoInicialClick()

@@ -26,6 +26,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
+#include "pos/api/paymentplan.h"
 #include "videorental/cnpagamento.h"
 #include <QComboBox>
 #include <QFile>
@@ -200,7 +201,7 @@ void TCnBalcao::refusePayment(const QString& text, QWidget* focus)
     ui::quietAbort();
 }
 
-PaymentComposition TCnBalcao::composePayment()
+PaymentComposition TCnBalcao::composePayment(std::array<QString, 5>* fiscalLabels)
 {
     const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
@@ -218,27 +219,84 @@ PaymentComposition TCnBalcao::composePayment()
     const double ticket = paymentAmount(u"TOTAL"_s), desconto = paymentAmount(u"DESCONTO"_s);
     // The days form's instalment days (the preview only).
     const std::vector<int> diasSlot2 = preview ? daysOfSlot2() : std::vector<int>();
-    // The preview refuses a past start date in any slot, used or not.
-    for (int i = 0; i < 3; ++i) {
-        const QDate d = shell::ParseDateText(contagem[i]->text());
-        if ((preview || pagos[size_t(i + 1)] > 0) && d.isValid() && d < today)
-            refuse(u", A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s, contagem[i]);
-    }
     for (QLineEdit* p : parcelas)
         if (p->text().trimmed().toInt() == 0)
             refuse(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, p);
     // What is paid now: the goods less the goods brought back, and the
     // rentals unless their payment is left for their return.
     const double rentalsNow = payingOnReturn() ? 0 : TotalLocacao;
-    if (shell::TruncateToDecimals(TotalProdutos + rentalsNow - TotalDevolvido)
-        > shell::TruncateToDecimals(ticket + pagos[0] + pagos[1] + pagos[2] + pagos[3] + desconto))
-        refuse(u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor "_s
-                   + u"da Conta, por favor verifique !!!"_s,
-               preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1);
+
+    // The panel as a payment plan: the cash, slots 2 to 4 and the
+    // customer's ticket credit, which pays the coupon under its own form.
+    pos::PaymentPlan payment;
+    payment.total = TotalProdutos + rentalsNow - TotalDevolvido;
+    payment.discount = desconto;
+    payment.today = today;
+    for (int slot = 1; slot <= 4; ++slot) {
+        pos::PlanSlot s;
+        s.slot = slot;
+        s.form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
+        s.amount = shell::TruncateToDecimals(pagos[size_t(slot - 1)]);
+        if (slot > 1)
+            s.start = shell::ParseDateText(contagem[slot - 2]->text());
+        payment.payments.push_back(s);
+    }
+    payment.payments.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
+    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    pos::readPlanForms(hub_.ZivaraLocal, payment);
+    if (fiscalLabels)
+        pos::askPrinterHolds(hub_, payment);
+    pos::PlanRules rules;
+    rules.change = pos::ChangeRule::None;
+    // The preview refuses a past start date in any slot, used or not.
+    rules.startDates = preview ? pos::PlanRules::Dates::EverySlot : pos::PlanRules::Dates::UsedSlots;
+    rules.firstNamedSlot = 2;
+    rules.registered = false;
+    // Paying, a model that needs the code refuses a form without one (the
+    // IF 500 models the cash's), and a form the printer does not hold is
+    // named with where to program it.
+    if (fiscalLabels) {
+        rules.printerCodes = true;
+        for (int slot = 1; slot <= 5; ++slot)
+            if (slotNeedsFormCode(model, slot))
+                rules.codedSlots.push_back(slot);
+        if (rules.codedSlots.empty())
+            rules.printerCodes = false;
+        rules.withoutCodeText = [](int slot) {
+            const QString name = slot == 5 ? u"Ticket Eletrônico"_s : u"Pagamento "_s + QString::number(slot);
+            return slot == 1 ? u"a forma de ["_s + name + u"] está sem [Código da forma de pagamanto na Imp Fiscal] "_s
+                                   + u"Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "_s
+                                   + u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s
+                             : u"a forma de ["_s + name + u"] está sem [Código da forma de pagamento na Imp Fiscal] "_s
+                                   + u"Solução: [1-vá em Tabelas], [2-Forma de Pagamento], Verifique !!!"_s;
+        };
+        rules.printerHolds = !model.isEmpty();
+        rules.notHeldText = u"a Forma de Pagamento [%1] não está programada na Impressora Fiscal: programe-a na Configuração, "_s
+                            u"página \"Impressora Fiscal\", botão \"Cadastrar na Impressora as Formas de Pagamento da Loja\", "_s
+                            u"ou pague com outra forma !!!"_s;
+    }
+    if (const auto r = pos::checkPlan(payment, rules)) {
+        QWidget* focus = nullptr;
+        switch (r->fault) {
+        case pos::PlanFault::PastStartDate:
+            focus = contagem[r->slot - 2];
+            break;
+        case pos::PlanFault::NotCovered:
+            focus = preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1;
+            break;
+        default:
+            focus = r->slot == 1 ? static_cast<QWidget*>(Valor1) : r->slot == 5 ? static_cast<QWidget*>(Valor0) : formas[r->slot - 2];
+        }
+        refuse(u", "_s + r->refusal.text, focus);
+    }
+    if (fiscalLabels)
+        for (const pos::PlanSlot& s : payment.payments)
+            if (s.used())
+                (*fiscalLabels)[size_t(s.slot - 1)] = s.printerLabel;
 
     if (shell::TruncateToDecimals(pagos[0]) > 0.001)
         PermiteForma(u"DINHEIRO"_s);
-    // The forms of slots 2 to 4: named, and within the customer's credit.
+    // The forms of slots 2 to 4: permitted, and within the customer's credit.
     PaymentComposition plan;
     plan.hoje = today;
     plan.diasSlot2 = diasSlot2;
@@ -249,8 +307,7 @@ PaymentComposition TCnBalcao::composePayment()
     plan.agencia = Agencia->text().trimmed();
     plan.cartao = NumeroCartao->text().trimmed();
     plan.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
-    plan.contaDinheiro = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
-                                                     u"ClienteConta"_s);
+    plan.contaDinheiro = payment.payments[0].account;
     const shell::cfg::TextSetting offsets[] = {shell::cfg::Parcela1, shell::cfg::Parcela2, shell::cfg::Parcela3,
                                                shell::cfg::Parcela4, shell::cfg::Parcela5, shell::cfg::Parcela6};
     for (size_t k = 0; k < 6; ++k)
@@ -259,33 +316,24 @@ PaymentComposition TCnBalcao::composePayment()
     // What the customer may still buy on credit.
     const pos::CustomerCredit credit = pos::creditoCliente(hub_, NomeCliente->text());
     for (int i = 0; i < 3; ++i) {
-        const double amount = shell::TruncateToDecimals(pagos[size_t(i + 1)]);
-        if (amount <= 0.001)
+        const pos::PlanSlot& s = payment.payments[size_t(i + 1)];
+        if (!s.used())
             continue;
-        const QString forma = formas[i]->currentText().trimmed();
-        PermiteForma(forma);
-        if (forma.isEmpty())
-            refuse(u", Informe qual a forma de pagamento "_s + QString::number(i + 2) + u"."_s, formas[i]);
-        db::Query f(&hub_.ZivaraLocal);
+        PermiteForma(s.form);
         PaymentSlot& slot = plan.outras[size_t(i)];
-        slot.forma = forma;
-        slot.valor = amount;
+        slot.forma = s.form;
+        slot.valor = s.amount;
         slot.parcelas = parcelas[i]->text().trimmed().toInt();
-        slot.inicio = shell::ParseDateText(contagem[i]->text());
-        if (!slot.inicio.isValid())
-            slot.inicio = today;
-        const bool found =
-            f.open(u"select Dias,Administracao,ClienteConta from formapag where Descricao="_s + db::quote(forma) + u" limit 1"_s)
-            && !f.isEmpty();
-        if (found) {
-            slot.dias = int(f.field(0).asInteger());
-            slot.taxa = f.field(1).asFloat();
-            slot.conta = f.field(2).asString().trimmed();
+        slot.inicio = s.start.isValid() ? s.start : today;
+        if (s.formFound) {
+            slot.dias = s.days;
+            slot.taxa = s.fee;
+            slot.conta = s.account;
         }
         // A term form may not take more than the customer's remaining credit
         // (a form without days is paid at once here).
-        if (!preview && pos::checkCredit(credit, slot.dias, found, true, amount).exceeds) {
-            ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(amount, 2)
+        if (!preview && pos::checkCredit(credit, slot.dias, s.formFound, true, s.amount).exceeds) {
+            ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(s.amount, 2)
                                     + u"] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"_s),
                                u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
             formas[i]->setFocus();
@@ -381,7 +429,8 @@ void TCnBalcao::ExecutarPagamentoClick()
     SomaTotal();
     const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
-    const PaymentComposition plan = composePayment();
+    std::array<QString, 5> fiscalLabels;
+    const PaymentComposition plan = composePayment(&fiscalLabels);
     const QDate today = plan.hoje;
     std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
                                 paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)};
@@ -390,44 +439,9 @@ void TCnBalcao::ExecutarPagamentoClick()
     RentalSale sale;
     sale.plano = paymentPlan(plan);
     // What the fiscal printer is paid under: the printer's code of each used
-    // form, or its name; a model that needs the code refuses a form without
-    // one (the IF 500 models the cash's), and a form the printer does not
-    // hold is named with where to program it.
-    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
-    auto fiscalLabel = [&](const QString& form, int slot, const QString& slotName, QWidget* focus) {
-        const QString code = hub_.sql()
-                                 .LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, form,
-                                                   u"CodigoFormaPagamento"_s)
-                                 .trimmed();
-        const bool needed = slotNeedsFormCode(model, slot) && code.isEmpty();
-        if (slot == 1 && needed)
-            refuse(u", a forma de ["_s + slotName + u"] está sem [Código da forma de pagamanto na Imp Fiscal] "_s
-                       + u"Solução: [1-vá no Menu Principal] ,[2-vá em Forma de Pagamento], "_s
-                       + u"[3-Coloque o Código Imp Fiscal], Verifique !!!"_s,
-                   focus);
-        if (slot != 1 && needed)
-            refuse(u", a forma de ["_s + slotName + u"] está sem [Código da forma de pagamento na Imp Fiscal] "_s
-                       + u"Solução: [1-vá em Tabelas], [2-Forma de Pagamento], Verifique !!!"_s,
-                   focus);
-        const QString label = code.isEmpty() ? form : code;
-        if (!model.isEmpty() && fiscal::FormaPagamentoProgramada(hub_, label) == false)
-            refuse(u", a Forma de Pagamento ["_s + form.trimmed()
-                       + u"] não está programada na Impressora Fiscal: programe-a na Configuração, página "_s
-                       + u"\"Impressora Fiscal\", botão \"Cadastrar na Impressora as Formas de Pagamento da Loja\", "_s
-                       + u"ou pague com outra forma !!!"_s,
-                   focus);
-        return label;
-    };
-    for (int slot = 1; slot <= 4; ++slot) {
-        if (shell::TruncateToDecimals(pagos[size_t(slot - 1)]) <= 0.001)
-            continue;
-        const QString form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
-        sale.rotulosFiscais[size_t(slot - 1)] = fiscalLabel(form, slot, u"Pagamento "_s + QString::number(slot),
-                                                            slot == 1 ? static_cast<QWidget*>(Valor1) : formas[slot - 2]);
-    }
-    // The customer's ticket credit pays the coupon under its own form.
-    if (shell::TruncateToDecimals(ticket) > 0.001)
-        sale.rotuloTicket = fiscalLabel(kTicketForm.toString(), 5, u"Ticket Eletrônico"_s, Valor0);
+    // form, or its name.
+    std::copy(fiscalLabels.begin(), fiscalLabels.begin() + 4, sale.rotulosFiscais.begin());
+    sale.rotuloTicket = fiscalLabels[4];
 
     // The sale as it is paid: in return mode the titles brought back.
     const bool returning = PnProduto->text() == u"Devolução"_s;

@@ -2,7 +2,7 @@
 // cancellation trail, a customer return deleted, the raw materials of a sale
 // issued and the returned goods of an exchange posted.
 #include "counter_fixture.h"
-#include "pos/counter/caixadb.h"
+#include "pos/common/counterdata.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"

@@ -8,7 +8,7 @@
 #include "pos/api/tillmovement.h"
 #include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "platform/db/crashpoint.h"
 #include "platform/print/systemprinters.h"
 #include "sale_fixture.h"

@@ -5,7 +5,7 @@
 #include "pos/cash/fechamento.h"
 #include "pos/posting/finalizar.h"
 #include "pos/utilities/pnutil.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "sale_fixture.h"
 #include "platform/print/systemprinters.h"
 #include "shell/menu/screens.h"

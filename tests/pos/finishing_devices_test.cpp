@@ -12,7 +12,7 @@
 #include "pos/api/paykey.h"
 #include "data/posting.h"
 #include <QTemporaryDir>
-#include "pos/posting/comprovantes.h"
+#include "pos/api/rollprinter.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/payment/pagamento.h"
 #include "pos/utilities/pnutil.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "pos/payment/pagamento.h"
 #include "pos/payment/previa.h"
 #include "pos/receipts/pageforms.h"
-#include "pos/receipts/receiptdocument.h"
+#include "pos/api/receiptdocument.h"
 #include "platform/print/systemprinters.h"
 #include "printing/printing_api.h"
 #include "shell/routines/conversions.h"

@@ -2,7 +2,7 @@
 // hang on the mode and the rights, Esc closes it back to the entry field.
 #include "sale_fixture.h"
 #include "pos/utilities/pnutil.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "shell/menu/screens.h"
 #include "tef/tef_api.h"
 #include <QDir>

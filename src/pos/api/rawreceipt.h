@@ -4,9 +4,9 @@
 // shown once and audited), the column helpers the layouts are written with
 // (pos::receipt::C, L, R, N, plain ...), and the roll layouts over a
 // document read without a counter.
-#include "pos/receipts/rawreceipt.h"
-#include "pos/receipts/receiptdocument.h"
-#include "pos/receipts/rolls.h"
+#include "pos/api/rollprinter.h"
+#include "pos/api/receiptdocument.h"
+#include "pos/api/rolls.h"
 
 namespace pos {
 

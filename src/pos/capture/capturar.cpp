@@ -38,7 +38,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <tuple>
-#include "pos/counter/teclas.h"
 #include "pos/common/counterhelpers.h"
 #include "data/posting.h"
 #include "shell/cfg.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/hub/context.h"
@@ -21,7 +21,7 @@
 #include "platform/ui/controltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
-#include "pos/receipts/rawreceipt.h"
+#include "pos/api/rollprinter.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>

@@ -16,8 +16,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "pos/receipts/rawreceipt.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/rollprinter.h"
+#include "pos/api/tillpanels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -424,14 +424,7 @@ void buildCashPanels(TillPanels& c)
 void BtRetiradaClick(CounterContext& counter)
 {
     TillPanels& c = tillPanels(counter);
-    c.PnUtil->hide();
-    withdrawalValue(c)->setText(u"0,00"_s);
-    c.FormaRetirada->setCurrentIndex(-1);
-    withdrawalPurpose(c)->clear();
-    c.PnRetirada->adjustSize();
-    shell::ShowCenteredPanel(c.PnRetirada, withdrawalValue(c), c.tillWidth(), c.tillHeight(), true);
-    c.PnRetirada->raise();
-    withdrawalValue(c)->selectAll();
+    openMoneyPanel(c, c.withdrawal());
 }
 
 void BtRecebimentoClick(CounterContext& counter)
@@ -714,42 +707,51 @@ bool askOpeningBalance(const OpeningDay& day)
 
 namespace pos::internal {
 
-namespace {
+shell::HubContext& TillPanels::tillHub() const { return counter.hub(); }
 
-TillDay tillDayOf(TillPanels& c)
+TillDay TillPanels::tillDay() const
 {
-    return {.till = c.counter.tillNumber(),
-            .operador = c.counter.operatorName(),
-            .operatorLabel = c.counter.operatorName(),
-            .day = c.counter.workingDate(),
-            .clock = c.counter.clockText(),
-            .skipBalanceCheck = c.counter.settings().MostraValorRetirada,
-            .printReceipt = c.counter.settings().ImprimirNotaRetiradaCaixa,
-            .safeAccount = c.counter.settings().ContaSangria};
+    return {.till = counter.tillNumber(),
+            .operador = counter.operatorName(),
+            .operatorLabel = counter.operatorName(),
+            .day = counter.workingDate(),
+            .clock = counter.clockText(),
+            .skipBalanceCheck = counter.settings().MostraValorRetirada,
+            .printReceipt = counter.settings().ImprimirNotaRetiradaCaixa,
+            .safeAccount = counter.settings().ContaSangria};
 }
 
-} // namespace
+void TillPanels::beforeMoneyPanel()
+{
+    PnUtil->hide();
+    FormaRetirada->setCurrentIndex(-1);
+}
+
+void TillPanels::showMoneyPanel(QFrame& panel, QWidget& focus)
+{
+    panel.adjustSize();
+    shell::ShowCenteredPanel(&panel, &focus, tillWidth(), tillHeight(), true);
+    panel.raise();
+}
+
+void TillPanels::focusMoneyField(QWidget& field) { field.setFocus(); }
+
+void TillPanels::leaveMoneyPanel(QFrame& panel)
+{
+    if (!panel.isVisible())
+        focusTillEntry(*this);
+}
+
+MoneyPanel TillPanels::withdrawal()
+{
+    return {MoneyWay::Out, PnRetirada, withdrawalValue(*this), FormaRetirada, withdrawalPurpose(*this)};
+}
 
 void RetiradaSigaClick(CounterContext& counter)
 {
+    // Asked only when the panel is shown (not on the till's own calls).
     TillPanels& c = tillPanels(counter);
-    QLineEdit* valueEdit = withdrawalValue(c);
-    QLineEdit* purposeEdit = withdrawalPurpose(c);
-    const TillAnswer a = withdrawFromTill(c.counter.hub(), tillDayOf(c),
-                                          {.value = valueEdit->text(), .form = c.FormaRetirada->currentText(),
-                                           .purpose = purposeEdit->text(), .ask = c.PnRetirada->isVisible()},
-                                          c.PnRetirada);
-    if (!a.value.isEmpty())
-        valueEdit->setText(a.value);
-    switch (a.focus) {
-    case TillFocus::Value: valueEdit->setFocus(); break;
-    case TillFocus::Form: c.FormaRetirada->setFocus(); break;
-    case TillFocus::Purpose: purposeEdit->setFocus(); break;
-    case TillFocus::Entry:
-        if (!c.PnRetirada->isVisible())
-            focusTillEntry(c);
-        break;
-    }
+    confirmMoneyPanel(c, c.withdrawal(), {.ask = c.PnRetirada->isVisible()});
 }
 
 void TillPanels::receive(bool opening) { ReceberSigaClick(counter, opening); }
@@ -759,7 +761,7 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
     TillPanels& c = tillPanels(counter);
     checkTypedAmount(c);
     const bool opening = firstActivation || c.FinalidadeReceber->isHidden();
-    const TillAnswer a = putIntoTill(c.counter.hub(), tillDayOf(c),
+    const TillAnswer a = putIntoTill(c.counter.hub(), c.tillDay(),
                                      {.value = c.ValorReceber->text(), .form = c.FormaReceber->currentText(),
                                       .purpose = c.FinalidadeReceber->text(), .opening = opening,
                                       .declined = firstActivation, .ask = !firstActivation},

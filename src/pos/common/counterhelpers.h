@@ -55,4 +55,16 @@ inline db::Query& block(CounterSale& counter) { return counter.saleHeader(); }
 // when there is none.
 QString comboText(CounterPanels& counter, const QString& name);
 
+// Runs, without waiting for it, what another part of the program publishes
+// under `key` (its stand-in while that part is not built).
+void openOperation(CounterContext& counter, const QString& key);
+
+// The entry field of the screen (the nozzle field on the fuel screen) gets
+// the focus when it can take it.
+void focusEntry(CounterContext& counter);
+
+// A number as a company in Minas Gerais shows it: "OR-0" taken out and
+// "OR-" put in front.
+QString minasNumber(const QString& number);
+
 } // namespace pos::internal

@@ -4,8 +4,8 @@
 #include "platform/ui/screen.h"
 #include "pos/api/countercontext.h"
 #include "pos/api/salelines.h"
-#include "pos/counter/caixadb.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterdata.h"
+#include "pos/common/counterstate.h"
 #include "pos/counter/features.h"
 #include <QColor>
 #include <QDateTime>

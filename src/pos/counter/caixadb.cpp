@@ -1,4 +1,4 @@
-#include "pos/counter/caixadb.h"
+#include "pos/common/counterdata.h"
 #include "pos/presale/prevenda.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "data/genericodb.h"

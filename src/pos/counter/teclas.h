@@ -3,6 +3,7 @@
 // field, the grids and the fuel fields, the form's own keys, the window
 // commands, Alt+F4 swallowed program-wide while a counter with TEF exists,
 // and the rules for leaving the counter with a sale started.
+#include "pos/common/counterhelpers.h"
 #include <QString>
 #include <Qt>
 
@@ -16,14 +17,6 @@ class CounterContext;
 namespace pos::internal {
 
 class TBalcao;
-
-// Runs, without waiting for it, what another part of the program publishes
-// under `key` (its stand-in while that part is not built).
-void openOperation(CounterContext& counter, const QString& key);
-
-// The entry field of the screen (the nozzle field on the fuel screen) gets
-// the focus when it can take it.
-void focusEntry(CounterContext& counter);
 
 // Publishes the counter's customer, seller, kit and deletion operations in
 // the screen table (the entry line reaches them by name).

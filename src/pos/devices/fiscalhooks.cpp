@@ -4,7 +4,6 @@
 #include "platform/db/query.h"
 #include "pos/api/forecourt.h"
 #include "pos/api/countercontext.h"
-#include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "shell/menu/screens.h"
 #include "shell/menu/screenkeys.h"

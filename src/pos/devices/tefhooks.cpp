@@ -13,7 +13,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "pos/devices/fiscalfuncoes.h"
-#include "pos/counter/teclas.h"
+#include "pos/common/counterhelpers.h"
 #include "shell/hub/clock.h"
 #include "tef/tef_api.h"
 #include <QKeyEvent>

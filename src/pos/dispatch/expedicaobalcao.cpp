@@ -30,7 +30,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include "pos/counter/teclas.h"
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/counter/caixadb.h"
+#include "pos/common/counterdata.h"
 #include "shell/hub/context.h"
 #include "shell/hub/prices.h"
 #include "shell/hub/sqlhelpers.h"

@@ -14,7 +14,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
 #include "pos/api/countercontext.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "pos/payment/previa.h"
 #include "pos/payment/tabelaformas.h"
 #include "shell/components/windowhelpers.h"

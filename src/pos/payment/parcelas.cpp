@@ -9,7 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"

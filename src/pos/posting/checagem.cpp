@@ -7,7 +7,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
-#include "pos/counter/counterstate.h"
+#include "pos/api/paymentplan.h"
+#include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
@@ -29,9 +30,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-constexpr auto kSemCodigo = u"] está sem [Código da forma de pagamento na Imp Fiscal] Solução: click na imagem ao lado "
-                            u"direito da Forma de Pagamento 2 e defina o código correspondente na Impressora Fiscal.";
 
 class Checks {
 public:
@@ -59,14 +57,13 @@ private:
     }
     void fuelLines(fiscal::FiscalState* state);
     void envelope();
-    void paymentSums();
     void usualForm();
     bool personRelease();
     void dates();
-    void slotCodes();
-    // Refuses a form the printer does not hold, focusing its field.
-    void heldByPrinter(const QString& code, const QString& form, QWidget* field);
-    QString printerCode(const QString& form);
+    // The panel as a payment plan and its one check.
+    pos::PaymentPlan plan() const;
+    void checkThePlan(const pos::PaymentPlan& plan);
+    void slotCodes(const pos::PaymentPlan& plan);
 
     CounterContext& b;
     FinishingRun& run;
@@ -128,22 +125,6 @@ void Checks::envelope()
         refuse(u", Este Número de Envelope já foi utilizado, Verifique !!!"_s, p.ObservaBalcao);
 }
 
-void Checks::paymentSums()
-{
-    const double others = block.pagamento[1] + block.pagamento[2] + block.pagamento[3];
-    // Where the amounts are typed, and what they may add up to.
-    const QString where = u" Na tela do Balcão, quadro Pagamento, diminua os valores da coluna \"Valor\" até somarem R$ "_s
-                          + shell::FormatNumberText(net, 2) + u'.';
-    if (block.used(1) && others == 0) {
-        // Cash alone may exceed the total: the excess is change.
-        if (net < others)
-            refuse(u", a soma dos pagamentos difenrete de dinheiro não pode ser maior que o total da Venda !!!"_s + where,
-                   paymentPanel(b).Valor1);
-    } else if (shell::TruncateToDecimals(block.sum()) > net + 0.000001) {
-        refuse(u", a soma dos pagamentos não pode ser maior que o total da Venda !!!"_s + where, paymentPanel(b).Valor1);
-    }
-}
-
 void Checks::usualForm()
 {
     const QString usual = shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoCliente);
@@ -186,66 +167,101 @@ void Checks::dates()
     for (QLineEdit* field : p.Contagem)
         if (given(field->text()) && !field->text().startsWith(u' '))
             shell::ValidateDateText(field->text(), u"a data inicial para Pagamento"_s, field);
-    const QDate today = serverDate(hub);
-    for (int slot = 2; slot <= 4; ++slot) {
-        QLineEdit* field = p.Contagem[size_t(slot - 2)];
-        if (!given(field->text()) || !block.used(slot))
-            continue;
-        const QDate first = shell::ParseDateText(field->text());
-        if (first.isValid() && today > first)
-            refuse(u", A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s, field);
-    }
     for (QLineEdit* field : p.Parcelas)
         if (const QString refusal = instalmentCountRefusal(field->text()); !refusal.isEmpty())
             refuse(refusal, field);
 }
 
-QString Checks::printerCode(const QString& form) { return printerFormCode(hub, form); }
-
-void Checks::heldByPrinter(const QString& code, const QString& form, QWidget* field)
+pos::PaymentPlan Checks::plan() const
 {
-    // Asked before the sale takes its number and the coupon its close: a
-    // form the printer would refuse never leaves a coupon half closed.
-    if (const QString refusal = formNotHeldRefusal(hub, code, form); !refusal.isEmpty())
-        refuse(refusal, field);
+    pos::PaymentPlan plan;
+    // What the goods come to; with goods brought back, the total the screen
+    // showed before the exchange voucher took the returns' excess.
+    plan.total = b.exchangeTotal() == 0 ? b.saleTotal() : net;
+    plan.discount = block.desconto;
+    plan.today = serverDate(hub);
+    const auto given = [](const QString& text) { return !QString(text).remove(u'/').trimmed().isEmpty() && !text.startsWith(u' '); };
+    for (int slot = 1; slot <= 4; ++slot) {
+        pos::PlanSlot s;
+        s.slot = slot;
+        s.form = slot == 1 ? u"DINHEIRO"_s : p.formaCombo(slot)->currentText().trimmed();
+        s.amount = block.pagamento[size_t(slot - 1)];
+        if (slot > 1 && given(p.Contagem[size_t(slot - 2)]->text()))
+            s.start = shell::ParseDateText(p.Contagem[size_t(slot - 2)]->text());
+        plan.payments.push_back(s);
+    }
+    pos::readPlanForms(hub.ZivaraLocal, plan);
+    // The Sweda models take the cash by its name.
+    if (fiscal::IsSwedaModel(hub))
+        plan.payments[0].printerLabel = u"DINHEIRO"_s;
+    pos::askPrinterHolds(hub, plan);
+    return plan;
 }
 
-void Checks::slotCodes()
+void Checks::checkThePlan(const pos::PaymentPlan& plan)
 {
-    const bool listed = fiscal::printerTraits(model).needsPaymentFormCode;
-    const bool sweda = fiscal::IsSwedaModel(hub);
-    if (block.used(1)) {
-        PermiteForma(b, u"DINHEIRO"_s);
-        QString code = printerCode(u"DINHEIRO"_s);
-        if (listed && code.isEmpty())
-            refuse(u", a forma de [Pagamento 1"_s + QString::fromUtf16(kSemCodigo), paymentPanel(b).Valor1);
-        if (sweda || code.isEmpty())
-            code = u"DINHEIRO"_s;
-        heldByPrinter(code, u"DINHEIRO"_s, paymentPanel(b).Valor1);
-        run.CodigoFiscalForma[0] = code;
+    pos::PlanRules rules;
+    // Change is handed only when cash alone pays, and checked where a
+    // printer closes the coupon.
+    rules.change = model.isEmpty() ? pos::ChangeRule::None : pos::ChangeRule::OnlyWhenAllCash;
+    rules.changeText = u"a soma dos pagamentos não pode ser maior que o total da Venda !!! Na tela do Balcão, quadro Pagamento, "_s
+                       u"diminua os valores da coluna \"Valor\" até somarem R$ "_s
+                       + shell::FormatNumberText(net - block.desconto, 2) + u'.';
+    rules.startDates = pos::PlanRules::Dates::UsedSlots;
+    // Returned goods pay for what is bought: the total is not asked to be covered.
+    rules.covered = b.exchangeTotal() == 0;
+    rules.firstNamedSlot = 2;
+    rules.tef = tefConfigured(hub);
+    rules.firstTefSlot = 2;
+    rules.registered = false;
+    rules.printerCodes = fiscal::printerTraits(model).needsPaymentFormCode;
+    rules.printerHolds = true;
+    const auto r = pos::checkPlan(plan, rules);
+    if (!r)
+        return;
+    const bool panel = paymentPanel(b).PnForma->isVisible();
+    QWidget* focus = nullptr;
+    switch (r->fault) {
+    case pos::PlanFault::PastStartDate:
+        focus = p.Contagem[size_t(r->slot - 2)];
+        break;
+    case pos::PlanFault::ChangeNotInCash:
+        focus = paymentPanel(b).Valor1;
+        break;
+    case pos::PlanFault::NotCovered:
+        focus = panel ? static_cast<QWidget*>(paymentPanel(b).Valor1) : previewPanel(b).PreviaValor1;
+        break;
+    case pos::PlanFault::FormWithoutAmount: {
+        QWidget* previa = r->slot == 2 ? previewPanel(b).PreviaValor2 : r->slot == 3 ? previewPanel(b).PreviaValor3 : nullptr;
+        focus = panel || !previa ? static_cast<QWidget*>(p.valor(r->slot)) : previa;
+        break;
     }
-    for (int slot = 2; slot <= 4; ++slot) {
-        if (!block.used(slot))
+    default:
+        focus = r->slot == 1 ? static_cast<QWidget*>(paymentPanel(b).Valor1) : p.formaCombo(r->slot);
+    }
+    refuse(u", "_s + r->refusal.text, focus);
+}
+
+void Checks::slotCodes(const pos::PaymentPlan& plan)
+{
+    for (const pos::PlanSlot& s : plan.payments) {
+        if (!s.used())
             continue;
-        QComboBox* combo = p.formaCombo(slot);
-        const QString form = combo->currentText();
-        LiberaCredito(b, combo, form, block.pagamento[size_t(slot - 1)]);
-        PermiteForma(b, form);
-        if (form.trimmed().isEmpty())
-            refuse(u", Informe qual a forma de pagamento "_s + QString::number(slot) + u"."_s, combo);
+        if (s.slot == 1) {
+            PermiteForma(b, u"DINHEIRO"_s);
+            run.CodigoFiscalForma[0] = s.printerLabel;
+            continue;
+        }
+        QComboBox* combo = p.formaCombo(s.slot);
+        LiberaCredito(b, combo, s.form, s.amount);
+        PermiteForma(b, s.form);
         if (!fuel && b.settings().PagamentoDesconto
-            && b.settings().FormasComDias.contains(u"("_s + form + u")"_s)
+            && b.settings().FormasComDias.contains(u"("_s + s.form + u")"_s)
             && (paymentPanel(b).DescontoEspecialCaixa->text() == u"&Acrescimo"_s || hasLine(u"TipoPreco='P'"_s)))
             refuse(u", Não é possível efetivar Pagamento com Preços de Promoção Para Formas de Pagamento Pré-Datada que "
                    u"não seja Cartão de Crédito !!!"_s,
                    combo);
-        QString code = printerCode(form);
-        if (listed && code.isEmpty())
-            refuse(u", a forma de [Pagamento "_s + QString::number(slot) + QString::fromUtf16(kSemCodigo), combo);
-        if (code.isEmpty())
-            code = form;
-        heldByPrinter(code, form, combo);
-        run.CodigoFiscalForma[size_t(slot - 1)] = code;
+        run.CodigoFiscalForma[size_t(s.slot - 1)] = s.printerLabel;
     }
 }
 
@@ -295,9 +311,6 @@ void Checks::run_()
             refuse(u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s, p.P[0]);
         shell::cfg::setText(hub.settings, shell::cfg::FormaPagamentoValeTroco, shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoTroca));
     }
-    // 5. The payments against the sale, when a printer closes the coupon.
-    if (!model.isEmpty())
-        paymentSums();
     // 6. The exchange voucher: returns worth more than the purchases.
     if (!shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoValeTroco).isEmpty()) {
         const double total = shell::ParseFloatText(QString(b.displayedTotal()).remove(u'.'));
@@ -324,25 +337,13 @@ void Checks::run_()
         tef::ApagaArquivosTEF(hub);
     }
     dates();
-    // 13. What was paid covers the sale.
+    // 13. The payment plan against the sale: change only in cash, the
+    // start dates, what was paid covers the sale, every form with its amount
+    // (a card's before any transaction starts) and its code on the printer.
     block = readPaymentBlock(hub);
-    if (b.exchangeTotal() == 0
-        && shell::TruncateToDecimals(b.saleTotal())
-               > block.sum() + shell::TruncateToDecimals(block.desconto) + 0.000001)
-        refuse(u", A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor "
-               u"verifique !!!"_s,
-               paymentPanel(b).PnForma->isVisible() ? static_cast<QWidget*>(paymentPanel(b).Valor1) : previewPanel(b).PreviaValor1);
-    // 14. A card form needs its amount before any transaction starts.
-    if (tefConfigured(hub))
-        for (int slot = 2; slot <= 4; ++slot) {
-            const QString form = slotForm(b, slot);
-            if (!form.isEmpty() && panelAmount(b, slot) <= 0) {
-                QWidget* previa = slot == 2 ? previewPanel(b).PreviaValor2 : slot == 3 ? previewPanel(b).PreviaValor3 : nullptr;
-                refuse(u", A Forma de pagamento: "_s + form + u" deve ter um valor associado! Favor, informe o valor."_s,
-                       paymentPanel(b).PnForma->isVisible() || !previa ? static_cast<QWidget*>(p.valor(slot)) : previa);
-            }
-        }
-    slotCodes();
+    const pos::PaymentPlan paying = plan();
+    checkThePlan(paying);
+    slotCodes(paying);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // What is printed after a till sale is posted: the credit-sale vouchers,
 // the receipt and the delivery ticket (the expedition note is in
 // notaexpedicao.cpp).
-#include "pos/posting/comprovantes.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
@@ -10,7 +9,7 @@
 #include "pos/api/countercontext.h"
 #include "pos/posting/finalizar.h"
 #include "pos/receipts/notavenda.h"
-#include "pos/receipts/rawreceipt.h"
+#include "pos/api/rollprinter.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
@@ -22,12 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace pos::internal {
-
-std::function<void(const QByteArray& bytes)>& rawRollSink()
-{
-    static std::function<void(const QByteArray&)> sink;
-    return sink;
-}
 
 namespace {
 

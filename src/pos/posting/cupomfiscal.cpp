@@ -9,7 +9,7 @@
 #include "pos/api/cardpayment.h"
 #include "pos/api/coupon.h"
 #include "pos/api/countercontext.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/slotsvenda.h"
 #include "shell/routines/text.h"

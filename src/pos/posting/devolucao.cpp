@@ -6,7 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
 #include "pos/api/salelines.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "pos/posting/lancamento.h"
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"

@@ -24,7 +24,7 @@
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
 #include "pos/cash/fechamento.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "pos/api/forecourt.h"
 #include "pos/capture/capturar.h"
 #include "pos/items/exclusaoitem.h"

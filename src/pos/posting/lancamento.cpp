@@ -9,7 +9,7 @@
 #include "pos/api/forecourt.h"
 #include "pos/api/countercontext.h"
 #include "pos/api/salelines.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/documentoexistente.h"

@@ -9,7 +9,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/cashrows.h"
 #include "pos/api/countercontext.h"
-#include "pos/counter/counterstate.h"
+#include "pos/common/counterstate.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>

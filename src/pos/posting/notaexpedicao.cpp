@@ -16,7 +16,7 @@
 #include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include <QLabel>
-#include "pos/receipts/rawreceipt.h"
+#include "pos/api/rollprinter.h"
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;

@@ -11,10 +11,6 @@ class CounterContext;
 
 namespace pos::internal {
 
-// A number as a company in Minas Gerais shows it: "OR-0" taken out and
-// "OR-" put in front.
-QString minasNumber(const QString& number);
-
 // A cheque number as the cashier types it: digits, with or without
 // thousands points ("1.234" is 1234). Nothing for any other text or a number
 // the column cannot hold.

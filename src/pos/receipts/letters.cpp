@@ -1,6 +1,6 @@
 #include "pos/receipts/letters.h"
-#include "pos/receipts/rawreceipt.h"
-#include "pos/receipts/receiptdocument.h"
+#include "pos/api/rollprinter.h"
+#include "pos/api/receiptdocument.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::StringLiterals;

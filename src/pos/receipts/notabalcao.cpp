@@ -1,7 +1,7 @@
 // The note of a pre-sale sent from the counter to the cashier, in the
 // counter's paper type: a page form printed at once, or a raw roll or
 // letter layout with the counter's markers.
-#include "pos/presale/prevenda.h"
+#include "pos/common/counterhelpers.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
 #include "pos/receipts/nsimplesa5.h"
@@ -9,8 +9,8 @@
 #include "pos/receipts/pageforms.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
-#include "pos/receipts/rawreceipt.h"
-#include "pos/receipts/receiptdocument.h"
+#include "pos/api/rollprinter.h"
+#include "pos/api/receiptdocument.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"

@@ -9,9 +9,9 @@
 #include "pos/receipts/pageforms.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
-#include "pos/receipts/rawreceipt.h"
-#include "pos/receipts/receiptdocument.h"
-#include "pos/receipts/rolls.h"
+#include "pos/api/rollprinter.h"
+#include "pos/api/receiptdocument.h"
+#include "pos/api/rolls.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // memory, changed for as long as the counter stays open.
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "pos/receipts/notavenda.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/clock.h"

@@ -1,9 +1,8 @@
-#include "pos/receipts/rawreceipt.h"
+#include "pos/api/rollprinter.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "pos/posting/comprovantes.h"
-#include "pos/receipts/receiptdocument.h"
+#include "pos/api/receiptdocument.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -16,6 +15,13 @@
 using namespace Qt::StringLiterals;
 
 namespace pos::internal {
+
+std::function<void(const QByteArray& bytes)>& rawRollSink()
+{
+    static std::function<void(const QByteArray&)> sink;
+    return sink;
+}
+
 
 RawReceiptPrinter::RawReceiptPrinter(shell::HubContext& hub) : hub_(hub) {}
 

@@ -1,4 +1,4 @@
-#include "pos/receipts/receiptdocument.h"
+#include "pos/api/receiptdocument.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"

@@ -1,7 +1,7 @@
 // The roll receipts of 12, 15 and 16 cm and the plain roll.
-#include "pos/receipts/rolls.h"
-#include "pos/receipts/rawreceipt.h"
-#include "pos/receipts/receiptdocument.h"
+#include "pos/api/rolls.h"
+#include "pos/api/rollprinter.h"
+#include "pos/api/receiptdocument.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/conversions.h"
 #include "data/posting.h"

@@ -9,7 +9,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/color.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"

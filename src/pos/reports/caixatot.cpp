@@ -6,7 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/context.h"

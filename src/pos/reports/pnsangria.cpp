@@ -2,7 +2,7 @@
 // period and the filters, Enter to run, Esc to leave.
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "pos/reports/reportcontrols.h"
 #include "shell/components/windowhelpers.h"

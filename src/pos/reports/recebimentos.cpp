@@ -5,7 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/print/pages.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "printing/api/impgenerico02.h"
 #include "shell/hub/context.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The controls of the till reports' options panel (PnSangria), by name.
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include <QFrame>
 #include <QLineEdit>
 #include <QRadioButton>

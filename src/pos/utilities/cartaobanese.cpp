@@ -1,6 +1,6 @@
 #include "pos/utilities/cartaobanese.h"
 #include "pos/common/counterhelpers.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"

@@ -2,7 +2,7 @@
 // utilities panel through the exchange program of the installation.
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "pos/utilities/pnutil.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"

@@ -9,7 +9,7 @@
 #include "pos/receipts/notavenda.h"
 #include "pos/reports/tillreports.h"
 #include "pos/utilities/cartaobanese.h"
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "pos/utilities/vendas.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"

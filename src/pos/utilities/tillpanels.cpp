@@ -1,6 +1,6 @@
 // The till tools of the counter: their panels and widgets, made once with the
 // counter, and what the counter's opening asks of them.
-#include "pos/utilities/tillpanels.h"
+#include "pos/api/tillpanels.h"
 #include "fiscal/api/traits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The counter's data module: the datasets of the sale in progress and of the
-// documents the counter posts, reprints or deletes, and the rules that live
-// in their events.
+// The counter's data module, which its features share (made and defined by
+// the counter, counter/caixadb.cpp): the datasets of the sale in progress
+// and of the documents the counter posts, reprints or deletes, and the
+// rules that live in their events.
 #include <QHash>
 #include <QPixmap>
 #include <QString>

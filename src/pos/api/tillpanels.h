@@ -3,6 +3,7 @@
 // (money out of and into the till, deleting, reversing and reprinting a sale,
 // the closing, the till reports, the paper types, the card functions), with
 // their widgets, kept by one feature of the counter.
+#include "pos/api/moneypanels.h"
 #include "pos/api/tilltools.h"
 #include <QObject>
 #include <functional>
@@ -17,7 +18,7 @@ class QWidget;
 
 namespace pos::internal {
 
-class TillPanels : public QObject, public TillTools {
+class TillPanels : public QObject, public TillTools, public TillHost {
 public:
     explicit TillPanels(CounterContext& counter);
     ~TillPanels() override;
@@ -54,6 +55,15 @@ public:
     QWidget& tillWindow() const { return counter.counterWindow(); }
     int tillWidth() const;
     int tillHeight() const;
+
+    // The till's face for the withdrawal panel.
+    shell::HubContext& tillHub() const override;
+    TillDay tillDay() const override;
+    void beforeMoneyPanel() override;
+    void showMoneyPanel(QFrame& panel, QWidget& focus) override;
+    void focusMoneyField(QWidget& field) override;
+    void leaveMoneyPanel(QFrame& panel) override;
+    MoneyPanel withdrawal();
 
     // TillTools
     void fillLists() override;

@@ -1,8 +1,10 @@
 #pragma once
 // The raw-text receipts of the counter: the printer they go to and the
 // column helpers every layout is written with.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace shell {
@@ -10,6 +12,10 @@ class HubContext;
 }
 
 namespace pos::internal {
+
+// Where the raw text of the till's roll printer goes; tests take the bytes.
+// Null: the hub's raw printer on the default printer.
+std::function<void(const QByteArray& bytes)>& rawRollSink();
 
 // Hands raw receipts to the hub's raw printer `PrintDos`, one job per
 // document: each line in Windows-1252 (control bytes such as SI, DC2 and

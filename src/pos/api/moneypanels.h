@@ -1,0 +1,55 @@
+#pragma once
+// A counter's withdrawal and entry panels, opened and confirmed the same way
+// at every counter: the panel emptied with its amount selected, the movement
+// written by the till (pos/api/tillmovement.h), then the focus where the
+// till's answer says. A counter keeps its panels' widgets and gives the
+// till's face; what its trade does its own way is a rule.
+#include "pos/api/tillmovement.h"
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QWidget;
+
+namespace pos {
+
+// What the money panels ask of their counter.
+class TillHost {
+public:
+    virtual ~TillHost() = default;
+    virtual shell::HubContext& tillHub() const = 0;
+    // The till the movements belong to.
+    virtual TillDay tillDay() const = 0;
+    // Before a panel opens: the counter's other pop-ups hidden, its forms
+    // filled.
+    virtual void beforeMoneyPanel() {}
+    // Shows the panel centred on the counter, `focus` focused.
+    virtual void showMoneyPanel(QFrame& panel, QWidget& focus) = 0;
+    virtual void focusMoneyField(QWidget& field) = 0;
+    // The movement ran to its end: the cashier goes back to the entry.
+    virtual void leaveMoneyPanel(QFrame& panel) = 0;
+};
+
+enum class MoneyWay { Out, In };
+
+// One panel: which way the money goes and its fields.
+struct MoneyPanel {
+    MoneyWay way = MoneyWay::Out;
+    QFrame* panel = nullptr;
+    QLineEdit* value = nullptr;
+    QComboBox* form = nullptr;
+    QLineEdit* purpose = nullptr;
+};
+
+struct MoneyPanelRules {
+    TillTrade trade;
+    bool ask = true;
+    // A withdrawal prints its receipt on the roll when no fiscal printer is
+    // configured (the restaurant's).
+    bool receiptWithoutPrinter = false;
+};
+
+void openMoneyPanel(TillHost& host, const MoneyPanel& panel);
+void confirmMoneyPanel(TillHost& host, const MoneyPanel& panel, const MoneyPanelRules& rules = {});
+
+} // namespace pos

@@ -1,0 +1,136 @@
+// The one check of a payment plan under each counter's rules: where two
+// counters differ (how change may arise, which start dates count, which
+// slots need their printer code), the same panel is refused by one and let
+// through by the other.
+#include "pos/api/paymentplan.h"
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using pos::ChangeRule;
+using pos::PlanFault;
+using pos::PlanRules;
+
+struct Paid {
+    int slot;
+    const char* form;
+    double amount;
+};
+
+pos::PaymentPlan planOf(double total, double discount, std::initializer_list<Paid> paid)
+{
+    pos::PaymentPlan plan;
+    plan.total = total;
+    plan.discount = discount;
+    plan.today = QDate(2026, 3, 10);
+    for (const Paid& p : paid) {
+        pos::PlanSlot s;
+        s.slot = p.slot;
+        s.form = QString::fromUtf8(p.form);
+        s.amount = p.amount;
+        s.formFound = true;
+        plan.payments.push_back(s);
+    }
+    return plan;
+}
+
+PlanRules shop()
+{
+    PlanRules r;
+    r.change = ChangeRule::OnlyWhenAllCash;
+    r.startDates = PlanRules::Dates::UsedSlots;
+    r.firstNamedSlot = 2;
+    r.registered = false;
+    return r;
+}
+
+PlanRules table()
+{
+    PlanRules r;
+    r.startDates = PlanRules::Dates::EverySlot;
+    return r;
+}
+
+TEST(PaymentPlan, EachCounterRefusesWhatItsRulesRefuse)
+{
+    pos::PaymentPlan pastUnused = planOf(50, 0, {{1, "DINHEIRO", 50}, {2, "CHEQUE", 0}});
+    pastUnused.payments[1].start = QDate(2026, 3, 1);
+    pos::PaymentPlan noCode = planOf(50, 0, {{1, "DINHEIRO", 50}});
+    PlanRules secondSlotCoded = shop();
+    secondSlotCoded.printerCodes = true;
+    secondSlotCoded.codedSlots = {2, 3, 4};
+    PlanRules everySlotCoded = secondSlotCoded;
+    everySlotCoded.codedSlots.clear();
+    pos::PaymentPlan notHeld = planOf(50, 0, {{1, "DINHEIRO", 20}, {2, "VISA", 30}});
+    notHeld.payments[1].printerHolds = false;
+    PlanRules heldChecked = shop();
+    heldChecked.printerHolds = true;
+    PlanRules tef = table();
+    tef.tef = true;
+
+    const struct {
+        const char* what;
+        pos::PaymentPlan plan;
+        PlanRules rules;
+        std::optional<PlanFault> fault;  // none: let through
+        int slot = 0;
+    } cases[] = {
+        // Change: the table lets cash in slot 1 exceed the total, never a card.
+        {"cash change at the table", planOf(50, 0, {{1, "DINHEIRO", 70}}), table(), std::nullopt},
+        {"card change at the table", planOf(50, 0, {{1, "VISA", 70}}), table(), PlanFault::ChangeNotInCash, 1},
+        // The shop: change only when cash alone pays, against the total less
+        // the discount (a card may not pay the discount out as change).
+        {"cash alone at the shop", planOf(50, 0, {{1, "DINHEIRO", 70}}), shop(), std::nullopt},
+        {"cash and card over the total", planOf(50, 0, {{1, "DINHEIRO", 30}, {2, "VISA", 30}}), shop(),
+         PlanFault::ChangeNotInCash, 1},
+        {"card over the discounted total", planOf(50, 5, {{2, "VISA", 50}}), shop(), PlanFault::ChangeNotInCash, 1},
+        {"card of the discounted total", planOf(50, 5, {{2, "VISA", 45}}), shop(), std::nullopt},
+        // Covering the total, the discount counted, to the cent.
+        {"short by a cent", planOf(50, 0, {{1, "DINHEIRO", 49.99}}), table(), PlanFault::NotCovered},
+        {"discount covers the rest", planOf(50, 10, {{1, "DINHEIRO", 40}}), table(), std::nullopt},
+        // A past start date: the table refuses it in any slot, the shop only where money is.
+        {"past date unused, table", pastUnused, table(), PlanFault::PastStartDate, 2},
+        {"past date unused, shop", pastUnused, shop(), std::nullopt},
+        // Forms: an amount needs one, a card form an amount (with the TEF).
+        {"amount without form", planOf(50, 0, {{1, "DINHEIRO", 20}, {2, "", 30}}), shop(), PlanFault::AmountWithoutForm, 2},
+        {"card form without amount", planOf(50, 0, {{1, "DINHEIRO", 50}, {2, "VISA", 0}}), tef, PlanFault::FormWithoutAmount, 2},
+        // The printer: the rental's IF 500 needs slot 1's code, other models not.
+        {"cash code not needed", noCode, secondSlotCoded, std::nullopt},
+        {"cash code needed", noCode, everySlotCoded, PlanFault::FormWithoutCode, 1},
+        {"form the printer lacks", notHeld, heldChecked, PlanFault::FormNotHeld, 2},
+        {"form the printer lacks, not asked", notHeld, shop(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto r = pos::checkPlan(c.plan, c.rules);
+        if (!c.fault) {
+            EXPECT_FALSE(r) << c.what << ": " << r->refusal.text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->fault, *c.fault) << c.what;
+        if (c.slot)
+            EXPECT_EQ(r->slot, c.slot) << c.what;
+    }
+}
+
+TEST(PaymentPlan, RefusalsNameTheFormAndTheFieldOfTheCounter)
+{
+    PlanRules rules = table();
+    rules.formField = u"FastForma"_s;
+    rules.notHeldText = u"a Forma [%1] falta na impressora: programe-a na Configuração"_s;
+    rules.printerHolds = true;
+    pos::PaymentPlan plan = planOf(50, 0, {{1, "DINHEIRO", 20}, {2, "VISA", 30}});
+    plan.payments[1].printerHolds = false;
+    const auto r = pos::checkPlan(plan, rules);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->refusal.text, u"a Forma [VISA] falta na impressora: programe-a na Configuração"_s);
+    EXPECT_EQ(r->refusal.field, u"FastForma2"_s);
+
+    // The change handed is what the slots pay above the total less the discount.
+    EXPECT_DOUBLE_EQ(planOf(50, 5, {{1, "DINHEIRO", 60}}).change(), 15);
+    EXPECT_DOUBLE_EQ(planOf(50, 0, {{1, "DINHEIRO", 40}}).change(), 0);
+}
+
+} // namespace
