@@ -270,9 +270,8 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
             auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
             name->selectAll();
             QTest::keyClicks(name, QStringLiteral("MARIA"));
+            // The one customer found is taken by that Enter.
             QTest::keyClick(name, Qt::Key_Return);
-            // The one customer found shows her account; Enter takes her.
-            QTest::keyClick(account->focusWidget(), Qt::Key_Return);
         });
         QTest::keyClick(entry, Qt::Key_F3);
     };

@@ -626,7 +626,8 @@ TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
         });
     };
     const auto enter = [](QDialog& account) { key(account.focusWidget(), Qt::Key_Return); };
-    onAccount(u"MARIA"_s, [&](QDialog& account) { enter(account); });
+    // The one customer found is taken by the name's Enter.
+    onAccount(u"MARIA"_s, [&](QDialog& account) { EXPECT_FALSE(account.isVisible()); });
     key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARIA SOUZA"_s);
     EXPECT_FALSE(c->ClienteSemDocumento);
@@ -645,10 +646,15 @@ TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
 
     // Esc after looking at another keeps the sale's customer, and says so.
     ui::MessageBoxScript::clear();
-    onAccount(u"MARIA"_s, [&](QDialog& account) { key(account.focusWidget(), Qt::Key_Escape); });
+    onAccount(u"MARC"_s, [&](QDialog& account) {
+        key(account.focusWidget(), Qt::Key_Down);
+        enter(account);
+        ASSERT_TRUE(account.isVisible());
+        key(account.focusWidget(), Qt::Key_Escape);
+    });
     key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCIA"_s);
-    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARIA SOUZA] não foi escolhido: a venda continua com o Cliente [MARCIA]."_s});
+    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARCOS] não foi escolhido: a venda continua com o Cliente [MARCIA]."_s});
 }
 
 TEST_F(RentalSale, EntryTakesMultipliersPaddedCodesAndRefusesUnknownCodes)
