@@ -1577,6 +1577,8 @@ TEST(RentalFormCodes, TheCashNeedsItsPrinterCodeOnTheModelsThatPayByCode)
                  {"Elgin ECF IF 500 1E", true, false},
                  {"Yanco 8000", true, true},
                  {"Schalter 5SFI 1E", true, true},
+                 {"Sweda IF ST200", true, true},
+                 {"Sweda IFS-7000 I", true, true},
                  {"Bematech - MP2100 TH FI", false, false},
                  {"", false, false}};
     for (const auto& c : cases) {
@@ -1665,10 +1667,10 @@ TEST_F(RentalPayment, AnOpenCouponThePrinterDoesNotCancelKeepsTheSale)
     ecf::simulator().setFaults({});
     EXPECT_EQ(lines().size(), 1);
     EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
-    ASSERT_FALSE(texts().isEmpty());
-    EXPECT_EQ(texts().last(), u"ANA, a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique se a "
-                              u"Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a venda com F5 !!!"_s)
-        << qPrintable(texts().join(u'|'));
+    // One message: what the printer answered, and what to do.
+    EXPECT_EQ(texts(), QStringList{u"ANA, a Impressora Fiscal não cancelou o Cupom aberto (Erro de Comunicação com a impressora "
+                                   u"fiscal): a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e "
+                                   u"tecle F12 e F4 de novo, ou termine a venda com F5 !!!"_s});
     cancelByKeys();
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
