@@ -1567,6 +1567,37 @@ TEST_F(RentalPayment, TheCalendarTheCaptureKeysAndTheFiscalMemoryPanel)
               u"1"_s);
 }
 
+// On the Schalter the reading by date asks the printer's library for the
+// days typed, read by their dates.
+TEST_F(RentalPayment, TheSchalterReadsTheFiscalMemoryOfTheDaysTyped)
+{
+    printer(u"Schalter 5SFI 1E"_s);
+    exec(u"update configcn set GerarRelatorio='T'"_s);
+    h().ListaDireitos << u"cinelarcaixaimprimeleiturax"_s;
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    key(c->DEntrada, Qt::Key_F12);
+    ASSERT_TRUE(c->PnCupom->isVisible());
+    key(c->focusWidget(), Qt::Key_F10);
+    auto* first = w<QLineEdit>(c, "InicioMemoria");
+    ASSERT_TRUE(first->isVisible());
+    first->setText(u"01/12/2026"_s);
+    w<QLineEdit>(c, "FimMemoria")->setText(u"19/12/2026"_s);
+    const auto audited = [this] {
+        return value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                     + u" where Operacao like 'Relatório de Memória Fiscal de%' and Detalhe like '%Memoria Fiscal por data'"_s);
+    };
+    const int before = audited().toInt();
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(first, Qt::Key_Return);
+    key(c->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Realmente Emitir Leitura da Memória Fiscal ?"_s});
+    const QString paper = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath()));
+    EXPECT_TRUE(paper.contains(u"LEITURA DA MEMÓRIA FISCAL"_s) && paper.contains(u"DE 011226 A 191226"_s)) << qPrintable(paper);
+    EXPECT_EQ(audited().toInt(), before + 1);
+}
+
 TEST(RentalFormCodes, TheCashNeedsItsPrinterCodeOnTheModelsThatPayByCode)
 {
     using videorental::internal::slotNeedsFormCode;
