@@ -1,4 +1,5 @@
 #include "fiscal/schalter.h"
+#include <QDir>
 #include <numeric>
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -211,6 +212,19 @@ void TSchalterImp::SuprimentoCaixa(const QString& purpose, const QString& value,
 void TSchalterImp::SangriaCaixa(const QString& purpose, const QString& value, int kind)
 {
     cashDocument(purpose, value, kind);
+}
+
+bool TSchalterImp::fiscalMemoryByDate(const QString& first, const QString& last)
+{
+    const auto ddmmyy = [](const QString& date) { return (date.mid(0, 2) + date.mid(3, 2) + date.mid(8, 2)).toLatin1(); };
+    const QString folder = hub_.inProgramFolder(u"txt"_s);
+    QDir().mkpath(folder);
+    const QByteArray file = (folder + u"/LMF-Schalter.txt"_s).toLatin1();
+    RetornoSchalter = lib_.ecfLeitMemFisc(1, ddmmyy(first).constData(), ddmmyy(last).constData(), 1, 10, file.constData());
+    if (RetornoSchalter != 0)
+        ui::ShowMessageBox(u"ecfLeitMemFisc retornou "_s + QString::number(RetornoSchalter), u"Atenção"_s, u"OK"_s, 0,
+                           ui::clYellow);
+    return RetornoSchalter == 0;
 }
 
 } // namespace fiscal::internal

@@ -66,6 +66,9 @@ public:
         SuprimentoCaixa(form, value, 0);
         return RetornoSchalter == 0;
     }
+    // The fiscal memory of the days from the first to the last ("dd/mm/yyyy"),
+    // read into a text file of the program's txt folder.
+    bool fiscalMemoryByDate(const QString& first, const QString& last) override;
 
 private:
     void payLine(const QString& name, double amount, int width, QWidget* grid);

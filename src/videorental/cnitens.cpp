@@ -3,6 +3,7 @@
 // the promotions, the customer and seller, and the fiscal coupon printed
 // line by line.
 #include "data/documentkinds.h"
+#include "data/posting.h"
 #include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
@@ -1211,13 +1212,16 @@ void TCnBalcao::CancelaCupomAbertoClick()
     // A paid sale waiting for its posting is posted, not cancelled.
     if (finishPendingRental(false))
         return;
-    // A coupon the printer would not cancel keeps the sale that is on it.
+    // A coupon the printer would not cancel keeps the sale that is on it (the
+    // printer's refusal is told where it was asked); one being paid is not
+    // cancelled.
     const bool open = CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_));
+    const bool paying = data::PendingMark(rentalPendingMarkPath(hub_)).held();
     if (!cancelOpenCoupon() && open) {
-        ui::ShowMessageBox(nick(u", a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique se "_s
-                                u"a Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a "_s
-                                u"venda com F5 !!!"_s),
-                           u"Atenção"_s, u"OK"_s);
+        if (paying)
+            ui::ShowMessageBox(nick(u", o Cupom aberto já está sendo pago e não é cancelado: a venda continua na tela, termine-a "_s
+                                    u"com F5 !!!"_s),
+                               u"Atenção"_s, u"OK"_s);
         DEntrada->setFocus();
         return;
     }

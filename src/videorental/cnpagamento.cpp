@@ -391,7 +391,8 @@ QString rentalPendingMarkPath(const shell::HubContext& hub) { return hub.inProgr
 bool slotNeedsFormCode(const QString& model, int slot)
 {
     const fiscal::PrinterTraits& traits = fiscal::printerTraits(model.trimmed());
-    return traits.needsPaymentFormCode || (slot == 1 && traits.family == fiscal::PrinterFamily::ElginIf500);
+    return traits.needsPaymentFormCode || traits.family == fiscal::PrinterFamily::Sweda
+           || (slot == 1 && traits.family == fiscal::PrinterFamily::ElginIf500);
 }
 
 } // namespace videorental::internal

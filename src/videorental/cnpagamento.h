@@ -72,8 +72,9 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
 double changeOf(double devido, const std::array<double, 4>& pagamentos);
 
 // Whether the fiscal printer model pays a slot only under the printer's code
-// of its form: the cash (slot 1) on the models that need every form's code
-// and on the IF 500 models; the other slots on the former alone.
+// of its form: the cash (slot 1) on the models that need every form's code,
+// on the Sweda models and on the IF 500 models; the other slots on all but
+// the IF 500 models.
 bool slotNeedsFormCode(const QString& model, int slot);
 
 // What the payment key read of the counter: the sale as it is paid.

@@ -339,20 +339,26 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(NumNotaFiscal,0) from contador")), QStringLiteral("0"));
 
     // The customer pays his first instalment at the counter, in his
-    // account: F3, his name, Enter on him, the first debt settled with
-    // Alt+X and Enter (no receipt).
+    // account: F3, his company name (his fantasy name would take him for
+    // the sale at once), Enter on him, the first debt settled with Alt+X and
+    // Enter (no receipt), Enter on him to go on.
     shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
         shown->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
-        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-        QTest::keyClicks(name, QStringLiteral("JOAO SILVA"));
+        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("RazaoSocialCliente"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("JOAO DA SILVA"));
         QTest::keyClick(name, Qt::Key_Return);
         QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
+        // Alt+X clicks "Bai&xa" as the button's own key does, once it shows.
         QTest::keyClick(shown, Qt::Key_X, Qt::AltModifier);
         auto* amount = shown->findChild<QLineEdit*>(QStringLiteral("DbValorReal"));
         ASSERT_NE(amount, nullptr);
+        ASSERT_TRUE(waitFor([&] { return amount->isVisible(); }));
         EXPECT_EQ(amount->text(), QStringLiteral("8,23"));
         QTest::keyClick(amount, Qt::Key_Return);
+        // Enter on him again: the counter goes on with him.
+        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
     });
     shop.boxes.texts.clear();
     QTest::keyClick(entry, Qt::Key_F3);

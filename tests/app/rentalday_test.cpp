@@ -270,9 +270,8 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
             auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
             name->selectAll();
             QTest::keyClicks(name, QStringLiteral("MARIA"));
+            // The one customer found is taken by that Enter.
             QTest::keyClick(name, Qt::Key_Return);
-            // The one customer found shows her account; Enter takes her.
-            QTest::keyClick(account->focusWidget(), Qt::Key_Return);
         });
         QTest::keyClick(entry, Qt::Key_F3);
     };
@@ -343,11 +342,10 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     ASSERT_TRUE(counter->findChild<QWidget*>(QStringLiteral("PnCupom"))->isVisible());
     QTest::keyClick(counter->focusWidget(), Qt::Key_F4);
     ecf::simulator().setFaults({});
-    ASSERT_FALSE(shop.boxes.texts.isEmpty());
-    EXPECT_EQ(shop.boxes.texts.last(), QStringLiteral("gerente, a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique "
-                                                      "se a Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a "
-                                                      "venda com F5 !!!"))
-        << said(shop).toStdString();
+    // One message: what the printer answered, and what to do.
+    EXPECT_EQ(said(shop), QStringLiteral("gerente, a Impressora Fiscal não cancelou o Cupom aberto (Erro de Comunicação com a impressora "
+                                         "fiscal): a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e "
+                                         "tecle F12 e F4 de novo, ou termine a venda com F5 !!!"));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
     shop.boxes.texts.clear();
@@ -521,6 +519,8 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     };
     EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 25,90 "))) << report.toStdString();
     EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 20,40")) << report.toStdString();
+    // The day's rentals are its sales, counted though none is listed.
+    EXPECT_TRUE(report.simplified().contains(QStringLiteral("Vendas R$ 20,40"))) << report.toStdString();
 
     // The X and the Z of the later day: the return's charge alone, the
     // grand total of both days.

@@ -785,7 +785,6 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
         auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
         QTest::keyClicks(name, QStringLiteral("MARIA"));
         QTest::keyClick(name, Qt::Key_Return);
-        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
         chosen = true;
     });
     shop.boxes.texts.clear();

@@ -303,7 +303,10 @@ void chooseCustomerAndSeller(ShopStart& shop, const QString& customer, const QSt
         auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
         QTest::keyClicks(name, customer);
         QTest::keyClick(name, Qt::Key_Return);
-        QTest::mouseClick(account->findChild<QAbstractButton*>(QStringLiteral("Selecionar")), Qt::LeftButton);
+        // The one customer found is taken by that Enter; among several,
+        // "Selecionar" takes the row the list is on.
+        if (account->isVisible())
+            QTest::mouseClick(account->findChild<QAbstractButton*>(QStringLiteral("Selecionar")), Qt::LeftButton);
     });
     shop.steps.on(QStringLiteral("Definição do Vendedor"), [seller](QWidget* list) {
         auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));

@@ -171,9 +171,10 @@ protected:
         screen->resize(1024, 768);
         screen->show();
         screen->activateWindow();
-        QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
-        if (!screen->accountShown())  // at the counter the one customer found shows at once
-            QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+        // At the counter Enter on the name would take the one customer found:
+        // the cashier goes down to the customer and Enter shows the account.
+        QTest::keyClick(screen->NomePesquisaCliente, module == QStringLiteral("Caixa") ? Qt::Key_Down : Qt::Key_Return);
+        QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
         return screen;
     }
     static QStringList cash() { return rows(QStringLiteral("select formapagamento,cliente,valor,vendedor,numerodocumento from caixa")); }
@@ -960,6 +961,50 @@ TEST_F(Account, ScreenTakesTheWalkInCustomerAtOnce)
         EXPECT_FALSE(screen->accountShown());
         delete screen;
     }
+}
+
+// At the counter a name that finds one customer is taken by that Enter, the
+// account's checks made (here the limit warning); a name that finds two lists
+// them, and "Selecionar" takes the row the cashier is on.
+TEST_F(Account, ScreenAtTheCounterTakesTheOneCustomerFound)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito) values ('MARIA SOUZA','MARIA SOUZA','0000000011',10),"
+                       "('MARIO LIMA','MARIO LIMA','0000000012',0)"));
+    debt(QStringLiteral("VN-9"), 50, -10);
+    run(QStringLiteral("update recpag set cliente='MARIA SOUZA'"));
+    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
+    const auto counterAccount = [] {
+        hub().setSetting(QStringLiteral("VidaCliente"), QString());
+        auto* screen = new TVidaCliente(hub());
+        screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QString(), QString(), QStringLiteral("Caixa"), QStringLiteral("NAO")});
+        screen->show();
+        screen->NomePesquisaCliente->setFocus();
+        return screen;
+    };
+    {
+        BoxAnswers answers{"OK"};
+        TVidaCliente* screen = counterAccount();
+        QTest::keyClicks(screen->NomePesquisaCliente, QStringLiteral("MARIA"));
+        QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+        EXPECT_EQ(screen->result(), int(QDialog::Accepted));
+        EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("MARIA SOUZA"));
+        EXPECT_EQ(hub().setting(QStringLiteral("ClienteCodigo")), QStringLiteral("0000000011"));
+        ASSERT_EQ(answers.texts.size(), 1) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+        EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("Limite de Crédito Estourado"))) << qPrintable(answers.texts[0]);
+        delete screen;
+    }
+    BoxAnswers answers;
+    TVidaCliente* screen = counterAccount();
+    QTest::keyClicks(screen->NomePesquisaCliente, QStringLiteral("MARI"));
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    EXPECT_TRUE(screen->isVisible()) << "two found: nothing taken yet";
+    ASSERT_EQ(screen->DbgCliente->model()->rowCount(), 2);
+    QTest::keyClick(screen->DbgCliente, Qt::Key_Down);
+    QTest::mouseClick(screen->Selecionar, Qt::LeftButton);
+    EXPECT_EQ(screen->result(), int(QDialog::Accepted));
+    EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("MARIO LIMA"));
+    EXPECT_TRUE(answers.texts.isEmpty()) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    delete screen;
 }
 
 // A name not found is registered when the user may and says so; the new

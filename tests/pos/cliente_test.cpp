@@ -90,11 +90,10 @@ TEST_F(SaleParties, SellerListHoldsOnlyActiveSalespeopleOfTheCompany)
     EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" ZECA"));
 }
 
-// F3 with the customer account window: a name that finds one customer
-// shows the account at its Enter, and one more Enter, or "Selecionar",
-// takes the customer; leaving a customer looked at says the sale keeps its
-// customer.
-TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnceTheAccountShows)
+// F3 with the customer account window: a name that finds one customer is
+// taken at its Enter; in a list "Selecionar" takes the row; leaving a
+// customer looked at says the sale keeps its customer.
+TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnARow)
 {
     finance::registerScreens();
     exec(QStringLiteral("insert into cliente (Fantasia,Nome,limitecredito) values ('BETA','Beta Ltda',0),"
@@ -127,18 +126,20 @@ TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnceTheAccountShows)
         testing_support::keepPicture(account.grab(), QStringLiteral("f3_conta.png"));
     });
     key(b, Qt::Key_F3);
-    EXPECT_EQ(enters, 2) << "the name's Enter shows the account, the next takes the customer";
+    EXPECT_EQ(enters, 1) << "the name's Enter takes the one customer found";
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" BETA"));
 
-    // "Selecionar" once the account shows.
+    // "Selecionar" on the row the cashier went to in a list of two, its
+    // account not looked at.
     onAccount([&](QDialog& account, QLineEdit& name) {
-        QTest::keyClicks(&name, QStringLiteral("ALFA"));
+        QTest::keyClicks(&name, QStringLiteral("BET"));
         enter(account);
         ASSERT_TRUE(account.isVisible());
+        QTest::keyClick(account.focusWidget(), Qt::Key_Down);
         account.findChild<QPushButton*>(QStringLiteral("Selecionar"))->click();
     });
     key(b, Qt::Key_F3);
-    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" ALFA"));
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" BETO"));
 
     // A name of two customers lists them; Esc after looking at one keeps
     // the sale's customer, and says so.
@@ -155,8 +156,8 @@ TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnceTheAccountShows)
         QApplication::processEvents();
     });
     key(b, Qt::Key_F3);
-    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" ALFA"));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Cliente [BETA] não foi escolhido: a venda continua com o Cliente [ALFA].")});
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" BETO"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Cliente [BETA] não foi escolhido: a venda continua com o Cliente [BETO].")});
 }
 
 } // namespace

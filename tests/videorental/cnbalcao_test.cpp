@@ -626,7 +626,8 @@ TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
         });
     };
     const auto enter = [](QDialog& account) { key(account.focusWidget(), Qt::Key_Return); };
-    onAccount(u"MARIA"_s, [&](QDialog& account) { enter(account); });
+    // The one customer found is taken by the name's Enter.
+    onAccount(u"MARIA"_s, [&](QDialog& account) { EXPECT_FALSE(account.isVisible()); });
     key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARIA SOUZA"_s);
     EXPECT_FALSE(c->ClienteSemDocumento);
@@ -645,10 +646,15 @@ TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
 
     // Esc after looking at another keeps the sale's customer, and says so.
     ui::MessageBoxScript::clear();
-    onAccount(u"MARIA"_s, [&](QDialog& account) { key(account.focusWidget(), Qt::Key_Escape); });
+    onAccount(u"MARC"_s, [&](QDialog& account) {
+        key(account.focusWidget(), Qt::Key_Down);
+        enter(account);
+        ASSERT_TRUE(account.isVisible());
+        key(account.focusWidget(), Qt::Key_Escape);
+    });
     key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCIA"_s);
-    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARIA SOUZA] não foi escolhido: a venda continua com o Cliente [MARCIA]."_s});
+    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARCOS] não foi escolhido: a venda continua com o Cliente [MARCIA]."_s});
 }
 
 TEST_F(RentalSale, EntryTakesMultipliersPaddedCodesAndRefusesUnknownCodes)
@@ -1561,6 +1567,37 @@ TEST_F(RentalPayment, TheCalendarTheCaptureKeysAndTheFiscalMemoryPanel)
               u"1"_s);
 }
 
+// On the Schalter the reading by date asks the printer's library for the
+// days typed, read by their dates.
+TEST_F(RentalPayment, TheSchalterReadsTheFiscalMemoryOfTheDaysTyped)
+{
+    printer(u"Schalter 5SFI 1E"_s);
+    exec(u"update configcn set GerarRelatorio='T'"_s);
+    h().ListaDireitos << u"cinelarcaixaimprimeleiturax"_s;
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    key(c->DEntrada, Qt::Key_F12);
+    ASSERT_TRUE(c->PnCupom->isVisible());
+    key(c->focusWidget(), Qt::Key_F10);
+    auto* first = w<QLineEdit>(c, "InicioMemoria");
+    ASSERT_TRUE(first->isVisible());
+    first->setText(u"01/12/2026"_s);
+    w<QLineEdit>(c, "FimMemoria")->setText(u"19/12/2026"_s);
+    const auto audited = [this] {
+        return value(u"select count(*) from "_s + h().auditLog().auditTableName()
+                     + u" where Operacao like 'Relatório de Memória Fiscal de%' and Detalhe like '%Memoria Fiscal por data'"_s);
+    };
+    const int before = audited().toInt();
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(first, Qt::Key_Return);
+    key(c->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Realmente Emitir Leitura da Memória Fiscal ?"_s});
+    const QString paper = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath()));
+    EXPECT_TRUE(paper.contains(u"LEITURA DA MEMÓRIA FISCAL"_s) && paper.contains(u"DE 011226 A 191226"_s)) << qPrintable(paper);
+    EXPECT_EQ(audited().toInt(), before + 1);
+}
+
 TEST(RentalFormCodes, TheCashNeedsItsPrinterCodeOnTheModelsThatPayByCode)
 {
     using videorental::internal::slotNeedsFormCode;
@@ -1571,6 +1608,8 @@ TEST(RentalFormCodes, TheCashNeedsItsPrinterCodeOnTheModelsThatPayByCode)
                  {"Elgin ECF IF 500 1E", true, false},
                  {"Yanco 8000", true, true},
                  {"Schalter 5SFI 1E", true, true},
+                 {"Sweda IF ST200", true, true},
+                 {"Sweda IFS-7000 I", true, true},
                  {"Bematech - MP2100 TH FI", false, false},
                  {"", false, false}};
     for (const auto& c : cases) {
@@ -1659,10 +1698,10 @@ TEST_F(RentalPayment, AnOpenCouponThePrinterDoesNotCancelKeepsTheSale)
     ecf::simulator().setFaults({});
     EXPECT_EQ(lines().size(), 1);
     EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
-    ASSERT_FALSE(texts().isEmpty());
-    EXPECT_EQ(texts().last(), u"ANA, a Impressora Fiscal não cancelou o Cupom aberto: a venda continua na tela. Verifique se a "
-                              u"Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, ou termine a venda com F5 !!!"_s)
-        << qPrintable(texts().join(u'|'));
+    // One message: what the printer answered, and what to do.
+    EXPECT_EQ(texts(), QStringList{u"ANA, a Impressora Fiscal não cancelou o Cupom aberto (Erro de Comunicação com a impressora "
+                                   u"fiscal): a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e "
+                                   u"tecle F12 e F4 de novo, ou termine a venda com F5 !!!"_s});
     cancelByKeys();
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);

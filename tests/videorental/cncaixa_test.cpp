@@ -664,6 +664,16 @@ TEST_F(RentalTill, TheTillReportCountsMovementsInTheirFormsAndListsOneTillsLines
     EXPECT_TRUE(lineWith(text, u"Itens Venda"_s).contains(u" 2"_s)) << qPrintable(text);
     EXPECT_TRUE(lineWith(text, u"Serviços R$"_s).contains(u"4,00"_s)) << qPrintable(text);
     EXPECT_TRUE(lineWith(text, u"Vendas R$"_s).contains(u"24,00"_s)) << qPrintable(text);
+
+    // Nothing listed: the summary counts the same documents and lines.
+    openReports(c);
+    c->EdCaixa->setText(u"02"_s);
+    c->CkProdutos->setChecked(false);
+    c->CkVendas->setChecked(false);
+    text = previewOf([&] { key(c->CbEmpresa, Qt::Key_Return); });
+    EXPECT_FALSE(text.contains(u"PIPOCA"_s)) << qPrintable(text);
+    EXPECT_TRUE(lineWith(text, u"Itens Venda"_s).contains(u" 2"_s)) << qPrintable(text);
+    EXPECT_TRUE(lineWith(text, u"Vendas R$"_s).contains(u"24,00"_s)) << qPrintable(text);
 }
 
 // The sales statement and the receipts detail, chosen on the same panel.

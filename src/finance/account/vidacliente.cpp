@@ -428,11 +428,11 @@ void TVidaCliente::searchName()
         ui::ShowMessageBox(nick() + u", Cliente fora do perfil da configuração !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    // At the counter a name that finds one customer shows that customer's
-    // account at once: the next Enter takes the customer for the sale.
+    // At the counter a name that finds one customer takes that customer for
+    // the sale; the account is looked at from the grid (Down, Enter).
     if (choosingForSale() && Cliente.recordCount() == 1) {
         NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
-        SigaClienteClick();
+        chooseAtOnce();
         return;
     }
     DbgCliente->setFocus();
@@ -656,7 +656,11 @@ bool TVidaCliente::release(const AccountRules::Release& r)
     return granted;
 }
 
-void TVidaCliente::SigaClienteClick()
+void TVidaCliente::SigaClienteClick() { choose(false); }
+
+void TVidaCliente::chooseAtOnce() { choose(true); }
+
+void TVidaCliente::choose(bool atOnce)
 {
     const QString tipo = shell::cfg::get(hub_.settings, shell::cfg::ExibirTipoCliente);
     if (!Cliente.isEmpty() && !tipo.isEmpty() && Cliente.textOf(u"tipocli"_s) != tipo) {
@@ -690,7 +694,8 @@ void TVidaCliente::SigaClienteClick()
     if (!accountShown() && !walkIn) {
         showAccount();
         DbgCliente->setFocus();
-        return;
+        if (!atOnce)
+            return;
     }
     const double limit = Cliente.fieldByName(u"limitecredito"_s).asFloat();
     if (limit < 0) {

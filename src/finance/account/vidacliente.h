@@ -46,6 +46,9 @@ public:
     // The current step of the choice: the first Enter on a customer shows its
     // account, the second returns it.
     void SigaClienteClick();
+    // The whole choice in one step (the counter's one customer found, its
+    // "Selecionar"): the account is analysed and the customer returned.
+    void chooseAtOnce();
     void BaixaClick();
     void SigaBaixaClick();
     void SaidaBaixaClick();
@@ -189,6 +192,7 @@ private:
     void dueDateLeft();
     void openCustomers(const QString& where, const QString& tail = {});
     void searchName();
+    void choose(bool atOnce);
     void searchCode();
     void searchCpf();
     void searchLegalName();

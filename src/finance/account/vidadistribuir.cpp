@@ -169,15 +169,28 @@ void TVidaCliente::toggleMark()
 
 void TVidaCliente::SelecionarClick()
 {
+    // At the counter the button takes the customer of the grid's row for
+    // the sale, whether or not its account is shown.
+    if (choosingForSale() && accountShown()) {
+        SigaClienteClick();
+        return;
+    }
+    if (choosingForSale() && !Cliente.isEmpty()) {
+        if (DbgCliente->currentIndex().isValid())
+            Cliente.moveTo(DbgCliente->currentIndex().row() + 1);
+        // A name typed and not yet looked up is looked up first.
+        const QString typed = NomePesquisaCliente->text().trimmed();
+        if (!typed.isEmpty() && !Cliente.textOf(u"fantasia"_s).trimmed().startsWith(typed, Qt::CaseInsensitive)) {
+            searchName();
+            return;
+        }
+        NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
+        chooseAtOnce();
+        return;
+    }
     if (!accountShown()) {
         ui::ShowMessageBox(nick() + u", defina Primeiro o Cliente pressionando (Enter) sobre o nome !!!"_s, u"Atenção"_s);
         DbgCliente->setFocus();
-        return;
-    }
-    // At the counter the account shown is a customer being chosen: the
-    // button takes the customer for the sale.
-    if (choosingForSale()) {
-        SigaClienteClick();
         return;
     }
     marked_.clear();

@@ -28,8 +28,10 @@ bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool remo
 // The printer's own cancellation, as the panel runs it: the coupon open on
 // the printer (`openCoupon`) or the last one, by the configured model. True
 // only when the printer cancelled; a refusal has shown its message (or ended
-// by the quiet abort, as some drivers do). The counters' open-coupon
-// cancellations call it and then delete their marker.
+// by the quiet abort, as some drivers do): for the open coupon one message,
+// with the printer's answer, saying that the sale stays on the counter's
+// screen and what to do. The counters' open-coupon cancellations call it and
+// then delete their marker.
 bool CancelaCupomNaImpressora(shell::HubContext& hub, bool openCoupon);
 
 // The printer's own functions as the rental counter's panel runs them: its

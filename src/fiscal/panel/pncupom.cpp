@@ -167,7 +167,8 @@ bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool remo
 
 bool CancelaCupomNaImpressora(shell::HubContext& hub, bool openCoupon)
 {
-    return internal::PnCupom::of(hub)->cancelOnPrinter(openCoupon);
+    internal::PnCupom* panel = internal::PnCupom::of(hub);
+    return openCoupon ? panel->cancelOpenCoupon() : panel->cancelOnPrinter(false);
 }
 
 void registerPanelScreens()
@@ -191,6 +192,7 @@ namespace {
 const char* const kModuloBalcao = "Rezoru ro Zoved";
 const char* const kModuloPosto = "Petrax";
 const char* const kModuloRestaurante = "Ruzavir";
+const char* const kNotCancelled = ", a impressora fiscal não cancelou o cupom !!!";
 const char* const kSwedaCurta = "Sweda IF ST200,Sweda IF ST100,Sweda IF ST120,Sweda IF ST1000";
 
 bool isDaruma(const QString& m) { return m == u"Daruma FS345"_s || m == u"Daruma FS600"_s; }
@@ -687,7 +689,7 @@ void PnCupom::CancelaCupomAbertoClick()
         ui::quietAbort();
     }
     // The sale in progress stays when the printer did not cancel.
-    if (!cancelOnPrinter(true))
+    if (!cancelOpenCoupon())
         ui::quietAbort();
     shell::DeleteFileIfExists(hub_.inProgramFolder(u"txt/cupom.txt"_s));
     fiscal::FechaPortaFiscal(hub_);
@@ -765,8 +767,38 @@ bool PnCupom::cancelOnPrinter(bool openCoupon)
     }
     // A driver that read the printer's answer has shown it.
     if (!cancelled && answer.isEmpty())
-        alert(nick(u", a impressora fiscal não cancelou o cupom !!!"_s));
+        alert(nick(QLatin1String(kNotCancelled)));
     return cancelled;
+}
+
+bool PnCupom::cancelOpenCoupon()
+{
+    QStringList answers;
+    {
+        ui::HeldNotices held;
+        if (cancelOnPrinter(true))
+            return true;
+        answers = held.take();
+    }
+    // What the driver and the printer said, without the nickname and the
+    // exclamations, in the one message.
+    const QString prefix = nick(u", "_s);
+    QStringList said;
+    for (QString a : answers) {
+        if (a == nick(QLatin1String(kNotCancelled)))
+            continue;
+        if (a.startsWith(prefix))
+            a = a.mid(prefix.size());
+        while (a.endsWith(u'!') || a.endsWith(u'.') || a.endsWith(u' '))
+            a.chop(1);
+        if (!a.isEmpty())
+            said << a;
+    }
+    alert(nick(u", a Impressora Fiscal não cancelou o Cupom aberto"_s + (said.isEmpty() ? QString() : u" ("_s + said.join(u"; "_s) + u")"_s)
+               + u": a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, "_s
+                 u"ou termine a venda com F5 !!!"_s),
+          u"Atenção"_s);
+    return false;
 }
 
 bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)

@@ -37,6 +37,9 @@ public:
     // model. True only when the printer cancelled; a refusal has shown its
     // message (or aborted quietly, as some drivers do).
     bool cancelOnPrinter(bool openCoupon);
+    // The open coupon's: a refusal told in one message, the printer's answer
+    // in it, the sale kept on the screen and what to do.
+    bool cancelOpenCoupon();
     void CancelaCupomAbertoClick();
     void BotaoLeituraXClick();
     void LeituraZClick();

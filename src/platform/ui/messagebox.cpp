@@ -387,11 +387,42 @@ void TDisplayZivara::done(int result)
     BtOk->hide();
 }
 
+namespace {
+HeldNotices* heldNotices = nullptr;
+}
+
+HeldNotices::HeldNotices() : outer_(heldNotices) { heldNotices = this; }
+
+HeldNotices::~HeldNotices()
+{
+    heldNotices = outer_;
+    for (const Notice& n : std::exchange(notices_, {}))
+        ShowMessageBox(n.text, n.caption, n.kind, 0, n.colour);
+}
+
+QStringList HeldNotices::take()
+{
+    QStringList texts;
+    for (const Notice& n : std::exchange(notices_, {}))
+        texts << n.text;
+    return texts;
+}
+
+bool HeldNotices::keeps(const QString& text, const QString& caption, const QString& kind, TColor colour)
+{
+    if (!heldNotices || kind == QLatin1String("?") || kind == QLatin1String("ERRO1"))
+        return false;
+    heldNotices->notices_.push_back({text, caption, kind, colour});
+    return true;
+}
+
 QString ShowMessageBox(const QString& text, const QString& caption, const QString& kind, int mode, TColor colour,
                        int timeout)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    if (HeldNotices::keeps(text, caption, kind, colour))
+        return QStringLiteral("NAO");  // as an Ok box answers
     if (MessageBoxScript::active())
         return MessageBoxScript::answerFor({text, caption, kind, mode, colour, timeout, {}});
     QWidget* owner = QApplication::activeWindow();

@@ -2,6 +2,7 @@
 #include "platform/ui/color.h"
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,29 @@ namespace ui {
 // Returns "SIM" or "NAO".
 QString ShowMessageBox(const QString& text, const QString& caption, const QString& kind = QStringLiteral("OK"),
                        int mode = 0, TColor colour = clBlack, int timeout = 0);
+
+// Holds the notices (boxes with one Ok button) shown while it lives, for the
+// caller that tells the user in one message what happened and what to do;
+// questions are still asked. Notices not taken are shown when it ends.
+class HeldNotices {
+public:
+    HeldNotices();
+    ~HeldNotices();
+    HeldNotices(const HeldNotices&) = delete;
+    HeldNotices& operator=(const HeldNotices&) = delete;
+    // The texts held so far, which are then not shown.
+    QStringList take();
+    // Called by ShowMessageBox: true when a hold keeps the notice.
+    static bool keeps(const QString& text, const QString& caption, const QString& kind, TColor colour);
+
+private:
+    struct Notice {
+        QString text, caption, kind;
+        TColor colour;
+    };
+    HeldNotices* outer_;
+    std::vector<Notice> notices_;
+};
 
 // The property of a window that goes as soon as it is left (a drop-down
 // list): a message box is not given to it, but to the window it stands for

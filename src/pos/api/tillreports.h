@@ -44,8 +44,8 @@ struct TillReportOptions {
     // opening balance count on their own line and again on the line of the
     // form the money moved in; the drawer ("Em Caixa") holds every row but
     // the goods exchanges; the documents are the sales, returns and rentals
-    // of the period (read only when listed), their lines taken by the till
-    // their number carries.
+    // of the period (counted in the summary, listed when asked), their lines
+    // taken by the till their number carries.
     bool rentalCounting = false;
     // Where a receivable's number carries its till (0-based, two characters).
     int receivableTillAt = 9;

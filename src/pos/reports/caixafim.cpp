@@ -342,14 +342,12 @@ void itemFigures(WorkLine& i, const SaleLine& l)
 
 // The rental counter's documents: its sales and returns, then its rentals
 // (service orders), each listed with "Mostre Todas as Vendas" and its lines
-// with "Mostre os Produtos e Serviços"; nothing is read when neither is
-// asked. A document and its lines count when its number carries the till
-// asked for.
+// with "Mostre os Produtos e Serviços". The summary's figures count them
+// whether or not they are listed. A document and its lines count when its
+// number carries the till asked for.
 void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTable& table, TillFigures& f,
                      const std::function<void(int, int, int)>& reportStep)
 {
-    if (!o.sales && !o.products)
-        return;
     reportStep(3, 0, -1);
     using K = data::MovementKind;
     const QString start = shell::FormatSqlDate(o.start);
@@ -367,8 +365,7 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
         SetRead docs;
         readHeaders(hub, docs, header, where);
         const QHash<QString, std::vector<SaleLine>> linesOf =
-            o.products ? saleLines(hub, u"select Numero,Empresa from "_s + header + where, lineTable)
-                       : QHash<QString, std::vector<SaleLine>>();
+            saleLines(hub, u"select Numero,Empresa from "_s + header + where, lineTable);
         if (!docs.q.isOpen())
             continue;
         for (docs.q.first(); !docs.q.eof(); docs.q.next()) {
@@ -398,6 +395,8 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
                 else
                     f.servicos += line.precoVenda;
                 f.desc += line.vlDesconto;
+                if (!o.products)
+                    continue;
                 WorkLine i = itemLine(number, line);
                 itemFigures(i, line);
                 items.push_back(std::move(i));
