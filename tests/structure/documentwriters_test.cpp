@@ -11,7 +11,9 @@
 // "delete from " + step.table) is followed to where the variable takes its
 // value in the same definition (an assignment, a loop over a list, a
 // lambda's calls) and from there to the file's own tables: a document
-// table's bare name there makes the statement a document write.
+// table's bare name there makes the statement a document write. A
+// statement run on the workstation's temporary database (`ExecTmpSql`)
+// writes a scratch copy of the rows there, never a document.
 //
 // The files that still write by hand are listed below with how many such
 // statements they hold and why: a file may lose statements (lower its count
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 #include <regex>
 #include <string>
@@ -66,12 +69,19 @@ public:
         size_t bound = 0;
         if (!binding(base, block, at, values, bound)) {
             // A table of the file's own: "const Step kSteps[] = {...}".
-            const std::regex table("(^|\\n)[^\\n;(]*\\b" + base + "\\s*(\\[\\s*\\])?\\s*=\\s*\\{");
-            std::smatch m;
-            if (!std::regex_search(code_, m, table))
-                return false;
-            const size_t from = size_t(m.position(0) + m.length(0));
-            return holdsDocumentTable(from, closing(from, false));
+            const std::regex table("^\\s*(\\[\\s*\\])?\\s*=\\s*\\{");
+            for (size_t found = code_.find(base); found != std::string::npos; found = code_.find(base, found + 1)) {
+                if ((found > 0 && structure::identifierChar(code_[found - 1]))
+                    || (found + base.size() < code_.size() && structure::identifierChar(code_[found + base.size()])))
+                    continue;
+                std::smatch m;
+                const std::string rest = code_.substr(found + base.size(), 40);
+                if (std::regex_search(rest, m, table)) {
+                    const size_t from = found + base.size() + size_t(m.length(0));
+                    return holdsDocumentTable(from, closing(from, false));
+                }
+            }
+            return false;
         }
         for (const auto& [from, to] : values) {
             if (holdsDocumentTable(from, to))
@@ -197,8 +207,16 @@ std::vector<int> documentWrites(const std::string& source)
     };
     std::vector<ByVariable> byVariable;
     std::vector<int> found;
+    static const std::regex onScratch(R"(\bExecTmpSql\s*\(\s*(u|QStringLiteral\(|QLatin1String\()?\s*$)");
+    const auto scratch = [&](const Literal& l) {
+        const size_t from = l.start < 60 ? 0 : l.start - 60;
+        const std::string before = source.substr(from, l.start - from);
+        return before.find("ExecTmpSql") != std::string::npos && std::regex_search(before, onScratch);
+    };
     for (size_t i = 0; i < literals.size(); ++i) {
         const Literal& l = literals[i];
+        if (l.text.size() < 6 || scratch(l))
+            continue;
         for (auto m = std::sregex_iterator(l.text.begin(), l.text.end(), named); m != std::sregex_iterator(); ++m)
             found.push_back(l.line);
         if (!std::regex_search(l.text, verbEnds))
@@ -226,12 +244,18 @@ std::vector<int> documentWrites(const std::string& source)
     for (const ByVariable& v : byVariable)
         if (v.lines)
             headers.insert({v.name, v.block});
-    const VariableTables variables(source, literals);
-    for (const ByVariable& v : byVariable)
-        if (std::regex_match(v.name, documentTableName) || headers.count({v.name, v.block})
-            || variables.namesDocumentTable(v.name, v.block == 0 ? 0 : definitions[v.block - 1],
-                                            literals[v.literal].start))
+    std::optional<VariableTables> variables;
+    for (const ByVariable& v : byVariable) {
+        bool document = std::regex_match(v.name, documentTableName) || headers.count({v.name, v.block});
+        if (!document) {
+            if (!variables)
+                variables.emplace(source, literals);
+            document = variables->namesDocumentTable(v.name, v.block == 0 ? 0 : definitions[v.block - 1],
+                                                     literals[v.literal].start);
+        }
+        if (document)
             found.push_back(literals[v.literal].line);
+    }
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -263,6 +287,9 @@ TEST(DocumentWriters, TheRuleFindsWritesOfADocumentTable)
          "  for (const char* t : {\"serievn\"})\n    w.exec(u\"update \"_s + QLatin1String(t));\n}", 0},
         {"void f() {\n  const QString work = hub.NewTempTableName();\n"
          "  for (const char* t : {\"venda\"})\n    w.exec(u\"insert into \"_s + work + u\" select * from \"_s + t);\n}", 0},
+        // A scratch copy on the temporary database.
+        {"hub.sql().ExecTmpSql(u\"delete from vendadet where qtde=0\"_s);", 0},
+        {"hub.sql().ExecNetworkSql(u\"delete from vendadet where qtde=0\"_s);", 1},
         // Reading, other tables, names that only begin like one.
         {"q = \"select * from venda where numero=1\";", 0},
         {"q = \"update vendas set x=1\" + \"delete from osx\" + \"insert into vendatmp\";", 0},
@@ -281,8 +308,6 @@ struct Writer {
 
 // The writers that remain, by file: how many statements, and why.
 const std::map<std::string, Writer> listedWriters = {
-    {"src/stock/movement/screen/consignacao.cpp", {1, "the consignment billing's scratch list of the customer's consigned lines, on the temporary database"}},
-    {"src/stock/movement/screen/printpanel.cpp", {2, "the print panel's scratch copy of the lines, on the temporary database"}},
     {"src/stock/rules/stockrecount.cpp",
      {7, "the stock recount repairs the documents' kinds, the lines' dates and their counted marks, and drops the lines "
          "no document holds, each a statement over whole tables"}},
