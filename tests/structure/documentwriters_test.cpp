@@ -15,8 +15,8 @@
 // statement run on the workstation's temporary database (`ExecTmpSql`)
 // writes a scratch copy of the rows there, never a document.
 //
-// The files that still write by hand are listed below with how many such
-// statements they hold and why: a file may lose statements (lower its count
+// A file that still writes by hand is listed below with how many such
+// statements it holds and why: a file may lose statements (lower its count
 // then), never gain one, and no file joins the list. A writer moved into a
 // layout posted by its kind leaves it.
 #include "literals.h"
@@ -306,12 +306,10 @@ struct Writer {
     const char* reason;
 };
 
-// The writers that remain, by file: how many statements, and why.
-const std::map<std::string, Writer> listedWriters = {
-    {"src/stock/rules/stockrecount.cpp",
-     {7, "the stock recount repairs the documents' kinds, the lines' dates and their counted marks, and drops the lines "
-         "no document holds, each a statement over whole tables"}},
-};
+// The writers that remain, by file: how many statements, and why. None
+// remains; a writer that cannot yet post by its kind is listed here with its
+// reason, never added silently.
+const std::map<std::string, Writer> listedWriters = {};
 
 struct Source {
     std::string name, text;
