@@ -5,6 +5,7 @@
 #include "frontfixture.h"
 #include "tefmanager.h"
 #include "saleagreement.h"
+#include "couponstops.h"
 #include "tef/tef_api.h"
 #include <optional>
 #include "data/posting.h"
@@ -362,6 +363,65 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
         if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
             delete w;
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+}
+
+// The counter's pay key ended where a kill stops it, around the coupon's
+// close: kept before the close, the next opening cancels the coupon left
+// open and leaves no sale, the counter's lines still there to pay; after
+// it, the next opening posts the sale once with its lines, ledger, cash
+// book and stock, the coupon it printed standing alone.
+TEST_F(FastFoodTest, APayKeyEndedAroundItsCloseLeavesTheSaleWholeOnceOrItsCouponCancelled)
+{
+    for (const auto& c : testing_support::payKeyStops) {
+        SCOPED_TRACE(c.step);
+        TearDown();
+        SetUp();
+        BoxAnswers boxes;
+        TFastFood* s = openFast(boxes);
+        bematechFront({});
+        activate(s);
+        group(s, "LANCHES");
+        launch(s, "BATATA FRITA", 2);
+        touch(s->BtFastPagar);
+        ASSERT_TRUE(s->PnFastPagar->isVisible());
+        s->Valor[0]->setText(u"50,00"_s);
+        activate(s);
+        ASSERT_TRUE(testing_support::endedAt(c.step, [&] {
+            QTest::keyClick(s->Valor[0], Qt::Key_F2);
+            settle();
+        })) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        EXPECT_EQ(rows(u"select count(*) from venda"_s), u"0"_s);
+        s->hide();
+        delete s;
+        s = openFast(boxes);
+        EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        const QStringList standing = testing_support::standingCoupons();
+        if (c.paid) {
+            ASSERT_EQ(standing.size(), 1);
+            EXPECT_EQ(standing[0], QString::number(ecf::simulator().state().lastCouponCoo) + u" 50.00"_s);
+            const QString numero = rows(u"select numero from venda"_s);
+            EXPECT_EQ(rows(u"select concat(round(total,2),'|',cupomfiscal+0) from venda"_s),
+                      u"50.00|"_s + standing[0].section(u' ', 0, 0));
+            EXPECT_EQ(rows(u"select concat(codigo,'|',round(qtde,2)) from vendadet"_s), u"102|2.00"_s);
+            EXPECT_EQ(rows(u"select concat(documento,'|',round(valorreal,2)) from recpag"_s), numero + u"-F01|50.00"_s);
+            EXPECT_EQ(rows(u"select concat(formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
+                      u"DINHEIRO|50.00"_s);
+            EXPECT_EQ(rows(u"select round(saldo) from estoque where codigo='102'"_s), u"18"_s);
+        } else {
+            EXPECT_EQ(standing, QStringList());
+            EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+            EXPECT_EQ(rows(u"select count(*) from venda"_s), u"0"_s);
+            EXPECT_EQ(rows(u"select count(*) from recpag"_s), u"0"_s);
+            EXPECT_EQ(rows(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+            EXPECT_EQ(rows(u"select round(saldo) from estoque where codigo='102'"_s), u"20"_s);
+            EXPECT_EQ(s->LbTotalGeral->text(), u"50,00"_s) << "the counter's lines are still to pay";
+        }
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
+                delete w;
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+    }
 }
 
 // The boxes answered as a user does, each told to the test as it shows.

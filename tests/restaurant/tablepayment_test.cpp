@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/quietabort.h"
 #include "platform/devices/ecf/engine.h"
+#include "couponstops.h"
 #include "platform/print/systemprinters.h"
 #include "restaurant/tablepayment.h"
 #include "restaurant/ruzavirdb.h"
@@ -797,6 +798,48 @@ TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening
 } // namespace
 
 namespace {
+
+// The pay key ended where a kill stops it, around the coupon's close: kept
+// before the close, the coupon left open is cancelled at the next opening
+// and nothing is paid; after it, the next opening posts the payment once,
+// with every row and the one coupon printed. The printer's standing
+// coupons and the sales' coupons agree one to one either way.
+TEST_F(TablePaymentTest, APayKeyEndedAroundItsCloseLeavesTheSalePaidOnceOrItsCouponCancelled)
+{
+    for (const auto& c : testing_support::payKeyStops) {
+        SCOPED_TRACE(c.step);
+        SetUp();
+        tableSale();
+        TRestaurante* s = open();
+        printer("Bematech - MP2100 TH FI");
+        BoxAnswers boxes;
+        payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+        ASSERT_TRUE(testing_support::endedAt(c.step, [&] { f2(s); })) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+        closeScreen();
+        s = open();
+        EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        const QStringList standing = testing_support::standingCoupons();
+        if (c.paid) {
+            ASSERT_EQ(standing.size(), 1);
+            EXPECT_EQ(standing[0], QString::number(ecf::simulator().state().lastCouponCoo) + u" 92.40"_s);
+            EXPECT_EQ(value(u"select cupomfiscal+0 from venda where numero='VN-00000001/01'"_s), standing[0].section(u' ', 0, 0));
+            EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
+                      u"VN-00000001/01-F01|92.40"_s);
+            EXPECT_EQ(value(u"select concat(documento,'|',round(valorreal,2)) from recpag"_s), u"VN-00000001/01-F01|92.40"_s);
+            EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+        } else {
+            EXPECT_EQ(standing, QStringList());
+            EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+            EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from venda where numero='VN-00000001/01'"_s), QString());
+            EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+            EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+            EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s) << "the table stays open";
+        }
+        TearDown();
+    }
+}
 
 class TablePaymentExtrasTest : public TablePaymentTest {};
 
