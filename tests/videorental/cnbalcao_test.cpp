@@ -11,6 +11,7 @@
 #include "spawnself.h"
 #include "tefmanager.h"
 #include "saleagreement.h"
+#include "couponstops.h"
 #include <csignal>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -2376,6 +2377,51 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
         c = openSale();
         EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
         EXPECT_EQ(value(u"select os from contador"_s), u"1"_s);
+        closeCounter();
+    }
+}
+
+// The pay key ended where a kill stops it, around the coupon's close: kept
+// before the close, the next opening leaves no sale and no standing coupon;
+// after it, the next opening posts the sale once with its coupon, ledger,
+// cash book and stock.
+TEST_F(RentalPayment, APayKeyEndedAroundItsCloseLeavesTheSaleWholeOnceOrItsCouponCancelled)
+{
+    for (const auto& c : testing_support::payKeyStops) {
+        SCOPED_TRACE(c.step);
+        for (const char* t : {"os", "osdet", "recpag", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from caixa where Documento like 'OS-%'"_s);
+        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+        printer();
+        TCnBalcao* b = openSale();
+        ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'|'));
+        type(b, u"100"_s);
+        ASSERT_TRUE(testing_support::endedAt(c.step, [&] { pay(b, u"5,00"_s); })) << qPrintable(texts().join(u'|'));
+        EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+        closeCounter();
+        b = openSale();
+        ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'|'));
+        EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+        const QStringList standing = testing_support::standingCoupons();
+        if (c.paid) {
+            ASSERT_EQ(standing.size(), 1);
+            EXPECT_EQ(standing[0].section(u' ', 1), u"5.00"_s);
+            EXPECT_EQ(rows(u"select Numero,CupomFiscal+0 from os"_s),
+                      QStringList{u"OS-00000001/01|"_s + standing[0].section(u' ', 0, 0)});
+            EXPECT_EQ(value(u"select count(*) from osdet"_s), u"1"_s);
+            EXPECT_EQ(value(u"select count(*) from recpag"_s), u"1"_s);
+            EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s),
+                      QStringList{u"OS-00000001/01-F1|5"_s});
+            EXPECT_EQ(value(u"select Saldo from estoque where Codigo='100'"_s), u"0"_s);
+        } else {
+            EXPECT_EQ(standing, QStringList());
+            EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+            EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+            EXPECT_EQ(value(u"select count(*) from caixa where Documento like 'OS-%'"_s), u"0"_s);
+            EXPECT_EQ(value(u"select Saldo from estoque where Codigo='100'"_s), u"1"_s);
+        }
         closeCounter();
     }
 }
