@@ -1289,6 +1289,20 @@ protected:
         exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('LANCAMENTO','TODOS',5,0,0)"_s);
     }
     static QStringList rows(const QString& sql) { return testing_support::queryRows(h().ZivaraRede, sql); }
+    // The counter opened on the printer with title 100 typed, no rental
+    // stored before and the title in stock.
+    TCnBalcao* saleOfTheTitle()
+    {
+        for (const char* t : {"os", "osdet", "recpag", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from caixa where Documento like 'OS-%'"_s);
+        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+        printer();
+        TCnBalcao* c = openSale();
+        if (c)
+            type(c, u"100"_s);
+        return c;
+    }
     // Amounts typed slot by slot as a cashier types them, F2 on the last.
     static void typeSlots(TCnBalcao* c, const QStringList& amounts)
     {
@@ -2340,14 +2354,8 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
     // meanwhile posts it instead of cancelling the paid coupon.
     for (const bool byF4 : {false, true}) {
         SCOPED_TRACE(byF4 ? "F4" : "opening");
-        for (const char* t : {"os", "osdet", "recpag", "contador"})
-            exec(u"delete from "_s + QLatin1String(t));
-        exec(u"delete from caixa where Documento like 'OS-%'"_s);
-        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
-        printer();
-        TCnBalcao* c = openSale();
+        TCnBalcao* c = saleOfTheTitle();
         ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-        type(c, u"100"_s);
         const int coo = ecf::simulator().state().doc.coo;
         db::setStepHook([](const char* step) {
             if (QByteArray(step) == "locacao.lines")
@@ -2389,14 +2397,8 @@ TEST_F(RentalPayment, APayKeyEndedAroundItsCloseLeavesTheSaleWholeOnceOrItsCoupo
 {
     for (const auto& c : testing_support::payKeyStops) {
         SCOPED_TRACE(c.step);
-        for (const char* t : {"os", "osdet", "recpag", "contador"})
-            exec(u"delete from "_s + QLatin1String(t));
-        exec(u"delete from caixa where Documento like 'OS-%'"_s);
-        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
-        printer();
-        TCnBalcao* b = openSale();
+        TCnBalcao* b = saleOfTheTitle();
         ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'|'));
-        type(b, u"100"_s);
         ASSERT_TRUE(testing_support::endedAt(c.step, [&] { pay(b, u"5,00"_s); })) << qPrintable(texts().join(u'|'));
         EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
         EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
