@@ -69,7 +69,7 @@ public:
         size_t bound = 0;
         if (!binding(base, block, at, values, bound)) {
             // A table of the file's own: "const Step kSteps[] = {...}".
-            const std::regex table("^\\s*(\\[\\s*\\])?\\s*=\\s*\\{");
+            static const std::regex table("^\\s*(\\[\\s*\\])?\\s*=\\s*\\{");
             for (size_t found = code_.find(base); found != std::string::npos; found = code_.find(base, found + 1)) {
                 if ((found > 0 && structure::identifierChar(code_[found - 1]))
                     || (found + base.size() < code_.size() && structure::identifierChar(code_[found + base.size()])))
@@ -134,10 +134,25 @@ private:
                  size_t& bound) const
     {
         const std::string region = code_.substr(block, at - block);
-        const std::regex assigned("(^|[^\\w.>])" + base + "\\s*=(?!=)");
-        const std::regex constructed("\\b(QString|auto|QLatin1String|QStringView|std::string)\\s*&?\\s*" + base + "\\s*[({]");
-        const std::regex looped("\\bfor\\s*\\([^;:()]*[^\\w]" + base + "\\b[^;:()]*[^:]:(?!:)");
-        const std::regex lambda(R"((\w+)\s*=\s*\[[^\]]*\]\s*\(([^)]*)\))");
+        if (region.find(base) == std::string::npos)
+            return false;
+        // The same names come back file after file: their patterns are built once.
+        static std::map<std::string, Patterns> patterns;
+        auto cached = patterns.find(base);
+        if (cached == patterns.end())
+            cached = patterns
+                         .emplace(base,
+                                  Patterns{std::regex("(^|[^\\w.>])" + base + "\\s*=(?!=)"),
+                                           std::regex("\\b(QString|auto|QLatin1String|QStringView|std::string)\\s*&?\\s*" + base
+                                                      + "\\s*[({]"),
+                                           std::regex("\\bfor\\s*\\([^;:()]*[^\\w]" + base + "\\b[^;:()]*[^:]:(?!:)"),
+                                           std::regex("\\b" + base + "\\s*(,|$)")})
+                         .first;
+        const Patterns& p = cached->second;
+        const std::regex& assigned = p.assigned;
+        const std::regex& constructed = p.constructed;
+        const std::regex& looped = p.looped;
+        static const std::regex lambda(R"((\w+)\s*=\s*\[[^\]]*\]\s*\(([^)]*)\))");
         long best = -1;
         auto nearest = [&](const std::regex& r, bool statement) {
             for (auto m = std::sregex_iterator(region.begin(), region.end(), r); m != std::sregex_iterator(); ++m)
@@ -152,7 +167,7 @@ private:
         nearest(looped, false);
         // A lambda's parameter takes the values of its calls.
         for (auto m = std::sregex_iterator(region.begin(), region.end(), lambda); m != std::sregex_iterator(); ++m) {
-            if (long(m->position(0)) <= best || !std::regex_search((*m)[2].str(), std::regex("\\b" + base + "\\s*(,|$)")))
+            if (long(m->position(0)) <= best || !std::regex_search((*m)[2].str(), p.parameter))
                 continue;
             best = long(m->position(0));
             values.clear();
@@ -168,6 +183,9 @@ private:
         return best >= 0;
     }
 
+    struct Patterns {
+        std::regex assigned, constructed, looped, parameter;
+    };
     const std::vector<Literal>& literals_;
     std::string code_;
 };
