@@ -11,6 +11,8 @@
 #include "platform/ui/quietabort.h"
 #include "platform/devices/ecf/engine.h"
 #include "couponstops.h"
+#include "spawnself.h"
+#include <csignal>
 #include "platform/print/systemprinters.h"
 #include "restaurant/tablepayment.h"
 #include "restaurant/ruzavirdb.h"
@@ -23,7 +25,9 @@
 #include "tefmanager.h"
 #include "saleagreement.h"
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QJsonObject>
 #include <QLabel>
@@ -799,45 +803,102 @@ TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening
 
 namespace {
 
-// The pay key ended where a kill stops it, around the coupon's close: kept
-// before the close, the coupon left open is cancelled at the next opening
-// and nothing is paid; after it, the next opening posts the payment once,
-// with every row and the one coupon printed. The printer's standing
-// coupons and the sales' coupons agree one to one either way.
-TEST_F(TablePaymentTest, APayKeyEndedAroundItsCloseLeavesTheSalePaidOnceOrItsCouponCancelled)
+// A second run of this binary pays table 005 on the printer and is killed
+// at the step its parent names.
+TEST_F(TablePaymentTest, DISABLED_KilledPaymentChild)
 {
-    for (const auto& c : testing_support::payKeyStops) {
+    const QString out = qEnvironmentVariable("ZIVARA_MESA_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by TablePaymentTest.AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled";
+    // The printer of this run's own folder: the children run side by side.
+    ecf::simulator().setRoot(hub().inProgramFolder(u"ecfsim"_s));
+    {
+        QFile f(out + u"/base"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((value(u"select database()"_s) + u"\n"_s + restaurant::internal::paymentMarkPath(hub()) + u"\n"_s
+                 + ecf::simulator().root())
+                    .toUtf8());
+    }
+    tableSale();
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    const QByteArray wanted = qgetenv("ZIVARA_MESA_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    f2(s);
+    db::setStepHook({});
+    ::raise(SIGKILL);
+}
+
+// Killed at any step of the pay key, the table is found at the next opening
+// on the child's rows, mark and printer: before the close its coupon is
+// cancelled and nothing is paid, the table still open; after it the
+// payment is posted once with its coupon, cash book and ledger, and the
+// printer's standing coupons are the sales' coupons one to one.
+TEST_F(TablePaymentTest, AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled)
+{
+    const testing_support::PayKeyStop steps[] = {{"paykey.closing", false},     {"paykey.closed", true},
+                                                 {"restaurante.header", true},  {"restaurante.ledger", true},
+                                                 {"restaurante.commit", true}};
+    const std::vector<QStringList> children =
+        testing_support::killedChildrenOf(u"TablePaymentTest.DISABLED_KilledPaymentChild"_s, u"ZIVARA_MESA"_s, steps);
+    const QString ownRoot = ecf::simulator().root();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& c = steps[i];
         SCOPED_TRACE(c.step);
+        ASSERT_EQ(children[i].size(), 3) << "the child did not end by the kill";
+        const QString childBase = children[i][0], childMark = children[i][1], childRoot = children[i][2];
         SetUp();
-        tableSale();
-        TRestaurante* s = open();
-        printer("Bematech - MP2100 TH FI");
+        // This workstation starts again where the child stopped: its rows,
+        // its mark and its printer.
+        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "caixa", "caixapaf", "recpag"}) {
+            const QString table = QString::fromLatin1(t);
+            net(u"delete from "_s + table);
+            net(u"insert into "_s + table + u" select * from `"_s + childBase + u"`."_s + table);
+        }
+        const QString mark = restaurant::internal::paymentMarkPath(hub());
+        QDir().mkpath(QFileInfo(mark).absolutePath());
+        for (const QString& suffix : {QString(), u".b"_s}) {
+            QFile::remove(mark + suffix);
+            QFile::copy(childMark + suffix, mark + suffix);
+        }
+        EXPECT_TRUE(data::PendingMark(mark).held());
+        EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s) << "nothing committed";
+        ecf::simulator().setRoot(childRoot);
+        fiscal::registerScreens();
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
         BoxAnswers boxes;
-        payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
-        ASSERT_TRUE(testing_support::endedAt(c.step, [&] { f2(s); })) << boxes.texts.join(u" | "_s).toStdString();
-        EXPECT_TRUE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
-        EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
-        closeScreen();
-        s = open();
-        EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        open();
+        EXPECT_FALSE(data::PendingMark(mark).held());
+        // The printer reached (its documents read) holds no coupon open.
+        EXPECT_EQ(fiscal::DriverDoCupom(hub())->couponOpen(), 0);
         const QStringList standing = testing_support::standingCoupons();
+        const QStringList sold = testing_support::queryRows(hub().ZivaraRede, u"select cupomfiscal+0 from venda where cupomfiscal<>''"_s);
+        EXPECT_EQ(sold.size(), standing.size());
+        for (qsizetype k = 0; k < std::min(sold.size(), standing.size()); ++k)
+            EXPECT_EQ(sold[k], standing[k].section(u' ', 0, 0));
         if (c.paid) {
             ASSERT_EQ(standing.size(), 1);
-            EXPECT_EQ(standing[0], QString::number(ecf::simulator().state().lastCouponCoo) + u" 92.40"_s);
-            EXPECT_EQ(value(u"select cupomfiscal+0 from venda where numero='VN-00000001/01'"_s), standing[0].section(u' ', 0, 0));
+            EXPECT_EQ(standing[0].section(u' ', 1), u"92.40"_s);
             EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
                       u"VN-00000001/01-F01|92.40"_s);
             EXPECT_EQ(value(u"select concat(documento,'|',round(valorreal,2)) from recpag"_s), u"VN-00000001/01-F01|92.40"_s);
             EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
         } else {
             EXPECT_EQ(standing, QStringList());
-            EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
-            EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from venda where numero='VN-00000001/01'"_s), QString());
             EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
             EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
             EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s) << "the table stays open";
         }
         TearDown();
+        ecf::simulator().setRoot(ownRoot);
+        net(u"drop database `"_s + childBase + u"`"_s);
+        net(u"drop database if exists `"_s + childBase + u"tmp`"_s);
+        QDir(QFileInfo(childRoot).absolutePath()).removeRecursively();
     }
 }
 
