@@ -12,7 +12,6 @@
 #include "platform/devices/ecf/engine.h"
 #include "couponstops.h"
 #include "spawnself.h"
-#include <csignal>
 #include "platform/print/systemprinters.h"
 #include "restaurant/tablepayment.h"
 #include "restaurant/ruzavirdb.h"
@@ -810,27 +809,13 @@ TEST_F(TablePaymentTest, DISABLED_KilledPaymentChild)
     const QString out = qEnvironmentVariable("ZIVARA_MESA_CHILD");
     if (out.isEmpty())
         GTEST_SKIP() << "run by TablePaymentTest.AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled";
-    // The printer of this run's own folder: the children run side by side.
-    ecf::simulator().setRoot(hub().inProgramFolder(u"ecfsim"_s));
-    {
-        QFile f(out + u"/base"_s);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((value(u"select database()"_s) + u"\n"_s + restaurant::internal::paymentMarkPath(hub()) + u"\n"_s
-                 + ecf::simulator().root())
-                    .toUtf8());
-    }
+    ASSERT_TRUE(testing_support::tellParent(out, hub().ZivaraRede, restaurant::internal::paymentMarkPath(hub()),
+                                            QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath()));
     tableSale();
     TRestaurante* s = open();
     printer("Bematech - MP2100 TH FI");
     payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
-    const QByteArray wanted = qgetenv("ZIVARA_MESA_KILL_AT");
-    db::setStepHook([wanted](const char* step) {
-        if (wanted == step)
-            ::raise(SIGKILL);
-    });
-    f2(s);
-    db::setStepHook({});
-    ::raise(SIGKILL);
+    testing_support::pressKilledAt(qgetenv("ZIVARA_MESA_KILL_AT"), [&] { f2(s); });
 }
 
 // Killed at any step of the pay key, the table is found at the next opening
@@ -849,25 +834,15 @@ TEST_F(TablePaymentTest, AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& c = steps[i];
         SCOPED_TRACE(c.step);
-        ASSERT_EQ(children[i].size(), 3) << "the child did not end by the kill";
-        const QString childBase = children[i][0], childMark = children[i][1], childRoot = children[i][2];
         SetUp();
         // This workstation starts again where the child stopped: its rows,
         // its mark and its printer.
-        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "caixa", "caixapaf", "recpag"}) {
-            const QString table = QString::fromLatin1(t);
-            net(u"delete from "_s + table);
-            net(u"insert into "_s + table + u" select * from `"_s + childBase + u"`."_s + table);
-        }
         const QString mark = restaurant::internal::paymentMarkPath(hub());
-        QDir().mkpath(QFileInfo(mark).absolutePath());
-        for (const QString& suffix : {QString(), u".b"_s}) {
-            QFile::remove(mark + suffix);
-            QFile::copy(childMark + suffix, mark + suffix);
-        }
+        const auto child = testing_support::takeOver(children[i], hub().ZivaraRede,
+                                                     {"venda", "vendadet", "mesas", "estoque", "caixa", "caixapaf", "recpag"}, mark);
+        ASSERT_TRUE(child) << "the child did not end by the kill";
         EXPECT_TRUE(data::PendingMark(mark).held());
         EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s) << "nothing committed";
-        ecf::simulator().setRoot(childRoot);
         fiscal::registerScreens();
         shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
         ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
@@ -877,10 +852,7 @@ TEST_F(TablePaymentTest, AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled
         // The printer reached (its documents read) holds no coupon open.
         EXPECT_EQ(fiscal::DriverDoCupom(hub())->couponOpen(), 0);
         const QStringList standing = testing_support::standingCoupons();
-        const QStringList sold = testing_support::queryRows(hub().ZivaraRede, u"select cupomfiscal+0 from venda where cupomfiscal<>''"_s);
-        EXPECT_EQ(sold.size(), standing.size());
-        for (qsizetype k = 0; k < std::min(sold.size(), standing.size()); ++k)
-            EXPECT_EQ(sold[k], standing[k].section(u' ', 0, 0));
+        testing_support::expectSalesStandOnePerCoupon(hub().ZivaraRede, u"select cupomfiscal from venda where cupomfiscal<>'' order by cupomfiscal"_s);
         if (c.paid) {
             ASSERT_EQ(standing.size(), 1);
             EXPECT_EQ(standing[0].section(u' ', 1), u"92.40"_s);
@@ -895,10 +867,7 @@ TEST_F(TablePaymentTest, AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled
             EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s) << "the table stays open";
         }
         TearDown();
-        ecf::simulator().setRoot(ownRoot);
-        net(u"drop database `"_s + childBase + u"`"_s);
-        net(u"drop database if exists `"_s + childBase + u"tmp`"_s);
-        QDir(QFileInfo(childRoot).absolutePath()).removeRecursively();
+        testing_support::giveBack(*child, hub().ZivaraRede, ownRoot);
     }
 }
 

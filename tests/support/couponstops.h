@@ -2,13 +2,23 @@
 // A counter's coupon after its pay key was ended around the close: the
 // coupons the simulated fiscal printer holds that stand, and the pay key's
 // steps around the close at which a test ends the key as a kill would.
+#include "fixtures.h"
+#include "platform/db/connection.h"
 #include "platform/db/crashpoint.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/quietabort.h"
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
+#include <optional>
 
 namespace testing_support {
 
@@ -48,6 +58,86 @@ inline bool endedAt(const char* step, const std::function<void()>& press)
     press();
     db::setStepHook({});
     return reached;
+}
+
+// A counter run killed in its pay key, and the next start of this run on
+// what it left. The child keeps its printer in its own program folder (the
+// children run side by side) and tells the parent its database, its pay
+// key's mark and its printer; the parent takes over the child's rows of the
+// tables named, its mark and its printer, finds what the next opening does,
+// and gives the child's leftovers back.
+struct KilledRun {
+    QString base, mark, printer;
+};
+
+// In the child, before its pay key: its printer moved into `folder` and
+// what it leaves written to `out`'s "base" file.
+inline bool tellParent(const QString& out, db::Connection& network, const QString& mark, const QString& folder)
+{
+    using namespace Qt::StringLiterals;
+    ecf::simulator().setRoot(folder + u"/ecfsim"_s);
+    const QStringList base = queryRows(network, u"select database()"_s);
+    QFile f(out + u"/base"_s);
+    return f.open(QIODevice::WriteOnly)
+        && f.write((base.value(0) + u"\n"_s + mark + u"\n"_s + ecf::simulator().root()).toUtf8()) > 0;
+}
+
+// In the child: `press` (the pay key) with the process killed at `step`,
+// or after it when the step never came.
+[[noreturn]] inline void pressKilledAt(const QByteArray& step, const std::function<void()>& press)
+{
+    db::setStepHook([step](const char* at) {
+        if (step == at)
+            ::raise(SIGKILL);
+    });
+    press();
+    db::setStepHook({});
+    ::raise(SIGKILL);
+    std::abort();
+}
+
+// The coupons of the sales (`sql` answers their numbers, in order) are the
+// printer's standing coupons, one to one.
+inline void expectSalesStandOnePerCoupon(db::Connection& network, const QString& sql)
+{
+    const QStringList sold = queryRows(network, sql);
+    const QStringList standing = standingCoupons();
+    EXPECT_EQ(sold.size(), standing.size()) << sold.join(u',').toStdString() << " / " << standing.join(u',').toStdString();
+    for (qsizetype k = 0; k < std::min(sold.size(), standing.size()); ++k)
+        EXPECT_EQ(sold[k].toLongLong(), standing[k].section(u' ', 0, 0).toLongLong());
+}
+
+// In the parent: the child's rows, mark and printer taken over.
+inline std::optional<KilledRun> takeOver(const QStringList& written, db::Connection& network,
+                                         std::initializer_list<const char*> tables, const QString& mark)
+{
+    using namespace Qt::StringLiterals;
+    if (written.size() != 3)
+        return std::nullopt;
+    const KilledRun run{written[0], written[1], written[2]};
+    for (const char* t : tables) {
+        const QString table = QString::fromLatin1(t);
+        network.execute(u"delete from "_s + table);
+        if (!network.execute(u"insert into "_s + table + u" select * from `"_s + run.base + u"`."_s + table).ok)
+            return std::nullopt;
+    }
+    QDir().mkpath(QFileInfo(mark).absolutePath());
+    for (const QString& suffix : {QString(), u".b"_s}) {
+        QFile::remove(mark + suffix);
+        QFile::copy(run.mark + suffix, mark + suffix);
+    }
+    ecf::simulator().setRoot(run.printer);
+    return run;
+}
+
+// The child's databases and folder dropped, this run's printer back.
+inline void giveBack(const KilledRun& run, db::Connection& network, const QString& ownPrinter)
+{
+    using namespace Qt::StringLiterals;
+    ecf::simulator().setRoot(ownPrinter);
+    network.execute(u"drop database `"_s + run.base + u"`"_s);
+    network.execute(u"drop database if exists `"_s + run.base + u"tmp`"_s);
+    QDir(QFileInfo(run.printer).absolutePath()).removeRecursively();
 }
 
 } // namespace testing_support
