@@ -137,7 +137,8 @@ inline void giveBack(const KilledRun& run, db::Connection& network, const QStrin
     ecf::simulator().setRoot(ownPrinter);
     network.execute(u"drop database `"_s + run.base + u"`"_s);
     network.execute(u"drop database if exists `"_s + run.base + u"tmp`"_s);
-    QDir(QFileInfo(run.printer).absolutePath()).removeRecursively();
+    // The printer lies in the child's program folder, in the child's own test folder.
+    QDir(QFileInfo(QFileInfo(run.printer).absolutePath()).absolutePath()).removeRecursively();
 }
 
 } // namespace testing_support
