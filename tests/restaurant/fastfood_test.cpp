@@ -375,8 +375,7 @@ TEST_F(FastFoodTest, DISABLED_KilledPaymentChild)
     const QString out = qEnvironmentVariable("ZIVARA_FASTFOOD_CHILD");
     if (out.isEmpty())
         GTEST_SKIP() << "run by FastFoodTest.AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled";
-    ASSERT_TRUE(testing_support::tellParent(out, hub().ZivaraRede, restaurant::internal::paymentMarkPath(hub()),
-                                            QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath()));
+    ASSERT_TRUE(testing_support::tellParent(out, hub().ZivaraRede, QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath()));
     BoxAnswers boxes;
     TFastFood* s = openFast(boxes);
     bematechFront({});
@@ -413,7 +412,8 @@ TEST_F(FastFoodTest, AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled)
         SetUp();
         const QString mark = restaurant::internal::paymentMarkPath(hub());
         const auto child = testing_support::takeOver(children[i], hub().ZivaraRede,
-                                                     {"venda", "vendadet", "estoque", "caixa", "caixapaf", "recpag"}, mark);
+                                                     {"venda", "vendadet", "estoque", "caixa", "caixapaf", "recpag"},
+                                                     QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath(), {mark});
         ASSERT_TRUE(child) << "the child did not end by the kill";
         ASSERT_TRUE(hub().ZivaraLocal.execute(u"delete from itbalcao"_s).ok);
         ASSERT_TRUE(hub().ZivaraLocal.execute(u"insert into itbalcao select * from `"_s + child->base + u"`.itbalcao"_s).ok);

@@ -809,8 +809,7 @@ TEST_F(TablePaymentTest, DISABLED_KilledPaymentChild)
     const QString out = qEnvironmentVariable("ZIVARA_MESA_CHILD");
     if (out.isEmpty())
         GTEST_SKIP() << "run by TablePaymentTest.AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled";
-    ASSERT_TRUE(testing_support::tellParent(out, hub().ZivaraRede, restaurant::internal::paymentMarkPath(hub()),
-                                            QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath()));
+    ASSERT_TRUE(testing_support::tellParent(out, hub().ZivaraRede, QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath()));
     tableSale();
     TRestaurante* s = open();
     printer("Bematech - MP2100 TH FI");
@@ -839,7 +838,8 @@ TEST_F(TablePaymentTest, AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled
         // its mark and its printer.
         const QString mark = restaurant::internal::paymentMarkPath(hub());
         const auto child = testing_support::takeOver(children[i], hub().ZivaraRede,
-                                                     {"venda", "vendadet", "mesas", "estoque", "caixa", "caixapaf", "recpag"}, mark);
+                                                     {"venda", "vendadet", "mesas", "estoque", "caixa", "caixapaf", "recpag"},
+                                                     QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath(), {mark});
         ASSERT_TRUE(child) << "the child did not end by the kill";
         EXPECT_TRUE(data::PendingMark(mark).held());
         EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s) << "nothing committed";

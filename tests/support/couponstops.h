@@ -1,12 +1,12 @@
 #pragma once
-// A counter's coupon after its pay key was ended around the close: the
-// coupons the simulated fiscal printer holds that stand, and the pay key's
-// steps around the close at which a test ends the key as a kill would.
+// A counter's pay key killed at its steps and the next opening on what the
+// killed run left: the coupons the simulated fiscal printer holds that
+// stand, the pay key's steps around the close, and the taking over of a
+// killed child's rows, marks and printer.
 #include "fixtures.h"
 #include "platform/db/connection.h"
 #include "platform/db/crashpoint.h"
 #include "platform/devices/ecf/engine.h"
-#include "platform/ui/quietabort.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -44,42 +44,26 @@ struct PayKeyStop {
 };
 inline constexpr PayKeyStop payKeyStops[] = {{"paykey.closing", false}, {"paykey.closed", true}};
 
-// Runs `press` (the pay key) ended at `step`: the event stops there as the
-// process would at a kill, nothing after it runs. True when it was reached.
-inline bool endedAt(const char* step, const std::function<void()>& press)
-{
-    bool reached = false;
-    db::setStepHook([&reached, step](const char* at) {
-        if (QByteArray(at) == step) {
-            reached = true;
-            ui::quietAbort();
-        }
-    });
-    press();
-    db::setStepHook({});
-    return reached;
-}
-
 // A counter run killed in its pay key, and the next start of this run on
 // what it left. The child keeps its printer in its own program folder (the
-// children run side by side) and tells the parent its database, its pay
-// key's mark and its printer; the parent takes over the child's rows of the
-// tables named, its mark and its printer, finds what the next opening does,
-// and gives the child's leftovers back.
+// children run side by side) and tells the parent its database, its
+// program folder and its printer; the parent takes over the child's rows of
+// the tables named, its marks and its printer, finds what the next opening
+// does, and gives the child's leftovers back.
 struct KilledRun {
-    QString base, mark, printer;
+    QString base, folder, printer;
 };
 
-// In the child, before its pay key: its printer moved into `folder` and
-// what it leaves written to `out`'s "base" file.
-inline bool tellParent(const QString& out, db::Connection& network, const QString& mark, const QString& folder)
+// In the child, before its pay key: its printer moved into its program
+// folder `folder`, and what it leaves written to `out`'s "base" file.
+inline bool tellParent(const QString& out, db::Connection& network, const QString& folder)
 {
     using namespace Qt::StringLiterals;
     ecf::simulator().setRoot(folder + u"/ecfsim"_s);
     const QStringList base = queryRows(network, u"select database()"_s);
     QFile f(out + u"/base"_s);
     return f.open(QIODevice::WriteOnly)
-        && f.write((base.value(0) + u"\n"_s + mark + u"\n"_s + ecf::simulator().root()).toUtf8()) > 0;
+        && f.write((base.value(0) + u"\n"_s + folder + u"\n"_s + ecf::simulator().root()).toUtf8()) > 0;
 }
 
 // In the child: `press` (the pay key) with the process killed at `step`,
@@ -107,9 +91,12 @@ inline void expectSalesStandOnePerCoupon(db::Connection& network, const QString&
         EXPECT_EQ(sold[k].toLongLong(), standing[k].section(u' ', 0, 0).toLongLong());
 }
 
-// In the parent: the child's rows, mark and printer taken over.
+// In the parent: the child's rows, its marks (`marks`, paths of this run's
+// program folder `folder`, each with its twin slot) and its printer taken
+// over.
 inline std::optional<KilledRun> takeOver(const QStringList& written, db::Connection& network,
-                                         std::initializer_list<const char*> tables, const QString& mark)
+                                         std::initializer_list<const char*> tables, const QString& folder,
+                                         const QStringList& marks)
 {
     using namespace Qt::StringLiterals;
     if (written.size() != 3)
@@ -121,10 +108,13 @@ inline std::optional<KilledRun> takeOver(const QStringList& written, db::Connect
         if (!network.execute(u"insert into "_s + table + u" select * from `"_s + run.base + u"`."_s + table).ok)
             return std::nullopt;
     }
-    QDir().mkpath(QFileInfo(mark).absolutePath());
-    for (const QString& suffix : {QString(), u".b"_s}) {
-        QFile::remove(mark + suffix);
-        QFile::copy(run.mark + suffix, mark + suffix);
+    for (const QString& mark : marks) {
+        const QString theirs = run.folder + u"/"_s + QDir(folder).relativeFilePath(mark);
+        QDir().mkpath(QFileInfo(mark).absolutePath());
+        for (const QString& suffix : {QString(), u".b"_s}) {
+            QFile::remove(mark + suffix);
+            QFile::copy(theirs + suffix, mark + suffix);
+        }
     }
     ecf::simulator().setRoot(run.printer);
     return run;
@@ -137,8 +127,8 @@ inline void giveBack(const KilledRun& run, db::Connection& network, const QStrin
     ecf::simulator().setRoot(ownPrinter);
     network.execute(u"drop database `"_s + run.base + u"`"_s);
     network.execute(u"drop database if exists `"_s + run.base + u"tmp`"_s);
-    // The printer lies in the child's program folder, in the child's own test folder.
-    QDir(QFileInfo(QFileInfo(run.printer).absolutePath()).absolutePath()).removeRecursively();
+    // The child's program folder lies in a test folder of its own.
+    QDir(QFileInfo(run.folder).absolutePath()).removeRecursively();
 }
 
 } // namespace testing_support

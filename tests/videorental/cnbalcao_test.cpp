@@ -12,6 +12,7 @@
 #include "tefmanager.h"
 #include "saleagreement.h"
 #include "couponstops.h"
+#include <QFileInfo>
 #include <csignal>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -2389,42 +2390,60 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
     }
 }
 
-// The pay key ended where a kill stops it, around the coupon's close: kept
-// before the close, the next opening leaves no sale and no standing coupon;
-// after it, the next opening posts the sale once with its coupon, ledger,
-// cash book and stock.
-TEST_F(RentalPayment, APayKeyEndedAroundItsCloseLeavesTheSaleWholeOnceOrItsCouponCancelled)
+// A second run of this binary rents title 100 for 5,00 in cash on the
+// printer of its own folder and is killed at the pay key's step its parent
+// names.
+TEST_F(RentalPayment, DISABLED_KilledPayKeyChild)
 {
-    for (const auto& c : testing_support::payKeyStops) {
+    const QString out = qEnvironmentVariable("ZIVARA_LOCACAOCUPOM_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by RentalPayment.AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled";
+    ASSERT_TRUE(testing_support::tellParent(out, h().ZivaraRede, hub->folder().path()));
+    TCnBalcao* b = saleOfTheTitle();
+    ASSERT_NE(b, nullptr);
+    testing_support::pressKilledAt(qgetenv("ZIVARA_LOCACAOCUPOM_KILL_AT"), [&] { pay(b, u"5,00"_s); });
+}
+
+// Killed around its coupon's close, the rental is found at the next opening
+// on the killed run's rows, mark and printer: before the close no sale and
+// no standing coupon; after it the sale once with its coupon, ledger, cash
+// book and stock.
+TEST_F(RentalPayment, AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled)
+{
+    const std::vector<QStringList> children = testing_support::killedChildrenOf(
+        u"RentalPayment.DISABLED_KilledPayKeyChild"_s, u"ZIVARA_LOCACAOCUPOM"_s, testing_support::payKeyStops);
+    const QString ownRoot = ecf::simulator().root();
+    for (size_t i = 0; i < std::size(testing_support::payKeyStops); ++i) {
+        const auto& c = testing_support::payKeyStops[i];
         SCOPED_TRACE(c.step);
-        TCnBalcao* b = saleOfTheTitle();
+        const QString mark = videorental::internal::rentalPendingMarkPath(h());
+        const auto child = testing_support::takeOver(children[i], h().ZivaraRede,
+                                                     {"os", "osdet", "recpag", "caixa", "estoque", "contador"},
+                                                     hub->folder().path(), {mark, pos::openCouponMarkerPath(h())});
+        ASSERT_TRUE(child) << "the child did not end by the kill";
+        EXPECT_TRUE(data::PendingMark(mark).held());
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s) << "nothing committed";
+        exec(u"update configcn set ImpressoraFiscal='Bematech - MP2100 TH FI',PortaFiscal=2"_s);
+        TCnBalcao* b = openSale();
         ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'|'));
-        ASSERT_TRUE(testing_support::endedAt(c.step, [&] { pay(b, u"5,00"_s); })) << qPrintable(texts().join(u'|'));
-        EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
-        EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
-        closeCounter();
-        b = openSale();
-        ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'|'));
-        EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
-        const QStringList standing = testing_support::standingCoupons();
+        EXPECT_FALSE(data::PendingMark(mark).held());
+        // The printer reached (its documents read) holds no coupon open.
+        EXPECT_EQ(fiscal::DriverDoCupom(h())->couponOpen(), 0);
+        testing_support::expectSalesStandOnePerCoupon(h().ZivaraRede, u"select CupomFiscal from os order by CupomFiscal"_s);
         if (c.paid) {
-            ASSERT_EQ(standing.size(), 1);
-            EXPECT_EQ(standing[0].section(u' ', 1), u"5.00"_s);
-            EXPECT_EQ(rows(u"select Numero,CupomFiscal+0 from os"_s),
-                      QStringList{u"OS-00000001/01|"_s + standing[0].section(u' ', 0, 0)});
+            EXPECT_EQ(testing_support::standingCoupons().value(0).section(u' ', 1), u"5.00"_s);
             EXPECT_EQ(value(u"select count(*) from osdet"_s), u"1"_s);
             EXPECT_EQ(value(u"select count(*) from recpag"_s), u"1"_s);
             EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s),
                       QStringList{u"OS-00000001/01-F1|5"_s});
             EXPECT_EQ(value(u"select Saldo from estoque where Codigo='100'"_s), u"0"_s);
         } else {
-            EXPECT_EQ(standing, QStringList());
-            EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
             EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
             EXPECT_EQ(value(u"select count(*) from caixa where Documento like 'OS-%'"_s), u"0"_s);
             EXPECT_EQ(value(u"select Saldo from estoque where Codigo='100'"_s), u"1"_s);
         }
         closeCounter();
+        testing_support::giveBack(*child, h().ZivaraRede, ownRoot);
     }
 }
 
