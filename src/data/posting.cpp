@@ -432,8 +432,7 @@ void writeChanges(WriteStatements& w, const std::vector<RowChange>& changes, Par
 {
     for (const RowChange& c : changes)
         if (partOf(c.table) == part)
-            if (const QString sql = changeSql(c); !sql.isEmpty())
-                w.exec(sql);
+            writeChange(w, c);
 }
 
 void writeInserts(WriteStatements& w, const std::vector<RowInsert>& inserts, Part part)
@@ -587,6 +586,18 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
 }
 
 } // namespace
+
+void writeChange(WriteStatements& w, const RowChange& change)
+{
+    if (const QString sql = changeSql(change); !sql.isEmpty())
+        w.exec(sql);
+}
+
+QString renameSql(const NameChange& c, const QString& before, const QString& after)
+{
+    return u"update "_s + c.table + u" set "_s + c.column + u"="_s + db::quote(after) + u" where "_s + c.column + u"="_s
+        + db::quote(before) + c.where;
+}
 
 QString refusal(const DocumentKind& kind, const DocumentRecord& r)
 {

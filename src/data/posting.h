@@ -54,6 +54,18 @@ using db::WriteTransaction;
 bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<void(WriteStatements&)>& body,
          const QString& auditSubject = QString());
 
+// Rows changed by their key inside a run (a register's maintenance, a
+// document's stamp): the statement `post` writes for a record's change.
+void writeChange(WriteStatements& w, const RowChange& change);
+
+// A name carried into the rows that hold it: `column` of `table` from
+// `before` to `after` on the rows `where` adds (" and tipo<>'2'"), as a
+// register's rename cascade writes it in the register's transaction.
+struct NameChange {
+    QString table, column, where;
+};
+QString renameSql(const NameChange& change, const QString& before, const QString& after);
+
 // ------------------------------------------------------------ posting a document
 
 class PendingMark;

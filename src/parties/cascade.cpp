@@ -38,10 +38,9 @@ std::vector<RenameStep> cascadeSteps(shell::HubContext& hub, std::span<const Cas
                 || any.isEmpty())
                 continue;
         }
-        const QString column = QString::fromLatin1(u.column);
-        out.push_back({QString::fromUtf8(u.status), u"update "_s + QString::fromLatin1(u.table) + u" set "_s + column + u"="_s
-                                                        + db::quote(after) + u" where "_s + column + u"="_s + db::quote(oldName)
-                                                        + QString::fromLatin1(u.extra)});
+        out.push_back({QString::fromUtf8(u.status),
+                       data::renameSql({QString::fromLatin1(u.table), QString::fromLatin1(u.column), QString::fromLatin1(u.extra)},
+                                       oldName, after)});
     }
     return out;
 }

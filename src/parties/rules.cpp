@@ -451,14 +451,16 @@ QStringList CustomerRules::renameStatements(const QString& oldName, const QStrin
         for (const CustomerCascadeUpdate& u : step.updates) {
             if (!present.contains(QString::fromLatin1(u.table)))
                 continue;
-            const QString column = QString::fromLatin1(u.column);
-            out << u"update "_s + QString::fromLatin1(u.table) + u" set "_s + column + u"="_s + db::quote(after) + u" where "_s + column
-                    + u"="_s + db::quote(oldName) + QString::fromLatin1(u.extra)
-                   + (u.customerDocuments ? u" and "_s
-                                                + data::kindNotIn({data::MovementKind::Compra, data::MovementKind::PedidoFornecedor,
-                                                                   data::MovementKind::EntradaInterno,
-                                                                   data::MovementKind::DevolucaoFornecedor})
-                                          : QString());
+            out << data::renameSql({QString::fromLatin1(u.table), QString::fromLatin1(u.column),
+                                    QString::fromLatin1(u.extra)
+                                        + (u.customerDocuments
+                                               ? u" and "_s
+                                                     + data::kindNotIn({data::MovementKind::Compra,
+                                                                        data::MovementKind::PedidoFornecedor,
+                                                                        data::MovementKind::EntradaInterno,
+                                                                        data::MovementKind::DevolucaoFornecedor})
+                                               : QString())},
+                                   oldName, after);
         }
     return out;
 }
@@ -475,8 +477,8 @@ void CustomerRules::runRename(db::WriteStatements& w, const QString& oldName, co
     int at = 0;
     for (const CustomerCascadeStep& step : kCustomerCascade)
         for (const CustomerCascadeUpdate& u : step.updates) {
-            const QString head = u"update "_s + QString::fromLatin1(u.table) + u" set "_s;
-            if (at < statements.size() && statements[at].startsWith(head)) {
+            const QString head = data::renameSql({QString::fromLatin1(u.table), QString::fromLatin1(u.column), {}}, {}, {});
+            if (at < statements.size() && statements[at].startsWith(head.left(head.indexOf(u'=') + 1))) {
                 if (*step.status && &u == step.updates.begin())
                     hub_.panels().ShowStatusPanel(QString::fromUtf8(step.status));
                 w.exec(statements[at++]);

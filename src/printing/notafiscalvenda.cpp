@@ -858,8 +858,7 @@ bool spendInvoiceNumber(shell::HubContext& hub, const InvoiceNumbering& p)
             return;
         }
         if (p.nfBefore.trimmed().isEmpty() && !p.numero.isEmpty()) {
-            w.exec(QStringLiteral("update ") + p.table + QStringLiteral(" set NF=") + db::quote(p.n6) + QStringLiteral(", emissao=")
-                   + db::quote(moment) + QStringLiteral(" where recno=") + db::quote(p.recno));
+            data::writeChange(w, {p.table, {{QStringLiteral("recno"), p.recno}}, {}, {{QStringLiteral("NF"), p.n6}, {QStringLiteral("emissao"), moment}}});
             db::Query ledger(&connection);
             const QString like = db::quote(p.numero + QLatin1Char('%'));
             ledger.open(QStringLiteral("select recno,documento from recpag where ")
@@ -876,8 +875,7 @@ bool spendInvoiceNumber(shell::HubContext& hub, const InvoiceNumbering& p)
             }
         }
         if (p.natureBefore.trimmed().isEmpty() && !p.recno.isEmpty())
-            w.exec(QStringLiteral("update ") + p.table + QStringLiteral(" set natureza=") + db::quote(p.cfop) + QStringLiteral(" where recno=")
-                   + db::quote(p.recno));
+            data::writeChange(w, {p.table, {{QStringLiteral("recno"), p.recno}}, {}, {{QStringLiteral("natureza"), p.cfop}}});
     });
     const QString nickname = invoiceNickname(hub);
     if (!posted) {

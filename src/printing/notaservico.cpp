@@ -874,10 +874,20 @@ bool spendServiceNumber(shell::HubContext& hub, const ServiceNumbering& n)
             w.exec(u"update recpag set nf="_s + db::quote(shell::FormatZeroPadded(n.typed, 6)) + u" where recno in ("_s
                    + recnos.join(u',') + u") and (nf is null or nf='')"_s);
         }
-        if (n.stamp)
-            w.exec(u"update "_s + n.table + u" set NF="_s + db::quote(shell::FormatZeroPadded(n.typed, 6)) + u", emissao="_s
-                   + db::quote(n.at.toString(u"yyyy-MM-dd HH:mm:ss"_s)) + u" where Numero="_s + db::quote(n.numero) + u" and Empresa="_s
-                   + db::quote(n.empresa) + u" and (NF is null or NF='')"_s);
+        if (!n.stamp)
+            return;
+        // The document's rows not numbered yet take the number.
+        db::Query unstamped(&w.connection());
+        if (!unstamped.open(u"select recno from "_s + n.table + u" where Numero="_s + db::quote(n.numero) + u" and Empresa="_s
+                            + db::quote(n.empresa) + u" and (NF is null or NF='') for update"_s)) {
+            w.fail(unstamped.lastErrorText());
+            return;
+        }
+        for (unstamped.first(); !unstamped.eof(); unstamped.next())
+            data::writeChange(w, {n.table,
+                                  {{u"recno"_s, unstamped.field(0).asString()}},
+                                  {},
+                                  {{u"NF"_s, shell::FormatZeroPadded(n.typed, 6)}, {u"emissao"_s, n.at.toString(u"yyyy-MM-dd HH:mm:ss"_s)}}});
     });
     if (!written)
         ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", a Nota Fiscal de Serviços "_s

@@ -6,7 +6,9 @@
 // order's lines; its close pays it by the document's ledger rows. What the
 // coupon stamps on the order (its number, the completion) is kept in a
 // pending mark from before the close until the one post has written it, so
-// that a run that ends between the two writes it at the next opening.
+// that a run that ends between the two writes it at the next opening: the
+// pay key's end every counter runs (pos/api/paykey.h), its mark "closing"
+// before the close and "posting" after it.
 #include "workshop/oficinaservico.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -92,6 +95,10 @@ void giveUpCoupon(shell::HubContext& hub)
 // The key of the mark that keeps the printer's last coupon number from
 // before the coupon.
 constexpr QStringView kCupomAnterior = u"cupomAnterior";
+// The phases of the stamps' mark, as the pay key's end writes them: kept
+// before the coupon's close, and once the coupon closed.
+const QString kClosingPhase = QStringLiteral("closing");
+const QString kPostingPhase = QStringLiteral("posting");
 
 // A coupon number as the printer reported it: a read that failed leaves
 // the number empty or zero, which is no coupon's number.
@@ -200,6 +207,18 @@ void TOficinaServico::ComoPagarClick()
     }
     data::PostOptions opcoes{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero};
     const data::PendingMark mark = stampsMark(hub_);
+    // The stamps posted by the order's kind; a failure keeps the mark, and
+    // the next opening writes them from it.
+    const auto carimbar = [&](const data::MarkAt* at) {
+        if (carimbos.header.isEmpty())
+            return;
+        if (data::post(data::moduleOf(hub_), kind, carimbos, at, opcoes))
+            mark.remove();
+        else
+            say(nick() + u", o cupom foi impresso mas a Ordem não foi marcada: "_s + data::moduleOf(hub_).lastWriteError
+                    + u". Será gravado ao abrir a Oficina de novo."_s,
+                u"Atenção"_s, u"ERRO"_s);
+    };
     if (impressora) {
         // Before the printer: the stamps and the printer's last coupon
         // number, by which the next opening tells a coupon that closed
@@ -207,32 +226,38 @@ void TOficinaServico::ComoPagarClick()
         QJsonObject guardado = data::toJson(carimbos);
         const QString anterior = ultimoCupom(hub_);
         guardado.insert(kCupomAnterior, anterior);
-        if (!mark.write(guardado, u"cupom"_s)) {
-            say(nick() + u", não foi possível gravar a marca do Cupom Fiscal na pasta ["_s
-                    + QDir::toNativeSeparators(QFileInfo(mark.path()).absolutePath())
-                    + u"]: verifique se a pasta existe e se pode ser gravada, e tecle F5 de novo. Nada foi impresso."_s,
-                u"Atenção"_s, u"ERRO"_s);
-            focar(u"DbgVenda"_s);
-            ui::quietAbort();
-        }
-        QString coo = ImprimirCupomOficina();
-        if (coo.isEmpty() || (!anterior.isEmpty() && coo.toLongLong() <= anterior.toLongLong()))
-            coo = numeroSemLeitura(anterior, numero, nick());
-        carimbos.header.insert(u"CUPOMFISCAL"_s, coo);
-        db::crashPoint("oficina.cupom.fechado");
-        mark.write(data::toJson(carimbos), u"fechado"_s);
         opcoes.doneAudit = u"VENDA"_s;
         opcoes.doneDetail = u"Gerou Venda ["_s + numero + u"]"_s;
-    }
-    if (!carimbos.header.isEmpty()) {
-        const data::MarkAt at{mark, u"fechado"_s};
-        if (data::post(data::moduleOf(hub_), kind, carimbos, impressora ? &at : nullptr, opcoes)) {
-            mark.remove();
-        } else {
-            say(nick() + u", o cupom foi impresso mas a Ordem não foi marcada: "_s + data::moduleOf(hub_).lastWriteError
-                    + u". Será gravado ao abrir a Oficina de novo."_s,
-                u"Atenção"_s, u"ERRO"_s);
-        }
+        pos::finishPayKey({.mark = mark,
+                           .kept = guardado,
+                           .close =
+                               [&] {
+                                   // A coupon the printer refused has cleaned up and ended the event.
+                                   QString coo = ImprimirCupomOficina();
+                                   if (coo.isEmpty() || (!anterior.isEmpty() && coo.toLongLong() <= anterior.toLongLong()))
+                                       coo = numeroSemLeitura(anterior, numero, nick());
+                                   carimbos.header.insert(u"CUPOMFISCAL"_s, coo);
+                                   guardado = data::toJson(carimbos);
+                                   db::crashPoint("oficina.cupom.fechado");
+                                   return true;
+                               },
+                           .refused =
+                               [&](bool) {
+                                   say(nick() + u", não foi possível gravar a marca do Cupom Fiscal na pasta ["_s
+                                           + QDir::toNativeSeparators(QFileInfo(mark.path()).absolutePath())
+                                           + u"]: verifique se a pasta existe e se pode ser gravada, e tecle F5 de novo. Nada foi impresso."_s,
+                                       u"Atenção"_s, u"ERRO"_s);
+                                   focar(u"DbgVenda"_s);
+                               },
+                           // The order is paid whatever the stamps' write: the screen shows it.
+                           .post =
+                               [&] {
+                                   const data::MarkAt at{mark, kPostingPhase};
+                                   carimbar(&at);
+                                   return true;
+                               }});
+    } else {
+        carimbar(nullptr);
     }
     QFile::remove(couponMarker(hub_));
     localizar(numero);
@@ -306,17 +331,26 @@ void TOficinaServico::retomarCarimbos()
     QString fase;
     if (!mark.held())
         return;
-    if (!mark.read(json, fase) || (fase != u"fechado"_s && fase != u"cupom"_s)) {
+    if (!mark.read(json, fase)) {
+        mark.remove();
+        return;
+    }
+    // A mark an earlier run left under the phases' former names.
+    if (fase == u"cupom"_s)
+        fase = kClosingPhase;
+    else if (fase == u"fechado"_s)
+        fase = kPostingPhase;
+    if (fase != kPostingPhase && fase != kClosingPhase) {
         mark.remove();
         return;
     }
     data::DocumentRecord r = data::documentRecordFromJson(json);
-    if (fase == u"cupom"_s && cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty()) {
+    if (fase == kClosingPhase && cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty()) {
         // The fiscal printer was taken out of the configuration since.
         mark.remove();
         return;
     }
-    if (fase == u"cupom"_s) {
+    if (fase == kClosingPhase) {
         // A run ended while the coupon was on the printer: the printer says
         // whether it closed.
         bool semResposta = false;
@@ -328,10 +362,10 @@ void TOficinaServico::retomarCarimbos()
             return;
         }
         r.header.insert(u"CUPOMFISCAL"_s, coo);
-        if (!mark.write(data::toJson(r), u"fechado"_s))
+        if (!mark.write(data::toJson(r), kPostingPhase))
             return;
         QFile::remove(couponMarker(hub_));
-        fase = u"fechado"_s;
+        fase = kPostingPhase;
     }
     const data::MarkAt at{mark, fase};
     const data::DocumentKind& orcamento = data::documentKind(data::MovementKind::Orcamento);

@@ -5,6 +5,10 @@
 #include "frontfixture.h"
 #include "tefmanager.h"
 #include "saleagreement.h"
+#include "couponstops.h"
+#include "spawnself.h"
+#include "fiscal/api/session.h"
+#include <QFileInfo>
 #include "tef/tef_api.h"
 #include <optional>
 #include "data/posting.h"
@@ -379,6 +383,90 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
         if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
             delete w;
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+}
+
+// A second run of this binary sells two BATATA FRITA at the counter, paid
+// 50,00 in cash on the printer, and is killed at the step its parent names.
+TEST_F(FastFoodTest, DISABLED_KilledPaymentChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_FASTFOOD_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by FastFoodTest.AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled";
+    ASSERT_TRUE(testing_support::tellParent(out, hub().ZivaraRede, QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath()));
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    bematechFront({});
+    activate(s);
+    group(s, "LANCHES");
+    launch(s, "BATATA FRITA", 2);
+    touch(s->BtFastPagar);
+    ASSERT_TRUE(s->PnFastPagar->isVisible());
+    s->Valor[0]->setText(u"50,00"_s);
+    activate(s);
+    testing_support::pressKilledAt(qgetenv("ZIVARA_FASTFOOD_KILL_AT"), [&] {
+        QTest::keyClick(s->Valor[0], Qt::Key_F2);
+        settle();
+    });
+}
+
+// Killed at any step of the counter's pay key, the fast food is found at
+// the next opening on the killed run's rows, mark and printer: before the
+// close its coupon is cancelled, no sale is left and the counter's lines
+// are still there to pay; after it the sale is posted once with its lines,
+// ledger, cash book and stock, its coupon the one standing.
+TEST_F(FastFoodTest, AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled)
+{
+    const testing_support::PayKeyStop steps[] = {{"paykey.closing", false},    {"paykey.closed", true},
+                                                 {"restaurante.header", true}, {"restaurante.cashbook", true},
+                                                 {"restaurante.commit", true}};
+    const std::vector<QStringList> children =
+        testing_support::killedChildrenOf(u"FastFoodTest.DISABLED_KilledPaymentChild"_s, u"ZIVARA_FASTFOOD"_s, steps);
+    const QString ownRoot = ecf::simulator().root();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& c = steps[i];
+        SCOPED_TRACE(c.step);
+        TearDown();
+        SetUp();
+        const QString mark = restaurant::internal::paymentMarkPath(hub());
+        const auto child = testing_support::takeOver(children[i], hub().ZivaraRede,
+                                                     {"venda", "vendadet", "estoque", "caixa", "caixapaf", "recpag"},
+                                                     QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath(), {mark});
+        ASSERT_TRUE(child) << "the child did not end by the kill";
+        ASSERT_TRUE(hub().ZivaraLocal.execute(u"delete from itbalcao"_s).ok);
+        ASSERT_TRUE(hub().ZivaraLocal.execute(u"insert into itbalcao select * from `"_s + child->base + u"`.itbalcao"_s).ok);
+        EXPECT_TRUE(data::PendingMark(mark).held());
+        EXPECT_EQ(rows(u"select count(*) from venda"_s), u"0"_s) << "nothing committed";
+        // The front on the child's printer, as it stands.
+        fiscal::registerScreens();
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+        BoxAnswers boxes;
+        TFastFood* s = openFast(boxes);
+        EXPECT_FALSE(data::PendingMark(mark).held());
+        // The printer reached (its documents read) holds no coupon open.
+        EXPECT_EQ(fiscal::DriverDoCupom(hub())->couponOpen(), 0);
+        testing_support::expectSalesStandOnePerCoupon(hub().ZivaraRede, u"select cupomfiscal from venda order by cupomfiscal"_s);
+        if (c.paid) {
+            const QString numero = rows(u"select numero from venda"_s);
+            EXPECT_EQ(rows(u"select concat(round(total,2)) from venda"_s), u"50.00"_s);
+            EXPECT_EQ(rows(u"select concat(codigo,'|',round(qtde,2)) from vendadet"_s), u"102|2.00"_s);
+            EXPECT_EQ(rows(u"select concat(documento,'|',round(valorreal,2)) from recpag"_s), numero + u"-F01|50.00"_s);
+            EXPECT_EQ(rows(u"select concat(formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
+                      u"DINHEIRO|50.00"_s);
+            EXPECT_EQ(rows(u"select round(saldo) from estoque where codigo='102'"_s), u"18"_s);
+        } else {
+            EXPECT_EQ(testing_support::standingCoupons(), QStringList());
+            EXPECT_EQ(rows(u"select count(*) from recpag"_s), u"0"_s);
+            EXPECT_EQ(rows(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+            EXPECT_EQ(rows(u"select round(saldo) from estoque where codigo='102'"_s), u"20"_s);
+            EXPECT_EQ(s->LbTotalGeral->text(), u"50,00"_s) << "the counter's lines are still to pay";
+        }
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
+                delete w;
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
+        testing_support::giveBack(*child, hub().ZivaraRede, ownRoot);
+    }
 }
 
 // The boxes answered as a user does, each told to the test as it shows.

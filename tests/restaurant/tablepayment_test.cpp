@@ -10,6 +10,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/quietabort.h"
 #include "platform/devices/ecf/engine.h"
+#include "couponstops.h"
+#include "spawnself.h"
 #include "platform/print/systemprinters.h"
 #include "restaurant/tablepayment.h"
 #include "restaurant/ruzavirdb.h"
@@ -22,7 +24,9 @@
 #include "tefmanager.h"
 #include "saleagreement.h"
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QJsonObject>
 #include <QLabel>
@@ -797,6 +801,75 @@ TEST_F(TablePaymentTest, APaymentStoppedInItsPostingIsPostedOnceAtTheNextOpening
 } // namespace
 
 namespace {
+
+// A second run of this binary pays table 005 on the printer and is killed
+// at the step its parent names.
+TEST_F(TablePaymentTest, DISABLED_KilledPaymentChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_MESA_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by TablePaymentTest.AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled";
+    ASSERT_TRUE(testing_support::tellParent(out, hub().ZivaraRede, QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath()));
+    tableSale();
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    testing_support::pressKilledAt(qgetenv("ZIVARA_MESA_KILL_AT"), [&] { f2(s); });
+}
+
+// Killed at any step of the pay key, the table is found at the next opening
+// on the child's rows, mark and printer: before the close its coupon is
+// cancelled and nothing is paid, the table still open; after it the
+// payment is posted once with its coupon, cash book and ledger, and the
+// printer's standing coupons are the sales' coupons one to one.
+TEST_F(TablePaymentTest, AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled)
+{
+    const testing_support::PayKeyStop steps[] = {{"paykey.closing", false},     {"paykey.closed", true},
+                                                 {"restaurante.header", true},  {"restaurante.ledger", true},
+                                                 {"restaurante.commit", true}};
+    const std::vector<QStringList> children =
+        testing_support::killedChildrenOf(u"TablePaymentTest.DISABLED_KilledPaymentChild"_s, u"ZIVARA_MESA"_s, steps);
+    const QString ownRoot = ecf::simulator().root();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& c = steps[i];
+        SCOPED_TRACE(c.step);
+        SetUp();
+        // This workstation starts again where the child stopped: its rows,
+        // its mark and its printer.
+        const QString mark = restaurant::internal::paymentMarkPath(hub());
+        const auto child = testing_support::takeOver(children[i], hub().ZivaraRede,
+                                                     {"venda", "vendadet", "mesas", "estoque", "caixa", "caixapaf", "recpag"},
+                                                     QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath(), {mark});
+        ASSERT_TRUE(child) << "the child did not end by the kill";
+        EXPECT_TRUE(data::PendingMark(mark).held());
+        EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s) << "nothing committed";
+        fiscal::registerScreens();
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+        BoxAnswers boxes;
+        open();
+        EXPECT_FALSE(data::PendingMark(mark).held());
+        // The printer reached (its documents read) holds no coupon open.
+        EXPECT_EQ(fiscal::DriverDoCupom(hub())->couponOpen(), 0);
+        const QStringList standing = testing_support::standingCoupons();
+        testing_support::expectSalesStandOnePerCoupon(hub().ZivaraRede, u"select cupomfiscal from venda where cupomfiscal<>'' order by cupomfiscal"_s);
+        if (c.paid) {
+            ASSERT_EQ(standing.size(), 1);
+            EXPECT_EQ(standing[0].section(u' ', 1), u"92.40"_s);
+            EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
+                      u"VN-00000001/01-F01|92.40"_s);
+            EXPECT_EQ(value(u"select concat(documento,'|',round(valorreal,2)) from recpag"_s), u"VN-00000001/01-F01|92.40"_s);
+            EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+        } else {
+            EXPECT_EQ(standing, QStringList());
+            EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+            EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+            EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s) << "the table stays open";
+        }
+        TearDown();
+        testing_support::giveBack(*child, hub().ZivaraRede, ownRoot);
+    }
+}
 
 class TablePaymentExtrasTest : public TablePaymentTest {};
 

@@ -11,6 +11,8 @@
 #include "spawnself.h"
 #include "tefmanager.h"
 #include "saleagreement.h"
+#include "couponstops.h"
+#include <QFileInfo>
 #include <csignal>
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -1294,6 +1296,20 @@ protected:
         exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('LANCAMENTO','TODOS',5,0,0)"_s);
     }
     static QStringList rows(const QString& sql) { return testing_support::queryRows(h().ZivaraRede, sql); }
+    // The counter opened on the printer with title 100 typed, no rental
+    // stored before and the title in stock.
+    TCnBalcao* saleOfTheTitle()
+    {
+        for (const char* t : {"os", "osdet", "recpag", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from caixa where Documento like 'OS-%'"_s);
+        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+        printer();
+        TCnBalcao* c = openSale();
+        if (c)
+            type(c, u"100"_s);
+        return c;
+    }
     // Amounts typed slot by slot as a cashier types them, F2 on the last.
     static void typeSlots(TCnBalcao* c, const QStringList& amounts)
     {
@@ -2378,14 +2394,8 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
     // meanwhile posts it instead of cancelling the paid coupon.
     for (const bool byF4 : {false, true}) {
         SCOPED_TRACE(byF4 ? "F4" : "opening");
-        for (const char* t : {"os", "osdet", "recpag", "contador"})
-            exec(u"delete from "_s + QLatin1String(t));
-        exec(u"delete from caixa where Documento like 'OS-%'"_s);
-        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
-        printer();
-        TCnBalcao* c = openSale();
+        TCnBalcao* c = saleOfTheTitle();
         ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-        type(c, u"100"_s);
         const int coo = ecf::simulator().state().doc.coo;
         db::setStepHook([](const char* step) {
             if (QByteArray(step) == "locacao.lines")
@@ -2416,6 +2426,63 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
         EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
         EXPECT_EQ(value(u"select os from contador"_s), u"1"_s);
         closeCounter();
+    }
+}
+
+// A second run of this binary rents title 100 for 5,00 in cash on the
+// printer of its own folder and is killed at the pay key's step its parent
+// names.
+TEST_F(RentalPayment, DISABLED_KilledPayKeyChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_LOCACAOCUPOM_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by RentalPayment.AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled";
+    ASSERT_TRUE(testing_support::tellParent(out, h().ZivaraRede, hub->folder().path()));
+    TCnBalcao* b = saleOfTheTitle();
+    ASSERT_NE(b, nullptr);
+    testing_support::pressKilledAt(qgetenv("ZIVARA_LOCACAOCUPOM_KILL_AT"), [&] { pay(b, u"5,00"_s); });
+}
+
+// Killed around its coupon's close, the rental is found at the next opening
+// on the killed run's rows, mark and printer: before the close no sale and
+// no standing coupon; after it the sale once with its coupon, ledger, cash
+// book and stock.
+TEST_F(RentalPayment, AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled)
+{
+    const std::vector<QStringList> children = testing_support::killedChildrenOf(
+        u"RentalPayment.DISABLED_KilledPayKeyChild"_s, u"ZIVARA_LOCACAOCUPOM"_s, testing_support::payKeyStops);
+    const QString ownRoot = ecf::simulator().root();
+    for (size_t i = 0; i < std::size(testing_support::payKeyStops); ++i) {
+        const auto& c = testing_support::payKeyStops[i];
+        SCOPED_TRACE(c.step);
+        const QString mark = videorental::internal::rentalPendingMarkPath(h());
+        const auto child = testing_support::takeOver(children[i], h().ZivaraRede,
+                                                     {"os", "osdet", "recpag", "caixa", "estoque", "contador"},
+                                                     hub->folder().path(), {mark, pos::openCouponMarkerPath(h())});
+        ASSERT_TRUE(child) << "the child did not end by the kill";
+        EXPECT_TRUE(data::PendingMark(mark).held());
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s) << "nothing committed";
+        exec(u"update configcn set ImpressoraFiscal='Bematech - MP2100 TH FI',PortaFiscal=2"_s);
+        TCnBalcao* b = openSale();
+        ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'|'));
+        EXPECT_FALSE(data::PendingMark(mark).held());
+        // The printer reached (its documents read) holds no coupon open.
+        EXPECT_EQ(fiscal::DriverDoCupom(h())->couponOpen(), 0);
+        testing_support::expectSalesStandOnePerCoupon(h().ZivaraRede, u"select CupomFiscal from os order by CupomFiscal"_s);
+        if (c.paid) {
+            EXPECT_EQ(testing_support::standingCoupons().value(0).section(u' ', 1), u"5.00"_s);
+            EXPECT_EQ(value(u"select count(*) from osdet"_s), u"1"_s);
+            EXPECT_EQ(value(u"select count(*) from recpag"_s), u"1"_s);
+            EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s),
+                      QStringList{u"OS-00000001/01-F1|5"_s});
+            EXPECT_EQ(value(u"select Saldo from estoque where Codigo='100'"_s), u"0"_s);
+        } else {
+            EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+            EXPECT_EQ(value(u"select count(*) from caixa where Documento like 'OS-%'"_s), u"0"_s);
+            EXPECT_EQ(value(u"select Saldo from estoque where Codigo='100'"_s), u"1"_s);
+        }
+        closeCounter();
+        testing_support::giveBack(*child, h().ZivaraRede, ownRoot);
     }
 }
 

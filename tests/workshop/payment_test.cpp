@@ -7,6 +7,7 @@
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/devices/ecf/engine.h"
+#include "couponstops.h"
 #include "platform/os/files.h"
 #include <QApplication>
 #include <QPointer>
@@ -36,16 +37,6 @@ QString journal()
 {
     QFile f(ecf::simulator().journalPath());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// The coupons the printer holds that stand (not cancelled): COO and total.
-QStringList standingCoupons()
-{
-    QStringList out;
-    for (const QJsonObject& d : ecf::simulator().documents())
-        if (d.value(u"kind"_s) == u"coupon"_s && !d.value(u"cancelled"_s).toBool())
-            out << QString::number(d.value(u"coo"_s).toInteger()) + u" "_s + QString::number(d.value(u"total"_s).toDouble(), 'f', 2);
-    return out;
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 // its commit (receipts, vouchers, the screen). A stop at any point is
 // settled by the next press or opening from the mark: a "closing" mark by
 // asking whether the coupon closed (pos/api/coupon.h), a "posting" mark by
-// posting its record again (the post's guard writes it once).
+// posting its record again (the post's guard writes it once). The kill
+// tests end the process at "paykey.closing" (the mark kept, the close not
+// asked) and "paykey.closed" (the coupon closed, its posting not marked).
 #include <QJsonObject>
 #include <QString>
 #include <functional>

@@ -5,6 +5,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "data/posting.h"
+#include "platform/db/crashpoint.h"
 #include "platform/ui/quietabort.h"
 #include <QDir>
 #include <QScopeGuard>
@@ -27,8 +28,10 @@ void finishPayKey(const PayKeyEnd& end)
     };
     if (!end.mark.write(end.kept, u"closing"_s))
         refuse(true);
+    db::crashPoint("paykey.closing");
     if (end.close && !end.close())
         refuse(false);
+    db::crashPoint("paykey.closed");
     end.mark.write(end.kept, u"posting"_s, data::PendingMark::Durability::Kept);
     if (end.post && !end.post())
         ui::quietAbort();

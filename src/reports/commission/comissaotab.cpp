@@ -632,7 +632,9 @@ void ComissaoTab::RelGerarComissaoVendas()
         const QString head = QString::fromLatin1(headTable), line = QString::fromLatin1(lineTable);
         centre_.MudaTitulo(u"Gerando Comissões ["_s + head + u"]"_s);
         if (line != u"produtos"_s)
-            hub_.sql().ExecNetworkSql(u"update "_s + line + u" set vlcomissao=0,comissao=0 where vlcomissao is null"_s);
+            data::run(data::moduleOf(hub_), u"Comissão"_s, [&](db::WriteStatements& w) {
+                data::writeChange(w, {line, {{u"vlcomissao"_s, QJsonValue()}}, {}, {{u"vlcomissao"_s, 0}, {u"comissao"_s, 0}}});
+            });
         QString sql = u"Select * from "_s + head + u" where  Data>="_s + comSqlDate(inicio) + u" and Data<="_s
                       + comSqlDate(fim);
         if (!empresa.isEmpty())

@@ -139,7 +139,7 @@ CheckResult EspecialMaintenance::ProdutoSemMovimento(bool remove)
             if (remove) {
                 const QString recno = q.textOf(u"recno"_s);
                 data::run(data::moduleOf(hub_), u"Fragmento"_s, [&](db::WriteStatements& w) {
-                    w.exec(u"delete from "_s + maintenanceTable(p.lines) + u" where recno="_s + db::quote(recno));
+                    data::writeChange(w, {.table = maintenanceTable(p.lines), .key = {{u"recno"_s, recno}}, .remove = true});
                 });
             }
         }
@@ -409,7 +409,8 @@ QStringList EspecialMaintenance::RelTirarAspas()
         db::Query q(&hub_.ZivaraRede);
         if (!openMaintenanceQuery(hub_, q, u"select "_s + column + u",recno from "_s + table))
             continue;
-        QStringList updates, texts;
+        std::vector<data::RowChange> updates;
+        QStringList texts;
         for (q.first(); !q.eof(); q.next()) {
             const QString text = q.textOf(column);
             // Only a text that holds one of the characters is touched.
@@ -417,14 +418,13 @@ QStringList EspecialMaintenance::RelTirarAspas()
             if (clean.size() == text.trimmed().size())
                 continue;
             texts << c.prefix + text;
-            updates << u"update "_s + table + u" set "_s + column + u"="_s + db::quote(clean) + u" where recno="_s
-                           + db::quote(q.textOf(u"recno"_s));
+            updates.push_back({table, {{u"recno"_s, q.textOf(u"recno"_s)}}, {}, {{column, clean}}});
         }
-        if (updates.isEmpty())
+        if (updates.empty())
             continue;
         if (data::run(data::moduleOf(hub_), u"Tirar Caracter Extendido"_s, [&](db::WriteStatements& w) {
-                for (const QString& u : updates)
-                    w.exec(u);
+                for (const data::RowChange& u : updates)
+                    data::writeChange(w, u);
             }))
             changed << texts;
     }

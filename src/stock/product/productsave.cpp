@@ -290,9 +290,9 @@ void TEstoqueArquivos::Gravar()
                 for (const auto& [table, column] : step.targets) {
                     if (!present(str(table)))
                         continue;
-                    exec(u"update "_s + str(table) + u" set "_s + str(column) + u"="_s + db::quote(code) + u" where "_s
-                         + str(column) + u"="_s + db::quote(oldCode)
-                         + (step.company ? u" and Empresa="_s + db::quote(company) : QString()));
+                    exec(data::renameSql(
+                        {str(table), str(column), step.company ? u" and Empresa="_s + db::quote(company) : QString()}, oldCode,
+                        code));
                 }
             }
         }
@@ -304,10 +304,9 @@ void TEstoqueArquivos::Gravar()
                 if (!present(table))
                     continue;
                 if (step.detailed)
-                    exec(u"update "_s + table + u" set Detalhada="_s + db::quote(description) + u" where Detalhada="_s
-                         + db::quote(oldDescription) + u" and Descricao="_s + db::quote(oldDescription) + where);
-                exec(u"update "_s + table + u" set Descricao="_s + db::quote(description) + u" where Descricao="_s
-                     + db::quote(oldDescription) + where);
+                    exec(data::renameSql({table, u"Detalhada"_s, u" and Descricao="_s + db::quote(oldDescription) + where},
+                                         oldDescription, description));
+                exec(data::renameSql({table, u"Descricao"_s, where}, oldDescription, description));
             }
         }
         if (propagate) {
@@ -340,8 +339,8 @@ void TEstoqueArquivos::Gravar()
                 const QString table = str(step.table);
                 if (!present(table))
                     continue;
-                exec(u"update "_s + table + u" set unidade="_s + db::quote(unit) + u" where unidade="_s + db::quote(oldUnit)
-                     + u" and codigo="_s + db::quote(code) + u" and Empresa="_s + db::quote(company));
+                exec(data::renameSql({table, u"unidade"_s, u" and codigo="_s + db::quote(code) + u" and Empresa="_s + db::quote(company)},
+                                     oldUnit, unit));
             }
         }
     };

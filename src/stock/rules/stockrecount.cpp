@@ -7,6 +7,7 @@
 #include "stock/rules/stockrecount.h"
 #include "stock/api/stockrules.h"
 #include "data/documentkinds.h"
+#include "data/documentrepair.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/recountlock.h"
@@ -360,28 +361,7 @@ bool StockRecount::ContagemEstoque() const
     dm.DefinindoNumeracao();
     AjustandoDurediv();
 
-    // Document kinds from the headers and the number prefixes; lines marked
-    // "R" or "X" keep theirs, a customer's return its own.
-    using K = data::MovementKind;
-    const auto kindByNumber = [](const QString& table, K kind, const QString& besides) {
-        return QStringLiteral("update ") + table + QStringLiteral(" set Tipo=") + data::quotedTipo(kind) + QStringLiteral(" where ")
-            + data::numberKindIn({kind}, u"numero") + besides;
-    };
-    const QString marked = QStringLiteral(" and vendadet.tipo<>'R'");
-    QStringList repairs = {QStringLiteral("update vendadet inner join venda on vendadet.numero=venda.numero and "
-                                          "vendadet.empresa=venda.empresa set vendadet.tipo=venda.tipo where "
-                                          "vendadet.tipo<>'R' and vendadet.tipo<>'X'"),
-                           kindByNumber(QStringLiteral("os"), K::OS, QString()),
-                           kindByNumber(QStringLiteral("osdet"), K::OS, QString()),
-                           kindByNumber(QStringLiteral("vendadet"), K::Venda,
-                                        QStringLiteral(" and ") + data::kindNotIn({K::DevolucaoCliente})
-                                            + QStringLiteral(" and tipo<>'X'") + marked)};
-    for (K kind : {K::Compra, K::EntradaInterno, K::SaidaInterno})
-        repairs << kindByNumber(QStringLiteral("vendadet"), kind, marked);
-    for (const QString& sql : repairs) {
-        showStep(hub, QStringLiteral("Ajustando Tipo de Movimento"));
-        hub.sql().ExecNetworkSql(sql);
-    }
+    data::repairDocumentKinds(dm, [&] { showStep(hub, QStringLiteral("Ajustando Tipo de Movimento")); });
 
     // The lookup tables get every value in use.
     const struct {
@@ -429,10 +409,7 @@ bool StockRecount::ContagemEstoque() const
     for (const auto& d : dated) {
         showStep(hub, QString::fromUtf8(d.clearing));
         showStep(hub, QString::fromUtf8(d.filling));
-        const QString l = QLatin1String(d.lines);
-        const QString h = QLatin1String(d.header);
-        hub.sql().ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h
-                                 + QStringLiteral(" h on l.numero=h.numero and l.empresa=h.empresa set l.data=h.data"));
+        data::dateLinesByHeader(dm, QLatin1String(d.lines), QLatin1String(d.header));
     }
 
     // Lines without a document: written to the audit log, counted, deleted.
@@ -442,12 +419,7 @@ bool StockRecount::ContagemEstoque() const
                                         std::pair{"matprima", "produtos"}}) {
         const QString l = QLatin1String(lines);
         const QString h = QLatin1String(header);
-        hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + h + QStringLiteral(" where numero is null or numero=''"));
-        QString match = QStringLiteral(" on l.numero=h.numero and l.empresa=h.empresa");
-        if (l == QLatin1String("matprima"))
-            match += QStringLiteral(" and l.item=h.item");
-        hub.sql().ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h + QStringLiteral(" h") + match
-                                 + QStringLiteral(" set l.contagem=if(h.numero is null,'1',' ')"));
+        data::markLinesWithoutHeader(dm, l, h, l == QLatin1String("matprima") ? QStringLiteral(" and l.item=h.item") : QString());
         db::Query orphans(&hub.ZivaraRede);
         if (!hub.sql().OpenQueryRetrying(orphans, hub.ZivaraRede,
                                          QStringLiteral("select codigo,empresa,numero,qtde,precovenda from ") + l
@@ -469,12 +441,10 @@ bool StockRecount::ContagemEstoque() const
                                              + shell::FormatNumberText(orphans.field(4).asFloat(), places));
         }
         if (!orphans.isEmpty())
-            hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + l + QStringLiteral(" where contagem='1'"));
+            data::dropLinesWithoutHeader(dm, l);
     }
 
-    hub.sql().ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where ") + data::kindIn({data::MovementKind::Venda})
-                             + QStringLiteral(" or ") + data::kindIn({data::MovementKind::Pedido}) + QStringLiteral(" and data=")
-                             + shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)));
+    data::markDaysSalesCounted(dm, shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set CobrarIcms='F' where CobrarIcms='' or CobrarIcms is null"));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Tributaria='000' where CobrarIcms='T' and Tributaria='' or (Tributaria is null)"));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
