@@ -5,6 +5,7 @@
 #include "configscreen.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/textfiles.h"
+#include "spawnself.h"
 #include "waitfor.h"
 #include <QDir>
 #include <QProcess>
@@ -175,6 +176,7 @@ public:
     explicit SerialPair(const QString& folder)
         : program_(folder + QStringLiteral("/com")), device_(folder + QStringLiteral("/reader"))
     {
+        testing_support::endWithTest(socat_);
         socat_.start(QStringLiteral("socat"),
                      {QStringLiteral("pty,raw,echo=0,link=") + program_, QStringLiteral("pty,raw,echo=0,link=") + device_});
         ready_ = socat_.waitForStarted() && testing_support::waitFor([this] {

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
@@ -78,6 +79,12 @@ TEST_F(ConfigPictures, ShortcutPicturesAndPrograms)
 {
     exec(QStringLiteral("update configgrl set execbotao2=''"));
     QFile::remove(file("bmp/botao3.bmp"));
+    // The system's double-click time made short: a click waits that long for
+    // a second one, and the test's two clicks of a double click come without
+    // a turn of the event loop between them.
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(60);
+    const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
     open();
     go(QStringLiteral("Botões de Atalho"));
     const QList<QToolButton*> buttons = screen_->shortcutButtons();

@@ -1153,7 +1153,9 @@ TEST_F(AtividadeTrabalho, RapidezCountsThePeriodAndDropsItsTablesOnClose)
     QPointer<QWidget> alive(w);
     QTest::mouseClick(w->findChild<QPushButton*>(u"Saida"_s), Qt::LeftButton);
     EXPECT_TRUE(testing_support::waitFor([&] { return alive.isNull(); }));
-    EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_name in ('"_s + tables.join(u"','"_s) + u"')"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_schema='"_s + hub_->folder().base()
+                    + u"' and table_name in ('"_s + tables.join(u"','"_s) + u"')"_s),
+              u"0"_s);
     // Esc in a grid closes the window as well.
     QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Rapidez"_s), Qt::LeftButton);
     alive = s->findChild<QDialog*>(u"TVxVelocidade"_s);

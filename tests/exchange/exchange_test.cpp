@@ -219,18 +219,31 @@ TEST_F(Exchange, ARunKeepsAnotherWorkstationsPackage)
     db::Connection other;
     admin::copyAccount(hub().ZivaraRede, other, base());
     ASSERT_TRUE(other.connect());
-    ASSERT_TRUE(other.execute(u"create database if not exists ftp42"_s).ok);
-    ASSERT_TRUE(other.execute(u"do get_lock('zivara.ftp42',0)"_s).ok);
-    const QString exists = u"select count(*) from information_schema.schemata where schema_name='ftp42'"_s;
+    // The other workstation's package: a name no run on this server holds
+    // (other programs' runs may hold some), locked before it is made, as a
+    // run does, and marked, so that a package another run makes later under
+    // the same name is not taken for it.
+    QString held;
+    for (int n = 99; n >= 0 && held.isEmpty(); --n) {
+        const QString name = u"ftp%1"_s.arg(n, 2, 10, QLatin1Char('0'));
+        db::Query lock(&other);
+        if (lock.open(u"select get_lock('zivara."_s + name + u"',0)"_s) && !lock.isEmpty() && lock.field(0).asString() == u"1"_s)
+            held = name;
+    }
+    ASSERT_FALSE(held.isEmpty());
+    ASSERT_TRUE(other.execute(u"create database if not exists "_s + held).ok);
+    ASSERT_TRUE(other.execute(u"create table if not exists "_s + held + u".marca (n int)"_s).ok);
+    const QString exists =
+        u"select count(*) from information_schema.tables where table_schema='"_s + held + u"' and table_name='marca'"_s;
     {
         ExchangePackage package(hub());
         ASSERT_TRUE(package.create());
-        EXPECT_NE(package.database(), u"ftp42"_s);
+        EXPECT_NE(package.database(), held);
         EXPECT_EQ(value(exists), u"1"_s);
     }
     // Its run ended without dropping it: the package is an earlier run's
     // and goes.
-    ASSERT_TRUE(other.execute(u"do release_lock('zivara.ftp42')"_s).ok);
+    ASSERT_TRUE(other.execute(u"do release_lock('zivara."_s + held + u"')"_s).ok);
     ExchangePackage package(hub());
     ASSERT_TRUE(package.create());
     EXPECT_EQ(value(exists), u"0"_s);

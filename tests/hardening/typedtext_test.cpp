@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "hostiletexts.h"
 #include "screenstate.h"
+#include "testserver.h"
 #include "platform/db/query.h"
 #include "platform/db/storedtext.h"
 #include "platform/ui/textguard.h"
@@ -188,7 +189,14 @@ TEST_F(TypedText, AnEditSizedToItsColumnTakesWhatFitsAndSaysSoOnce)
 // once a column however many rows, and what it only rounds is not.
 TEST_F(TypedText, WhatTheServerChangedOfARawStatementsValuesIsSaid)
 {
-    db::Connection& c = rootConnection();
+    // A session on the test's own database: what the emptied date's column
+    // is named in the tables of other programs on the server (a text column
+    // "demissao" of theirs) changes nothing of what is said here.
+    db::Connection c(QStringLiteral("typed"));
+    c.host = testServerHost();
+    c.port = testServerPort();
+    c.database = QStringLiteral("hardening_typed");
+    ASSERT_TRUE(c.connect()) << qPrintable(c.lastErrorText());
     const qint64 first = store(QStringLiteral("um"));
     const qint64 second = store(QStringLiteral("dois"));
     const auto both = QStringLiteral(" where recno in (%1, %2)").arg(first).arg(second);

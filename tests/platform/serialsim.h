@@ -5,6 +5,7 @@
 // played either by the test itself (send) or by the scalesim emulator
 // (startEmulator, command). Everything is stopped and removed with the
 // object.
+#include "spawnself.h"
 #include "waitfor.h"
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -28,6 +29,8 @@ public:
         }
         program_ = folder_.filePath(QStringLiteral("com"));
         device_ = folder_.filePath(QStringLiteral("device"));
+        testing_support::endWithTest(socat_);
+        testing_support::endWithTest(emulator_);
         socat_.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + program_,
                              QStringLiteral("pty,raw,echo=0,link=") + device_});
         ready_ = socat_.waitForStarted()

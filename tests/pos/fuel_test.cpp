@@ -309,7 +309,7 @@ TEST_F(Forecourt, TwoTillsFuellingOneFreeNozzleAtOnceKeepOneSale)
         while (!fuelled) {
             db::Query waiting(&watch);
             if (waiting.open(QStringLiteral("select count(*) from information_schema.processlist "
-                                            "where id<>connection_id() and command='Query' and info like '%bomba%for update%'"))
+                                            "where id<>connection_id() and db=database() and command='Query' and info like '%bomba%for update%'"))
                 && !waiting.isEmpty() && waiting.field(0).asInteger() > 0) {
                 waited = true;
                 break;

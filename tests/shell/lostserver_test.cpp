@@ -175,7 +175,7 @@ TEST(LostServer, TheDataModuleOutlivesAServerThatDies)
             ui::runGuarded(run);
             EXPECT_TRUE(h.serverAway());
         }
-        EXPECT_TRUE(testing_support::waitFor([] { return !ui::MessageBoxScript::shown().empty(); }, 5000));
+        EXPECT_TRUE(testing_support::waitFor([] { return !ui::MessageBoxScript::shown().empty(); }, 20000));
         QCoreApplication::processEvents();  // a second notice, if any, is shown here
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
         EXPECT_EQ(ui::MessageBoxScript::shown().front().caption, QStringLiteral("Servidor de Banco de Dados Inacessível"));

@@ -285,9 +285,21 @@ bool SelfChild::waitForFinished(int timeoutMs)
     return true;
 }
 
+void endWithTest(QProcess& process)
+{
+    const pid_t test = ::getpid();
+    process.setChildProcessModifier([test] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The test may have ended before the signal was asked for.
+        if (::getppid() != test)
+            ::_exit(1);
+    });
+}
+
 std::unique_ptr<QProcess> spawnSelf(const QString& filter, const QProcessEnvironment& env)
 {
     auto p = std::make_unique<QProcess>();
+    endWithTest(*p);
     p->setProcessEnvironment(childEnvironment(env));
     // The child's failures show in the test's output; brief, so that a
     // child that passes prints no more than its summary.

@@ -19,6 +19,11 @@ namespace testing_support {
 // are not its own to remove).
 bool startChildMaker();
 
+// A process the test starts (a simulated device's far end, a child of the
+// test) is ended by the system when the test ends, however it ends: a test
+// killed or crashed leaves none of them running. Call before start.
+void endWithTest(QProcess& process);
+
 // Starts this test binary again to run the tests of `filter` (disabled ones
 // included) as a child of the running test: on the test server's port, with
 // the variables of `env` added, and without GoogleTest's sharding and output

@@ -60,6 +60,26 @@ int main(int argc, char** argv)
             && stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
             setenv("TMPDIR", path.constData(), 1);
     }
+    // A temporary folder of the run's own, removed at its end: what its
+    // tests leave there (the folders of a child killed on purpose, whose
+    // own clean-up never runs) goes with it. Children started by a test keep
+    // it (they have the run's home, below). The folder is named after the
+    // run's process: a run that was itself killed leaves its folder, which
+    // the next run removes.
+    struct RemovedAtEnd {
+        QString path;
+        ~RemovedAtEnd()
+        {
+            if (!path.isEmpty())
+                QDir(path).removeRecursively();
+        }
+    } temporary;
+    if (!std::getenv("ZIVARA_TEST_HOME")) {
+        testing_support::removeFoldersOfEndedRuns(QDir::tempPath());
+        temporary.path = testing_support::makeRunFolder(QDir::tempPath());
+        if (!temporary.path.isEmpty())
+            setenv("TMPDIR", qPrintable(temporary.path), 1);
+    }
     // A home of the run's own, removed at its end: the program's default
     // folder (~/zivara, with the simulated printers and the card managers'
     // drive) is then shared with no other test program running beside this

@@ -3,6 +3,8 @@
 #include "platform/os/process.h"
 #include <QDir>
 #include <QDirIterator>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QDeadlineTimer>
@@ -15,11 +17,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <memory>
 #include <vector>
 #include <mysql.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -66,6 +71,46 @@ QString memoryFolder(const QString& name)
     if (quint64(st.f_bavail) * st.f_frsize < (quint64(1) << 30))
         return {};
     return QLatin1String(root) + QLatin1Char('/') + name;
+}
+
+namespace {
+
+// The mark of a run's temporary folder: nothing else below the temporary
+// folder is ever taken for one.
+const QString kRunMark = QStringLiteral(".zivara-test-run");
+
+} // namespace
+
+QString makeRunFolder(const QString& parent)
+{
+    // Short (some tests keep temporary paths in narrow columns): "r" and the
+    // process id in base 36. A folder of that name is a run's that ended
+    // with this id, since no other process has it now.
+    const QString path = parent + QStringLiteral("/r") + QString::number(::getpid(), 36);
+    QDir(path).removeRecursively();
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+        return {};
+    QFile mark(path + QLatin1Char('/') + kRunMark);
+    if (!mark.open(QIODevice::WriteOnly)) {
+        QDir(path).removeRecursively();
+        return {};
+    }
+    return path;
+}
+
+void removeFoldersOfEndedRuns(const QString& parent)
+{
+    static const QRegularExpression named(QStringLiteral("^r([0-9a-z]{1,7})$"));
+    for (const QFileInfo& folder : QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = named.match(folder.fileName());
+        if (!m.hasMatch() || folder.ownerId() != ::getuid() || !QFileInfo::exists(folder.filePath() + QLatin1Char('/') + kRunMark))
+            continue;
+        // A run still there, or a process id the system gave to another
+        // program since: the folder stays.
+        if (::kill(pid_t(m.captured(1).toLongLong(nullptr, 36)), 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(folder.filePath()).removeRecursively();
+    }
 }
 
 bool seedDataFolder(const db::LocalServer& server)
@@ -121,21 +166,59 @@ bool makeDataTemplate(const QString& folder)
     return true;
 }
 
-// A port the system has free, outside 33300-33399 where the test runs'
-// shared servers listen (their ports lie inside the system's range of
-// passing ports, so a private server could otherwise take one of them
-// while its run is between two starts).
+namespace {
+
+// The first of the system's passing ports: a connection a client makes to
+// any server takes its own port from there.
+unsigned firstPassingPort()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    bool ok = false;
+    const unsigned first = range.open(QIODevice::ReadOnly) ? QString::fromLatin1(range.readAll()).simplified().section(u' ', 0, 0).toUInt(&ok) : 0;
+    return ok ? first : 32768;
+}
+
+// Claims `port` for the rest of this process among the test programs of the
+// machine (a lock the system lets go when the process ends): false when
+// another process holds it.
+bool claimPort(unsigned port)
+{
+    static const QByteArray folder = "/tmp/zivara-test-ports";
+    ::mkdir(folder.constData(), 01777);
+    const QByteArray path = folder + '/' + QByteArray::number(port);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return true;  // nowhere to keep the claim: the port's own check stands alone
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return true;  // kept open: held while the process lives
+}
+
+} // namespace
+
+// A port for a server of the test's own that nothing else takes meanwhile:
+// below the system's passing ports (a client's connection elsewhere could
+// take a port from there while the test's server is stopped between two of
+// its starts, and the server would not start again), outside 23300-23399
+// where the test runs' shared servers listen, and claimed among the test
+// programs running beside this one, which would otherwise find the same
+// port free and start their servers on it.
 unsigned freePort()
 {
-    for (int attempt = 0; attempt < 64; ++attempt) {
+    const unsigned first = 24000, last = std::min(firstPassingPort(), 32768u);
+    for (int attempt = 0; last > first && attempt < 256; ++attempt) {
+        const unsigned p = first + QRandomGenerator::global()->bounded(last - first);
+        if (!claimPort(p))
+            continue;
         QTcpServer s;
-        if (!s.listen(QHostAddress::LocalHost, 0))
-            return 0;
-        const unsigned p = s.serverPort();
-        if (p < 33300 || p > 33399)
+        if (s.listen(QHostAddress::Any, quint16(p)))
             return p;
     }
-    return 0;
+    // A system whose passing ports leave none below them: one it has free.
+    QTcpServer s;
+    return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
 }
 
 StopAtEnd::~StopAtEnd() { server_.stop(); }

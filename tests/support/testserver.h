@@ -29,7 +29,8 @@ bool benchServerNoSync();
 unsigned benchPort();
 QString benchFolderTemplate(const QString& name);
 
-// A free TCP port of this machine.
+// A free TCP port of this machine for a server of the test's own, which no
+// client connection nor other test program takes while this process lives.
 unsigned freePort();
 
 // Stops a server a test started when the test leaves it, also through a
@@ -64,6 +65,13 @@ QStringList fastServerArguments();
 // The test servers keep their tables there: making and dropping the suites'
 // thousands of tables then costs no journal writes of a disk file system.
 QString memoryFolder(const QString& name);
+
+// The temporary folder of one run of a test program, made below `parent`
+// (its path; empty when it could not be made). It is named after the run's
+// process, so that a folder whose run ended without removing it (a run that
+// was killed) is known for one: removeFoldersOfEndedRuns removes those.
+QString makeRunFolder(const QString& parent);
+void removeFoldersOfEndedRuns(const QString& parent);
 
 // A throw-away server's data folder, filled with a copy of the fresh data
 // folder the build made once (ZIVARA_TEST_DB_TEMPLATE) instead of running the

@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <unistd.h>
 
 namespace {
 
@@ -279,6 +280,15 @@ int main(int argc, char** argv)
         used << 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &poll);
+    // Started by a test, it ends with the test, however that ends: a test
+    // killed in the middle of a sale leaves no manager behind. Its parent
+    // gone, it is given to another process.
+    const pid_t parent = ::getppid();
+    if (parent > 1)
+        QObject::connect(&timer, &QTimer::timeout, [&app, parent] {
+            if (::getppid() != parent)
+                app.quit();
+        });
     timer.start(15);
     return app.exec();
 }

@@ -85,7 +85,8 @@ protected:
         s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
         ASSERT_EQ(s.activeTab(), u"3 - Foto"_s);
     }
-    QTemporaryDir dir;
+    // A short name: the product's picture folder is kept in a column of 40.
+    QTemporaryDir dir{QDir::tempPath() + u"/f-XXXXXX"_s};
 };
 
 TEST_F(Pictures, AFileEndsInTheRowCompressedByWhatItHoldsAndLocalizarStoresOnlyItsPath)
