@@ -314,6 +314,12 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,numerocaixa) from caixa where documento like 'VN-00000002%'")),
               QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
+    // Each line carries the rate of the register its coupon item printed
+    // at (01, 18 %), on the whole of the item.
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',numero,icms,coalesce(reducaobase,0),total) from vendadet order by recno")),
+              (QStringList{u"VN-00000001/A1|18.0000|0.0000|12.3500"_s, u"VN-00000002/A1|18.0000|0.0000|12.3500"_s,
+                           u"VN-00000002/A1|18.0000|0.0000|12.3500"_s}));
 
     // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
     // panel proposes.
@@ -429,6 +435,10 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,cliente,historico,"
                                                     "custoprincipal,custosecundario,clienteconta) from recpag where documento='SV-0001'")),
                   u"2|DINHEIRO|50.0000|"_s + today.toString(Qt::ISODate) + u"|JOAO SILVA|CONSERTO DE MOEDOR|VENDAS|VENDA DE PRODUTOS|CAIXA"_s);
+        // The row is of the shop's one company, as its sales and register
+        // rows are: the empty company, never none.
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',count(*),count(empresa),sum(empresa=(select min(empresa) from venda))) from recpag")),
+                  QStringLiteral("6|6|6"));
     }
     // The service invoice of that row, from the ledger's Preview list:
     // its complement's Print, the viewer's PDF written to a file named in
