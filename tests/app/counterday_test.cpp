@@ -10,8 +10,9 @@
 // instalment paid at the counter and a card sale through the simulated TEF
 // manager, on the simulated printer's paper, its X and Z, in the rows, the
 // ledger's receivables, a cash receivable entered there and its service
-// invoice, the goods invoice asked for before its form is drawn, and the
-// till's count at the day's end.
+// invoice, the goods invoice asked for before its form is drawn, then
+// drawn on the designer and written to a file, and the till's count at the
+// day's end.
 #include "shopstart.h"
 #include "tefmanager.h"
 #include "fixtures.h"
@@ -69,6 +70,16 @@ void saveViewerPdf(ShopStart& shop, const QString& name, bool& done)
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
         done = true;
+    });
+}
+
+// The invoice window titled `title` answered by its print `button`, whose
+// viewer writes the page to `name` (saveViewerPdf); `done` once it ran.
+void invoiceToPdf(ShopStart& shop, const QString& title, const QString& button, const QString& name, bool& done)
+{
+    shop.steps.on(title, [&shop, button, name, &done](QWidget* invoice) {
+        saveViewerPdf(shop, name, done);
+        QTest::mouseClick(invoice->findChild<QAbstractButton*>(button), Qt::LeftButton);
     });
 }
 
@@ -343,6 +354,52 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("página \"Nota Fiscal\", botão \"Configurar Nota Fiscal Venda e Serviço\"")).size(), 1)
         << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(NumNotaFiscal,0) from contador")), QStringLiteral("0"));
+    // There the shop draws its form: Configuração, page "Nota Fiscal", the
+    // designer of the goods invoice, its form saved as the shop's own.
+    bool drawn = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        showConfigPage(screen, QStringLiteral("Nota Fiscal"));
+        click(screen, QStringLiteral("BtDefineFiscal"));
+        // The designer is the configuration's own window: the page is left once it is done.
+        ASSERT_TRUE(waitFor([&] { return drawn; }));
+        click(screen, QStringLiteral("Saida"));
+    });
+    shop.steps.on(QStringLiteral("Definição do Formato da Nota Fiscal"), [&](QWidget* designer) {
+        click(designer, QStringLiteral("Gravar"));
+        click(designer, QStringLiteral("Sair"));
+        drawn = true;
+    });
+    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return drawn; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',count(*),min(Atualizado is not null),min(CliWidth>0 and CDEWidth>0)) from confignf")),
+              QStringLiteral("1|1|1"));
+    // The invoice again, now to a file from its preview: the customer as
+    // registered, each item with its description, the three instalments,
+    // the ICMS of register 01 on the items' whole; its number spent once,
+    // on the sale and its instalments.
+    const QString goodsFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nf-vn2.pdf"));
+    bool goodsShown = false;
+    invoiceToPdf(shop, QStringLiteral("Dados Complementares da Nota Fiscal"), QStringLiteral("PreviewFiscal"), QStringLiteral("nf-vn2.pdf"),
+                 goodsShown);
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtCaixaNotaFiscal")), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return goodsShown; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::exists(goodsFile));
+    if (const QString page = pdfText(goodsFile); !page.isEmpty()) {
+        for (const char* expected : {"000001(1/1)", "JOAO DA SILVA (JOAO SILVA) RUA DAS FLORES, 10", "CAMPINAS SP",
+                                     "000001-F01 " , "8,23 000001-F02", "8,23 000001-F03", "8,24",
+                                     "00101 CAFE TORRADO 500G 000 UN 1 12,35 12,35 18", "24,70 4,45"})
+            EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
+        EXPECT_EQ(page.count(QStringLiteral("CAFE TORRADO 500G")), 2) << page.toStdString();
+    }
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',NumNotaFiscal,(select group_concat(concat(numero,'=',nf)) from venda where nf<>''),"
+                                                "(select group_concat(nf order by documento) from recpag where documento like 'VN-00000002%')) from contador")),
+              QStringLiteral("1|VN-00000002/A1=000001|000001,000001,000001"));
 
     // The customer pays his first instalment at the counter, in his
     // account: F3, his name, Enter on him, the first debt settled with
@@ -445,10 +502,8 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     // the program's pdf folder.
     const QString invoiceFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nfs-sv0001.pdf"));
     bool invoiceShown = false;
-    shop.steps.on(QStringLiteral("Complemento Nota Fiscal Serviços"), [&](QWidget* complement) {
-        saveViewerPdf(shop, QStringLiteral("nfs-sv0001.pdf"), invoiceShown);
-        QTest::mouseClick(complement->findChild<QAbstractButton*>(QStringLiteral("ImprimirFiscal")), Qt::LeftButton);
-    });
+    invoiceToPdf(shop, QStringLiteral("Complemento Nota Fiscal Serviços"), QStringLiteral("ImprimirFiscal"), QStringLiteral("nfs-sv0001.pdf"),
+                 invoiceShown);
     QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Imprimir")), Qt::LeftButton);
     auto* listings = ledger->findChild<QListWidget*>(QStringLiteral("CbTipoListagem"));
     ASSERT_TRUE(listings && listings->isVisible());
