@@ -4,8 +4,8 @@
 // payment forms programmed in the printer from that page, the shop's name,
 // address and CNPJ for its notes, the TEF manager's kind; the counter's
 // first opening, which says what the day still lacks and where; the tax
-// code's printer register on the Tributo table, a product on the product
-// register, a customer on the customer register, the card network of the
+// code's printer register on the Tributo table, a product with its photo on
+// the product register, a customer on the customer register, the card network of the
 // VISA form; then a cash sale, a credit sale in three instalments, the first
 // instalment paid at the counter and a card sale through the simulated TEF
 // manager, on the simulated printer's paper, its X and Z, in the rows, the
@@ -27,8 +27,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -180,7 +183,13 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     ASSERT_TRUE(waitFor([&] { return typed; }));
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
               QStringLiteral("01|18.0000"));
-    // A product of the shop's own on the product register.
+    // A product of the shop's own on the product register, with its photo.
+    const QString photo = QDir(empty.path()).filePath(QStringLiteral("cafe.png"));
+    {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(120, 70, 30));
+        ASSERT_TRUE(picture.save(photo, "PNG"));
+    }
     bool saved = false;
     shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
         auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
@@ -191,6 +200,27 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QStringLiteral("12,35"));
         typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        // Its photo, once it is saved: a PNG taken from a file on "3 - Foto",
+        // shown there.
+        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+        for (int tab = 0; tab < pages->count(); ++tab)
+            if (pages->tabText(tab) == QStringLiteral("3 - Foto"))
+                pages->setCurrentIndex(tab);
+        // The file dialog: the photo's folder, its name typed, Enter.
+        shop.steps.on(QStringLiteral("Open"), [&](QWidget* shown) {
+            auto* dialog = qobject_cast<QFileDialog*>(shown);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QFileInfo(photo).absolutePath());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QTest::keyClicks(name, QFileInfo(photo).fileName());
+            // The list of names it completes is let go, as a click elsewhere does.
+            if (QCompleter* names = name->completer(); names && names->popup()->isVisible())
+                names->popup()->hide();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        click(reg, QStringLiteral("CapturarFoto"));
+        EXPECT_FALSE(reg->findChild<QLabel*>(QStringLiteral("ImLogo"))->pixmap().isNull());
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
         saved = true;
     });
@@ -198,6 +228,13 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     ASSERT_TRUE(waitFor([&] { return saved; }));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',descricao,precovenda,tributaria,unidade) from estoque where codigo='00101'")),
               QStringLiteral("CAFE TORRADO 500G|12.3500|000|UN"));
+    {
+        QImage kept;
+        const QStringList stored = queryRows(shop.program().context().ZivaraRede,
+                                             QStringLiteral("select hex(fotoproduto) from estoque where codigo='00101'"));
+        ASSERT_TRUE(kept.loadFromData(QByteArray::fromHex(stored.value(0).toLatin1()))) << "the photo is stored as a picture";
+        EXPECT_EQ(kept.width() * 3, kept.height() * 4);
+    }
     // The counter: its first item asks the sale's customer (the shop's
     // "CONSUMIDOR", made by the install) and seller (its "VENDEDOR"), then
     // takes the product; F5, 20,00 in cash, F2.
