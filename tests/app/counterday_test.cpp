@@ -131,6 +131,11 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
         shop.boxes.queue("SIM");
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
+        // The page list shows every page's whole name, on two lines when long.
+        for (int i = 0; i < pages->count(); ++i)
+            EXPECT_LE(pages->fontMetrics().horizontalAdvance(pages->item(i)->text()),
+                      pages->viewport()->width() * (pages->visualItemRect(pages->item(i)).height() / pages->fontMetrics().height()))
+                << pages->item(i)->text().toStdString();
         // The shop's name, address and CNPJ at the top of its notes.
         pages->setCurrentItem(pages->findItems(QStringLiteral("Nota Simples"), Qt::MatchExactly).value(0));
         QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
