@@ -1538,6 +1538,12 @@ QString ItemTaxRegister(shell::HubContext& hub, const QString& taxCode)
     });
 }
 
+bool ItemTaxedAtRate(shell::HubContext& hub, const QString& taxCode)
+{
+    const QString stored = storedTaxCode(hub, taxCode);
+    return !stored.isEmpty() && !fixedRegister(stored);
+}
+
 bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& product)
 {
     const QString stored = storedTaxCode(hub, taxCode);

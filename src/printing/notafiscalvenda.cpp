@@ -981,7 +981,8 @@ void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRo
                    grossedInstalment(bill.numberOf(QStringLiteral("ValorPrevisto")),
                                      fees.value(bill.textOf(QStringLiteral("FormaPagamento")).toUpper())));
     }
-    hub_.sql().ExecLocalSql(QStringLiteral("delete from impnf"));
+    // A new workstation makes the invoice's work row at its first invoice.
+    hub_.sql().ClearWorkTable(QStringLiteral("impnf"), QStringLiteral("ZivaraLocal"));
     hub_.sql().ExecLocalSql(db::insertSql(QStringLiteral("impnf"), row));
 }
 

@@ -4,14 +4,15 @@
 // payment forms programmed in the printer from that page, the shop's name,
 // address and CNPJ for its notes, the TEF manager's kind; the counter's
 // first opening, which says what the day still lacks and where; the tax
-// code's printer register on the Tributo table, a product on the product
-// register, a customer on the customer register, the card network of the
+// code's printer register on the Tributo table, a product with its photo on
+// the product register, a customer on the customer register, the card network of the
 // VISA form; then a cash sale, a credit sale in three instalments, the first
 // instalment paid at the counter and a card sale through the simulated TEF
 // manager, on the simulated printer's paper, its X and Z, in the rows, the
 // ledger's receivables, a cash receivable entered there and its service
-// invoice, the goods invoice asked for before its form is drawn, and the
-// till's count at the day's end.
+// invoice, the goods invoice asked for before its form is drawn, then
+// drawn on the designer and written to a file, and the till's count at the
+// day's end.
 #include "shopstart.h"
 #include "tefmanager.h"
 #include "fixtures.h"
@@ -26,8 +27,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -69,6 +73,16 @@ void saveViewerPdf(ShopStart& shop, const QString& name, bool& done)
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
         done = true;
+    });
+}
+
+// The invoice window titled `title` answered by its print `button`, whose
+// viewer writes the page to `name` (saveViewerPdf); `done` once it ran.
+void invoiceToPdf(ShopStart& shop, const QString& title, const QString& button, const QString& name, bool& done)
+{
+    shop.steps.on(title, [&shop, button, name, &done](QWidget* invoice) {
+        saveViewerPdf(shop, name, done);
+        QTest::mouseClick(invoice->findChild<QAbstractButton*>(button), Qt::LeftButton);
     });
 }
 
@@ -117,6 +131,11 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
         shop.boxes.queue("SIM");
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
+        // The page list shows every page's whole name, on two lines when long.
+        for (int i = 0; i < pages->count(); ++i)
+            EXPECT_LE(pages->fontMetrics().horizontalAdvance(pages->item(i)->text()),
+                      pages->viewport()->width() * (pages->visualItemRect(pages->item(i)).height() / pages->fontMetrics().height()))
+                << pages->item(i)->text().toStdString();
         // The shop's name, address and CNPJ at the top of its notes.
         pages->setCurrentItem(pages->findItems(QStringLiteral("Nota Simples"), Qt::MatchExactly).value(0));
         QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
@@ -169,7 +188,13 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     ASSERT_TRUE(waitFor([&] { return typed; }));
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
               QStringLiteral("01|18.0000"));
-    // A product of the shop's own on the product register.
+    // A product of the shop's own on the product register, with its photo.
+    const QString photo = QDir(empty.path()).filePath(QStringLiteral("cafe.png"));
+    {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(120, 70, 30));
+        ASSERT_TRUE(picture.save(photo, "PNG"));
+    }
     bool saved = false;
     shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
         auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
@@ -180,6 +205,27 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QStringLiteral("12,35"));
         typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        // Its photo, once it is saved: a PNG taken from a file on "3 - Foto",
+        // shown there.
+        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+        for (int tab = 0; tab < pages->count(); ++tab)
+            if (pages->tabText(tab) == QStringLiteral("3 - Foto"))
+                pages->setCurrentIndex(tab);
+        // The file dialog: the photo's folder, its name typed, Enter.
+        shop.steps.on(QStringLiteral("Open"), [&](QWidget* shown) {
+            auto* dialog = qobject_cast<QFileDialog*>(shown);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QFileInfo(photo).absolutePath());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QTest::keyClicks(name, QFileInfo(photo).fileName());
+            // The list of names it completes is let go, as a click elsewhere does.
+            if (QCompleter* names = name->completer(); names && names->popup()->isVisible())
+                names->popup()->hide();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        click(reg, QStringLiteral("CapturarFoto"));
+        EXPECT_FALSE(reg->findChild<QLabel*>(QStringLiteral("ImLogo"))->pixmap().isNull());
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
         saved = true;
     });
@@ -187,6 +233,13 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     ASSERT_TRUE(waitFor([&] { return saved; }));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',descricao,precovenda,tributaria,unidade) from estoque where codigo='00101'")),
               QStringLiteral("CAFE TORRADO 500G|12.3500|000|UN"));
+    {
+        QImage kept;
+        const QStringList stored = queryRows(shop.program().context().ZivaraRede,
+                                             QStringLiteral("select hex(fotoproduto) from estoque where codigo='00101'"));
+        ASSERT_TRUE(kept.loadFromData(QByteArray::fromHex(stored.value(0).toLatin1()))) << "the photo is stored as a picture";
+        EXPECT_EQ(kept.width() * 3, kept.height() * 4);
+    }
     // The counter: its first item asks the sale's customer (the shop's
     // "CONSUMIDOR", made by the install) and seller (its "VENDEDOR"), then
     // takes the product; F5, 20,00 in cash, F2.
@@ -314,6 +367,12 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,numerocaixa) from caixa where documento like 'VN-00000002%'")),
               QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
+    // Each line carries the rate of the register its coupon item printed
+    // at (01, 18 %), on the whole of the item.
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',numero,icms,coalesce(reducaobase,0),total) from vendadet order by recno")),
+              (QStringList{u"VN-00000001/A1|18.0000|0.0000|12.3500"_s, u"VN-00000002/A1|18.0000|0.0000|12.3500"_s,
+                           u"VN-00000002/A1|18.0000|0.0000|12.3500"_s}));
 
     // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
     // panel proposes.
@@ -337,6 +396,52 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("página \"Nota Fiscal\", botão \"Configurar Nota Fiscal Venda e Serviço\"")).size(), 1)
         << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(NumNotaFiscal,0) from contador")), QStringLiteral("0"));
+    // There the shop draws its form: Configuração, page "Nota Fiscal", the
+    // designer of the goods invoice, its form saved as the shop's own.
+    bool drawn = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        showConfigPage(screen, QStringLiteral("Nota Fiscal"));
+        click(screen, QStringLiteral("BtDefineFiscal"));
+        // The designer is the configuration's own window: the page is left once it is done.
+        ASSERT_TRUE(waitFor([&] { return drawn; }));
+        click(screen, QStringLiteral("Saida"));
+    });
+    shop.steps.on(QStringLiteral("Definição do Formato da Nota Fiscal"), [&](QWidget* designer) {
+        click(designer, QStringLiteral("Gravar"));
+        click(designer, QStringLiteral("Sair"));
+        drawn = true;
+    });
+    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return drawn; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',count(*),min(Atualizado is not null),min(CliWidth>0 and CDEWidth>0)) from confignf")),
+              QStringLiteral("1|1|1"));
+    // The invoice again, now to a file from its preview: the customer as
+    // registered, each item with its description, the three instalments,
+    // the ICMS of register 01 on the items' whole; its number spent once,
+    // on the sale and its instalments.
+    const QString goodsFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nf-vn2.pdf"));
+    bool goodsShown = false;
+    invoiceToPdf(shop, QStringLiteral("Dados Complementares da Nota Fiscal"), QStringLiteral("PreviewFiscal"), QStringLiteral("nf-vn2.pdf"),
+                 goodsShown);
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtCaixaNotaFiscal")), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return goodsShown; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::exists(goodsFile));
+    if (const QString page = pdfText(goodsFile); !page.isEmpty()) {
+        for (const char* expected : {"000001(1/1)", "JOAO DA SILVA (JOAO SILVA) RUA DAS FLORES, 10", "CAMPINAS SP",
+                                     "000001-F01 " , "8,23 000001-F02", "8,23 000001-F03", "8,24",
+                                     "00101 CAFE TORRADO 500G 000 UN 1 12,35 12,35 18", "24,70 4,45"})
+            EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
+        EXPECT_EQ(page.count(QStringLiteral("CAFE TORRADO 500G")), 2) << page.toStdString();
+    }
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',NumNotaFiscal,(select group_concat(concat(numero,'=',nf)) from venda where nf<>''),"
+                                                "(select group_concat(nf order by documento) from recpag where documento like 'VN-00000002%')) from contador")),
+              QStringLiteral("1|VN-00000002/A1=000001|000001,000001,000001"));
 
     // The customer pays his first instalment at the counter, in his
     // account: F3, his company name (his fantasy name would take him for
@@ -435,16 +540,18 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,cliente,historico,"
                                                     "custoprincipal,custosecundario,clienteconta) from recpag where documento='SV-0001'")),
                   u"2|DINHEIRO|50.0000|"_s + today.toString(Qt::ISODate) + u"|JOAO SILVA|CONSERTO DE MOEDOR|VENDAS|VENDA DE PRODUTOS|CAIXA"_s);
+        // The row is of the shop's one company, as its sales and register
+        // rows are: the empty company, never none.
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',count(*),count(empresa),sum(empresa=(select min(empresa) from venda))) from recpag")),
+                  QStringLiteral("6|6|6"));
     }
     // The service invoice of that row, from the ledger's Preview list:
     // its complement's Print, the viewer's PDF written to a file named in
     // the program's pdf folder.
     const QString invoiceFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nfs-sv0001.pdf"));
     bool invoiceShown = false;
-    shop.steps.on(QStringLiteral("Complemento Nota Fiscal Serviços"), [&](QWidget* complement) {
-        saveViewerPdf(shop, QStringLiteral("nfs-sv0001.pdf"), invoiceShown);
-        QTest::mouseClick(complement->findChild<QAbstractButton*>(QStringLiteral("ImprimirFiscal")), Qt::LeftButton);
-    });
+    invoiceToPdf(shop, QStringLiteral("Complemento Nota Fiscal Serviços"), QStringLiteral("ImprimirFiscal"), QStringLiteral("nfs-sv0001.pdf"),
+                 invoiceShown);
     QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Imprimir")), Qt::LeftButton);
     auto* listings = ledger->findChild<QListWidget*>(QStringLiteral("CbTipoListagem"));
     ASSERT_TRUE(listings && listings->isVisible());

@@ -3,6 +3,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/menu/menuprincipal.h"
 #include "fixtures.h"
+#include "screenstate.h"
 #include "shell/hub/context.h"
 #include <QAbstractItemView>
 #include <QListWidget>
@@ -45,6 +46,14 @@ bool WindowSteps::eventFilter(QObject* watched, QEvent* event)
     static const bool logged = qEnvironmentVariableIsSet("ZIVARA_STEPS_LOG");
     if (logged)
         std::fprintf(stderr, "window shown: %s [%s]\n", window->metaObject()->className(), qPrintable(title));
+    // A run that keeps pictures (ZIVARA_SHOTS) keeps the display as each
+    // titled window shows, numbered in order, before any step acts on it.
+    static const bool kept = qEnvironmentVariableIsSet("ZIVARA_SHOTS");
+    if (kept && !title.isEmpty()) {
+        static int shown = 0;
+        const QString name = QStringLiteral("passo-%1.png").arg(++shown, 3, 10, QLatin1Char('0'));
+        QTimer::singleShot(0, window, [window, name] { keepDisplay(name, window); });
+    }
     for (auto it = steps_.begin(); it != steps_.end(); ++it) {
         if (title.isEmpty() || !title.contains(it->first))
             continue;

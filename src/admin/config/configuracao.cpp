@@ -223,6 +223,11 @@ void TConfiguracaoGlobal::buildForm()
     tree = new QListWidget(this);
     tree->setObjectName(u"tree"_s);
     tree->addItems(navigationEntries());
+    // A long page name goes on to a second line, never cut: the pages keep
+    // the room they need.
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree->setWordWrap(true);
+    tree->setTextElideMode(Qt::ElideNone);
     tree->setMaximumWidth(190);
     tree->setMinimumWidth(170);
     body->addWidget(tree);

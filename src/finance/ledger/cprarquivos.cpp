@@ -361,8 +361,10 @@ void TCprArquivos::RecPagAfterInsert()
     LimparAntes();
     if (!screen.gridShown)
         return;
+    // A shop of one company writes its rows with the empty company, as its
+    // sales, products and customers, never with none.
     const QString empresa = shell::cfg::get(hub_.settings, shell::cfg::EmpresaPadrao);
-    put(u"Empresa"_s, empresa);
+    RecPag.fieldByName(u"Empresa"_s).setAsString(empresa);
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::NumeracaoAutomatica))
         put(u"Documento"_s, data::moduleOf(hub_).GeraNumero(empresa, ledger::OwnNumberKind, u"recpag"_s));
     const QString& t = screen.tipoContaAtual;

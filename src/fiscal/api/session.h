@@ -345,6 +345,10 @@ QString ItemTaxRegister(shell::HubContext& hub, const QString& taxCode);
 // FF, II, NN and SF always); when not, says so, naming the product and the
 // tax table.
 bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& product);
+// Whether the tax situation prints on one of the printer's rate registers
+// ("01", "18,00"), not on a fixed one (FF, II, NN, SF) nor on none: the
+// coupon charges the item its tax code's ICMS.
+bool ItemTaxedAtRate(shell::HubContext& hub, const QString& taxCode);
 // The stored sale as an open coupon with all its lines; a refusal shows its
 // message and aborts the caller quietly. TotalizaCupom closes it with the
 // printer's codes of the sale's payment forms 1 to 4.

@@ -558,7 +558,11 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     // 6. Tax values.
     ReducaoItem = field("reducaobase").asFloat();
     if (field("COBRARICMS").asString() != u"T"_s) {
-        IcmsItem = 0;
+        // The coupon charges what the item's register charges: an item
+        // printed on a rate register carries its tax code's rate.
+        const auto& taxes = couponTables().taxes;
+        const auto tax = taxes.constFind(compared(tributaria));
+        IcmsItem = hasFiscalPrinter() && tax != taxes.constEnd() && fiscal::ItemTaxedAtRate(hub_, tributaria) ? tax->first : 0;
     } else if (field("icms").asFloat() > 0) {
         IcmsItem = field("icms").asFloat();
     } else {

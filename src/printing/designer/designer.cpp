@@ -208,9 +208,16 @@ QWidget* FormDesigner::buildToolbar()
     for (QWidget* w : std::initializer_list<QWidget*>{paper, zoom, height, width, bills, letter, font, products, coords, size})
         if (w)
             choices->addWidget(w);
-    for (QWidget* w : ticks)
-        choices->addWidget(w);
     choices->addStretch();
+    // the options on their own row: beside the lists they would pass the
+    // right edge of a 1024-pixel screen
+    if (!ticks.empty()) {
+        auto* optionRow = new QHBoxLayout;
+        rows->addLayout(optionRow);
+        for (QWidget* w : ticks)
+            optionRow->addWidget(w);
+        optionRow->addStretch();
+    }
 
     connect(Gravar, &QPushButton::clicked, this, [this] { save(); });
     connect(Calcular, &QPushButton::clicked, this, [this] { shell::ShowCalculator(hub_, u"N"_s); });
