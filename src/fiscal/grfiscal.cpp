@@ -294,19 +294,7 @@ TMp20Imp* FrontRoutines::mp20() { return dynamic_cast<TMp20Imp*>(session_->drive
 
 TSwedaTermicaImp* FrontRoutines::sweda() { return dynamic_cast<TSwedaTermicaImp*>(session_->driver()); }
 
-TElginImp* FrontRoutines::elginIf()
-{
-    if (auto* driver = dynamic_cast<TElginImp*>(session_->driver()))
-        return driver;
-    if (model() != u"Mecaf"_s)
-        return nullptr;
-    if (!mecaf_) {
-        ecf::simulator().setConfiguredModel(model());
-        mecaf_ = std::make_unique<TElginImp>(hub_, state(), *this);
-    }
-    return mecaf_.get();
-}
-
+TElginImp* FrontRoutines::elginIf() { return dynamic_cast<TElginImp*>(session_->driver()); }
 TElginTermicaImp* FrontRoutines::elginFit() { return dynamic_cast<TElginTermicaImp*>(session_->driver()); }
 TEpsonTermicaImp* FrontRoutines::epson() { return dynamic_cast<TEpsonTermicaImp*>(session_->driver()); }
 TSchalterImp* FrontRoutines::schalter() { return dynamic_cast<TSchalterImp*>(session_->driver()); }
@@ -350,7 +338,6 @@ void FrontRoutines::AtivaImpressoraFiscal()
     const QString previousCode = state().familyCode;
     const QString previousPrefix = state().filePrefix;
     library_.reset();
-    mecaf_.reset();
     session_ = std::make_unique<FiscalSession>(hub_, *this, false);
     VerificarSerialFiscal = true;
     state().familyCode = previousCode;
@@ -1088,12 +1075,7 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
     }
 }
 
-FiscalDriver* FrontRoutines::couponDriver()
-{
-    if (FiscalDriver* d = session_->driver())
-        return d;
-    return elginIf();
-}
+FiscalDriver* FrontRoutines::couponDriver() { return session_->driver(); }
 
 QString FrontRoutines::GetItemPosition(int recnoLinha, int largura, const QString& numero)
 {

@@ -63,8 +63,7 @@ public:
     // A model whose table is not read holds every code.
     QString RegistroAliquota(const QString& codigo, bool& held);
     void ImprimeCupomVenda(const QString& numero, const CupomOrigem& origem = {});
-    // The driver that sells and closes the configured model's coupon (the
-    // Mecaf's is the front's own).
+    // The driver that sells and closes the configured model's coupon.
     FiscalDriver* couponDriver();
     void TotalizaCupom(const QString& numero, const QString& forma1, const QString& forma2, const QString& forma3,
                        const QString& forma4);
@@ -86,7 +85,7 @@ private:
     TSwedaTermicaImp* sweda();
     bool swedaCheck();
     // The drivers of the other makers' models (null for the other models);
-    // the IF 500 operations serve "Mecaf" too, on a driver made for it.
+    // the IF 500's serves "Mecaf" too.
     TElginImp* elginIf();
     TElginTermicaImp* elginFit();
     TEpsonTermicaImp* epson();
@@ -118,7 +117,6 @@ private:
     shell::HubContext& hub_;
     std::unique_ptr<FiscalSession> session_;
     std::unique_ptr<TYancoImp> library_;
-    std::unique_ptr<TElginImp> mecaf_;
 };
 
 // The screen "Rotinas Genéricas Fiscais": one per run, made by the first

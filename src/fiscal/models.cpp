@@ -156,8 +156,8 @@ const std::vector<ModelRow> kTable{
      {B::ElginIf500, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::None, B::One, B::None,
       B::ElginIf500, B::ElginIf500, B::ElginIf500},
      traits(F::ElginIf500, V::None, Counter)},
-    // No driver of its own: the IF 500 operations need none.
-    {"Mecaf", "Mecaf", "", "", "", "",
+    // The IF 500's driver serves it.
+    {"Mecaf", "Mecaf", "TElginImp", "", "", "",
      {B::None, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::ElginIf500, B::None, B::One, B::None, B::ElginIf500,
       B::ElginIf500, B::ElginIf500},
      traits(F::ElginIf500, V::None, Counter)},

@@ -139,6 +139,8 @@ bool FiscalSession::createDriver(const QString& model)
         {"Epson TM-T81FII", [&] { return std::make_unique<internal::TEpsonTermicaImp>(hub_, state, *front_); }},
         {"Elgin FIT", [&] { return std::make_unique<internal::TElginTermicaImp>(hub_, state, *front_); }},
         {"Elgin ECF IF 500 1E", [&] { return std::make_unique<internal::TElginImp>(hub_, state, *front_); }},
+        // The Mecaf speaks the IF 500's library.
+        {"Mecaf", [&] { return std::make_unique<internal::TElginImp>(hub_, state, *front_); }},
         {"Schalter 5SFI 1E", [&] { return std::make_unique<internal::TSchalterImp>(hub_, state, *front_); }},
         {"Urano 1EFC", [&] { return std::make_unique<internal::TUranoImp>(hub_, state, *front_); }},
         {"Urano FIT", [&] { return std::make_unique<internal::TUranoTermicaImp>(hub_, state, *front_); }},

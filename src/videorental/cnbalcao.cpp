@@ -637,19 +637,9 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     // cannot sell on would let them pass without one.
     if (fiscalPrinter && !fiscalDriverReady()) {
         const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
-        // A model of the same family the configuration offers sells on it.
-        QString sibling;
-        for (const QString& m : fiscal::configurableModels())
-            if (sibling.isEmpty() && !m.isEmpty() && m != model
-                && fiscal::printerTraits(m).family == fiscal::printerTraits(model).family)
-                sibling = m;
-        stopOpening(nick(u", o Caixa não consegue vender na Impressora Fiscal ["_s + model + u"]"_s
-                         + (!sibling.isEmpty() ? u": escolha na Configuração, página \"Cinelar\", aba \"Impressora\", campo "_s
-                                                 u"\"Impressora Fiscal do Caixa\", o modelo \""_s
-                                                 + sibling + u"\" (a mesma impressora) e abra o Caixa de novo !!!"_s
-                                    : u": verifique se ela está ligada e a porta na Configuração, página \"Cinelar\", aba "_s
-                                      u"\"Impressora\", campo \"Porta Serial da Impressora Fiscal\", e abra o Caixa de "_s
-                                      u"novo !!!"_s)));
+        stopOpening(nick(u", o Caixa não consegue vender na Impressora Fiscal ["_s + model
+                         + u"]: verifique se ela está ligada e a porta na Configuração, página \"Cinelar\", aba "_s
+                           u"\"Impressora\", campo \"Porta Serial da Impressora Fiscal\", e abra o Caixa de novo !!!"_s));
         return false;
     }
     // 10. 11.

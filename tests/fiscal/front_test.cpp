@@ -144,6 +144,7 @@ TEST_F(Front, ActivationSetsTheFamilyTheMfdFlagAndTheDriver)
         {"Bematech - MP20-FI 2 R", "", "", "7", ""},
         {"Daruma FS345", "25", "080805", "7", "TDarumaImp"},
         {"Sweda IF ST200", "07", "sweda", "7", "TSwedaTermicaImp"},
+        {"Mecaf", "", "", "7", "TElginImp"},
     };
     const QString ini = h().inProgramFolder(QStringLiteral("Bemafi32.ini"));
     const QString systemIni = h().inProgramFolder(QStringLiteral("drive/Windows/system32/Bemafi32.ini"));

@@ -595,6 +595,30 @@ TEST_F(Panel, F4WithItemsCancelsTheOpenCouponAndClearsTheSale)
     EXPECT_TRUE(auditRows().isEmpty());
 }
 
+// At the restaurant a refused cancel names the restaurant's way back to
+// the panel; the coupon stays open until a later F4 cancels it.
+TEST_F(Panel, F4ThePrinterRefusesAtTheRestaurantSaysWhereToTryAgain)
+{
+    h().setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Ruzavir"));
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    ecf::Engine& e = ecf::simulator();
+    ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
+    counter->hasItems = true;
+    ecf::Faults f;
+    f.fails.push_back({QStringLiteral("Bematech_FI_CancelaCupom"), 1, 0, 0});
+    e.setFaults(f);
+    key(p, Qt::Key_F4);
+    e.setFaults({});
+    EXPECT_EQ(shownTexts(), QStringList{u("Ana, a Impressora Fiscal não cancelou o Cupom aberto (Erro de Comunicação com a "
+                                          "impressora fiscal): a conta da mesa continua aberta. Verifique se a Impressora "
+                                          "Fiscal está ligada e com papel e tecle F4 de novo nas funções da Impressora Fiscal "
+                                          "(F11 Util, botão \"Impressora Fiscal\") !!!")});
+    EXPECT_EQ(e.state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_TRUE(p.window()->isVisible());
+    key(p, Qt::Key_F4);
+    EXPECT_TRUE(e.state().lastCouponCancelled);
+}
+
 TEST_F(Panel, F4OnAnEmptySaleNotConfirmedIsRecorded)
 {
     PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));

@@ -414,7 +414,7 @@ TEST_F(Finishing, CouponClosesWithTheCodesAndTheWorkstationsLines)
     } cases[] = {{"Bematech - MP2100 TH FI", "01", "Dinheiro", true}, {"Yanco 8000", "01", "Dinheiro", true},
                  {"Daruma FS600", "TA", "Dinheiro", true},            {"Sweda IF ST200", "01", "DINHEIRO", true},
                  {"Elgin FIT", "01", "Dinheiro", true},               {"Urano FIT", "01", "Dinheiro", true},
-                 {"Elgin ECF IF 500 1E", "01", "Dinheiro", false}};
+                 {"Elgin ECF IF 500 1E", "01", "Dinheiro", false}, {"Mecaf", "01", "Dinheiro", false}};
     ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);

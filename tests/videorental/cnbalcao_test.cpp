@@ -1635,11 +1635,10 @@ TEST(RentalFormCodes, TheCashNeedsItsPrinterCodeOnTheModelsThatPayByCode)
 }
 
 // Each model that pays by code refuses cash without its code, saying where
-// to put it; "Mecaf" cannot sell here and the opening says where to choose
-// its sister model.
-TEST_F(RentalPayment, ACashFormWithoutItsCodeIsRefusedAndAPrinterTheCounterCannotSellOnKeepsItClosed)
+// to put it.
+TEST_F(RentalPayment, ACashFormWithoutItsCodeIsRefused)
 {
-    for (const char* model : {"Elgin ECF IF 500 1E"}) {
+    for (const char* model : {"Elgin ECF IF 500 1E", "Mecaf"}) {
         printer(QString::fromLatin1(model));
         TCnBalcao* c = openSale();
         ASSERT_NE(c, nullptr) << model << qPrintable(texts().join(u'|'));
@@ -1656,17 +1655,6 @@ TEST_F(RentalPayment, ACashFormWithoutItsCodeIsRefusedAndAPrinterTheCounterCanno
         closeCounter();
         exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
     }
-
-    printer(u"Elgin ECF IF 500 1E"_s);
-    exec(u"update configcn set ImpressoraFiscal='Mecaf'"_s);
-    ui::MessageBoxScript::clear();
-    open();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
-    EXPECT_TRUE(texts()[0].contains(u"[Mecaf]: escolha na Configuração, página \"Cinelar\", aba \"Impressora\", campo "
-                                    u"\"Impressora Fiscal do Caixa\", o modelo \"Elgin ECF IF 500 1E\""_s))
-        << qPrintable(texts()[0]);
-    EXPECT_TRUE(testing_support::waitFor([] { return CnBalcao() == nullptr; }));
 }
 
 // A form the printer does not hold is named with where to program it, and
@@ -2111,7 +2099,7 @@ TEST_F(RentalPayment, ATicketAndCashCouponClosesOnEachPrinterFamily)
     local(u"insert into formapag (Descricao,Dias,Administracao) values ('TICKET ELETRONICO',0,0)"_s);
     // The counter prints no lines on the Urano and Epson models: no coupon of theirs to close.
     for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI", "Bematech - MP20-FI 2", "Daruma FS345",
-                              "Elgin ECF IF 500 1E", "Elgin FIT", "Schalter 5SFI 1E", "Sweda IF ST200"}) {
+                              "Elgin ECF IF 500 1E", "Mecaf", "Elgin FIT", "Schalter 5SFI 1E", "Sweda IF ST200"}) {
         exec(u"delete from cliente"_s);
         exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',10)"_s);
         exec(u"update estoque set Saldo=10 where Codigo='100'"_s);

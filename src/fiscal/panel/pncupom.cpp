@@ -5,7 +5,6 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/daruma.h"
-#include "fiscal/elgin.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/models.h"
 #include "fiscal/mp20.h"
@@ -756,11 +755,7 @@ bool PnCupom::cancelOnPrinter(bool openCoupon)
     }
     bool cancelled = false;
     QString answer;
-    if (m == u"Mecaf"_s) {
-        // The IF 500 library serves it without a driver of its own.
-        FiscalSession* s = currentSession();
-        cancelled = s && TElginImp(hub_, s->state, s->front()).CancelCoupon();
-    } else if (FiscalDriver* d = driver()) {
+    if (FiscalDriver* d = driver()) {
         cancelled = d->cancelCoupon();
         if (!cancelled)
             answer = d->refusalAnswer();
@@ -794,9 +789,14 @@ bool PnCupom::cancelOpenCoupon()
         if (!a.isEmpty())
             said << a;
     }
+    // What to do, in the keys of the screen the panel was opened from.
+    const QString todo = module() == QLatin1String(kModuloRestaurante)
+                             ? u": a conta da mesa continua aberta. Verifique se a Impressora Fiscal está ligada e com papel e "_s
+                               u"tecle F4 de novo nas funções da Impressora Fiscal (F11 Util, botão \"Impressora Fiscal\") !!!"_s
+                             : u": a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e tecle "_s
+                               u"F12 e F4 de novo, ou termine a venda com F5 !!!"_s;
     alert(nick(u", a Impressora Fiscal não cancelou o Cupom aberto"_s + (said.isEmpty() ? QString() : u" ("_s + said.join(u"; "_s) + u")"_s)
-               + u": a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e tecle F12 e F4 de novo, "_s
-                 u"ou termine a venda com F5 !!!"_s),
+               + todo),
           u"Atenção"_s);
     return false;
 }
