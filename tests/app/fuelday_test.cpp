@@ -488,6 +488,8 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 58,99 GT 58,99"_s)) << x.toStdString();
     EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 58,99"_s)) << z.toStdString();
     EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 58,99"_s)) << z.toStdString();
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(u"MEIOS DE PAGAMENTO Dinheiro 58,99 Cartao 0,00 TROCA 0,00 TROCO 0,00"_s)) << reading.toStdString();
     EXPECT_EQ(shop.boxes.texts.filter(u"comunicação"_s).size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
 
     // Every button of the fuel screens of the day opens what it names, the

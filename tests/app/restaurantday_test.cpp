@@ -585,6 +585,11 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_TRUE(readings.x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 102,90 GT 102,90"))) << readings.x.toStdString();
     for (const char* total : {"VENDA BRUTA DIÁRIA 102,90", "TOTALIZADOR 01 95,00", "TOTALIZADOR II 7,90", "GT 102,90"})
         EXPECT_TRUE(readings.z.contains(QString::fromUtf8(total))) << total << "\n" << readings.z.toStdString();
+    // Form by form: table 005's 65,00 cash and 21,90 card, and table 010's
+    // 20,00 cash with 4,00 back.
+    for (const QString& reading : {readings.x, readings.z})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 85,00 Cartao 21,90 TROCA 0,00 TROCO 4,00")))
+            << reading.toStdString();
     EXPECT_TRUE(readings.said.filter(QStringLiteral("não foi possível")).isEmpty()) << readings.said.join(u'\n').toStdString();
 
     // Closing the screen takes the card manager's leftovers with it.
@@ -1002,6 +1007,12 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 97,00"))) << x.toStdString();
     for (const char* total : {"VENDA BRUTA DIÁRIA 97,00", "TOTALIZADOR 01 97,00", "GT 97,00"})
         EXPECT_TRUE(z.contains(QString::fromUtf8(total))) << total << "\n" << z.toStdString();
+    // Form by form: the order's 100,00 (44,00 back), the fast food's 50,00
+    // (17,00 back) and 3,00, and the card's 5,00; cash less change is the
+    // cash book's 92,00.
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 153,00 Cartao 5,00 TROCA 0,00 TROCO 61,00")))
+            << reading.toStdString();
     // The cash book and the ledger hold the three coupons' forms, no more.
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento order by formapagamento")),
               QStringLiteral("CARTAO|5.00\nDINHEIRO|92.00"));
