@@ -257,11 +257,18 @@ void setUpRestaurant(ShopStart& shop)
         auto* bill = screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorapadraopreconta"));
         pick(bill, QStringLiteral("CAIXA"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbprecontapapel")), QStringLiteral("Bematech - MP2100TH"));
+        // The bill's heading in place of the install's sample texts, which
+        // the front screen would otherwise name at its opening.
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirEmpresa")), QStringLiteral("CANTINA DA ANA"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco1")), QStringLiteral("OBRIGADO PELA VISITA"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco2")), QStringLiteral("RUA DAS FLORES 10"));
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         screen->close();
     });
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tipotef,viatef,caixacliente,motoboypadrao,numerocaixa,impressorapadraopreconta,precontapapel) from configgrl")),
               QStringLiteral("Discado|1|CONSUMIDOR|ANA|A1|CAIXA|Bematech - MP2100TH"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',empresa,enderecoempresa1,enderecoempresa2) from configgr")),
+              QStringLiteral("CANTINA DA ANA|OBRIGADO PELA VISITA|RUA DAS FLORES 10"));
 }
 
 // A restaurant's program started again after its first start, with the
@@ -677,10 +684,6 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmicroterminal")), QStringLiteral("Gertec GE750"));
         typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhastopo")), QStringLiteral("2"));
         typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhasrodape")), QStringLiteral("1"));
-        // The bill's heading in place of the install's sample texts.
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirEmpresa")), QStringLiteral("CANTINA DA ANA"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco1")), QStringLiteral("OBRIGADO PELA VISITA"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco2")), QStringLiteral("RUA DAS FLORES 10"));
         configPage(screen, QStringLiteral("Micro Local"));
         auto* options = screen->findChild<QTreeWidget*>(QStringLiteral("TreeDirLocal"));
         QTreeWidgetItem* wireless = options->findItems(QStringLiteral("Tecnologia sem fio"), Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive).value(0);
