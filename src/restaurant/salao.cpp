@@ -299,8 +299,14 @@ void TRestaurante::FormShow()
     {
         pos::CounterSettingsCheck check{.till = cfg_.numeroCaixa,
                                         .tillWhere = u"página \"Ruzavir\", campo \"Número do Caixa\""_s};
+        // The pre-accounts, tickets and receipts carry the company's heading.
+        const QString ruzavir = u"página \"Ruzavir\", aba "_s;
+        check.printed = pos::companyHeading(hub_, ruzavir + u"\"Impressão\", campo \"Nome da Empresa\""_s,
+                                            ruzavir + u"\"Pré-Conta\", campo \"Mensagem topo da Pré Conta\""_s,
+                                            ruzavir + u"\"Pré-Conta\", campo \"Endereço topo da Pré Conta\""_s);
         if (!shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty())
-            check.printed = pos::couponFooterLines(hub_);
+            for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
+                check.printed.push_back(std::move(line));
         pos::tellIncompleteSettings(hub_, check);
     }
     data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(u"update mesas set situacao='F' where situacao='A'"_s); });

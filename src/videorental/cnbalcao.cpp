@@ -908,11 +908,9 @@ void TCnBalcao::tellIncompleteSettings()
     pos::CounterSettingsCheck check{
         .till = settings_.NumeroCaixa,
         .tillWhere = tab + u"\"Número do Caixa\""_s,
-        .printed = {{shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa), tab + u"\"Nome da Empresa nos Recibos\""_s},
-                    {shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1),
-                     u"página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\""_s},
-                    {shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2),
-                     u"página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""_s}}};
+        .printed = pos::companyHeading(hub_, tab + u"\"Nome da Empresa nos Recibos\""_s,
+                                       u"página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\""_s,
+                                       u"página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""_s)};
     for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
         check.printed.push_back(std::move(line));
     pos::tellIncompleteSettings(hub_, check);

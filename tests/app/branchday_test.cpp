@@ -241,6 +241,10 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         readXAndZ(shop, counter, QStringLiteral("gerente"), QStringLiteral("segredo2"));
         const QString z = printedDocument(printedPaper(branch.path()), QStringLiteral("REDUÇÃO Z"));
         EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 81,40"))) << z.toStdString();
+        // Form by form: 60,00 cash with 3,30 back and the card's 24,70.
+        EXPECT_TRUE(z.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 60,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 0,00 "
+                                              "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 24,70 TROCO 3,30")))
+            << z.toStdString();
         counter->close();
         shop.boxes.texts.clear();
         exchange(shop, "BtFilialEnviarMatriz1");

@@ -608,6 +608,11 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40"))) << z.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 49,40"))) << z.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("GT 49,40"))) << z.toStdString();
+    // Form by form: 20,00 cash with 7,65 back, the slip's 24,70, the card's 12,35.
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 20,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 24,70 "
+                                                    "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 12,35 TROCO 7,65")))
+            << reading.toStdString();
 
     // The till counted by its cashier after the Z: F11, the closing by the
     // user, its date, till and operator as proposed; the drawer's cash,

@@ -279,6 +279,14 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         shop.steps.on(u"Configuração Global"_s, [&](QWidget* screen) {
             auto* pages = screen->findChild<QListWidget*>();
             EXPECT_EQ(pages->currentItem() ? pages->currentItem()->text() : QString(), u"Impressora Fiscal"_s);
+            // The station's name and address at the top of its receipts.
+            showConfigPage(screen, u"Nota Simples"_s);
+            QWidget* notes = screen->findChild<QWidget*>(u"PgNotaSimples"_s);
+            for (const auto& [name, text] : {std::pair{"Dbempresa", "POSTO BOA VIAGEM LTDA"},
+                                             std::pair{"Dbenderecoempresa1", "OBRIGADO E BOA VIAGEM"},
+                                             std::pair{"Dbenderecoempresa2", "BR 101 KM 12 - JOINVILLE/SC"}})
+                typeInto(notes->findChild<QLineEdit*>(QLatin1String(name)), QLatin1String(text));
+            showConfigPage(screen, u"Impressora Fiscal"_s);
             pick(screen->findChild<QComboBox*>(u"Dbimpressorafiscal"_s), model);
             chosen = true;
         });
@@ -289,6 +297,8 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     }
     ShopStart shop(empty.path());
     ASSERT_TRUE(shop.start(u"gerente"_s, u"segredo1"_s));
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',empresa,enderecoempresa1,enderecoempresa2) from configgr"_s),
+              u"POSTO BOA VIAGEM LTDA|OBRIGADO E BOA VIAGEM|BR 101 KM 12 - JOINVILLE/SC"_s);
     shell::TMenuPrincipal& menu = shop.program().menu();
     setTaxRegister(shop, u"01"_s, u"18"_s);
     // The station's distributor and its attendant on their registers.
@@ -488,6 +498,8 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 58,99 GT 58,99"_s)) << x.toStdString();
     EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 58,99"_s)) << z.toStdString();
     EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 58,99"_s)) << z.toStdString();
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(u"MEIOS DE PAGAMENTO Dinheiro 58,99 Cartao 0,00 TROCA 0,00 TROCO 0,00"_s)) << reading.toStdString();
     EXPECT_EQ(shop.boxes.texts.filter(u"comunicação"_s).size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
 
     // Every button of the fuel screens of the day opens what it names, the

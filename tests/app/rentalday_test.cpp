@@ -409,6 +409,11 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     const QString zOfD = document(QStringLiteral("REDUÇÃO Z"), 0);
     EXPECT_TRUE(zOfD.contains(QStringLiteral("VENDA BRUTA DIÁRIA 20,40 CANCELAMENTOS 0,00")) && zOfD.contains(QStringLiteral("GT 20,40")))
         << zOfD.toStdString();
+    // Form by form: 20,00 cash with 5,10 back and the card's 5,50.
+    for (const QString& reading : {document(QStringLiteral("LEITURA X"), 0), zOfD})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 20,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 0,00 "
+                                                    "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 5,50 TROCO 5,10")))
+            << reading.toStdString();
 
     // Two days later at ten: the counter opened again, the titles back.
     const QDateTime later(QDate::currentDate().addDays(2), QTime(10, 0));

@@ -257,11 +257,18 @@ void setUpRestaurant(ShopStart& shop)
         auto* bill = screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorapadraopreconta"));
         pick(bill, QStringLiteral("CAIXA"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbprecontapapel")), QStringLiteral("Bematech - MP2100TH"));
+        // The bill's heading in place of the install's sample texts, which
+        // the front screen would otherwise name at its opening.
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirEmpresa")), QStringLiteral("CANTINA DA ANA"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco1")), QStringLiteral("OBRIGADO PELA VISITA"));
+        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco2")), QStringLiteral("RUA DAS FLORES 10"));
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         screen->close();
     });
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tipotef,viatef,caixacliente,motoboypadrao,numerocaixa,impressorapadraopreconta,precontapapel) from configgrl")),
               QStringLiteral("Discado|1|CONSUMIDOR|ANA|A1|CAIXA|Bematech - MP2100TH"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',empresa,enderecoempresa1,enderecoempresa2) from configgr")),
+              QStringLiteral("CANTINA DA ANA|OBRIGADO PELA VISITA|RUA DAS FLORES 10"));
 }
 
 // A restaurant's program started again after its first start, with the
@@ -585,6 +592,11 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_TRUE(readings.x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 102,90 GT 102,90"))) << readings.x.toStdString();
     for (const char* total : {"VENDA BRUTA DIÁRIA 102,90", "TOTALIZADOR 01 95,00", "TOTALIZADOR II 7,90", "GT 102,90"})
         EXPECT_TRUE(readings.z.contains(QString::fromUtf8(total))) << total << "\n" << readings.z.toStdString();
+    // Form by form: table 005's 65,00 cash and 21,90 card, and table 010's
+    // 20,00 cash with 4,00 back.
+    for (const QString& reading : {readings.x, readings.z})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 85,00 Cartao 21,90 TROCA 0,00 TROCO 4,00")))
+            << reading.toStdString();
     EXPECT_TRUE(readings.said.filter(QStringLiteral("não foi possível")).isEmpty()) << readings.said.join(u'\n').toStdString();
 
     // Closing the screen takes the card manager's leftovers with it.
@@ -672,10 +684,6 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmicroterminal")), QStringLiteral("Gertec GE750"));
         typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhastopo")), QStringLiteral("2"));
         typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhasrodape")), QStringLiteral("1"));
-        // The bill's heading in place of the install's sample texts.
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirEmpresa")), QStringLiteral("CANTINA DA ANA"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco1")), QStringLiteral("OBRIGADO PELA VISITA"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco2")), QStringLiteral("RUA DAS FLORES 10"));
         configPage(screen, QStringLiteral("Micro Local"));
         auto* options = screen->findChild<QTreeWidget*>(QStringLiteral("TreeDirLocal"));
         QTreeWidgetItem* wireless = options->findItems(QStringLiteral("Tecnologia sem fio"), Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive).value(0);
@@ -1002,6 +1010,12 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 97,00"))) << x.toStdString();
     for (const char* total : {"VENDA BRUTA DIÁRIA 97,00", "TOTALIZADOR 01 97,00", "GT 97,00"})
         EXPECT_TRUE(z.contains(QString::fromUtf8(total))) << total << "\n" << z.toStdString();
+    // Form by form: the order's 100,00 (44,00 back), the fast food's 50,00
+    // (17,00 back) and 3,00, and the card's 5,00; cash less change is the
+    // cash book's 92,00.
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 153,00 Cartao 5,00 TROCA 0,00 TROCO 61,00")))
+            << reading.toStdString();
     // The cash book and the ledger hold the three coupons' forms, no more.
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento order by formapagamento")),
               QStringLiteral("CARTAO|5.00\nDINHEIRO|92.00"));

@@ -527,6 +527,11 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 GT 391,00"))) << x.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 CANCELAMENTOS 80,00"))) << z.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 311,00"))) << z.toStdString();
+    // Form by form, the 311,00 that stand: 211,00 cash and the 100,00 slip.
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 211,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 100,00 "
+                                                    "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 0,00 TROCO 0,00")))
+            << reading.toStdString();
     EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
 }
 

@@ -141,4 +141,36 @@ TEST_F(PrinterDay, ReductionReportsAndCaptureAgreeWithThePaper)
     EXPECT_EQ(captured("Imp12"), reg02);  // register 02 is 12%
 }
 
+TEST_F(PrinterDay, ReadingsListTheFormsTheStandingCouponsWerePaidWith)
+{
+    const auto coupon = [&](qint64 cents, std::vector<std::pair<QString, qint64>> payments) {
+        call([&] { return engine.openCoupon({}, {}, {}); });
+        sell(QStringLiteral("01"), cents);
+        for (const auto& [form, amount] : payments)
+            call([&] { return engine.pay(form, amount); });
+        call([&] { return engine.endClosing({}); });
+    };
+    coupon(5600, {{QStringLiteral("Dinheiro"), 10000}});
+    coupon(3300, {{QStringLiteral("Dinheiro"), 2000}, {QStringLiteral("Cartao"), 1300}});
+    // Closed and then cancelled: its payment and change go back out.
+    coupon(1000, {{QStringLiteral("Dinheiro"), 5000}});
+    call([&] { return engine.cancelCoupon(); });
+    call([&] { return engine.xReading(); });
+    call([&] { return engine.zReduction(); });
+    call([&] { return engine.xReading(); });
+
+    const QString paper = journal();
+    // X, Z, and the next day's X.
+    EXPECT_EQ(amounts(paper, QStringLiteral("Dinheiro")).size(), 3u + 3u);
+    const auto last3 = [&](const char* label) {
+        const std::vector<qint64> all = amounts(paper, QLatin1String(label));
+        return all.size() < 3 ? all : std::vector<qint64>(all.end() - 3, all.end());
+    };
+    EXPECT_EQ(last3("Dinheiro"), (std::vector<qint64>{12000, 12000, 0}));
+    EXPECT_EQ(last3("Cartao"), (std::vector<qint64>{1300, 1300, 0}));
+    EXPECT_EQ(last3("TROCA"), (std::vector<qint64>{0, 0, 0}));
+    EXPECT_EQ(amounts(paper, QStringLiteral("TROCO")).size(), 2u + 3u);
+    EXPECT_EQ(last3("TROCO"), (std::vector<qint64>{4400, 4400, 0}));
+}
+
 } // namespace

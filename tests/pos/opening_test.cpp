@@ -197,8 +197,25 @@ TEST_F(Opening, ABlankTillIsToldWithWhereItIsSetAndTheCashierStillOpens)
                                       "campo \"Número do Caixa\"")))
         << qPrintable(box->text);
     closeCounter();
-    // With a till, nothing is told.
+    // With a till, the company heading the install wrote is told with where
+    // each line is set.
     exec(QStringLiteral("update configgrl set numerocaixa='A2'"));
+    exec(QStringLiteral("update configgr set Empresa='Configure Nome da Sua Empresa',"
+                        "EnderecoEmpresa1='Configure Endereço da sua Empresa',EnderecoEmpresa2='LOJA CENTRO'"));
+    ui::MessageBoxScript::clear();
+    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+    box = boxCaptioned(u8("Configuração Incompleta"));
+    ASSERT_NE(box, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
+    EXPECT_TRUE(box->text.contains(u8("[Configure Nome da Sua Empresa] em página \"Nota Simples + Bobinas\", campo \"Nome da Empresa\"")))
+        << qPrintable(box->text);
+    // Each text is named by the field that holds it, with several companies too.
+    EXPECT_TRUE(box->text.contains(u8("[Configure Endereço da sua Empresa] em página \"Nota Simples + Bobinas\", "
+                                      "campo \"Mensagem que deve aparecer no Topo das Notas\"")))
+        << qPrintable(box->text);
+    EXPECT_FALSE(box->text.contains(QStringLiteral("LOJA CENTRO"))) << qPrintable(box->text);
+    closeCounter();
+    // A configured shop: nothing is told.
+    exec(QStringLiteral("update configgr set Empresa='MERCADO BOA VISTA',EnderecoEmpresa1='RUA DAS FLORES 100'"));
     ui::MessageBoxScript::clear();
     ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
     EXPECT_EQ(boxCaptioned(u8("Configuração Incompleta")), nullptr);

@@ -90,6 +90,10 @@ protected:
         set(hub().settings, EmpresaPadrao, u"LOJA"_s);
         set(hub().settings, MultiEmpresa, false);
         set(hub().settings, NumeroCaixa, u"01"_s);
+        // A configured shop: its own heading on the pre-accounts and tickets.
+        set(hub().settings, NomeEmpresa, u"CANTINA DO PORTO"_s);
+        set(hub().settings, EnderecoEmpresa1, u"OBRIGADO PELA VISITA"_s);
+        set(hub().settings, EnderecoEmpresa2, u"RUA DO PORTO 12 - CENTRO"_s);
         set(hub().settings, EstoqueNegativo, false);
         set(hub().settings, ApelidoUsuario, u"JOAO"_s);
         set(hub().settings, CaixaCliente, u"CONSUMIDOR"_s);

@@ -263,6 +263,10 @@ protected:
         set(hub().settings, EmpresaPadrao, u"LOJA"_s);
         set(hub().settings, MultiEmpresa, false);
         set(hub().settings, NumeroCaixa, u"01"_s);
+        // A configured shop's heading for its bills and receipts.
+        set(hub().settings, NomeEmpresa, u"BAR DO LEO"_s);
+        set(hub().settings, EnderecoEmpresa1, u"VOLTE SEMPRE"_s);
+        set(hub().settings, EnderecoEmpresa2, u"AV BRASIL 300"_s);
         set(hub().settings, ApelidoUsuario, u"JOAO"_s);
         set(hub().settings, CaixaCliente, u"CONSUMIDOR"_s);
         set(hub().settings, ImpressoraFiscal, QString());

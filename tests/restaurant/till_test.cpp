@@ -164,6 +164,28 @@ TEST_F(TillTest, ABlankTillIsToldWithWhereItIsSet)
     shell::cfg::set(hub().settings, shell::cfg::NumeroCaixa, u"01"_s);
 }
 
+// The heading a new install writes would go on every pre-account: the show
+// names each sample text with the tab and field of the Ruzavir page that
+// sets it, and leaves the shop's own texts out.
+TEST_F(TillTest, TheInstallsHeadingIsToldWithItsTabAndField)
+{
+    net(u"delete from caixa"_s);
+    shell::cfg::set(hub().settings, shell::cfg::NomeEmpresa, u"Configure Nome da Sua Emp"_s);
+    shell::cfg::set(hub().settings, shell::cfg::EnderecoEmpresa2, u"Configure Endereço da sua Empresa"_s);
+    BoxAnswers boxes{"OK", "NAO"};
+    TRestaurante* s = TRestaurante::Abrir(hub());
+    s->show();
+    EXPECT_TRUE(testing_support::waitFor([&] { return boxes.captions.size() == 2; })) << boxes.texts.join(u'|').toStdString();
+    EXPECT_EQ(boxes.captions, (QStringList{u"Configuração Incompleta"_s, u"Saldo Inicial do Caixa"_s}));
+    const QString told = boxes.texts.value(0);
+    EXPECT_TRUE(told.contains(u"[Configure Nome da Sua Emp] em página \"Ruzavir\", aba \"Impressão\", campo \"Nome da Empresa\""_s))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(u"[Configure Endereço da sua Empresa] em página \"Ruzavir\", aba \"Pré-Conta\", "
+                              u"campo \"Endereço topo da Pré Conta\""_s))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(u"Mensagem topo da Pré Conta"_s)) << told.toStdString();
+}
+
 // The first show of the day asks for the opening balance; "NAO" starts the
 // day at nothing in cash, and the question is not asked again that day.
 TEST_F(TillTest, TheOpeningBalanceIsAskedOnceADay)

@@ -32,4 +32,9 @@ void tellIncompleteSettings(const shell::HubContext& hub, const CounterSettingsC
 // The coupon footer lines of the configuration's "Impressora Fiscal" page.
 std::vector<SettingPlace> couponFooterLines(const shell::HubContext& hub);
 
+// The company's name and its two heading lines, as the receipts and
+// pre-accounts print them on top, each with where this counter sets it.
+std::vector<SettingPlace> companyHeading(const shell::HubContext& hub, const QString& nameWhere,
+                                         const QString& line1Where, const QString& line2Where);
+
 } // namespace pos

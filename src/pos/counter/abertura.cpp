@@ -153,8 +153,18 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         pos::CounterSettingsCheck check{
             .till = NumCaixa->text(),
             .tillWhere = u"página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", campo \"Número do Caixa\""_s};
+        // The receipts, slips and change tickets carry the company's heading;
+        // with several companies its two lines come from the configuration's
+        // fields the other way round (see AssimilaConfiguracao).
+        const QString notes = u"página \"Nota Simples + Bobinas\", campo "_s;
+        const QString message = notes + u"\"Mensagem que deve aparecer no Topo das Notas\""_s;
+        const QString address = notes + u"\"( Endereço + CGC + Telefone ) para o topo das Notas\""_s;
+        const bool several = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
+        check.printed = pos::companyHeading(hub_, notes + u"\"Nome da Empresa\""_s, several ? address : message,
+                                            several ? message : address);
         if (fiscalPrinter)
-            check.printed = pos::couponFooterLines(hub_);
+            for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
+                check.printed.push_back(std::move(line));
         pos::tellIncompleteSettings(hub_, check);
     }
 

@@ -46,4 +46,12 @@ std::vector<SettingPlace> couponFooterLines(const shell::HubContext& hub)
             {shell::cfg::text(hub.settings, shell::cfg::Fiscal03), field + u" (3ª linha)"_s}};
 }
 
+std::vector<SettingPlace> companyHeading(const shell::HubContext& hub, const QString& nameWhere,
+                                         const QString& line1Where, const QString& line2Where)
+{
+    return {{shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa), nameWhere},
+            {shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1), line1Where},
+            {shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2), line2Where}};
+}
+
 } // namespace pos

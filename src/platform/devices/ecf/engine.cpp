@@ -288,7 +288,9 @@ QJsonObject PrinterState::coreJson() const
                          {QStringLiteral("discounts"), centsToNumber(dayDiscounts)},
                          {QStringLiteral("surcharges"), centsToNumber(daySurcharges)},
                          {QStringLiteral("cancellations"), centsToNumber(dayCancellations)},
-                         {QStringLiteral("registers"), dayRegisters}}},
+                         {QStringLiteral("registers"), dayRegisters},
+                         {QStringLiteral("forms"), dayForms},
+                         {QStringLiteral("change"), centsToNumber(dayChange)}}},
             {QStringLiteral("document"), doc.kind.isEmpty() ? QJsonValue() : QJsonValue(document)},
             {QStringLiteral("lastCoupon"),
              QJsonObject{{QStringLiteral("coo"), lastCouponCoo},
@@ -339,6 +341,8 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
     s.daySurcharges = numberToCents(day[QStringLiteral("surcharges")]);
     s.dayCancellations = numberToCents(day[QStringLiteral("cancellations")]);
     s.dayRegisters = day[QStringLiteral("registers")].toObject();
+    s.dayForms = day[QStringLiteral("forms")].toObject();
+    s.dayChange = numberToCents(day[QStringLiteral("change")]);
     const QJsonObject d = o[QStringLiteral("document")].toObject();
     s.doc.kind = d[QStringLiteral("kind")].toString();
     s.doc.coo = d[QStringLiteral("coo")].toInt();
@@ -1104,6 +1108,7 @@ Outcome Engine::cancelCoupon()
     state_.dayCancellations += state_.lastCouponTotal;
     for (auto it = state_.lastCouponRegisters.begin(); it != state_.lastCouponRegisters.end(); ++it)
         addToRegister(state_.dayRegisters, it.key(), -numberToCents(it.value()));
+    takePayments(state_.lastCouponPayments, state_.lastCouponTotal, -1);
     state_.lastCouponCancelled = true;
     appendJournal(couponHeader(QStringLiteral("CANCELAMENTO")) +
                   leftRight(QStringLiteral("COO DO CUPOM CANCELADO: %1").arg(state_.lastCouponCoo, 6, 10, QLatin1Char('0')),
@@ -1216,6 +1221,7 @@ Outcome Engine::endClosing(const QString& message)
         state_.dayDiscounts -= state_.doc.adjustment;
     else
         state_.daySurcharges += state_.doc.adjustment;
+    takePayments(state_.doc.payments, total, 1);
     state_.lastCouponCoo = state_.lastCouponLinkedCoo = state_.doc.coo;
     state_.lastCouponPayments = state_.doc.payments;
     state_.lastCouponTotal = total;
@@ -1226,6 +1232,25 @@ Outcome Engine::endClosing(const QString& message)
 }
 
 // ------------------------------------------------------------------ readings
+
+void Engine::takePayments(const std::vector<Payment>& payments, qint64 total, int sign)
+{
+    qint64 paid = 0;
+    for (const Payment& p : payments) {
+        addToRegister(state_.dayForms, p.form, sign * p.amount);
+        paid += p.amount;
+    }
+    state_.dayChange += sign * std::max<qint64>(paid - total, 0);
+}
+
+QStringList Engine::formLines() const
+{
+    QStringList lines{center(QStringLiteral("MEIOS DE PAGAMENTO"))};
+    for (const Form& f : state_.forms)
+        lines << leftRight(f.name, money(numberToCents(state_.dayForms.value(f.name))));
+    lines << leftRight(QStringLiteral("TROCO"), money(state_.dayChange));
+    return lines;
+}
 
 Outcome Engine::xReading()
 {
@@ -1238,7 +1263,7 @@ Outcome Engine::xReading()
     countDocument(false);
     QStringList lines = couponHeader(QStringLiteral("LEITURA X"));
     lines << leftRight(QStringLiteral("VENDA BRUTA DIÁRIA"), money(state_.dayGross))
-          << leftRight(QStringLiteral("GT"), money(state_.gt)) << rule();
+          << leftRight(QStringLiteral("GT"), money(state_.gt)) << formLines() << rule();
     appendJournal(lines);
     return done();
 }
@@ -1286,7 +1311,7 @@ Outcome Engine::zReduction()
           << leftRight(QStringLiteral("ACRÉSCIMOS"), money(state_.daySurcharges));
     for (auto it = state_.dayRegisters.begin(); it != state_.dayRegisters.end(); ++it)
         lines << leftRight(QStringLiteral("TOTALIZADOR ") + it.key(), money(numberToCents(it.value())));
-    lines << leftRight(QStringLiteral("GT"), money(state_.gt)) << rule();
+    lines << leftRight(QStringLiteral("GT"), money(state_.gt)) << formLines() << rule();
     appendJournal(lines);
     appendMemory({{QStringLiteral("kind"), QStringLiteral("z")},
                   {QStringLiteral("coo"), state_.coo},
@@ -1300,7 +1325,8 @@ Outcome Engine::zReduction()
     state_.lastZDate = earlierDay ? z.date : today;
     state_.dayDate = QDate();
     state_.dayGross = state_.dayDiscounts = state_.daySurcharges = state_.dayCancellations = 0;
-    state_.dayRegisters = {};
+    state_.dayRegisters = state_.dayForms = {};
+    state_.dayChange = 0;
     if (faults_.zPending) {
         faults_.zPending = false;
         writeFaults();

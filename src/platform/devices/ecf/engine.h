@@ -133,6 +133,10 @@ struct PrinterState {
     QDate lastZDate;
     qint64 dayGross = 0, dayDiscounts = 0, daySurcharges = 0, dayCancellations = 0;
     QJsonObject dayRegisters;  // register -> amount
+    // What the day's coupons that stand were paid with (form -> amount) and
+    // the change they gave, as the X and Z readings list them.
+    QJsonObject dayForms;
+    qint64 dayChange = 0;
 
     Document doc;
     // The last coupon closed: its COO and payments (linked vouchers and the
@@ -345,6 +349,11 @@ private:
     // The last coupon still stands to be cancelled or linked: not cancelled,
     // and followed by nothing but its own linked vouchers.
     bool lastCouponStands() const;
+    // Adds a coupon's payments and change to the day's forms (sign -1 takes
+    // a cancelled coupon's back out).
+    void takePayments(const std::vector<Payment>& payments, qint64 total, int sign);
+    // The readings' lines of the programmed forms and the day's change.
+    QStringList formLines() const;
     // Both queue into the state's output, written by done() after the state.
     void appendJournal(const QStringList& lines);
     void appendMemory(const QJsonObject& doc);
