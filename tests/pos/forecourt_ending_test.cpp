@@ -544,7 +544,10 @@ TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextSt
     const struct {
         const char* step;
         bool paid;  // after the next start
-    } steps[] = {{"venda.number", false}, {"venda.closed", true}, {"venda.cashbook", true}, {"venda.committed", true}};
+    } steps[] = {{"venda.number", false}, {"venda.closing", false}, {"venda.printed", true},
+                 {"venda.closed", true},  {"venda.lines", true},    {"venda.ledger", true},
+                 {"venda.cashbook", true}, {"venda.commit", true},  {"venda.committed", true}};
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
     for (size_t i = 0; i < std::size(steps); ++i) {
         if (int(i * kEndingKillShares / std::size(steps)) != GetParam())
             continue;
@@ -580,8 +583,15 @@ TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextSt
         h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
         printer(false);
         ui::MessageBoxScript::clear();
+        // A coupon left open is cancelled on the supervisor's release.
+        int released = 0;
+        std::unique_ptr<QTimer> release(answerEveryRelease(&released));
         TBalcao* b = start(QStringLiteral("PETRAX"));
         ASSERT_NE(b, nullptr);
+        release.reset();
+        EXPECT_EQ(released, c.paid ? 0 : 1);
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(ecf::simulator().state().doc.kind, QString());
         const QString paper = journal();
         EXPECT_EQ(paper.count(QStringLiteral("TOTAL R$")), c.paid ? 1 : 0) << qPrintable(paper);
         EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
