@@ -268,6 +268,8 @@ std::vector<WorkRow> workRows(const TablePayment& p)
         r.historico = historico;
         rows.push_back(r);
     };
+    // The cash row is the payment's first row, "-F01", whether change was
+    // given or not; the other forms' rows follow it.
     int seq = 0;
     const double cash = cut(p.valores[0]);
     if (!(cash <= 0.001 && p.total != 0)) {
@@ -275,17 +277,17 @@ std::vector<WorkRow> workRows(const TablePayment& p)
         bool others = false;
         for (size_t i = 1; i < 12; ++i)
             others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
+        seq = 1;
         if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && cut(p.valores[0] + p.valores[1] + p.valores[2]) > p.total
             && others)
-            row(p.hoje, cashKept(p, troco), true, 1, suffix(0), p.doc, u"Pg a Vista Ref.:"_s);
+            row(p.hoje, cashKept(p, troco), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
         else if (cash <= p.total && p.valores[0] > 0 && p.total > 0) {
             if (f.dias < 1)
-                row(p.hoje, netOf(f, p.valores[0]), true, 1, suffix(1), p.doc, u"Pg a Vista Ref.:"_s);
+                row(p.hoje, netOf(f, p.valores[0]), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
             else
-                row(p.hoje.addDays(f.dias), netOf(f, p.valores[0]), false, 1, suffix(1), p.doc, u"Pg a Vista Ref.:"_s);
-            seq = 1;
+                row(p.hoje.addDays(f.dias), netOf(f, p.valores[0]), false, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
         } else
-            row(p.hoje, cut(p.total), true, 1, suffix(0), p.doc, u"Pg a Vista Ref.:"_s);
+            row(p.hoje, cut(p.total), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
     }
     // The cheques of slots 2 to 4 are numbered on from the first one typed.
     qint64 cheque = p.doc.trimmed().toLongLong();
@@ -355,19 +357,17 @@ std::vector<CashRow> cashRows(const TablePayment& p)
     const double s = cut(sum);
     const double cash = cut(p.valores[0]);
     const double troco = cut(paidOf(p) - p.repique - p.contraVale - p.total + 1e-9);
+    // The cash kept has its fiscal row as every other form's payment has,
+    // whether change was given or not.
     if (cash > 0.001) {
-        CashRow r{suffix(1), p.formas[0]};
+        CashRow r{suffix(1), p.formas[0], cash, true};
         if (s > p.total + 1e-9) {
             bool others = false;
             for (size_t i = 1; i < 12; ++i)
                 others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
             r.valor = others ? cashKept(p, troco) : cut(p.total);
-            r.fiscal = true;
-        } else if (p.total < p.valores[0]) {
+        } else if (p.total < p.valores[0])
             r.valor = cashKept(p, troco);
-            r.fiscal = true;
-        } else
-            r.valor = cash;
         rows.push_back(r);
     }
     for (int k = 2; k <= 12; ++k)

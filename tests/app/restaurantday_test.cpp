@@ -885,7 +885,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where documento like 'PD%' order by recno")),
               order + QStringLiteral("-F01|DINHEIRO|56.00"));
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valorprevisto,2),datapagamento is not null) from recpag order by recno")),
-              order + QStringLiteral("-F00|DINHEIRO|56.00|1"));
+              order + QStringLiteral("-F01|DINHEIRO|56.00|1"));
     // Paid, the order is concluded and leaves the page's list.
     backTo(front);
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtConcluido")), Qt::LeftButton);

@@ -459,8 +459,13 @@ TEST(ForecourtChild, Run)
     data::TGenericoDb dm(hub);
     dm.CadastrosCreate();
     childTillSettings(hub, QStringLiteral("Petrax"));
+    const bool card = qEnvironmentVariableIsSet("ZIVARA_FORECOURT_CARD");
     for (const char* s : {"TipoTef", "VersaoEspecial"})
         hub.setSetting(QLatin1String(s), QString());
+    if (card) {
+        hub.setSetting(QStringLiteral("TipoTef"), QStringLiteral("Discado"));
+        hub.setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
+    }
     hub.setSetting(QStringLiteral("ImpressoraFiscal"), kYancoModel);
     hub.setSetting(QStringLiteral("identificacaofiscal"), qEnvironmentVariable("ZIVARA_FORECOURT_SERIAL"));
     hub.ListaConfigLocal.clear();
@@ -480,6 +485,13 @@ TEST(ForecourtChild, Run)
     PaymentPanel& p = *PaymentPanel::of(*b);
     p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
     p.EdPetraxHodometro->setText(QStringLiteral("1000"));
+    if (card) {
+        w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("0"));
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CARTAO")));
+        w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("25,00"));
+        pos::internal::storeTypedAmounts(*b);
+        p.Contagem[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
     QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     QApplication::processEvents();
     delete b;
@@ -543,8 +555,15 @@ TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextSt
     const QString number = QStringLiteral("VN-00000007/01");
     const struct {
         const char* step;
-        bool paid;  // after the next start
-    } steps[] = {{"venda.number", false}, {"venda.closed", true}, {"venda.cashbook", true}, {"venda.committed", true}};
+        bool paid;          // after the next start
+        bool card = false;  // paid by card instead of cash
+    } steps[] = {{"venda.number", false}, {"venda.closing", false},       {"venda.printed", true},
+                 {"venda.closed", true},  {"venda.lines", true},          {"venda.ledger", true},
+                 {"venda.cashbook", true}, {"venda.commit", true},        {"venda.committed", true},
+                 {"venda.closing", false, true}};
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
+    exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,Avista,TefRedeCartao) "
+                        "values ('CARTAO','Cartao',0,30,'S','REDECARD')"));
     for (size_t i = 0; i < std::size(steps); ++i) {
         if (int(i * kEndingKillShares / std::size(steps)) != GetParam())
             continue;
@@ -552,7 +571,7 @@ TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextSt
         SCOPED_TRACE(c.step);
         for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "bomba"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        for (const char* f : {"txt/cupom.txt", "txt/vendapendente.txt"})
+        for (const char* f : {"txt/cupom.txt", "txt/vendapendente.txt", "txt/tefpendente.json"})
             QFile::remove(hub->folder().file(QLatin1String(f)));
         // Nozzle 01 holds a sale of two fuellings.
         exec(QStringLiteral("insert into bomba (Nome,Tanque,Preco,Status,NumeroVenda) values ('01','T1',5,'A',%1)")
@@ -566,8 +585,16 @@ TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextSt
                             "(%1,'LOJA','00500','1','GASOLINA COMUM','LT',5,2,10,'00',0,0)")
                  .arg(db::quote(number)));
         printer(true);
+        testing_support::TefManagerStandIn manager;
+        h().setSetting(QStringLiteral("TipoTef"), c.card ? QStringLiteral("Discado") : QString());
+        if (c.card) {
+            h().setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
+            ASSERT_TRUE(manager.start({testing_support::TefManagerStandIn::card("approve")}));
+        }
 
         QProcessEnvironment env;
+        if (c.card)
+            env.insert(QStringLiteral("ZIVARA_FORECOURT_CARD"), QStringLiteral("1"));
         env.insert(QStringLiteral("ZIVARA_FORECOURT_CHILD"), hub->folder().path());
         env.insert(QStringLiteral("ZIVARA_FORECOURT_SERIAL"), h().setting(QStringLiteral("identificacaofiscal")));
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), root.path());
@@ -580,8 +607,15 @@ TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextSt
         h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
         printer(false);
         ui::MessageBoxScript::clear();
+        // A coupon left open is cancelled on the supervisor's release.
+        int released = 0;
+        std::unique_ptr<QTimer> release(answerEveryRelease(&released));
         TBalcao* b = start(QStringLiteral("PETRAX"));
         ASSERT_NE(b, nullptr);
+        release.reset();
+        // A card undone takes its coupon off with it, nothing to release.
+        EXPECT_EQ(released, c.paid || c.card ? 0 : 1);
+        EXPECT_EQ(ecf::simulator().state().doc.kind, QString());
         const QString paper = journal();
         EXPECT_EQ(paper.count(QStringLiteral("TOTAL R$")), c.paid ? 1 : 0) << qPrintable(paper);
         EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
@@ -594,6 +628,16 @@ TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextSt
         EXPECT_EQ(value(QStringLiteral("select concat(status,'|',numerovenda) from bomba")),
                   c.paid ? QStringLiteral("L|") : QStringLiteral("A|") + number);
         EXPECT_FALSE(pendingMark());
+        // A card charged for a coupon that never closed is undone.
+        if (c.card) {
+            const QStringList taken = manager.taken(2);
+            EXPECT_EQ(taken.filter(QRegularExpression(QStringLiteral("^CRT\\|"))).size(), 1) << qPrintable(taken.join(u' '));
+            EXPECT_EQ(taken.filter(QRegularExpression(QStringLiteral("^NCN\\|"))).size(), 1) << qPrintable(taken.join(u' '));
+            EXPECT_TRUE(taken.filter(QRegularExpression(QStringLiteral("^CNF\\|"))).isEmpty()) << qPrintable(taken.join(u' '));
+            EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
+            EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/tefpendente.json"))));
+        }
+        h().setSetting(QStringLiteral("TipoTef"), QString());
         delete b;
     }
 }

@@ -339,7 +339,7 @@ TEST_F(DeliveryTest, ThePaymentProposesWhatThePrePaymentTookAndGivesItsChange)
     EXPECT_EQ(s->PnLbTroco->text(), u"44,00"_s);
     EXPECT_EQ(value(u"select group_concat(concat(documento,'|',formapagamento,'|',round(valor,2))) from caixa where documento like 'PD-%'"_s),
               u"PD-00000001/01-F01|DINHEIRO|56.00"_s);
-    EXPECT_EQ(value(u"select concat(documento,'|',round(valorreal,2)) from recpag"_s), u"PD-00000001/01-F00|56.00"_s);
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valorreal,2)) from recpag"_s), u"PD-00000001/01-F01|56.00"_s);
     QFile journal(ecf::simulator().journalPath());
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QString coupon = QString::fromUtf8(journal.readAll());

@@ -92,9 +92,9 @@ TEST(TablePaymentRows, LedgerWorkRows)
     TablePayment card = payment(70, {{1, "DINHEIRO", 50}, {2, "VISA", 30}});
     card.formasPag[1].administracao = 3.5;
     const Case cases[] = {
-        {"cash with change beside a card", card, "-F00 40.00 pago 10/03 | -F01 28.95 pago 10/03"},
+        {"cash with change beside a card", card, "-F01 40.00 pago 10/03 | -F02 28.95 pago 10/03"},
         {"exact cash", payment(70, {{1, "DINHEIRO", 70}}), "-F01 70.00 pago 10/03"},
-        {"cash only, with change: the total", payment(70, {{1, "DINHEIRO", 100}}), "-F00 70.00 pago 10/03"},
+        {"cash only, with change: the total", payment(70, {{1, "DINHEIRO", 100}}), "-F01 70.00 pago 10/03"},
         {"cash form with a fee", fee, "-F01 97.00 pago 10/03"},
         {"cash form of 30 days", days, "-F01 70.00 aberto 09/04"},
         {"numbered cheques", cheques, "-F01 30.00 pago 10/03 100 | -F02 30.00 pago 10/03 100/237/0012 | -F03 30.00 pago 10/03 101/237/0012"},
@@ -122,7 +122,7 @@ TEST(TablePaymentRows, CashBook)
     };
     EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 50}, {2, "VISA", 30}})), u"-F01 DINHEIRO 40.00 CC | -F02 VISA 30.00 CC"_s);
     EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 100}})), u"-F01 DINHEIRO 70.00 CC"_s);
-    EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 70}})), u"-F01 DINHEIRO 70.00"_s);
+    EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 70}})), u"-F01 DINHEIRO 70.00 CC"_s);
     EXPECT_EQ(text(payment(30, {{3, "CHEQUE", 30}})), u"-F03 CHEQUE 30.00 CC"_s);
     TablePayment tip = payment(70, {{1, "DINHEIRO", 75}});
     tip.repique = 5;
@@ -440,7 +440,7 @@ TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
     const QString coo = QString::number(ecf::simulator().state().lastCouponCoo).rightJustified(6, u'0');
 
     EXPECT_EQ(value(u"select concat(documento,'|',tipo,'|',round(valorreal,2),'|',historico) from recpag"_s),
-              u"VN-00000001/01-F00|4|92.40|Pg a Vista Ref.: VN-00000001/01"_s);
+              u"VN-00000001/01-F01|4|92.40|Pg a Vista Ref.: VN-00000001/01"_s);
     EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2),'|',numerodocumento) from caixa "
                     "where documento like 'VN-%'"_s),
               u"VN-00000001/01-F01|DINHEIRO|92.40|Mesa 005"_s);
@@ -688,6 +688,33 @@ TEST_F(TablePaymentTest, ARefusedItemCancelsTheCouponAndPostsNothing)
     EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"F|VN-00000001/01"_s);
 }
 
+// 92,40 paid in cash, exactly and with 7,60 of change: the same rows in
+// the ledger, the cash book and the payment register, the change itself
+// in none of them.
+TEST_F(TablePaymentTest, ExactCashAndCashWithChangeWriteTheSameRows)
+{
+    printer("Bematech - MP2100 TH FI");
+    for (const QString& handed : {u"92,40"_s, u"100,00"_s}) {
+        SCOPED_TRACE(handed.toStdString());
+        SetUp();
+        tableSale();
+        TRestaurante* s = open();
+        BoxAnswers boxes;
+        payPanel(s, handed, u"DINHEIRO"_s);
+        f2(s);
+        if (s->LbTroco->isVisible())
+            f2(s);  // the change shown, the second press pays
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_EQ(value(u"select concat(documento,'|',tipo,'|',formapagamento,'|',round(valorreal,2)) from recpag"_s),
+                  u"VN-00000001/01-F01|4|DINHEIRO|92.40"_s);
+        EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
+                  u"VN-00000001/01-F01|DINHEIRO|92.40"_s);
+        EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2)) from caixapaf"_s),
+                  u"VN-00000001/01-F01|DINHEIRO|92.40"_s);
+        closeScreen();
+    }
+}
+
 // Without a fiscal printer: exact cash, the raw materials of a recipe
 // product leave stock line by line, and the table is freed at once.
 TEST_F(TablePaymentTest, RawMaterialsLeaveByTheSaleLines)
@@ -713,7 +740,7 @@ TEST_F(TablePaymentTest, RawMaterialsLeaveByTheSaleLines)
               u"9.550 | 9.970 | 8.500"_s)
         << "0,3 and 0,15 of M1 out, each cut to the cent without losing one; " << value(u"select concat(codigo,':',qtde) from vendadet where numero like 'SI-%'"_s).toStdString();
     EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|92.40"_s);
-    EXPECT_EQ(value(u"select count(*) from caixapaf"_s), u"0"_s) << "exact cash has no fiscal row";
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixapaf"_s), u"VN-00000001/01-F01|92.40"_s);
     EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
     EXPECT_FALSE(s->PnForma->isVisible());
 }

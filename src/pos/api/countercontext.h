@@ -45,6 +45,9 @@ public:
     virtual db::Query& saleSerials() = 0;
     // Cancels the coupon open on the printer and clears the sale.
     virtual void cancelOpenCoupon() = 0;
+    // Cancels the coupon a payment stopped in the middle left open on the
+    // printer (the supervisor releases it) and clears the sale.
+    virtual void cancelStoppedCoupon() = 0;
     // The seller shown for the sale.
     virtual void setSellerName(const QString& name) = 0;
     // The customer's name in the header.

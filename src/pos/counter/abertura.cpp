@@ -556,8 +556,11 @@ void TBalcao::FormShow()
     // 7. A coupon left open on the printer. The coupon of a pending mark is
     // never cancelled here: the mark's retry asks the printer whether a
     // closing coupon closed, posts it when it did and cancels it when not.
+    // The forecourt opens a coupon only in the payment of a nozzle's sale: a
+    // coupon it left open is that sale's, stopped before its close.
     if (hasFiscalPrinter() && QFile::exists(openCouponMarkerPath(hub_)) && !data::PendingMark(postingPendingMarkPath(hub_)).held()) {
-        if (ui::runGuarded([this] { CancelaCupomAbertoClick(); }))
+        const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
+        if (ui::runGuarded([this, fuel] { CancelaCupomAbertoClick(fuel); }))
             QFile::remove(openCouponMarkerPath(hub_));
     }
     // A coupon closed or closing whose sale is not written yet: settled now.

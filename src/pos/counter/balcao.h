@@ -82,8 +82,10 @@ public:
     // The cash entry's Enter; `opening` posts the till's opening row without
     // questions.
     void ReceberSigaClick(bool opening = false);
-    // Cancels the coupon open on the printer and clears the sale.
-    void CancelaCupomAbertoClick();
+    // Cancels the coupon open on the printer and clears the sale. A coupon
+    // that a payment stopped in the middle left open (`stoppedSale`) holds
+    // that sale's lines: nothing is asked about the lines in progress.
+    void CancelaCupomAbertoClick(bool stoppedSale = false);
 
     // ------------------------------------------------ item entry
     // The entry line's key press. `key` is the character code (13 Enter,
@@ -204,6 +206,7 @@ public:
     void releaseCurrentItem() override { ItBalcaoBeforeDelete(); }
     QString couponPosition(int recno, int width) override { return PosicaoReferente(recno, width); }
     void cancelOpenCoupon() override { CancelaCupomAbertoClick(); }
+    void cancelStoppedCoupon() override { CancelaCupomAbertoClick(true); }
     QString productLine() const override;
     void showProductLine(const QString& text) override;
     void setSellerName(const QString& name) override;

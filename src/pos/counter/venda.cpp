@@ -174,14 +174,16 @@ void TBalcao::SomaTotal()
     }
 }
 
-void TBalcao::CancelaCupomAbertoClick()
+void TBalcao::CancelaCupomAbertoClick(bool stoppedSale)
 {
     // 1.
     if (!fiscal::VerificaImpressoraFiscal(hub_))
         ui::quietAbort();
-    // 2.
-    bool hasItems = false;
-    if (caixaDb_) {
+    // 2. The forecourt's sale in progress is the nozzle's stored sale, never
+    // lines of the counter.
+    const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
+    bool hasItems = stoppedSale || (fuel && !shownSaleNumber().trimmed().isEmpty());
+    if (!hasItems && caixaDb_) {
         db::Query q(&hub_.ZivaraLocal);
         hasItems = q.open(u"select recno from itbalcao where "_s + lineKindIn({LineKind::Cashier, LineKind::Returned})
                           + u" limit 1"_s)
@@ -212,8 +214,7 @@ void TBalcao::CancelaCupomAbertoClick()
     QFile::remove(openCouponMarkerPath(hub_));
     fiscal::FechaPortaFiscal(hub_);
     // 6.
-    const QString module = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo);
-    if (module == u"Rezoru ro Zoved"_s || module == u"Petrax"_s)
+    if (fuel || shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Rezoru ro Zoved"_s)
         LimparDados();
 }
 

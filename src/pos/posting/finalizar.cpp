@@ -199,7 +199,7 @@ ClosingMark settleClosingMark(CounterContext& b, SalePosting& s)
         writePendingMark(hub, s, u"posting"_s);
         return ClosingMark::Posting;
     case CouponEnd::Open:
-        if (!ui::runGuarded([&] { b.cancelOpenCoupon(); }))
+        if (!ui::runGuarded([&] { b.cancelStoppedCoupon(); }))
             return ClosingMark::Kept;
         hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + s.cupom + u"] aberto da Venda ["_s
                                                       + s.numero + u"], não fechado."_s);
