@@ -4,6 +4,7 @@
 #include "admin/api/tabledumps.h"
 #include "platform/db/connection.h"
 #include "platform/db/crashpoint.h"
+#include "platform/db/namedlock.h"
 #include "platform/db/query.h"
 #include "platform/db/snapshot.h"
 #include "platform/db/sqltext.h"
@@ -39,20 +40,15 @@ namespace {
 
 // A run holds the server's named lock of its package database while it
 // lasts: another workstation's run in progress keeps its package, and the
-// package of a run that ended without dropping it is free to go. A lock this
-// session holds already (a package of its own still open) is not taken
-// again: the server would count it twice and hand the package over.
+// package of a run that ended without dropping it is free to go.
 bool takeLock(db::Connection& connection, const QString& database)
 {
-    const QString lock = db::quote(u"zivara."_s + database);
-    db::Query q(&connection);
-    return q.open(u"select if(is_used_lock("_s + lock + u") is null,get_lock("_s + lock + u",0),0)"_s) && !q.isEmpty()
-        && q.field(0).asInteger() == 1;
+    return db::takeNamedLock(connection, db::databaseLock(database));
 }
 
 void releaseLock(db::Connection& connection, const QString& database)
 {
-    connection.execute(u"do release_lock("_s + db::quote(u"zivara."_s + database) + u")"_s);
+    db::releaseNamedLock(connection, db::databaseLock(database));
 }
 
 } // namespace
@@ -82,21 +78,10 @@ QString takePackageDatabase(db::Connection& network)
         return {};
     network.execute(u"drop database if exists "_s + admin::quoteName(taken));
     db::crashPoint("exchange.package.named");
-    // The packages of runs that ended without dropping theirs go, each under
-    // its lock for the moment of its drop; one whose run goes on is kept.
+    // The packages of runs that ended without dropping theirs go; one whose
+    // run goes on is kept.
     static const QRegularExpression packageName(u"^ftp[0-9]{2}$"_s);
-    db::Query left(&network);
-    left.open(u"select schema_name from information_schema.schemata where schema_name like 'ftp%'"_s);
-    QStringList earlier;
-    for (left.first(); !left.eof(); left.next())
-        if (const QString name = left.field(0).asString().toLower(); name != taken && packageName.match(name).hasMatch())
-            earlier << name;
-    for (const QString& name : std::as_const(earlier)) {
-        if (!takeLock(network, name))
-            continue;
-        network.execute(u"drop database if exists "_s + admin::quoteName(name));
-        releaseLock(network, name);
-    }
+    db::dropLeftDatabases(network, packageName);
     return taken;
 }
 

@@ -1,11 +1,14 @@
 // The backup panel and the restore: one archive of a table dump per table in
 // the working day's folder, and those archives loaded back.
 #include "hubtest.h"
+#include "testserver.h"
 #include "admin/admin_api.h"
 #include "admin/backup/backuparq.h"
 #include "admin/backup/dumps.h"
 #include "admin/backup/programtable.h"
 #include "platform/db/connection.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/localserver.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screens.h"
@@ -883,23 +886,47 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
     QFile::remove(day() + QStringLiteral("vendedorcom.zip"));
     // The rows go in on an account of their own, which may only insert into
     // the scratch database while they load (its rights read just before it
-    // goes), and no statement of the archive reaches the server.
+    // goes), and no statement of the archive reaches the server. Another
+    // workstation's restore of the same database that starts and ends while
+    // they load takes neither that account nor that scratch database.
     QStringList grants, sent;
+    QString user, scratch;
+    bool otherRan = false;
     db::Connection::setStatementObserver([&](const db::Connection& c, const QString& sql) {
         sent << sql;
+        if (c.name() == QLatin1String("Restaura") && sql.startsWith(QLatin1String("CREATE USER")) && user.isEmpty())
+            user = sql.section(QLatin1Char('\''), 1, 1);
+        if (c.name() == QLatin1String("Restaura") && sql.startsWith(QLatin1String("create database")) && scratch.isEmpty())
+            scratch = sql.section(QLatin1Char('`'), 1, 1);
         if (c.name() == QLatin1String("Restaura") && sql.startsWith(QLatin1String("DROP USER")) && grants.isEmpty())
             grants = testing_support::queryRows(testing_support::rootConnection(),
-                                                QStringLiteral("show grants for 'zivara_restaura'@'127.0.0.1'"));
+                                                QStringLiteral("show grants for '%1'@'127.0.0.1'").arg(user));
+    });
+    db::setStepHook([&](const char* step) {
+        if (QLatin1String(step) != QLatin1String("admin.restore.loaded") || otherRan)
+            return;
+        db::Connection station(QStringLiteral("OutraEstacao"));
+        station.host = testServerHost();
+        station.port = testServerPort();
+        const QString its = station.connect() ? admin::internal::takeRestoreScratch(station, base()) : QString();
+        db::WorkAccount account(station, db::LocalServer::restoreUserStem());
+        otherRan = !its.isEmpty() && its != scratch && station.execute(QStringLiteral("create database `%1`").arg(its)).ok
+            && account.create({its}, db::WorkAccount::loadRights()) && account.user() != user;
+        station.execute(QStringLiteral("drop database if exists `%1`").arg(its));
     });
     panel.Siga->click();
+    db::setStepHook({});
     db::Connection::setStatementObserver({});
+    EXPECT_TRUE(otherRan);
     ASSERT_EQ(grants.size(), 2) << qPrintable(grants.join('\n'));
     EXPECT_TRUE(grants[0].startsWith(QStringLiteral("GRANT USAGE ON *.* TO"))) << qPrintable(grants[0]);
-    EXPECT_TRUE(grants[1].startsWith(QStringLiteral("GRANT SELECT, INSERT ON `") + base().toLower() + QStringLiteral("\\_restaura`.* TO")))
+    EXPECT_TRUE(scratch.startsWith(base().toLower() + QStringLiteral("_restaura_"))) << qPrintable(scratch);
+    EXPECT_TRUE(grants[1].startsWith(QStringLiteral("GRANT SELECT, INSERT ON `") + QString(scratch).replace('_', QStringLiteral("\\_"))
+                                     + QStringLiteral("`.* TO")))
         << qPrintable(grants[1]);
     EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const QString& sql) { return sql.contains(QLatin1String("Ávila")); }))
         << "a value of the archive went as a statement";
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='zivara_restaura'")), QStringLiteral("0"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='%1'").arg(user)), QStringLiteral("0"));
 
     EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), before);
     EXPECT_EQ(definitionOf(base(), QStringLiteral("grupo")), definition);
@@ -1060,8 +1087,7 @@ TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
         EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), changedEstoque);
         EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), changedVendedorcom) << "no archive of the run loaded";
         EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from `%1`.grupo").arg(target)), QStringList{"0"});
-        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from mysql.global_priv where user in ('intruso', 'zivara_restaura')")),
-                  QStringList{"0"});
+        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from mysql.global_priv where user = 'intruso'")), QStringList{"0"});
         EXPECT_EQ(serverValue(QStringLiteral("select @@global.general_log_file")), logFile);
     }
     serverExec(QStringLiteral("drop database if exists `%1`").arg(target));

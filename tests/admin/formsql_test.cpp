@@ -1,6 +1,9 @@
 // The SQL console: every statement logged first, run on the page's
 // database, and listed in the history with its outcome.
 #include "hubtest.h"
+#include "testserver.h"
+#include "platform/db/connection.h"
+#include "platform/db/localserver.h"
 #include "admin/admin_api.h"
 #include "admin/backup/formsql.h"
 #include "platform/ui/messagebox.h"
@@ -163,11 +166,29 @@ TEST_F(Console, RunsUnderAnAccountWithTheDatabasesAloneAndShowsRows)
     for (const auto& r : refused)
         EXPECT_TRUE(audited.contains(QStringLiteral("[Rede] ") + QLatin1String(r.statement))) << r.statement;
 
+    // The console's account is its own: another workstation's console that
+    // opens and closes meanwhile leaves it working.
+    typeAndRun(*console, console->MemoRede, QStringLiteral("select current_user()"));
+    ASSERT_EQ(console->Resultado->rowCount(), 1);
+    const QString account = console->Resultado->item(0, 0)->text().section(QLatin1Char('@'), 0, 0);
+    EXPECT_TRUE(account.startsWith(QStringLiteral("zivara_sql_"))) << qPrintable(account);
+    const QString accountRows = QStringLiteral("select count(*) from mysql.global_priv where user='%1'").arg(account);
+    {
+        db::Connection station(QStringLiteral("OutraEstacao"));
+        station.host = testServerHost();
+        station.port = testServerPort();
+        ASSERT_TRUE(station.connect());
+        db::WorkAccount other(station, db::LocalServer::consoleUserStem());
+        ASSERT_TRUE(other.create({base()}, db::WorkAccount::consoleRights())) << qPrintable(other.lastError());
+    }
+    EXPECT_NE(serverValue(accountRows), QStringLiteral("0"));
+    typeAndRun(*console, console->MemoRede, QStringLiteral("insert into consoler values (4, 'quatro')"));
+    EXPECT_TRUE(console->Historico->toPlainText().endsWith(QStringLiteral(" [ok]"))) << qPrintable(console->Historico->toPlainText());
+
     console->close();
     QApplication::processEvents();
     EXPECT_TRUE(console.isNull());
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='zivara_sql'")), QStringLiteral("0"))
-        << "the console's account lives while the console is open";
+    EXPECT_EQ(serverValue(accountRows), QStringLiteral("0")) << "the console's account lives while the console is open";
 }
 
 } // namespace

@@ -382,9 +382,11 @@ TEST_F(DbTest, AWorkAccountHoldsItsDatabaseAlone)
     admin.host = testServerHost();
     admin.port = testServerPort();
     ASSERT_TRUE(admin.connect());
+    QString user;
     {
         db::WorkAccount account(admin, QStringLiteral("zivara_obra"));
         ASSERT_TRUE(account.create({own}, db::WorkAccount::loadRights())) << qPrintable(account.lastError());
+        user = account.user();
         db::Connection work(QStringLiteral("work"));
         account.applyTo(work, own);
         ASSERT_TRUE(work.connect()) << qPrintable(work.lastErrorText());
@@ -399,8 +401,71 @@ TEST_F(DbTest, AWorkAccountHoldsItsDatabaseAlone)
             EXPECT_FALSE(work.execute(QString::fromLatin1(refused)).ok) << refused;
         EXPECT_EQ(queryRows(work, QStringLiteral("select load_file('/etc/hostname') is null")), QStringList{"1"});
     }
-    EXPECT_EQ(queryRows(admin, QStringLiteral("select count(*) from mysql.global_priv where user='zivara_obra'")),
+    EXPECT_EQ(queryRows(admin, QStringLiteral("select count(*) from mysql.global_priv where user=") + admin.quote(user)),
               QStringList{"0"});
+    conn.execute(QStringLiteral("drop database if exists `%1`").arg(own));
+}
+
+// Work accounts of one kind made on two sessions at once (two workstations'
+// consoles) each keep their own: one starting or ending leaves the other
+// logging in and working; the account of a session that ended without
+// dropping it goes at the next one's start.
+TEST_F(DbTest, WorkAccountsOfSessionsAtOnceEachKeepTheirOwn)
+{
+    const QString own = folder->base() + QStringLiteral("_obras");
+    ASSERT_TRUE(conn.execute(QStringLiteral("create database if not exists `%1`").arg(own)).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table `%1`.t (x int)").arg(own)).ok);
+    const QString stem = QStringLiteral("zivara_obras");
+    auto adminSession = [](db::Connection& admin) {
+        admin.host = testServerHost();
+        admin.port = testServerPort();
+        return admin.connect();
+    };
+    // A fresh log-in on the account inserts `x`: its password and rights hold.
+    auto works = [&](const db::WorkAccount& account, int x) {
+        db::Connection work(QStringLiteral("work"));
+        account.applyTo(work, own);
+        return work.connect() && work.execute(QStringLiteral("insert into t values (%1)").arg(x)).ok;
+    };
+    auto exists = [&](const QString& user) {
+        return queryRows(conn, QStringLiteral("select count(*) from mysql.global_priv where user=") + conn.quote(user))
+            != QStringList{"0"};
+    };
+    db::Connection adminA(QStringLiteral("a")), adminB(QStringLiteral("b")), adminC(QStringLiteral("c"));
+    ASSERT_TRUE(adminSession(adminA) && adminSession(adminB) && adminSession(adminC));
+    db::WorkAccount a(adminA, stem);
+    ASSERT_TRUE(a.create({own}, db::WorkAccount::loadRights())) << qPrintable(a.lastError());
+    EXPECT_TRUE(works(a, 1));
+    QString dead;
+    {
+        db::WorkAccount b(adminB, stem);
+        ASSERT_TRUE(b.create({own}, db::WorkAccount::loadRights())) << qPrintable(b.lastError());
+        EXPECT_NE(b.user(), a.user());
+        EXPECT_TRUE(works(a, 2)) << "the other's start took the account";
+        EXPECT_TRUE(works(b, 3));
+        // A workstation that dies with its account made.
+        db::WorkAccount c(adminC, stem);
+        ASSERT_TRUE(c.create({own}, db::WorkAccount::loadRights())) << qPrintable(c.lastError());
+        dead = c.user();
+        adminC.disconnect();
+        adminC.port = 1;  // nothing of it reaches the server any more
+        EXPECT_TRUE(exists(dead));
+    }
+    // The server ends the session after its client went: the lock it held
+    // is taken (and freed) once it has.
+    const QString deadLock = conn.quote(QStringLiteral("zivara.conta.") + dead);
+    ASSERT_EQ(queryRows(conn, QStringLiteral("select get_lock(%1, 60) + release_lock(%1)").arg(deadLock)), QStringList{"2"});
+    EXPECT_TRUE(works(a, 4)) << "the other's end dropped the account";
+    {
+        db::WorkAccount d(adminB, stem);
+        ASSERT_TRUE(d.create({own}, db::WorkAccount::loadRights())) << qPrintable(d.lastError());
+        EXPECT_FALSE(exists(dead)) << "the account of the session that died stayed";
+        EXPECT_TRUE(works(a, 5));
+    }
+    const QString user = a.user();
+    a.drop();
+    EXPECT_FALSE(exists(user));
+    EXPECT_EQ(queryRows(conn, QStringLiteral("select group_concat(x order by x) from `%1`.t").arg(own)), QStringList{"1,2,3,4,5"});
     conn.execute(QStringLiteral("drop database if exists `%1`").arg(own));
 }
 

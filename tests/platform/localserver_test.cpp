@@ -117,17 +117,21 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     }
 
     // The start closes the accounts: the work accounts a program that ended
-    // left go.
+    // left go (an older version's too), a console still open keeps its own.
     {
         db::Connection admin(QStringLiteral("root"));
         admin.host = QStringLiteral("127.0.0.1");
         admin.port = kPort;
         admin.password = root;
         ASSERT_TRUE(admin.connect());
-        for (const QString& user : {db::LocalServer::consoleUser(), db::LocalServer::restoreUser()})
+        for (const QString& user : {db::LocalServer::consoleUserStem(), db::LocalServer::restoreUserStem() + QStringLiteral("_4242")})
             ASSERT_TRUE(admin.execute(QStringLiteral("create user '%1'@'localhost' identified by 'x'").arg(user)).ok);
+        db::WorkAccount open(admin, db::LocalServer::consoleUserStem());
+        ASSERT_TRUE(open.create({QStringLiteral("loja")}, db::WorkAccount::consoleRights())) << qPrintable(open.lastError());
+        ASSERT_TRUE(single.secureAccounts(root)) << qPrintable(single.lastError());
+        EXPECT_EQ(openAccounts(root), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost", open.user() + "@127.0.0.1",
+                                                   open.user() + "@::1", open.user() + "@localhost"}));
     }
-    ASSERT_TRUE(single.secureAccounts(root)) << qPrintable(single.lastError());
     EXPECT_EQ(openAccounts(root), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost"}));
     // Root's three accounts change their password together.
     ASSERT_TRUE(single.setRootPassword(root, QStringLiteral("s3nha"))) << qPrintable(single.lastError());

@@ -3,7 +3,9 @@
 #include "admin/backup/programtable.h"
 #include "shell/hub/schemaengine.h"
 #include "platform/db/connection.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/localserver.h"
+#include "platform/db/namedlock.h"
 #include "platform/db/query.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
@@ -552,6 +554,19 @@ void TBackupArq::makeSafetyCopies(const std::vector<std::pair<QString, QString>>
     }
 }
 
+QString takeRestoreScratch(db::Connection& admin, const QString& database)
+{
+    const QString id = db::sessionId(admin);
+    // Within the server's 64 characters, with the lock's prefix.
+    const QString stem = database.left(27).toLower() + QStringLiteral("_restaura");
+    const QString scratch = stem + QLatin1Char('_') + id;
+    if (id.isEmpty() || !db::takeNamedLock(admin, db::databaseLock(scratch)))
+        return {};
+    // The older versions' one of the bare stem too.
+    db::dropLeftDatabases(admin, QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(stem) + QStringLiteral("(_[0-9]+)?$")));
+    return scratch;
+}
+
 bool TBackupArq::restoreOne(const QString& database, const QString& table, QString& error)
 {
     db::Connection& target = connectionOf(database);
@@ -579,11 +594,17 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     // The rows load into a scratch database first; the table is only
     // swapped in once they loaded whole, after a safety dump of the one it
     // replaces.
-    const QString scratch = database.left(50) + QStringLiteral("_restaura");
     db::Connection admin(QStringLiteral("Restaura"));
     copyAccount(target, admin, QString());
     if (!admin.connect()) {
         error = admin.lastErrorText();
+        return false;
+    }
+    // Its lock goes with the session, at the end of the table's restore.
+    const QString scratch = takeRestoreScratch(admin, database);
+    if (scratch.isEmpty()) {
+        error = admin.lastErrorText().isEmpty() ? QStringLiteral("o banco de restauração de ") + database + QStringLiteral(" está em uso")
+                                                : admin.lastErrorText();
         return false;
     }
     auto dropScratch = [&] { admin.execute(QStringLiteral("drop database if exists ") + quoteName(scratch)); };
@@ -599,7 +620,7 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     {
         // The rows go in on an account of its own that may only insert into
         // the scratch database. The account goes with the session.
-        db::WorkAccount account(admin, db::LocalServer::restoreUser());
+        db::WorkAccount account(admin, db::LocalServer::restoreUserStem());
         db::Connection load(QStringLiteral("RestauraCarga"));
         if (!account.create({scratch}, db::WorkAccount::loadRights())) {
             error = account.lastError();
@@ -613,6 +634,7 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
             dropScratch();
             return false;
         }
+        db::crashPoint("admin.restore.loaded");
     }
     db::Query exists(&admin);
     const bool present = exists.open(QStringLiteral("select 1 from information_schema.tables where table_schema=")

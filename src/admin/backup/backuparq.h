@@ -29,6 +29,13 @@ namespace admin::internal {
 
 enum class TableHome;
 
+// The scratch database a restore of `database` loads its rows into on the
+// session `admin`: named by the session's id, kept by its lock while the
+// session lasts (another workstation's restore has its own), and the scratch
+// databases of that database's restores that ended without dropping theirs
+// go. Empty when the session's id or the lock could not be had.
+QString takeRestoreScratch(db::Connection& admin, const QString& database);
+
 // One line of the table catalogue.
 struct CatalogueLine {
     QString text;         // "(Est - Produtos ...)   [ESTOQUE]   @R"

@@ -86,7 +86,7 @@ TFormSql::Session* TFormSql::sessionFor(db::Connection& source, QString& error)
         QStringList databases{hub_.baseName(), hub_.baseName() + QStringLiteral("tmp"), hub_.PastaEmpresa.database, source.database};
         databases.removeAll(QString());
         databases.removeDuplicates();
-        session->account = std::make_unique<db::WorkAccount>(source, db::LocalServer::consoleUser());
+        session->account = std::make_unique<db::WorkAccount>(source, db::LocalServer::consoleUserStem());
         const bool made = session->account->create(databases, db::WorkAccount::consoleRights(), password_);
         session->account->applyTo(c, source.database);
         if (!made) {

@@ -1,6 +1,8 @@
 #include "platform/db/localserver.h"
 #include "platform/db/connection.h"
+#include "platform/db/namedlock.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/os/files.h"
 #include "platform/os/process.h"
 #include "platform/ui/pacing.h"
@@ -11,9 +13,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QDeadlineTimer>
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -631,8 +635,7 @@ bool LocalServer::secureAccounts(const QString& password)
     };
     Query accounts(&c);
     if (!accounts.open(QStringLiteral("select user, host from mysql.global_priv where (user = 'root' and host not in "
-                                      "('localhost', '127.0.0.1', '::1')) or user = '' or user in (") + c.quote(consoleUser())
-                         + QStringLiteral(", ") + c.quote(restoreUser()) + QStringLiteral(")"))) {
+                                      "('localhost', '127.0.0.1', '::1')) or user = ''"))) {
         lastError_ = accounts.lastErrorText();
         return false;
     }
@@ -642,6 +645,9 @@ bool LocalServer::secureAccounts(const QString& password)
     accounts.close();
     if (!drop.isEmpty())
         run(QStringLiteral("DROP USER IF EXISTS ") + drop.join(QStringLiteral(", ")));
+    // A console open on another workstation keeps its account.
+    WorkAccount::dropLeft(c, consoleUserStem());
+    WorkAccount::dropLeft(c, restoreUserStem());
     if (!password.isEmpty()) {
         QStringList local;
         for (const char* host : {"localhost", "127.0.0.1", "::1"})
@@ -694,9 +700,12 @@ bool isThisMachine(const QString& host)
     return h.isEmpty() || h == QLatin1String("localhost") || h == QLatin1String("127.0.0.1") || h == QLatin1String("::1");
 }
 
+// The lock that keeps a work account's name.
+QString accountLock(const QString& user) { return QStringLiteral("zivara.conta.") + user; }
+
 } // namespace
 
-WorkAccount::WorkAccount(Connection& admin, QString user) : admin_(admin), user_(std::move(user)) {}
+WorkAccount::WorkAccount(Connection& admin, QString stem) : admin_(admin), stem_(std::move(stem)) {}
 
 WorkAccount::~WorkAccount() { drop(); }
 
@@ -712,6 +721,17 @@ QString WorkAccount::randomPassword()
 bool WorkAccount::create(const QStringList& databases, const QString& rights, const QString& password)
 {
     lastError_.clear();
+    if (user_.isEmpty()) {
+        const QString id = sessionId(admin_);
+        const QString user = stem_ + QLatin1Char('_') + id;
+        if (id.isEmpty() || !takeNamedLock(admin_, accountLock(user))) {
+            lastError_ = admin_.lastErrorText().isEmpty() ? QStringLiteral("a conta ") + user + QStringLiteral(" já está em uso nesta sessão")
+                                                          : admin_.lastErrorText();
+            return false;
+        }
+        user_ = user;
+        dropLeft(admin_, stem_);
+    }
     password_ = password.isEmpty() ? randomPassword() : password;
     const QStringList hosts = isThisMachine(admin_.host)
         ? QStringList{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")}
@@ -739,10 +759,32 @@ bool WorkAccount::create(const QStringList& databases, const QString& rights, co
 
 void WorkAccount::drop()
 {
-    if (accounts_.isEmpty())
-        return;
-    admin_.execute(QStringLiteral("DROP USER IF EXISTS ") + accounts_.join(QStringLiteral(", ")));
+    if (!accounts_.isEmpty())
+        admin_.execute(QStringLiteral("DROP USER IF EXISTS ") + accounts_.join(QStringLiteral(", ")));
     accounts_.clear();
+    if (!user_.isEmpty())
+        releaseNamedLock(admin_, accountLock(user_));
+    user_.clear();
+}
+
+void WorkAccount::dropLeft(Connection& admin, const QString& stem)
+{
+    Query left(&admin);
+    if (!left.open(QStringLiteral("select user, host from mysql.global_priv where user = ") + admin.quote(stem)
+                   + QStringLiteral(" or user like ") + admin.quote(likeText(stem + QLatin1Char('_')) + QLatin1Char('%'))))
+        return;
+    const QRegularExpression name(QStringLiteral("^") + QRegularExpression::escape(stem) + QStringLiteral("(_[0-9]+)?$"));
+    std::map<QString, QStringList> hosts;
+    for (left.first(); !left.eof(); left.next())
+        if (const QString user = left.field(0).asString(); name.match(user).hasMatch())
+            hosts[user] << admin.quote(user) + QLatin1Char('@') + admin.quote(left.field(1).asString());
+    left.close();
+    for (const auto& [user, accounts] : hosts) {
+        if (!takeNamedLock(admin, accountLock(user)))
+            continue;
+        admin.execute(QStringLiteral("DROP USER IF EXISTS ") + accounts.join(QStringLiteral(", ")));
+        releaseNamedLock(admin, accountLock(user));
+    }
 }
 
 void WorkAccount::applyTo(Connection& session, const QString& database) const

@@ -103,17 +103,16 @@ public:
     // left, and workstations are refused. `rootPassword` logs in here.
     bool openToWorkstations(const QString& rootPassword, const QString& password, const QStringList& databases);
     static QString workstationUser() { return QStringLiteral("zivara"); }
-    // The SQL console's account: made while a console is open and dropped
-    // at its close (and at the next start, should the program end first).
-    static QString consoleUser() { return QStringLiteral("zivara_sql"); }
-    // The account a restore loads an archive on: made for the load, with
-    // rights on the restore's scratch database alone, and dropped after it
-    // (and at the next start, should the program end first).
-    static QString restoreUser() { return QStringLiteral("zivara_restaura"); }
+    // The stems of the names of the program's work accounts: the SQL
+    // console's and the one a restore loads an archive on. Each use makes an
+    // account of its own, named by the stem and the server's id of the
+    // session that made it, for as long as it lasts (WorkAccount).
+    static QString consoleUserStem() { return QStringLiteral("zivara_sql"); }
+    static QString restoreUserStem() { return QStringLiteral("zivara_restaura"); }
     // Closes the accounts at every start: every root account of another
     // host than localhost, 127.0.0.1 and ::1 (the host name the install
-    // added among them), every anonymous account and the work accounts of
-    // an earlier run (console, restore) are dropped, and those
+    // added among them), every anonymous account and the work accounts that
+    // no running session keeps (console, restore) are dropped, and those
     // three take `password` when it is not empty. Root logs in with the
     // password, or without one when it has none yet.
     bool secureAccounts(const QString& password);
@@ -143,10 +142,15 @@ private:
 // alone and nothing on the server (no global right, no other database).
 // Made through `admin`, an account that may grant, for the hosts this
 // machine reaches that server from (any host for a server of another
-// machine), and dropped by drop() or the destructor.
+// machine), and dropped by drop() or the destructor. Its name is the stem
+// and the server's id of `admin`'s session, whose named lock `admin` holds
+// while the account lasts: uses of the same kind on other sessions (another
+// workstation's console, a restore of its own) each have theirs, and the
+// accounts of sessions that ended without dropping theirs go at the next
+// one's creation.
 class WorkAccount {
 public:
-    WorkAccount(Connection& admin, QString user);
+    WorkAccount(Connection& admin, QString stem);
     ~WorkAccount();
     WorkAccount(const WorkAccount&) = delete;
     WorkAccount& operator=(const WorkAccount&) = delete;
@@ -167,7 +171,11 @@ public:
     // one when empty. False with lastError() set when `admin` may not.
     bool create(const QStringList& databases, const QString& rights, const QString& password = {});
     static QString randomPassword();
+    // Drops the account and frees its name.
     void drop();
+    // Drops the accounts of `stem` (the older versions' one of the bare
+    // stem too) whose session's lock no running session holds.
+    static void dropLeft(Connection& admin, const QString& stem);
     // Points `session` at the account, on `database`.
     void applyTo(Connection& session, const QString& database) const;
     const QString& user() const { return user_; }
@@ -175,7 +183,8 @@ public:
 
 private:
     Connection& admin_;
-    QString user_;
+    QString stem_;
+    QString user_;  // stem_ and the session's id, while the name is held
     QString password_;
     QStringList accounts_;  // 'user'@'host' of each host, once made
     QString lastError_;
