@@ -307,10 +307,8 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
 {
     // The lines of the sales emitted strictly inside the period, of the
     // current company (and the chosen till), with their sale and product.
-    const QString t1 = hub.sql().NewTempTableName();
-    QString sql = u"create table "_s + t1
-        + u" engine=MyISAM select d.empresa,d.numero,d.codigo,d.total,d.qtde,d.tipo,v.emissao,d.descricao,d.vendedor,"
-          u"coalesce(e.grupo,'') as grupo,coalesce(e.tipoproduto,'') as tipoproduto,coalesce(v.vendedor,'') as garcomvenda "
+    QString sql = u"select d.codigo,d.total,d.qtde,coalesce(e.grupo,'') as grupo,coalesce(e.tipoproduto,'') as tipoproduto,"
+          u"d.vendedor,coalesce(v.vendedor,'') as garcomvenda,d.descricao,d.numero,d.empresa "
           u"from vendadet d inner join venda v on v.empresa=d.empresa and v.numero=d.numero "
           u"left join estoque e on e.codigo=d.codigo and e.empresa=d.empresa "
           u"where d.data>=date("_s
@@ -320,8 +318,6 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
         + db::quote(rq.company) + u" and v.emissao>"_s + start + u" and v.emissao<"_s + end;
     if (!rq.till.isEmpty())
         sql += u" and substring(d.numero,13,2)="_s + db::quote(rq.till);
-    if (!hub.sql().ExecNetworkSql(sql))
-        return;
 
     // The sales whose products are listed.
     QSet<QString> listed;
@@ -332,7 +328,7 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
                 listed.insert(s.numero + u'\x1f' + s.empresa);
 
     db::Query q(&hub.ZivaraRede);
-    if (open(hub, q, u"select codigo,total,qtde,grupo,tipoproduto,vendedor,garcomvenda,descricao,numero,empresa from "_s + t1)) {
+    if (open(hub, q, sql)) {
         for (q.first(); !q.eof(); q.next()) {
             const QString codigo = q.field(0).asString(), grupo = q.field(3).asString(), tipo = q.field(4).asString();
             const QString descricao = q.field(7).asString();
@@ -372,7 +368,6 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
             }
         }
     }
-    hub.sql().ExecNetworkSql(u"drop table if exists "_s + t1);
 }
 
 // ------------------------------------------------------------------ fimdia
