@@ -91,11 +91,17 @@ struct Ordered {
     QHash<QString, int> index;
     Row& at(const QString& key, const Row& fresh)
     {
+        return made(key, [&] { return fresh; });
+    }
+    // The row of `key`, made by `make` the first time.
+    template <class Make>
+    Row& made(const QString& key, Make make)
+    {
         auto it = index.constFind(key);
         if (it != index.constEnd())
             return rows[size_t(*it)];
         index.insert(key, int(rows.size()));
-        rows.push_back(fresh);
+        rows.push_back(make());
         return rows.back();
     }
 };
@@ -331,7 +337,8 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
     if (open(hub, q, sql)) {
         for (q.first(); !q.eof(); q.next()) {
             const QString codigo = q.field(0).asString(), grupo = q.field(3).asString(), tipo = q.field(4).asString();
-            const QString descricao = q.field(7).asString();
+            // The description and the sale are read only where a row needs them.
+            const auto descricao = [&q] { return q.field(7).asString(); };
             const double total = q.field(1).asFloat(), qtde = q.field(2).asFloat();
             const QString plainCode = codigo.toUpper().remove(u'\'').remove(u'"');
             const bool service = plainCode == specialCode::ServiceCharge;
@@ -341,7 +348,7 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
             else if (isService)
                 (service ? g.service : g.dishes) += total;
             if (!isService && codigo.trimmed() != specialCode::Tip) {
-                ProductRow& m = g.byGroup.at(grupo + u'\x1f' + codigo, {codigo, descricao, grupo});
+                ProductRow& m = g.byGroup.made(grupo + u'\x1f' + codigo, [&] { return ProductRow{codigo, descricao(), grupo}; });
                 m.qtde += qtde;
                 m.total += total;
             }
@@ -360,9 +367,9 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
                 else if (isService)
                     w.servicos += total;
             }
-            if (listed.contains(q.field(8).asString() + u'\x1f' + q.field(9).asString()) && codigo != specialCode::Tip
-                && !service) {
-                ProductRow& p = g.sold.at(codigo, {codigo, descricao});
+            if (!listed.isEmpty() && codigo != specialCode::Tip && !service
+                && listed.contains(q.field(8).asString() + u'\x1f' + q.field(9).asString())) {
+                ProductRow& p = g.sold.made(codigo, [&] { return ProductRow{codigo, descricao()}; });
                 p.qtde += qtde;
                 p.total += total;
             }
