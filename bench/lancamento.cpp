@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "testserver.h"
 #include "data/genericodb.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -18,6 +19,7 @@
 #include "realhub.h"
 #include "stock/api/movement.h"
 #include "purchasescreen.h"
+#include <cstdio>
 #include "shell/hub/sqlhelpers.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -107,7 +109,16 @@ bool postPurchase(stock::TEstoqueArq& module, const QString& number, const std::
             lines.fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
             lines.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(60);
             lines.fieldByName(QStringLiteral("TOTAL")).setAsFloat(120);
+            // With ZIVARA_BENCH_STATEMENTS, the statements of the third line of the first purchase.
+            static bool shown = !qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS");
+            if (!shown && i == 3)
+                db::Connection::setStatementObserver(
+                    [](const db::Connection&, const QString& sql) { std::printf("  %s\n", qPrintable(sql.left(160))); });
             lines.post();
+            if (!shown && i == 3) {
+                db::Connection::setStatementObserver({});
+                shown = true;
+            }
         }
     });
 }

@@ -91,11 +91,17 @@ struct Ordered {
     QHash<QString, int> index;
     Row& at(const QString& key, const Row& fresh)
     {
+        return made(key, [&] { return fresh; });
+    }
+    // The row of `key`, made by `make` the first time.
+    template <class Make>
+    Row& made(const QString& key, Make make)
+    {
         auto it = index.constFind(key);
         if (it != index.constEnd())
             return rows[size_t(*it)];
         index.insert(key, int(rows.size()));
-        rows.push_back(fresh);
+        rows.push_back(make());
         return rows.back();
     }
 };
@@ -307,10 +313,8 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
 {
     // The lines of the sales emitted strictly inside the period, of the
     // current company (and the chosen till), with their sale and product.
-    const QString t1 = hub.sql().NewTempTableName();
-    QString sql = u"create table "_s + t1
-        + u" engine=MyISAM select d.empresa,d.numero,d.codigo,d.total,d.qtde,d.tipo,v.emissao,d.descricao,d.vendedor,"
-          u"coalesce(e.grupo,'') as grupo,coalesce(e.tipoproduto,'') as tipoproduto,coalesce(v.vendedor,'') as garcomvenda "
+    QString sql = u"select d.codigo,d.total,d.qtde,coalesce(e.grupo,'') as grupo,coalesce(e.tipoproduto,'') as tipoproduto,"
+          u"d.vendedor,coalesce(v.vendedor,'') as garcomvenda,d.descricao,d.numero,d.empresa "
           u"from vendadet d inner join venda v on v.empresa=d.empresa and v.numero=d.numero "
           u"left join estoque e on e.codigo=d.codigo and e.empresa=d.empresa "
           u"where d.data>=date("_s
@@ -320,8 +324,6 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
         + db::quote(rq.company) + u" and v.emissao>"_s + start + u" and v.emissao<"_s + end;
     if (!rq.till.isEmpty())
         sql += u" and substring(d.numero,13,2)="_s + db::quote(rq.till);
-    if (!hub.sql().ExecNetworkSql(sql))
-        return;
 
     // The sales whose products are listed.
     QSet<QString> listed;
@@ -332,10 +334,11 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
                 listed.insert(s.numero + u'\x1f' + s.empresa);
 
     db::Query q(&hub.ZivaraRede);
-    if (open(hub, q, u"select codigo,total,qtde,grupo,tipoproduto,vendedor,garcomvenda,descricao,numero,empresa from "_s + t1)) {
+    if (open(hub, q, sql)) {
         for (q.first(); !q.eof(); q.next()) {
             const QString codigo = q.field(0).asString(), grupo = q.field(3).asString(), tipo = q.field(4).asString();
-            const QString descricao = q.field(7).asString();
+            // The description and the sale are read only where a row needs them.
+            const auto descricao = [&q] { return q.field(7).asString(); };
             const double total = q.field(1).asFloat(), qtde = q.field(2).asFloat();
             const QString plainCode = codigo.toUpper().remove(u'\'').remove(u'"');
             const bool service = plainCode == specialCode::ServiceCharge;
@@ -345,7 +348,7 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
             else if (isService)
                 (service ? g.service : g.dishes) += total;
             if (!isService && codigo.trimmed() != specialCode::Tip) {
-                ProductRow& m = g.byGroup.at(grupo + u'\x1f' + codigo, {codigo, descricao, grupo});
+                ProductRow& m = g.byGroup.made(grupo + u'\x1f' + codigo, [&] { return ProductRow{codigo, descricao(), grupo}; });
                 m.qtde += qtde;
                 m.total += total;
             }
@@ -364,15 +367,14 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
                 else if (isService)
                     w.servicos += total;
             }
-            if (listed.contains(q.field(8).asString() + u'\x1f' + q.field(9).asString()) && codigo != specialCode::Tip
-                && !service) {
-                ProductRow& p = g.sold.at(codigo, {codigo, descricao});
+            if (!listed.isEmpty() && codigo != specialCode::Tip && !service
+                && listed.contains(q.field(8).asString() + u'\x1f' + q.field(9).asString())) {
+                ProductRow& p = g.sold.made(codigo, [&] { return ProductRow{codigo, descricao()}; });
                 p.qtde += qtde;
                 p.total += total;
             }
         }
     }
-    hub.sql().ExecNetworkSql(u"drop table if exists "_s + t1);
 }
 
 // ------------------------------------------------------------------ fimdia

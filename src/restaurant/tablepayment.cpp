@@ -553,7 +553,16 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
     options.doneAudit = u"VENDA"_s;
     options.doneDetail = u"Pagamento da Venda ["_s + record.numero + u"]"_s;
     data::TGenericoDb& dm = data::moduleOf(hub);
-    if (!data::post(dm, data::documentKind(data::MovementKind::Venda), record, nullptr, options)) {
+    // The workstation's last sale goes with the payment's rows when its
+    // database is on the same server, reached as the same user: one commit.
+    const db::Connection& local = hub.ZivaraLocal;
+    const bool oneServer = local.connected() && local.host == hub.ZivaraRede.host && local.port == hub.ZivaraRede.port
+                           && local.user == hub.ZivaraRede.user && data::isPlainTableName(local.database);
+    data::DocumentRecord posted = record;
+    if (oneServer)
+        posted.changes.push_back({u"`"_s + local.database + u"`.configgrl"_s, {}, {}, {{u"ultimavenda"_s, record.numero}}});
+    data::PostResult result;
+    if (!data::post(dm, data::documentKind(data::MovementKind::Venda), posted, nullptr, options, &result)) {
         ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Pagamento da Venda ["_s + record.numero + u"]: "_s
                                                + dm.lastWriteError
                                                + u". O Cupom Fiscal está fechado; pressione F2 para gravar o Pagamento novamente."_s),
@@ -561,7 +570,8 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
         return false;
     }
     data::PendingMark(paymentMarkPath(hub)).remove();
-    hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
+    if (!oneServer || result.alreadyPosted)
+        hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, record.numero);
     return true;
 }

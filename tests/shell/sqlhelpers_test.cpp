@@ -159,6 +159,10 @@ TEST_F(QueryLayer, LocateLookupSumAndEmptiness)
     EXPECT_TRUE(h().sql().IsNetworkTableEmpty(QStringLiteral("zitens"), QStringLiteral("codigo"), QStringLiteral("where empresa='Z'")));
     EXPECT_FALSE(h().sql().IsNetworkTableEmpty(QStringLiteral("zitens"), QStringLiteral("semcoluna"), QString()))
         << "a failing select answers not empty";
+    h().ZivaraRede.execute(QStringLiteral("drop table if exists kitprima"));
+    EXPECT_TRUE(h().sql().IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
+        << "a table not made yet is made, and read empty";
+    EXPECT_TRUE(h().sql().TableExists(h().ZivaraRede, QStringLiteral("select recno from kitprima limit 0")));
     EXPECT_TRUE(h().sql().IsTableEmptyIn(QStringLiteral("zsemtabela"), QStringLiteral("local"), QStringLiteral("*")))
         << "a failing workstation select answers empty";
     EXPECT_EQ(h().sql().FindRecordPosition(QStringLiteral("select * from zitens order by recno"), QStringLiteral("codigo"), QStringLiteral("1")), 3);

@@ -576,13 +576,17 @@ bool SqlHelpers::IsTableEmptyIn(const QString& table, const QString& database, c
 
 bool SqlHelpers::IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where)
 {
-    // The existence probe reads no rows (the original read the whole table).
-    if (!TableExists(hub_.ZivaraRede, QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QStringLiteral(" limit 0,0")))
-        hub_.RebuildTable(table.toLower(), true);
+    // One read of at most one row; a table not made yet is made, then read.
     QuerySqlRede.close();
     const QString sql = (QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ') + where
                          + QStringLiteral(" limit 0,1")).toLower();
-    if (!QuerySqlRede.open(sql)) {
+    bool opened = QuerySqlRede.open(sql);
+    if (!opened && isMissingTable(QuerySqlRede)) {
+        QuerySqlRede.close();
+        hub_.RebuildTable(table.toLower(), true);
+        opened = QuerySqlRede.open(sql);
+    }
+    if (!opened) {
         QuerySqlRede.close();
         return false;
     }

@@ -65,6 +65,33 @@ void take(db::Query& d, const QString& field, const QJsonValue& value)
 
 QString numberText(double v) { return QString::number(v, 'g', 17); }
 
+// The product columns a line's layout reads of the row it locks: its stock
+// company and balance, its unit, the taxes of a bought unit's cost, and the
+// costs and prices a purchase or a consigned title changes.
+const QString kLockedProductColumns =
+    u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,"
+    u"Validade"_s;
+
+// The named columns of a product's row, as the layout reads them.
+data::RowValues namedValues(const db::Query& row, std::initializer_list<QString> columns)
+{
+    data::RowValues out;
+    if (row.isEmpty())
+        return out;
+    for (const QString& column : columns) {
+        if (!row.hasField(column))
+            continue;
+        const db::Field f = row.fieldByName(column);
+        if (f.isNull())
+            out.insert(column, QJsonValue());
+        else if (f.kind() == db::FieldKind::Integer || f.kind() == db::FieldKind::Float)
+            out.insert(column, f.asFloat());
+        else
+            out.insert(column, f.asString());
+    }
+    return out;
+}
+
 // A title consigned to a video rental costs its rental price less the
 // margin. The cost it had is kept as the previous one once a day, unless it
 // already stands at that price with a previous cost recorded.
@@ -670,7 +697,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     LineFacts& f = p_->line;
     f.relacao = relacao;
     f.previous = inserting ? 0.0 : remembered.QtdeAnterior;
-    f.product = rowValues(product);
+    f.product = namedValues(product, {u"DETALHADA"_s, u"COMISSAOPRODUTO"_s, u"COMISSAOVALORPRODUTO"_s});
     f.otherSums = others;
     f.otherGoods = otherGoods;
     // The line takes the header's company (step 16 of its layout).
@@ -782,7 +809,8 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     // every writer of stock reads it, and the line laid out against it.
     std::vector<data::RowLock> locks;
     if (in.facts.productFound)
-        locks.push_back({u"estoque"_s, {{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}}});
+        locks.push_back({u"estoque"_s, {{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}},
+                         kLockedProductColumns});
     data::LineRecord laid;
     data::PostResult result;
     db::crashPoint("movimento.inicio");
