@@ -208,9 +208,12 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         // Its photo, once it is saved: a PNG taken from a file on "3 - Foto",
         // shown there.
         auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+        EXPECT_EQ(cutOrWide(reg), QStringList()) << "on 0 - Cinelar";
         for (int tab = 0; tab < pages->count(); ++tab)
             if (pages->tabText(tab) == QStringLiteral("3 - Foto"))
                 pages->setCurrentIndex(tab);
+        EXPECT_EQ(cutOrWide(reg), QStringList()) << "on 3 - Foto";
+        keepPicture(reg, QStringLiteral("estoque-foto.png"));
         // The file dialog: the photo's folder, its name typed, Enter.
         shop.steps.on(QStringLiteral("Open"), [&](QWidget* shown) {
             auto* dialog = qobject_cast<QFileDialog*>(shown);
@@ -517,6 +520,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     clickMenu(menu, "PgFinanceiro", "BtMenuReceber");
     ASSERT_TRUE(waitFor([&] { return !ledger.isNull(); }));
     EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 3 Eventos ( R$ 28,38 )"));
+    EXPECT_EQ(cutOrWide(ledger), QStringList());
     {
         QTableView* grid = newRow(ledger, "DbgRecPag");
         ASSERT_NE(grid, nullptr);

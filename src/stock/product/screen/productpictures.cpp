@@ -94,18 +94,20 @@ void TEstoqueCadastro::buildPictureTabs()
     DbLocalFoto->setReadOnly(true);
     DbLocalFoto->installEventFilter(this);
     using namespace ui::layout;
+    // The photo and its buttons, under them the picture file's place and its
+    // preview: a page no wider than a 1024 display.
     auto* box = new QGridLayout;
     box->addWidget(ui::label(photo, u"LbImagemProduto"_s, u"Imagem Produto"_s), 0, 0);
+    box->addWidget(ui::label(photo, u"LbLocalFoto"_s, u"Local onde está o arquivo da Foto do Produto"_s), 0, 1, 1, 3);
     box->addWidget(ImLogo, 1, 0, 4, 1);
-    box->addWidget(add, 1, 1);
-    box->addWidget(clear, 2, 1);
-    box->addWidget(file, 3, 1);
-    box->addWidget(ui::label(photo, u"LbLocalFoto"_s, u"Local onde está o arquivo da Foto do Produto"_s), 0, 2, 1, 3);
-    box->addWidget(DbLocalFoto, 1, 2, 1, 3);
+    box->addWidget(DbLocalFoto, 1, 1, 1, 3);
+    box->addWidget(add, 2, 1);
+    box->addWidget(clear, 3, 1);
+    box->addWidget(file, 4, 1);
     box->addWidget(ImFotoProduto, 2, 2, 3, 1);
     box->addWidget(ImLocalFoto, 2, 3);
-    box->addWidget(ImLocArq, 2, 4);
-    box->setColumnStretch(5, 1);
+    box->addWidget(ImLocArq, 3, 3);
+    box->setColumnStretch(4, 1);
     grid->addLayout(box, grid->rowCount(), 0, 1, 8);
     connect(add, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { AdicionarImagemClick(); }); });
     connect(clear, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { LimparImagemClick(); }); });
