@@ -344,7 +344,8 @@ QStringList cutOrWide(QWidget* window)
     }
     const auto shown = [window](const QWidget* w) { return w->isVisible() && w->window() == window; };
     for (const QLabel* label : window->findChildren<QLabel*>()) {
-        const QString text = label->text();
+        // A label naming its field's key shows its text without the '&'.
+        const QString text = label->buddy() ? QString(label->text()).remove(u'&') : label->text();
         if (!shown(label) || text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text))
             continue;
         if (text.contains(QChar(0x2026)) || label->contentsRect().width() < label->fontMetrics().horizontalAdvance(text))
