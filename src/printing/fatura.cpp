@@ -227,7 +227,7 @@ void TFaturaCompleta::fill(shell::HubContext& hub, const db::Query& receivable)
                                     true)
         && !c.isEmpty()) {
         QrNomeFantasia = c.textOf(u"fantasia"_s);
-        QrEndereco = internal::streetAndNumber(c.textOf(u"endereco"_s), c.textOf(u"numero"_s));
+        QrEndereco = streetAndNumber(c.textOf(u"endereco"_s), c.textOf(u"numero"_s));
         QrCidade = c.textOf(u"cidade"_s);
         QrUf = c.textOf(u"estado"_s);
         QrPracaPagamento = QrCidade;

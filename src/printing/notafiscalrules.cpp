@@ -216,12 +216,12 @@ QString printedDate(const QDate& date)
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QString streetAndNumber(const QString& street, const QString& number)
+} // namespace printing::internal
+
+QString printing::streetAndNumber(const QString& street, const QString& number)
 {
     const QString s = street.trimmed(), n = number.trimmed();
     if (n.isEmpty() || s.endsWith(n))
         return s;
     return s.isEmpty() ? n : s + QStringLiteral(", ") + n;
 }
-
-} // namespace printing::internal

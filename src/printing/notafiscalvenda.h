@@ -4,6 +4,7 @@
 // pre-printed form (goods only, TQrNotaFiscal; goods and services,
 // TQrNotaFiscalServico), laid out as positioned-form pages.
 #include "platform/report/formpage.h"
+#include "printing/api/fatura.h"
 #include <QDate>
 #include <QDialog>
 #include <QHash>
@@ -130,9 +131,6 @@ QString taxNumberRefusal(const QString& cgc, const QString& cpf);
 QString invoiceMoney(double value, int decimals);
 // A day as the bills and booklets print it: "dd/MM/yyyy", empty when unset.
 QString printedDate(const QDate& date);
-// The street and the house number as the papers print them ("RUA TREZE DE
-// MAIO, 45"); the street alone when there is no number or it ends with it.
-QString streetAndNumber(const QString& street, const QString& number);
 
 // ------------------------------------------------------------ the layouts
 

@@ -358,9 +358,10 @@ void writeWorkRow(shell::HubContext& hub, const std::vector<std::pair<QString, Q
 // The customer's main address and state registration, every route alike.
 void addCustomerAddress(std::vector<std::pair<QString, QString>>& cols, const std::map<QString, QString>& customer)
 {
-    const std::pair<const char*, const char*> columns[] = {{"Endereco", "ENDERECO"}, {"Bairro", "BAIRRO"},
-                                                           {"CEP", "CEP"},           {"Municipio", "CIDADE"},
-                                                           {"UF", "UF"},             {"InscricaoEstadual", "INSCRICAOESTADUAL"}};
+    cols.push_back({u"Endereco"_s, textOrNull(streetAndNumber(valueOf(customer, u"ENDERECO"_s), valueOf(customer, u"NUMERO"_s)))});
+    const std::pair<const char*, const char*> columns[] = {{"Bairro", "BAIRRO"}, {"CEP", "CEP"},
+                                                           {"Municipio", "CIDADE"}, {"UF", "UF"},
+                                                           {"InscricaoEstadual", "INSCRICAOESTADUAL"}};
     for (const auto& [column, source] : columns)
         cols.push_back({QString::fromLatin1(column), textOrNull(valueOf(customer, QString::fromLatin1(source)))});
 }
@@ -458,7 +459,8 @@ void ColocaDadosNFSF(shell::HubContext& hub, const ServiceInvoiceInput& in, cons
         {u"NomeServico"_s, db::quote(valueOf(layoutRow, u"NomeServico"_s))},
         {u"CliFat"_s, textOrNull(c(u"NOME"_s))},
         {u"CPFFat"_s, textOrNull(cnpj.isEmpty() ? c(u"CPF"_s) : punctuatedCnpj(cnpj))},
-        {u"EndFat"_s, bill(u"ENDERECO"_s, u"ENDERECOCOB"_s)},
+        // The billing address is typed whole; the main one has its number.
+        {u"EndFat"_s, billing ? bill(u"ENDERECO"_s, u"ENDERECOCOB"_s) : textOrNull(streetAndNumber(c(u"ENDERECO"_s), c(u"NUMERO"_s)))},
         {u"BaiFat"_s, bill(u"BAIRRO"_s, u"BAIRROCOB"_s)},
         {u"CEPFat"_s, bill(u"CEP"_s, u"CEPCOB"_s)},
         {u"MunFat"_s, bill(u"CIDADE"_s, u"CIDADECOB"_s)},

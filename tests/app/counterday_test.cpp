@@ -208,9 +208,12 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         // Its photo, once it is saved: a PNG taken from a file on "3 - Foto",
         // shown there.
         auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+        EXPECT_EQ(cutOrWide(reg), QStringList()) << "on 0 - Cinelar";
         for (int tab = 0; tab < pages->count(); ++tab)
             if (pages->tabText(tab) == QStringLiteral("3 - Foto"))
                 pages->setCurrentIndex(tab);
+        EXPECT_EQ(cutOrWide(reg), QStringList()) << "on 3 - Foto";
+        keepPicture(reg, QStringLiteral("estoque-foto.png"));
         // The file dialog: the photo's folder, its name typed, Enter.
         shop.steps.on(QStringLiteral("Open"), [&](QWidget* shown) {
             auto* dialog = qobject_cast<QFileDialog*>(shown);
@@ -294,9 +297,11 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Número do Caixa está em branco")).size(), 0);
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
     // A customer of the shop's own on the customer register: the fantasy
-    // name, the company name typed over its prefill, the city typed.
+    // name, the company name typed over its prefill, the street and its
+    // number apart, the city typed.
     registerCustomer(shop, QStringLiteral("JOAO SILVA"), QStringLiteral("JOAO DA SILVA"),
-                     {{QStringLiteral("ENDERECO"), QStringLiteral("RUA DAS FLORES, 10")},
+                     {{QStringLiteral("ENDERECO"), QStringLiteral("RUA TREZE DE MAIO")},
+                      {QStringLiteral("numero"), QStringLiteral("45")},
                       {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")},
                       {QStringLiteral("UF"), QStringLiteral("SP")}});
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,nome,cidade,uf) from cliente where fantasia like 'JOAO%'")),
@@ -433,7 +438,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     ASSERT_TRUE(QFile::exists(goodsFile));
     if (const QString page = pdfText(goodsFile); !page.isEmpty()) {
-        for (const char* expected : {"000001(1/1)", "JOAO DA SILVA (JOAO SILVA) RUA DAS FLORES, 10", "CAMPINAS SP",
+        for (const char* expected : {"000001(1/1)", "JOAO DA SILVA (JOAO SILVA) RUA TREZE DE MAIO, 45", "CAMPINAS SP",
                                      "000001-F01 " , "8,23 000001-F02", "8,23 000001-F03", "8,24",
                                      "00101 CAFE TORRADO 500G 000 UN 1 12,35 12,35 18", "24,70 4,45"})
             EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
@@ -517,6 +522,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     clickMenu(menu, "PgFinanceiro", "BtMenuReceber");
     ASSERT_TRUE(waitFor([&] { return !ledger.isNull(); }));
     EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 3 Eventos ( R$ 28,38 )"));
+    EXPECT_EQ(cutOrWide(ledger), QStringList());
     {
         QTableView* grid = newRow(ledger, "DbgRecPag");
         ASSERT_NE(grid, nullptr);
@@ -561,10 +567,10 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     // The invoice spent the first number of the service invoices, on its
     // row and in the counter, once its page reached the file.
     EXPECT_TRUE(QFile::exists(invoiceFile));
-    // Its page: the customer with the address and city typed on the
-    // register, the row's service and amount, in words too.
+    // Its page: the customer with the street, its number and the city typed
+    // on the register, the row's service and amount, in words too.
     if (const QString page = pdfText(invoiceFile); !page.isEmpty())
-        for (const char* expected : {"JOAO DA SILVA RUA DAS FLORES, 10 CAMPINAS SP CINQUENTA REAIS",
+        for (const char* expected : {"JOAO DA SILVA RUA TREZE DE MAIO, 45 CAMPINAS SP CINQUENTA REAIS",
                                      "1 CONSERTO DE MOEDOR 50,00 50,00", "000001"})
             EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
     EXPECT_EQ(networkValue(shop, QStringLiteral("select nf from recpag where documento='SV-0001'")), QStringLiteral("000001"));

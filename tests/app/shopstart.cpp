@@ -16,10 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 
 namespace testing_support {
@@ -329,6 +332,46 @@ QWidget* openCounter(ShopStart& shop)
 {
     clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
     return shownWindow(QStringLiteral("Balcao"));
+}
+
+QStringList cutOrWide(QWidget* window)
+{
+    QStringList faults;
+    if (const auto* area = window->findChild<QScrollArea*>(QStringLiteral("ScrollTela")); area && area->widget()) {
+        const int needed = area->widget()->minimumSizeHint().width();
+        if (needed > area->viewport()->width())
+            faults << QStringLiteral("scrolls sideways: %1 px of controls in %2").arg(needed).arg(area->viewport()->width());
+    }
+    const auto shown = [window](const QWidget* w) { return w->isVisible() && w->window() == window; };
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        // A label naming its field's key shows its text without the '&'.
+        const QString text = label->buddy() ? QString(label->text()).remove(u'&') : label->text();
+        if (!shown(label) || text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text))
+            continue;
+        if (text.contains(QChar(0x2026)) || label->contentsRect().width() < label->fontMetrics().horizontalAdvance(text))
+            faults << QStringLiteral("label cut: ") + text;
+    }
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        const QString text = QString(button->text()).remove(u'&');
+        if (!shown(button) || text.isEmpty())
+            continue;
+        // A tool button squeezed below its own size shows its caption elided.
+        const int needed = qobject_cast<const QToolButton*>(button) ? button->minimumSizeHint().width()
+                                                                     : button->fontMetrics().horizontalAdvance(text);
+        if (text.contains(QChar(0x2026)) || button->width() < needed)
+            faults << QStringLiteral("button cut: ") + text;
+    }
+    for (const QTableView* grid : window->findChildren<QTableView*>()) {
+        const QHeaderView* header = grid->horizontalHeader();
+        if (!shown(grid) || !header->isVisible() || !grid->model())
+            continue;
+        for (int i = 0; i < header->count(); ++i) {
+            const QString title = grid->model()->headerData(i, Qt::Horizontal).toString();
+            if (!header->isSectionHidden(i) && !title.isEmpty() && header->sectionSize(i) < header->fontMetrics().horizontalAdvance(title) + 4)
+                faults << grid->objectName() + QStringLiteral(" column cut: ") + title;
+        }
+    }
+    return faults;
 }
 
 QWidget* shownWindow(const QString& objectName)

@@ -140,6 +140,12 @@ QString printedDocument(const QString& paper, const QString& title,
 // The first line of the paper that starts with `start`, its spaces joined.
 QString paperLine(const QString& paper, const QString& start);
 
+// What of a window a user cannot read whole at 1024x768: its contents
+// wider than the window (it scrolls sideways), a shown label or button
+// whose text is cut or elided, a grid column whose title does not fit its
+// header. Empty when everything shows whole.
+QStringList cutOrWide(QWidget* window);
+
 // The visible top-level window of an object name (null when none is shown).
 QWidget* shownWindow(const QString& objectName);
 // Text typed key by key, accented letters included.

@@ -47,8 +47,8 @@ protected:
         clear({QStringLiteral("recpag"), QStringLiteral("cliente"), QStringLiteral("venda")});
         exec(hub().Tmp, QStringLiteral("delete from marca"));
         hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverusuariologado")};
-        run(QStringLiteral("insert into cliente (fantasia,nome,cgc,cpf,cidade,fonecomercial,foneresidencial) values "
-                           "('BETA','BETA COMERCIO LTDA','','111.222.333-96','SANTOS','','3333')"));
+        run(QStringLiteral("insert into cliente (fantasia,nome,cgc,cpf,cidade,fonecomercial,foneresidencial,endereco,numero) values "
+                           "('BETA','BETA COMERCIO LTDA','','111.222.333-96','SANTOS','','3333','RUA TREZE DE MAIO','45')"));
         finance::internal::registerLedgerBillScreens();
     }
     static QString row(const char* documento, const char* amount, const char* nf = "", const char* due = "2025-04-10")
@@ -94,11 +94,11 @@ TEST_F(LedgerBills, BillsOfEveryRowOfTheList)
     row("VN-12/06", "250.5");
     QPointer<TCprContas> s = open();
     finance::internal::MontaDuplicata(hub(), s->dados().RecPag);
-    EXPECT_EQ(rows(QStringLiteral("select FATURA,DUPLICATA,CLIENTE,CPFCGC,FONEFAX,MUNICIPIO,VALORFATURA,VENCIMENTOFATURA from impdup "
+    EXPECT_EQ(rows(QStringLiteral("select FATURA,DUPLICATA,CLIENTE,ENDERECO,CPFCGC,FONEFAX,MUNICIPIO,VALORFATURA,VENCIMENTOFATURA from impdup "
                                   "order by duplicata desc"),
                    true),
-              (QStringList{QStringLiteral("VN-12/06|VN-12/06-F1|BETA COMERCIO LTDA|111.222.333-96|3333|SANTOS|100|10/04/25"),
-                           QStringLiteral("VN-12/06|VN-12/06|BETA COMERCIO LTDA|111.222.333-96|3333|SANTOS|250,5|10/04/25")}));
+              (QStringList{QStringLiteral("VN-12/06|VN-12/06-F1|BETA COMERCIO LTDA|RUA TREZE DE MAIO, 45|111.222.333-96|3333|SANTOS|100|10/04/25"),
+                           QStringLiteral("VN-12/06|VN-12/06|BETA COMERCIO LTDA|RUA TREZE DE MAIO, 45|111.222.333-96|3333|SANTOS|250,5|10/04/25")}));
     EXPECT_EQ(value(QStringLiteral("select EXTENSO from impdup where DUPLICATA='VN-12/06'"), true),
               shell::SpellAmount(250.5).toUpper());
     s->close();

@@ -129,7 +129,8 @@ void TCprContas::buildToolbar()
         panelVerb(u"BtRecibo", u"Recibo", u"recibo.bmp"),
         {.name = u"Sair"_s, .caption = u"Esc"_s, .glyph = u"saida.bmp"_s, .states = shell::EditStates::Any,
          .tip = u"Saída "_s, .action = [this] { close(); }},
-    });
+    // Two rows: every caption whole on a 1024 display.
+    }, {.columns = 11});
     verbs_ = register_->bar();
 }
 

@@ -74,7 +74,7 @@ void MontaDuplicata(shell::HubContext& hub, db::Query& list)
             && !c.isEmpty()) {
             const auto t = [&c](const char16_t* f) { return c.textOf(QString::fromUtf16(f)); };
             nome = t(u"NOME");
-            endereco = t(u"ENDERECO");
+            endereco = printing::streetAndNumber(t(u"ENDERECO"), t(u"NUMERO"));
             bairro = t(u"BAIRRO");
             cep = t(u"CEP");
             cidade = t(u"CIDADE");

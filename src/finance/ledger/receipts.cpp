@@ -7,6 +7,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "printing/api/fatura.h"
 #include "printing/api/preview.h"
 #include "printing/api/recibo.h"
 #include "shell/cfg.h"
@@ -364,7 +365,7 @@ QStringList TReciboNovo::customerLines() const
         return lines;
     const auto t = [&c](const char16_t* f) { return c.textOf(QString::fromUtf16(f)); };
     if (!t(u"Endereco").trimmed().isEmpty())
-        lines << u"Endereço:"_s + t(u"Endereco") + u" Tel.:"_s + t(u"FoneResidencial") << u"Bairro:"_s + t(u"Bairro");
+        lines << u"Endereço:"_s + printing::streetAndNumber(t(u"Endereco"), t(u"Numero")) + u" Tel.:"_s + t(u"FoneResidencial") << u"Bairro:"_s + t(u"Bairro");
     if (!t(u"EnderecoCob").trimmed().isEmpty())
         lines << u"Nome :"_s + t(u"Nome") + u" Tel.:"_s + t(u"FoneComercial")
               << u"Endereço:"_s + t(u"EnderecoCob") + u" Bairro:"_s + t(u"BairroCob");

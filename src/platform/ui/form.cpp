@@ -1,6 +1,7 @@
 #include "platform/ui/form.h"
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHeaderView>
@@ -50,6 +51,50 @@ QComboBox* combo(QWidget* parent, const QString& name)
     return c;
 }
 
+namespace {
+
+// Widens each column whose title does not fit it, never narrows one: the
+// titles read whole in every font the header is given, after every reload
+// of the columns.
+class WholeTitles : public QObject {
+public:
+    explicit WholeTitles(QTableView* grid) : QObject(grid->horizontalHeader()), grid_(grid)
+    {
+        QHeaderView* header = grid->horizontalHeader();
+        header->installEventFilter(this);
+        if (QAbstractItemModel* m = grid->model()) {
+            connect(m, &QAbstractItemModel::modelReset, this, [this] { fit(); });
+            connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { fit(); });
+            connect(m, &QAbstractItemModel::columnsInserted, this, [this] { fit(); });
+        }
+        fit();
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::Show)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        QHeaderView* header = grid_->horizontalHeader();
+        if (!grid_->model())
+            return;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i) || grid_->model()->headerData(i, Qt::Horizontal).toString().isEmpty())
+                continue;
+            const int needed = header->sectionSizeHint(i);
+            if (header->sectionSize(i) < needed)
+                header->resizeSection(i, needed);
+        }
+    }
+    QTableView* grid_;
+};
+
+} // namespace
+
 QTableView* gridView(QWidget* parent, const QString& name, QAbstractItemModel* model, int rowHeight)
 {
     auto* grid = new QTableView(parent);
@@ -60,6 +105,7 @@ QTableView* gridView(QWidget* parent, const QString& name, QAbstractItemModel* m
     grid->horizontalHeader()->setHighlightSections(false);
     if (rowHeight > 0)
         grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    new WholeTitles(grid);
     return grid;
 }
 

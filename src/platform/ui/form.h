@@ -37,8 +37,9 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 QFrame* panel(QWidget* parent, const QString& name);
 QComboBox* combo(QWidget* parent, const QString& name);
 // A grid view on a model (a ui::QueryGridModel): one cell selected at a
-// time, titles that take a click and do not light up with the current cell;
-// a row height above 0 fixes the rows' height.
+// time, titles that take a click and do not light up with the current cell,
+// each column at least as wide as its title; a row height above 0 fixes the
+// rows' height.
 QTableView* gridView(QWidget* parent, const QString& name, QAbstractItemModel* model, int rowHeight = 0);
 
 // A control with its caption above it, in a panel of its own.

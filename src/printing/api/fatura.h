@@ -35,6 +35,9 @@ struct Duplicata {
 // The bill number of a ledger document: the part before its first "-F"
 // (the instalment mark), or the whole document.
 QString billNumberOf(const QString& document);
+// The street and the house number as the papers print them ("RUA TREZE DE
+// MAIO, 45"); the street alone when there is no number or it ends with it.
+QString streetAndNumber(const QString& street, const QString& number);
 
 class TQrNotaFatura : public report::FormPages {
 public:

@@ -293,6 +293,37 @@ TEST_F(Pictures, APngOfAnySizeIsStoredAndShown)
     s.close();
 }
 
+// The photo is the product's on the screen: saving a new product reloads the
+// grid, and when the grid takes the focus again (as it does when a dialog
+// closes) its cursor must stay on that product, and a photo taken then lands
+// on it, not on the register's first row.
+TEST_F(Pictures, APhotoTakenAfterSavingANewProductIsThatProducts)
+{
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    s.DbgEstoque->setFocus();
+    s.buttons.value(u"Incluir"_s)->click();
+    ASSERT_TRUE(ui::runGuarded([&] {
+        for (const auto& [field, text] : {std::pair{u"CODIGO"_s, u"00201"_s}, {u"DESCRICAO"_s, u"CAFE"_s},
+                                          {u"UNIDADE"_s, u"UN"_s}, {u"PRECOVENDA"_s, u"12,35"_s}})
+            s.module->setFieldText(field, text);
+    }));
+    s.buttons.value(u"Gravar"_s)->click();
+    ASSERT_EQ(value(u"select count(*) from estoque"_s), u"2"_s) << qPrintable(messages().join(u'\n'));
+    ASSERT_EQ(s.module->Estoque.textOf(u"CODIGO"_s), u"00201"_s);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(s.DbgEstoque->viewport(), &back);
+    QApplication::sendEvent(s.DbgEstoque, &back);
+    EXPECT_EQ(s.module->Estoque.textOf(u"CODIGO"_s), u"00201"_s);
+    s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
+    ui::FileDialogScript::queue(picture(u"cafe.png"_s, "PNG"));
+    click(s, u"CapturarFoto"_s);
+    EXPECT_EQ(rows(u"select concat(codigo,' ',fotoproduto is not null) from estoque order by codigo"_s),
+              (QStringList{u"00123 0"_s, u"00201 1"_s}));
+    s.close();
+}
+
 TEST_F(Pictures, TheFoodPictureAsksBeforeItChangesAndStoresOnlyItsNumber)
 {
     hub().setSetting(u"NomeModulo"_s, u"RUZAVIR"_s);

@@ -785,10 +785,14 @@ void TEstoqueCadastro::showRow()
     if (any && activeTab() == u"3 - Foto"_s)
         loadPhotoTab();
     if (any) {
+        // A reloaded grid has no cursor: the next time it takes the focus (a
+        // dialog closing) it would put one on its first row and move the
+        // register there. The cursor stands on the product shown.
         const QModelIndex current = DbgEstoque->currentIndex();
         const int row = q.recNo() - 1;
-        if (current.isValid() && current.row() != row)
-            DbgEstoque->setCurrentIndex(model->index(row, current.column()));
+        if (!current.isValid() || current.row() != row)
+            DbgEstoque->setCurrentIndex(
+                model->index(row, current.isValid() ? current.column() : std::max(0, model->columnOf(u"CODIGO"_s))));
     }
     showingRow_ = false;
 }

@@ -201,9 +201,12 @@ private:
     void buildPictureTabs();
     // The picture record of the current product read again and shown.
     void loadPhotoTab();
-    // The picture record in its edit, given the values, saved.
-    bool savePictures(const QByteArray* bitmap, const QString* path);
+    // The picture record of the product `recno` (the one the page showed when
+    // the user asked) in its edit, given the values, saved.
+    bool savePictures(const QString& recno, const QByteArray* bitmap, const QString* path);
     QImage previewImage_;
+    // The product whose pictures the page "3 - Foto" shows.
+    QString photoRecno_;
     // The list read again on its select, on the same product where it stays.
     void refreshList();
     void buildCinelarFilter();

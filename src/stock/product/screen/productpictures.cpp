@@ -94,18 +94,20 @@ void TEstoqueCadastro::buildPictureTabs()
     DbLocalFoto->setReadOnly(true);
     DbLocalFoto->installEventFilter(this);
     using namespace ui::layout;
+    // The photo and its buttons, under them the picture file's place and its
+    // preview: a page no wider than a 1024 display.
     auto* box = new QGridLayout;
     box->addWidget(ui::label(photo, u"LbImagemProduto"_s, u"Imagem Produto"_s), 0, 0);
+    box->addWidget(ui::label(photo, u"LbLocalFoto"_s, u"Local onde está o arquivo da Foto do Produto"_s), 0, 1, 1, 3);
     box->addWidget(ImLogo, 1, 0, 4, 1);
-    box->addWidget(add, 1, 1);
-    box->addWidget(clear, 2, 1);
-    box->addWidget(file, 3, 1);
-    box->addWidget(ui::label(photo, u"LbLocalFoto"_s, u"Local onde está o arquivo da Foto do Produto"_s), 0, 2, 1, 3);
-    box->addWidget(DbLocalFoto, 1, 2, 1, 3);
+    box->addWidget(DbLocalFoto, 1, 1, 1, 3);
+    box->addWidget(add, 2, 1);
+    box->addWidget(clear, 3, 1);
+    box->addWidget(file, 4, 1);
     box->addWidget(ImFotoProduto, 2, 2, 3, 1);
     box->addWidget(ImLocalFoto, 2, 3);
-    box->addWidget(ImLocArq, 2, 4);
-    box->setColumnStretch(5, 1);
+    box->addWidget(ImLocArq, 3, 3);
+    box->setColumnStretch(4, 1);
     grid->addLayout(box, grid->rowCount(), 0, 1, 8);
     connect(add, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { AdicionarImagemClick(); }); });
     connect(clear, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { LimparImagemClick(); }); });
@@ -147,22 +149,30 @@ void TEstoqueCadastro::buildPictureTabs()
     connect(none, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtLimparImagemClick(); }); });
 }
 
+namespace {
+// The picture record of one product, read on its key.
+bool openPictureRecord(shell::HubContext& hub, db::Query& pic, const QString& recno)
+{
+    pic.close();
+    if (recno.isEmpty())
+        return false;
+    pic.setConnection(&hub.ZivaraRede);
+    return hub.sql().OpenQueryRetrying(pic, hub.ZivaraRede,
+                                       u"select recno,fotoproduto,localfotoproduto from estoque where recno="_s + db::quote(recno),
+                                       false)
+        && !pic.isEmpty();
+}
+} // namespace
+
 void TEstoqueCadastro::loadPhotoTab()
 {
     db::Query& pic = module->EstoqueImagem;
-    pic.close();
-    const QString recno = module->Estoque.textOf(u"RECNO"_s);
+    photoRecno_ = module->Estoque.textOf(u"RECNO"_s);
     QByteArray bitmap;
     QString path;
-    if (!recno.isEmpty()) {
-        pic.setConnection(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(pic, hub_.ZivaraRede,
-                                         u"select recno,fotoproduto,localfotoproduto from estoque where recno="_s + db::quote(recno),
-                                         false)
-            && !pic.isEmpty()) {
-            bitmap = pic.fieldByName(u"FOTOPRODUTO"_s).asBytes();
-            path = pic.textOf(u"LOCALFOTOPRODUTO"_s);
-        }
+    if (openPictureRecord(hub_, pic, photoRecno_)) {
+        bitmap = pic.fieldByName(u"FOTOPRODUTO"_s).asBytes();
+        path = pic.textOf(u"LOCALFOTOPRODUTO"_s);
     }
     QImage logo;
     if (!bitmap.isEmpty())
@@ -174,10 +184,12 @@ void TEstoqueCadastro::loadPhotoTab()
     ImFotoProduto->setIcon(previewImage_.isNull() ? QIcon() : QIcon(QPixmap::fromImage(previewImage_)));
 }
 
-bool TEstoqueCadastro::savePictures(const QByteArray* bitmap, const QString* path)
+bool TEstoqueCadastro::savePictures(const QString& recno, const QByteArray* bitmap, const QString* path)
 {
+    // Written on the product's key: whatever the register's cursor did while
+    // a dialog was open, the pictures go to the product they were taken for.
     db::Query& pic = module->EstoqueImagem;
-    if (!pic.isOpen() || pic.isEmpty())
+    if (!(pic.isOpen() && !pic.isEmpty() && pic.textOf(u"RECNO"_s) == recno) && !openPictureRecord(hub_, pic, recno))
         return false;
     try {
         pic.edit();
@@ -202,11 +214,12 @@ bool TEstoqueCadastro::savePictures(const QByteArray* bitmap, const QString* pat
 
 void TEstoqueCadastro::CapturarFotoClick(bool fromLocalizar)
 {
+    const QString recno = photoRecno_;
     const QString file = ui::OpenFileName(this, QString::fromLatin1(shell::kPictureFileFilter), QString());
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     if (fromLocalizar) {
-        savePictures(nullptr, &file);
+        savePictures(recno, nullptr, &file);
         return;
     }
     QString error;
@@ -216,7 +229,7 @@ void TEstoqueCadastro::CapturarFotoClick(bool fromLocalizar)
                            ui::clRed);
         return;
     }
-    savePictures(&bitmap, nullptr);
+    savePictures(recno, &bitmap, nullptr);
 }
 
 void TEstoqueCadastro::AdicionarImagemClick()
@@ -225,13 +238,13 @@ void TEstoqueCadastro::AdicionarImagemClick()
     if (image.isNull())
         return;
     const QByteArray bitmap = shell::storedPicture(image);
-    savePictures(&bitmap, nullptr);
+    savePictures(photoRecno_, &bitmap, nullptr);
 }
 
 void TEstoqueCadastro::LimparImagemClick()
 {
     const QByteArray none;
-    savePictures(&none, nullptr);
+    savePictures(photoRecno_, &none, nullptr);
 }
 
 void TEstoqueCadastro::ImLocArqClick()
@@ -239,6 +252,7 @@ void TEstoqueCadastro::ImLocArqClick()
     const QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull())
         return;
+    const QString recno = photoRecno_;
     const db::Query& q = module->Estoque;
     const QString folder = hub_.sql().SelectTextNetwork(u"select CaminhoFotoEstoque from configgr"_s);
     const QString path = capturePath(folder, hub_.programFolder(), q.textOf(u"EMPRESA"_s), q.textOf(u"CODIGO"_s));
@@ -251,7 +265,7 @@ void TEstoqueCadastro::ImLocArqClick()
         return;
     }
     const QByteArray none;
-    savePictures(&none, &path);
+    savePictures(recno, &none, &path);
 }
 
 void TEstoqueCadastro::ImFotoProdutoClick()
@@ -278,11 +292,12 @@ void TEstoqueCadastro::ImagemFastSelectItem(QListWidgetItem* item)
     const QString current = q.textOf(u"IMFAST"_s);
     if (!current.isEmpty() && current.toInt() == number)
         return;
+    // The product asked about, on its key, whatever the question's window did.
+    const QString recno = q.textOf(u"RECNO"_s);
     if (!shell::askYes(u", Deseja alterar a imagem do fast food deste produto ?"_s))
         return;
     // Only the picture's number is written: no question, no checks and
     // nothing carried to other tables.
-    const QString recno = q.textOf(u"RECNO"_s);
     if (!hub_.ZivaraRede.execute(u"update estoque set imfast="_s + QString::number(number) + u" where recno="_s + db::quote(recno))
              .ok) {
         ui::ShowMessageBox(nick() + u", a Imagem não foi gravada: "_s + hub_.ZivaraRede.lastErrorText(), u"Atenção"_s, u"OK"_s,

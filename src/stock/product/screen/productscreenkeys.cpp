@@ -313,7 +313,7 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == DbLocalFoto && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
         const QString none;
-        ui::runGuarded([&] { savePictures(nullptr, &none); });
+        ui::runGuarded([&] { savePictures(photoRecno_, nullptr, &none); });
         return true;
     }
     if ((watched == CbEmpresaClone || watched == CbEmpresaPreco) && k->key() == Qt::Key_Delete) {
