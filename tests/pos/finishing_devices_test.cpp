@@ -830,7 +830,8 @@ TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
     exec(QStringLiteral("update formapag set Dias=30, Administracao=2 where Descricao='CARTAO'"));
     // The shop keeps its ledger by itself, the cash paid too.
     h().ListaConfigLocal = {QStringLiteral("lancarautomatico"), QStringLiteral("enviarpagamentosavista")};
-    for (const auto& c : testing_support::paidOnce(QStringLiteral("CARTAO"))) {
+    const testing_support::CounterSale& row = testing_support::counterSale("shop");
+    for (const auto& c : row.paidOnce()) {
         SCOPED_TRACE(c.form.toStdString());
         for (const char* t : {"venda", "caixa", "recpag"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
@@ -853,10 +854,7 @@ TEST_F(Finishing, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
         QApplication::processEvents();
         const QString sale = h().setting(QStringLiteral("LastBuy"));
         ASSERT_FALSE(sale.isEmpty()) << qPrintable(texts().join(u'\n'));
-        testing_support::expectSaleAgreement(h().ZivaraRede,
-                                             {.number = sale, .form = c.form, .total = 50,
-                                              .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
-                                              .product = QStringLiteral("00010")},
+        testing_support::expectSaleAgreement(h().ZivaraRede, row.agreed(c, sale),
                                              journal().mid(from), before, manager());
         delete b;
     }

@@ -509,7 +509,8 @@ TEST_F(StoredDocumentEnding, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndT
                         "values ('CARTAO','Cartao',2,30,'S','REDECARD')"));
     // The shop keeps its ledger by itself, the cash paid too.
     h().ListaConfigLocal = {QStringLiteral("lancarautomatico"), QStringLiteral("enviarpagamentosavista")};
-    for (const auto& c : testing_support::paidOnce(QStringLiteral("CARTAO"))) {
+    const testing_support::CounterSale& row = testing_support::counterSale("forecourt");
+    for (const auto& c : row.paidOnce()) {
         SCOPED_TRACE(c.form.toStdString());
         for (const char* t : {"venda", "vendadet", "caixa", "recpag", "moviment"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
@@ -538,10 +539,7 @@ TEST_F(StoredDocumentEnding, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndT
             p.Contagem[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         });
         EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
-        testing_support::expectSaleAgreement(h().ZivaraRede,
-                                             {.number = number, .form = c.form, .total = 50, .tendered = c.tendered,
-                                              .card = c.card, .cardDays = 30, .cardFee = 2,
-                                              .product = QStringLiteral("00500"), .quantity = 10},
+        testing_support::expectSaleAgreement(h().ZivaraRede, row.agreed(c, number),
                                              journal(), before, c.card ? &manager : nullptr);
         h().setSetting(QStringLiteral("TipoTef"), QString());
         delete b;

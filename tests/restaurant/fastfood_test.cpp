@@ -856,7 +856,8 @@ TEST_F(FastFoodTest, LeavingWithLinesAsks)
 TEST_F(FastFoodTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
 {
     using M = testing_support::TefManagerStandIn;
-    for (const auto& c : testing_support::paidOnce(u"VISA"_s)) {
+    const testing_support::CounterSale& row = testing_support::counterSale("fast food");
+    for (const auto& c : row.paidOnce()) {
         SCOPED_TRACE(c.form.toStdString());
         const bool card = c.card;
         SetUp();
@@ -890,10 +891,7 @@ TEST_F(FastFoodTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger
         QTest::keyClick(s->Valor[0], Qt::Key_F2);
         settle();
         EXPECT_EQ(boxes.texts.size(), shown) << boxes.texts.join(u" | "_s).toStdString();
-        testing_support::expectSaleAgreement(hub().ZivaraRede,
-                                             {.number = value(u"select numero from venda"_s), .form = c.form, .total = 50, .tendered = c.tendered,
-                                              .card = card, .cardDays = 30, .cardFee = 2,
-                                              .product = u"102"_s, .quantity = 2},
+        testing_support::expectSaleAgreement(hub().ZivaraRede, row.agreed(c, value(u"select numero from venda"_s)),
                                              QString::fromUtf8(fileBytes(ecf::simulator().journalPath())), 20,
                                              manager ? &*manager : nullptr);
         endFiscalFront();

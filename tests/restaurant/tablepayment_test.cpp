@@ -1012,7 +1012,8 @@ TEST_F(TablePaymentExtrasTest, CounterTicketsOnePerUnit)
 TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
 {
     using M = testing_support::TefManagerStandIn;
-    for (const auto& c : testing_support::paidOnce(u"CARTAO"_s)) {
+    const testing_support::CounterSale& row = testing_support::counterSale("table");
+    for (const auto& c : row.paidOnce()) {
         SCOPED_TRACE(c.form.toStdString());
         const bool card = c.card;
         SetUp();
@@ -1049,10 +1050,7 @@ TEST_F(TablePaymentTest, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLe
         if (!card)
             f2(s);  // the first press shows the change
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
-        testing_support::expectSaleAgreement(hub().ZivaraRede,
-                                             {.number = u"VN-00000001/01"_s, .form = c.form, .total = 50, .tendered = c.tendered,
-                                              .card = card, .cardDays = 30, .cardFee = 3,
-                                              .product = u"555"_s},
+        testing_support::expectSaleAgreement(hub().ZivaraRede, row.agreed(c, u"VN-00000001/01"_s),
                                              journal(), 10, manager ? &manager->manager : nullptr);
         TearDown();
     }

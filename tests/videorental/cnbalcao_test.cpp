@@ -3091,7 +3091,8 @@ TEST_F(RentalPayment, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedge
     using M = testing_support::TefManagerStandIn;
     local(u"update formapag set Dias=30, Administracao=2, TefRedeCartao='REDECARD' where Descricao='CARTAO'"_s);
     product(u"300"_s, 50, 10);
-    for (const auto& c : testing_support::paidOnce(u"CARTAO"_s)) {
+    const testing_support::CounterSale& row = testing_support::counterSale("rental");
+    for (const auto& c : row.paidOnce()) {
         SCOPED_TRACE(c.form.toStdString());
         const bool card = c.card;
         testing_support::TefManagerStandIn manager;
@@ -3115,10 +3116,7 @@ TEST_F(RentalPayment, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedge
             key(c0->TrocoOk, Qt::Key_Space);
         EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
         testing_support::expectSaleAgreement(
-            h().ZivaraRede,
-            {.number = c0->LastBuy->text(), .form = c.form,
-             .total = 50, .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
-             .product = u"300"_s},
+            h().ZivaraRede, row.agreed(c, c0->LastBuy->text()),
             QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())), before, &manager);
         exec(u"update configcn set TipoTef=''"_s);
         delete c0;
