@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
-#include <string_view>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -51,7 +50,7 @@ struct RowSuffixes {
 // that form's terms, the product rung and how much of it, and the rows'
 // suffixes in cash and by card.
 struct CounterSale {
-    const char* counter;
+    const char* counter;  // which counter, for the failure's trace
     QString cardForm;
     int cardDays;
     double cardFee;
@@ -71,30 +70,6 @@ struct CounterSale {
                 .bookSuffix = paid.card ? card.book : cash.book, .ledgerSuffix = paid.card ? card.ledger : cash.ledger};
     }
 };
-
-// The counters side by side. The ledger numbers a sale's rows in order,
-// "-F01" first; the restaurant's cash book numbers a row by the slot it was
-// typed in (the card on the second); the rental's cash book names its slots
-// with one digit, and its ledger's cash row of a payment with change is
-// "-F0".
-inline const CounterSale& counterSale(std::string_view counter)
-{
-    const auto F = [](const char* book, const char* ledger) {
-        return RowSuffixes{QLatin1String(book), QLatin1String(ledger)};
-    };
-    static const CounterSale rows[] = {
-        {"shop", QStringLiteral("CARTAO"), 30, 2, QStringLiteral("00010"), 1, F("-F01", "-F01"), F("-F01", "-F01")},
-        {"forecourt", QStringLiteral("CARTAO"), 30, 2, QStringLiteral("00500"), 10, F("-F01", "-F01"), F("-F01", "-F01")},
-        {"table", QStringLiteral("CARTAO"), 30, 3, QStringLiteral("555"), 1, F("-F01", "-F01"), F("-F02", "-F01")},
-        {"fast food", QStringLiteral("VISA"), 30, 2, QStringLiteral("102"), 2, F("-F01", "-F01"), F("-F02", "-F01")},
-        {"rental", QStringLiteral("CARTAO"), 30, 2, QStringLiteral("300"), 1, F("-F1", "-F0"), F("-F2", "-F01")},
-    };
-    for (const CounterSale& row : rows)
-        if (counter == row.counter)
-            return row;
-    ADD_FAILURE() << "no counter " << counter;
-    return rows[0];
-}
 
 inline qint64 cents(double v) { return std::llround(v * 100); }
 // A figure as the rows show it ("48,5").
