@@ -27,6 +27,8 @@ struct AgreedSale {
     double cardFee = 0;   // the card network's fee, in percent, kept off the receivable
     QString product;      // the product sold once
     double quantity = 1;
+    QString bookSuffix;   // what follows the number in the form's cash book row
+    QString ledgerSuffix; // and in its ledger row
 };
 
 // The two payments every counter's case takes of a sale of 50,00: 70,00
@@ -36,10 +38,38 @@ struct PaidOnce {
     double tendered;
     bool card;
 };
-inline std::array<PaidOnce, 2> paidOnce(const QString& cardForm)
-{
-    return {{{QStringLiteral("DINHEIRO"), 70, false}, {cardForm, 50, true}}};
-}
+
+// What follows a sale's number in the cash book row and the ledger row of
+// one form.
+struct RowSuffixes {
+    QString book;
+    QString ledger;
+};
+
+// What one counter's sale of 50,00 books its own way: its card form and
+// that form's terms, the product rung and how much of it, and the rows'
+// suffixes in cash and by card.
+struct CounterSale {
+    const char* counter;  // which counter, for the failure's trace
+    QString cardForm;
+    int cardDays;
+    double cardFee;
+    QString product;
+    double quantity;
+    RowSuffixes cash;
+    RowSuffixes card;
+
+    std::array<PaidOnce, 2> paidOnce() const
+    {
+        return {{{QStringLiteral("DINHEIRO"), 70, false}, {cardForm, 50, true}}};
+    }
+    AgreedSale agreed(const PaidOnce& paid, const QString& number) const
+    {
+        return {.number = number, .form = paid.form, .total = 50, .tendered = paid.tendered, .card = paid.card,
+                .cardDays = cardDays, .cardFee = cardFee, .product = product, .quantity = quantity,
+                .bookSuffix = paid.card ? card.book : cash.book, .ledgerSuffix = paid.card ? card.ledger : cash.ledger};
+    }
+};
 
 inline qint64 cents(double v) { return std::llround(v * 100); }
 // A figure as the rows show it ("48,5").
@@ -84,9 +114,7 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
 
     // The cash book: the form's row, and with the change row the sale's
     // total. The rental books what was handed over and a change row; the
-    // other counters book cash alone net of its change. The slot's suffix
-    // is "-F01", or "-F1" at the rental, and the restaurant numbers it by
-    // the slot it was typed in.
+    // other counters book cash alone net of its change.
     const QString ofSale = u" where Documento like "_s + db::quote(s.number + u'%');
     const QStringList cash =
         queryRows(network, u"select FormaPagamento, Valor+0, substr(Documento,"_s + QString::number(s.number.size() + 1)
@@ -100,7 +128,7 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         if (f[0] == s.form) {
             ++formRows;
             formAmount = cents(f[1]);
-            EXPECT_TRUE(QRegularExpression(u"^-F0?[1-4]$"_s).match(f[2]).hasMatch()) << qPrintable(row);
+            EXPECT_EQ(f[2], s.bookSuffix) << qPrintable(row);
         } else if (f[0].contains(u"Troco"_s, Qt::CaseInsensitive)) {
             ++changeRows;
             EXPECT_EQ(cents(f[1]), -cents(change)) << qPrintable(row);
@@ -118,7 +146,8 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
     // cash is settled, net of change.
     const QStringList ledger = queryRows(
         network, u"select FormaPagamento, Tipo, ValorPrevisto+0, coalesce(ValorReal+0,''), "
-                 u"coalesce(DataVencimento,''), coalesce(DataPagamento,'') from recpag"_s
+                 u"coalesce(DataVencimento,''), coalesce(DataPagamento,''), substr(Documento,"_s
+                     + QString::number(s.number.size() + 1) + u") from recpag"_s
                      + ofSale);
     const QDate today = QDate::currentDate();
     if (s.card) {
@@ -129,6 +158,7 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         EXPECT_EQ(cents(f[2]), cents(s.total * (1 - s.cardFee / 100)));
         EXPECT_EQ(f[4], today.addDays(s.cardDays).toString(Qt::ISODate));
         EXPECT_EQ(f[5], QString());
+        EXPECT_EQ(f[6], s.ledgerSuffix);
     } else {
         ASSERT_EQ(ledger.size(), 1) << qPrintable(ledger.join(u'\n'));
         const QStringList f = ledger[0].split(u'|');
@@ -136,6 +166,7 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         EXPECT_EQ(f[1], u"4"_s);
         EXPECT_EQ(cents(f[3]), cents(s.total));
         EXPECT_EQ(f[5], today.toString(Qt::ISODate));
+        EXPECT_EQ(f[6], s.ledgerSuffix);
     }
 
     // The stock moved once.

@@ -1,202 +1,9 @@
 // The rental counter's frame, driven as a cashier drives it: opened through
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
-#include "../platform/serialsim.h"
-#include "fixtures.h"
-#include "finance/finance_api.h"
-#include "fiscal/fiscal_api.h"
-#include "platform/db/crashpoint.h"
-#include "platform/print/systemprinters.h"
-#include "data/posting.h"
-#include "spawnself.h"
-#include "tefmanager.h"
-#include "saleagreement.h"
-#include "couponstops.h"
-#include <QFileInfo>
-#include <csignal>
-#include "platform/db/query.h"
-#include "platform/db/sqltext.h"
-#include "platform/devices/ecf/engine.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/pacing.h"
-#include "platform/ui/quietabort.h"
-#include "pos/api/entrylookup.h"
-#include "pos/api/linerules.h"
-#include "pos/pos_api.h"
-#include "shell/hub/auditlog.h"
-#include "shell/hub/context.h"
-#include "shell/hub/printers.h"
-#include "shell/hub/sqlhelpers.h"
-#include "shell/menu/screens.h"
-#include "shell/routines/passwords.h"
-#include "videorental/cnbalcao.h"
-#include "videorental/cndevolucao.h"
-#include "videorental/cnpagamento.h"
-#include "videorental/videorental_api.h"
-#include "waitfor.h"
-#include <QAbstractItemModel>
-#include <QApplication>
-#include <QColor>
-#include <QDate>
-#include <QDateTime>
-#include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QScopeGuard>
-#include <QTimer>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTest>
-#include <gtest/gtest.h>
-#include <memory>
-
-using namespace Qt::StringLiterals;
-using videorental::internal::CnBalcao;
-using videorental::internal::TCnBalcao;
+#include "rentalfixture.h"
 
 namespace {
-
-class RentalCounter : public ::testing::Test {
-protected:
-    static inline testing_support::TestHub* hub = nullptr;
-
-    static void SetUpTestSuite()
-    {
-        ui::setPacingScale(0);
-        hub = new testing_support::TestHub(u"cn"_s);
-        qputenv("ZIVARA_PASTA", hub->folder().path().toUtf8());
-        qputenv("ZIVARA_DRIVE", (hub->folder().path() + u"/drive"_s).toUtf8());
-        QDir().mkpath(hub->folder().file(u"txt"_s));
-        videorental::registerScreens();
-        fiscal::registerScreens();
-        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "formapag", "configcn", "configpr"})
-            ensure(QString::fromLatin1(t), true);
-        for (const char* t : {"empresa", "caixa", "venda", "vendadet", "os", "osdet", "estoque", "contador", "serie",
-                              "seriecp", "grupo", "configgr"})
-            ensure(QString::fromLatin1(t), false);
-        ensure(h().auditLog().auditTableName(), false);
-        // The shop's own texts in place of the configuration's examples.
-        exec(u"update configgr set Empresa='LOCADORA CINE', EnderecoEmpresa1='RUA DAS FLORES, 10', "
-             u"EnderecoEmpresa2='CNPJ 11.222.333/0001-81'"_s);
-    }
-    static void TearDownTestSuite()
-    {
-        delete CnBalcao();
-        // The fiscal front of the run holds the suite's hub: it goes with it.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("GrRotinaFiscal"))
-                delete w;
-        qunsetenv("ZIVARA_PASTA");
-        qunsetenv("ZIVARA_DRIVE");
-        delete hub;
-        hub = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ui::MessageBoxScript::setActive(true);
-        ui::MessageBoxScript::clear();
-        shell::HubContext& d = h();
-        d.setSetting(u"ApelidoUsuario"_s, u"ANA"_s);
-        d.setSetting(u"MultiEmpresa"_s, u"S"_s);
-        d.setSetting(u"EmpresaPadrao"_s, u"LOJA"_s);
-        d.setSetting(u"DataDisplay"_s, QDate::currentDate().toString(u"dd/MM/yyyy"_s));
-        d.setSetting(u"ImpressoraFiscal"_s, u"PROGRAMA"_s);
-        d.setSetting(u"PortaFiscal"_s, u"COM9"_s);
-        d.setSetting(u"TipoTef"_s, QString());
-        d.ListaDireitos.clear();
-        for (const char* t : {"itbalcao", "cfbalcao", "configcn", "empresa", "caixa", "venda", "vendadet", "os", "osdet",
-                              "estoque", "serie", "seriecp"})
-            exec(u"delete from "_s + QLatin1String(t));
-        exec(u"delete from "_s + d.auditLog().auditTableName());
-        exec(u"insert into empresa (descricao) values ('LOJA')"_s);
-        exec(u"insert into configcn (NumeroCaixa,CaixaEmpresa,UltimaVenda,CaixaEmitirOrcamento,CaixaImprimeNota) "
-             u"values ('03','LOJA','OS-000123/03','T','T')"_s);
-        // Today's opening balance is in: no question at the opening.
-        openingRow();
-    }
-    void TearDown() override
-    {
-        closeCounter();
-        ui::MessageBoxScript::clear();
-    }
-
-    static shell::HubContext& h() { return **hub; }
-    static void ensure(const QString& table, bool local)
-    {
-        db::Query q;
-        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, local ? h().ZivaraLocal : h().ZivaraRede,
-                                                u"select * from "_s + table + u" limit 0"_s, false))
-            << qPrintable(table);
-    }
-    static void exec(const QString& sql)
-    {
-        ASSERT_TRUE(h().ZivaraRede.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraRede.lastErrorText());
-    }
-    static QString value(const QString& sql)
-    {
-        db::Query q(&h().ZivaraRede);
-        if (!q.open(sql) || q.isEmpty())
-            return u"<none>"_s;
-        return q.field(0).asString();
-    }
-    static void openingRow()
-    {
-        exec(u"insert into caixa (Empresa,Operador,DataEmissao,FormaPagamento,Valor) values ('LOJA','ANA',"_s
-             + db::sqlDate(QDate::currentDate()) + u",' CAIXA INICIAL',0)"_s);
-    }
-    static TCnBalcao* open(const QString& title = u" Caixa -  Versão: 1.0"_s, const QString& mode = u"CAIXA"_s)
-    {
-        shell::Screens::open(h(), u"TCnBalcao.FormaAtende"_s, {mode, title});
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return CnBalcao();
-    }
-    static void closeCounter()
-    {
-        if (TCnBalcao* c = CnBalcao()) {
-            c->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    static QStringList texts()
-    {
-        QStringList list;
-        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
-            list << m.text;
-        return list;
-    }
-    static QStringList captions()
-    {
-        QStringList list;
-        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
-            list << m.caption;
-        return list;
-    }
-    template <class T>
-    static T* w(TCnBalcao* c, const char* name)
-    {
-        T* found = c->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    static void key(QWidget* on, Qt::Key k)
-    {
-        QTest::keyClick(on, k);
-        QApplication::processEvents();
-    }
-    static void line(const QString& tipo, const QString& serial, double total)
-    {
-        exec(u"insert into itbalcao (Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo,TipoProduto,Imprimiu,CodigoFornecedor) "
-             u"values ('1','FILME',1,%1,%1,%2,'P','N',%3)"_s.arg(QString::number(total), db::quote(tipo), db::quote(serial)));
-    }
-};
 
 TEST_F(RentalCounter, OpensEmptyOverAnEarlierSaleWithItsTillAndLastDocument)
 {
@@ -517,7 +324,6 @@ TEST_F(RentalRules, PaymentAmountsAndInstalmentDays)
     EXPECT_FALSE(module().instalmentRefusal(u"DINHEIRO"_s, today.addDays(90), today));
 }
 
-
 // ------------------------------------------------------------ the sale in progress
 
 TEST(SaleLineRules, WholeUnitsCutTotalsAndTheDiscountLimit)
@@ -538,71 +344,6 @@ TEST(SaleLineRules, WholeUnitsCutTotalsAndTheDiscountLimit)
     EXPECT_FALSE(SaleLineRules::discountAboveLimit(10, 9, 10));
     EXPECT_FALSE(SaleLineRules::discountAboveLimit(10, 8, 0));
 }
-
-class RentalSale : public RentalCounter {
-protected:
-    static void SetUpTestSuite()
-    {
-        RentalCounter::SetUpTestSuite();
-        for (const char* t : {"kit", "categoria", "feriado", "promocao", "vendedor", "unidade", "cliente", "recpag"})
-            ensure(QString::fromLatin1(t), false);
-        ensure(u"tributo"_s, true);
-    }
-    void SetUp() override
-    {
-        RentalCounter::SetUp();
-        for (const char* t : {"kit", "categoria", "feriado", "promocao", "vendedor", "unidade", "cliente"})
-            exec(u"delete from "_s + QLatin1String(t));
-        exec(u"insert into vendedor (Empresa,Nome,Percentual) values ('LOJA','ZE',0)"_s);
-        exec(u"update configcn set CaixaVendedor='ZE',CaixaCliente='BALCAO'"_s);
-        h().setSetting(u"DataDisplay"_s, u"10/03/2025"_s);
-        exec(u"insert into caixa (Empresa,Operador,DataEmissao,FormaPagamento,Valor) values ('LOJA','ANA','2025-03-10',"
-             u"' CAIXA INICIAL',0)"_s);
-        h().setSetting(u"GlobalMoeda"_s, u"R$"_s);
-        h().setSetting(u"Decimais"_s, u"2"_s);
-    }
-    static void product(const QString& code, double price, double saldo, const QString& kind = u"Produto"_s,
-                        const QString& unit = u"UN"_s, const QString& category = QString())
-    {
-        exec(u"insert into estoque (Empresa,Codigo,Descricao,PrecoVenda,Saldo,TipoProduto,Unidade,Categoria,Ativo) "
-             u"values ('LOJA',%1,%2,%3,%4,%5,%6,%7,'S')"_s
-                 .arg(db::quote(code), db::quote(u"ITEM "_s + code), QString::number(price), QString::number(saldo),
-                      db::quote(kind), db::quote(unit), db::quote(category)));
-    }
-    TCnBalcao* openSale()
-    {
-        TCnBalcao* c = open();
-        if (c)
-            c->relogioLocal = [] { return QDateTime(QDate(2025, 3, 10), QTime(15, 0)); };
-        return c;
-    }
-    static void type(TCnBalcao* c, const QString& text)
-    {
-        QLineEdit* entry = c->findChild<QLineEdit*>(u"DEntrada"_s);
-        entry->clear();
-        QTest::keyClicks(entry, text);
-        key(entry, Qt::Key_Return);
-    }
-    static QStringList lines(const QString& columns = u"Codigo,format(Qtde,3),format(Total,2)"_s)
-    {
-        QStringList list;
-        db::Query q(&h().ZivaraLocal);
-        if (q.open(u"select "_s + columns + u" from itbalcao order by Recno"_s))
-            for (q.first(); !q.eof(); q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.fieldNames().size(); ++i)
-                    row << q.field(i).asString();
-                list << row.join(u'|');
-            }
-        else
-            ADD_FAILURE() << qPrintable(q.lastErrorText());
-        return list;
-    }
-    static void local(const QString& sql)
-    {
-        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
-    }
-};
 
 // F3 chooses in the customer account window as the shop's counter does.
 TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
@@ -1144,7 +885,6 @@ TEST_F(RentalSale, CancellingTheLastCouponIsRefusedWithLinesOrWithoutALastSale)
     EXPECT_EQ(texts(), QStringList{u"ANA, a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s});
 }
 
-
 TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
 {
     const QString model = u"Bematech - MP2000 TH FI"_s;
@@ -1197,7 +937,6 @@ TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
     EXPECT_TRUE(rows.contains(u"Sucesso no Cancelamento de Cupom Fiscal"_s)) << qPrintable(rows);
     EXPECT_TRUE(c->LastBuy->text().trimmed().isEmpty());
 }
-
 
 // ------------------------------------------------------------ payment
 
@@ -1269,92 +1008,6 @@ TEST(RentalPaymentPlan, EachRowRefersToItsChequeOrTheCard)
     EXPECT_EQ(references(QString()), (QStringList{u"-F01 "_s, u"-F02 5555"_s, u"-F03 5555"_s, u"-F04 5555"_s}));
     EXPECT_EQ(references(u"X1"_s), (QStringList{u"-F01 X1"_s, u"-F02 5555"_s, u"-F03 5555"_s, u"-F04 5555"_s}));
 }
-
-class RentalPayment : public RentalSale {
-protected:
-    static void SetUpTestSuite()
-    {
-        RentalSale::SetUpTestSuite();
-        for (const char* t : {"creditos"})
-            ensure(QString::fromLatin1(t), false);
-    }
-    void SetUp() override
-    {
-        RentalSale::SetUp();
-        // The month's audit table of the working date is there, as it is
-        // once the program has run in that month.
-        ensure(h().auditLog().auditTableName(), false);
-        h().setSetting(u"LimiteCredito"_s, QString());
-        QFile::remove(videorental::internal::rentalPendingMarkPath(h()));
-        QFile::remove(videorental::internal::rentalPendingMarkPath(h()) + u".b"_s);
-        for (const char* t : {"recpag", "creditos", "contador"})
-            exec(u"delete from "_s + QLatin1String(t));
-        local(u"delete from formapag"_s);
-        local(u"insert into formapag (Descricao,Dias,Administracao) values ('DINHEIRO',0,0),('CARTAO',30,0),('DEBITO',0,0)"_s);
-        exec(u"update configcn set NumeroCaixa='01',LancarAutomatico='T',EnviarPagamentosAvista='T'"_s);
-        product(u"100"_s, 1, 1, u"Locação"_s, u"UN"_s, u"LANCAMENTO"_s);
-        exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('LANCAMENTO','TODOS',5,0,0)"_s);
-    }
-    static QStringList rows(const QString& sql) { return testing_support::queryRows(h().ZivaraRede, sql); }
-    // The counter opened on the printer with title 100 typed, no rental
-    // stored before and the title in stock.
-    TCnBalcao* saleOfTheTitle()
-    {
-        for (const char* t : {"os", "osdet", "recpag", "contador"})
-            exec(u"delete from "_s + QLatin1String(t));
-        exec(u"delete from caixa where Documento like 'OS-%'"_s);
-        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
-        printer();
-        TCnBalcao* c = openSale();
-        if (c)
-            type(c, u"100"_s);
-        return c;
-    }
-    // Amounts typed slot by slot as a cashier types them, F2 on the last.
-    static void typeSlots(TCnBalcao* c, const QStringList& amounts)
-    {
-        QLineEdit* fields[] = {c->Valor1, c->Valor2, c->Valor3, c->Valor4};
-        for (int i = 0; i < 4; ++i) {
-            fields[i]->setFocus();
-            fields[i]->setText(amounts.value(i, u"0"_s));
-            key(fields[i], i < 3 ? Qt::Key_Tab : Qt::Key_F2);
-        }
-    }
-    // The roll printer is a file, empty.
-    static QString rollPrinter()
-    {
-        const QString roll = hub->folder().file(u"rolo.txt"_s);
-        QFile::remove(roll);
-        QFile ini(hub->folder().file(u"Impressoras.ini"_s));
-        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("ROLO=" + QFile::encodeName(roll) + "\n");
-        QFile::remove(portPrinter());
-        ini.write("LPT1=" + QFile::encodeName(portPrinter()) + "\n");
-        ini.close();
-        EXPECT_TRUE(print::loadLocalPrinters(ini.fileName(), hub->folder().path()));
-        print::setCurrentPrinter(u"ROLO"_s);
-        return roll;
-    }
-    // The local printer LPT1 (a file, set up by rollPrinter).
-    static QString portPrinter() { return hub->folder().file(u"lpt1.txt"_s); }
-    static QStringList portReceipt() { return QString::fromLatin1(testing_support::readFileBytes(portPrinter())).split(u"\r\n"_s); }
-    static void cancelOpenCouponForNextTest(TCnBalcao* c) { ui::runGuarded([&] { c->CancelaCupomAbertoClick(); }); }
-    static void printer(const QString& model = u"Bematech - MP2100 TH FI"_s)
-    {
-        ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
-        ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
-        exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2"_s.arg(db::quote(model)));
-    }
-    // F5, cash and the card typed into their slots, F2.
-    static void pay(TCnBalcao* c, const QString& cash, const QString& card = {})
-    {
-        key(c->DEntrada, Qt::Key_F5);
-        ASSERT_TRUE(c->PnForma->isVisible());
-        if (!card.isEmpty())
-            c->Forma2->setCurrentText(u"CARTAO"_s);
-        typeSlots(c, {cash, card});
-    }
-};
 
 TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
 {
@@ -3082,47 +2735,5 @@ TEST_F(RentalReturn, ASaleDiscountAfterItemDiscountsIsRefusedButOnTheTwoPrinters
 }
 
 namespace {
-
-// One product paid in cash with change, and once wholly by card through
-// the manager: the coupon, the cash book, the ledger and the stock agree as
-// at every counter.
-TEST_F(RentalPayment, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
-{
-    using M = testing_support::TefManagerStandIn;
-    local(u"update formapag set Dias=30, Administracao=2, TefRedeCartao='REDECARD' where Descricao='CARTAO'"_s);
-    product(u"300"_s, 50, 10);
-    for (const auto& c : testing_support::paidOnce(u"CARTAO"_s)) {
-        SCOPED_TRACE(c.form.toStdString());
-        const bool card = c.card;
-        testing_support::TefManagerStandIn manager;
-        exec(u"update configcn set TipoTef=%1"_s.arg(db::quote(card ? u"Discado"_s : QString())));
-        if (card) {
-            ASSERT_TRUE(manager.start({M::card("approve")}));
-            h().setSetting(u"ViaTef"_s, u"1"_s);
-        }
-        printer();
-        ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
-        const double before = value(u"select Saldo+0 from estoque where Codigo='300'"_s).toDouble();
-        TCnBalcao* c0 = openSale();
-        ASSERT_NE(c0, nullptr) << qPrintable(texts().join(u'|'));
-        type(c0, u"300"_s);
-        ui::MessageBoxScript::clear();
-        if (card)
-            pay(c0, u"0"_s, u"50,00"_s);
-        else
-            pay(c0, u"70,00"_s);
-        if (c0->PnTroco->isVisible())
-            key(c0->TrocoOk, Qt::Key_Space);
-        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
-        testing_support::expectSaleAgreement(
-            h().ZivaraRede,
-            {.number = c0->LastBuy->text(), .form = c.form,
-             .total = 50, .tendered = c.tendered, .card = card, .cardDays = 30, .cardFee = 2,
-             .product = u"300"_s},
-            QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())), before, &manager);
-        exec(u"update configcn set TipoTef=''"_s);
-        delete c0;
-    }
-}
 
 } // namespace

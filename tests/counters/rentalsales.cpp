@@ -1,0 +1,48 @@
+// The rental counter.
+#include "../videorental/rentalfixture.h"
+#include "countersales.h"
+
+namespace {
+
+// One product paid in cash with change, and once wholly by card through
+// the manager: the coupon, the cash book, the ledger and the stock agree as
+// at every counter.
+class RentalSaleOnce : public counter_sales::OnItsFixture<RentalPayment> {
+public:
+    void sell(const testing_support::CounterSale& row, const testing_support::PaidOnce& c)
+    {
+        using M = testing_support::TefManagerStandIn;
+        local(u"update formapag set Dias=30, Administracao=2, TefRedeCartao='REDECARD' where Descricao='CARTAO'"_s);
+        product(u"300"_s, 50, 10);
+        const bool card = c.card;
+        testing_support::TefManagerStandIn manager;
+        exec(u"update configcn set TipoTef=%1"_s.arg(db::quote(card ? u"Discado"_s : QString())));
+        if (card) {
+            ASSERT_TRUE(manager.start({M::card("approve")}));
+            h().setSetting(u"ViaTef"_s, u"1"_s);
+        }
+        printer();
+        ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
+        const double before = value(u"select Saldo+0 from estoque where Codigo='300'"_s).toDouble();
+        TCnBalcao* c0 = openSale();
+        ASSERT_NE(c0, nullptr) << qPrintable(texts().join(u'|'));
+        type(c0, u"300"_s);
+        ui::MessageBoxScript::clear();
+        if (card)
+            pay(c0, u"0"_s, u"50,00"_s);
+        else
+            pay(c0, u"70,00"_s);
+        if (c0->PnTroco->isVisible())
+            key(c0->TrocoOk, Qt::Key_Space);
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+        testing_support::expectSaleAgreement(
+            h().ZivaraRede, row.agreed(c, c0->LastBuy->text()),
+            QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())), before, &manager);
+        exec(u"update configcn set TipoTef=''"_s);
+        delete c0;
+    }
+};
+
+} // namespace
+
+void counter_sales::sellAtTheRental(const testing_support::CounterSale& row) { sellOn<RentalSaleOnce>(row); }

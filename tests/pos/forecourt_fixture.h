@@ -1,0 +1,121 @@
+#pragma once
+// The forecourt till over a tank and two nozzles: a fuelling typed at the
+// nozzle and paid with the plate and odometer.
+#include "spawnself.h"
+#include "data/posting.h"
+#include "sale_fixture.h"
+#include "saleagreement.h"
+#include "data/genericodb.h"
+#include "fuel/fuel_api.h"
+#include "pos/api/forecourt.h"
+#include "pos/capture/capturar.h"
+#include "pos/posting/finalizar.h"
+#include "pos/payment/pagamento.h"
+#include "realhub.h"
+#include <QTableView>
+#include "platform/ui/querygridmodel.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/hub/sqlhelpers.h"
+#include "waitfor.h"
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace pos_testing;
+using pos::internal::PaymentPanel;
+using pos::internal::TCapturar;
+
+namespace {
+
+class StoredDocumentEnding : public SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "moviment", "encerra",
+                              "afere"})
+            ensure(QString::fromLatin1(t), false);
+        db::Query q;
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+    }
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag", "moviment",
+                              "encerra", "afere"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,Avista) values "
+                            "('DINHEIRO','Dinheiro',0,0,'S'),('PRAZO','Cartao',0,30,'S')"));
+        exec(QStringLiteral("insert into tanque (Nome,Material,Codigo) values ('T1','GASOLINA','00500')"));
+        exec(QStringLiteral("insert into bomba (Nome,Tanque,Preco,Status,NumeroVenda,MarcaLitros,EncerranteInicial,"
+                            "EncerranteFinal) values ('01','T1',5,'L','',0,0,0),('02','T1',5,'L','',0,0,0)"));
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo,"
+                            "Tributaria,CodigoFornecedor,Icms) values ('00500','LOJA','GASOLINA COMUM','LT',5,0,"
+                            "'Produto','S','00','G1',18)"));
+        shell::Screens::registerOpener(QStringLiteral("TVidaCliente.VidaMostrar"), [](const shell::ScreenRequest& r) {
+            r.hub.setSetting(QStringLiteral("VidaCliente"), QStringLiteral("TRANSPORTES SOL"));
+            r.hub.setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("0"));
+        });
+    }
+    void TearDown() override
+    {
+        shell::Screens::unregisterOpener(QStringLiteral("TVidaCliente.VidaMostrar"));
+        SaleTest::TearDown();
+    }
+
+    // The simulated printer of the suite's model, new when `fresh`, and the
+    // workstation's fiscal front on it.
+    static void printer(bool fresh)
+    {
+        const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(kYancoModel).serialWidth);
+        if (fresh)
+            ecf::simulator().reset(serial, kYancoModel);
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), kYancoModel);
+        h().setSetting(QStringLiteral("identificacaofiscal"), serial);
+        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
+        exec(QStringLiteral("update tributo set codigofiscal='01'"));
+        EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+    }
+    // The forecourt till, its customer chosen by F3.
+    static TBalcao* forecourt()
+    {
+        TBalcao* b = start(QStringLiteral("PETRAX"));
+        if (!b)
+            return nullptr;
+        b->activateWindow();
+        (void)QTest::qWaitForWindowActive(b);
+        QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_F3);
+        return b;
+    }
+    static void fuel(TBalcao* b, const QString& nozzle, const QString& litres)
+    {
+        QTest::keyClicks(w<QLineEdit>(b, "EdBico"), nozzle);
+        QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_Return);
+        QTest::keyClicks(w<QLineEdit>(b, "EdQtde"), litres);
+        QTest::keyClick(w<QLineEdit>(b, "EdQtde"), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // F5 on the forecourt, the plate and odometer, then F2.
+    static void payForecourt(TBalcao* b, const std::function<void(PaymentPanel&)>& amounts = {})
+    {
+        w<QPushButton>(b, "ComoPagar")->click();
+        QApplication::processEvents();
+        PaymentPanel& p = *PaymentPanel::of(*b);
+        p.EdPetraxPlaca->setText(QStringLiteral("ABC1234"));
+        p.EdPetraxHodometro->setText(QStringLiteral("1000"));
+        if (amounts)
+            amounts(p);
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+        QApplication::processEvents();
+    }
+    static QString count(const QString& table, const QString& condition = QStringLiteral("1"))
+    {
+        return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
+    }
+    static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
+    static bool pendingMark() { return data::PendingMark(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))).held(); }
+};
+
+} // namespace
