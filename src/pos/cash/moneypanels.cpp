@@ -42,4 +42,34 @@ void confirmMoneyPanel(TillHost& host, const MoneyPanel& p, const MoneyPanelRule
     }
 }
 
+bool openTheDay(TillHost& host, const OpeningDay& day, const OpeningPanel& p)
+{
+    if (!openingBalanceDue(host.tillHub(), day))
+        return false;
+    if (!askOpeningBalance(day)) {
+        confirmOpening(host, p, false);
+        return false;
+    }
+    p.value->setText(u"0,00"_s);
+    host.showMoneyPanel(*p.panel, *p.form);
+    return true;
+}
+
+void confirmOpening(TillHost& host, const OpeningPanel& p, bool typed)
+{
+    const bool inForm = typed || p.declinedInForm;
+    const TillAnswer a = putIntoTill(host.tillHub(), host.tillDay(),
+                                     {.value = typed ? p.value->text() : u"0,00"_s,
+                                      .form = inForm ? p.form->currentText() : QString(),
+                                      .opening = true,
+                                      .declined = !inForm,
+                                      .ask = false,
+                                      .onPrinter = inForm && (!p.onPrinter || p.onPrinter())},
+                                     p.panel);
+    if (a.focus == TillFocus::Form)
+        host.focusMoneyField(*p.form);
+    else
+        host.leaveMoneyPanel(*p.panel);
+}
+
 } // namespace pos
