@@ -60,6 +60,13 @@ struct OpeningPanel {
     // The opening the cashier declines is written in the panel's form (the
     // restaurant's), not in none.
     bool declinedInForm = false;
+    // The shop counter's: the panel is its entry panel, shown its own way,
+    // the amount typed is confirmed and named "CAIXA INICIAL" on the
+    // question and the printer, and the panel goes back to entries after.
+    std::function<void()> show;
+    bool ask = false;
+    QString purpose;
+    std::function<void()> opened;
 };
 
 // At the counter's start: when the day lacks its opening, the question;

@@ -50,8 +50,12 @@ bool openTheDay(TillHost& host, const OpeningDay& day, const OpeningPanel& p)
         confirmOpening(host, p, false);
         return false;
     }
-    p.value->setText(u"0,00"_s);
-    host.showMoneyPanel(*p.panel, *p.form);
+    if (p.show) {
+        p.show();
+    } else {
+        p.value->setText(u"0,00"_s);
+        host.showMoneyPanel(*p.panel, *p.form);
+    }
     return true;
 }
 
@@ -61,15 +65,21 @@ void confirmOpening(TillHost& host, const OpeningPanel& p, bool typed)
     const TillAnswer a = putIntoTill(host.tillHub(), host.tillDay(),
                                      {.value = typed ? p.value->text() : u"0,00"_s,
                                       .form = inForm ? p.form->currentText() : QString(),
+                                      .purpose = p.purpose,
                                       .opening = true,
                                       .declined = !inForm,
-                                      .ask = false,
+                                      .ask = typed && p.ask,
                                       .onPrinter = inForm && (!p.onPrinter || p.onPrinter())},
                                      p.panel);
-    if (a.focus == TillFocus::Form)
+    if (typed && !a.value.isEmpty())
+        p.value->setText(a.value);
+    if (a.focus == TillFocus::Form) {
         host.focusMoneyField(*p.form);
-    else
-        host.leaveMoneyPanel(*p.panel);
+        return;
+    }
+    if (a.done && p.opened)
+        p.opened();
+    host.leaveMoneyPanel(*p.panel);
 }
 
 } // namespace pos

@@ -81,7 +81,6 @@ public:
     void SomaTotal();
     // The cash entry's Enter; `opening` posts the till's opening row without
     // questions.
-    void ReceberSigaClick(bool opening = false);
     // Cancels the coupon open on the printer and clears the sale.
     void CancelaCupomAbertoClick();
 
