@@ -249,25 +249,13 @@ void TCnBalcao::SangriaClick()
     };
     fill(CbOperador, u"select Apelido from senhagr order by Apelido"_s, false);
     fill(CbEmpresa, u"select Descricao from empresa order by Descricao"_s, true);
-    pos::resetReportFields(hub_,
-                           {.start = DataInicioSangria, .end = DataFimSangria, .till = EdCaixa, .operators = CbOperador,
-                            .companies = CbEmpresa},
-                           NumCaixa->text());
+    pos::resetReportFields(hub_, pos::reportFieldsOf(*PnSangria), NumCaixa->text());
     showPopUp(PnSangria, DataInicioSangria);
 }
 
 pos::TillReportOptions TCnBalcao::reportOptions() const
 {
-    pos::TillReportOptions o;
-    o.start = DataInicioSangria->text();
-    o.end = DataFimSangria->text();
-    o.till = EdCaixa->text().trimmed();
-    o.operatorName = CbOperador->currentText().trimmed();
-    o.allOperators = CkOperador->isChecked();
-    o.company = CbEmpresa->currentText().trimmed();
-    o.sales = CkVendas->isChecked();
-    o.products = CkProdutos->isChecked();
-    o.straightToPrinter = CkDiretoImpressora->isChecked();
+    pos::TillReportOptions o = pos::readReportOptions(*PnSangria);
     o.rentalCounting = true;
     // The counter's document numbers carry the till at characters 13 and 14.
     o.receivableTillAt = 12;
@@ -291,21 +279,10 @@ void TCnBalcao::SangriaSigaClick()
 
 pos::TillReportPanel TCnBalcao::reportPanel()
 {
-    // The panel's two progress bars.
-    auto* stage = PnSangria->findChild<QProgressBar*>(u"RelatorioEtapa"_s);
-    auto* rows = PnSangria->findChild<QProgressBar*>(u"RelatorioProgresso"_s);
-    const pos::ReportProgress gauges = [stage, rows](int step, int progress, int maximum) {
-        if (step >= 0)
-            stage->setValue(std::min(step, stage->maximum()));
-        if (maximum >= 0)
-            rows->setMaximum(std::max(1, maximum));
-        if (progress >= 0)
-            rows->setValue(std::min(progress, rows->maximum()));
-    };
     return {.window = this,
             .panel = PnSangria,
             .options = [this] { return reportOptions(); },
-            .progress = gauges,
+            .progress = pos::reportGauges(*PnSangria),
             .leave = [this] { SangriaSaidaClick(); },
             // One till and one operator exactly, of every company.
             .rules = {.receiptsOfEveryCompany = true, .waitCursor = true}};

@@ -124,6 +124,18 @@ struct TillReportFields {
 };
 void resetReportFields(shell::HubContext& hub, const TillReportFields& fields, const QString& tillNumber);
 
+// Every counter's options panel names its fields alike: the choices
+// CkCaixaTela, CkTotalIndependente and CkDetalheRecebimento, the period
+// DataInicioSangria and DataFimSangria, the till EdCaixa, CbOperador and
+// CkOperador, CbEmpresa, the boxes CkVendas, CkProdutos, CkOs (where the
+// counter has service orders) and CkDiretoImpressora, and the gauges
+// RelatorioEtapa and RelatorioProgresso. These read and reset it by them.
+TillReportFields reportFieldsOf(const QWidget& panel);
+// The options the fields hold; the counter adds how it counts.
+TillReportOptions readReportOptions(const QWidget& panel);
+// The panel's gauges.
+ReportProgress reportGauges(const QWidget& panel);
+
 // Enter on the panel: the period's dates checked (a wrong one refused with
 // its field focused; `timed`: the fields hold a moment, its date checked)
 // and the run audited.

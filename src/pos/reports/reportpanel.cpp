@@ -262,21 +262,9 @@ TillReportOptions reportOptions(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
-    TillReportOptions o;
-    o.start = reportField(c, u"DataInicioSangria"_s)->text();
-    o.end = reportField(c, u"DataFimSangria"_s)->text();
-    o.till = reportField(c, u"EdCaixa"_s)->text().trimmed();
-    o.operatorName = c.CbOperador->currentText().trimmed();
-    o.allOperators = reportCheck(c, u"CkOperador"_s)->isChecked();
-    o.company = c.CbEmpresa->currentText().trimmed();
-    o.sales = c.CkVendas->isChecked();
-    o.products = reportCheck(c, u"CkProdutos"_s)->isChecked();
-    o.serviceOrders = reportCheck(c, u"CkOs"_s)->isChecked() && !reportCheck(c, u"CkOs"_s)->isHidden();
-    o.formsShown = !reportChoice(c, u"CkCaixaTela"_s)->isHidden();
-    o.formsChosen = reportChoice(c, u"CkCaixaTela"_s)->isChecked();
+    TillReportOptions o = readReportOptions(*c.PnSangria);
     o.dispatch = c.counter.serviceMode() == u"EXPEDICAO"_s;
     o.cashier = c.counter.serviceMode() == u"CAIXA"_s;
-    o.straightToPrinter = reportCheck(c, u"CkDiretoImpressora"_s)->isChecked();
     return o;
 }
 
@@ -284,23 +272,14 @@ void resetReportOptions(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
-    resetReportFields(c.counter.hub(),
-                      {.start = reportField(c, u"DataInicioSangria"_s), .end = reportField(c, u"DataFimSangria"_s),
-                       .till = reportField(c, u"EdCaixa"_s), .operators = c.CbOperador, .companies = c.CbEmpresa},
-                      c.counter.tillNumber());
+    resetReportFields(c.counter.hub(), reportFieldsOf(*c.PnSangria), c.counter.tillNumber());
 }
 
 void reportStep(CounterContext& context, int step, int progress, int maximum)
 {
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
-    if (step >= 0)
-        reportControl<QProgressBar>(c, u"RelatorioEtapa"_s)->setValue(step);
-    auto* bar = reportControl<QProgressBar>(c, u"RelatorioProgresso"_s);
-    if (maximum >= 0)
-        bar->setMaximum(std::max(1, maximum));
-    if (progress >= 0)
-        bar->setValue(std::min(progress, bar->maximum()));
+    reportGauges(*c.PnSangria)(step, progress, maximum);
 }
 
 ReportProgress reportProgress(CounterContext& counter)
