@@ -31,6 +31,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace videorental::internal {
@@ -85,95 +87,27 @@ void TCnBalcao::installTillReports()
     QFrame* panel = PnSangria;
     panel->findChild<QLabel*>(u"LbPnSangria"_s)->setText(u"Relatório de Movimento de Caixa"_s);
     delete panel->findChild<QLabel*>(u"LbAvisoPnSangria"_s);
-    auto radio = [panel](const char* name, const QString& caption) {
-        auto* r = new QRadioButton(caption, panel);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-    auto box = [panel](const char* name, const QString& caption) {
-        auto* b = new QCheckBox(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    auto date = [panel](const char* name) {
-        QLineEdit* e = ui::edit(panel, QString::fromLatin1(name), 110);
-        e->setInputMask(u"99/99/9999"_s);
-        return e;
-    };
-    CkCaixaTela = radio("CkCaixaTela", u"&Fechamento de Caixa"_s);
-    CkTotalIndependente = radio("CkTotalIndependente", u"&Demonstrativo de Venda"_s);
-    CkDetalheRecebimento = radio("CkDetalheRecebimento", u"&Pagamentos e Recebimentos detalhados"_s);
-    CkCaixaTela->setChecked(true);
-    DataInicioSangria = date("DataInicioSangria");
-    DataFimSangria = date("DataFimSangria");
-    CbOperador = ui::combo(panel, u"CbOperador"_s);
-    CbOperador->setEditable(true);
-    CkOperador = box("CkOperador", u"Todos os Operadores"_s);
-    CbEmpresa = ui::combo(panel, u"CbEmpresa"_s);
-    EdCaixa = ui::edit(panel, u"EdCaixa"_s, 50);
-    for (QLineEdit* upper : {EdCaixa, CbOperador->lineEdit()})
-        connect(upper, &QLineEdit::textEdited, upper, [upper](const QString& t) {
-            if (t != t.toUpper())
-                upper->setText(t.toUpper());
-        });
-    CkVendas = box("CkVendas", u"Mostre Todas as Vendas"_s);
-    CkProdutos = box("CkProdutos", u"Mostre os Produtos e Serviços"_s);
-    CkDiretoImpressora = box("CkDiretoImpressora", u"Direto na Impressora"_s);
-    CkDiretoImpressora->hide();
-    auto* stage = new QProgressBar(panel);
-    stage->setObjectName(u"RelatorioEtapa"_s);
-    stage->setMaximum(4);
-    auto* rows = new QProgressBar(panel);
-    rows->setObjectName(u"RelatorioProgresso"_s);
+    const pos::TillReportWidgets f =
+        pos::layOutReportFields(*panel, {.user = u"Operador"_s, .serviceOrders = false, .upperOperator = true});
+    std::tie(CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento) = std::tuple(f.movement, f.statement, f.receipts);
+    std::tie(DataInicioSangria, DataFimSangria, EdCaixa, CbOperador, CbEmpresa) =
+        std::tuple(f.start, f.end, f.till, f.operators, f.companies);
+    std::tie(CkOperador, CkVendas, CkProdutos, CkDiretoImpressora) =
+        std::tuple(f.all, static_cast<QCheckBox*>(f.sales), f.products, f.direct);
     QPushButton* run = ui::button(panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* leave = panel->findChild<QPushButton*>(u"SangriaSaida"_s);
     leave->disconnect(this);
     connect(run, &QPushButton::clicked, this, ui::guarded([this] { SangriaSigaClick(); }));
     connect(leave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
-
-    auto* grid = new QGridLayout;
-    QLabel* operatorCaption = ui::label(panel, u"LbOperador"_s, u"Operador Específico"_s);
-    int row = 0;
-    for (QRadioButton* r : {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento})
-        grid->addWidget(r, row++, 0, 1, 2);
-    const std::pair<QString, QWidget*> captioned[] = {{u" Início"_s, DataInicioSangria}, {u"Fim"_s, DataFimSangria},
-                                                      {u" Caixa"_s, EdCaixa}};
-    for (const auto& [caption, field] : captioned) {
-        grid->addWidget(ui::label(panel, u"Lb"_s + field->objectName(), caption), row, 0);
-        grid->addWidget(field, row++, 1);
-    }
-    grid->addWidget(CkDiretoImpressora, row++, 0, 1, 2);
-    grid->addWidget(operatorCaption, row, 0);
-    grid->addWidget(CbOperador, row++, 1);
-    for (QCheckBox* b : {CkOperador, CkVendas, CkProdutos})
-        grid->addWidget(b, row++, 0, 1, 2);
-    grid->addWidget(ui::label(panel, u"LbCbEmpresa"_s, u"Empresa Específica"_s), row, 0);
-    grid->addWidget(CbEmpresa, row++, 1);
-    grid->addWidget(stage, row++, 0, 1, 2);
-    grid->addWidget(rows, row++, 0, 1, 2);
     auto* layout = static_cast<QVBoxLayout*>(panel->layout());
-    layout->insertLayout(1, grid);
+    layout->insertLayout(1, f.grid);
     layout->insertWidget(2, run);
     panel->setMinimumWidth(440);
-
-    // Each report shows the options it reads.
-    auto offer = [this, operatorCaption](bool movement, bool statement) {
-        for (QWidget* w : {static_cast<QWidget*>(CkVendas), static_cast<QWidget*>(CkProdutos),
-                           static_cast<QWidget*>(CkOperador)})
-            w->setVisible(movement);
-        CbOperador->setVisible(!statement);
-        operatorCaption->setVisible(!statement);
-        CkDiretoImpressora->setVisible(statement);
-    };
-    connect(CkCaixaTela, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(true, false); });
-    connect(CkTotalIndependente, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(false, true); });
-    connect(CkDetalheRecebimento, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(false, false); });
-    // Leaving "Todos os Operadores" keeps the report to the start date.
-    for (QCheckBox* b : {CkOperador, CkDiretoImpressora})
-        connect(b, &QCheckBox::clicked, this, [this] {
-            if (!CkOperador->isChecked())
-                DataFimSangria->setText(DataInicioSangria->text());
-        });
+    // The direct print keeps the report to the start date too.
+    connect(CkDiretoImpressora, &QCheckBox::clicked, this, [this] {
+        if (!CkOperador->isChecked())
+            DataFimSangria->setText(DataInicioSangria->text());
+    });
 
     const std::vector<QWidget*> order = {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria,
                                          DataFimSangria,  EdCaixa, CkDiretoImpressora, CbOperador, CkOperador,

@@ -10,8 +10,15 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
+class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QRadioButton;
 class QWidget;
 
 namespace report {
@@ -131,6 +138,31 @@ void resetReportFields(shell::HubContext& hub, const TillReportFields& fields, c
 // counter has service orders) and CkDiretoImpressora, and the gauges
 // RelatorioEtapa and RelatorioProgresso. These read and reset it by them.
 TillReportFields reportFieldsOf(const QWidget& panel);
+// The panel's fields, laid out alike at every counter: the three reports,
+// the period, the till, the operator, the boxes, the company and the gauges,
+// each report showing the fields it reads. What a counter makes itself (its
+// lists, its sales button) it passes in; the rest is made here.
+struct TillReportLayout {
+    QString user = QStringLiteral("Usuário");  // "... Específico", "Todos os ...s"
+    bool serviceOrders = true;                // the box CkOs
+    QComboBox* operators = nullptr;
+    QComboBox* companies = nullptr;
+    QAbstractButton* sales = nullptr;
+    QLabel* companyCaption = nullptr;
+    bool upperOperator = false;  // the operator typed is upper case
+};
+struct TillReportWidgets {
+    QRadioButton *movement = nullptr, *statement = nullptr, *receipts = nullptr;
+    QLineEdit *start = nullptr, *end = nullptr, *till = nullptr;
+    QComboBox *operators = nullptr, *companies = nullptr;
+    QAbstractButton* sales = nullptr;
+    QCheckBox *all = nullptr, *products = nullptr, *orders = nullptr, *direct = nullptr;
+    QLabel* operatorCaption = nullptr;
+    QProgressBar *stage = nullptr, *rows = nullptr;
+    QGridLayout* grid = nullptr;  // to be placed in the panel's layout
+};
+TillReportWidgets layOutReportFields(QFrame& panel, const TillReportLayout& layout = {});
+
 // The options the fields hold; the counter adds how it counts.
 TillReportOptions readReportOptions(const QWidget& panel);
 // The panel's gauges.
