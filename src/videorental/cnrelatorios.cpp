@@ -37,50 +37,6 @@ using namespace Qt::StringLiterals;
 
 namespace videorental::internal {
 
-namespace {
-
-// Enter moves from field to field and runs the report from the last field
-// shown; Esc leaves the panel.
-class ReportPanelKeys : public QObject {
-public:
-    ReportPanelKeys(QObject* parent, std::vector<QWidget*> order, std::function<QWidget*()> last,
-                    std::function<void()> run, std::function<void()> leave)
-        : QObject(parent), order_(std::move(order)), last_(std::move(last)), run_(std::move(run)), leave_(std::move(leave))
-    {
-        for (QWidget* w : order_)
-            w->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded(leave_);
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return QObject::eventFilter(watched, event);
-        if (watched == last_()) {
-            ui::runGuarded(run_);
-            return true;
-        }
-        const auto at = std::find(order_.begin(), order_.end(), watched);
-        for (auto next = at == order_.end() ? order_.end() : at + 1; next != order_.end(); ++next)
-            if ((*next)->isVisibleTo((*next)->parentWidget()) && (*next)->isEnabled()) {
-                (*next)->setFocus();
-                break;
-            }
-        return true;
-    }
-
-private:
-    std::vector<QWidget*> order_;
-    std::function<QWidget*()> last_;
-    std::function<void()> run_, leave_;
-};
-
-} // namespace
 
 void TCnBalcao::installTillReports()
 {
@@ -109,21 +65,12 @@ void TCnBalcao::installTillReports()
             DataFimSangria->setText(DataInicioSangria->text());
     });
 
-    const std::vector<QWidget*> order = {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria,
+    const QList<QWidget*> order = {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria,
                                          DataFimSangria,  EdCaixa, CkDiretoImpressora, CbOperador, CkOperador,
                                          CkVendas, CkProdutos, CbEmpresa};
-    new ReportPanelKeys(
-        this, order,
-        [this]() -> QWidget* {
-            if (!CbEmpresa->isHidden())
-                return CbEmpresa;
-            if (!CkProdutos->isHidden())
-                return CkProdutos;
-            if (!CkOperador->isHidden())
-                return CkOperador;
-            return CbOperador->isHidden() ? EdCaixa : nullptr;
-        },
-        [this] { SangriaSigaClick(); }, [this] { SangriaSaidaClick(); });
+    pos::reportKeys(
+        *this, order, [this, order](QWidget* w) { pos::enterReportField(*PnSangria, order, w, [this] { SangriaSigaClick(); }); },
+        [this] { SangriaSaidaClick(); });
 
     // F2 of the fiscal panel, its F7, and the supervisor's movement editor.
     connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { SangriaAcessoClick(); }));
@@ -141,9 +88,7 @@ void TCnBalcao::installTillReports()
     PnMemoSangria->layout()->addWidget(memoLeave);
     connect(print, &QPushButton::clicked, this, ui::guarded([this] { SangriaImpClick(); }));
     connect(memoLeave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
-    new ReportPanelKeys(
-        this, {MemoSangria}, [this]() -> QWidget* { return MemoSangria; }, [this] { SangriaImpClick(); },
-        [this] { SangriaSaidaClick(); });
+    pos::reportKeys(*this, {MemoSangria}, [this](QWidget*) { SangriaImpClick(); }, [this] { SangriaSaidaClick(); });
     SangriaImp->disconnect(this);
     connect(SangriaImp, &QPushButton::clicked, this, ui::guarded([this] { SangriaTelaFiscal(); }));
     EdicaoCaixa->disconnect(this);

@@ -6,6 +6,7 @@
 // TillReportOptions and shows its own gauges; where the counters count
 // differently, the difference is an option.
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -162,6 +163,13 @@ struct TillReportWidgets {
     QGridLayout* grid = nullptr;  // to be placed in the panel's layout
 };
 TillReportWidgets layOutReportFields(QFrame& panel, const TillReportLayout& layout = {});
+
+// Enter and Esc on a report panel's fields (the keys' shortcuts left to
+// the fields): Enter runs `enter` with the field, Esc `leave`.
+void reportKeys(QObject& owner, const QList<QWidget*>& fields, std::function<void(QWidget*)> enter, std::function<void()> leave);
+// Enter on a field of the options panel: on the last field the chosen
+// report reads, `run`; elsewhere the next field of `order` shown.
+void enterReportField(const QWidget& panel, const QList<QWidget*>& order, QWidget* field, const std::function<void()>& run);
 
 // The options the fields hold; the counter adds how it counts.
 TillReportOptions readReportOptions(const QWidget& panel);

@@ -1,8 +1,11 @@
 // The till reports' options panel laid out alike at every counter.
 #include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
 #include "pos/api/tillreports.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -32,6 +35,77 @@ void showAll(std::initializer_list<QWidget*> widgets, bool on)
 }
 
 } // namespace
+
+namespace {
+
+class ReportKeys : public QObject {
+public:
+    ReportKeys(QObject& owner, std::function<void(QWidget*)> enter, std::function<void()> leave)
+        : QObject(&owner), enter_(std::move(enter)), leave_(std::move(leave))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool shortcut = event->type() == QEvent::ShortcutOverride;
+        if (!shortcut && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (key != Qt::Key_Escape && !enter)
+            return QObject::eventFilter(watched, event);
+        if (shortcut) {
+            event->accept();
+            return true;
+        }
+        if (enter)
+            ui::runGuarded([this, watched] { enter_(static_cast<QWidget*>(watched)); });
+        else
+            ui::runGuarded(leave_);
+        return true;
+    }
+
+private:
+    std::function<void(QWidget*)> enter_;
+    std::function<void()> leave_;
+};
+
+} // namespace
+
+void reportKeys(QObject& owner, const QList<QWidget*>& fields, std::function<void(QWidget*)> enter, std::function<void()> leave)
+{
+    auto* keys = new ReportKeys(owner, std::move(enter), std::move(leave));
+    for (QWidget* w : fields)
+        if (w)
+            w->installEventFilter(keys);
+}
+
+void enterReportField(const QWidget& panel, const QList<QWidget*>& order, QWidget* w, const std::function<void()>& run)
+{
+    const auto named = [&panel](const QString& name) { return panel.findChild<QWidget*>(name); };
+    QWidget* companies = named(u"CbEmpresa"_s);
+    if (w == companies) {
+        run();
+        return;
+    }
+    if (companies->isHidden()) {
+        QWidget* products = named(u"CkProdutos"_s);
+        QWidget* all = named(u"CkOperador"_s);
+        if (w == products || (w == all && products->isHidden())
+            || (w == named(u"EdCaixa"_s) && named(u"CbOperador"_s)->isHidden())) {
+            run();
+            return;
+        }
+    }
+    // The next field in tab order that can take the focus.
+    const qsizetype at = order.indexOf(w);
+    for (qsizetype i = 1; at >= 0 && i <= order.size(); ++i) {
+        QWidget* next = order[(at + i) % order.size()];
+        if (next && !next->isHidden() && next->isEnabled()) {
+            next->setFocus();
+            return;
+        }
+    }
+}
 
 TillReportWidgets layOutReportFields(QFrame& panel, const TillReportLayout& look)
 {

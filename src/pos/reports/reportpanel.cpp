@@ -48,32 +48,10 @@ QList<QWidget*> reportTabOrder(TillPanels& c)
             reportChoice(c, u"CkDetalheRecebimento"_s)};
 }
 
-// Enter on the panel's fields: the report, a shortcut or the next field.
+// Enter on the panel's fields: the report or the next field.
 void pressReportField(TillPanels& c, QWidget* w)
 {
-    if (w == c.CbEmpresa) {
-        c.runTillReport();
-        return;
-    }
-    if (c.CbEmpresa->isHidden()) {
-        QWidget* products = reportCheck(c, u"CkProdutos"_s);
-        QWidget* all = reportCheck(c, u"CkOperador"_s);
-        if (w == products || (w == all && products->isHidden())
-            || (w == reportField(c, u"EdCaixa"_s) && c.CbOperador->isHidden())) {
-            c.runTillReport();
-            return;
-        }
-    }
-    // The next field in tab order that can take the focus.
-    const QList<QWidget*> order = reportTabOrder(c);
-    const qsizetype at = order.indexOf(w);
-    for (qsizetype i = 1; at >= 0 && i <= order.size(); ++i) {
-        QWidget* next = order[(at + i) % order.size()];
-        if (next && !next->isHidden() && next->isEnabled()) {
-            next->setFocus();
-            return;
-        }
-    }
+    enterReportField(*c.PnSangria, reportTabOrder(c), w, [&c] { c.runTillReport(); });
 }
 
 // The controls of the panel, laid out at its first use.
@@ -122,48 +100,9 @@ void buildReportPanel(TillPanels& c)
 
 } // namespace
 
-namespace {
-
-// Enter and Esc on the fields of the report panels.
-class ReportKeys : public QObject {
-public:
-    ReportKeys(TillPanels& counter, std::function<void(QWidget*)> enter)
-        : QObject(&counter), counter_(counter), enter_(std::move(enter))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const bool shortcut = event->type() == QEvent::ShortcutOverride;
-        if (!shortcut && event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (key != Qt::Key_Escape && !enter)
-            return QObject::eventFilter(watched, event);
-        if (shortcut) {
-            event->accept();
-            return true;
-        }
-        if (enter)
-            ui::runGuarded([this, watched] { enter_(static_cast<QWidget*>(watched)); });
-        else
-            ui::runGuarded([this] { SangriaSaidaClick(counter_); });
-        return true;
-    }
-
-private:
-    TillPanels& counter_;
-    std::function<void(QWidget*)> enter_;
-};
-
-} // namespace
-
 void reportPanelKeys(TillPanels& c, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter)
 {
-    auto* keys = new ReportKeys(c, enter);
-    for (QWidget* w : fields)
-        if (w)
-            w->installEventFilter(keys);
+    reportKeys(c, fields, enter, [&c] { SangriaSaidaClick(c); });
 }
 
 TillReportOptions reportOptions(CounterContext& context)
