@@ -14,6 +14,7 @@
 #include "pos/utilities/pnutil.h"
 #include "pos/payment/pagamento.h"
 #include "pos/posting/finalizar.h"
+#include "pos/presale/prevenda.h"
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -41,13 +42,18 @@ void add(const QString& name, CounterFeatureFactory make)
     registered().push_back({name, make});
 }
 
-// The payment panel's keys run the pay key and ask the capture.
+// The payment panel's keys run the pay key, the quote and the counter note,
+// and ask the capture.
 std::unique_ptr<CounterFeature> installCounterPayment(CounterContext& counter)
 {
-    return internal::installPayment(
-        counter, {.pay = &internal::ExecutarPagamentoSenha, .capturingOrders = [](const CounterContext& c) {
-                      return internal::serviceOrderMark(c) == QStringLiteral("Capturando OS");
-                  }});
+    return internal::installPayment(counter, {.pay = &internal::ExecutarPagamentoSenha,
+                                              .capturingOrders =
+                                                  [](const CounterContext& c) {
+                                                      return internal::serviceOrderMark(c) == QStringLiteral("Capturando OS");
+                                                  },
+                                              .quote = &internal::BtOrcamentoClick,
+                                              .sendToTill = &internal::EnviarCaixaClick,
+                                              .noteNumberLeft = &internal::NumeroBalcaoExit});
 }
 
 // The counter's own features come first, in this order.

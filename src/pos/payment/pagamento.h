@@ -59,6 +59,11 @@ struct PaymentActions {
     void (*pay)(CounterContext& counter) = nullptr;  // the pay key, F2
     // Whether the sale holds captured service orders.
     bool (*capturingOrders)(const CounterContext& counter) = nullptr;
+    // The preview's quote (`fromPreview`) and the payment panel's, the
+    // preview's "send to the till" and the counter note's number left.
+    void (*quote)(CounterContext& counter, bool fromPreview) = nullptr;
+    void (*sendToTill)(CounterContext& counter) = nullptr;
+    void (*noteNumberLeft)(CounterContext& counter) = nullptr;
 };
 std::unique_ptr<CounterFeature> installPayment(CounterContext& counter, const PaymentActions& actions);
 // The actions the payment was installed with.
