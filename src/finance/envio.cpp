@@ -5,7 +5,9 @@
 // then all the rows of the payment, ledger and cash book, go in one
 // transaction: either the whole payment is written or nothing is.
 #include "finance/pagamentovenda.h"
+#include "finance/api/paymentplan.h"
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -63,22 +65,56 @@ QString writtenPaymentProbe(const QString& empresa, const QString& numero)
 
 } // namespace
 
+PaymentPlan TPagamentoVenda::workPlan()
+{
+    PaymentPlan plan;
+    plan.total = documentTotal();
+    plan.today = today();
+    db::Query q(&hub_.Tmp);
+    if (!q.open(u"select FORMAPAGAMENTO, VALORPREVISTO, DATAVENCIMENTO from pagartmp"_s))
+        throw db::Error(q.lastErrorText().toStdString());
+    for (int n = 1; !q.eof(); q.next(), ++n) {
+        PlanSlot s;
+        s.slot = n;
+        s.form = q.field(0).asString().trimmed();
+        s.amount = q.field(1).asFloat();
+        plan.payments.push_back(s);
+    }
+    readPlanForms(hub_.sql().connectionFor(formaConnection_), plan);
+    return plan;
+}
+
+PlanRules TPagamentoVenda::workRules() const
+{
+    PlanRules rules;
+    rules.change = ChangeRule::None;
+    // The card tab's rows carry the amounts less the card's fee.
+    rules.covered = TSForma->currentWidget() != PgCartaoPre;
+    // Each row may have lost at most half of the last decimal when the total
+    // was split into instalments (three of 33,33 for 100,00); a row lowered
+    // by hand falls short by more and is refused.
+    rules.shortText = [this](const PaymentPlan& plan) {
+        return u" O Valor a ser Distribuído para Contas a Pagar/Receber é ="_s
+            + shell::FormatNumberText(plan.paid(), shell::MoneyDecimals()) + u" e está menor "_s
+            + u"do que o Valor Total da Nota que é = "_s + ValorTotal->text() + u". Verifique !!!"_s;
+    };
+    rules.colourOf = [](PlanFault, int) { return ui::clYellow; };
+    // A row's form and amount are checked as the row is saved.
+    rules.firstNamedSlot = std::numeric_limits<int>::max();
+    rules.registered = false;
+    return rules;
+}
+
 void TPagamentoVenda::EnviarParaContasClick()
 {
     for (QListWidget* l : {CartaoPreEntradaLista, NomeCartaoPreLista, CcFormaLista})
         l->hide();
     const bool cardTab = TSForma->currentWidget() == PgCartaoPre;
-    const double sum = hub_.sql().SumField(u"pagartmp"_s, u"valorprevisto"_s, {}, u"tmp"_s);
-    // Each row may have lost at most half of the last decimal when the total
-    // was split into instalments (three of 33,33 for 100,00); a row lowered
-    // by hand falls short by more and is refused.
-    const double unit = std::pow(10.0, -shell::MoneyDecimals());
-    const double roundingSlack = std::max(1, PagarTmp.recordCount()) * unit / 2 + 1e-9;
-    if (!cardTab && documentTotal() - sum > roundingSlack) {
-        ui::ShowMessageBox(nick(u" O Valor a ser Distribuído para Contas a Pagar/Receber é ="_s
-                                + shell::FormatNumberText(sum, shell::MoneyDecimals()) + u" e está menor "_s
-                                + u"do que o Valor Total da Nota que é = "_s + ValorTotal->text() + u". Verifique !!!"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    PaymentPlan plan = workPlan();
+    PlanRules rules = workRules();
+    rules.coverSlack = std::max<size_t>(1, plan.payments.size()) * std::pow(10.0, -shell::MoneyDecimals()) / 2 + 1e-9;
+    if (const std::optional<PlanRefusal> r = checkPlan(plan, rules)) {
+        ui::ShowMessageBox(nick(r->refusal.text), r->refusal.title, r->refusal.kind, 0, r->refusal.colour);
         ui::quietAbort();
     }
     // The row in the grid is saved first, with its checks.
@@ -299,6 +335,7 @@ void TPagamentoVenda::EnviarParaContasClick()
         ui::quietAbort();
     }
     shell::cfg::setText(hub_.settings, shell::cfg::PagamentoLancado, u"S"_s);
+    sent_ = workPlan();
     accept();
 }
 

@@ -2,6 +2,7 @@
 // Receivables and payables: what other areas may call. The payment-split
 // dialog turns the total of a finished document into ledger rows of
 // `recpag` (and cash-book rows of `caixa` for what is received).
+#include "finance/api/paymentplan.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -45,9 +46,11 @@ struct PagamentoChamada {
     bool blocoBalcao = false;
 };
 
-// Prepares the dialog and shows it modally; returns when it closes. After
-// F8 the hub setting PagamentoLancado is "S"; after Esc it is unchanged.
-void PagamentoMostrar(shell::HubContext& hub, const PagamentoChamada& chamada, QWidget* parent = nullptr);
+// Prepares the dialog and shows it modally; returns when it closes, with
+// the plan F8 sent to the ledger (its rows' forms and amounts, checked by
+// checkPlan), none after Esc. After F8 the hub setting PagamentoLancado is
+// "S"; after Esc it is unchanged.
+std::optional<PaymentPlan> PagamentoMostrar(shell::HubContext& hub, const PagamentoChamada& chamada, QWidget* parent = nullptr);
 
 // Publishes the area's screens in the screen table: the ledger screen, and
 // the bank-slip screens "TBoletoBancario.Mostrar" (argument "Lote" offers

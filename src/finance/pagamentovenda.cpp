@@ -1346,11 +1346,12 @@ void TPagamentoVenda::DescontoPercentualExit()
 
 namespace finance {
 
-void PagamentoMostrar(shell::HubContext& hub, const PagamentoChamada& chamada, QWidget* parent)
+std::optional<PaymentPlan> PagamentoMostrar(shell::HubContext& hub, const PagamentoChamada& chamada, QWidget* parent)
 {
     internal::TPagamentoVenda dialog(hub, parent);
     dialog.prepare(chamada);
     dialog.exec();
+    return dialog.sentPlan();
 }
 
 } // namespace finance

@@ -4,6 +4,7 @@
 // running account as work rows of the scratch table `pagartmp` (F7), which
 // the operator may correct in the grid and then sends to the ledger (F8).
 #include "finance/finance_api.h"
+#include "finance/api/paymentplan.h"
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QDate>
@@ -82,6 +83,13 @@ public:
     void gridLookup();
     // A text typed into a cell of the current work row.
     void setWorkCellText(int row, const QString& column, const QString& text);
+
+    // The work rows as a payment plan: one slot a row, in their order.
+    PaymentPlan workPlan();
+    // What F8 asks of the work rows before the ledger.
+    PlanRules workRules() const;
+    // The plan F8 sent to the ledger; none while nothing was sent.
+    const std::optional<PaymentPlan>& sentPlan() const { return sent_; }
 
     bool receivable() const { return receivable_; }
     double documentTotal() const;
@@ -229,6 +237,7 @@ private:
     double accountBalance_ = 0;
     bool programmaticTab_ = false;
     bool leaving_ = false;
+    std::optional<PaymentPlan> sent_;
 };
 
 } // namespace finance::internal

@@ -4,7 +4,7 @@
 // materials, ledger, cash book, stamps) kept in the open-coupon mark until
 // it is written; the voucher, the kitchen tickets and the clearing after.
 #include "restaurant/fastfood.h"
-#include "pos/api/paymentplan.h"
+#include "pos/api/printerholds.h"
 #include "pos/api/coupon.h"
 #include "pos/api/cashrows.h"
 #include "pos/api/paykey.h"

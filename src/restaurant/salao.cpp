@@ -313,16 +313,10 @@ void TRestaurante::FormShow()
     // The opening balance of the till: asked once a day per company and operator.
     const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
     const pos::OpeningDay day{.company = company(), .operador = shell::currentNickname(), .day = today};
-    bool askOpening = false;
-    if (pos::openingBalanceDue(hub_, day)) {
-        askOpening = pos::askOpeningBalance(day);
-        if (!askOpening)
-            openingDeclined();
-    }
     db_.VendaDet.events.beforeInsert = {};
     MontaMesa(DbMesa);
-    if (askOpening)
-        showOpeningBalance();
+    fillTillForms();
+    pos::openTheDay(*this, day, openingPanel());
 }
 
 void TRestaurante::PaginaChange(int)

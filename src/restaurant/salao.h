@@ -185,9 +185,8 @@ public:
     void focusPizzaGrid(const QString& field) override;
     // ---------------------------------------------------------- the till (salaocaixa.cpp)
     // The opening balance's panel, its Enter, and the day started at nothing.
-    void showOpeningBalance();
-    void SigaSaldoInicialClick();
-    void openingDeclined();
+    // The opening balance panel (PnSaldo).
+    pos::OpeningPanel openingPanel();
     // Enter, Esc and the decimal point in the till's panels; true when the key was theirs.
     bool TillPress(QObject* watched, QKeyEvent* key, bool& handled);
     // A small panel's keys: "." types "," in its boxes (not in `texts`), Enter runs `enter` on the

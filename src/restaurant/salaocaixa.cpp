@@ -56,7 +56,7 @@ void TRestaurante::buildTillPanels()
          ui::label(PnSaldo, {}, u"Forma de Pagamento"_s), FormaInicial, br, ui::label(PnSaldo, {}, u"Valor R$"_s), CaixaInicial, br,
          Row{saldoSiga, saldoEsc, Stretch{}}}
         .attachTo(PnSaldo);
-    connect(saldoSiga, &QPushButton::clicked, this, ui::guarded([this] { SigaSaldoInicialClick(); }));
+    connect(saldoSiga, &QPushButton::clicked, this, ui::guarded([this] { pos::confirmOpening(*this, openingPanel()); }));
     connect(saldoEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
 
     const auto movementPanel = [&](const QString& name, const QString& title, QLineEdit*& value, QComboBox*& form,
@@ -79,7 +79,7 @@ void TRestaurante::buildTillPanels()
     PnReceber = movementPanel(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s, ValorReceber, FormaReceber, FinalidadeReceber,
                               "Receber", [this] { moneyPanelEnter(pos::MoneyWay::In); });
     const auto leave = [this] { SaidaClick(); };
-    new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { SigaSaldoInicialClick(); }, leave});
+    new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { pos::confirmOpening(*this, openingPanel()); }, leave});
     new pos::MoneyPanelKeys(this, {.order = {ValorRetirada, FormaRetirada, FinalidadeRetirada},
                                    .confirm = [this] { moneyPanelEnter(pos::MoneyWay::Out); },
                                    .leave = leave,
@@ -385,31 +385,9 @@ void TRestaurante::moneyPanelEnter(pos::MoneyWay way)
     pos::confirmMoneyPanel(*this, moneyPanel(way), {.receiptWithoutPrinter = true});
 }
 
-void TRestaurante::showOpeningBalance()
+pos::OpeningPanel TRestaurante::openingPanel()
 {
-    fillTillForms();
-    CaixaInicial->setText(u"0,00"_s);
-    showCentred(PnSaldo, FormaInicial);
-}
-
-void TRestaurante::SigaSaldoInicialClick()
-{
-    const pos::TillAnswer a = pos::putIntoTill(
-        hub_, tillDay(), {.value = CaixaInicial->text(), .form = FormaInicial->currentText(), .opening = true, .ask = false}, PnSaldo);
-    if (a.focus == pos::TillFocus::Form) {
-        refocus(FormaInicial);
-        return;
-    }
-    PnSaldo->hide();
-    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
-}
-
-void TRestaurante::openingDeclined()
-{
-    // No amount typed: the day starts with nothing in cash, and is not asked again.
-    fillTillForms();
-    CaixaInicial->setText(u"0,00"_s);
-    SigaSaldoInicialClick();
+    return {.panel = PnSaldo, .value = CaixaInicial, .form = FormaInicial, .declinedInForm = true};
 }
 
 bool TRestaurante::panelPress(QObject* watched, QKeyEvent* event, bool& handled, const QList<QObject*>& fields,

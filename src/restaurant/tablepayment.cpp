@@ -2,7 +2,7 @@
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
 #include "pos/api/cashrows.h"
-#include "pos/api/paymentplan.h"
+#include "pos/api/printerholds.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"

@@ -31,8 +31,11 @@ class FiscalDriver;
 namespace data {
 class PendingMark;
 }
-namespace pos {
+namespace finance {
 struct PlanSlot;
+}
+namespace pos {
+using finance::PlanSlot;
 }
 
 namespace restaurant::internal {
@@ -50,7 +53,7 @@ struct PaymentForm {
 // The form of that name in `formapag` of `connection` (not found: none).
 PaymentForm readPaymentForm(shell::HubContext& hub, db::Connection& connection, const QString& descricao);
 
-// A slot of the payment plan (pos/api/paymentplan.h) from the panel's form,
+// A slot of the payment plan (finance/api/paymentplan.h) from the panel's form,
 // amount and the form's row.
 pos::PlanSlot planSlot(int k, const QString& forma, double valor, const PaymentForm& form);
 

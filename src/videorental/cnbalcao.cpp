@@ -441,7 +441,7 @@ void TCnBalcao::buildPanels()
             .attachTo(fields);
         PnSaldo->layout()->addWidget(fields);
     }
-    connect(SigaSaldoInicial, &QPushButton::clicked, this, ui::guarded([this] { SigaSaldoInicialClick(); }));
+    connect(SigaSaldoInicial, &QPushButton::clicked, this, ui::guarded([this] { pos::confirmOpening(*this, openingPanel()); }));
 
     // The payment panel of the cashier and the preview of the counter.
     PnForma = popUp(u"PnForma"_s, u"Pagamento"_s);
@@ -985,14 +985,8 @@ void TCnBalcao::FormActivate()
     const pos::OpeningDay day{.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
                               .operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario),
                               .day = today.isValid() ? today : QDate::currentDate()};
-    if (!pos::openingBalanceDue(hub_, day))
-        return;
-    if (pos::askOpeningBalance(day)) {
-        ValorSaldoInicial->setText(u"0,00"_s);
-        showPopUp(PnSaldo, FormaInicial);
+    if (pos::openTheDay(*this, day, openingPanel()))
         ui::quietAbort();
-    }
-    SigaSaldoInicialClick();
 }
 
 void TCnBalcao::RelogioTimer()

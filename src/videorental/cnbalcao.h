@@ -251,7 +251,8 @@ public:
     void EdUtilKeyPress(QChar key);
     void BtRivunaClick();
     // The opening balance's Enter: its row in the cash book (`value` typed).
-    void SigaSaldoInicialClick();
+    // The opening balance panel (PnSaldo).
+    pos::OpeningPanel openingPanel();
     // Leaving a payment slot spreads what is still to pay over the next.
     void CorSaida(QWidget* field);
     // The withdrawal and the entry of the utilities panel: their panels

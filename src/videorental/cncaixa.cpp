@@ -106,7 +106,7 @@ void TCnBalcao::installTillFunctions()
     CkImprimeCaixaInicial = new QCheckBox(u"Imprima Saldo Inicial na Bematech"_s, PnSaldo);
     CkImprimeCaixaInicial->setObjectName(u"CkImprimeCaixaInicial"_s);
     PnSaldo->layout()->addWidget(CkImprimeCaixaInicial);
-    new pos::MoneyPanelKeys(this, {{FormaInicial, ValorSaldoInicial}, [this] { SigaSaldoInicialClick(); }, leave});
+    new pos::MoneyPanelKeys(this, {{FormaInicial, ValorSaldoInicial}, [this] { pos::confirmOpening(*this, openingPanel()); }, leave});
 
     // The fiscal functions of the F12 panel: captions with their keys; F2
     // opens the till reports.
@@ -283,23 +283,12 @@ void TCnBalcao::moneyPanelEnter(pos::MoneyWay way)
     pos::confirmMoneyPanel(*this, moneyPanel(way), {.trade = pos::rentalTill, .ask = true});
 }
 
-void TCnBalcao::SigaSaldoInicialClick()
+pos::OpeningPanel TCnBalcao::openingPanel()
 {
-    // Declined at the activation: a row of nothing, in no form.
-    const bool typed = PnSaldo->isVisible();
-    const pos::TillAnswer a = pos::putIntoTill(
-        hub_, tillDay(),
-        {.value = typed ? ValorSaldoInicial->text() : u"0,00"_s,
-         .form = typed ? FormaInicial->currentText() : QString(),
-         .opening = true,
-         .declined = !typed,
-         .ask = false,
-         .onPrinter = typed && CkImprimeCaixaInicial->isChecked()},
-        PnSaldo);
-    if (a.focus == pos::TillFocus::Form)
-        FormaInicial->setFocus();
-    else
-        DEntrada->setFocus();
+    return {.panel = PnSaldo,
+            .value = ValorSaldoInicial,
+            .form = FormaInicial,
+            .onPrinter = [this] { return CkImprimeCaixaInicial->isChecked(); }};
 }
 
 } // namespace videorental::internal

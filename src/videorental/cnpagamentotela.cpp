@@ -26,7 +26,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
-#include "pos/api/paymentplan.h"
+#include "pos/api/printerholds.h"
 #include "videorental/cnpagamento.h"
 #include <QComboBox>
 #include <QFile>

@@ -31,165 +31,46 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace videorental::internal {
 
-namespace {
-
-// Enter moves from field to field and runs the report from the last field
-// shown; Esc leaves the panel.
-class ReportPanelKeys : public QObject {
-public:
-    ReportPanelKeys(QObject* parent, std::vector<QWidget*> order, std::function<QWidget*()> last,
-                    std::function<void()> run, std::function<void()> leave)
-        : QObject(parent), order_(std::move(order)), last_(std::move(last)), run_(std::move(run)), leave_(std::move(leave))
-    {
-        for (QWidget* w : order_)
-            w->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded(leave_);
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return QObject::eventFilter(watched, event);
-        if (watched == last_()) {
-            ui::runGuarded(run_);
-            return true;
-        }
-        const auto at = std::find(order_.begin(), order_.end(), watched);
-        for (auto next = at == order_.end() ? order_.end() : at + 1; next != order_.end(); ++next)
-            if ((*next)->isVisibleTo((*next)->parentWidget()) && (*next)->isEnabled()) {
-                (*next)->setFocus();
-                break;
-            }
-        return true;
-    }
-
-private:
-    std::vector<QWidget*> order_;
-    std::function<QWidget*()> last_;
-    std::function<void()> run_, leave_;
-};
-
-} // namespace
 
 void TCnBalcao::installTillReports()
 {
     QFrame* panel = PnSangria;
     panel->findChild<QLabel*>(u"LbPnSangria"_s)->setText(u"Relatório de Movimento de Caixa"_s);
     delete panel->findChild<QLabel*>(u"LbAvisoPnSangria"_s);
-    auto radio = [panel](const char* name, const QString& caption) {
-        auto* r = new QRadioButton(caption, panel);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-    auto box = [panel](const char* name, const QString& caption) {
-        auto* b = new QCheckBox(caption, panel);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    auto date = [panel](const char* name) {
-        QLineEdit* e = ui::edit(panel, QString::fromLatin1(name), 110);
-        e->setInputMask(u"99/99/9999"_s);
-        return e;
-    };
-    CkCaixaTela = radio("CkCaixaTela", u"&Fechamento de Caixa"_s);
-    CkTotalIndependente = radio("CkTotalIndependente", u"&Demonstrativo de Venda"_s);
-    CkDetalheRecebimento = radio("CkDetalheRecebimento", u"&Pagamentos e Recebimentos detalhados"_s);
-    CkCaixaTela->setChecked(true);
-    DataInicioSangria = date("DataInicioSangria");
-    DataFimSangria = date("DataFimSangria");
-    CbOperador = ui::combo(panel, u"CbOperador"_s);
-    CbOperador->setEditable(true);
-    CkOperador = box("CkOperador", u"Todos os Operadores"_s);
-    CbEmpresa = ui::combo(panel, u"CbEmpresa"_s);
-    EdCaixa = ui::edit(panel, u"EdCaixa"_s, 50);
-    for (QLineEdit* upper : {EdCaixa, CbOperador->lineEdit()})
-        connect(upper, &QLineEdit::textEdited, upper, [upper](const QString& t) {
-            if (t != t.toUpper())
-                upper->setText(t.toUpper());
-        });
-    CkVendas = box("CkVendas", u"Mostre Todas as Vendas"_s);
-    CkProdutos = box("CkProdutos", u"Mostre os Produtos e Serviços"_s);
-    CkDiretoImpressora = box("CkDiretoImpressora", u"Direto na Impressora"_s);
-    CkDiretoImpressora->hide();
-    auto* stage = new QProgressBar(panel);
-    stage->setObjectName(u"RelatorioEtapa"_s);
-    stage->setMaximum(4);
-    auto* rows = new QProgressBar(panel);
-    rows->setObjectName(u"RelatorioProgresso"_s);
+    const pos::TillReportWidgets f =
+        pos::layOutReportFields(*panel, {.user = u"Operador"_s, .serviceOrders = false, .upperOperator = true});
+    std::tie(CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento) = std::tuple(f.movement, f.statement, f.receipts);
+    std::tie(DataInicioSangria, DataFimSangria, EdCaixa, CbOperador, CbEmpresa) =
+        std::tuple(f.start, f.end, f.till, f.operators, f.companies);
+    std::tie(CkOperador, CkVendas, CkProdutos, CkDiretoImpressora) =
+        std::tuple(f.all, static_cast<QCheckBox*>(f.sales), f.products, f.direct);
     QPushButton* run = ui::button(panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* leave = panel->findChild<QPushButton*>(u"SangriaSaida"_s);
     leave->disconnect(this);
     connect(run, &QPushButton::clicked, this, ui::guarded([this] { SangriaSigaClick(); }));
     connect(leave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
-
-    auto* grid = new QGridLayout;
-    QLabel* operatorCaption = ui::label(panel, u"LbOperador"_s, u"Operador Específico"_s);
-    int row = 0;
-    for (QRadioButton* r : {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento})
-        grid->addWidget(r, row++, 0, 1, 2);
-    const std::pair<QString, QWidget*> captioned[] = {{u" Início"_s, DataInicioSangria}, {u"Fim"_s, DataFimSangria},
-                                                      {u" Caixa"_s, EdCaixa}};
-    for (const auto& [caption, field] : captioned) {
-        grid->addWidget(ui::label(panel, u"Lb"_s + field->objectName(), caption), row, 0);
-        grid->addWidget(field, row++, 1);
-    }
-    grid->addWidget(CkDiretoImpressora, row++, 0, 1, 2);
-    grid->addWidget(operatorCaption, row, 0);
-    grid->addWidget(CbOperador, row++, 1);
-    for (QCheckBox* b : {CkOperador, CkVendas, CkProdutos})
-        grid->addWidget(b, row++, 0, 1, 2);
-    grid->addWidget(ui::label(panel, u"LbCbEmpresa"_s, u"Empresa Específica"_s), row, 0);
-    grid->addWidget(CbEmpresa, row++, 1);
-    grid->addWidget(stage, row++, 0, 1, 2);
-    grid->addWidget(rows, row++, 0, 1, 2);
     auto* layout = static_cast<QVBoxLayout*>(panel->layout());
-    layout->insertLayout(1, grid);
+    layout->insertLayout(1, f.grid);
     layout->insertWidget(2, run);
     panel->setMinimumWidth(440);
+    // The direct print keeps the report to the start date too.
+    connect(CkDiretoImpressora, &QCheckBox::clicked, this, [this] {
+        if (!CkOperador->isChecked())
+            DataFimSangria->setText(DataInicioSangria->text());
+    });
 
-    // Each report shows the options it reads.
-    auto offer = [this, operatorCaption](bool movement, bool statement) {
-        for (QWidget* w : {static_cast<QWidget*>(CkVendas), static_cast<QWidget*>(CkProdutos),
-                           static_cast<QWidget*>(CkOperador)})
-            w->setVisible(movement);
-        CbOperador->setVisible(!statement);
-        operatorCaption->setVisible(!statement);
-        CkDiretoImpressora->setVisible(statement);
-    };
-    connect(CkCaixaTela, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(true, false); });
-    connect(CkTotalIndependente, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(false, true); });
-    connect(CkDetalheRecebimento, &QRadioButton::toggled, this, [offer](bool on) { if (on) offer(false, false); });
-    // Leaving "Todos os Operadores" keeps the report to the start date.
-    for (QCheckBox* b : {CkOperador, CkDiretoImpressora})
-        connect(b, &QCheckBox::clicked, this, [this] {
-            if (!CkOperador->isChecked())
-                DataFimSangria->setText(DataInicioSangria->text());
-        });
-
-    const std::vector<QWidget*> order = {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria,
+    const QList<QWidget*> order = {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria,
                                          DataFimSangria,  EdCaixa, CkDiretoImpressora, CbOperador, CkOperador,
                                          CkVendas, CkProdutos, CbEmpresa};
-    new ReportPanelKeys(
-        this, order,
-        [this]() -> QWidget* {
-            if (!CbEmpresa->isHidden())
-                return CbEmpresa;
-            if (!CkProdutos->isHidden())
-                return CkProdutos;
-            if (!CkOperador->isHidden())
-                return CkOperador;
-            return CbOperador->isHidden() ? EdCaixa : nullptr;
-        },
-        [this] { SangriaSigaClick(); }, [this] { SangriaSaidaClick(); });
+    pos::reportKeys(
+        *this, order, [this, order](QWidget* w) { pos::enterReportField(*PnSangria, order, w, [this] { SangriaSigaClick(); }); },
+        [this] { SangriaSaidaClick(); });
 
     // F2 of the fiscal panel, its F7, and the supervisor's movement editor.
     connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { SangriaAcessoClick(); }));
@@ -207,9 +88,7 @@ void TCnBalcao::installTillReports()
     PnMemoSangria->layout()->addWidget(memoLeave);
     connect(print, &QPushButton::clicked, this, ui::guarded([this] { SangriaImpClick(); }));
     connect(memoLeave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
-    new ReportPanelKeys(
-        this, {MemoSangria}, [this]() -> QWidget* { return MemoSangria; }, [this] { SangriaImpClick(); },
-        [this] { SangriaSaidaClick(); });
+    pos::reportKeys(*this, {MemoSangria}, [this](QWidget*) { SangriaImpClick(); }, [this] { SangriaSaidaClick(); });
     SangriaImp->disconnect(this);
     connect(SangriaImp, &QPushButton::clicked, this, ui::guarded([this] { SangriaTelaFiscal(); }));
     EdicaoCaixa->disconnect(this);
@@ -249,25 +128,13 @@ void TCnBalcao::SangriaClick()
     };
     fill(CbOperador, u"select Apelido from senhagr order by Apelido"_s, false);
     fill(CbEmpresa, u"select Descricao from empresa order by Descricao"_s, true);
-    pos::resetReportFields(hub_,
-                           {.start = DataInicioSangria, .end = DataFimSangria, .till = EdCaixa, .operators = CbOperador,
-                            .companies = CbEmpresa},
-                           NumCaixa->text());
+    pos::resetReportFields(hub_, pos::reportFieldsOf(*PnSangria), NumCaixa->text());
     showPopUp(PnSangria, DataInicioSangria);
 }
 
 pos::TillReportOptions TCnBalcao::reportOptions() const
 {
-    pos::TillReportOptions o;
-    o.start = DataInicioSangria->text();
-    o.end = DataFimSangria->text();
-    o.till = EdCaixa->text().trimmed();
-    o.operatorName = CbOperador->currentText().trimmed();
-    o.allOperators = CkOperador->isChecked();
-    o.company = CbEmpresa->currentText().trimmed();
-    o.sales = CkVendas->isChecked();
-    o.products = CkProdutos->isChecked();
-    o.straightToPrinter = CkDiretoImpressora->isChecked();
+    pos::TillReportOptions o = pos::readReportOptions(*PnSangria);
     o.rentalCounting = true;
     // The counter's document numbers carry the till at characters 13 and 14.
     o.receivableTillAt = 12;
@@ -291,21 +158,10 @@ void TCnBalcao::SangriaSigaClick()
 
 pos::TillReportPanel TCnBalcao::reportPanel()
 {
-    // The panel's two progress bars.
-    auto* stage = PnSangria->findChild<QProgressBar*>(u"RelatorioEtapa"_s);
-    auto* rows = PnSangria->findChild<QProgressBar*>(u"RelatorioProgresso"_s);
-    const pos::ReportProgress gauges = [stage, rows](int step, int progress, int maximum) {
-        if (step >= 0)
-            stage->setValue(std::min(step, stage->maximum()));
-        if (maximum >= 0)
-            rows->setMaximum(std::max(1, maximum));
-        if (progress >= 0)
-            rows->setValue(std::min(progress, rows->maximum()));
-    };
     return {.window = this,
             .panel = PnSangria,
             .options = [this] { return reportOptions(); },
-            .progress = gauges,
+            .progress = pos::reportGauges(*PnSangria),
             .leave = [this] { SangriaSaidaClick(); },
             // One till and one operator exactly, of every company.
             .rules = {.receiptsOfEveryCompany = true, .waitCursor = true}};

@@ -75,6 +75,14 @@ TEST_F(SplitDialog, PreDatedInstalmentsByCountPostOpenReceivablesThatTheSumCheck
                            QStringLiteral("2|") + kVenda + QStringLiteral("-F02|33,33|0|11/03/26|Pag. Pré, Prestação 02/03 Ref.:") + kVenda,
                            QStringLiteral("2|") + kVenda + QStringLiteral("-F03|33,33|0|10/04/26|Pag. Pré, Prestação 03/03 Ref.:") + kVenda}));
     EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("3"));
+    // What was sent comes back as the payment plan the counters use.
+    ASSERT_TRUE(d->sentPlan().has_value());
+    const finance::PaymentPlan& plan = *d->sentPlan();
+    ASSERT_EQ(plan.payments.size(), 3u);
+    EXPECT_EQ(plan.payments[2].slot, 3);
+    EXPECT_EQ(plan.payments[2].form, QStringLiteral("BOLETO"));
+    EXPECT_NEAR(plan.paid(), 99.99, 1e-9);
+    EXPECT_NEAR(plan.total, 100, 1e-9);
 }
 
 TEST_F(SplitDialog, PreDatedPlansComposeTheirPartsAmountsAndDueDates)

@@ -3,7 +3,7 @@
 // issued and the returned goods of an exchange posted.
 #include "counter_fixture.h"
 #include "pos/common/counterdata.h"
-#include "pos/posting/cancelamentovenda.h"
+#include "pos/common/cancelamentovenda.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
 

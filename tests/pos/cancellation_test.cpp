@@ -2,7 +2,7 @@
 // as it was, and a sale cancelled whole keeps the cents of its trail and
 // leaves nothing behind (its raw-material issues, its fiscal cash records).
 #include "sale_fixture.h"
-#include "pos/posting/cancelamentovenda.h"
+#include "pos/common/cancelamentovenda.h"
 #include "pos/payment/pagamento.h"
 
 using namespace pos_testing;

@@ -2,7 +2,7 @@
 // counters differ (how change may arise, which start dates count, which
 // slots need their printer code), the same panel is refused by one and let
 // through by the other.
-#include "pos/api/paymentplan.h"
+#include "pos/api/printerholds.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -5,6 +5,7 @@
 // till's answer says. A counter keeps its panels' widgets and gives the
 // till's face; what its trade does its own way is a rule.
 #include "pos/api/tillmovement.h"
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -48,6 +49,32 @@ struct MoneyPanelRules {
     // configured (the restaurant's).
     bool receiptWithoutPrinter = false;
 };
+
+// The day's opening balance panel: its amount and form.
+struct OpeningPanel {
+    QFrame* panel = nullptr;
+    QLineEdit* value = nullptr;
+    QComboBox* form = nullptr;
+    // Whether the printer registers the amount typed (none: it does).
+    std::function<bool()> onPrinter;
+    // The opening the cashier declines is written in the panel's form (the
+    // restaurant's), not in none.
+    bool declinedInForm = false;
+    // The shop counter's: the panel is its entry panel, shown its own way,
+    // the amount typed is confirmed and named "CAIXA INICIAL" on the
+    // question and the printer, and the panel goes back to entries after.
+    std::function<void()> show;
+    bool ask = false;
+    QString purpose;
+    std::function<void()> opened;
+};
+
+// At the counter's start: when the day lacks its opening, the question;
+// the cashier who types the amount gets the panel with 0,00 (true), the one
+// who declines a row of nothing at once.
+bool openTheDay(TillHost& host, const OpeningDay& day, const OpeningPanel& panel);
+// The panel's Enter, or (typed false) the opening declined.
+void confirmOpening(TillHost& host, const OpeningPanel& panel, bool typed = true);
 
 void openMoneyPanel(TillHost& host, const MoneyPanel& panel);
 void confirmMoneyPanel(TillHost& host, const MoneyPanel& panel, const MoneyPanelRules& rules = {});

@@ -73,8 +73,11 @@ public:
     void applyRights() override;
     void applySettings(const QString& modeTitle) override;
     bool entryPanelShown() const override;
-    void askOpeningAmount() override;
-    void receive(bool opening) override;
+    void openTheDay(const OpeningDay& day) override;
+    void receive() override;
+    // The opening balance on the entry panel.
+    OpeningPanel openingPanel();
+    void showOpeningAmount();
 };
 
 // The till tools of the counter.

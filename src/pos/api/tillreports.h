@@ -6,12 +6,20 @@
 // TillReportOptions and shows its own gauges; where the counters count
 // differently, the difference is an option.
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
+class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QRadioButton;
 class QWidget;
 
 namespace report {
@@ -123,6 +131,50 @@ struct TillReportFields {
     QComboBox *operators = nullptr, *companies = nullptr;
 };
 void resetReportFields(shell::HubContext& hub, const TillReportFields& fields, const QString& tillNumber);
+
+// Every counter's options panel names its fields alike: the choices
+// CkCaixaTela, CkTotalIndependente and CkDetalheRecebimento, the period
+// DataInicioSangria and DataFimSangria, the till EdCaixa, CbOperador and
+// CkOperador, CbEmpresa, the boxes CkVendas, CkProdutos, CkOs (where the
+// counter has service orders) and CkDiretoImpressora, and the gauges
+// RelatorioEtapa and RelatorioProgresso. These read and reset it by them.
+TillReportFields reportFieldsOf(const QWidget& panel);
+// The panel's fields, laid out alike at every counter: the three reports,
+// the period, the till, the operator, the boxes, the company and the gauges,
+// each report showing the fields it reads. What a counter makes itself (its
+// lists, its sales button) it passes in; the rest is made here.
+struct TillReportLayout {
+    QString user = QStringLiteral("Usuário");  // "... Específico", "Todos os ...s"
+    bool serviceOrders = true;                // the box CkOs
+    QComboBox* operators = nullptr;
+    QComboBox* companies = nullptr;
+    QAbstractButton* sales = nullptr;
+    QLabel* companyCaption = nullptr;
+    bool upperOperator = false;  // the operator typed is upper case
+};
+struct TillReportWidgets {
+    QRadioButton *movement = nullptr, *statement = nullptr, *receipts = nullptr;
+    QLineEdit *start = nullptr, *end = nullptr, *till = nullptr;
+    QComboBox *operators = nullptr, *companies = nullptr;
+    QAbstractButton* sales = nullptr;
+    QCheckBox *all = nullptr, *products = nullptr, *orders = nullptr, *direct = nullptr;
+    QLabel* operatorCaption = nullptr;
+    QProgressBar *stage = nullptr, *rows = nullptr;
+    QGridLayout* grid = nullptr;  // to be placed in the panel's layout
+};
+TillReportWidgets layOutReportFields(QFrame& panel, const TillReportLayout& layout = {});
+
+// Enter and Esc on a report panel's fields (the keys' shortcuts left to
+// the fields): Enter runs `enter` with the field, Esc `leave`.
+void reportKeys(QObject& owner, const QList<QWidget*>& fields, std::function<void(QWidget*)> enter, std::function<void()> leave);
+// Enter on a field of the options panel: on the last field the chosen
+// report reads, `run`; elsewhere the next field of `order` shown.
+void enterReportField(const QWidget& panel, const QList<QWidget*>& order, QWidget* field, const std::function<void()>& run);
+
+// The options the fields hold; the counter adds how it counts.
+TillReportOptions readReportOptions(const QWidget& panel);
+// The panel's gauges.
+ReportProgress reportGauges(const QWidget& panel);
 
 // Enter on the panel: the period's dates checked (a wrong one refused with
 // its field focused; `timed`: the fields hold a moment, its date checked)

@@ -3,6 +3,7 @@
 // taken out of and put into the till, the closing and the till reports) while
 // it opens a mode. The tools build and keep their own panels.
 #include "pos/api/countercontext.h"
+#include "pos/api/tillmovement.h"
 #include <QString>
 
 namespace pos {
@@ -26,11 +27,11 @@ public:
     virtual void applySettings(const QString& modeTitle) = 0;
     // Whether the entry panel is up (the opening amount may be being typed).
     virtual bool entryPanelShown() const = 0;
-    // The entry panel asks for the till's opening amount.
-    virtual void askOpeningAmount() = 0;
-    // The entry panel's Enter; `opening` writes the opening amount without
-    // questions.
-    virtual void receive(bool opening) = 0;
+    // The day's opening balance, when the day lacks it: asked, then typed
+    // on the entry panel or written as declined.
+    virtual void openTheDay(const OpeningDay& day) = 0;
+    // The entry panel's Enter.
+    virtual void receive() = 0;
 };
 
 } // namespace pos

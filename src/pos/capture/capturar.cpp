@@ -9,7 +9,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/record.h"
-#include "pos/posting/cancelamentovenda.h"
+#include "pos/common/cancelamentovenda.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"

@@ -45,9 +45,8 @@ void BtRecebimentoClick(CounterContext& counter);
 // The withdrawal's Enter.
 void RetiradaSigaClick(CounterContext& counter);
 
-// The entry's Enter. `firstActivation`: the opening balance the cashier
-// declined to type, written with the panel's value and no question.
-void ReceberSigaClick(CounterContext& counter, bool firstActivation);
+// The entry's Enter (the opening balance's while the panel asks for it).
+void ReceberSigaClick(CounterContext& counter);
 
 // A withdrawal or entry that the printer registered and a kill kept from
 // its rows: written now (the counter's start).

@@ -42,4 +42,44 @@ void confirmMoneyPanel(TillHost& host, const MoneyPanel& p, const MoneyPanelRule
     }
 }
 
+bool openTheDay(TillHost& host, const OpeningDay& day, const OpeningPanel& p)
+{
+    if (!openingBalanceDue(host.tillHub(), day))
+        return false;
+    if (!askOpeningBalance(day)) {
+        confirmOpening(host, p, false);
+        return false;
+    }
+    if (p.show) {
+        p.show();
+    } else {
+        p.value->setText(u"0,00"_s);
+        host.showMoneyPanel(*p.panel, *p.form);
+    }
+    return true;
+}
+
+void confirmOpening(TillHost& host, const OpeningPanel& p, bool typed)
+{
+    const bool inForm = typed || p.declinedInForm;
+    const TillAnswer a = putIntoTill(host.tillHub(), host.tillDay(),
+                                     {.value = typed ? p.value->text() : u"0,00"_s,
+                                      .form = inForm ? p.form->currentText() : QString(),
+                                      .purpose = p.purpose,
+                                      .opening = true,
+                                      .declined = !inForm,
+                                      .ask = typed && p.ask,
+                                      .onPrinter = inForm && (!p.onPrinter || p.onPrinter())},
+                                     p.panel);
+    if (typed && !a.value.isEmpty())
+        p.value->setText(a.value);
+    if (a.focus == TillFocus::Form) {
+        host.focusMoneyField(*p.form);
+        return;
+    }
+    if (a.done && p.opened)
+        p.opened();
+    host.leaveMoneyPanel(*p.panel);
+}
+
 } // namespace pos

@@ -411,7 +411,7 @@ void buildCashPanels(TillPanels& c)
     // The purpose is hidden while the opening amount is typed: Enter on the
     // form then runs the panel's Enter.
     new pos::MoneyPanelKeys(&c, {.order = {c.ValorReceber, c.FormaReceber, c.FinalidadeReceber},
-                                 .confirm = [&c] { c.receive(false); },
+                                 .confirm = [&c] { c.receive(); },
                                  .entered =
                                      [&c](QWidget* field) {
                                          if (field == c.ValorReceber)
@@ -754,17 +754,36 @@ void RetiradaSigaClick(CounterContext& counter)
     confirmMoneyPanel(c, c.withdrawal(), {.ask = c.PnRetirada->isVisible()});
 }
 
-void TillPanels::receive(bool opening) { ReceberSigaClick(counter, opening); }
+void TillPanels::receive() { ReceberSigaClick(counter); }
 
-void ReceberSigaClick(CounterContext& counter, bool firstActivation)
+void TillPanels::openTheDay(const OpeningDay& day) { pos::openTheDay(*this, day, openingPanel()); }
+
+OpeningPanel TillPanels::openingPanel()
+{
+    return {.panel = PnReceber,
+            .value = ValorReceber,
+            .form = FormaReceber,
+            .show = [this] { showOpeningAmount(); },
+            .ask = true,
+            .purpose = FinalidadeReceber->text(),
+            .opened =
+                [this] {
+                    entryPanelForEntries(*this);
+                    counter.showSaleArea();
+                }};
+}
+
+void ReceberSigaClick(CounterContext& counter)
 {
     TillPanels& c = tillPanels(counter);
     checkTypedAmount(c);
-    const bool opening = firstActivation || c.FinalidadeReceber->isHidden();
+    if (c.FinalidadeReceber->isHidden()) {
+        confirmOpening(c, c.openingPanel());
+        return;
+    }
     const TillAnswer a = putIntoTill(c.counter.hub(), c.tillDay(),
                                      {.value = c.ValorReceber->text(), .form = c.FormaReceber->currentText(),
-                                      .purpose = c.FinalidadeReceber->text(), .opening = opening,
-                                      .declined = firstActivation, .ask = !firstActivation},
+                                      .purpose = c.FinalidadeReceber->text()},
                                      c.PnReceber);
     if (!a.value.isEmpty())
         c.ValorReceber->setText(a.value);
@@ -774,11 +793,8 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
     case TillFocus::Purpose: c.FinalidadeReceber->setFocus(); return;
     case TillFocus::Entry: break;
     }
-    if (a.done) {
-        if (opening)
-            entryPanelForEntries(c);
+    if (a.done)
         c.counter.showSaleArea();
-    }
     focusTillEntry(c);
 }
 

@@ -600,22 +600,8 @@ void TBalcao::FormActivate()
                               .till = NumCaixa->text(),
                               .greeting = greeting,
                               .highlight = true};
-    if (!pos::openingBalanceDue(hub_, day))
-        return;
-    if (pos::askOpeningBalance(day)) {
-        if (tools)
-            tools->askOpeningAmount();
-        return;
-    }
-    ReceberSigaClick(true);
-}
-
-// The entry panel's Enter, and the opening balance the cashier declined to
-// type (its row written with the panel's value, nothing asked).
-void TBalcao::ReceberSigaClick(bool opening)
-{
-    if (TillTools* tools = tillTools(*this))
-        tools->receive(opening);
+    if (tools)
+        tools->openTheDay(day);
 }
 
 } // namespace pos::internal

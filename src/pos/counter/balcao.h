@@ -79,9 +79,6 @@ public:
     // ------------------------------------------------ sale
     void LimparDados();
     void SomaTotal();
-    // The cash entry's Enter; `opening` posts the till's opening row without
-    // questions.
-    void ReceberSigaClick(bool opening = false);
     // Cancels the coupon open on the printer and clears the sale. A coupon
     // that a payment stopped in the middle left open (`stoppedSale`) holds
     // that sale's lines: nothing is asked about the lines in progress.

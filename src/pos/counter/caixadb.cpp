@@ -1,6 +1,6 @@
 #include "pos/common/counterdata.h"
 #include "pos/presale/prevenda.h"
-#include "pos/posting/cancelamentovenda.h"
+#include "pos/common/cancelamentovenda.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"

@@ -13,6 +13,8 @@
 #include "pos/api/tilltools.h"
 #include "pos/utilities/pnutil.h"
 #include "pos/payment/pagamento.h"
+#include "pos/posting/finalizar.h"
+#include "pos/presale/prevenda.h"
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +42,20 @@ void add(const QString& name, CounterFeatureFactory make)
     registered().push_back({name, make});
 }
 
+// The payment panel's keys run the pay key, the quote and the counter note,
+// and ask the capture.
+std::unique_ptr<CounterFeature> installCounterPayment(CounterContext& counter)
+{
+    return internal::installPayment(counter, {.pay = &internal::ExecutarPagamentoSenha,
+                                              .capturingOrders =
+                                                  [](const CounterContext& c) {
+                                                      return internal::serviceOrderMark(c) == QStringLiteral("Capturando OS");
+                                                  },
+                                              .quote = &internal::BtOrcamentoClick,
+                                              .sendToTill = &internal::EnviarCaixaClick,
+                                              .noteNumberLeft = &internal::NumeroBalcaoExit});
+}
+
 // The counter's own features come first, in this order.
 void registerOwnFeatures()
 {
@@ -56,7 +72,7 @@ void registerOwnFeatures()
     add(QString::fromLatin1(internal::kCaptureFeature), &internal::installCapture);
     add(QString::fromLatin1(internal::kDispatchFeature), &internal::installDispatch);
     add(QString::fromLatin1(kTillToolsFeature), &internal::installTillTools);
-    add(QString::fromLatin1(internal::kPaymentFeature), &internal::installPayment);
+    add(QString::fromLatin1(internal::kPaymentFeature), &installCounterPayment);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include "pos/api/forecourt.h"
 #include "pos/api/countercontext.h"
-#include "pos/posting/cancelamentovenda.h"
+#include "pos/common/cancelamentovenda.h"
 #include "shell/menu/screens.h"
 #include "shell/menu/screenkeys.h"
 #include <QFrame>

@@ -3,8 +3,6 @@
 // fuel screen.
 #include "pos/payment/pagamento.h"
 #include "pos/api/salelines.h"
-#include "pos/capture/capturar.h"
-#include "pos/posting/finalizar.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -393,7 +391,7 @@ void PaymentPanel::build()
     ExecutarPagamentoNormal->setText(u"F2 - Efetivar Pagamento"_s);
     // The finishing of the sale, through its release gate.
     QObject::connect(ExecutarPagamentoNormal, &QPushButton::clicked, &b.counterWindow(),
-                     ui::guarded([&b] { ExecutarPagamentoSenha(b); }));
+                     ui::guarded([&b] { paymentActions(b).pay(b); }));
     keys->addWidget(ExecutarPagamentoNormal);
     keys->addWidget(BtEmitirOrcamento);
     box->addWidget(panel33);
@@ -609,7 +607,7 @@ namespace {
 // while another still has the focus would reach a panel already gone.
 class PaymentFeature : public CounterFeature {
 public:
-    explicit PaymentFeature(CounterContext& counter) : counter_(counter) {}
+    PaymentFeature(CounterContext& counter, const PaymentActions& actions) : actions(actions), counter_(counter) {}
     ~PaymentFeature() override
     {
         delete preview;
@@ -643,6 +641,7 @@ public:
     }
     PaymentPanel* payment = nullptr;
     PreviewPanel* preview = nullptr;
+    const PaymentActions actions;
 
 private:
     CounterContext& counter_;
@@ -678,11 +677,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<CounterFeature> installPayment(CounterContext& counter)
+std::unique_ptr<CounterFeature> installPayment(CounterContext& counter, const PaymentActions& actions)
 {
-    auto feature = std::make_unique<PaymentFeature>(counter);
+    auto feature = std::make_unique<PaymentFeature>(counter, actions);
     feature->holdCalculator();
     return feature;
+}
+
+const PaymentActions& paymentActions(const CounterContext& counter)
+{
+    return dynamic_cast<const PaymentFeature&>(*counter.feature(QString::fromLatin1(kPaymentFeature))).actions;
 }
 
 void makePaymentPanels(const CounterContext& counter)
@@ -914,7 +918,7 @@ void ComoPagarProdutos(CounterContext& b)
     const double shown = shell::ParseFloatText(b.displayedTotal());
     if ((!balcao && std::abs(shown - cf.fieldByName(u"DescontoTotal"_s).asFloat() - paid) > 0.00001)
         || b.exchangeTotal() != 0) {
-        if (serviceOrderMark(b) != u"Capturando OS"_s)
+        if (!paymentActions(b).capturingOrders(b))
             p->PnMemoBalcao->clear();
         cf.edit();
         for (int slot = 1; slot <= 4; ++slot)
@@ -1016,7 +1020,7 @@ void ComoPagarProdutos(CounterContext& b)
         p->NumeroCartao->setText(cf.fieldByName(u"NumeroCartao"_s).asString());
     }
     // 11.
-    if (serviceOrderMark(b) == u"Capturando OS"_s) {
+    if (paymentActions(b).capturingOrders(b)) {
         for (QWidget* w : {static_cast<QWidget*>(paymentPanel(b).DescontoConcedido), static_cast<QWidget*>(p->DbDesconto),
                            static_cast<QWidget*>(p->DescontoPercentual)})
             w->setEnabled(false);

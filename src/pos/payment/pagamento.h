@@ -53,7 +53,21 @@ inline constexpr char kPaymentFeature[] = "payment";
 
 // The payment of the counter: its payment panel, change panel and preview
 // panel are made, and their keys wired, when first used.
-std::unique_ptr<CounterFeature> installPayment(CounterContext& counter);
+// What the panel's keys run in the other parts of the counter is given by
+// the counter that installs it.
+struct PaymentActions {
+    void (*pay)(CounterContext& counter) = nullptr;  // the pay key, F2
+    // Whether the sale holds captured service orders.
+    bool (*capturingOrders)(const CounterContext& counter) = nullptr;
+    // The preview's quote (`fromPreview`) and the payment panel's, the
+    // preview's "send to the till" and the counter note's number left.
+    void (*quote)(CounterContext& counter, bool fromPreview) = nullptr;
+    void (*sendToTill)(CounterContext& counter) = nullptr;
+    void (*noteNumberLeft)(CounterContext& counter) = nullptr;
+};
+std::unique_ptr<CounterFeature> installPayment(CounterContext& counter, const PaymentActions& actions);
+// The actions the payment was installed with.
+const PaymentActions& paymentActions(const CounterContext& counter);
 // Makes the payment's panels on the counter when they are not made yet.
 void makePaymentPanels(const CounterContext& counter);
 // The payment's panel object named `name` on the counter, the panels made

@@ -11,7 +11,7 @@
 #include "pos/api/countercontext.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
-#include "pos/presale/prevenda.h"
+#include "pos/payment/pagamento.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/clock.h"
@@ -373,10 +373,10 @@ void PreviewPanel::build()
     connect(PreviaSaida, &QPushButton::clicked, this, ui::guarded([this] { PreviaSaidaClick(counter); }));
     connect(SigaPrevia, &QPushButton::clicked, this, ui::guarded([this] { SigaPreviaClick(counter); }));
     connect(DescontoEspecial, &QPushButton::clicked, this, ui::guarded([this] { DescontoEspecialClick(counter); }));
-    connect(BtOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, true); }));
-    connect(EnviarCaixa, &QPushButton::clicked, this, ui::guarded([this] { EnviarCaixaClick(counter); }));
+    connect(BtOrcamento, &QPushButton::clicked, this, ui::guarded([this] { paymentActions(counter).quote(counter, true); }));
+    connect(EnviarCaixa, &QPushButton::clicked, this, ui::guarded([this] { paymentActions(counter).sendToTill(counter); }));
     // The payment panel's own budget key.
-    connect(paymentPanel(b).BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { BtOrcamentoClick(counter, false); }));
+    connect(paymentPanel(b).BtEmitirOrcamento, &QPushButton::clicked, this, ui::guarded([this] { paymentActions(counter).quote(counter, false); }));
     connect(PreviaDescontoReal, &QLineEdit::textEdited, this, [this] {
         PreviaDescontoPercentual->setText(u"0,00"_s);
     });
@@ -420,7 +420,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
         else if (w == PreviaForma2)
             ui::runGuarded([&] { PreviaForma2Exit(b); });
         else if (w == NumeroBalcao)
-            ui::runGuarded([&] { NumeroBalcaoExit(b); });
+            ui::runGuarded([&] { paymentActions(b).noteNumberLeft(b); });
         return false;
     }
     case QEvent::KeyPress: {

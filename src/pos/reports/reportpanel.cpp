@@ -38,8 +38,6 @@ void showReportFields(TillPanels& c, std::initializer_list<QWidget*> widgets, bo
             w->setVisible(on);
 }
 
-QWidget* operatorLabel(TillPanels& c) { return reportControl<QLabel>(c, u"LbOperador"_s); }
-
 // The fields of the panel in their tab order.
 QList<QWidget*> reportTabOrder(TillPanels& c)
 {
@@ -50,32 +48,10 @@ QList<QWidget*> reportTabOrder(TillPanels& c)
             reportChoice(c, u"CkDetalheRecebimento"_s)};
 }
 
-// Enter on the panel's fields: the report, a shortcut or the next field.
+// Enter on the panel's fields: the report or the next field.
 void pressReportField(TillPanels& c, QWidget* w)
 {
-    if (w == c.CbEmpresa) {
-        c.runTillReport();
-        return;
-    }
-    if (c.CbEmpresa->isHidden()) {
-        QWidget* products = reportCheck(c, u"CkProdutos"_s);
-        QWidget* all = reportCheck(c, u"CkOperador"_s);
-        if (w == products || (w == all && products->isHidden())
-            || (w == reportField(c, u"EdCaixa"_s) && c.CbOperador->isHidden())) {
-            c.runTillReport();
-            return;
-        }
-    }
-    // The next field in tab order that can take the focus.
-    const QList<QWidget*> order = reportTabOrder(c);
-    const qsizetype at = order.indexOf(w);
-    for (qsizetype i = 1; at >= 0 && i <= order.size(); ++i) {
-        QWidget* next = order[(at + i) % order.size()];
-        if (next && !next->isHidden() && next->isEnabled()) {
-            next->setFocus();
-            return;
-        }
-    }
+    enterReportField(*c.PnSangria, reportTabOrder(c), w, [&c] { c.runTillReport(); });
 }
 
 // The controls of the panel, laid out at its first use.
@@ -92,49 +68,10 @@ void buildReportPanel(TillPanels& c)
             t->setText(c.LbRelatorio->text());
     c.LbRelatorio->hide();
     c.Sangria->hide();
-    auto radio = [panel](const QString& name, const QString& caption) {
-        auto* r = new QRadioButton(caption, panel);
-        r->setObjectName(name);
-        return r;
-    };
-    auto box = [panel](const QString& name, const QString& caption) {
-        auto* b = new QCheckBox(caption, panel);
-        b->setObjectName(name);
-        return b;
-    };
-    auto date = [panel](const QString& name) {
-        QLineEdit* e = ui::edit(panel, name, 110);
-        e->setInputMask(u"99/99/9999"_s);
-        return e;
-    };
-    QRadioButton* movement = radio(u"CkCaixaTela"_s, u"&Fechamento de Caixa"_s);
-    QRadioButton* statement = radio(u"CkTotalIndependente"_s, u"&Demonstrativo de Venda"_s);
-    QRadioButton* receipts = radio(u"CkDetalheRecebimento"_s, u"&Pagamentos e Recebimentos detalhados"_s);
-    movement->setChecked(true);
-    QLineEdit* start = date(u"DataInicioSangria"_s);
-    QLineEdit* end = date(u"DataFimSangria"_s);
-    QLineEdit* till = ui::edit(panel, u"EdCaixa"_s, 50);
-    till->setMaxLength(2);
-    QObject::connect(till, &QLineEdit::textEdited, till, [till](const QString& t) {
-        if (t != t.toUpper())
-            till->setText(t.toUpper());
-    });
-    QCheckBox* direct = box(u"CkDiretoImpressora"_s, u"Direto na Impressora"_s);
-    direct->hide();
-    QCheckBox* all = box(u"CkOperador"_s, u"Todos os Usuários"_s);
-    QCheckBox* orders = box(u"CkOs"_s, u"Mostre Todas as Ordem de Serviço com Pagamento"_s);
-    QCheckBox* products = box(u"CkProdutos"_s, u"Mostre os Produtos e Serviços"_s);
     c.CkVendas->setCheckable(true);
     c.CkVendas->setFocusPolicy(Qt::StrongFocus);
-    c.CbOperador->setEditable(true);
-    c.CbEmpresa->setEditable(false);
-    auto* stage = new QProgressBar(panel);
-    stage->setObjectName(u"RelatorioEtapa"_s);
-    stage->setMaximum(4);
-    stage->setValue(0);
-    auto* progress = new QProgressBar(panel);
-    progress->setObjectName(u"RelatorioProgresso"_s);
-    progress->setValue(0);
+    const TillReportWidgets f = layOutReportFields(
+        *panel, {.operators = c.CbOperador, .companies = c.CbEmpresa, .sales = c.CkVendas, .companyCaption = c.LbRelatorioEmpresa});
     QPushButton* run = ui::button(panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
     run->setToolTip(u"Executar"_s);
     QPushButton* leave = ui::button(panel, u"SangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
@@ -142,70 +79,19 @@ void buildReportPanel(TillPanels& c)
     QObject::connect(run, &QPushButton::clicked, &c, ui::guarded([&c] { c.runTillReport(); }));
     QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SangriaSaidaClick(c); }));
 
-    auto* grid = new QGridLayout;
-    auto* operatorCaption = ui::label(panel, u"LbOperador"_s, u"Usuário Específico"_s);
-    grid->addWidget(movement, 0, 0, 1, 2);
-    grid->addWidget(statement, 1, 0, 1, 2);
-    grid->addWidget(receipts, 2, 0, 1, 2);
-    grid->addWidget(ui::label(panel, u"LbInicio"_s, u" Início"_s), 3, 0);
-    grid->addWidget(start, 3, 1);
-    grid->addWidget(ui::label(panel, u"LbFim"_s, u"Fim"_s), 4, 0);
-    grid->addWidget(end, 4, 1);
-    grid->addWidget(ui::label(panel, u"LbEdCaixa"_s, u" Caixa"_s), 5, 0);
-    grid->addWidget(till, 5, 1);
-    grid->addWidget(direct, 6, 0, 1, 2);
-    grid->addWidget(operatorCaption, 7, 0);
-    grid->addWidget(c.CbOperador, 7, 1);
-    grid->addWidget(all, 8, 0, 1, 2);
-    grid->addWidget(c.CkVendas, 9, 0, 1, 2);
-    grid->addWidget(orders, 10, 0, 1, 2);
-    grid->addWidget(products, 11, 0, 1, 2);
-    c.LbRelatorioEmpresa->setText(u"Empresa Específica"_s);
-    grid->addWidget(c.LbRelatorioEmpresa, 12, 0);
-    grid->addWidget(c.CbEmpresa, 12, 1);
-    grid->addWidget(stage, 13, 0, 1, 2);
-    grid->addWidget(progress, 14, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(run);
     buttons->addWidget(leave);
-    layout->addLayout(grid);
+    layout->addLayout(f.grid);
     layout->addLayout(buttons);
     panel->setMinimumWidth(460);
 
-    // Choosing a report shows the fields it reads.
-    QObject::connect(movement, &QRadioButton::toggled, &c, [&c](bool on) {
-        if (!on)
-            return;
-        showReportFields(c, {c.CkVendas, reportCheck(c, u"CkProdutos"_s), c.CbOperador, operatorLabel(c), reportCheck(c, u"CkOperador"_s)},
-                   true);
-        showReportFields(c, {reportCheck(c, u"CkOs"_s), reportCheck(c, u"CkDiretoImpressora"_s)}, false);
-    });
-    QObject::connect(statement, &QRadioButton::toggled, &c, [&c](bool on) {
-        if (!on)
-            return;
-        showReportFields(c, {reportCheck(c, u"CkDiretoImpressora"_s)}, true);
-        showReportFields(c, {c.CkVendas, reportCheck(c, u"CkProdutos"_s), reportCheck(c, u"CkOs"_s), c.CbOperador, operatorLabel(c),
-                       reportCheck(c, u"CkOperador"_s)},
-                   false);
-    });
-    QObject::connect(receipts, &QRadioButton::toggled, &c, [&c](bool on) {
-        if (!on)
-            return;
-        showReportFields(c, {c.CbOperador, operatorLabel(c)}, true);
-        showReportFields(c, {c.CkVendas, reportCheck(c, u"CkProdutos"_s), reportCheck(c, u"CkDiretoImpressora"_s), reportCheck(c, u"CkOperador"_s)},
-                   false);
-    });
-    // Leaving "Todos os Usuários" limits the report to the start date.
-    QObject::connect(all, &QCheckBox::clicked, &c, [&c, start, end, all] {
-        if (!all->isChecked())
-            end->setText(start->text());
-    });
-
     // The dispatch mode keeps only the period, the operator and the company.
     if (c.counter.serviceMode() == u"EXPEDICAO"_s)
-        showReportFields(c, {till, reportControl<QLabel>(c, u"LbEdCaixa"_s), c.CkVendas, products, all, movement, statement, receipts},
-                   false);
+        showReportFields(c, {f.till, reportControl<QLabel>(c, u"LbEdCaixa"_s), c.CkVendas, f.products, f.all, f.movement, f.statement,
+                             f.receipts},
+                         false);
 
     QList<QWidget*> fields = reportTabOrder(c);
     fields << panel;
@@ -214,69 +100,18 @@ void buildReportPanel(TillPanels& c)
 
 } // namespace
 
-namespace {
-
-// Enter and Esc on the fields of the report panels.
-class ReportKeys : public QObject {
-public:
-    ReportKeys(TillPanels& counter, std::function<void(QWidget*)> enter)
-        : QObject(&counter), counter_(counter), enter_(std::move(enter))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const bool shortcut = event->type() == QEvent::ShortcutOverride;
-        if (!shortcut && event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (key != Qt::Key_Escape && !enter)
-            return QObject::eventFilter(watched, event);
-        if (shortcut) {
-            event->accept();
-            return true;
-        }
-        if (enter)
-            ui::runGuarded([this, watched] { enter_(static_cast<QWidget*>(watched)); });
-        else
-            ui::runGuarded([this] { SangriaSaidaClick(counter_); });
-        return true;
-    }
-
-private:
-    TillPanels& counter_;
-    std::function<void(QWidget*)> enter_;
-};
-
-} // namespace
-
 void reportPanelKeys(TillPanels& c, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter)
 {
-    auto* keys = new ReportKeys(c, enter);
-    for (QWidget* w : fields)
-        if (w)
-            w->installEventFilter(keys);
+    reportKeys(c, fields, enter, [&c] { SangriaSaidaClick(c); });
 }
 
 TillReportOptions reportOptions(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
-    TillReportOptions o;
-    o.start = reportField(c, u"DataInicioSangria"_s)->text();
-    o.end = reportField(c, u"DataFimSangria"_s)->text();
-    o.till = reportField(c, u"EdCaixa"_s)->text().trimmed();
-    o.operatorName = c.CbOperador->currentText().trimmed();
-    o.allOperators = reportCheck(c, u"CkOperador"_s)->isChecked();
-    o.company = c.CbEmpresa->currentText().trimmed();
-    o.sales = c.CkVendas->isChecked();
-    o.products = reportCheck(c, u"CkProdutos"_s)->isChecked();
-    o.serviceOrders = reportCheck(c, u"CkOs"_s)->isChecked() && !reportCheck(c, u"CkOs"_s)->isHidden();
-    o.formsShown = !reportChoice(c, u"CkCaixaTela"_s)->isHidden();
-    o.formsChosen = reportChoice(c, u"CkCaixaTela"_s)->isChecked();
+    TillReportOptions o = readReportOptions(*c.PnSangria);
     o.dispatch = c.counter.serviceMode() == u"EXPEDICAO"_s;
     o.cashier = c.counter.serviceMode() == u"CAIXA"_s;
-    o.straightToPrinter = reportCheck(c, u"CkDiretoImpressora"_s)->isChecked();
     return o;
 }
 
@@ -284,23 +119,14 @@ void resetReportOptions(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
-    resetReportFields(c.counter.hub(),
-                      {.start = reportField(c, u"DataInicioSangria"_s), .end = reportField(c, u"DataFimSangria"_s),
-                       .till = reportField(c, u"EdCaixa"_s), .operators = c.CbOperador, .companies = c.CbEmpresa},
-                      c.counter.tillNumber());
+    resetReportFields(c.counter.hub(), reportFieldsOf(*c.PnSangria), c.counter.tillNumber());
 }
 
 void reportStep(CounterContext& context, int step, int progress, int maximum)
 {
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
-    if (step >= 0)
-        reportControl<QProgressBar>(c, u"RelatorioEtapa"_s)->setValue(step);
-    auto* bar = reportControl<QProgressBar>(c, u"RelatorioProgresso"_s);
-    if (maximum >= 0)
-        bar->setMaximum(std::max(1, maximum));
-    if (progress >= 0)
-        bar->setValue(std::min(progress, bar->maximum()));
+    reportGauges(*c.PnSangria)(step, progress, maximum);
 }
 
 ReportProgress reportProgress(CounterContext& counter)

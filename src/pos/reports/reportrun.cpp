@@ -8,7 +8,10 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QProgressBar>
+#include <algorithm>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -30,6 +33,58 @@ void resetReportFields(shell::HubContext& hub, const TillReportFields& f, const 
         company = f.companies->findText(QString());
     f.companies->setCurrentIndex(company);
     f.till->setText(tillNumber.trimmed());
+}
+
+TillReportFields reportFieldsOf(const QWidget& panel)
+{
+    return {.start = panel.findChild<QLineEdit*>(u"DataInicioSangria"_s),
+            .end = panel.findChild<QLineEdit*>(u"DataFimSangria"_s),
+            .till = panel.findChild<QLineEdit*>(u"EdCaixa"_s),
+            .operators = panel.findChild<QComboBox*>(u"CbOperador"_s),
+            .companies = panel.findChild<QComboBox*>(u"CbEmpresa"_s)};
+}
+
+TillReportOptions readReportOptions(const QWidget& panel)
+{
+    const auto checked = [&panel](const QString& name) {
+        const QAbstractButton* b = panel.findChild<QAbstractButton*>(name);
+        return b && b->isChecked() && !b->isHidden();
+    };
+    const TillReportFields f = reportFieldsOf(panel);
+    const QAbstractButton* movement = panel.findChild<QAbstractButton*>(u"CkCaixaTela"_s);
+    TillReportOptions o;
+    o.start = f.start->text();
+    o.end = f.end->text();
+    o.till = f.till->text().trimmed();
+    o.operatorName = f.operators->currentText().trimmed();
+    o.company = f.companies->currentText().trimmed();
+    // A box the report does not offer is hidden, and read as it stands.
+    const auto ticked = [&panel](const QString& name) {
+        const QAbstractButton* b = panel.findChild<QAbstractButton*>(name);
+        return b && b->isChecked();
+    };
+    o.allOperators = ticked(u"CkOperador"_s);
+    o.sales = ticked(u"CkVendas"_s);
+    o.products = ticked(u"CkProdutos"_s);
+    o.serviceOrders = checked(u"CkOs"_s);
+    o.formsShown = movement && !movement->isHidden();
+    o.formsChosen = movement && movement->isChecked();
+    o.straightToPrinter = ticked(u"CkDiretoImpressora"_s);
+    return o;
+}
+
+ReportProgress reportGauges(const QWidget& panel)
+{
+    QProgressBar* stage = panel.findChild<QProgressBar*>(u"RelatorioEtapa"_s);
+    QProgressBar* rows = panel.findChild<QProgressBar*>(u"RelatorioProgresso"_s);
+    return [stage, rows](int step, int progress, int maximum) {
+        if (step >= 0)
+            stage->setValue(std::min(step, stage->maximum()));
+        if (maximum >= 0)
+            rows->setMaximum(std::max(1, maximum));
+        if (progress >= 0)
+            rows->setValue(std::min(progress, rows->maximum()));
+    };
 }
 
 void checkReportDates(shell::HubContext& hub, QLineEdit* start, QLineEdit* end, bool timed)

@@ -74,7 +74,7 @@ TillPanels::TillPanels(CounterContext& c) : counter(c)
                               LbFormaRecebimento, FormaReceber, br,
                               LbFinalidadeRecebimento, FinalidadeReceber}.create());
     receiving->addWidget(ReceberSiga);
-    connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { receive(false); }));
+    connect(ReceberSiga, &QPushButton::clicked, this, ui::guarded([this] { receive(); }));
 
     FormaRetirada = ui::combo(PnRetirada, u"FormaRetirada"_s);
     CbOperador = ui::combo(PnSangria, u"CbOperador"_s);
@@ -154,7 +154,7 @@ void TillPanels::applySettings(const QString& modeTitle)
 
 bool TillPanels::entryPanelShown() const { return PnReceber->isVisible(); }
 
-void TillPanels::askOpeningAmount()
+void TillPanels::showOpeningAmount()
 {
     PnLbRecebimento->setText(u"Saldo Inicial Caixa"_s);
     LbFinalidadeRecebimento->hide();

@@ -11,7 +11,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillpanels.h"
 #include "pos/common/counterdata.h"
-#include "pos/posting/cancelamentovenda.h"
+#include "pos/common/cancelamentovenda.h"
 #include "pos/pos_api.h"
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/notavenda.h"

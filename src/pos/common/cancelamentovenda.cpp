@@ -8,7 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/common/counterdata.h"
 #include "pos/common/counterstate.h"
-#include "pos/posting/cancelamentovenda.h"
+#include "pos/common/cancelamentovenda.h"
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"

@@ -1,10 +1,11 @@
 #pragma once
-// What a counter's payment panel holds when the pay key is pressed, as one
+// What a payment panel holds when the pay key is pressed, as one
 // value: the slots (form, amount, start date, what the table
 // of forms and the fiscal printer say of the form), the card or cheque
-// typed, what the sale comes to and what else pays it. Every counter reads
-// its own panel into a PaymentPlan; one check refuses it or lets it go on,
-// with each counter's differences given as PlanRules (its own texts and
+// typed, what the sale comes to and what else pays it. Every counter, and
+// the payment-split dialog, reads its own panel into a PaymentPlan; one
+// check refuses it or lets it go on, with each one's differences given as
+// PlanRules (its own texts and
 // the names of its fields). Nothing here shows a message or writes a row.
 #include "shell/components/refusal.h"
 #include <QDate>
@@ -16,11 +17,8 @@
 namespace db {
 class Connection;
 }
-namespace shell {
-class HubContext;
-}
 
-namespace pos {
+namespace finance {
 
 // One slot of the panel, numbered from 1 as the panel shows it.
 struct PlanSlot {
@@ -98,6 +96,11 @@ struct PlanRules {
     // that has one, or not here.
     enum class Dates { None, UsedSlots, EverySlot } startDates = Dates::None;
     bool covered = true;      // what is paid must cover the total
+    // What the slots may fall short of the total by (an instalment split
+    // leaves each slot at most half of the last decimal below its share).
+    double coverSlack = 0.000001;
+    // The refusal of a payment short of the total (the check's own when null).
+    std::function<QString(const PaymentPlan& plan)> shortText;
     QString namedText;        // the refusal of an amount without a form ("%1": the slot)
     int firstNamedSlot = 1;   // the slots from which an amount needs its form
     bool tef = false;         // the TEF manager is on: a form named needs an amount
@@ -133,8 +136,5 @@ std::optional<PlanRefusal> checkPlan(const PaymentPlan& plan, const PlanRules& r
 
 // Fills the slots' form facts from the table of forms of `forms`.
 void readPlanForms(db::Connection& forms, PaymentPlan& plan);
-// Asks the fiscal printer, when one is configured, whether it holds each
-// used slot's label.
-void askPrinterHolds(shell::HubContext& hub, PaymentPlan& plan);
 
-} // namespace pos
+} // namespace finance

@@ -1,6 +1,5 @@
 // The payment plan's one check and the reading of its forms.
-#include "pos/api/paymentplan.h"
-#include "fiscal/fiscal_api.h"
+#include "finance/api/paymentplan.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
@@ -11,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pos {
+namespace finance {
 
 namespace {
 
@@ -83,10 +82,11 @@ std::optional<PlanRefusal> checkPlan(const PaymentPlan& plan, const PlanRules& r
                               u"A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s,
                               rules.dateField + number(s.slot));
     // What is paid covers the sale.
-    if (rules.covered && cut(plan.total) > cut(plan.paid() + plan.otherwise + plan.discount) + 0.000001)
+    if (rules.covered && cut(plan.total) > cut(plan.paid() + plan.otherwise + plan.discount) + rules.coverSlack)
         return refuse(PlanFault::NotCovered, 0,
-                      u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, por favor "_s
-                      u"verifique !!!"_s,
+                      rules.shortText ? rules.shortText(plan)
+                                      : u"A Soma dos valores Pagos pelo Cliente tem que ser igual ou maior que o valor da Conta, "_s
+                                        u"por favor verifique !!!"_s,
                       rules.amountField + u"1"_s);
     // An amount needs its form.
     for (const PlanSlot& s : plan.payments)
@@ -161,13 +161,4 @@ void readPlanForms(db::Connection& forms, PaymentPlan& plan)
     }
 }
 
-void askPrinterHolds(shell::HubContext& hub, PaymentPlan& plan)
-{
-    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
-        return;
-    for (PlanSlot& s : plan.payments)
-        if (s.used() && !s.printerLabel.isEmpty())
-            s.printerHolds = fiscal::FormaPagamentoProgramada(hub, s.printerLabel);
-}
-
-} // namespace pos
+} // namespace finance
