@@ -56,12 +56,14 @@ QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel*
     return grid;
 }
 
+void storeCellOnEnter(QTableView* grid) { grid->setItemDelegate(new RegisterCellDelegate(grid)); }
+
 QTableView* registerGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                          QObject* keys, int rowHeight)
 {
     QTableView* grid = browseGrid(parent, name, model, widths, keys, rowHeight);
     grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    grid->setItemDelegate(new RegisterCellDelegate(grid));
+    storeCellOnEnter(grid);
     return grid;
 }
 

@@ -23,6 +23,9 @@ namespace shell {
 // width of 0 leaves its column as it is), its keys through `keys`.
 QTableView* registerGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                          QObject* keys, int rowHeight = 20);
+// Enter in a cell of `grid` stores the cell and closes its editor at once,
+// before the key goes on to the screen (registerGrid's grids have it).
+void storeCellOnEnter(QTableView* grid);
 // A read-only grid of the same look.
 QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                        QObject* keys, int rowHeight = 20);
