@@ -4,7 +4,6 @@
 #include "platform/ui/quietabort.h"
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 #include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QPointer>
@@ -12,31 +11,18 @@
 
 namespace shell {
 
-namespace {
-
-// Enter stores the cell at once and closes its editor, before the key goes
-// on to the screen (which moves to the next column or field): the typed
-// text is stored once, by this editor's own view.
-class RegisterCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (auto* editor = qobject_cast<QWidget*>(watched); editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-                return false;
-            }
+bool RegisterCellDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (auto* editor = qobject_cast<QWidget*>(watched); editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return false;
         }
-        return QStyledItemDelegate::eventFilter(watched, event);
     }
-};
-
-} // namespace
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
 
 QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                        QObject* keys, int rowHeight)
