@@ -71,7 +71,7 @@ struct LmcPage {
     double openingTotal = 0;
     QString received, receivedLitres;
     double receivedTotal = 0;
-    double dayValue = 0, dayLitres = 0;
+    double dayValue = 0, dayLitres = 0, monthValue = 0;
     double available = 0, book = 0, closing = 0, losses = 0, gains = 0;
     std::vector<LmcNozzleLine> lines;
 };
@@ -104,6 +104,28 @@ std::optional<double> lmcMeasured(shell::HubContext& hub, const QString& tank, c
         && !q.isEmpty())
         return q.field(0).asFloat();
     return std::nullopt;
+}
+
+// The nozzle's sales in money from the first of the day's month to the day,
+// each day counted as the day's page counts it: from its lowest closing's
+// start to its highest real final reading, at the nozzle's price.
+double lmcMonthValue(shell::HubContext& hub, const QString& nozzle, double price, const QDate& day)
+{
+    db::Query q(&hub.ZivaraRede);
+    if (!lmcRead(hub, q,
+                 u"select Data,InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data between "_s
+                     + lmcDate(QDate(day.year(), day.month(), 1)) + u" and "_s + lmcDate(day) + u" order by Data,FimLitrosReal"_s))
+        return 0;
+    double litres = 0;
+    for (q.first(); !q.eof();) {
+        const QDate date = q.field(0).asDate();
+        const double start = q.field(1).asFloat();
+        double end = start;
+        for (; !q.eof() && q.field(0).asDate() == date; q.next())
+            end = q.field(2).asFloat();
+        litres += end - start;
+    }
+    return litres * price;
 }
 
 QString lmcCompany(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa); }
@@ -200,6 +222,7 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
                 p.dayLitres += l.total;
                 p.dayValue += l.total * nozzles.field(1).asFloat();
             }
+            p.monthValue += lmcMonthValue(hub, nozzle, nozzles.field(1).asFloat(), day);
             p.lines.push_back(l);
         }
     }
@@ -220,11 +243,12 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
         hub.sql().ExecNetworkSql(
             u"insert into "_s + lmc
             + u" (Produto,Pagina,Data,EstoqueAbertura,TotalAbertura,VolumeRecebido,VolumeRecebidoTotal,TotalRecebido,VolumeDisponivel,"
-              u"ValorVendaDia,ValorLitrosVendaDia,EstoqueEscritural,EstoqueFechamento,Perdas,Sobras,Observacoes,FechamentoFisico) values ("_s
+              u"ValorVendaDia,ValorLitrosVendaDia,EstoqueEscritural,EstoqueFechamento,Perdas,Sobras,Acumulado,Observacoes,FechamentoFisico) "
+              u"values ("_s
             + QStringList{db::quote(p.tank), QString::number(p.sheet), d, db::quote(p.opening), db::sqlNumber(p.openingTotal),
                           db::quote(p.received), db::quote(p.receivedLitres), db::sqlNumber(p.receivedTotal), db::sqlNumber(p.available),
                           db::sqlNumber(p.dayValue), db::sqlNumber(p.dayLitres), db::sqlNumber(p.book), db::sqlNumber(p.closing),
-                          db::sqlNumber(p.losses), db::sqlNumber(p.gains), db::quote(observations), u"''"_s}
+                          db::sqlNumber(p.losses), db::sqlNumber(p.gains), db::sqlNumber(p.monthValue), db::quote(observations), u"''"_s}
                   .join(u',')
             + u")"_s);
         for (const LmcNozzleLine& l : p.lines)
@@ -275,7 +299,8 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
                     lmcRight(lmcGrouped(n("ValorLitrosVendaDia")), 130, 40)}));
         f.add(lmcLine({LineForm::text(u"Valor das Vendas do Dia:"_s, 0, 45), lmcRight(lmcGrouped(n("ValorVendaDia")), 45, 35),
                     LineForm::text(u"Estoque Escritural"_s, 90, 40, 0, true), lmcRight(lmcGrouped(n("EstoqueEscritural")), 130, 40)}));
-        f.add(lmcLine({LineForm::text(u"Valor Acumulado do Mês:"_s, 0, 45), LineForm::text(u"Estoque Fechamento"_s, 90, 40, 0, true),
+        f.add(lmcLine({LineForm::text(u"Valor Acumulado do Mês:"_s, 0, 45), lmcRight(lmcGrouped(n("Acumulado")), 45, 35),
+                    LineForm::text(u"Estoque Fechamento"_s, 90, 40, 0, true),
                     lmcRight(lmcGrouped(n("EstoqueFechamento")), 130, 40)}));
         f.add(lmcLine({LineForm::text(u"( - ) Perdas"_s, 90, 40, 0, true), lmcRight(lmcGrouped(n("Perdas")), 130, 40)}));
         f.add(lmcLine({LineForm::text(u"( + ) Sobras"_s, 90, 40, 0, true), lmcRight(lmcGrouped(n("Sobras")), 130, 40)}));

@@ -470,7 +470,9 @@ std::optional<Refusal> TTabelasPetrax::validateTank()
     }
     const QString code = Tanque.textOf(u"Codigo"_s).trimmed();
     if (code.isEmpty())
-        return refuse(u"Código do produto não pode ficar em Branco"_s, u"Codigo"_s);
+        return refuse(u"Código do produto não pode ficar em Branco: informe, na coluna \"Código\" do cadastro de Tanque de Armazenamento, "
+                      u"o código do combustível do tanque no cadastro de Estoque !!!"_s,
+                      u"Codigo"_s);
     if (!exists(hub_, u"select codigo from estoque where codigo="_s + db::quote(code)
                           + (company.isEmpty() ? QString() : u" and empresa="_s + db::quote(company)) + u" limit 1"_s))
         return refuse(u"Código do Produto não Cadastrado na Tabela de Estoque, Verifique !!!"_s, u"Codigo"_s);

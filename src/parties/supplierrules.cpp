@@ -148,7 +148,8 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
     if (empty("Fantasia"))
         pend(n + u", o nome Fantasia do Fornecedor não pode Ficar em Branco. Verifique."_s, u"Fantasia"_s);
     if (empty("FoneComercial") && shell::cfg::isOn(hub_, shell::cfg::networkOption::fornecedorfonecomercialobriga))
-        return atOnce(n + u", obrigatório preencher o Telefone Comercial. Verifique."_s, u"FoneComercial"_s, u"Complemento"_s);
+        return atOnce(n + u", obrigatório preencher o Telefone Comercial do Fornecedor: aba \"Complemento\", campo \"Telefone Comercial\". "
+                                 u"Verifique."_s, u"FoneComercial"_s, u"Complemento"_s);
     if (empty("Contato") && shell::cfg::isOn(hub_, shell::cfg::networkOption::fornecedorcontatoobriga))
         return atOnce(n + u", obrigatório preencher o nome do contato. Verifique."_s, u"Contato"_s, u"Complemento"_s);
     if (!empty("Email")) {

@@ -746,6 +746,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     s->TotalFastFood = s->counterTotal();
     s->NomeCliente->setText(u" "_s + s->db_.settings().caixaCliente);
     s->FastFoodMostraTotal();
+    tellIncompleteRestaurantSettings(hub);
     s->finishPendingPayment();
     return s;
 }

@@ -287,6 +287,21 @@ void TRestaurante::AtendimentoMesas()
     db_.Scroll();
 }
 
+void tellIncompleteRestaurantSettings(const shell::HubContext& hub)
+{
+    pos::CounterSettingsCheck check{.till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa),
+                                    .tillWhere = u"página \"Ruzavir\", campo \"Número do Caixa\""_s};
+    // The pre-accounts, tickets and receipts carry the company's heading.
+    const QString ruzavir = u"página \"Ruzavir\", aba "_s;
+    check.printed = pos::companyHeading(hub, ruzavir + u"\"Impressão\", campo \"Nome da Empresa\""_s,
+                                        ruzavir + u"\"Pré-Conta\", campo \"Mensagem topo da Pré Conta\""_s,
+                                        ruzavir + u"\"Pré-Conta\", campo \"Endereço topo da Pré Conta\""_s);
+    if (!shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty())
+        for (pos::SettingPlace& line : pos::couponFooterLines(hub))
+            check.printed.push_back(std::move(line));
+    pos::tellIncompleteSettings(hub, check);
+}
+
 void TRestaurante::showEvent(QShowEvent* event)
 {
     ui::Screen::showEvent(event);
@@ -296,19 +311,7 @@ void TRestaurante::showEvent(QShowEvent* event)
 
 void TRestaurante::FormShow()
 {
-    {
-        pos::CounterSettingsCheck check{.till = cfg_.numeroCaixa,
-                                        .tillWhere = u"página \"Ruzavir\", campo \"Número do Caixa\""_s};
-        // The pre-accounts, tickets and receipts carry the company's heading.
-        const QString ruzavir = u"página \"Ruzavir\", aba "_s;
-        check.printed = pos::companyHeading(hub_, ruzavir + u"\"Impressão\", campo \"Nome da Empresa\""_s,
-                                            ruzavir + u"\"Pré-Conta\", campo \"Mensagem topo da Pré Conta\""_s,
-                                            ruzavir + u"\"Pré-Conta\", campo \"Endereço topo da Pré Conta\""_s);
-        if (!shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty())
-            for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
-                check.printed.push_back(std::move(line));
-        pos::tellIncompleteSettings(hub_, check);
-    }
+    tellIncompleteRestaurantSettings(hub_);
     data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(u"update mesas set situacao='F' where situacao='A'"_s); });
     // The opening balance of the till: asked once a day per company and operator.
     const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);

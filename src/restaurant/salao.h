@@ -48,6 +48,11 @@ class FrontScale;
 // A panel laid over the screen, framed and hidden until it is shown.
 QFrame* overlay(QWidget* parent, const QString& name);
 
+// What the configuration still lacks for the restaurant's paper (the till,
+// the company's heading, the coupon's footer), told as the front screen or
+// the fast food opens.
+void tellIncompleteRestaurantSettings(const shell::HubContext& hub);
+
 // What the screen reads once, when it is made (the settings, the rows and the rights).
 struct FrontSettings {
     bool focarMesa = false, servicoOpcional = true, garcomGeral = false, garcomPorProduto = false;

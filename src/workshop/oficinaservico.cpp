@@ -10,6 +10,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/calculadora.h"
+#include "shell/components/registergrid.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -326,6 +327,7 @@ void TOficinaServico::buildItems(QWidget* area)
         return true;
     });
     DbgVenda = ui::gridView(area, u"DbgVenda"_s, itens_);
+    shell::storeCellOnEnter(DbgVenda);
     DbgVenda->installEventFilter(this);
     // A click on a title lists the items in that column's order.
     connect(DbgVenda->horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -70,8 +70,11 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
          u"('CP-1','LOJA','2','2026-03-09','TQ1',10000,40000),('CP-2','LOJA','2','2026-03-10','TQ1',5000,20000)"_s);
     exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Bomba,Tanque,InicioLitros,FimLitros,TotalLitros,Total) values "
          u"('VN-1','LOJA','1','2026-03-10','01','TQ1',1000.5,1020.5,20,117.98)"_s);
+    // The month's closings before the day count in its accumulated value;
+    // those of the month before and of the next day do not.
     exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitros,FimLitrosReal,TotalValor) values "
-         u"('01','2026-03-10',1000.5,1020.5,1021,117.98)"_s);
+         u"('01','2026-03-10',1000.5,1020.5,1021,117.98),('01','2026-02-28',900,950,950,294.95),"
+         u"('01','2026-03-02',990,995,995,29.50),('01','2026-03-02',995,1000.5,1000.5,32.44),('01','2026-03-11',1021,1100,1100,466.02)"_s);
     exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01','2026-03-10 08:00:00',20)"_s);
     exec(u"insert into `%1`.encerratanque (Tanque,Data,TotalLitrosInformado) values ('TQ1','2026-03-10',14978)"_s);
 
@@ -82,11 +85,11 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
     const auto n = [](const char* c) { return u"cast("_s + QLatin1String(c) + u" as decimal(14,2))"_s; };
     EXPECT_EQ(rows(u"Produto,Pagina,EstoqueAbertura,"_s + n("TotalAbertura") + u",VolumeRecebido,VolumeRecebidoTotal,"_s
                        + QStringList{n("TotalRecebido"), n("VolumeDisponivel"), n("ValorLitrosVendaDia"), n("EstoqueEscritural"),
-                                     n("EstoqueFechamento"), n("Perdas"), n("Sobras"), n("ValorVendaDia")}
+                                     n("EstoqueFechamento"), n("Perdas"), n("Sobras"), n("ValorVendaDia"), n("Acumulado")}
                              .join(u','),
                    run.table(u"lmc"_s)),
               QStringList{u"TQ1|1|( TQ TQ1=10.000,00)  |10000.00|  Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1 \n|5000,00 \n|"
-                          u"5000.00|15000.00|20.50|14979.50|14978.00|1.50|0.00|120.93"_s});
+                          u"5000.00|15000.00|20.50|14979.50|14978.00|1.50|0.00|120.93|182.87"_s});
     EXPECT_EQ(rows(u"Tanque,Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Afericao as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s)),
               QStringList{u"TQ1|01|1000.50|1021.00|20.00|20.50"_s});
     // The page as printed holds the same figures.
@@ -98,6 +101,13 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
     const QString pdf = testing_support::screenshotPath(u"lmc.pdf"_s);
     ASSERT_TRUE(report->exportPdf(pdf));
     const QString paper = testing_support::pdfPageText(testing_support::pdfWords(pdf));
+    // The month's value stands on its label's line: 31 litres at 5,899.
+    const auto words = testing_support::pdfWords(pdf);
+    const testing_support::PdfWord* month = testing_support::pdfWord(words, u"Mês:"_s);
+    const testing_support::PdfWord* accumulated = testing_support::pdfWord(words, u"182,87"_s);
+    ASSERT_TRUE(month && accumulated) << paper.toStdString();
+    EXPECT_NEAR(accumulated->box.center().y(), month->box.center().y(), 1.0);
+    EXPECT_GT(accumulated->box.left(), month->box.right());
     for (const char* printed : {"14.979,50", "14.978,00", "120,93", "1021,00", "15.000,00"})
         EXPECT_TRUE(paper.contains(QString::fromUtf8(printed))) << printed << "\n" << paper.toStdString();
 

@@ -110,7 +110,8 @@ TEST_F(FuelTables, ATankIsRefusedForAnotherTanksNameAndWithoutAKnownProduct)
     struct Case {
         QString code, message;
     };
-    for (const Case& c : {Case{u""_s, u"Código do produto não pode ficar em Branco"_s},
+    for (const Case& c : {Case{u""_s, u"Código do produto não pode ficar em Branco: informe, na coluna \"Código\" do cadastro de Tanque de "
+                                               u"Armazenamento, o código do combustível do tanque no cadastro de Estoque !!!"_s},
                           Case{u"00999"_s, u"Código do Produto não Cadastrado na Tabela de Estoque, Verifique !!!"_s}}) {
         ui::MessageBoxScript::clear();
         s->Incluir->click();

@@ -358,7 +358,8 @@ TEST_F(Suppliers, ARefusalWhileTheStateListIsOpenClosesTheListOnce)
         EXPECT_FALSE(shell::F3ComboSql && shell::F3ComboSql->isVisible())
             << qPrintable(shell::F3ComboSql ? shell::F3ComboSql->objectName() : QString());
         EXPECT_EQ(boxes.mostOpen, 1);
-        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, obrigatório preencher o Telefone Comercial. Verifique."_s});
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, obrigatório preencher o Telefone Comercial do Fornecedor: aba \"Complemento\", "
+                                            u"campo \"Telefone Comercial\". Verifique."_s});
         EXPECT_EQ(boxes.metOpenEditor, 0);
 
         // Nor does a list outlive the window of its field.

@@ -53,7 +53,7 @@ protected:
         for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "formapag"})
             ensure(QString::fromLatin1(t), true);
         for (const char* t : {"empresa", "caixa", "venda", "contador", "senhagr", "cliente", "estado", "grupo",
-                              "subgrupo", "serie"})
+                              "subgrupo", "serie", "configgr"})
             ensure(QString::fromLatin1(t), false);
         ensure(h().auditLog().auditTableName(), false);
     }
@@ -90,6 +90,13 @@ protected:
         exec(QStringLiteral("delete from ") + d.auditLog().auditTableName());
         exec(QStringLiteral("insert into empresa (descricao) values ('LOJA')"));
         exec(QStringLiteral("insert into configgrl (numerocaixa) values ('01')"));
+        // A configured shop's heading: the install's sample texts are told
+        // as the counter opens, and only the tests of that box keep them.
+        exec(QStringLiteral("update configgr set Empresa='MERCADO BOA VISTA',EnderecoEmpresa1='RUA DAS FLORES 100',"
+                            "EnderecoEmpresa2='CNPJ 11.222.333/0001-81'"));
+        d.setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("MERCADO BOA VISTA"));
+        d.setSetting(QStringLiteral("EnderecoEmpresa1"), QStringLiteral("CNPJ 11.222.333/0001-81"));
+        d.setSetting(QStringLiteral("EnderecoEmpresa2"), QStringLiteral("RUA DAS FLORES 100"));
         exec(QStringLiteral("insert into tributo (codigo, codigofiscal) values ('00', '')"));
         for (const char* f : {"txt/cupom.txt", "txt/vendapendente.txt"})
             QFile::remove(hub->folder().file(QLatin1String(f)));

@@ -214,11 +214,30 @@ TEST_F(Opening, ABlankTillIsToldWithWhereItIsSetAndTheCashierStillOpens)
         << qPrintable(box->text);
     EXPECT_FALSE(box->text.contains(QStringLiteral("LOJA CENTRO"))) << qPrintable(box->text);
     closeCounter();
+    // The counter's pre-sale receipt carries the same heading: told once as
+    // the counter opens, with no word of a till it does not sell on.
+    exec(QStringLiteral("update configgrl set numerocaixa=''"));
+    ui::MessageBoxScript::clear();
+    ASSERT_NE(open(QStringLiteral("BALCAO")), nullptr);
+    int told = 0;
+    for (const ui::ShownMessageBox& shown : ui::MessageBoxScript::shown())
+        told += shown.caption == u8("Configuração Incompleta");
+    EXPECT_EQ(told, 1) << qPrintable(captions().join(QLatin1Char(',')));
+    box = boxCaptioned(u8("Configuração Incompleta"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text.contains(u8("[Configure Nome da Sua Empresa] em página \"Nota Simples + Bobinas\", campo \"Nome da Empresa\"")))
+        << qPrintable(box->text);
+    EXPECT_FALSE(box->text.contains(u8("Número do Caixa"))) << qPrintable(box->text);
+    closeCounter();
+    exec(QStringLiteral("update configgrl set numerocaixa='A2'"));
     // A configured shop: nothing is told.
     exec(QStringLiteral("update configgr set Empresa='MERCADO BOA VISTA',EnderecoEmpresa1='RUA DAS FLORES 100'"));
-    ui::MessageBoxScript::clear();
-    ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
-    EXPECT_EQ(boxCaptioned(u8("Configuração Incompleta")), nullptr);
+    for (const char* mode : {"CAIXA", "BALCAO"}) {
+        ui::MessageBoxScript::clear();
+        ASSERT_NE(open(QLatin1String(mode)), nullptr);
+        EXPECT_EQ(boxCaptioned(u8("Configuração Incompleta")), nullptr) << mode;
+        closeCounter();
+    }
 }
 
 TEST_F(Opening, GreetingFollowsTheWorkstationClock)

@@ -319,9 +319,9 @@ TEST_F(CounterDocuments, AnEnvelopeTheClaimFindsUsedLeavesNoPreSale)
 TEST_F(CounterDocuments, TheNoteOfThePreSaleFollowsTheCounterPaper)
 {
     h().ListaConfigLocal = {QStringLiteral("balcaoimprimenota")};
-    for (const auto& [k, v] : {std::pair{"NomeEmpresa", "PADARIA SAO JOAO"}, {"EnderecoEmpresa1", "RUA DAS FLORES, 100"},
-                               {"EnderecoEmpresa2", "CENTRO"}})
-        h().setSetting(QLatin1String(k), QLatin1String(v));
+    // The counter takes the heading from the network's configuration as it opens.
+    exec(QStringLiteral("update configgr set Empresa='PADARIA SAO JOAO',EnderecoEmpresa2='RUA DAS FLORES, 100',"
+                        "EnderecoEmpresa1='CENTRO'"));
     exec(QStringLiteral("update configgrl set TituloBalcao='PEDIDO DE VENDA'"));
     exec(QStringLiteral("insert into cliente (Fantasia,Nome) values ('CONSUMIDOR','CONSUMIDOR FINAL')"));
     struct Case {

@@ -112,6 +112,21 @@ TEST_F(FastFoodTest, WithoutGroupsEveryProductShowsQuietly)
     EXPECT_EQ(s->ListProduto->count(), 3);
 }
 
+// Opened straight from the menu, the fast food tells the install's sample
+// heading as the front screen does, once, with the tab and field that set it.
+TEST_F(FastFoodTest, TheInstallsHeadingIsToldOnceAsItOpens)
+{
+    const QString name = shell::cfg::text(hub().settings, shell::cfg::NomeEmpresa);
+    shell::cfg::set(hub().settings, shell::cfg::NomeEmpresa, u"Configure Nome da Sua Empresa"_s);
+    BoxAnswers boxes;
+    openFast(boxes);
+    shell::cfg::set(hub().settings, shell::cfg::NomeEmpresa, name);
+    ASSERT_EQ(boxes.captions.count(u"Configuração Incompleta"_s), 1) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(boxes.texts.value(boxes.captions.indexOf(u"Configuração Incompleta"_s)).contains(
+        u"[Configure Nome da Sua Empresa] em página \"Ruzavir\", aba \"Impressão\", campo \"Nome da Empresa\""_s))
+        << boxes.texts.join(u" | "_s).toStdString();
+}
+
 // A group or product registered without a fast-food picture has a button
 // (the first picture); one whose picture was cleared has none.
 TEST_F(FastFoodTest, OnlyAClearedPictureTakesTheButtonAway)

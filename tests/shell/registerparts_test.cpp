@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -77,6 +79,50 @@ TEST_F(RegisterParts, EnterMovesToTheNextColumnUntilTheLast)
     EXPECT_EQ(grid->currentIndex(), model.index(1, 2));
     EXPECT_FALSE(toNextColumn(grid));
     EXPECT_EQ(grid->currentIndex(), model.index(1, 2));
+}
+
+// What Qt said while a test ran.
+QStringList qtSaid;
+void keepQtMessage(QtMsgType, const QMessageLogContext&, const QString& text) { qtSaid << text; }
+
+// The screen's keys on its grid: Enter goes on to the next column.
+class EnterToNextColumn : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            return toNextColumn(static_cast<QTableView*>(watched));
+        return false;
+    }
+};
+
+// A cell typed and left with Enter is stored once, by the grid's own
+// editor, before the screen moves on: nothing is committed again after the
+// editor closed.
+TEST_F(RegisterParts, EnterStoresTheTypedCellOnceAndGoesOn)
+{
+    EnterToNextColumn keys;
+    QTableView* grid = registerGrid(&screen, QStringLiteral("DbgLista"), &model, {}, &keys);
+    screen.resize(400, 200);
+    grid->resize(400, 200);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    grid->setFocus();
+    grid->setCurrentIndex(model.index(1, 0));
+    qtSaid.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepQtMessage);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("CAFE"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    qInstallMessageHandler(before);
+    EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("CAFE"));
+    EXPECT_EQ(grid->currentIndex(), model.index(1, 1));
+    EXPECT_TRUE(qtSaid.filter(QStringLiteral("does not belong to this view")).isEmpty()) << qPrintable(qtSaid.join(u'\n'));
 }
 
 TEST_F(RegisterParts, APanelPlacesItsEditsInPairsAndItsButtonsEndEventsQuietly)

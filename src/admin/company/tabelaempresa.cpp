@@ -1,4 +1,5 @@
 #include "admin/company/tabelaempresa.h"
+#include "shell/components/registergrid.h"
 #include "platform/ui/screenfit.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
@@ -113,9 +114,9 @@ const std::pair<const char*, const char*> kInUse[9] = {
 QString twoDigits(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 // The grid draws its selected and focused cell yellow with black text.
-class YellowCurrentCell : public QStyledItemDelegate {
+class YellowCurrentCell : public shell::RegisterCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using shell::RegisterCellDelegate::RegisterCellDelegate;
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);

@@ -176,6 +176,16 @@ void LookupGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
+bool LookupGridDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
 void LookupGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {

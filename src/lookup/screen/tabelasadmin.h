@@ -66,6 +66,11 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+protected:
+    // Enter is the screen's: it commits the cell and closes the editor at
+    // once, so the editor is not committed a second time after it closed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TTabelasAdmin& screen_;
 };

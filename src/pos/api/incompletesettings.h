@@ -19,7 +19,7 @@ struct SettingPlace {
 
 struct CounterSettingsCheck {
     QString till;      // the till number the counter sells on
-    QString tillWhere; // where that number is set
+    QString tillWhere; // where that number is set; blank where the counter sells on no till
     std::vector<SettingPlace> printed; // texts that go on the customer's paper
 };
 

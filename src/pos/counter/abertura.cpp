@@ -148,11 +148,15 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         return false;
     }
 
-    // What the configuration still lacks for the till's paper and rows.
-    if (modeCode == u"CAIXA"_s) {
-        pos::CounterSettingsCheck check{
-            .till = NumCaixa->text(),
-            .tillWhere = u"página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", campo \"Número do Caixa\""_s};
+    // What the configuration still lacks for the till's paper and rows: the
+    // cashier's rows need the till; the cashier's receipts and the counter's
+    // pre-sale receipts both carry the company's heading.
+    if (modeCode == u"CAIXA"_s || modeCode == u"BALCAO"_s) {
+        pos::CounterSettingsCheck check;
+        if (modeCode == u"CAIXA"_s) {
+            check.till = NumCaixa->text();
+            check.tillWhere = u"página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", campo \"Número do Caixa\""_s;
+        }
         // The receipts, slips and change tickets carry the company's heading;
         // with several companies its two lines come from the configuration's
         // fields the other way round (see AssimilaConfiguracao).
@@ -162,7 +166,7 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
         const bool several = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
         check.printed = pos::companyHeading(hub_, notes + u"\"Nome da Empresa\""_s, several ? address : message,
                                             several ? message : address);
-        if (fiscalPrinter)
+        if (fiscalPrinter && modeCode == u"CAIXA"_s)
             for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
                 check.printed.push_back(std::move(line));
         pos::tellIncompleteSettings(hub_, check);

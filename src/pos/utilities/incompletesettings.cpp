@@ -21,7 +21,7 @@ bool isSampleSettingText(const QString& text)
 
 void tellIncompleteSettings(const shell::HubContext& hub, const CounterSettingsCheck& check)
 {
-    if (check.till.trimmed().isEmpty())
+    if (!check.tillWhere.isEmpty() && check.till.trimmed().isEmpty())
         ui::ShowMessageBox(internal::nick(hub, u", o Número do Caixa está em branco: as vendas e o Saldo Inicial ficariam sem Caixa. "_s
                                                u"Entre na Configuração, "_s
                                                + check.tillWhere + u" e informe o número deste Caixa !!!"_s),

@@ -3,12 +3,26 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTableView>
 
 namespace shell {
+
+bool RegisterCellDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (auto* editor = qobject_cast<QWidget*>(watched); editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return false;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
 
 QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                        QObject* keys, int rowHeight)
@@ -28,11 +42,14 @@ QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel*
     return grid;
 }
 
+void storeCellOnEnter(QTableView* grid) { grid->setItemDelegate(new RegisterCellDelegate(grid)); }
+
 QTableView* registerGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                          QObject* keys, int rowHeight)
 {
     QTableView* grid = browseGrid(parent, name, model, widths, keys, rowHeight);
     grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    storeCellOnEnter(grid);
     return grid;
 }
 

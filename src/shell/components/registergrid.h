@@ -4,6 +4,7 @@
 //   DbgCliente = shell::registerGrid(this, u"DbgCliente"_s, model, {100, 240, 280}, this);
 //   shell::followRows(DbgCliente, showingRow_, [this] { return Cliente.recNo() - 1; },
 //                     [this](int row) { return goToRow(row); });
+#include <QStyledItemDelegate>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -23,6 +24,19 @@ namespace shell {
 // width of 0 leaves its column as it is), its keys through `keys`.
 QTableView* registerGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                          QObject* keys, int rowHeight = 20);
+// Enter in a cell stores the cell and closes its editor at once, before the
+// key goes on to the screen (which moves to the next column or field): the
+// typed text is stored once, by the editor's own view, with no second commit
+// queued behind the closed editor. registerGrid's grids have it; a screen's
+// own delegate derives from it.
+class RegisterCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+void storeCellOnEnter(QTableView* grid);
 // A read-only grid of the same look.
 QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                        QObject* keys, int rowHeight = 20);

@@ -1,5 +1,6 @@
 #include "stock/stock_api.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "shell/components/registergrid.h"
 #include "stock/movement/screen/printchoice.h"
 #include "stock/movement/screen/batches.h"
 #include "stock/movement/screen/cancellation.h"
@@ -377,6 +378,7 @@ QWidget* TEstoqueSaida::buildGrids()
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                               | QAbstractItemView::EditKeyPressed);
+        shell::storeCellOnEnter(view);
         view->verticalHeader()->setDefaultSectionSize(18);
         view->verticalHeader()->setFixedWidth(12);
         view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

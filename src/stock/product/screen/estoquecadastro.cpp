@@ -1,4 +1,5 @@
 #include "stock/product/screen/estoquecadastro.h"
+#include "shell/components/registergrid.h"
 #include "stock/product/screen/productcaptions.h"
 #include "shell/components/calculadora.h"
 #include "shell/components/registerframe.h"
@@ -240,6 +241,7 @@ void TEstoqueCadastro::buildScreen()
     DbgEstoque->horizontalHeader()->setHighlightSections(true);
     DbgEstoque->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                 | QAbstractItemView::EditKeyPressed);
+    shell::storeCellOnEnter(DbgEstoque);
     DbgEstoque->setMinimumHeight(200);
     DbgEstoque->installEventFilter(this);
     layout->addWidget(DbgEstoque, 1);
