@@ -464,7 +464,9 @@ std::optional<Refusal> TTabelasPetrax::validateTank()
     const QString company = Tanque.textOf(u"Empresa"_s).trimmed();
     if (multiCompany()) {
         if (company.isEmpty())
-            return refuse(u"Empresa não pode ficar em Branco"_s, u"Empresa"_s);
+            return refuse(u"Empresa não pode ficar em Branco: informe, na coluna \"Empresa\" do cadastro de Tanque de Armazenamento, "
+                          u"a empresa dona do tanque !!!"_s,
+                          u"Empresa"_s);
         if (!exists(hub_, u"select descricao from empresa where descricao="_s + db::quote(company) + u" limit 1"_s))
             return refuse(u"Empresa não Cadastrada na Tabela de Empresas, Verifique !!!"_s, u"Empresa"_s);
     }
@@ -475,7 +477,9 @@ std::optional<Refusal> TTabelasPetrax::validateTank()
                       u"Codigo"_s);
     if (!exists(hub_, u"select codigo from estoque where codigo="_s + db::quote(code)
                           + (company.isEmpty() ? QString() : u" and empresa="_s + db::quote(company)) + u" limit 1"_s))
-        return refuse(u"Código do Produto não Cadastrado na Tabela de Estoque, Verifique !!!"_s, u"Codigo"_s);
+        return refuse(u"Código do Produto não Cadastrado na Tabela de Estoque: informe, na coluna \"Código\" do cadastro de Tanque de "
+                      u"Armazenamento, o código de um combustível do cadastro de Estoque (ou cadastre-o lá), Verifique !!!"_s,
+                      u"Codigo"_s);
     return std::nullopt;
 }
 

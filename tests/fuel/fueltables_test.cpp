@@ -112,7 +112,8 @@ TEST_F(FuelTables, ATankIsRefusedForAnotherTanksNameAndWithoutAKnownProduct)
     };
     for (const Case& c : {Case{u""_s, u"Código do produto não pode ficar em Branco: informe, na coluna \"Código\" do cadastro de Tanque de "
                                                u"Armazenamento, o código do combustível do tanque no cadastro de Estoque !!!"_s},
-                          Case{u"00999"_s, u"Código do Produto não Cadastrado na Tabela de Estoque, Verifique !!!"_s}}) {
+                          Case{u"00999"_s, u"Código do Produto não Cadastrado na Tabela de Estoque: informe, na coluna \"Código\" do cadastro de Tanque de "
+                                          u"Armazenamento, o código de um combustível do cadastro de Estoque (ou cadastre-o lá), Verifique !!!"_s}}) {
         ui::MessageBoxScript::clear();
         s->Incluir->click();
         const int row = s->Tanque.recNo() - 1;
