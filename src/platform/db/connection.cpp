@@ -441,7 +441,7 @@ bool Connection::runQuery(const QString& sql)
         statementObserver()(*this, sql);
     const StatementKind kind = statementKind(sql);
     if (kind != StatementKind::Read)
-        writeCount().fetch_add(1, std::memory_order_relaxed);
+        countWriteSent();
     if (transactionLost_) {
         // What is left of a transaction that died with its session. Only its
         // end clears it: a begin would commit it on a live session, so here
