@@ -15,6 +15,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
+#include "shell/components/registergrid.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -73,6 +74,9 @@ void TRestaurante::buildPizzaPanel()
     });
     DbgPizza = ui::gridView(PnPizza, u"DbgPizza"_s, pizzaModel, 20);
     DbgPizza->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    // Enter stores the flavour's cell at once, before the grid's own Enter
+    // moves to the next column.
+    shell::storeCellOnEnter(DbgPizza);
     DbgPizza->setMinimumSize(560, 160);
     DbgPizza->setColumnWidth(ColCodigo, 80);
     DbgPizza->setColumnWidth(ColDescricao, 180);
