@@ -439,7 +439,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
     if (tef) {
         pos::PlanCards rules;
         std::copy_n(FastForma.begin(), 4, rules.combos.begin());
-        const pos::CardCharge charge = pos::cardChargeOf(hub_, fastPlan(f), rules);
+        const pos::CardCharge charge = pos::cardChargeOf(fastPlan(f), rules);
         for (const pos::CardSlot& s : charge.bySlot)
             cards = cards || (!s.form.isEmpty() && s.amount > 0 && !s.network.isEmpty());
         if (!pos::chargeCards(hub_, charge))
@@ -523,10 +523,10 @@ void TFastFood::BtFastExecutarPagamentoClick()
                            [&] {
                                if (!coupon)
                                    return true;
-                               pos::PlanCoupon close = couponCloseOf(p, codes, driver);
-                               close.discountValue = f.desconto;
-                               close.messageLine4 = senhaText(numero);
-                               return pos::closePlanCoupon(hub_, close);
+                               pos::PlanCoupon coupon = couponCloseOf(p, codes, driver);
+                               coupon.close.discountValue = f.desconto;
+                               coupon.messageLine4 = senhaText(numero);
+                               return pos::closePlanCoupon(hub_, coupon);
                            },
                        .refused =
                            [&](bool markFailed) {

@@ -472,7 +472,7 @@ void TRestaurante::ExecutarPagamentoClick()
     cards.oneCard = true;
     cards.combos = {Forma1, Formas[0]};
     cards.refusal = pos::PlanCards::Refusal::Silent;
-    const pos::CardCharge charge = tef ? pos::cardChargeOf(hub_, tablePlan(p), cards) : pos::CardCharge{};
+    const pos::CardCharge charge = tef ? pos::cardChargeOf(tablePlan(p), cards) : pos::CardCharge{};
     const int cardSlot = charge.first.amount > 0 ? 1 : charge.bySlot[0].amount > 0 ? 2 : 0;
     fiscal::FiscalSession* session = fiscal::currentSession();
     ApprovedCard approved{hub_, p.mesa, cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(),

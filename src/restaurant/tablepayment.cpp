@@ -145,14 +145,14 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
 
 pos::PlanCoupon couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes, fiscal::FiscalDriver* driver)
 {
-    pos::PlanCoupon close;
-    close.customer = p.cliente;
-    close.seller = p.vendedor;
+    pos::PlanCoupon coupon;
+    coupon.close.customer = p.cliente.trimmed();
+    coupon.close.seller = p.vendedor.trimmed();
     for (const QString& c : codes)
-        close.labels << c;
-    close.saleNumber = p.numero;
-    close.printer = {.anyModel = true, .driver = driver};
-    return close;
+        coupon.close.forms << c;
+    coupon.close.saleNumber = p.numero;
+    coupon.printer = {.anyModel = true, .driver = driver};
+    return coupon;
 }
 
 std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel)

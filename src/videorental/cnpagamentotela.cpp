@@ -499,7 +499,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     cards.refusal = pos::PlanCards::Refusal::OwnNamingSlot;
     cards.entryEnabled = [this] { return DEntrada->isEnabled(); };
     cards.setEntryEnabled = [this](bool on) { DEntrada->setEnabled(on); };
-    if (!pos::chargeCards(hub_, pos::cardChargeOf(hub_, paying, cards)))
+    if (!pos::chargeCards(hub_, pos::cardChargeOf(paying, cards)))
         ui::quietAbort();
 
     // A return's charges go on the coupon it closes.
@@ -599,21 +599,22 @@ void TCnBalcao::ExecutarPagamentoClick()
 
 pos::PlanCoupon TCnBalcao::couponOf(const RentalSale& sale)
 {
-    pos::PlanCoupon close;
-    close.customer = sale.cliente;
-    close.seller = sale.vendedor;
-    close.labels = {sale.rotulosFiscais[0], sale.rotulosFiscais[1], sale.rotulosFiscais[2], sale.rotulosFiscais[3]};
+    pos::PlanCoupon coupon;
+    fiscal::CouponClose& close = coupon.close;
+    close.customer = sale.cliente.trimmed();
+    close.seller = sale.vendedor.trimmed();
+    close.forms = {sale.rotulosFiscais[0], sale.rotulosFiscais[1], sale.rotulosFiscais[2], sale.rotulosFiscais[3]};
     close.discountValue = sale.desconto;
     close.saleGrid = DbgVenda;
     close.saleNumber = sale.numero;
     // The closing lines name the note or budget the sale came from, unless
     // an observation is written; the next coupon names its own.
-    close.saleOfCoupon = sale.observacao.isEmpty() ? sale.pendente.trimmed() : QString();
+    coupon.saleOfCoupon = sale.observacao.isEmpty() ? sale.pendente.trimmed() : QString();
     // The ticket credit is the coupon's fifth payment.
     if (!sale.rotuloTicket.isEmpty())
-        close.fifth = pos::PlanCoupon::Fifth{sale.rotuloTicket, shell::TruncateToDecimals(sale.ticket),
+        coupon.fifth = pos::PlanCoupon::Fifth{sale.rotuloTicket, shell::TruncateToDecimals(sale.ticket),
                                              [this](double amount) { setPaymentAmount(kTicketSlot.toString(), amount); }};
-    return close;
+    return coupon;
 }
 
 } // namespace videorental::internal

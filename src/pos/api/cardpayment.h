@@ -67,7 +67,7 @@ struct PlanCards {
 // (nothing below a cent) and its combo; the network the table of forms
 // gave the plan (a form found there without one is no card), else the
 // workstation's form names it.
-CardCharge cardChargeOf(shell::HubContext& hub, const finance::PaymentPlan& plan, const PlanCards& rules);
+CardCharge cardChargeOf(const finance::PaymentPlan& plan, const PlanCards& rules);
 
 // The card network of a payment form; empty for a form not paid by card or
 // when the workstation has no TEF.

@@ -10,14 +10,13 @@
 // posting its record again (the post's guard writes it once). The kill
 // tests end the process at "paykey.closing" (the mark kept, the close not
 // asked) and "paykey.closed" (the coupon closed, its posting not marked).
+#include "fiscal/api/session.h"
 #include "pos/api/coupon.h"
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace data {
 class PendingMark;
@@ -54,18 +53,11 @@ struct PayKeyEnd {
 // Runs the end; a refusal ends the event quietly.
 void finishPayKey(const PayKeyEnd& end);
 
-// A counter's coupon close: the printer's label of each slot, the
-// discount, customer, seller and the sale's grid and number, with what the
-// trade adds to this close alone.
+// A counter's coupon close: the close itself (the printer's label of each
+// slot in its forms, the discount, customer, seller, the sale's grid and
+// number), with what the trade adds to this close alone.
 struct PlanCoupon {
-    QStringList labels;
-    double discountValue = 0, discountPercent = 0;
-    QString customer, seller;
-    QWidget* saleGrid = nullptr;
-    QString saleNumber;
-    // The form a coupon none of the slots pays is paid under (the models
-    // that take one).
-    QString exchangeForm;
+    fiscal::CouponClose close;
     CouponCloseRules printer;
     // A fifth payment (the rental's ticket credit) under its label: its
     // amount is written to the payment block's fifth slot while the coupon

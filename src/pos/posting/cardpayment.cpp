@@ -14,6 +14,7 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include <QComboBox>
 #include <QFile>
@@ -75,7 +76,7 @@ QString cardNetworkOf(shell::HubContext& hub, const QString& form)
         .trimmed();
 }
 
-CardCharge cardChargeOf(shell::HubContext& hub, const finance::PaymentPlan& plan, const PlanCards& rules)
+CardCharge cardChargeOf(const finance::PaymentPlan& plan, const PlanCards& rules)
 {
     CardCharge charge;
     bool charged = false;
@@ -101,8 +102,8 @@ CardCharge cardChargeOf(shell::HubContext& hub, const finance::PaymentPlan& plan
     charge.setEntryEnabled = rules.setEntryEnabled;
     if (rules.refusal == PlanCards::Refusal::Silent)
         return charge;
-    const QString nick = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
-    charge.refused = [nick, kind = rules.refusal](int slot, const QString& reason) {
+    charge.refused = [kind = rules.refusal](int slot, const QString& reason) {
+        const QString nick = shell::currentNickname();
         if (kind == PlanCards::Refusal::ManagerElseOwn) {
             ui::ShowMessageBox(reason.isEmpty() ? nick + u", não foi concluída a Transação, Verifique !!!"_s : reason, u"Atenção"_s);
             return;

@@ -76,7 +76,7 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
     }
     rules.entryEnabled = [&counter] { return counter.entryEnabled(); };
     rules.setEntryEnabled = [&counter](bool on) { counter.setEntryEnabled(on); };
-    const pos::CardCharge charge = pos::cardChargeOf(hub, plan, rules);
+    const pos::CardCharge charge = pos::cardChargeOf(plan, rules);
     return pos::chargeCards(hub, charge, &run.cartaoAprovado);
 }
 
@@ -101,10 +101,11 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
                 fiscal::TotalizaCupom(hub, counter.shownSaleNumber(), code[0], code[1], code[2], code[3]);
             return true;
         }
-        pos::PlanCoupon close;
-        close.customer = counter.customerName();
-        close.seller = counter.sellerName();
-        close.labels = {code[0], code[1], code[2], code[3]};
+        pos::PlanCoupon coupon;
+        fiscal::CouponClose& close = coupon.close;
+        close.customer = counter.customerName().trimmed();
+        close.seller = counter.sellerName().trimmed();
+        close.forms = {code[0], code[1], code[2], code[3]};
         close.discountValue = run.DescontoCupom;
         close.discountPercent = shell::ParseFloatText(PaymentPanel::of(counter)->DescontoPercentual->text());
         close.saleGrid = &counter.saleGridView();
@@ -118,7 +119,7 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
                                                             shell::UseDefaultIfBlank(shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoTroca),
                                                                                      u"DINHEIRO"_s),
                                                             u"CodigoFormaPagamento"_s);
-        return pos::closePlanCoupon(hub, close);
+        return pos::closePlanCoupon(hub, coupon);
     } catch (const ui::QuietAbort&) {
         return false;
     }
@@ -155,15 +156,7 @@ bool closePlanCoupon(shell::HubContext& hub, const PlanCoupon& coupon)
                         || coupon.printer.anyModel;
     if (!driver || !closes)
         return true;
-    fiscal::CouponClose close;
-    close.customer = coupon.customer.trimmed();
-    close.seller = coupon.seller.trimmed();
-    close.forms = coupon.labels;
-    close.discountValue = coupon.discountValue;
-    close.discountPercent = coupon.discountPercent;
-    close.saleGrid = coupon.saleGrid;
-    close.saleNumber = coupon.saleNumber;
-    close.exchangeForm = coupon.exchangeForm;
+    fiscal::CouponClose close = coupon.close;
     if (session && coupon.saleOfCoupon)
         session->state.NumeroVendaCupom = *coupon.saleOfCoupon;
     if (session && coupon.messageLine4)
