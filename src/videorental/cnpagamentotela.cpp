@@ -203,7 +203,6 @@ void TCnBalcao::refusePayment(const QString& text, QWidget* focus)
 
 PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
 {
-    const bool fiscalLabels = paying != nullptr;
     const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
     QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
@@ -245,7 +244,7 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     payment.payments.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     pos::readPlanForms(hub_.ZivaraLocal, payment);
-    if (fiscalLabels)
+    if (paying)
         pos::askPrinterHolds(hub_, payment);
     pos::PlanRules rules;
     rules.change = pos::ChangeRule::None;
@@ -256,7 +255,7 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     // Paying, a model that needs the code refuses a form without one (the
     // IF 500 models the cash's), and a form the printer does not hold is
     // named with where to program it.
-    if (fiscalLabels) {
+    if (paying) {
         rules.printerCodes = true;
         for (int slot = 1; slot <= 5; ++slot)
             if (slotNeedsFormCode(model, slot))
