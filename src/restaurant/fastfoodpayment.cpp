@@ -81,6 +81,21 @@ QString numeroOf(const QJsonObject& kept)
 
 } // namespace
 
+namespace {
+
+// The panel's four slots as a payment plan.
+pos::PaymentPlan fastPlan(const FastPayment& p)
+{
+    pos::PaymentPlan plan;
+    plan.total = p.total;
+    plan.discount = p.desconto;
+    for (int k = 1; k <= 4; ++k)
+        plan.payments.push_back(planSlot(k, p.formas[size_t(k - 1)], p.valores[size_t(k - 1)], p.formasPag[size_t(k - 1)]));
+    return plan;
+}
+
+} // namespace
+
 std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, bool fiscalCodes)
 {
     if (p.desconto > 0 && p.promotionLines && p.total > p.desconto + 1e-9) {
@@ -90,11 +105,7 @@ std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, b
         r.kind = u"ERRO"_s;
         return r;
     }
-    pos::PaymentPlan plan;
-    plan.total = p.total;
-    plan.discount = p.desconto;
-    for (int k = 1; k <= 4; ++k)
-        plan.payments.push_back(planSlot(k, p.formas[size_t(k - 1)], p.valores[size_t(k - 1)], p.formasPag[size_t(k - 1)]));
+    const pos::PaymentPlan plan = fastPlan(p);
     pos::PlanRules rules;
     rules.formField = u"FastForma"_s;
     rules.discountAgainstSale = true;
@@ -426,17 +437,11 @@ void TFastFood::BtFastExecutarPagamentoClick()
     fiscal::FiscalSession* session = fiscal::currentSession();
     bool cards = false;
     if (tef) {
-        pos::CardCharge charge;
-        for (int k = 2; k <= 4; ++k) {
-            const size_t i = size_t(k - 1);
-            const bool card = !f.formas[i].isEmpty() && f.valores[i] > 0 && !f.formasPag[i].tefRede.trimmed().isEmpty();
-            charge.bySlot[size_t(k - 2)] = {f.formas[i], card ? f.valores[i] : 0.0, FastForma[i]};
-            cards = cards || card;
-        }
-        charge.refused = [](int, const QString& reason) {
-            ui::ShowMessageBox(reason.isEmpty() ? shell::withNickname(u"não foi concluída a Transação, Verifique !!!"_s) : reason,
-                               u"Atenção"_s);
-        };
+        pos::PlanCards rules;
+        std::copy_n(FastForma.begin(), 4, rules.combos.begin());
+        const pos::CardCharge charge = pos::cardChargeOf(fastPlan(f), rules);
+        for (const pos::CardSlot& s : charge.bySlot)
+            cards = cards || (!s.form.isEmpty() && s.amount > 0 && !s.network.isEmpty());
         if (!pos::chargeCards(hub_, charge))
             ui::quietAbort();
     }
@@ -518,12 +523,10 @@ void TFastFood::BtFastExecutarPagamentoClick()
                            [&] {
                                if (!coupon)
                                    return true;
-                               fiscal::CouponClose close = couponCloseOf(p, codes);
-                               close.discountValue = f.desconto;
-                               session->state.MensagemCupom4 = senhaText(numero);
-                               const bool closed = pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver});
-                               session->state.MensagemCupom4.clear();
-                               return closed;
+                               pos::PlanCoupon coupon = couponCloseOf(p, codes, driver);
+                               coupon.close.discountValue = f.desconto;
+                               coupon.messageLine4 = senhaText(numero);
+                               return pos::closePlanCoupon(hub_, coupon);
                            },
                        .refused =
                            [&](bool markFailed) {

@@ -466,21 +466,19 @@ void TRestaurante::ExecutarPagamentoClick()
 
     // The card of slot 1, else slot 2, before the coupon: refused, nothing
     // is printed or written.
-    int cardSlot = 0;
-    if (tef)
-        for (int k = 1; k <= 2 && !cardSlot; ++k)
-            if (!p.formas[size_t(k - 1)].trimmed().isEmpty() && p.valores[size_t(k - 1)] > 0
-                && !p.formasPag[size_t(k - 1)].tefRede.trimmed().isEmpty())
-                cardSlot = k;
+    pos::PlanCards cards;
+    cards.firstSlot = 1;
+    cards.lastSlot = 2;
+    cards.oneCard = true;
+    cards.combos = {Forma1, Formas[0]};
+    cards.refusal = pos::PlanCards::Refusal::Silent;
+    const pos::CardCharge charge = tef ? pos::cardChargeOf(tablePlan(p), cards) : pos::CardCharge{};
+    const int cardSlot = charge.first.amount > 0 ? 1 : charge.bySlot[0].amount > 0 ? 2 : 0;
     fiscal::FiscalSession* session = fiscal::currentSession();
     ApprovedCard approved{hub_, p.mesa, cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(),
                           cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0};
     if (cardSlot) {
         PnForma->hide();
-        const size_t i = size_t(cardSlot - 1);
-        pos::CardCharge charge;
-        (cardSlot == 1 ? charge.first : charge.bySlot[0]) = {p.formas[i], p.valores[i], cardSlot == 1 ? Forma1 : Formas[0],
-                                                             p.formasPag[i].tefRede};
         if (!pos::chargeCards(hub_, charge))
             ui::quietAbort();
         approved.armed = true;
@@ -540,7 +538,7 @@ void TRestaurante::ExecutarPagamentoClick()
             if (session && fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
                 session->state.Fiscal01 = u"ECF"_s + fiscal::LeInformacaoFiscal(hub_, u"numerosequencialecf"_s).left(3)
                                           + u" - Conferencia de Mesa - COO:"_s + fiscal::LeInformacaoFiscal(hub_, u"cooinicial"_s);
-            if (!pos::closeCoupon(hub_, couponCloseOf(p, codes), {.anyModel = true, .driver = driver})) {
+            if (!pos::closePlanCoupon(hub_, couponCloseOf(p, codes, driver))) {
                 ui::runGuarded([&] { driver->cancelCoupon(); });
                 return false;
             }

@@ -2,6 +2,7 @@
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
 #include "pos/api/cashrows.h"
+#include "pos/api/paykey.h"
 #include "pos/api/printerholds.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
@@ -100,7 +101,7 @@ pos::PlanSlot planSlot(int k, const QString& forma, double valor, const PaymentF
     return s;
 }
 
-std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodesModel)
+finance::PaymentPlan tablePlan(const TablePayment& p)
 {
     pos::PaymentPlan plan;
     plan.total = p.total;
@@ -113,6 +114,12 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
         if (k >= 2 && k <= 4)
             plan.payments.back().start = slotDate(p, k);
     }
+    return plan;
+}
+
+std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool fiscalCodesModel)
+{
+    const pos::PaymentPlan plan = tablePlan(p);
     pos::PlanRules rules;
     rules.startDates = pos::PlanRules::Dates::EverySlot;
     rules.namedText = u"Valor sem Forma de Pagamento Associada !!!"_s;
@@ -136,15 +143,16 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
     return std::nullopt;
 }
 
-fiscal::CouponClose couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes)
+pos::PlanCoupon couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes, fiscal::FiscalDriver* driver)
 {
-    fiscal::CouponClose close;
-    close.customer = p.cliente.trimmed();
-    close.seller = p.vendedor.trimmed();
+    pos::PlanCoupon coupon;
+    coupon.close.customer = p.cliente.trimmed();
+    coupon.close.seller = p.vendedor.trimmed();
     for (const QString& c : codes)
-        close.forms << c;
-    close.saleNumber = p.numero;
-    return close;
+        coupon.close.forms << c;
+    coupon.close.saleNumber = p.numero;
+    coupon.printer = {.anyModel = true, .driver = driver};
+    return coupon;
 }
 
 std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel)

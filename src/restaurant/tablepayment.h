@@ -32,10 +32,12 @@ namespace data {
 class PendingMark;
 }
 namespace finance {
+struct PaymentPlan;
 struct PlanSlot;
 }
 namespace pos {
 using finance::PlanSlot;
+struct PlanCoupon;
 }
 
 namespace restaurant::internal {
@@ -99,9 +101,12 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
 // The printer's code of each slot with an amount (the form's name when the
 // model takes names and the form has no code).
 std::array<QString, 12> fiscalCodes(const TablePayment& p, bool fiscalCodesModel);
-// The coupon's close of a payment: its customer, seller, sale and the
-// printer's `codes` of its slots (the discount is the caller's).
-fiscal::CouponClose couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes);
+// The payment's twelve slots as a payment plan (what the check reads).
+finance::PaymentPlan tablePlan(const TablePayment& p);
+// The coupon's close of a payment on `driver`, whatever the model: its
+// customer, seller, sale and the printer's `codes` of its slots (the
+// discount is the caller's).
+pos::PlanCoupon couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes, fiscal::FiscalDriver* driver);
 
 // What the fiscal coupon sells of the sale's lines, in their order: the tip
 // and lines of no value are not sold; a removed line ("R") is sold and then

@@ -43,7 +43,11 @@ struct GridColumn;
 namespace data {
 struct DocumentRecord;
 }
+namespace finance {
+struct PaymentPlan;
+}
 namespace pos {
+struct PlanCoupon;
 namespace internal {
 class CounterScale;
 class ScaleHost;
@@ -406,10 +410,9 @@ private:
     qint64 pendingSerialRow_ = 0;
     QString observacao_;
     void closeScreen();
-    bool closeCoupon(const RentalSale& sale);
-    // The card slots charged through the TEF manager; a refusal shows its
-    // message and ends the press (quiet abort) with nothing charged.
-    void chargeCards(const RentalSale& sale);
+    // The sale's coupon close: its labels, the note or budget it names and
+    // the ticket credit as fifth payment.
+    pos::PlanCoupon couponOf(const RentalSale& sale);
     // The payment panel's further pieces: "Pagamento Detalhado", the change
     // panel and the preview's instalment days of the days form.
     void buildPaymentExtras();
@@ -432,9 +435,9 @@ private:
     void openReprint(const QString& title);
     // The slots of the payment panel (or of the preview when it is the one
     // shown) checked, their refusals shown, and composed into a plan. Given
-    // `fiscalLabels` (paying), the forms are checked against the printer too
-    // and each used slot's label on the printer (slot 5 the ticket's) given.
-    PaymentComposition composePayment(std::array<QString, 5>* fiscalLabels = nullptr);
+    // `paying`, the forms are checked against the printer too and the plan
+    // checked is given (slot 5 the ticket's).
+    PaymentComposition composePayment(finance::PaymentPlan* paying = nullptr);
     bool postRental(const data::DocumentRecord& record, const QJsonObject& kept);
     // After the commit: the detailed payment, the vouchers, the receipts, the
     // counter cleared and the change shown.

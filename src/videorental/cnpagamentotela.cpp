@@ -201,7 +201,7 @@ void TCnBalcao::refusePayment(const QString& text, QWidget* focus)
     ui::quietAbort();
 }
 
-PaymentComposition TCnBalcao::composePayment(std::array<QString, 5>* fiscalLabels)
+PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
 {
     const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
@@ -244,7 +244,7 @@ PaymentComposition TCnBalcao::composePayment(std::array<QString, 5>* fiscalLabel
     payment.payments.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     pos::readPlanForms(hub_.ZivaraLocal, payment);
-    if (fiscalLabels)
+    if (paying)
         pos::askPrinterHolds(hub_, payment);
     pos::PlanRules rules;
     rules.change = pos::ChangeRule::None;
@@ -255,7 +255,7 @@ PaymentComposition TCnBalcao::composePayment(std::array<QString, 5>* fiscalLabel
     // Paying, a model that needs the code refuses a form without one (the
     // IF 500 models the cash's), and a form the printer does not hold is
     // named with where to program it.
-    if (fiscalLabels) {
+    if (paying) {
         rules.printerCodes = true;
         for (int slot = 1; slot <= 5; ++slot)
             if (slotNeedsFormCode(model, slot))
@@ -289,10 +289,8 @@ PaymentComposition TCnBalcao::composePayment(std::array<QString, 5>* fiscalLabel
         }
         refuse(u", "_s + r->refusal.text, focus);
     }
-    if (fiscalLabels)
-        for (const pos::PlanSlot& s : payment.payments)
-            if (s.used())
-                (*fiscalLabels)[size_t(s.slot - 1)] = s.printerLabel;
+    if (paying)
+        *paying = payment;
 
     if (shell::TruncateToDecimals(pagos[0]) > 0.001)
         PermiteForma(u"DINHEIRO"_s);
@@ -429,8 +427,8 @@ void TCnBalcao::ExecutarPagamentoClick()
     SomaTotal();
     const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
-    std::array<QString, 5> fiscalLabels;
-    const PaymentComposition plan = composePayment(&fiscalLabels);
+    pos::PaymentPlan paying;
+    const PaymentComposition plan = composePayment(&paying);
     const QDate today = plan.hoje;
     std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
                                 paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)};
@@ -440,6 +438,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     sale.plano = paymentPlan(plan);
     // What the fiscal printer is paid under: the printer's code of each used
     // form, or its name.
+    const QStringList fiscalLabels = pos::printerLabels(paying, 5);
     std::copy(fiscalLabels.begin(), fiscalLabels.begin() + 4, sale.rotulosFiscais.begin());
     sale.rotuloTicket = fiscalLabels[4];
 
@@ -494,7 +493,13 @@ void TCnBalcao::ExecutarPagamentoClick()
 
     // The cards of slots 2 to 4, every one before the number and the close:
     // a refused card leaves nothing to post and the cards before it undone.
-    chargeCards(sale);
+    pos::PlanCards cards;
+    cards.combos = {nullptr, Forma2, Forma3, Forma4};
+    cards.refusal = pos::PlanCards::Refusal::OwnNamingSlot;
+    cards.entryEnabled = [this] { return DEntrada->isEnabled(); };
+    cards.setEntryEnabled = [this](bool on) { DEntrada->setEnabled(on); };
+    if (!pos::chargeCards(hub_, pos::cardChargeOf(paying, cards)))
+        ui::quietAbort();
 
     // A return's charges go on the coupon it closes.
     if (returning && !ui::runGuarded([this] { printReturnCharges(); })) {
@@ -570,7 +575,7 @@ void TCnBalcao::ExecutarPagamentoClick()
                        .close =
                            [&] {
                                // A refused close leaves the coupon open for another try.
-                               if (couponOpen && !closeCoupon(sale))
+                               if (couponOpen && !pos::closePlanCoupon(hub_, couponOf(sale)))
                                    return false;
                                QFile::remove(pos::openCouponMarkerPath(hub_));
                                CupomFiscalAberto = false;
@@ -591,38 +596,10 @@ void TCnBalcao::ExecutarPagamentoClick()
                            }});
 }
 
-void TCnBalcao::chargeCards(const RentalSale& sale)
+pos::PlanCoupon TCnBalcao::couponOf(const RentalSale& sale)
 {
-    QComboBox* formas[] = {Forma2, Forma3, Forma4};
-    pos::CardCharge charge;
-    for (int i = 0; i < 3; ++i) {
-        const double amount = shell::TruncateToDecimals(sale.pagamentos[size_t(i + 1)]);
-        charge.bySlot[size_t(i)] = {sale.formas[size_t(i)], amount > 0.001 ? amount : 0.0, formas[i]};
-    }
-    charge.entryEnabled = [this] { return DEntrada->isEnabled(); };
-    charge.setEntryEnabled = [this](bool on) { DEntrada->setEnabled(on); };
-    charge.refused = [this](int slot, const QString& reason) {
-        // The slot refused is named when an earlier one was approved: the
-        // cashier sees which card to change.
-        QString text = slot == 2 ? nick(u", não foi concluída a Transação, Verifique !!!"_s)
-                                 : nick(u", não foi concluída a Transação do Pagamento "_s + QString::number(slot)
-                                        + u", Verifique !!!"_s);
-        if (!reason.isEmpty())
-            text += u"\n"_s + reason;
-        ui::ShowMessageBox(text, u"Atenção"_s);
-    };
-    if (!pos::chargeCards(hub_, charge))
-        ui::quietAbort();
-}
-
-bool TCnBalcao::closeCoupon(const RentalSale& sale)
-{
-    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal);
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-    if (!driver || fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::None)
-        return true;
-    fiscal::CouponClose close;
+    pos::PlanCoupon coupon;
+    fiscal::CouponClose& close = coupon.close;
     close.customer = sale.cliente.trimmed();
     close.seller = sale.vendedor.trimmed();
     close.forms = {sale.rotulosFiscais[0], sale.rotulosFiscais[1], sale.rotulosFiscais[2], sale.rotulosFiscais[3]};
@@ -631,23 +608,12 @@ bool TCnBalcao::closeCoupon(const RentalSale& sale)
     close.saleNumber = sale.numero;
     // The closing lines name the note or budget the sale came from, unless
     // an observation is written; the next coupon names its own.
-    session->state.NumeroVendaCupom = sale.observacao.isEmpty() ? sale.pendente.trimmed() : QString();
-    // The ticket credit is the block's fifth payment while the coupon
-    // closes: the driver reads the amounts from the block, and the coupon's
-    // payments then add up to the sale. The slot is given back empty, for
-    // the next sale of this workstation reads the same block.
-    const bool ticket = !sale.rotuloTicket.isEmpty();
-    if (ticket) {
-        close.forms << sale.rotuloTicket;
-        setPaymentAmount(kTicketSlot.toString(), shell::TruncateToDecimals(sale.ticket));
-    }
-    const auto emptySlot = qScopeGuard([&] {
-        if (ticket)
-            setPaymentAmount(kTicketSlot.toString(), 0);
-    });
-    const bool closed = pos::closeCoupon(hub_, close);
-    session->state.NumeroVendaCupom.clear();
-    return closed;
+    coupon.saleOfCoupon = sale.observacao.isEmpty() ? sale.pendente.trimmed() : QString();
+    // The ticket credit is the coupon's fifth payment.
+    if (!sale.rotuloTicket.isEmpty())
+        coupon.fifth = pos::PlanCoupon::Fifth{sale.rotuloTicket, shell::TruncateToDecimals(sale.ticket),
+                                             [this](double amount) { setPaymentAmount(kTicketSlot.toString(), amount); }};
+    return coupon;
 }
 
 } // namespace videorental::internal

@@ -305,7 +305,8 @@ QString TOficinaServico::ImprimirCupomOficina()
     // Paid by the document's ledger rows, their forms and amounts.
     db::Query ledger(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede, db_->RecPag.sql, true);
-    fiscal::CouponClose close;
+    pos::PlanCoupon coupon;
+    fiscal::CouponClose& close = coupon.close;
     close.customer = os.textOf(u"CLIENTE"_s);
     close.seller = os.textOf(u"VENDEDOR"_s);
     close.discountValue = os.numberOf(u"DESCONTOTOTAL"_s);
@@ -314,7 +315,8 @@ QString TOficinaServico::ImprimirCupomOficina()
     close.ledgerRows = &ledger;
     close.saleGrid = DbgVenda;
     close.saleNumber = numero;
-    if (!pos::closeCoupon(hub_, close, {.anyModel = true, .driver = driver}))
+    coupon.printer = {.anyModel = true, .driver = driver};
+    if (!pos::closePlanCoupon(hub_, coupon))
         naoImpresso();
     fiscal::FiscalSession* s = fiscal::currentSession();
     if (!s)

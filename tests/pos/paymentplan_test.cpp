@@ -2,6 +2,7 @@
 // counters differ (how change may arise, which start dates count, which
 // slots need their printer code), the same panel is refused by one and let
 // through by the other.
+#include "pos/api/cardpayment.h"
 #include "pos/api/printerholds.h"
 #include <gtest/gtest.h>
 
@@ -131,6 +132,38 @@ TEST(PaymentPlan, RefusalsNameTheFormAndTheFieldOfTheCounter)
     // The change handed is what the slots pay above the total less the discount.
     EXPECT_DOUBLE_EQ(planOf(50, 5, {{1, "DINHEIRO", 60}}).change(), 15);
     EXPECT_DOUBLE_EQ(planOf(50, 0, {{1, "DINHEIRO", 40}}).change(), 0);
+}
+
+// The cards a plan charges: the amount cut to cents, a form the table of
+// forms gave no network is no card, and the restaurant table's one card is
+// the first slot a card pays.
+TEST(PaymentPlan, TheCardsChargedAreTheSlotsACardPays)
+{
+    struct Case {
+        const char* name;
+        bool oneCard;
+        std::array<double, 4> expected;  // slots 1 to 4
+    };
+    const Case cases[] = {
+        {"slots 2 to 4", false, {0, 10.99, 0, 7}},
+        {"the first card only", true, {0, 10.99, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pos::PaymentPlan plan = planOf(40, 0, {{1, "DINHEIRO", 12}, {2, "VISA", 10.999}, {3, "CHEQUE", 10}, {4, "MASTER", 7}});
+        plan.payments[1].tefNetwork = u"REDE"_s;
+        // The fourth slot's form was not read: the workstation names its network.
+        plan.payments[3].formFound = false;
+        plan.payments[3].tefNetwork = u"REDE"_s;
+        pos::PlanCards rules;
+        rules.oneCard = c.oneCard;
+        rules.firstSlot = c.oneCard ? 1 : 2;
+        const pos::CardCharge charge = pos::cardChargeOf(plan, rules);
+        EXPECT_DOUBLE_EQ(charge.first.amount, c.expected[0]);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(charge.bySlot[i].amount, c.expected[i + 1]) << "slot " << i + 2;
+        EXPECT_EQ(charge.bySlot[0].network, u"REDE"_s);
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 
 class QComboBox;
 
+namespace finance {
+struct PaymentPlan;
+}
 namespace shell {
 class HubContext;
 }
@@ -42,11 +45,36 @@ struct CardCharge {
     std::function<void(int slot, const QString& reason)> refused;
 };
 
+// How a counter charges the cards of its payment plan.
+struct PlanCards {
+    // The slots charged, in order; with `oneCard` only the first of them
+    // that a card pays (the restaurant table's one card, in slot 1 or 2).
+    int firstSlot = 2, lastSlot = 4;
+    bool oneCard = false;
+    // The combo of each slot 1 to 4, which takes the focus when its card is
+    // refused.
+    std::array<QComboBox*, 4> combos{};
+    // What the cashier is told of a refused card: the manager's text, else
+    // the counter's own; the counter's own naming the slot when it is not
+    // slot 2, then the manager's text on its own line (the rental); or
+    // nothing besides what the manager showed (the restaurant table).
+    enum class Refusal { ManagerElseOwn, OwnNamingSlot, Silent } refusal = Refusal::ManagerElseOwn;
+    std::function<bool()> entryEnabled;
+    std::function<void(bool)> setEntryEnabled;
+};
+
+// The card charge of a plan: each slot's form, its amount cut to cents
+// (nothing below a cent) and its combo; the network the table of forms
+// gave the plan (a form found there without one is no card), else the
+// workstation's form names it.
+CardCharge cardChargeOf(const finance::PaymentPlan& plan, const PlanCards& rules);
+
 // The card network of a payment form; empty for a form not paid by card or
 // when the workstation has no TEF.
 QString cardNetworkOf(shell::HubContext& hub, const QString& form);
 
-// Charges the card slots in order (slot 3 and 4 after a short pause). True
+// Charges the card slots in order (slot 3 and 4 after a short pause); none
+// while the workstation has no TEF. True
 // when every card was approved; `approved` tells which slots hold a card
 // awaiting its voucher. Cards an earlier payment left kept are settled first
 // (false, nothing charged, when their manager does not run).

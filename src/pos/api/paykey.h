@@ -10,12 +10,19 @@
 // posting its record again (the post's guard writes it once). The kill
 // tests end the process at "paykey.closing" (the mark kept, the close not
 // asked) and "paykey.closed" (the coupon closed, its posting not marked).
+#include "fiscal/api/session.h"
+#include "pos/api/coupon.h"
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace data {
 class PendingMark;
+}
+namespace finance {
+struct PaymentPlan;
 }
 namespace shell {
 class HubContext;
@@ -45,6 +52,35 @@ struct PayKeyEnd {
 
 // Runs the end; a refusal ends the event quietly.
 void finishPayKey(const PayKeyEnd& end);
+
+// A counter's coupon close: the close itself (the printer's label of each
+// slot in its forms, the discount, customer, seller, the sale's grid and
+// number), with what the trade adds to this close alone.
+struct PlanCoupon {
+    fiscal::CouponClose close;
+    CouponCloseRules printer;
+    // A fifth payment (the rental's ticket credit) under its label: its
+    // amount is written to the payment block's fifth slot while the coupon
+    // closes, for the driver reads the amounts there, and the slot is given
+    // back empty after.
+    struct Fifth {
+        QString label;
+        double amount = 0;
+        std::function<void(double amount)> write;
+    };
+    std::optional<Fifth> fifth;
+    // The closing lines of this coupon alone: the note or budget number
+    // they name (the rental) and the fourth message line (the fast food's
+    // order number); both are cleared after the close.
+    std::optional<QString> saleOfCoupon, messageLine4;
+};
+
+// The printer's labels of a plan's slots paid, slot by slot from slot 1
+// for `count` slots (a slot not paid: empty).
+QStringList printerLabels(const finance::PaymentPlan& plan, int count);
+
+// Closes the open coupon (pos::closeCoupon); false when the printer refused.
+bool closePlanCoupon(shell::HubContext& hub, const PlanCoupon& coupon);
 
 // The refusal of a mark that could not be written, naming its file (after
 // the cashier's nickname and a comma).

@@ -2,6 +2,7 @@
 // closes, kept with its answer until its voucher prints (which confirms it)
 // or until it is undone.
 #include "pos/api/cardpayment.h"
+#include "finance/api/paymentplan.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/os/drive.h"
 #include "platform/ui/messagebox.h"
@@ -12,9 +13,12 @@
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include <QComboBox>
 #include <QFile>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +76,50 @@ QString cardNetworkOf(shell::HubContext& hub, const QString& form)
         .trimmed();
 }
 
+CardCharge cardChargeOf(const finance::PaymentPlan& plan, const PlanCards& rules)
+{
+    CardCharge charge;
+    bool charged = false;
+    for (int slot = std::max(rules.firstSlot, 1); slot <= std::min(rules.lastSlot, 4); ++slot) {
+        CardSlot& card = slot == 1 ? charge.first : charge.bySlot[size_t(slot - 2)];
+        card.combo = rules.combos[size_t(slot - 1)];
+        const finance::PlanSlot* s = plan.slot(slot);
+        if (!s || charged)
+            continue;
+        const double amount = shell::TruncateToDecimals(s->amount);
+        CardSlot paid{s->form.trimmed(), amount > 0.001 ? amount : 0.0, card.combo, s->tefNetwork.trimmed()};
+        // A form the table of forms gave the plan without a network is not a card.
+        if (s->formFound && paid.network.isEmpty())
+            paid.amount = 0;
+        // The one card: the first slot with a form, an amount and a network.
+        const bool byCard = !paid.form.isEmpty() && paid.amount > 0 && !paid.network.isEmpty();
+        if (rules.oneCard && !byCard)
+            continue;
+        card = paid;
+        charged = rules.oneCard;
+    }
+    charge.entryEnabled = rules.entryEnabled;
+    charge.setEntryEnabled = rules.setEntryEnabled;
+    if (rules.refusal == PlanCards::Refusal::Silent)
+        return charge;
+    charge.refused = [kind = rules.refusal](int slot, const QString& reason) {
+        const QString nick = shell::currentNickname();
+        if (kind == PlanCards::Refusal::ManagerElseOwn) {
+            ui::ShowMessageBox(reason.isEmpty() ? nick + u", não foi concluída a Transação, Verifique !!!"_s : reason, u"Atenção"_s);
+            return;
+        }
+        // The slot refused is named when it is not the first card's: the
+        // cashier sees which card to change.
+        QString text = slot == 2 ? nick + u", não foi concluída a Transação, Verifique !!!"_s
+                                 : nick + u", não foi concluída a Transação do Pagamento "_s + QString::number(slot)
+                                       + u", Verifique !!!"_s;
+        if (!reason.isEmpty())
+            text += u"\n"_s + reason;
+        ui::ShowMessageBox(text, u"Atenção"_s);
+    };
+    return charge;
+}
+
 bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bool, 3>* approved)
 {
     for (auto& card : approvedCards())
@@ -84,7 +132,7 @@ bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bo
     for (int slot = 1; slot <= 4; ++slot) {
         const CardSlot& s = slot == 1 ? charge.first : charge.bySlot[size_t(slot - 2)];
         const QString form = s.form.trimmed();
-        if (s.amount <= 0)
+        if (s.amount <= 0 || shell::cfg::text(hub.settings, shell::cfg::TipoTef).isEmpty())
             continue;
         const QString network = s.network.trimmed().isEmpty() ? cardNetworkOf(hub, form) : s.network.trimmed();
         if (network.isEmpty())

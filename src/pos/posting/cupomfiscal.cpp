@@ -7,7 +7,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
+#include "finance/api/paymentplan.h"
 #include "pos/api/coupon.h"
+#include "pos/api/paykey.h"
+#include "fiscal/api/traits.h"
 #include "pos/api/countercontext.h"
 #include "pos/common/counterstate.h"
 #include "pos/posting/finalizar.h"
@@ -18,6 +21,7 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QTableView>
 #include <algorithm>
@@ -60,23 +64,19 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
             printedSale = sale;
         }
     }
+    // The card slots as a plan: a slot not paid by card charges nothing.
     const PaymentBlock block = readPaymentBlock(hub);
-    pos::CardCharge charge;
+    finance::PaymentPlan plan;
+    pos::PlanCards rules;
     for (int slot = 2; slot <= 4; ++slot) {
-        CardSlot& s = charge.bySlot[size_t(slot - 2)];
-        s.form = slotForm(counter, slot);
-        s.amount = paidByCard(counter, slot) ? block.pagamento[size_t(slot - 1)] : 0;
-        s.combo = PaymentPanel::of(counter)->formaCombo(slot);
+        plan.payments.push_back({.slot = slot,
+                                 .form = slotForm(counter, slot),
+                                 .amount = paidByCard(counter, slot) ? block.pagamento[size_t(slot - 1)] : 0});
+        rules.combos[size_t(slot - 1)] = PaymentPanel::of(counter)->formaCombo(slot);
     }
-    charge.entryEnabled = [&counter] { return counter.entryEnabled(); };
-    charge.setEntryEnabled = [&counter](bool on) { counter.setEntryEnabled(on); };
-    charge.refused = [&hub](int, const QString& reason) {
-        if (!reason.isEmpty())
-            ui::ShowMessageBox(reason, u"Atenção"_s);
-        else
-            ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", não foi concluída a Transação, Verifique !!!"_s,
-                               u"Atenção"_s);
-    };
+    rules.entryEnabled = [&counter] { return counter.entryEnabled(); };
+    rules.setEntryEnabled = [&counter](bool on) { counter.setEntryEnabled(on); };
+    const pos::CardCharge charge = pos::cardChargeOf(plan, rules);
     return pos::chargeCards(hub, charge, &run.cartaoAprovado);
 }
 
@@ -101,7 +101,8 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
                 fiscal::TotalizaCupom(hub, counter.shownSaleNumber(), code[0], code[1], code[2], code[3]);
             return true;
         }
-        fiscal::CouponClose close;
+        pos::PlanCoupon coupon;
+        fiscal::CouponClose& close = coupon.close;
         close.customer = counter.customerName().trimmed();
         close.seller = counter.sellerName().trimmed();
         close.forms = {code[0], code[1], code[2], code[3]};
@@ -118,7 +119,7 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
                                                             shell::UseDefaultIfBlank(shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoTroca),
                                                                                      u"DINHEIRO"_s),
                                                             u"CodigoFormaPagamento"_s);
-        return pos::closeCoupon(hub, close);
+        return pos::closePlanCoupon(hub, coupon);
     } catch (const ui::QuietAbort&) {
         return false;
     }
@@ -133,3 +134,49 @@ bool ComprovantesCartao(CounterContext& counter, FinishingRun& run)
 }
 
 } // namespace pos::internal
+
+namespace pos {
+
+QStringList printerLabels(const finance::PaymentPlan& plan, int count)
+{
+    QStringList labels;
+    for (int n = 1; n <= count; ++n) {
+        const finance::PlanSlot* s = plan.slot(n);
+        labels << (s && s->used() ? s->printerLabel : QString());
+    }
+    return labels;
+}
+
+bool closePlanCoupon(shell::HubContext& hub, const PlanCoupon& coupon)
+{
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = coupon.printer.driver ? coupon.printer.driver : session ? session->driver() : nullptr;
+    const bool closes = fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)).couponClose
+                            != fiscal::CouponCloseKind::None
+                        || coupon.printer.anyModel;
+    if (!driver || !closes)
+        return true;
+    fiscal::CouponClose close = coupon.close;
+    if (session && coupon.saleOfCoupon)
+        session->state.NumeroVendaCupom = *coupon.saleOfCoupon;
+    if (session && coupon.messageLine4)
+        session->state.MensagemCupom4 = *coupon.messageLine4;
+    // The fifth payment is in the block while the coupon closes: the
+    // coupon's payments then add up to the sale. The slot is given back
+    // empty, for the next sale of this workstation reads the same block.
+    if (coupon.fifth) {
+        close.forms << coupon.fifth->label;
+        coupon.fifth->write(coupon.fifth->amount);
+    }
+    const auto after = qScopeGuard([&] {
+        if (coupon.fifth)
+            coupon.fifth->write(0);
+        if (session && coupon.saleOfCoupon)
+            session->state.NumeroVendaCupom.clear();
+        if (session && coupon.messageLine4)
+            session->state.MensagemCupom4.clear();
+    });
+    return pos::closeCoupon(hub, close, coupon.printer);
+}
+
+} // namespace pos
