@@ -162,8 +162,6 @@ void TRestaurante::buildReportPanels()
     connect(nenhuma, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Unchecked); }));
 
     PnMemoSangria = overlay(this, u"PnMemoSangria"_s);
-    MemoSangria = new QPlainTextEdit(PnMemoSangria);
-    MemoSangria->setObjectName(u"MemoSangria"_s);
     // The report is the front screen's own; the panel is handled as every
     // counter's.
     tillReports_ = new pos::TillReportController(
@@ -171,7 +169,6 @@ void TRestaurante::buildReportPanels()
         {.window = this,
          .panel = PnSangria,
          .memoPanel = PnMemoSangria,
-         .memo = [this] { return MemoSangria; },
          // The operator, the company and the till of this workstation, the
          // profile's kinds ticked; the period as it was left.
          .reset =
@@ -192,6 +189,8 @@ void TRestaurante::buildReportPanels()
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSigaClick(); }));
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSaidaClick(); }));
 
+    MemoSangria = new QPlainTextEdit(PnMemoSangria);
+    MemoSangria->setObjectName(u"MemoSangria"_s);
     MemoSangria->setReadOnly(true);
     MemoSangria->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono(u"Courier New"_s);

@@ -51,15 +51,13 @@ void TCnBalcao::installTillReports()
     std::tie(CkOperador, CkVendas, CkProdutos, CkDiretoImpressora) =
         std::tuple(f.all, static_cast<QCheckBox*>(f.sales), f.products, f.direct);
     PnMemoSangria = popUp(u"PnMemoSangria"_s, u"Relatório na Impressora Fiscal"_s);
-    MemoSangria = new QPlainTextEdit(PnMemoSangria);
-    MemoSangria->setObjectName(u"MemoSangria"_s);
+    MemoSangria = pos::addTillMemo(*PnMemoSangria);
 
     tillReports = new pos::TillReportController(
         hub_, *this,
         {.window = this,
          .panel = PnSangria,
          .memoPanel = PnMemoSangria,
-         .memo = [this] { return MemoSangria; },
          .reportButton = Sangria,
          .tillNumber = [this] { return NumCaixa->text(); },
          .hasRight = [this] { return DireitoAbortarVenda; },
@@ -129,10 +127,6 @@ void TCnBalcao::installTillReports()
 
     // F2 of the fiscal panel, its F7, and the supervisor's movement editor.
     connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaAcessoClick(); }));
-    QFont mono(u"DejaVu Sans Mono"_s);
-    mono.setPixelSize(14);
-    MemoSangria->setFont(mono);
-    MemoSangria->setMinimumSize(360, 320);
     QPushButton* print = ui::button(PnMemoSangria, u"SigaMemoSangria"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* memoLeave = ui::button(PnMemoSangria, u"SaidaMemoSangria"_s, u"Esc"_s, Qt::NoFocus);
     PnMemoSangria->layout()->addWidget(MemoSangria);

@@ -27,6 +27,7 @@ struct TillReportPanelRules {
     QWidget* window = nullptr;       // the reports' parent
     QFrame* panel = nullptr;         // the options panel
     QFrame* memoPanel = nullptr;     // the fiscal printer's memo panel
+    // Its text (none: its MemoSangria).
     std::function<QPlainTextEdit*()> memo;
     QWidget* reportButton = nullptr; // the movement report's own sender
     QList<QFrame*> alsoHidden;       // hidden with the panels on leaving
@@ -66,6 +67,10 @@ struct TillReportPanelRules {
     std::function<std::optional<QStringList>()> fiscalLines;
 };
 
+// The memo of the fiscal printer's report (MemoSangria) made in its panel,
+// its text in a fixed-width face.
+QPlainTextEdit* addTillMemo(QFrame& memoPanel);
+
 class TillReportController : public QObject {
 public:
     TillReportController(shell::HubContext& hub, QObject& owner, TillReportPanelRules rules);
@@ -100,6 +105,7 @@ public:
 
 private:
     void report(TillReport which);
+    QPlainTextEdit* memo() const;
 
     shell::HubContext& hub_;
     TillReportPanelRules rules_;

@@ -45,12 +45,7 @@ QPlainTextEdit* tillMemo(TillPanels& c)
 {
     if (auto* m = c.PnMemoSangria->findChild<QPlainTextEdit*>(u"MemoSangria"_s))
         return m;
-    auto* m = new QPlainTextEdit(c.PnMemoSangria);
-    m->setObjectName(u"MemoSangria"_s);
-    QFont mono(u"DejaVu Sans Mono"_s);
-    mono.setPixelSize(14);
-    m->setFont(mono);
-    m->setMinimumSize(360, 320);
+    QPlainTextEdit* m = addTillMemo(*c.PnMemoSangria);
     QPushButton* go = ui::button(c.PnMemoSangria, u"SigaCombustivel"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* leave = ui::button(c.PnMemoSangria, u"SaidaCombustivel"_s, u"Esc"_s, Qt::NoFocus);
     TillReportController& reports = tillReports(c);

@@ -2,6 +2,7 @@
 #include "pos/api/tillreportpanel.h"
 #include "platform/ui/quietabort.h"
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,17 @@
 using namespace Qt::StringLiterals;
 
 namespace pos {
+
+QPlainTextEdit* addTillMemo(QFrame& memoPanel)
+{
+    auto* m = new QPlainTextEdit(&memoPanel);
+    m->setObjectName(u"MemoSangria"_s);
+    QFont mono(u"DejaVu Sans Mono"_s);
+    mono.setPixelSize(14);
+    m->setFont(mono);
+    m->setMinimumSize(360, 320);
+    return m;
+}
 
 TillReportController::TillReportController(shell::HubContext& hub, QObject& owner, TillReportPanelRules rules)
     : QObject(&owner), hub_(hub), rules_(std::move(rules))
@@ -104,9 +116,14 @@ TillReportPanel TillReportController::reportPanel()
             .rules = rules_.rules};
 }
 
+QPlainTextEdit* TillReportController::memo() const
+{
+    return rules_.memo ? rules_.memo() : rules_.memoPanel->findChild<QPlainTextEdit*>(u"MemoSangria"_s);
+}
+
 void TillReportController::SangriaTelaFiscal()
 {
-    QPlainTextEdit* memo = rules_.memo();
+    QPlainTextEdit* memo = this->memo();
     rules_.panel->hide();
     if (const std::optional<QStringList> lines = rules_.fiscalLines())
         memo->setPlainText(lines->join(u'\n'));
@@ -115,7 +132,7 @@ void TillReportController::SangriaTelaFiscal()
 
 void TillReportController::SangriaImpClick()
 {
-    printTillOnFiscalPrinter(hub_, rules_.memo()->toPlainText());
+    printTillOnFiscalPrinter(hub_, memo()->toPlainText());
     SangriaSaidaClick();
 }
 
