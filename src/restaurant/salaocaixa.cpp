@@ -80,16 +80,15 @@ void TRestaurante::buildTillPanels()
                               "Receber", [this] { moneyPanelEnter(pos::MoneyWay::In); });
     const auto leave = [this] { SaidaClick(); };
     new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { pos::confirmOpening(*this, openingPanel()); }, leave});
-    new pos::MoneyPanelKeys(this, {.order = {ValorRetirada, FormaRetirada, FinalidadeRetirada},
-                                   .confirm = [this] { moneyPanelEnter(pos::MoneyWay::Out); },
-                                   .leave = leave,
-                                   .plainText = {FinalidadeRetirada},
-                                   .amounts = {ValorRetirada}});
-    new pos::MoneyPanelKeys(this, {.order = {ValorReceber, FormaReceber, FinalidadeReceber},
-                                   .confirm = [this] { moneyPanelEnter(pos::MoneyWay::In); },
-                                   .leave = leave,
-                                   .plainText = {FinalidadeReceber},
-                                   .amounts = {ValorReceber}});
+    // The purpose is text: its "." stays.
+    for (const pos::MoneyWay way : {pos::MoneyWay::Out, pos::MoneyWay::In}) {
+        const pos::MoneyPanel p = moneyPanel(way);
+        new pos::MoneyPanelKeys(this, {.order = {p.value, p.form, p.purpose},
+                                       .confirm = [this, way] { moneyPanelEnter(way); },
+                                       .leave = leave,
+                                       .plainText = {p.purpose},
+                                       .amounts = {p.value}});
+    }
     buildReportPanels();
 }
 
