@@ -339,6 +339,17 @@ protected:
         local(u"update configgrl set FormaPagamentoAssinatura='ASSINADA'"_s);
     }
 
+    // The screen with its report panel opened from the utilities.
+    static TRestaurante* reportPanel()
+    {
+        TRestaurante* s = open();
+        utilities(s);
+        s->BtRelato->click();
+        settle();
+        activate(s);
+        return s;
+    }
+
     static restaurant::internal::CashReportRequest request(std::initializer_list<QString> kinds)
     {
         restaurant::internal::CashReportRequest rq{.start = u"10/03/2026 00:01"_s,
@@ -544,12 +555,8 @@ TEST_F(CashReportTest, AGroupOfNothingHasNoShare)
 // field leaves for the table field, from the text as well.
 TEST_F(CashReportTest, EnterWalksThePanelAndRunsFromTheCompanyOrTheKinds)
 {
-    TRestaurante* s = open();
-    utilities(s);
-    s->BtRelato->click();
-    settle();
+    TRestaurante* s = reportPanel();
     ASSERT_TRUE(s->PnSangria->isVisible());
-    activate(s);
     s->DataInicioSangria->setText(u"10/03/2026 00:01"_s);
     s->DataFimSangria->setText(u"10/03/2026 23:59"_s);
     s->DataInicioSangria->setFocus();
