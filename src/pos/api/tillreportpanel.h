@@ -100,10 +100,9 @@ public:
     // Enter in the memo prints it, Esc leaves.
     void installMemoKeys(QPlainTextEdit& memo);
 
+private:
     // The panel as the shared run of the reports takes it.
     TillReportPanel reportPanel();
-
-private:
     void report(TillReport which);
     QPlainTextEdit* memo() const;
 

@@ -1,7 +1,6 @@
 // The till report panel handled alike at every counter.
 #include "pos/api/tillreportpanel.h"
 #include "platform/ui/quietabort.h"
-#include <QComboBox>
 #include <QFont>
 #include <QFrame>
 #include <QLineEdit>
