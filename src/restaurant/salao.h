@@ -37,6 +37,9 @@ class QTimer;
 namespace ui {
 class QueryGridModel;
 }
+namespace pos {
+class TillReportController;
+}
 namespace shell {
 class HubContext;
 }
@@ -192,20 +195,17 @@ public:
     // The opening balance's panel, its Enter, and the day started at nothing.
     // The opening balance panel (PnSaldo).
     pos::OpeningPanel openingPanel();
-    // Enter, Esc and the decimal point in the till's panels; true when the key was theirs.
-    bool TillPress(QObject* watched, QKeyEvent* key, bool& handled);
     // A small panel's keys: "." types "," in its boxes (not in `texts`), Enter runs `enter` on the
     // box, Esc closes the panels; true when the key was the panel's.
     bool panelPress(QObject* watched, QKeyEvent* key, bool& handled, const QList<QObject*>& fields, const QList<QObject*>& texts,
                     const std::function<void(QObject*)>& enter);
-    // The cash-movement report: its panel, the profile's kinds, the run, the text printed.
+    // The cash-movement report: its panel, handled as every counter's, the
+    // profile's kinds, the run, the text printed.
+    pos::TillReportController* tillReports_ = nullptr;
     void BtRelatoClick();
     void MeuPerfilClick();
-    void SangriaSigaClick();
     void RelImp();
-    void SangriaSaidaClick();
     void BtRuzavirImprimirFechamentoCaixaClick();
-    bool SangriaPress(QObject* watched, QKeyEvent* key, bool& handled);
 
     // ---------------------------------------------------------- the scale (salaobalanca.cpp)
     // Applying the configuration: the workstation's scale, and the product

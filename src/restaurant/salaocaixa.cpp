@@ -21,7 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTextStream>
 #include "pos/api/tillmovement.h"
-#include "pos/api/tillreports.h"
+#include "pos/api/tillreportpanel.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/connection.h"
 #include "platform/ui/form.h"
@@ -80,16 +80,15 @@ void TRestaurante::buildTillPanels()
                               "Receber", [this] { moneyPanelEnter(pos::MoneyWay::In); });
     const auto leave = [this] { SaidaClick(); };
     new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { pos::confirmOpening(*this, openingPanel()); }, leave});
-    new pos::MoneyPanelKeys(this, {.order = {ValorRetirada, FormaRetirada, FinalidadeRetirada},
-                                   .confirm = [this] { moneyPanelEnter(pos::MoneyWay::Out); },
-                                   .leave = leave,
-                                   .plainText = {FinalidadeRetirada},
-                                   .amounts = {ValorRetirada}});
-    new pos::MoneyPanelKeys(this, {.order = {ValorReceber, FormaReceber, FinalidadeReceber},
-                                   .confirm = [this] { moneyPanelEnter(pos::MoneyWay::In); },
-                                   .leave = leave,
-                                   .plainText = {FinalidadeReceber},
-                                   .amounts = {ValorReceber}});
+    // The purpose is text: its "." stays.
+    for (const pos::MoneyWay way : {pos::MoneyWay::Out, pos::MoneyWay::In}) {
+        const pos::MoneyPanel p = moneyPanel(way);
+        new pos::MoneyPanelKeys(this, {.order = {p.value, p.form, p.purpose},
+                                       .confirm = [this, way] { moneyPanelEnter(way); },
+                                       .leave = leave,
+                                       .plainText = {p.purpose},
+                                       .amounts = {p.value}});
+    }
     buildReportPanels();
 }
 
@@ -160,10 +159,35 @@ void TRestaurante::buildReportPanels()
     connect(perfil, &QPushButton::clicked, this, ui::guarded([this] { MeuPerfilClick(); }));
     connect(todas, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Checked); }));
     connect(nenhuma, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Unchecked); }));
-    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { SangriaSigaClick(); }));
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
 
     PnMemoSangria = overlay(this, u"PnMemoSangria"_s);
+    // The report is the front screen's own; the panel is handled as every
+    // counter's.
+    tillReports_ = new pos::TillReportController(
+        hub_, *this,
+        {.window = this,
+         .panel = PnSangria,
+         .memoPanel = PnMemoSangria,
+         // The operator, the company and the till of this workstation, the
+         // profile's kinds ticked; the period as it was left.
+         .reset =
+             [this] {
+                 PnUtil->hide();
+                 CbOperador->setCurrentIndex(CbOperador->findText(NomeUsuario->text().trimmed()));
+                 CbEmpresa->setCurrentIndex(CbEmpresa->findText(company().trimmed()));
+                 CbCaixa->setCurrentIndex(CbCaixa->findText(cfg_.numeroCaixa));
+                 for (int i = 0; i < CbTipo->count(); ++i)
+                     CbTipo->item(i)->setCheckState(Qt::Unchecked);
+                 MeuPerfilClick();
+             },
+         .show = [this](QFrame& panel, QWidget& focus) { showCentred(&panel, &focus); },
+         .focusBack = [this] { refocus(DbMesa); },
+         // The date of each moment is checked; its time is read as typed.
+         .timedDates = true,
+         .run = [this] { RelImp(); }});
+    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSigaClick(); }));
+    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSaidaClick(); }));
+
     MemoSangria = new QPlainTextEdit(PnMemoSangria);
     MemoSangria->setObjectName(u"MemoSangria"_s);
     MemoSangria->setReadOnly(true);
@@ -176,23 +200,13 @@ void TRestaurante::buildReportPanels()
     QPushButton* memoEsc = ui::button(PnMemoSangria, u"MemoSangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
     Column{ui::label(PnMemoSangria, {}, u" Relatório"_s), MemoSangria, Row{imprimir, memoEsc}}.attachTo(PnMemoSangria);
     connect(imprimir, &QPushButton::clicked, this, ui::guarded([this] { BtRuzavirImprimirFechamentoCaixaClick(); }));
-    connect(memoEsc, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
-    for (QWidget* w : std::initializer_list<QWidget*>{DataInicioSangria, DataFimSangria, CbCaixa, CbOperador, CbEmpresa, CbTipo,
-                                                      MemoSangria})
-        w->installEventFilter(this);
+    connect(memoEsc, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSaidaClick(); }));
+    // Enter from field to field, the company's and the kinds' run the
+    // report; Esc leaves from any field and from the text.
+    tillReports_->installKeys({DataInicioSangria, DataFimSangria, CbCaixa, CbOperador, CbEmpresa}, {CbTipo}, {MemoSangria});
 }
 
-void TRestaurante::BtRelatoClick()
-{
-    PnUtil->hide();
-    CbOperador->setCurrentIndex(CbOperador->findText(NomeUsuario->text().trimmed()));
-    CbEmpresa->setCurrentIndex(CbEmpresa->findText(company().trimmed()));
-    CbCaixa->setCurrentIndex(CbCaixa->findText(cfg_.numeroCaixa));
-    for (int i = 0; i < CbTipo->count(); ++i)
-        CbTipo->item(i)->setCheckState(Qt::Unchecked);
-    MeuPerfilClick();
-    showCentred(PnSangria, DataInicioSangria);
-}
+void TRestaurante::BtRelatoClick() { tillReports_->SangriaClick(); }
 
 void TRestaurante::MeuPerfilClick()
 {
@@ -201,13 +215,6 @@ void TRestaurante::MeuPerfilClick()
     for (int i = 0; i < CbTipo->count(); ++i)
         if (on.contains(CbTipo->item(i)->text()))
             CbTipo->item(i)->setCheckState(Qt::Checked);
-}
-
-void TRestaurante::SangriaSigaClick()
-{
-    // The date of each moment is checked; its time is read as typed.
-    pos::checkReportDates(hub_, DataInicioSangria, DataFimSangria, true);
-    RelImp();
 }
 
 namespace {
@@ -254,13 +261,6 @@ void TRestaurante::RelImp()
     showCentred(PnMemoSangria, MemoSangria);
 }
 
-void TRestaurante::SangriaSaidaClick()
-{
-    PnSangria->hide();
-    PnMemoSangria->hide();
-    refocus(DbMesa);
-}
-
 void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
 {
     const QStringList lines = cashReportLines_;
@@ -270,7 +270,7 @@ void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
     if (db_.settings().precontaFiscal && !model.isEmpty()
         && (family == fiscal::PrinterFamily::Daruma || family == fiscal::PrinterFamily::Yanco)) {
         PreContaFiscal(hub_, lines, true);
-        SangriaSaidaClick();
+        tillReports_->SangriaSaidaClick();
         return;
     }
     QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
@@ -289,35 +289,6 @@ void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
     else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Relatório de Movimento de Caixa"_s, lines); !told.isEmpty())
         ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
     refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
-}
-
-bool TRestaurante::SangriaPress(QObject* watched, QKeyEvent* event, bool& handled)
-{
-    const QList<QObject*> fields{DataInicioSangria, DataFimSangria, CbCaixa, CbOperador, CbEmpresa, CbTipo, MemoSangria};
-    if (!fields.contains(watched))
-        return false;
-    const int key = event->key();
-    if (key == Qt::Key_Escape) {
-        handled = true;
-        SangriaSaidaClick();
-        return true;
-    }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    handled = true;
-    if (watched == CbEmpresa)
-        SangriaSigaClick();
-    else if (watched == DataInicioSangria)
-        DataFimSangria->setFocus();
-    else if (watched == DataFimSangria)
-        CbCaixa->setFocus();
-    else if (watched == CbCaixa)
-        CbOperador->setFocus();
-    else if (watched == CbOperador)
-        CbEmpresa->setFocus();
-    else if (watched == CbTipo)
-        SangriaSigaClick();
-    return true;
 }
 
 void TRestaurante::fillPaymentForms(const QList<QComboBox*>& boxes)
@@ -411,11 +382,6 @@ bool TRestaurante::panelPress(QObject* watched, QKeyEvent* event, bool& handled,
     else
         SaidaClick();
     return true;
-}
-
-bool TRestaurante::TillPress(QObject* watched, QKeyEvent* event, bool& handled)
-{
-    return SangriaPress(watched, event, handled);
 }
 
 } // namespace restaurant::internal

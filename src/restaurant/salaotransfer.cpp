@@ -477,7 +477,7 @@ void TRestaurante::discountAlert(QLineEdit* box, const QString& text)
 
 bool TRestaurante::TransferePress(QObject* watched, QKeyEvent* event, bool& handled)
 {
-    if (DescontoPKeyPress(watched, event, handled) || TillPress(watched, event, handled) || PizzaKeyPress(watched, event, handled)
+    if (DescontoPKeyPress(watched, event, handled) || PizzaKeyPress(watched, event, handled)
         || PreDeliveryPress(watched, event, handled))
         return true;
     const int key = event->key();

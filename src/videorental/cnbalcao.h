@@ -52,8 +52,7 @@ namespace internal {
 class CounterScale;
 class ScaleHost;
 }
-struct TillReportOptions;
-struct TillReportPanel;
+class TillReportController;
 }
 
 namespace videorental::internal {
@@ -271,24 +270,11 @@ public:
     void fillSearchLists();
     // The till reports: F2 of the fiscal panel (a release without the
     // right), the report panel set to today and this till, its Enter, the
-    // three reports, the movement editor, and Esc.
-    void SangriaAcessoClick();
-    void SangriaClick();
-    void SangriaSigaClick();
-    // Builds and shows the till report of the panel when `sender` is its
-    // F2 button (`Sangria`); any other sender builds nothing.
-    void SangriaTelaClick(QWidget* sender);
-    void SangriaTotalizador();
-    void DetalheRecebimento();
+    // three reports and Esc; F7 of the fiscal panel: today's totals of this
+    // till per cash-book text in a memo the cashier may change, its Enter
+    // printing it on the fiscal printer once asked.
+    pos::TillReportController* tillReports = nullptr;
     void EdicaoCaixaClick();
-    void SangriaSaidaClick();
-    // F7 of the fiscal panel: today's totals of this till per cash-book text
-    // in a memo the cashier may change; its Enter prints it on the fiscal
-    // printer once asked.
-    void SangriaTelaFiscal();
-    void SangriaImpClick();
-    pos::TillReportOptions reportOptions() const;
-    pos::TillReportPanel reportPanel();
     // The scale of the settings prepared (its weight panel shown for a
     // known model); a weighable product's quantity read from it; the weight
     // it shows.

@@ -5,6 +5,7 @@
 #include "videorental/cnbalcao.h"
 #include "videorental/counterport.h"
 #include "fiscal/fiscal_api.h"
+#include "pos/api/tillreportpanel.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/moneykeys.h"
@@ -191,7 +192,7 @@ void TCnBalcao::buildFiscalMemoryPanel()
     PnMemoriaFiscal->layout()->addWidget(leaveButton);
     auto leave = [this] {
         PnMemoriaFiscal->hide();
-        SangriaSaidaClick();
+        tillReports->SangriaSaidaClick();
     };
     connect(go, &QPushButton::clicked, this, ui::guarded([this] { MemoriaFiscalSigaClick(); }));
     connect(leaveButton, &QPushButton::clicked, this, ui::guarded(leave));
@@ -213,7 +214,7 @@ void TCnBalcao::MemoriaFiscalSigaClick()
 {
     const auto end = qScopeGuard([this] {
         PnMemoriaFiscal->hide();
-        SangriaSaidaClick();
+        tillReports->SangriaSaidaClick();
     });
     const QString first = InicioMemoria->text(), last = FimMemoria->text();
     const bool byDate = Memoria->currentWidget() == MemoriaData;
@@ -244,7 +245,7 @@ void TCnBalcao::MemoriaFiscalSigaClick()
     fiscal::FechaPortaFiscal(hub_);
 }
 
-void RentalCounterPort::SangriaTelaClick(QWidget*) { counter_.SangriaTelaFiscal(); }
+void RentalCounterPort::SangriaTelaClick(QWidget* sender) { counter_.tillReports->SangriaTelaClick(sender); }
 
 bool RentalCounterPort::authorize(const QString& caption, const QString& key, const QString& detail)
 {

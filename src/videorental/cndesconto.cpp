@@ -5,6 +5,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
+#include "pos/api/tillreportpanel.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/form.h"
@@ -570,7 +571,7 @@ void TCnBalcao::AutorizacaoExcluir()
             ExcluirSaidaClick();
             return;
         }
-        SangriaClick();
+        tillReports->SangriaClick();
         return;
     }
     if (mode == u"Cancelar Cupom Aberto"_s) {

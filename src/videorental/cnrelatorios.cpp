@@ -10,7 +10,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/api/tillreports.h"
+#include "pos/api/tillreportpanel.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -50,11 +50,69 @@ void TCnBalcao::installTillReports()
         std::tuple(f.start, f.end, f.till, f.operators, f.companies);
     std::tie(CkOperador, CkVendas, CkProdutos, CkDiretoImpressora) =
         std::tuple(f.all, static_cast<QCheckBox*>(f.sales), f.products, f.direct);
+    PnMemoSangria = popUp(u"PnMemoSangria"_s, u"Relatório na Impressora Fiscal"_s);
+    MemoSangria = pos::addTillMemo(*PnMemoSangria);
+
+    tillReports = new pos::TillReportController(
+        hub_, *this,
+        {.window = this,
+         .panel = PnSangria,
+         .memoPanel = PnMemoSangria,
+         .reportButton = Sangria,
+         .tillNumber = [this] { return NumCaixa->text(); },
+         .hasRight = [this] { return DireitoAbortarVenda; },
+         // A releaser who holds the right, on the release panel; its
+         // release opens the reports.
+         .release =
+             [this](const QString& caption, const QString&) {
+                 PnCupom->hide();
+                 openRelease(caption);
+                 return false;
+             },
+         // The lists as they are now: the users' nicknames, and the
+         // companies after an empty entry (every company).
+         .fillLists =
+             [this] {
+                 auto fill = [this](QComboBox* combo, const QString& sql, bool blank) {
+                     combo->clear();
+                     if (blank)
+                         combo->addItem(QString());
+                     db::Query q;
+                     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+                         for (q.first(); !q.eof(); q.next())
+                             combo->addItem(q.field(0).asString());
+                 };
+                 fill(CbOperador, u"select Apelido from senhagr order by Apelido"_s, false);
+                 fill(CbEmpresa, u"select Descricao from empresa order by Descricao"_s, true);
+             },
+         .show =
+             [this](QFrame& p, QWidget& focus) {
+                 PnCupom->hide();
+                 showPopUp(&p, &focus);
+             },
+         .focusBack = [this] { DEntrada->setFocus(); },
+         .options =
+             [this] {
+                 pos::TillReportOptions o = pos::readReportOptions(*PnSangria);
+                 o.rentalCounting = true;
+                 // The counter's document numbers carry the till at
+                 // characters 13 and 14.
+                 o.receivableTillAt = 12;
+                 return o;
+             },
+         // One till and one operator exactly, of every company.
+         .rules = {.receiptsOfEveryCompany = true, .waitCursor = true},
+         .fiscalLines =
+             [this] {
+                 return std::optional(pos::tillTotalsByForm(
+                     hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed(), NumCaixa->text().trimmed()));
+             }});
+
     QPushButton* run = ui::button(panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* leave = panel->findChild<QPushButton*>(u"SangriaSaida"_s);
     leave->disconnect(this);
-    connect(run, &QPushButton::clicked, this, ui::guarded([this] { SangriaSigaClick(); }));
-    connect(leave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
+    connect(run, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaSigaClick(); }));
+    connect(leave, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaSaidaClick(); }));
     auto* layout = static_cast<QVBoxLayout*>(panel->layout());
     layout->insertLayout(1, f.grid);
     layout->insertWidget(2, run);
@@ -64,33 +122,21 @@ void TCnBalcao::installTillReports()
         if (!CkOperador->isChecked())
             DataFimSangria->setText(DataInicioSangria->text());
     });
-
-    const QList<QWidget*> order = {CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria,
-                                         DataFimSangria,  EdCaixa, CkDiretoImpressora, CbOperador, CkOperador,
-                                         CkVendas, CkProdutos, CbEmpresa};
-    pos::reportKeys(
-        *this, order, [this, order](QWidget* w) { pos::enterReportField(*PnSangria, order, w, [this] { SangriaSigaClick(); }); },
-        [this] { SangriaSaidaClick(); });
+    tillReports->installKeys({CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria, DataFimSangria, EdCaixa,
+                              CkDiretoImpressora, CbOperador, CkOperador, CkVendas, CkProdutos, CbEmpresa});
 
     // F2 of the fiscal panel, its F7, and the supervisor's movement editor.
-    connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { SangriaAcessoClick(); }));
-    PnMemoSangria = popUp(u"PnMemoSangria"_s, u"Relatório na Impressora Fiscal"_s);
-    MemoSangria = new QPlainTextEdit(PnMemoSangria);
-    MemoSangria->setObjectName(u"MemoSangria"_s);
-    QFont mono(u"DejaVu Sans Mono"_s);
-    mono.setPixelSize(14);
-    MemoSangria->setFont(mono);
-    MemoSangria->setMinimumSize(360, 320);
+    connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaAcessoClick(); }));
     QPushButton* print = ui::button(PnMemoSangria, u"SigaMemoSangria"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* memoLeave = ui::button(PnMemoSangria, u"SaidaMemoSangria"_s, u"Esc"_s, Qt::NoFocus);
     PnMemoSangria->layout()->addWidget(MemoSangria);
     PnMemoSangria->layout()->addWidget(print);
     PnMemoSangria->layout()->addWidget(memoLeave);
-    connect(print, &QPushButton::clicked, this, ui::guarded([this] { SangriaImpClick(); }));
-    connect(memoLeave, &QPushButton::clicked, this, ui::guarded([this] { SangriaSaidaClick(); }));
-    pos::reportKeys(*this, {MemoSangria}, [this](QWidget*) { SangriaImpClick(); }, [this] { SangriaSaidaClick(); });
+    connect(print, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaImpClick(); }));
+    connect(memoLeave, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaSaidaClick(); }));
+    tillReports->installMemoKeys(*MemoSangria);
     SangriaImp->disconnect(this);
-    connect(SangriaImp, &QPushButton::clicked, this, ui::guarded([this] { SangriaTelaFiscal(); }));
+    connect(SangriaImp, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaTelaFiscal(); }));
     EdicaoCaixa->disconnect(this);
     connect(EdicaoCaixa, &QPushButton::clicked, this, ui::guarded([this] {
                 PnUtil->hide();
@@ -98,117 +144,11 @@ void TCnBalcao::installTillReports()
             }));
 }
 
-void TCnBalcao::SangriaAcessoClick()
-{
-    PnCupom->hide();
-    // Without the report right, a releaser who holds it, on the release
-    // panel; its release opens the reports.
-    if (!DireitoAbortarVenda) {
-        openRelease(u"Autorização para Relatório"_s);
-        return;
-    }
-    SangriaClick();
-}
-
-void TCnBalcao::SangriaClick()
-{
-    for (const char* gauge : {"RelatorioEtapa", "RelatorioProgresso"})
-        PnSangria->findChild<QProgressBar*>(QString::fromLatin1(gauge))->setValue(0);
-    PnCupom->hide();
-    // The lists as they are now: the users' nicknames, and the companies
-    // after an empty entry (every company).
-    auto fill = [this](QComboBox* combo, const QString& sql, bool blank) {
-        combo->clear();
-        if (blank)
-            combo->addItem(QString());
-        db::Query q;
-        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
-            for (q.first(); !q.eof(); q.next())
-                combo->addItem(q.field(0).asString());
-    };
-    fill(CbOperador, u"select Apelido from senhagr order by Apelido"_s, false);
-    fill(CbEmpresa, u"select Descricao from empresa order by Descricao"_s, true);
-    pos::resetReportFields(hub_, pos::reportFieldsOf(*PnSangria), NumCaixa->text());
-    showPopUp(PnSangria, DataInicioSangria);
-}
-
-pos::TillReportOptions TCnBalcao::reportOptions() const
-{
-    pos::TillReportOptions o = pos::readReportOptions(*PnSangria);
-    o.rentalCounting = true;
-    // The counter's document numbers carry the till at characters 13 and 14.
-    o.receivableTillAt = 12;
-    return o;
-}
-
-void TCnBalcao::SangriaSigaClick()
-{
-    pos::checkReportDates(hub_, DataInicioSangria, DataFimSangria);
-    struct Back {
-        QLineEdit* entry;
-        ~Back() { entry->setFocus(); }
-    } back{DEntrada};
-    if (CkTotalIndependente->isChecked())
-        SangriaTotalizador();
-    else if (CkCaixaTela->isChecked())
-        SangriaTelaClick(Sangria);
-    else if (CkDetalheRecebimento->isChecked())
-        DetalheRecebimento();
-}
-
-pos::TillReportPanel TCnBalcao::reportPanel()
-{
-    return {.window = this,
-            .panel = PnSangria,
-            .options = [this] { return reportOptions(); },
-            .progress = pos::reportGauges(*PnSangria),
-            .leave = [this] { SangriaSaidaClick(); },
-            // One till and one operator exactly, of every company.
-            .rules = {.receiptsOfEveryCompany = true, .waitCursor = true}};
-}
-
-void TCnBalcao::SangriaTelaClick(QWidget* sender)
-{
-    PnCupom->hide();
-    if (sender != Sangria) {
-        SangriaSaidaClick();
-        return;
-    }
-    pos::showTillReport(hub_, reportPanel(), pos::TillReport::Movement);
-}
-
-void TCnBalcao::SangriaTotalizador() { pos::showTillReport(hub_, reportPanel(), pos::TillReport::Statement); }
-
-void TCnBalcao::DetalheRecebimento() { pos::showTillReport(hub_, reportPanel(), pos::TillReport::Receipts); }
-
 void TCnBalcao::EdicaoCaixaClick()
 {
     setCursor(Qt::WaitCursor);
     shell::Screens::open(hub_, pos::screens::EditarCaixa, {u"Caixa"_s}, this);
     unsetCursor();
-}
-
-void TCnBalcao::SangriaTelaFiscal()
-{
-    PnCupom->hide();
-    PnSangria->hide();
-    MemoSangria->setPlainText(
-        pos::tillTotalsByForm(hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed(), NumCaixa->text().trimmed())
-            .join(u'\n'));
-    showPopUp(PnMemoSangria, MemoSangria);
-}
-
-void TCnBalcao::SangriaImpClick()
-{
-    pos::printTillOnFiscalPrinter(hub_, MemoSangria->toPlainText());
-    SangriaSaidaClick();
-}
-
-void TCnBalcao::SangriaSaidaClick()
-{
-    PnSangria->hide();
-    PnMemoSangria->hide();
-    DEntrada->setFocus();
 }
 
 } // namespace videorental::internal

@@ -339,6 +339,17 @@ protected:
         local(u"update configgrl set FormaPagamentoAssinatura='ASSINADA'"_s);
     }
 
+    // The screen with its report panel opened from the utilities.
+    static TRestaurante* reportPanel()
+    {
+        TRestaurante* s = open();
+        utilities(s);
+        s->BtRelato->click();
+        settle();
+        activate(s);
+        return s;
+    }
+
     static restaurant::internal::CashReportRequest request(std::initializer_list<QString> kinds)
     {
         restaurant::internal::CashReportRequest rq{.start = u"10/03/2026 00:01"_s,
@@ -537,6 +548,45 @@ TEST_F(CashReportTest, AGroupOfNothingHasNoShare)
     const QStringList groups = section(lines, u"               Vendas por Grupo                 "_s);
     ASSERT_GE(groups.size(), 4);
     EXPECT_EQ(groups[3], u"BEBIDAS          |    7,00|         0,00|   0,00"_s);
+}
+
+// The panel's keys: Enter walks the period, the till, the operator and the
+// company; the company's and the kinds' Enter run the report; Esc from any
+// field leaves for the table field, from the text as well.
+TEST_F(CashReportTest, EnterWalksThePanelAndRunsFromTheCompanyOrTheKinds)
+{
+    TRestaurante* s = reportPanel();
+    ASSERT_TRUE(s->PnSangria->isVisible());
+    s->DataInicioSangria->setText(u"10/03/2026 00:01"_s);
+    s->DataFimSangria->setText(u"10/03/2026 23:59"_s);
+    s->DataInicioSangria->setFocus();
+    settle();
+    for (QWidget* next : std::initializer_list<QWidget*>{s->DataFimSangria, s->CbCaixa, s->CbOperador, s->CbEmpresa}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    QTest::keyClick(s->CbCaixa, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(s->PnSangria->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), s->DbMesa);
+
+    for (QWidget* run : std::initializer_list<QWidget*>{s->CbEmpresa, s->CbTipo}) {
+        s->BtRelato->click();
+        settle();
+        s->DataInicioSangria->setText(u"10/03/2026 00:01"_s);
+        s->DataFimSangria->setText(u"10/03/2026 23:59"_s);
+        QTest::keyClick(run, Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(s->PnSangria->isVisible()) << run->objectName().toStdString();
+        ASSERT_TRUE(s->PnMemoSangria->isVisible()) << run->objectName().toStdString();
+        EXPECT_TRUE(s->MemoSangria->toPlainText().contains(u"** Fim do Relatorio **"_s));
+        QTest::keyClick(s->MemoSangria, Qt::Key_Return);
+        EXPECT_TRUE(s->PnMemoSangria->isVisible());
+        QTest::keyClick(s->MemoSangria, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(s->PnMemoSangria->isVisible());
+    }
 }
 
 } // namespace

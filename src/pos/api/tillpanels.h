@@ -46,8 +46,6 @@ public:
     QPushButton* BtCaixaExcluirVenda; QPushButton* BtCaixaReimprimirVenda; QPushButton* BtCaixaPapeImpressao;
     QPushButton* Sintegra60; QPushButton* Maquina;
 
-    // Runs the till report of the report panel's options (its Enter).
-    std::function<void()> runTillReport;
     // What the shared number panel (PnEstornar) was last shown for: its Enter.
     std::function<void(TillPanels&)> numberEnter;
 

@@ -925,24 +925,6 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
     return r;
 }
 
-void SangriaTelaClick(CounterContext& context, QWidget* sender)
-{
-    TillPanels& c = tillPanels(context);
-    shell::HubContext& hub = c.counter.hub();
-    if (sender != c.Sangria)
-        SangriaTelaFiscal(c);
-    // A user without the right gets today's report of this till only.
-    if (shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) != u"Petrax"_s && !c.counter.rights().RelatorioCaixaTela) {
-        if (!hub.rights().AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
-                                                u"Liberação de Para Emitir Relatório de Caixa na impressora Fiscal, Local Caixa ["_s
-                                                    + c.counter.tillNumber().trimmed() + u"]"_s,
-                                                false, ui::clTeal, 0))
-            ui::quietAbort();
-        resetReportOptions(c);
-    }
-    showTillReport(hub, reportPanel(c), TillReport::Movement);
-}
-
 } // namespace pos::internal
 
 namespace pos {

@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillpanels.h"
+#include "pos/api/tillreportpanel.h"
 #include "pos/reports/tillreports.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
@@ -38,20 +39,18 @@ bool textBuilt(const QString& model)
     return fiscal::printerTraits(model).tillReport.writesTotals;
 }
 
-QPlainTextEdit* memo(TillPanels& c)
+} // namespace
+
+QPlainTextEdit* tillMemo(TillPanels& c)
 {
     if (auto* m = c.PnMemoSangria->findChild<QPlainTextEdit*>(u"MemoSangria"_s))
         return m;
-    auto* m = new QPlainTextEdit(c.PnMemoSangria);
-    m->setObjectName(u"MemoSangria"_s);
-    QFont mono(u"DejaVu Sans Mono"_s);
-    mono.setPixelSize(14);
-    m->setFont(mono);
-    m->setMinimumSize(360, 320);
+    QPlainTextEdit* m = addTillMemo(*c.PnMemoSangria);
     QPushButton* go = ui::button(c.PnMemoSangria, u"SigaCombustivel"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* leave = ui::button(c.PnMemoSangria, u"SaidaCombustivel"_s, u"Esc"_s, Qt::NoFocus);
-    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { SangriaImpClick(c); }));
-    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SangriaSaidaClick(c); }));
+    TillReportController& reports = tillReports(c);
+    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&reports] { reports.SangriaImpClick(); }));
+    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&reports] { reports.SangriaSaidaClick(); }));
     auto* layout = qobject_cast<QVBoxLayout*>(c.PnMemoSangria->layout());
     layout->addWidget(m);
     auto* buttons = new QHBoxLayout;
@@ -59,9 +58,11 @@ QPlainTextEdit* memo(TillPanels& c)
     buttons->addWidget(go);
     buttons->addWidget(leave);
     layout->addLayout(buttons);
-    reportPanelKeys(c, {m}, [&c](QWidget*) { SangriaImpClick(c); });
+    reports.installMemoKeys(*m);
     return m;
 }
+
+namespace {
 
 QString amount(double value, int decimals)
 {
@@ -168,64 +169,49 @@ void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text)
     fiscal::FechaPortaFiscal(hub);
 }
 
-void SangriaTelaFiscal(CounterContext& context)
+std::optional<QStringList> fiscalMemoLines(TillPanels& c)
 {
-    TillPanels& c = tillPanels(context);
     shell::HubContext& hub = c.counter.hub();
-    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
-    QPlainTextEdit* text = memo(c);
-    c.PnSangria->hide();
-    if (textBuilt(model)) {
-        text->clear();
-        QStringList lines;
-        if (c.counter.nozzleScreenShown()) {
-            const int decimals = moneyDecimals(hub);
-            std::vector<KeyTotal> rows;
-            db::Query sales;
-            hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
-                                        u"select moviment.TotalLitros, moviment.Total, tanque.Material from moviment join tanque "
-                                        u"on tanque.Nome=moviment.Tanque where moviment.Data="_s
-                                            + workingDay(hub) + u" and moviment.Tipo='1'"_s,
-                                        false);
-            if (sales.isOpen())
-                for (sales.first(); !sales.eof(); sales.next())
-                    rows.push_back({sales.textOf(u"Material"_s), sales.field(0).asFloat(), sales.field(1).asFloat()});
-            const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
-            lines << u"---------------------------"_s << u"    SOMADORES FISCAIS      "_s
-                  << u"Combustivel   Qtde    "_s + currency + u"   "_s << u"---------------------------"_s;
-            for (const KeyTotal& t : summedByKey(hub, rows)) {
-                const QString kind = t.key.trimmed().left(9);
-                lines << kind + QString(9 - kind.size(), u'.') + u" "_s + amount(t.litres, decimals) + u" "_s
-                             + amount(t.value, decimals).rightJustified(9);
-            }
-            lines << u"---------------------------"_s;
-        } else {
-            // The company of the options panel; none chosen: the working one.
-            QString company = c.CbEmpresa->currentText().trimmed();
-            if (company.isEmpty())
-                company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
-            lines = tillTotalsByForm(hub, company, c.counter.tillNumber().trimmed());
-        }
-        text->setPlainText(lines.join(u'\n'));
+    if (!textBuilt(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)))
+        return std::nullopt;
+    if (!c.counter.nozzleScreenShown()) {
+        // The company of the options panel; none chosen: the working one.
+        QString company = c.CbEmpresa->currentText().trimmed();
+        if (company.isEmpty())
+            company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
+        return tillTotalsByForm(hub, company, c.counter.tillNumber().trimmed());
     }
-    c.PnMemoSangria->adjustSize();
-    shell::ShowCenteredPanel(c.PnMemoSangria, text, c.tillWidth(), c.tillHeight(), true);
-    c.PnMemoSangria->raise();
-    ui::quietAbort();
-}
-
-void SangriaImpClick(CounterContext& context)
-{
-    TillPanels& c = tillPanels(context);
-    printTillOnFiscalPrinter(c.counter.hub(), memo(c)->toPlainText());
-    SangriaSaidaClick(c);
+    const int decimals = moneyDecimals(hub);
+    std::vector<KeyTotal> rows;
+    db::Query sales;
+    hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
+                                u"select moviment.TotalLitros, moviment.Total, tanque.Material from moviment join tanque "
+                                u"on tanque.Nome=moviment.Tanque where moviment.Data="_s
+                                    + workingDay(hub) + u" and moviment.Tipo='1'"_s,
+                                false);
+    if (sales.isOpen())
+        for (sales.first(); !sales.eof(); sales.next())
+            rows.push_back({sales.textOf(u"Material"_s), sales.field(0).asFloat(), sales.field(1).asFloat()});
+    const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty()
+                                 ? u"R$"_s
+                                 : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
+    QStringList lines;
+    lines << u"---------------------------"_s << u"    SOMADORES FISCAIS      "_s
+          << u"Combustivel   Qtde    "_s + currency + u"   "_s << u"---------------------------"_s;
+    for (const KeyTotal& t : summedByKey(hub, rows)) {
+        const QString kind = t.key.trimmed().left(9);
+        lines << kind + QString(9 - kind.size(), u'.') + u" "_s + amount(t.litres, decimals) + u" "_s
+                     + amount(t.value, decimals).rightJustified(9);
+    }
+    lines << u"---------------------------"_s;
+    return lines;
 }
 
 void registerFiscalReport()
 {
     shell::Screens::registerOpener(pos::screens::SangriaTelaClick, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = tillCounter())
-            SangriaTelaFiscal(*counter);
+            tillReports(*counter).SangriaTelaFiscal();
     });
 }
 

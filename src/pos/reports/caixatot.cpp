@@ -7,6 +7,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillpanels.h"
+#include "pos/api/tillreportpanel.h"
 #include "pos/reports/tillreports.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/context.h"
@@ -335,16 +336,11 @@ void showStatement(shell::HubContext& hub, QWidget* origin, const TillReportOpti
     }
 }
 
-void SangriaTotalizador(CounterContext& context)
-{
-    showTillReport(context.hub(), reportPanel(context), TillReport::Statement);
-}
-
 void registerStatement()
 {
     shell::Screens::registerOpener(pos::screens::SangriaTotalizador, [](const shell::ScreenRequest&) {
         if (CounterContext* counter = tillCounter())
-            ui::runGuarded([counter] { SangriaTotalizador(*counter); });
+            ui::runGuarded([counter] { tillReports(*counter).SangriaTotalizador(); });
     });
 }
 

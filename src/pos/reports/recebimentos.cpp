@@ -110,11 +110,6 @@ std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, con
     });
 }
 
-void DetalheRecebimento(CounterContext& context)
-{
-    showTillReport(context.hub(), reportPanel(context), TillReport::Receipts);
-}
-
 } // namespace pos::internal
 
 namespace pos {

@@ -4,6 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillpanels.h"
+#include "pos/api/tillreportpanel.h"
 #include "pos/reports/tillreports.h"
 #include "pos/reports/reportcontrols.h"
 #include "shell/components/windowhelpers.h"
@@ -48,18 +49,11 @@ QList<QWidget*> reportTabOrder(TillPanels& c)
             reportChoice(c, u"CkDetalheRecebimento"_s)};
 }
 
-// Enter on the panel's fields: the report or the next field.
-void pressReportField(TillPanels& c, QWidget* w)
-{
-    enterReportField(*c.PnSangria, reportTabOrder(c), w, [&c] { c.runTillReport(); });
-}
+} // namespace
 
-// The controls of the panel, laid out at its first use.
-void buildReportPanel(TillPanels& c)
+void buildReportPanel(TillPanels& c, TillReportController& reports)
 {
     QFrame* panel = c.PnSangria;
-    if (reportChoice(c, u"CkCaixaTela"_s))
-        return;
     auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
     // The panel's title follows the mode's caption; the report button it
     // names stays on the utilities panel.
@@ -76,8 +70,8 @@ void buildReportPanel(TillPanels& c)
     run->setToolTip(u"Executar"_s);
     QPushButton* leave = ui::button(panel, u"SangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
     leave->setToolTip(u"Saída "_s);
-    QObject::connect(run, &QPushButton::clicked, &c, ui::guarded([&c] { c.runTillReport(); }));
-    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SangriaSaidaClick(c); }));
+    QObject::connect(run, &QPushButton::clicked, &c, ui::guarded([&reports] { reports.SangriaSigaClick(); }));
+    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&reports] { reports.SangriaSaidaClick(); }));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -93,63 +87,16 @@ void buildReportPanel(TillPanels& c)
                              f.receipts},
                          false);
 
-    QList<QWidget*> fields = reportTabOrder(c);
-    fields << panel;
-    reportPanelKeys(c, fields, [&c](QWidget* w) { pressReportField(c, w); });
-}
-
-} // namespace
-
-void reportPanelKeys(TillPanels& c, const QList<QWidget*>& fields, const std::function<void(QWidget*)>& enter)
-{
-    reportKeys(c, fields, enter, [&c] { SangriaSaidaClick(c); });
+    reports.installKeys(reportTabOrder(c), {}, {panel});
 }
 
 TillReportOptions reportOptions(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    buildReportPanel(c);
     TillReportOptions o = readReportOptions(*c.PnSangria);
     o.dispatch = c.counter.serviceMode() == u"EXPEDICAO"_s;
     o.cashier = c.counter.serviceMode() == u"CAIXA"_s;
     return o;
-}
-
-void resetReportOptions(CounterContext& context)
-{
-    TillPanels& c = tillPanels(context);
-    buildReportPanel(c);
-    resetReportFields(c.counter.hub(), reportFieldsOf(*c.PnSangria), c.counter.tillNumber());
-}
-
-void reportStep(CounterContext& context, int step, int progress, int maximum)
-{
-    TillPanels& c = tillPanels(context);
-    buildReportPanel(c);
-    reportGauges(*c.PnSangria)(step, progress, maximum);
-}
-
-ReportProgress reportProgress(CounterContext& counter)
-{
-    return [&counter](int step, int progress, int maximum) { reportStep(counter, step, progress, maximum); };
-}
-
-TillReportPanel reportPanel(CounterContext& context)
-{
-    TillPanels& c = tillPanels(context);
-    return {.window = &c.tillWindow(),
-            .panel = c.PnSangria,
-            .options = [&context] { return reportOptions(context); },
-            .progress = reportProgress(context),
-            .leave = [&context] { SangriaSaidaClick(context); }};
-}
-
-void SangriaSaidaClick(CounterContext& context)
-{
-    TillPanels& c = tillPanels(context);
-    for (QFrame* p : {c.PnFechamento, c.PnSangria, c.PnMemoSangria})
-        p->hide();
-    focusTillEntry(c);
 }
 
 } // namespace pos::internal

@@ -223,7 +223,6 @@ std::unique_ptr<CounterFeature> installTillTools(CounterContext& counter)
 {
     auto tools = std::make_unique<TillPanels>(counter);
     TillPanels& c = *tools;
-    c.runTillReport = [&c] { SangriaSigaClick(c); };
     wireBanese(c);
     buildUtilPanel(c);
     if (QAbstractButton* util = counter.counterButton(u"Util"_s))
