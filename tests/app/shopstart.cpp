@@ -72,8 +72,30 @@ bool WindowSteps::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+namespace {
+
+// A grid's editor committed again after its view had closed it: the cell
+// was stored twice, or by the wrong grid. Every walk fails on it.
+QStringList gridCommitsAfterClose;
+QtMessageHandler handlerBefore = nullptr;
+int startsAlive = 0;
+
+void keepGridCommits(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QStringLiteral("does not belong to this view")))
+        gridCommitsAfterClose << text;
+    if (handlerBefore)
+        handlerBefore(type, context, text);
+}
+
+} // namespace
+
 ShopStart::ShopStart(const QString& folder) : folderBefore_(qgetenv("ZIVARA_PASTA"))
 {
+    if (startsAlive++ == 0) {
+        gridCommitsAfterClose.clear();
+        handlerBefore = qInstallMessageHandler(keepGridCommits);
+    }
     app::registerAreas();
     QDir().mkpath(folder);
     // The program's folder is where every device file lives too (the
@@ -85,6 +107,11 @@ ShopStart::ShopStart(const QString& folder) : folderBefore_(qgetenv("ZIVARA_PAST
 ShopStart::~ShopStart()
 {
     program_.reset();
+    if (--startsAlive == 0) {
+        qInstallMessageHandler(handlerBefore);
+        handlerBefore = nullptr;
+        EXPECT_TRUE(gridCommitsAfterClose.isEmpty()) << gridCommitsAfterClose.join(u'\n').toStdString();
+    }
     if (folderBefore_.isEmpty())
         qunsetenv("ZIVARA_PASTA");
     else
