@@ -79,9 +79,13 @@ void BM_CriaVendaPocket(benchmark::State& state)
     for (auto _ : state) {
         (*hub)->ZivaraRede.execute(QStringLiteral("update mesas set numerovenda='',situacao='L'"));
         {
-            // One call's statements, from the server's general log, outside the measure.
+            // One call's statements, from the server's general log, outside the measure:
+            // a call of its own first, as the run's first call makes the counter's
+            // table and row and finds which tables are ready, once a run.
             bench::GeneralLog log;
             QString numero;
+            module.CriaVendaPocket(QStringLiteral("ANA"), QString::number(1 + (table++ % 999)), QString(), QStringLiteral("LOJA"),
+                                   numero);
             log.on();
             module.CriaVendaPocket(QStringLiteral("ANA"), QString::number(1 + (table++ % 999)), QString(), QStringLiteral("LOJA"),
                                    numero);

@@ -167,6 +167,8 @@ void registerCounterTables(TableCatalog& catalog)
                               "ComissaoRs double(16,4); Total double(16,4); Imagem blob; Cliente varchar(60); "
                               "CobrarServicos varchar(1); Setor varchar(20); Empresa varchar(15); UltimoPedido datetime; "
                               "Abertura datetime"),
+                 // Every device finds (and claims) a table by its number.
+                 .indexes = {{QStringLiteral("Mesa"), QStringLiteral("Mesa")}},
                  .after = addRestaurantTables});
     catalog.add({.registryName = QStringLiteral("termpreconta"),
                  .table = QStringLiteral("termpreconta"),

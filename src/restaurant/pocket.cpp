@@ -126,7 +126,10 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     };
     if (numero.isEmpty()) {
         // A new header and the table's claim in one transaction, its number
-        // drawn inside it: one commit, and a failed claim spends no number.
+        // drawn inside it: one commit. The table's row is read for update
+        // first, so the transaction itself knows whether the table is still
+        // free: a table another device claimed meanwhile keeps its sale, and
+        // the header made here is written as a reusable empty sale.
         // The tables it reads and writes are made before it begins (a
         // table's making would end it).
         static QSet<QString> ready;
@@ -139,34 +142,50 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
         }
         db::crashPoint("restaurante.mesa");
         data::PostResult result;
-        const auto layout = [&](const std::vector<data::RowValues>&) {
+        QString holder;
+        const auto layout = [&](const std::vector<data::RowValues>& locked) {
+            const data::RowValues table = locked.empty() ? data::RowValues() : locked.front();
+            const QJsonValue held = table.value(u"NUMEROVENDA"_s);
+            holder = held.isString() ? held.toString() : QString();
             numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
             data::DocumentRecord r;
             r.kind = data::kind::Sale;
             r.numero = numero;
             r.empresa = empresa;
+            const bool lost = !holder.isEmpty();
             r.header = {{u"EMPRESA"_s, empresa},      {u"OPERADOR"_s, shell::currentNickname()},
                         {u"TIPO"_s, saleKind().tipo.toString()},
                         {u"DATA"_s, date},            {u"NUMERO"_s, numero},
-                        {u"PLACA"_s, plate},          {u"CLIENTE"_s, cliente},
-                        {u"VENDEDOR"_s, garcom},      {u"OBSERVACAO"_s, entryStamp(hub_)}};
-            claimTable(r);
+                        {u"PLACA"_s, lost ? u""_s : plate},
+                        {u"CLIENTE"_s, lost ? u""_s : cliente},
+                        {u"VENDEDOR"_s, lost ? u""_s : garcom},
+                        {u"OBSERVACAO"_s, entryStamp(hub_)}};
+            if (lost || table.isEmpty())
+                return r;
+            if (held.isString()) {
+                // Free with an empty number: one conditional change.
+                data::DocumentRecord claim;
+                claimTable(claim);
+                r.changes.push_back(claim.changes.back());
+            } else
+                claimTable(r);
             return r;
         };
-        if (!data::post(data::moduleOf(hub_), saleKind(), {},
+        if (!data::post(data::moduleOf(hub_), saleKind(),
+                        {{.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}}, .columns = u"numerovenda"_s}},
                         std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(layout),
                         {.audit = u"Restaurante"_s, .subject = plate}, &result)
             || numero.isEmpty())
             return {};
-        recno = QString::number(result.headerRecno);
-    } else {
-        db::crashPoint("restaurante.mesa");
-        data::DocumentRecord claim;
-        claim.kind = data::kind::Sale;
-        claim.numero = numero;
-        claimTable(claim);
-        postRecord(hub_, claim);
+        // Another device claimed the table first: its sale is the table's.
+        return holder.isEmpty() ? numero : holder;
     }
+    db::crashPoint("restaurante.mesa");
+    data::DocumentRecord claim;
+    claim.kind = data::kind::Sale;
+    claim.numero = numero;
+    claimTable(claim);
+    postRecord(hub_, claim);
     const QString holder = tableSale(hub_, mesa);
     if (holder.isEmpty() || holder == numero)
         return numero;

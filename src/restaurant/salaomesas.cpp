@@ -82,7 +82,10 @@ void TRestaurante::MontaMesa(QWidget* sender)
             for (int i = 0; i < 4; ++i)
                 pictures_ << statePicture(hub_, i);
         Arvore->setUpdatesEnabled(false);
-        Arvore->clear();
+        // The map's items are kept and changed where their table or state
+        // changed: a rebuild after each line remakes only what moved.
+        Arvore->selectionModel()->clear();
+        int shown = 0;
         ativas = contas = livres = inativas = 0;
         const QDateTime now = serverMoment(hub_);
         QStringList idle;
@@ -111,12 +114,22 @@ void TRestaurante::MontaMesa(QWidget* sender)
                     ++inativas;
                 }
             }
-            auto* item = new QListWidgetItem(Arvore);
-            item->setText(q.textOf(u"mesa"_s));
-            item->setData(Qt::UserRole, picture);
-            if (picture >= 0)
-                item->setIcon(pictures_[picture]);
+            QListWidgetItem* item = Arvore->item(shown++);
+            const bool made = item == nullptr;
+            if (made)
+                item = new QListWidgetItem;
+            const QString mesa = q.textOf(u"mesa"_s);
+            if (made || item->text() != mesa)
+                item->setText(mesa);
+            if (made || item->data(Qt::UserRole).toInt() != picture) {
+                item->setData(Qt::UserRole, picture);
+                item->setData(Qt::DecorationRole, picture >= 0 ? QVariant(pictures_[picture]) : QVariant());
+            }
+            if (made)
+                Arvore->addItem(item);
         }
+        while (Arvore->count() > shown)
+            delete Arvore->takeItem(Arvore->count() - 1);
         if (!idle.isEmpty())
             writeTable(u"update mesas set situacao='D' where recno in ("_s + idle.join(u","_s) + u")"_s);
         Arvore->setUpdatesEnabled(true);

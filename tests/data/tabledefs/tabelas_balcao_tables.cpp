@@ -56,7 +56,7 @@ const std::vector<ReferenceTable>& tabelasBalcaoTables()
          "ComissaoRs double(16,4); Total double(16,4); Imagem blob; Cliente varchar(60); "
          "CobrarServicos varchar(1); Setor varchar(20); Empresa varchar(15); UltimoPedido datetime; "
          "Abertura datetime",
-         ""},
+         "mesa(mesa)"},
         {"termpreconta", Db::Main, "termpreconta", 4,
          "Recno int; ipterminal varchar(20); Impressora varchar(150); PreContaPapel varchar(60)",
          ""},
