@@ -64,10 +64,11 @@ qint64 clockSeconds(QDate day, QTime time) { return day.toJulianDay() * 86400 + 
 
 // Whether a table last ordered at `text` (the map's "yyyy-MM-dd hh:mm:ss",
 // empty when never) is idle at `now`: more than `seconds` of real time
-// elapsed. The clock times are compared as they read; only a difference
-// within two hours of the limit, where a change of the clocks could decide,
-// is asked of the time zone.
-bool idleSince(const QString& text, const QDateTime& now, qint64 nowClock, int seconds)
+// elapsed. The clock times are compared as they read: a clock change moves
+// them by two hours at most, and `clocksSteady` says none happened in the
+// last `seconds` and three hours, where they tell the real time elapsed.
+// Otherwise the time zone is asked.
+bool idleSince(const QString& text, const QDateTime& now, qint64 nowClock, int seconds, bool clocksSteady)
 {
     if (text.size() == 19) {
         const QStringView t(text);
@@ -78,8 +79,8 @@ bool idleSince(const QString& text, const QDateTime& now, qint64 nowClock, int s
             const qint64 age = nowClock - clockSeconds(day, time);
             if (age > qint64(seconds) + 7200)
                 return true;
-            if (age < qint64(seconds) - 7200)
-                return false;
+            if (clocksSteady && age >= 0)
+                return age > seconds;
         }
     }
     const QDateTime last = QDateTime::fromString(text, u"yyyy-MM-dd hh:mm:ss"_s);
@@ -117,6 +118,7 @@ void TRestaurante::MontaMesa(QWidget* sender)
         ativas = contas = livres = inativas = 0;
         const QDateTime now = serverMoment(hub_);
         const qint64 nowClock = clockSeconds(now.date(), now.time());
+        const bool clocksSteady = now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
         const int recnoAt = q.fieldIndex(u"recno"_s), situacaoAt = q.fieldIndex(u"situacao"_s), mesaAt = q.fieldIndex(u"mesa"_s),
                   ultimoAt = q.fieldIndex(u"ultimo"_s);
         QStringList idle;
@@ -137,7 +139,7 @@ void TRestaurante::MontaMesa(QWidget* sender)
             // table that never had one is idle at once. The age is the real
             // time elapsed.
             if (cfg_.idleSeconds > 0 && situacao != tableState::Bill && situacao != tableState::Free) {
-                if (idleSince(q.field(ultimoAt).asString(), now, nowClock, cfg_.idleSeconds)) {
+                if (idleSince(q.field(ultimoAt).asString(), now, nowClock, cfg_.idleSeconds, clocksSteady)) {
                     if (situacao != tableState::Idle)
                         idle << q.field(recnoAt).asString();
                     picture = 3;
