@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QSet>
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +72,33 @@ void claimWhileEmpty(data::DocumentRecord& r, const QString& table, data::RowVal
     r.changes.push_back({.table = table, .key = isEmpty, .set = set});
 }
 
+// The tables of a join or a transaction, made when missing, once a run: a
+// join's error names only its first missing table, and a table's making
+// would end a transaction.
+void makeTables(shell::HubContext& hub, std::initializer_list<const char*> tables)
+{
+    static QSet<QString> ready;
+    for (const char* t : tables) {
+        const QString key = hub.ZivaraRede.database + u'.' + QLatin1String(t);
+        db::Query made(&hub.ZivaraRede);
+        if (!ready.contains(key)
+            && hub.sql().OpenQueryRetrying(made, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false))
+            ready.insert(key);
+    }
+}
+
+// The first reusable empty sale's recno and number (of `empresa`, one
+// without a company, or any company's).
+QString reusableSaleSql(const QString& empresa, bool anyCompany)
+{
+    const QString companies = anyCompany ? QString()
+                                         : u" and (v.empresa="_s + db::quote(empresa) + u" or v.empresa='' or v.empresa is null)"_s;
+    return u"select v.recno,v.numero from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
+        + u" and (v.placa='' or v.placa is null) and (v.total=0 or v.total is null)"_s + companies
+        + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and d.data=v.data)"_s
+          u" order by v.recno"_s;
+}
+
 } // namespace
 
 // A table without a sale gets one: the first reusable empty sale (no lines of
@@ -81,7 +109,8 @@ void claimWhileEmpty(data::DocumentRecord& r, const QString& table, data::RowVal
 // that lost the claim to another joins the other's sale, and the header it
 // made is left as a reusable empty sale.
 QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
-                                bool anyCompanyReusable, bool openingOnTakeOver)
+                                bool anyCompanyReusable, bool openingOnTakeOver,
+                                const std::optional<std::pair<QString, QString>>& reusable)
 {
     const QString plate = plateOf(mesa);
     const QString date = workingDate(hub_).toString(Qt::ISODate);
@@ -89,18 +118,16 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     QString numero, recno;
     bool tookOver = false;
     db::Query q(&hub_.ZivaraRede);
-    const QString companies = anyCompanyReusable ? QString()
-                                                 : u" and (v.empresa="_s + db::quote(empresa)
-                                                       + u" or v.empresa='' or v.empresa is null)"_s;
-    if (firstRow(hub_, q,
-                 u"select v.recno,v.numero from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
-                     + u" and (v.placa='' or v.placa is null) and (v.total=0 or v.total is null)"_s + companies
-                     + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and d.data=v.data)"_s
-                       u" order by v.recno"_s)) {
-        const QString candidate = q.field(0).asString();
+    std::pair<QString, QString> idle;
+    if (reusable)
+        idle = *reusable;
+    else if (firstRow(hub_, q, reusableSaleSql(empresa, anyCompanyReusable)))
+        idle = {q.field(0).asString(), q.field(1).asString()};
+    if (!idle.first.isEmpty()) {
+        const QString candidate = idle.first;
         data::DocumentRecord r;
         r.kind = data::kind::Sale;
-        r.numero = q.field(1).asString();
+        r.numero = idle.second;
         claimWhileEmpty(r, u"venda"_s, {{u"recno"_s, candidate}}, u"placa"_s,
                         {{u"placa"_s, plate},
                          {u"data"_s, date},
@@ -132,14 +159,7 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
         // the header made here is written as a reusable empty sale.
         // The tables it reads and writes are made before it begins (a
         // table's making would end it).
-        static QSet<QString> ready;
-        for (const char* t : {"contador", "venda", "mesas"}) {
-            const QString key = hub_.ZivaraRede.database + u'.' + QLatin1String(t);
-            db::Query made(&hub_.ZivaraRede);
-            if (!ready.contains(key)
-                && hub_.sql().OpenQueryRetrying(made, hub_.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false))
-                ready.insert(key);
-        }
+        makeTables(hub_, {"contador", "venda", "mesas"});
         db::crashPoint("restaurante.mesa");
         data::PostResult result;
         QString holder;
@@ -203,9 +223,20 @@ void TRuzavirDb::CriaVendaPocket(const QString& garcom, const QString& mesa, con
                                  QString& numero)
 {
     const QString table = tableKey(mesa);
-    numero = hub_.sql().LookupFieldValue(u"mesas"_s, hub_.ZivaraRede, u"mesa"_s, table, u"numerovenda"_s);
+    // The table's number and the reusable empty sale a free table would take, in one read.
+    db::Query q(&hub_.ZivaraRede);
+    makeTables(hub_, {"mesas", "venda", "vendadet"});
+    numero.clear();
+    std::pair<QString, QString> idle;
+    if (firstRow(hub_, q,
+                 u"select (select numerovenda from mesas where mesa="_s + db::quote(table)
+                     + u" limit 1) as numerovenda,r.recno,r.numero from (select 1) one left join ("_s
+                     + reusableSaleSql(empresa, false) + u" limit 1) r on 1=1"_s)) {
+        numero = q.field(0).asString().trimmed();
+        idle = {q.field(1).asString(), q.field(2).asString()};
+    }
     if (numero.trimmed().isEmpty()) {
-        numero = saleOfTable(table, empresa, garcom, cliente, false);
+        numero = saleOfTable(table, empresa, garcom, cliente, false, true, idle);
         return;
     }
     // The table's number without its header (of this company): the header is made.
