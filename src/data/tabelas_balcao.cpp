@@ -137,6 +137,8 @@ void registerCounterTables(TableCatalog& catalog)
                  .columns = QStringLiteral(
                               "Recno int; Codigo varchar(4); Descricao varchar(70); Reducao double(10,4); "
                               "CodigoFiscal varchar(5); ICMS double(10,4)"),
+                 // A line's read joins its product's tax code.
+                 .indexes = {{QStringLiteral("Codigo"), QStringLiteral("Codigo")}},
                  .after = addTaxCodes});
     catalog.add({.registryName = QStringLiteral("loc\\tributo"),
                  .table = QStringLiteral("tributo"),
@@ -144,6 +146,7 @@ void registerCounterTables(TableCatalog& catalog)
                  .columns = QStringLiteral(
                               "Recno int; Codigo varchar(4); Descricao varchar(70); Reducao double(10,4); "
                               "CodigoFiscal varchar(5); ICMS double(10,4)"),
+                 .indexes = {{QStringLiteral("Codigo"), QStringLiteral("Codigo")}},
                  .after = addTaxCodes});
 
     // The video-rental counter's settings row (no row key).

@@ -39,11 +39,11 @@ const std::vector<ReferenceTable>& tabelasBalcaoTables()
         {"tributo", Db::Main, "tributo", 6,
          "Recno int; Codigo varchar(4); Descricao varchar(70); Reducao double(10,4); "
          "CodigoFiscal varchar(5); ICMS double(10,4)",
-         ""},
+         "codigo(codigo)"},
         {"loc\\tributo", Db::Main, "tributo", 6,
          "Recno int; Codigo varchar(4); Descricao varchar(70); Reducao double(10,4); "
          "CodigoFiscal varchar(5); ICMS double(10,4)",
-         ""},
+         "codigo(codigo)"},
         {"configvb", Db::Main, "configvb", 13,
          "PagamentoMulta double(16,4); PagamentoJuros double(16,4); CaixaVendedor varchar(40); "
          "CaixaVia int; PagamentoExcessao varchar(20); Obs01 .. Obs03 varchar(48); "
