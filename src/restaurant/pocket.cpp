@@ -110,7 +110,7 @@ QString reusableSaleSql(const QString& empresa, bool anyCompany)
 // made is left as a reusable empty sale.
 QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
                                 bool anyCompanyReusable, bool openingOnTakeOver,
-                                const std::optional<std::pair<QString, QString>>& reusable)
+                                const std::optional<std::pair<QString, QString>>& reusable, QString* saleDate)
 {
     const QString plate = plateOf(mesa);
     const QString date = workingDate(hub_).toString(Qt::ISODate);
@@ -198,7 +198,11 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
             || numero.isEmpty())
             return {};
         // Another device claimed the table first: its sale is the table's.
-        return holder.isEmpty() ? numero : holder;
+        if (!holder.isEmpty())
+            return holder;
+        if (saleDate)
+            *saleDate = date;
+        return numero;
     }
     db::crashPoint("restaurante.mesa");
     data::DocumentRecord claim;
@@ -207,8 +211,11 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     claimTable(claim);
     postRecord(hub_, claim);
     const QString holder = tableSale(hub_, mesa);
-    if (holder.isEmpty() || holder == numero)
+    if (holder.isEmpty() || holder == numero) {
+        if (saleDate)
+            *saleDate = date;
         return numero;
+    }
     // Another device claimed the table first: its sale is the table's.
     data::DocumentRecord back;
     back.kind = data::kind::Sale;
@@ -303,10 +310,14 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
                 clear.changes.push_back({.table = u"mesas"_s, .key = {{u"recno"_s, tableRecno}, {u"numerovenda"_s, numero}}, .set = {{u"numerovenda"_s, u""_s}}});
                 postRecord(hub_, clear);
             }
-            numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false);
+            // The date the sale was written with; another device's sale's is read.
+            QString written;
+            numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false, true, std::nullopt, &written);
             if (numero.isEmpty())
                 return 0;
-            if (firstRow(hub_, q, u"select data from venda where numero="_s + db::quote(numero)))
+            if (!written.isEmpty())
+                saleDate = written;
+            else if (firstRow(hub_, q, u"select data from venda where numero="_s + db::quote(numero)))
                 saleDate = q.field(0).asDate().toString(Qt::ISODate);
         }
     }
