@@ -73,35 +73,37 @@ void BM_CriaVendaPocket(benchmark::State& state)
     const int sales = int(state.range(0));
     fillSales(sales);
     auto& module = restaurant::internal::TRuzavirDb::of(**hub);
+    // The calls take tables 1 to 499, the floor 500 to 998, so that both
+    // run by turns, in chunks, under the same load (the server still
+    // writing out the sales just made, other programs).
+    constexpr int kTables = 499, kChunk = 20;
+    static int floorSeq = 0;
     int table = 0;
     double ms = 0, floorMs = 0;
     long statements = 0;
+    const auto call = [&] {
+        QString numero;
+        module.CriaVendaPocket(QStringLiteral("ANA"), QString::number(1 + (table++ % kTables)), QString(), QStringLiteral("LOJA"),
+                               numero);
+    };
     for (auto _ : state) {
         (*hub)->ZivaraRede.execute(QStringLiteral("update mesas set numerovenda='',situacao='L'"));
         {
-            // One call's statements, from the server's general log, outside the measure.
+            // One call's statements, from the server's general log, outside the measure:
+            // a call of its own first, as the run's first call makes the counter's
+            // table and row and finds which tables are ready, once a run.
             bench::GeneralLog log;
-            QString numero;
+            call();
             log.on();
-            module.CriaVendaPocket(QStringLiteral("ANA"), QString::number(1 + (table++ % 999)), QString(), QStringLiteral("LOJA"),
-                                   numero);
+            call();
             statements = log.off(sales == 10000);
         }
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < kCalls; ++i) {
-            QString numero;
-            module.CriaVendaPocket(QStringLiteral("ANA"), QString::number(1 + (table++ % 999)), QString(), QStringLiteral("LOJA"),
-                                   numero);
-        }
-        ms = perCall(t, kCalls);
         // The floor: the header and the table's row, raw, in one transaction each.
-        (*hub)->ZivaraRede.execute(QStringLiteral("update mesas set numerovenda='',situacao='L'"));
         st_mysql* handle = (*hub)->ZivaraRede.handle();
-        t.restart();
-        for (int i = 0; i < kCalls; ++i) {
-            const QString n = QStringLiteral("VN-9%1/02").arg(i + table, 7, 10, QLatin1Char('0'));
-            const QString mesa = QStringLiteral("%1").arg(1 + i % 999, 3, 10, QLatin1Char('0'));
+        const auto floorCall = [&] {
+            const int i = floorSeq++;
+            const QString n = QStringLiteral("VN-9%1/02").arg(i, 7, 10, QLatin1Char('0'));
+            const QString mesa = QStringLiteral("%1").arg(kTables + 1 + i % kTables, 3, 10, QLatin1Char('0'));
             const QStringList sqls{
                 QStringLiteral("start transaction"),
                 db::insertSql(QStringLiteral("venda"), {{QStringLiteral("empresa"), QStringLiteral("LOJA")},
@@ -115,8 +117,21 @@ void BM_CriaVendaPocket(benchmark::State& state)
                 const QByteArray text = s.toUtf8();
                 mysql_real_query(handle, text.constData(), text.size());
             }
+        };
+        qint64 spent = 0, floorSpent = 0;
+        QElapsedTimer t;
+        for (int done = 0; done < kCalls; done += kChunk) {
+            t.start();
+            for (int i = 0; i < kChunk; ++i)
+                call();
+            spent += t.nsecsElapsed();
+            t.start();
+            for (int i = 0; i < kChunk; ++i)
+                floorCall();
+            floorSpent += t.nsecsElapsed();
         }
-        floorMs = perCall(t, kCalls);
+        ms = double(spent) / 1e6 / kCalls;
+        floorMs = double(floorSpent) / 1e6 / kCalls;
     }
     state.counters["ms_per_call"] = ms;
     state.counters["floor_ms_per_call"] = floorMs;

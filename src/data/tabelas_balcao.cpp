@@ -137,6 +137,8 @@ void registerCounterTables(TableCatalog& catalog)
                  .columns = QStringLiteral(
                               "Recno int; Codigo varchar(4); Descricao varchar(70); Reducao double(10,4); "
                               "CodigoFiscal varchar(5); ICMS double(10,4)"),
+                 // A line's read joins its product's tax code.
+                 .indexes = {{QStringLiteral("Codigo"), QStringLiteral("Codigo")}},
                  .after = addTaxCodes});
     catalog.add({.registryName = QStringLiteral("loc\\tributo"),
                  .table = QStringLiteral("tributo"),
@@ -144,6 +146,7 @@ void registerCounterTables(TableCatalog& catalog)
                  .columns = QStringLiteral(
                               "Recno int; Codigo varchar(4); Descricao varchar(70); Reducao double(10,4); "
                               "CodigoFiscal varchar(5); ICMS double(10,4)"),
+                 .indexes = {{QStringLiteral("Codigo"), QStringLiteral("Codigo")}},
                  .after = addTaxCodes});
 
     // The video-rental counter's settings row (no row key).
@@ -167,6 +170,8 @@ void registerCounterTables(TableCatalog& catalog)
                               "ComissaoRs double(16,4); Total double(16,4); Imagem blob; Cliente varchar(60); "
                               "CobrarServicos varchar(1); Setor varchar(20); Empresa varchar(15); UltimoPedido datetime; "
                               "Abertura datetime"),
+                 // Every device finds (and claims) a table by its number.
+                 .indexes = {{QStringLiteral("Mesa"), QStringLiteral("Mesa")}},
                  .after = addRestaurantTables});
     catalog.add({.registryName = QStringLiteral("termpreconta"),
                  .table = QStringLiteral("termpreconta"),

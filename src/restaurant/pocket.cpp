@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QSet>
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +72,33 @@ void claimWhileEmpty(data::DocumentRecord& r, const QString& table, data::RowVal
     r.changes.push_back({.table = table, .key = isEmpty, .set = set});
 }
 
+// The tables of a join or a transaction, made when missing, once a run: a
+// join's error names only its first missing table, and a table's making
+// would end a transaction.
+void makeTables(shell::HubContext& hub, std::initializer_list<const char*> tables)
+{
+    static QSet<QString> ready;
+    for (const char* t : tables) {
+        const QString key = hub.ZivaraRede.database + u'.' + QLatin1String(t);
+        db::Query made(&hub.ZivaraRede);
+        if (!ready.contains(key)
+            && hub.sql().OpenQueryRetrying(made, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false))
+            ready.insert(key);
+    }
+}
+
+// The first reusable empty sale's recno and number (of `empresa`, one
+// without a company, or any company's).
+QString reusableSaleSql(const QString& empresa, bool anyCompany)
+{
+    const QString companies = anyCompany ? QString()
+                                         : u" and (v.empresa="_s + db::quote(empresa) + u" or v.empresa='' or v.empresa is null)"_s;
+    return u"select v.recno,v.numero from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
+        + u" and (v.placa='' or v.placa is null) and (v.total=0 or v.total is null)"_s + companies
+        + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and d.data=v.data)"_s
+          u" order by v.recno"_s;
+}
+
 } // namespace
 
 // A table without a sale gets one: the first reusable empty sale (no lines of
@@ -81,7 +109,8 @@ void claimWhileEmpty(data::DocumentRecord& r, const QString& table, data::RowVal
 // that lost the claim to another joins the other's sale, and the header it
 // made is left as a reusable empty sale.
 QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
-                                bool anyCompanyReusable, bool openingOnTakeOver)
+                                bool anyCompanyReusable, bool openingOnTakeOver,
+                                const std::optional<std::pair<QString, QString>>& reusable, QString* saleDate)
 {
     const QString plate = plateOf(mesa);
     const QString date = workingDate(hub_).toString(Qt::ISODate);
@@ -89,18 +118,16 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     QString numero, recno;
     bool tookOver = false;
     db::Query q(&hub_.ZivaraRede);
-    const QString companies = anyCompanyReusable ? QString()
-                                                 : u" and (v.empresa="_s + db::quote(empresa)
-                                                       + u" or v.empresa='' or v.empresa is null)"_s;
-    if (firstRow(hub_, q,
-                 u"select v.recno,v.numero from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
-                     + u" and (v.placa='' or v.placa is null) and (v.total=0 or v.total is null)"_s + companies
-                     + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and d.data=v.data)"_s
-                       u" order by v.recno"_s)) {
-        const QString candidate = q.field(0).asString();
+    std::pair<QString, QString> idle;
+    if (reusable)
+        idle = *reusable;
+    else if (firstRow(hub_, q, reusableSaleSql(empresa, anyCompanyReusable)))
+        idle = {q.field(0).asString(), q.field(1).asString()};
+    if (!idle.first.isEmpty()) {
+        const QString candidate = idle.first;
         data::DocumentRecord r;
         r.kind = data::kind::Sale;
-        r.numero = q.field(1).asString();
+        r.numero = idle.second;
         claimWhileEmpty(r, u"venda"_s, {{u"recno"_s, candidate}}, u"placa"_s,
                         {{u"placa"_s, plate},
                          {u"data"_s, date},
@@ -126,50 +153,69 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     };
     if (numero.isEmpty()) {
         // A new header and the table's claim in one transaction, its number
-        // drawn inside it: one commit, and a failed claim spends no number.
+        // drawn inside it: one commit. The table's row is read for update
+        // first, so the transaction itself knows whether the table is still
+        // free: a table another device claimed meanwhile keeps its sale, and
+        // the header made here is written as a reusable empty sale.
         // The tables it reads and writes are made before it begins (a
         // table's making would end it).
-        static QSet<QString> ready;
-        for (const char* t : {"contador", "venda", "mesas"}) {
-            const QString key = hub_.ZivaraRede.database + u'.' + QLatin1String(t);
-            db::Query made(&hub_.ZivaraRede);
-            if (!ready.contains(key)
-                && hub_.sql().OpenQueryRetrying(made, hub_.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false))
-                ready.insert(key);
-        }
+        makeTables(hub_, {"contador", "venda", "mesas"});
         db::crashPoint("restaurante.mesa");
         data::PostResult result;
-        const auto layout = [&](const std::vector<data::RowValues>&) {
+        QString holder;
+        const auto layout = [&](const std::vector<data::RowValues>& locked) {
+            const data::RowValues table = locked.empty() ? data::RowValues() : locked.front();
+            const QJsonValue held = table.value(u"NUMEROVENDA"_s);
+            holder = held.isString() ? held.toString() : QString();
             numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
             data::DocumentRecord r;
             r.kind = data::kind::Sale;
             r.numero = numero;
             r.empresa = empresa;
+            const bool lost = !holder.isEmpty();
             r.header = {{u"EMPRESA"_s, empresa},      {u"OPERADOR"_s, shell::currentNickname()},
                         {u"TIPO"_s, saleKind().tipo.toString()},
                         {u"DATA"_s, date},            {u"NUMERO"_s, numero},
-                        {u"PLACA"_s, plate},          {u"CLIENTE"_s, cliente},
-                        {u"VENDEDOR"_s, garcom},      {u"OBSERVACAO"_s, entryStamp(hub_)}};
-            claimTable(r);
+                        {u"PLACA"_s, lost ? u""_s : plate},
+                        {u"CLIENTE"_s, lost ? u""_s : cliente},
+                        {u"VENDEDOR"_s, lost ? u""_s : garcom},
+                        {u"OBSERVACAO"_s, entryStamp(hub_)}};
+            if (lost || table.isEmpty())
+                return r;
+            if (held.isString()) {
+                // Free with an empty number: one conditional change.
+                data::DocumentRecord claim;
+                claimTable(claim);
+                r.changes.push_back(claim.changes.back());
+            } else
+                claimTable(r);
             return r;
         };
-        if (!data::post(data::moduleOf(hub_), saleKind(), {},
+        if (!data::post(data::moduleOf(hub_), saleKind(),
+                        {{.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}}, .columns = u"numerovenda"_s}},
                         std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(layout),
                         {.audit = u"Restaurante"_s, .subject = plate}, &result)
             || numero.isEmpty())
             return {};
-        recno = QString::number(result.headerRecno);
-    } else {
-        db::crashPoint("restaurante.mesa");
-        data::DocumentRecord claim;
-        claim.kind = data::kind::Sale;
-        claim.numero = numero;
-        claimTable(claim);
-        postRecord(hub_, claim);
-    }
-    const QString holder = tableSale(hub_, mesa);
-    if (holder.isEmpty() || holder == numero)
+        // Another device claimed the table first: its sale is the table's.
+        if (!holder.isEmpty())
+            return holder;
+        if (saleDate)
+            *saleDate = date;
         return numero;
+    }
+    db::crashPoint("restaurante.mesa");
+    data::DocumentRecord claim;
+    claim.kind = data::kind::Sale;
+    claim.numero = numero;
+    claimTable(claim);
+    postRecord(hub_, claim);
+    const QString holder = tableSale(hub_, mesa);
+    if (holder.isEmpty() || holder == numero) {
+        if (saleDate)
+            *saleDate = date;
+        return numero;
+    }
     // Another device claimed the table first: its sale is the table's.
     data::DocumentRecord back;
     back.kind = data::kind::Sale;
@@ -184,9 +230,20 @@ void TRuzavirDb::CriaVendaPocket(const QString& garcom, const QString& mesa, con
                                  QString& numero)
 {
     const QString table = tableKey(mesa);
-    numero = hub_.sql().LookupFieldValue(u"mesas"_s, hub_.ZivaraRede, u"mesa"_s, table, u"numerovenda"_s);
+    // The table's number and the reusable empty sale a free table would take, in one read.
+    db::Query q(&hub_.ZivaraRede);
+    makeTables(hub_, {"mesas", "venda", "vendadet"});
+    numero.clear();
+    std::pair<QString, QString> idle;
+    if (firstRow(hub_, q,
+                 u"select (select numerovenda from mesas where mesa="_s + db::quote(table)
+                     + u" limit 1) as numerovenda,r.recno,r.numero from (select 1) one left join ("_s
+                     + reusableSaleSql(empresa, false) + u" limit 1) r on 1=1"_s)) {
+        numero = q.field(0).asString().trimmed();
+        idle = {q.field(1).asString(), q.field(2).asString()};
+    }
     if (numero.trimmed().isEmpty()) {
-        numero = saleOfTable(table, empresa, garcom, cliente, false);
+        numero = saleOfTable(table, empresa, garcom, cliente, false, true, idle);
         return;
     }
     // The table's number without its header (of this company): the header is made.
@@ -253,10 +310,14 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
                 clear.changes.push_back({.table = u"mesas"_s, .key = {{u"recno"_s, tableRecno}, {u"numerovenda"_s, numero}}, .set = {{u"numerovenda"_s, u""_s}}});
                 postRecord(hub_, clear);
             }
-            numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false);
+            // The date the sale was written with; another device's sale's is read.
+            QString written;
+            numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false, true, std::nullopt, &written);
             if (numero.isEmpty())
                 return 0;
-            if (firstRow(hub_, q, u"select data from venda where numero="_s + db::quote(numero)))
+            if (!written.isEmpty())
+                saleDate = written;
+            else if (firstRow(hub_, q, u"select data from venda where numero="_s + db::quote(numero)))
                 saleDate = q.field(0).asDate().toString(Qt::ISODate);
         }
     }

@@ -552,17 +552,56 @@ void TRestaurante::writeTable(const QString& sql)
     data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(sql); });
 }
 
+namespace {
+
+// Which row of mesas is `table`'s for `company`, its columns led by `alias`.
+QString tableCondition(const QString& alias, const QString& table, const QString& company)
+{
+    return alias + u"mesa="_s + db::quote(table) + u" and ("_s + alias + u"empresa="_s + db::quote(company) + u" or "_s + alias
+        + u"empresa='' or "_s + alias + u"empresa is null)"_s;
+}
+
+const char* const kLineTableColumns[] = {"recno",        "mesa",           "situacao", "fumante", "numerovenda",
+                                         "garcom",       "garcompadrao",   "comissaoper", "comissaors", "total",
+                                         "cliente",      "cobrarservicos", "setor",    "empresa", "ultimopedido",
+                                         "abertura"};
+
+} // namespace
+
 QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
 {
     QHash<QString, QString> row;
     db::Query q(&hub_.ZivaraRede);
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select * from mesas where mesa="_s + db::quote(table) + u" and (empresa="_s
-                                         + db::quote(company()) + u" or empresa='' or empresa is null) limit 1"_s,
+                                     u"select * from mesas where "_s + tableCondition(QString(), table, company()) + u" limit 1"_s,
                                      false)
         && !q.isEmpty())
         for (int i = 0; i < q.fieldCount(); ++i)
             row.insert(q.fieldDef(i).name.toLower(), q.field(i).asString());
+    return row;
+}
+
+QString TRestaurante::tableColumns()
+{
+    QString columns;
+    for (const char* c : kLineTableColumns)
+        columns += u",m."_s + QLatin1String(c) + u" as mesa_"_s + QLatin1String(c);
+    return columns;
+}
+
+QString TRestaurante::tableJoin(const QString& table) const
+{
+    return u" left join mesas m on "_s + tableCondition(u"m."_s, table, company());
+}
+
+QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
+{
+    QHash<QString, QString> row;
+    const int recno = q.fieldIndex(u"mesa_recno"_s);
+    if (recno < 0 || q.isEmpty() || q.field(recno).isNull())
+        return row;
+    for (const char* c : kLineTableColumns)
+        row.insert(QLatin1String(c), q.textOf(u"mesa_"_s + QLatin1String(c)));
     return row;
 }
 

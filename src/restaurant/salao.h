@@ -422,6 +422,12 @@ private:
     bool DbgVendaKeyPress(QObject* watched, QKeyEvent* event);
     // The table's row of this company: its columns by name, empty when none.
     QHash<QString, QString> tableRow(const QString& table) const;
+    // The same row read beside another table's (a line's product): the
+    // columns the line uses, named "mesa_<column>", of a left join of
+    // `table` as "m"; and the row they give (empty when the table has none).
+    static QString tableColumns();
+    QString tableJoin(const QString& table) const;
+    static QHash<QString, QString> tableRowOf(const db::Query& q);
     QString company() const;
     void showCentred(QWidget* panel, QWidget* focus);
     void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"));

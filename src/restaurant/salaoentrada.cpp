@@ -200,32 +200,40 @@ void TRestaurante::postItem()
         DEntrada->setFocus();
         ui::quietAbort();
     }
-    // The table, read once for the whole line.
-    QHash<QString, QString> table;
-    if (DbMesa->isVisible()) {
-        const QString typed = DbMesa->text().trimmed();
-        table = tableRow(typed);
-        if (table.isEmpty())
-            refuse(u"Mesa ["_s + typed + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
-        focusTable(typed);
-    }
     // The product: its code, the code with zeros in front, the maker's code;
     // with the rate of its tax code.
     const QString empresa = company();
     db::Query& p = db_.Estoque;
     db_.makeLineTables();
-    const auto find = [&](const QString& column, const QString& value, const QString& inCompany) {
+    const QString typed = DbMesa->isVisible() ? DbMesa->text().trimmed() : QString();
+    const QString focused = DbMesa->isVisible() ? typed : mesaFocada_;
+    const auto find = [&](const QString& column, const QString& value, const QString& inCompany, const QString& withTable = {}) {
         return hub_.sql().OpenQueryRetrying(
                    p, hub_.ZivaraRede,
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
                    "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
-                   "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo from estoque e "
-                   "left join tributo t on t.codigo=coalesce(e.tributaria,'') where e."_s
-                       + column + u"="_s + db::quote(value) + u" and e.empresa="_s + db::quote(inCompany) + u" limit 1"_s,
+                   "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
+                       + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
+                       + (withTable.isEmpty() ? QString() : tableJoin(focused)) + u" where e."_s + column
+                       + u"="_s + db::quote(value) + u" and e.empresa="_s + db::quote(inCompany) + u" limit 1"_s,
                    false)
             && !p.isEmpty();
     };
-    bool found = find(u"codigo"_s, code, empresa);
+    // The table, read once for the whole line: with the product when its
+    // code is found at once, else on its own; a table typed is checked
+    // before the product.
+    QHash<QString, QString> table;
+    const bool withTable = !onDeliveryPage() && !focused.isEmpty();
+    bool found = find(u"codigo"_s, code, empresa, withTable ? tableColumns() : QString());
+    if (found && withTable)
+        table = tableRowOf(p);
+    if (DbMesa->isVisible()) {
+        if (!found)
+            table = tableRow(typed);
+        if (table.isEmpty())
+            refuse(u"Mesa ["_s + typed + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
+        focusTable(typed);
+    }
     for (const QString& zeros : {u"0"_s, u"00"_s, u"000"_s, u"0000"_s}) {
         if (found)
             break;
@@ -269,6 +277,9 @@ void TRestaurante::postItem()
     // On the delivery page the order shown takes the item; a new one is made without it.
     // The sale shown, when it is the table's, is not read again before the line.
     bool shown = false;
+    // The table read beside the product is the focused one's only while the focus stayed on it.
+    if (mesaFocada_ != focused)
+        table.clear();
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +59,34 @@ QDateTime serverMoment(shell::HubContext& hub)
     return t.isValid() ? t : QDateTime::currentDateTime();
 }
 
+// A clock time's seconds as they read, the calendar's and the day's.
+qint64 clockSeconds(QDate day, QTime time) { return day.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000; }
+
+// Whether a table last ordered at `text` (the map's "yyyy-MM-dd hh:mm:ss",
+// empty when never) is idle at `now`: more than `seconds` of real time
+// elapsed. The clock times are compared as they read: a clock change moves
+// them by two hours at most, and `clocksSteady` says none happened in the
+// last `seconds` and three hours, where they tell the real time elapsed.
+// Otherwise the time zone is asked.
+bool idleSince(const QString& text, const QDateTime& now, qint64 nowClock, int seconds, bool clocksSteady)
+{
+    if (text.size() == 19) {
+        const QStringView t(text);
+        bool ok[6];
+        const QDate day(t.mid(0, 4).toInt(&ok[0]), t.mid(5, 2).toInt(&ok[1]), t.mid(8, 2).toInt(&ok[2]));
+        const QTime time(t.mid(11, 2).toInt(&ok[3]), t.mid(14, 2).toInt(&ok[4]), t.mid(17, 2).toInt(&ok[5]));
+        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && day.isValid() && time.isValid()) {
+            const qint64 age = nowClock - clockSeconds(day, time);
+            if (age > qint64(seconds) + 7200)
+                return true;
+            if (clocksSteady && age >= 0)
+                return age > seconds;
+        }
+    }
+    const QDateTime last = QDateTime::fromString(text, u"yyyy-MM-dd hh:mm:ss"_s);
+    return !last.isValid() || last.secsTo(now) > seconds;
+}
+
 } // namespace
 
 void TRestaurante::MontaMesa(QWidget* sender)
@@ -82,12 +111,19 @@ void TRestaurante::MontaMesa(QWidget* sender)
             for (int i = 0; i < 4; ++i)
                 pictures_ << statePicture(hub_, i);
         Arvore->setUpdatesEnabled(false);
-        Arvore->clear();
+        // The map's items are kept and changed where their table or state
+        // changed: a rebuild after each line remakes only what moved.
+        Arvore->selectionModel()->clear();
+        int shown = 0;
         ativas = contas = livres = inativas = 0;
         const QDateTime now = serverMoment(hub_);
+        const qint64 nowClock = clockSeconds(now.date(), now.time());
+        const bool clocksSteady = now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
+        const int recnoAt = q.fieldIndex(u"recno"_s), situacaoAt = q.fieldIndex(u"situacao"_s), mesaAt = q.fieldIndex(u"mesa"_s),
+                  ultimoAt = q.fieldIndex(u"ultimo"_s);
         QStringList idle;
         for (q.first(); !q.eof(); q.next()) {
-            const QString situacao = q.textOf(u"situacao"_s).left(1);
+            const QString situacao = q.field(situacaoAt).asString().left(1);
             int picture = -1;
             if (situacao == tableState::Free) {
                 picture = 2;
@@ -103,20 +139,29 @@ void TRestaurante::MontaMesa(QWidget* sender)
             // table that never had one is idle at once. The age is the real
             // time elapsed.
             if (cfg_.idleSeconds > 0 && situacao != tableState::Bill && situacao != tableState::Free) {
-                const QDateTime last = QDateTime::fromString(q.textOf(u"ultimo"_s), u"yyyy-MM-dd hh:mm:ss"_s);
-                if (!last.isValid() || last.secsTo(now) > cfg_.idleSeconds) {
+                if (idleSince(q.field(ultimoAt).asString(), now, nowClock, cfg_.idleSeconds, clocksSteady)) {
                     if (situacao != tableState::Idle)
-                        idle << q.textOf(u"recno"_s);
+                        idle << q.field(recnoAt).asString();
                     picture = 3;
                     ++inativas;
                 }
             }
-            auto* item = new QListWidgetItem(Arvore);
-            item->setText(q.textOf(u"mesa"_s));
-            item->setData(Qt::UserRole, picture);
-            if (picture >= 0)
-                item->setIcon(pictures_[picture]);
+            QListWidgetItem* item = Arvore->item(shown++);
+            const bool made = item == nullptr;
+            if (made)
+                item = new QListWidgetItem;
+            const QString mesa = q.field(mesaAt).asString();
+            if (made || item->text() != mesa)
+                item->setText(mesa);
+            if (made || item->data(Qt::UserRole).toInt() != picture) {
+                item->setData(Qt::UserRole, picture);
+                item->setData(Qt::DecorationRole, picture >= 0 ? QVariant(pictures_[picture]) : QVariant());
+            }
+            if (made)
+                Arvore->addItem(item);
         }
+        while (Arvore->count() > shown)
+            delete Arvore->takeItem(Arvore->count() - 1);
         if (!idle.isEmpty())
             writeTable(u"update mesas set situacao='D' where recno in ("_s + idle.join(u","_s) + u")"_s);
         Arvore->setUpdatesEnabled(true);

@@ -31,17 +31,24 @@ TEST_F(FrontScreenTest, TheMapDrawsEachTableWithTheInstalledPictureOfItsState)
     net(u"insert into mesas (mesa,situacao,empresa,ultimopedido) values ('001','F','LOJA',now()),('002','C','LOJA',null),"
         "('003','L','LOJA',null)"_s);
     TRestaurante* s = open();
-    const QHash<QString, QString> pictureOf = {
-        {u"001"_s, u"mesaativa.bmp"_s}, {u"002"_s, u"mesaconta.bmp"_s}, {u"003"_s, u"mesalivre.bmp"_s}};
-    ASSERT_EQ(s->Arvore->count(), 3);
-    for (int i = 0; i < s->Arvore->count(); ++i) {
-        const QListWidgetItem* item = s->Arvore->item(i);
-        const QString file = pictureOf.value(item->text());
-        ASSERT_TRUE(drawn.contains(file)) << file.toStdString() << " is not among the installed pictures";
-        const QImage expected = drawn.value(file).scaled(32, 32);
-        const QImage shown = item->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32).scaled(32, 32);
-        EXPECT_EQ(shown.pixel(16, 16), expected.pixel(16, 16)) << "table " << item->text().toStdString();
-    }
+    const auto expectPictures = [&](const QHash<QString, QString>& pictureOf) {
+        ASSERT_EQ(s->Arvore->count(), pictureOf.size());
+        for (int i = 0; i < s->Arvore->count(); ++i) {
+            const QListWidgetItem* item = s->Arvore->item(i);
+            const QString file = pictureOf.value(item->text());
+            ASSERT_TRUE(drawn.contains(file)) << file.toStdString() << " is not among the installed pictures";
+            const QImage expected = drawn.value(file).scaled(32, 32);
+            const QImage shown = item->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32).scaled(32, 32);
+            EXPECT_EQ(shown.pixel(16, 16), expected.pixel(16, 16)) << "table " << item->text().toStdString();
+        }
+    };
+    expectPictures({{u"001"_s, u"mesaativa.bmp"_s}, {u"002"_s, u"mesaconta.bmp"_s}, {u"003"_s, u"mesalivre.bmp"_s}});
+    // Built again after the states changed, a table gone: each table its new picture.
+    net(u"update mesas set situacao='L' where mesa='001'"_s);
+    net(u"update mesas set situacao='F',ultimopedido=now() where mesa='003'"_s);
+    net(u"delete from mesas where mesa='002'"_s);
+    s->MontaMesa(s->DbMesa);
+    expectPictures({{u"001"_s, u"mesalivre.bmp"_s}, {u"003"_s, u"mesaativa.bmp"_s}});
 }
 
 TEST_F(FrontScreenTest, At1024x768TheItemsShowEveryColumnAndTheWaiterStandsByItsCaption)

@@ -39,11 +39,11 @@ const std::vector<ReferenceTable>& tabelasBalcaoTables()
         {"tributo", Db::Main, "tributo", 6,
          "Recno int; Codigo varchar(4); Descricao varchar(70); Reducao double(10,4); "
          "CodigoFiscal varchar(5); ICMS double(10,4)",
-         ""},
+         "codigo(codigo)"},
         {"loc\\tributo", Db::Main, "tributo", 6,
          "Recno int; Codigo varchar(4); Descricao varchar(70); Reducao double(10,4); "
          "CodigoFiscal varchar(5); ICMS double(10,4)",
-         ""},
+         "codigo(codigo)"},
         {"configvb", Db::Main, "configvb", 13,
          "PagamentoMulta double(16,4); PagamentoJuros double(16,4); CaixaVendedor varchar(40); "
          "CaixaVia int; PagamentoExcessao varchar(20); Obs01 .. Obs03 varchar(48); "
@@ -56,7 +56,7 @@ const std::vector<ReferenceTable>& tabelasBalcaoTables()
          "ComissaoRs double(16,4); Total double(16,4); Imagem blob; Cliente varchar(60); "
          "CobrarServicos varchar(1); Setor varchar(20); Empresa varchar(15); UltimoPedido datetime; "
          "Abertura datetime",
-         ""},
+         "mesa(mesa)"},
         {"termpreconta", Db::Main, "termpreconta", 4,
          "Recno int; ipterminal varchar(20); Impressora varchar(150); PreContaPapel varchar(60)",
          ""},
