@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QTableView>
 #include <QGridLayout>
@@ -71,6 +72,8 @@ public:
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            needed_.clear();
         if (event->type() == QEvent::FontChange || event->type() == QEvent::Show)
             fit();
         return false;
@@ -83,14 +86,22 @@ private:
         if (!grid_->model())
             return;
         for (int i = 0; i < header->count(); ++i) {
-            if (header->isSectionHidden(i) || grid_->model()->headerData(i, Qt::Horizontal).toString().isEmpty())
+            if (header->isSectionHidden(i))
                 continue;
-            const int needed = header->sectionSizeHint(i);
-            if (header->sectionSize(i) < needed)
-                header->resizeSection(i, needed);
+            const QString title = grid_->model()->headerData(i, Qt::Horizontal).toString();
+            if (title.isEmpty())
+                continue;
+            // A grid reloads its rows far more often than its titles change:
+            // a title's width is measured once for its column.
+            auto known = needed_.constFind(i);
+            if (known == needed_.cend() || known->first != title)
+                known = needed_.insert(i, {title, header->sectionSizeHint(i)});
+            if (header->sectionSize(i) < known->second)
+                header->resizeSection(i, known->second);
         }
     }
     QTableView* grid_;
+    QHash<int, std::pair<QString, int>> needed_;
 };
 
 } // namespace
