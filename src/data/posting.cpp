@@ -960,18 +960,19 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     return !created || syncMarkFolder(QFileInfo(path).absolutePath());
 }
 
-// The record with its phase as the mark keeps it, in one serialisation.
+// The record with its phase as the mark keeps it, in one serialisation: the
+// phase (a word of the code) added to the record's text, not to a copy of it.
 QByteArray markRecord(const QJsonObject& record, const QString& phase)
 {
-    if (record.contains(u"fase"_s)) {
+    const bool word = std::all_of(phase.begin(), phase.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
+    if (!word || record.contains(u"fase"_s)) {
         QJsonObject o = record;
         o[u"fase"_s] = phase;
         return QJsonDocument(o).toJson(QJsonDocument::Compact);
     }
     QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Compact);
-    const QByteArray tail = QJsonDocument(QJsonObject{{u"fase"_s, phase}}).toJson(QJsonDocument::Compact);
     bytes.chop(1);
-    return bytes + (record.isEmpty() ? QByteArray() : QByteArray(",")) + tail.mid(1);
+    return bytes + (record.isEmpty() ? "\"fase\":\"" : ",\"fase\":\"") + phase.toLatin1() + "\"}";
 }
 
 } // namespace
