@@ -35,7 +35,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <memory>
 #include <mysql.h>
 #include <vector>
@@ -419,6 +421,28 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     return 0;
 }
 
+// The pending marks of `sales` sales alone, as the till keeps them (the
+// closing, durable; the posting; the mark removed), on the program folder's
+// disk: the median and the mean ms of a sale's three steps. The median holds
+// against the stalls of a disk shared with other work.
+std::pair<double, double> marksAlone(shell::TFormDazivid& hub, int sales)
+{
+    std::vector<qint64> each;
+    QElapsedTimer t;
+    for (int i = 0; i < sales; ++i) {
+        const SalePosting s = saleRecord(QStringLiteral("VN-%1/01").arg(i + 1, 8, 10, QLatin1Char('0')), QStringLiteral("01"));
+        t.start();
+        if (!pos::internal::writePendingMark(hub, s, QStringLiteral("closing"))
+            || !pos::internal::writePendingMark(hub, s, QStringLiteral("posting")))
+            return {-1, -1};
+        pos::internal::removePendingMark(hub);
+        each.push_back(t.nsecsElapsed());
+    }
+    const double mean = double(std::accumulate(each.begin(), each.end(), qint64(0))) / double(each.size()) / 1e6;
+    std::nth_element(each.begin(), each.begin() + each.size() / 2, each.end());
+    return {double(each[each.size() / 2]) / 1e6, mean};
+}
+
 struct Figures {
     double msPerSale = 0;
     double salesPerSecond = 0;
@@ -508,6 +532,8 @@ int main(int argc, char** argv)
                     floor1.statementsPerSale, post1.statementsPerSale / floor1.statementsPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, floor4.salesPerSecond,
                     floor4.salesPerSecond / post4.salesPerSecond);
+        const auto [marksMedian, marksMean] = marksAlone(h, sales);
+        std::printf("%-22s %12.2f %12s %12.2f\n", "  marks alone: median", marksMedian, "mean", marksMean);
         std::printf("the floor drawing its number inside its one transaction:\n");
         std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, one1.msPerSale,
                     post1.msPerSale / one1.msPerSale);

@@ -13,12 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mysql.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -677,18 +679,97 @@ bool post(TGenericoDb& dm, const DocumentKind& kind, const std::vector<RowLock>&
 namespace {
 
 // A slot's frame: the header, then the record as compact JSON.
-//   0  "ZMK2"
+//   0  "ZMK3" ("ZMK2": the same frame with the byte-wise checksum of earlier runs)
 //   4  sequence number, 8 bytes little-endian
 //  12  length of the record, 4 bytes
 //  16  flags (kMarkDurable, kMarkCleared), then 7 bytes of zeros
 //  24  checksum of bytes 4-23 and the record, 8 bytes
 // The frame is padded with zeros to whole pages, so that rewriting a slot
 // seldom changes its size and its flush carries the data alone.
-constexpr char kMarkMagic[4] = {'Z', 'M', 'K', '2'};
+constexpr char kMarkMagic[4] = {'Z', 'M', 'K', '3'};
+constexpr char kMarkMagicBytewise[4] = {'Z', 'M', 'K', '2'};
 constexpr qsizetype kMarkHeader = 32;
 constexpr qsizetype kMarkPage = 4096;
 constexpr quint8 kMarkDurable = 1;
 constexpr quint8 kMarkCleared = 2;
+
+// A slot file opened once for all a mark's step does with it: read, written
+// and flushed through the same descriptor.
+class MarkFile {
+public:
+    MarkFile() = default;
+    MarkFile(const MarkFile&) = delete;
+    MarkFile& operator=(const MarkFile&) = delete;
+    ~MarkFile() { close(); }
+    // Opens an existing slot (for writing too when `writable` and allowed);
+    // false when there is no file there (a folder in its place is none).
+    bool open(const QString& path, bool writable)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        fd_ = writable ? ::open(name.constData(), O_RDWR | O_CLOEXEC) : -1;
+        writable_ = fd_ >= 0;
+        if (fd_ < 0 && (!writable || errno != ENOENT))
+            fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)))
+            close();
+        return fd_ >= 0;
+    }
+    bool create(const QString& path)
+    {
+        close();
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        writable_ = fd_ >= 0;
+        return writable_;
+    }
+    bool writable() const { return writable_; }
+    QByteArray readAll() const
+    {
+        struct stat st;
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+            return {};
+        QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+        bytes.truncate(whole(bytes.size(), [&](qsizetype done) {
+            return ::pread(fd_, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        }));
+        return bytes;
+    }
+    bool writeAt0(const QByteArray& bytes) const
+    {
+        return whole(bytes.size(), [&](qsizetype done) {
+            return ::pwrite(fd_, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        }) == bytes.size();
+    }
+    bool flush() const { return ::fdatasync(fd_) == 0; }
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        writable_ = false;
+    }
+
+private:
+    // Bytes moved by `step` (given the count so far) until `size`, an
+    // interrupted call retried; the count moved.
+    template <class Step>
+    static qsizetype whole(qsizetype size, Step step)
+    {
+        qsizetype done = 0;
+        while (done < size) {
+            const ssize_t n = step(done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        return done;
+    }
+
+    int fd_ = -1;
+    bool writable_ = false;
+};
 
 struct MarkSlot {
     bool exists = false;
@@ -699,7 +780,8 @@ struct MarkSlot {
     QByteArray record;
 };
 
-quint64 markChecksum(const char* header, const char* record, qsizetype length)
+// The checksum of "ZMK2" frames, a byte at a time.
+quint64 markChecksumBytewise(const char* header, const char* record, qsizetype length)
 {
     quint64 h = 14695981039346656037ull;
     const auto mix = [&h](const char* p, qsizetype n) {
@@ -711,6 +793,28 @@ quint64 markChecksum(const char* header, const char* record, qsizetype length)
     mix(header + 4, 20);
     mix(record, length);
     return h;
+}
+
+// The checksum of "ZMK3" frames, eight bytes at a time. Each step is a
+// bijection of the running value, so a frame differing from the one summed
+// in a single word never has its sum.
+quint64 mixMarkWords(quint64 h, const char* p, qsizetype n)
+{
+    constexpr quint64 k = 0x9e3779b97f4a7c15ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        h = (h ^ qFromLittleEndian<quint64>(p)) * k;
+        h ^= h >> 32;
+    }
+    quint64 tail = 0;
+    for (qsizetype i = n - 1; i >= 0; --i)
+        tail = (tail << 8) | quint8(p[i]);
+    h = (h ^ tail ^ (quint64(n) << 56)) * k;
+    return h ^ (h >> 32);
+}
+
+quint64 markChecksum(const char* header, const char* record, qsizetype length)
+{
+    return mixMarkWords(mixMarkWords(14695981039346656037ull, header + 4, 20), record, length);
 }
 
 quint64 readLittle(const char* p, int bytes)
@@ -729,25 +833,29 @@ void putLittle(char* p, quint64 v, int bytes)
 
 // A slot as the disk holds it. The first slot may hold a mark in the plain
 // form of earlier runs (the record alone): read as a durable frame 0.
-MarkSlot loadMarkSlot(const QString& path, bool first)
+MarkSlot loadMarkSlot(const MarkFile& f, bool first)
 {
     MarkSlot slot;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return slot;
     slot.exists = true;
     const QByteArray bytes = f.readAll();
-    if (bytes.size() >= kMarkHeader && std::memcmp(bytes.constData(), kMarkMagic, 4) == 0) {
+    if (bytes.size() >= kMarkHeader) {
         const char* h = bytes.constData();
-        const quint64 length = readLittle(h + 12, 4);
-        if (length > quint64(bytes.size() - kMarkHeader) || readLittle(h + 24, 8) != markChecksum(h, h + kMarkHeader, qsizetype(length)))
+        const bool words = std::memcmp(h, kMarkMagic, 4) == 0;
+        if (words || std::memcmp(h, kMarkMagicBytewise, 4) == 0) {
+            const quint64 length = readLittle(h + 12, 4);
+            if (length > quint64(bytes.size() - kMarkHeader))
+                return slot;
+            const quint64 sum = words ? markChecksum(h, h + kMarkHeader, qsizetype(length))
+                                      : markChecksumBytewise(h, h + kMarkHeader, qsizetype(length));
+            if (readLittle(h + 24, 8) != sum)
+                return slot;
+            slot.valid = true;
+            slot.sequence = readLittle(h + 4, 8);
+            slot.durable = (quint8(h[16]) & kMarkDurable) != 0;
+            slot.cleared = (quint8(h[16]) & kMarkCleared) != 0;
+            slot.record = bytes.mid(kMarkHeader, qsizetype(length));
             return slot;
-        slot.valid = true;
-        slot.sequence = readLittle(h + 4, 8);
-        slot.durable = (quint8(h[16]) & kMarkDurable) != 0;
-        slot.cleared = (quint8(h[16]) & kMarkCleared) != 0;
-        slot.record = bytes.mid(kMarkHeader, qsizetype(length));
-        return slot;
+        }
     }
     if (first && bytes.startsWith('{') && !QJsonDocument::fromJson(bytes).object().isEmpty()) {
         slot.valid = true;
@@ -770,18 +878,22 @@ int newestMarkSlot(const MarkSlot (&frames)[2])
     return frames[0].valid ? 0 : frames[1].valid ? 1 : -1;
 }
 
-bool flushMarkFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fdatasync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
+// Both slots of the mark at `path`, each file opened once.
+struct MarkSlots {
+    MarkFile files[2];
+    MarkSlot frames[2];
+    MarkSlots(const QString& path, bool writable)
+    {
+        const QString paths[2] = {path, markTwinPath(path)};
+        for (int i = 0; i < 2; ++i)
+            if (files[i].open(paths[i], writable))
+                frames[i] = loadMarkSlot(files[i], i == 0);
+    }
+    int newest() const { return newestMarkSlot(frames); }
+};
 
-// Writes one frame into the slot at `path`, in place.
-bool writeMarkFrame(const QString& path, quint64 sequence, quint8 flags, const QByteArray& record)
+// One frame, padded to whole pages.
+QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record)
 {
     QByteArray frame((kMarkHeader + record.size() + kMarkPage - 1) / kMarkPage * kMarkPage, '\0');
     char* h = frame.data();
@@ -791,37 +903,24 @@ bool writeMarkFrame(const QString& path, quint64 sequence, quint8 flags, const Q
     h[16] = char(flags);
     std::memcpy(h + kMarkHeader, record.constData(), size_t(record.size()));
     putLittle(h + 24, markChecksum(h, h + kMarkHeader, record.size()), 8);
-
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    qsizetype done = 0;
-    while (done < frame.size()) {
-        const ssize_t n = ::pwrite(fd, frame.constData() + done, size_t(frame.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    bool ok = done == frame.size();
-    if (ok && (flags & kMarkDurable))
-        ok = ::fdatasync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return frame;
 }
 
-// Writes a frame where it loses nothing that must be kept. A durable frame
-// goes into the slot without the newest frame, that newest frame flushed
-// first when it was not (so that what it replaced is never the one left);
-// any other frame never replaces the newest durable one.
+// Writes a frame where it loses nothing that must be kept; a durable one
+// reaches the disk with a single flush. A durable frame replaces the newest
+// frame when that one is kept and the other slot holds the last durable
+// frame (on the disk since its write): a write the machine stops in the
+// middle of leaves that durable frame, or the kept frames after it, never an
+// earlier one. Else it goes into the slot without the newest frame, that
+// newest frame flushed first when it was not. Any other frame never replaces
+// the newest durable one.
 bool writeMark(const QString& path, const QByteArray& record, bool durable, bool cleared)
 {
-    const QString paths[2] = {path, markTwinPath(path)};
-    MarkSlot frames[2] = {loadMarkSlot(paths[0], true), loadMarkSlot(paths[1], false)};
+    MarkSlots both(path, true);
+    const MarkSlot (&frames)[2] = both.frames;
     if (cleared && !frames[0].exists)
         return true;
-    const int newest = newestMarkSlot(frames);
+    const int newest = both.newest();
     quint64 sequence = 1;
     for (const MarkSlot& s : frames)
         if (s.valid)
@@ -830,47 +929,66 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     int target = 0;
     if (newest >= 0) {
         const int other = 1 - newest;
+        const bool otherDurable = frames[other].valid && frames[other].durable;
         target = other;
         if (durable) {
-            if (!frames[newest].durable && !flushMarkFile(paths[newest]))
-                return false;
-        } else if (!frames[newest].durable && frames[other].valid && frames[other].durable) {
+            if (!frames[newest].durable) {
+                if (otherDurable)
+                    target = newest;
+                else if (!both.files[newest].flush())
+                    return false;
+            }
+        } else if (!frames[newest].durable && otherDurable) {
             target = newest;
         }
     }
     // A slot made now, and the twin the first time: their names reach the
     // disk once, so that later flushes of their contents are all a mark needs.
     const bool created = !frames[0].exists || !frames[1].exists;
+    const QString paths[2] = {path, markTwinPath(path)};
     if (created) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!frames[1].exists) {
-            QFile twin(paths[1]);
-            if (!twin.open(QIODevice::WriteOnly))
-                return false;
-        }
+        if (!frames[1].exists && !both.files[1].create(paths[1]))
+            return false;
     }
+    MarkFile& file = both.files[target];
+    if (!file.writable() && !file.create(paths[target]))
+        return false;
     const quint8 flags = quint8((durable ? kMarkDurable : 0) | (cleared ? kMarkCleared : 0));
-    if (!writeMarkFrame(paths[target], sequence, flags, record))
+    if (!file.writeAt0(markFrame(sequence, flags, record)) || (durable && !file.flush()))
         return false;
     return !created || syncMarkFolder(QFileInfo(path).absolutePath());
+}
+
+// The record with its phase as the mark keeps it, in one serialisation: the
+// phase (a word of the code) added to the record's text, not to a copy of it.
+QByteArray markRecord(const QJsonObject& record, const QString& phase)
+{
+    const bool word = std::all_of(phase.begin(), phase.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
+    if (!word || record.contains(u"fase"_s)) {
+        QJsonObject o = record;
+        o[u"fase"_s] = phase;
+        return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+    QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    bytes.chop(1);
+    return bytes + (record.isEmpty() ? "\"fase\":\"" : ",\"fase\":\"") + phase.toLatin1() + "\"}";
 }
 
 } // namespace
 
 bool PendingMark::write(const QJsonObject& record, const QString& phase, Durability durability) const
 {
-    QJsonObject o = record;
-    o[u"fase"_s] = phase;
-    return writeMark(path_, QJsonDocument(o).toJson(QJsonDocument::Compact), durability == Durability::Durable, false);
+    return writeMark(path_, markRecord(record, phase), durability == Durability::Durable, false);
 }
 
 bool PendingMark::read(QJsonObject& record, QString& phase) const
 {
-    const MarkSlot frames[2] = {loadMarkSlot(path_, true), loadMarkSlot(markTwinPath(path_), false)};
-    const int newest = newestMarkSlot(frames);
-    if (newest < 0 || frames[newest].cleared)
+    const MarkSlots both(path_, false);
+    const int newest = both.newest();
+    if (newest < 0 || both.frames[newest].cleared)
         return false;
-    record = QJsonDocument::fromJson(frames[newest].record).object();
+    record = QJsonDocument::fromJson(both.frames[newest].record).object();
     if (record.isEmpty())
         return false;
     phase = record.take(u"fase"_s).toString();
@@ -879,9 +997,9 @@ bool PendingMark::read(QJsonObject& record, QString& phase) const
 
 bool PendingMark::held() const
 {
-    const MarkSlot frames[2] = {loadMarkSlot(path_, true), loadMarkSlot(markTwinPath(path_), false)};
-    const int newest = newestMarkSlot(frames);
-    return frames[0].exists && (newest < 0 || !frames[newest].cleared);
+    const MarkSlots both(path_, false);
+    const int newest = both.newest();
+    return both.frames[0].exists && (newest < 0 || !both.frames[newest].cleared);
 }
 
 void PendingMark::remove() const { writeMark(path_, QByteArray(), false, true); }
