@@ -48,6 +48,16 @@ QString compared(const QString& code)
     return key;
 }
 
+// The product's columns the shop counter reads of the row its entry finds:
+// the item's checks, its row and its print, the price lists, the minimum
+// price and the stock check, and the line over the grid. A column read of
+// it elsewhere goes in here (a missing one stops the item with its name).
+const QString kCounterProductColumns =
+    u"CODIGO,EMPRESA,DESCRICAO,CODIGOFORNECEDOR,DETALHADA,UNIDADE,TIPOPRODUTO,ATIVO,OBSERVACAO,MINIMO,SALDO,"
+    u"PESAVEL,TRIBUTARIA,COBRARICMS,ICMS,REDUCAOBASE,IPI,CLASSIFICACAOFISCAL,CODIGOIMPFISCAL,indic_producao,"
+    u"indic_arredondamento,COMISSAOPRODUTO,COMISSAOVALORPRODUTO,PRECOVENDA,PRECOPROMOCAO,PRECOREVENDA,"
+    u"PRECOPROMOCAOREVENDA,PRECOMINIMO"_s;
+
 // A value as the items' double(16,4) columns store it.
 double storedInItems(double value) { return std::round(value * 1e4) / 1e4; }
 
@@ -78,9 +88,10 @@ EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& ty
     EntryMatch match;
     match.entry = typed;
     const QString& entry = typed;
+    const QString columns = rules.productColumns.isEmpty() ? u"*"_s : rules.productColumns;
     auto find = [&](const QString& column, const QString& value) {
         return hub.sql().OpenQueryRetrying(est, hub.ZivaraRede,
-                                           u"select * from estoque where empresa="_s + db::quote(rules.company) + u" and "_s
+                                           u"select "_s + columns + u" from estoque where empresa="_s + db::quote(rules.company) + u" and "_s
                                                + column + u"="_s + db::quote(value) + u" limit 1"_s,
                                            false)
                && !est.isEmpty();
@@ -129,14 +140,15 @@ EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& ty
     const QString productWhere = u" where e.empresa="_s + db::quote(rules.company) + u" and e.CODIGO in ("_s + list
                                  + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s;
     const bool serialCheck = !rules.serialCompany.isEmpty();
+    const QString rowColumns = rules.productColumns.isEmpty() ? u"e.*"_s : rules.productColumns;
     QString hit;
     if (((serialCheck
           && hub.sql().OpenQueryRetrying(est, hub.ZivaraRede,
-                                         u"select e.*,(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
+                                         u"select "_s + rowColumns + u",(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
                                              + db::quote(rules.serialCompany) + u" limit 1) as held_serial from estoque e"_s
                                              + productWhere,
                                          false))
-         || hub.sql().OpenQueryRetrying(est, hub.ZivaraRede, u"select e.* from estoque e"_s + productWhere, false))
+         || hub.sql().OpenQueryRetrying(est, hub.ZivaraRede, u"select "_s + rowColumns + u" from estoque e"_s + productWhere, false))
         && !est.isEmpty()) {
         const QString stored = compared(field("CODIGO").asString());
         hit = entry;
@@ -487,6 +499,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     rules.shopLabels = true;
     rules.automaticWeighing = !c.codigopesagemautomatico.isEmpty();
     rules.serialsInUse = c.SerieEmUso;
+    rules.productColumns = kCounterProductColumns;
     if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
         && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial))
         rules.serialCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
