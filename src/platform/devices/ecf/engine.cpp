@@ -6,8 +6,11 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ecf {
 
@@ -121,11 +124,31 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
     return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-void appendBytes(const QString& path, const QByteArray& bytes)
+// Adds `bytes` at the end of the file (made when missing) in one write, as
+// each call of the printer does; `after`, when given, receives the file's
+// status once written (zeroed when it could not be read).
+void appendBytes(const QString& path, const QByteArray& bytes, struct stat* after = nullptr)
 {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(bytes);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (after)
+            *after = {};
+        return;
+    }
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data += n;
+        left -= n;
+    }
+    if (after && ::fstat(fd, after) != 0)
+        *after = {};
+    ::close(fd);
 }
 
 // Puts `bytes` at offset `at` of the file, unless they are there already: a
@@ -457,6 +480,13 @@ Engine::FileStamp Engine::stampOf(const QString& path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
+    return stampFrom(st);
+}
+
+Engine::FileStamp Engine::stampFrom(const struct stat& st)
+{
+    if (st.st_ino == 0 && st.st_nlink == 0)
+        return {};
     return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
 }
 
@@ -491,7 +521,7 @@ QString Engine::newSerial(const ModelInfo& info) const
     return serial;
 }
 
-void Engine::ensurePrinter()
+Engine::FileStamp Engine::ensurePrinter()
 {
     const FileStamp stamp = stampOf(root_ + QStringLiteral("/connected"));
     if (!(stamp == connectedStamp_) || serial_.isEmpty()) {
@@ -506,10 +536,13 @@ void Engine::ensurePrinter()
             faultsStamp_ = {};
         }
     }
-    if (serial_.isEmpty() || !QFile::exists(statePath())) {
+    FileStamp state = serial_.isEmpty() ? FileStamp() : stampOf(statePath());
+    if (!state.exists()) {
         const QString model = configuredModel_.isEmpty() ? QStringLiteral("Bematech - MP2100 TH FI") : configuredModel_;
         reset(serial_.isEmpty() ? newSerial(modelInfo(model)) : serial_, model);
+        state = stampOf(statePath());
     }
+    return state;
 }
 
 bool Engine::load(const QString& serial)
@@ -530,9 +563,10 @@ bool Engine::load(const QString& serial)
     return !damaged_;
 }
 
-void Engine::reloadIfChanged()
+void Engine::reloadIfChanged() { reloadIfChanged(stampOf(statePath())); }
+
+void Engine::reloadIfChanged(const FileStamp& stamp)
 {
-    const FileStamp stamp = stampOf(statePath());
     const FileStamp changes = stampOf(changesPath());
     if (stamp == stateStamp_ && changes == changesStamp_)
         return;
@@ -629,10 +663,12 @@ void Engine::persist()
     const QJsonObject change{{QStringLiteral("seq"), double(state_.seq)},
                              {QStringLiteral("core"), state_.coreJson()},
                              {QStringLiteral("items"), items}};
+    struct stat after {};
     appendBytes(changesPath(),
-                (changesCut_ ? QByteArray("\n") : QByteArray()) + QJsonDocument(change).toJson(QJsonDocument::Compact) + '\n');
+                (changesCut_ ? QByteArray("\n") : QByteArray()) + QJsonDocument(change).toJson(QJsonDocument::Compact) + '\n',
+                &after);
     changesCut_ = false;
-    changesStamp_ = stampOf(changesPath());
+    changesStamp_ = stampFrom(after);
 }
 
 void Engine::replayChanges(QJsonObject& state)
@@ -754,8 +790,7 @@ bool Engine::zPending() const
 
 Outcome Engine::begin(const QString& fn, bool statusRead)
 {
-    ensurePrinter();
-    reloadIfChanged();
+    reloadIfChanged(ensurePrinter());
     if (damaged_)
         return refuse(Refusal::NoAnswer);
     changedItems_.clear();

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -338,8 +339,12 @@ public:
 
 private:
     QString newSerial(const ModelInfo& info) const;
-    void ensurePrinter();
+    // Connects the printer named by the root's file (a blank one made when
+    // there is none); the stamp of its state file.
+    struct FileStamp;
+    FileStamp ensurePrinter();
     void reloadIfChanged();
+    void reloadIfChanged(const FileStamp& state);
     void readFaults();
     void writeFaults();
     Outcome refuse(Refusal r);
@@ -380,6 +385,7 @@ private:
         bool exists() const { return size >= 0; }
     };
     static FileStamp stampOf(const QString& path);
+    static FileStamp stampFrom(const struct stat& st);
     FileStamp stateStamp_;
     FileStamp changesStamp_;
     // The document the written state holds, the items the call changed, and
