@@ -126,14 +126,15 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
 
 // Adds `bytes` at the end of the file (made when missing) in one write, as
 // each call of the printer does; `after`, when given, receives the file's
-// status once written (zeroed when it could not be read).
-void appendBytes(const QString& path, const QByteArray& bytes, struct stat* after = nullptr)
+// status once written (zeroed when it could not be read). False when not
+// all of them were written.
+bool appendBytes(const QString& path, const QByteArray& bytes, struct stat* after = nullptr)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (after)
             *after = {};
-        return;
+        return false;
     }
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -149,6 +150,7 @@ void appendBytes(const QString& path, const QByteArray& bytes, struct stat* afte
     if (after && ::fstat(fd, after) != 0)
         *after = {};
     ::close(fd);
+    return left == 0;
 }
 
 // Puts `bytes` at offset `at` of the file, unless they are there already: a
@@ -591,6 +593,7 @@ void Engine::reloadIfChanged(const FileStamp& stamp)
     savedKind_ = state_.doc.kind;
     savedCoo_ = state_.doc.coo;
     changedItems_.clear();
+    writtenCore_ = {};
     // The saved state holds the last call's output until the next call:
     // written already, it is left alone; cut short, it is written whole.
     writeOutput();
@@ -639,6 +642,7 @@ void Engine::save()
     savedCoo_ = state_.doc.coo;
     changedItems_.clear();
     wholeState_ = false;
+    writtenCore_ = {};
 }
 
 void Engine::persist()
@@ -660,13 +664,25 @@ void Engine::persist()
         if (n >= 1 && n <= int(state_.doc.items.size()))
             items.append(itemJson(state_.doc.items[size_t(n - 1)]));
     changedItems_.clear();
+    // Of the state without the items, what differs from what the files give
+    // already (all of it when that is not known).
+    const QJsonObject core = state_.coreJson();
+    QJsonObject changed;
+    if (writtenCore_.isEmpty()) {
+        changed = core;
+    } else {
+        for (auto it = core.begin(); it != core.end(); ++it)
+            if (writtenCore_.value(it.key()) != it.value())
+                changed.insert(it.key(), it.value());
+    }
     const QJsonObject change{{QStringLiteral("seq"), double(state_.seq)},
-                             {QStringLiteral("core"), state_.coreJson()},
+                             {QStringLiteral("core"), changed},
                              {QStringLiteral("items"), items}};
     struct stat after {};
-    appendBytes(changesPath(),
-                (changesCut_ ? QByteArray("\n") : QByteArray()) + QJsonDocument(change).toJson(QJsonDocument::Compact) + '\n',
-                &after);
+    const bool written = appendBytes(
+        changesPath(),
+        (changesCut_ ? QByteArray("\n") : QByteArray()) + QJsonDocument(change).toJson(QJsonDocument::Compact) + '\n', &after);
+    writtenCore_ = written ? core : QJsonObject();
     changesCut_ = false;
     changesStamp_ = stampFrom(after);
 }

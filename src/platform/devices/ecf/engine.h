@@ -395,6 +395,9 @@ private:
     std::vector<int> changedItems_;
     bool wholeState_ = false;
     bool changesCut_ = false;
+    // The state without the items as the state file and the changes after it
+    // give it, once a change is written; empty when not known.
+    QJsonObject writtenCore_;
     FileStamp faultsStamp_;
     QString connectedRead_;
     FileStamp connectedStamp_;
