@@ -530,6 +530,33 @@ TEST_F(ItemEntry, PostingRoundsTheLineTotalAndRefusesWhatCannotBeSold)
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("4,00"));
 }
 
+// A printer that rounds its own items gets the line total cut, not
+// rounded, where the workstation's rounding says "T"; each sale reads it.
+TEST_F(ItemEntry, TheWorkstationsRoundingDecidesTheLineTotalOnAPrinterThatRoundsItsItems)
+{
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Daruma FS345"));
+    db::Query& it = b->CaixaDb()->ItBalcao;
+    for (const auto& [method, total] : {std::pair{"T", "0,66"}, std::pair{"", "0,67"}}) {
+        exec(QStringLiteral("update configgrl set metodoaproximacao='%1'").arg(QLatin1String(method)));
+        b->LimparDados();
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] {
+            it.append();
+            it.fieldByName(QStringLiteral("Codigo")).setAsString(QStringLiteral("P1"));
+            it.fieldByName(QStringLiteral("Tipo")).setAsString(QStringLiteral("C"));
+            it.fieldByName(QStringLiteral("Unidade")).setAsString(QStringLiteral("KG"));
+            it.fieldByName(QStringLiteral("Qtde")).setAsFloat(0.333);
+            it.fieldByName(QStringLiteral("PrecoVenda")).setAsFloat(2);
+            it.fieldByName(QStringLiteral("Imprimiu")).setAsString(QStringLiteral("*"));
+            it.post();
+        });
+        EXPECT_TRUE(texts().isEmpty()) << method << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(rows(QStringLiteral("select total+0 from itbalcao")), QStringList{QLatin1String(total)}) << method;
+    }
+}
+
 TEST_F(ItemEntry, TotalsLeaveOutReturnsAndCancelledRows)
 {
     TBalcao* b = cashier();

@@ -220,11 +220,9 @@ const TBalcao::CouponTables& TBalcao::couponTables() const
     if (t.loaded)
         return t;
     db::Query q;
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false) && !q.isEmpty()) {
-        const QStringList names = q.fieldNames();
-        for (int i = 0; i < names.size(); ++i)
-            t.workstation.insert(names.at(i).toLower(), q.field(i).asString());
-    }
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select metodoaproximacao from configgrl limit 1"_s, false)
+        && !q.isEmpty())
+        t.roundingMethod = q.field(0).asString();
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select codigo,ICMS,REDUCAO from tributo"_s, false))
         for (q.first(); !q.eof(); q.next()) {
             const QString key = compared(q.field(0).asString());
@@ -320,11 +318,6 @@ void TBalcao::addPostedItemToSums()
                .quantity = storedInItems(f("Qtde").asFloat()),
                .discount = storedInItems(f("VlDesconto").asFloat())});
     s.writes = now;
-}
-
-QString TBalcao::configgrl(const QString& column) const
-{
-    return couponTables().workstation.value(column.toLower());
 }
 
 bool TBalcao::eventFilter(QObject* watched, QEvent* event)
@@ -441,7 +434,7 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
     }
 
     // 1.9
-    if (hasFiscalPrinter() && configgrl(u"metodoaproximacao"_s) != u"A"_s)
+    if (hasFiscalPrinter() && couponTables().roundingMethod != u"A"_s)
         m.QuantidadeProximoItem = shell::RoundByPrecision(3, m.QuantidadeProximoItem);
     QtdeDisplay->setText(shell::FormatGeneral(m.QuantidadeProximoItem));
     shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
