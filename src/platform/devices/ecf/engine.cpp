@@ -260,77 +260,161 @@ QJsonObject PrinterState::toJson() const
     return o;
 }
 
-QJsonObject PrinterState::coreJson() const
+namespace {
+
+// The core as a JSON object, for the state file.
+struct CoreObject {
+    QJsonObject o;
+    void add(QLatin1StringView key, const QJsonValue& value) { o.insert(key, value); }
+    template <class Fill>
+    void object(QLatin1StringView key, Fill fill)
+    {
+        CoreObject inner;
+        fill(inner);
+        o.insert(key, inner.o);
+    }
+};
+
+QByteArray jsonText(const QJsonValue& v)
 {
-    QJsonObject document;
-    if (!doc.kind.isEmpty())
-        document = QJsonObject{{QStringLiteral("kind"), doc.kind},
-                               {QStringLiteral("coo"), doc.coo},
-                               {QStringLiteral("ccf"), doc.ccf},
-                               {QStringLiteral("started"), isoMoment(doc.started)},
-                               {QStringLiteral("customerDocument"), doc.customerDocument},
-                               {QStringLiteral("customerName"), doc.customerName},
-                               {QStringLiteral("customerAddress"), doc.customerAddress},
-                               {QStringLiteral("closing"), doc.closing},
-                               {QStringLiteral("adjustment"), centsToNumber(doc.adjustment)},
-                               {QStringLiteral("payments"), paymentsJson(doc.payments)},
-                               {QStringLiteral("lines"), QJsonArray::fromStringList(doc.lines)},
-                               {QStringLiteral("form"), doc.form},
-                               {QStringLiteral("amount"), centsToNumber(doc.amount)},
-                               {QStringLiteral("total"), centsToNumber(doc.total())}};
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return QByteArrayLiteral("null");
+    case QJsonValue::Bool: return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QJsonValue::Double:
+        // Whole numbers as integers, the others as the shortest text that
+        // reads back as the same number.
+        if (v.isDouble() && v.toInteger(-1) == v.toInteger(0))
+            return QByteArray::number(v.toInteger());
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::String: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        QByteArray t;
+        t.reserve(utf8.size() + 2);
+        t += '"';
+        for (const char c : utf8) {
+            if (c == '"' || c == '\\') {
+                t += '\\';
+                t += c;
+            } else if (uchar(c) < 0x20) {
+                t += "\\u00";
+                t += "0123456789abcdef"[(uchar(c) >> 4) & 0xf];
+                t += "0123456789abcdef"[uchar(c) & 0xf];
+            } else {
+                t += c;
+            }
+        }
+        t += '"';
+        return t;
+    }
+    case QJsonValue::Array: return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    case QJsonValue::Object: return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    }
+    return QByteArrayLiteral("null");
+}
+
+// The core as the JSON text of each of its members, in their order, for a
+// change's line: what a call changed is found by comparing texts.
+struct CoreText {
+    std::vector<std::pair<QLatin1StringView, QByteArray>> members;
+    void add(QLatin1StringView key, const QJsonValue& value) { members.emplace_back(key, jsonText(value)); }
+    template <class Fill>
+    void object(QLatin1StringView key, Fill fill)
+    {
+        CoreText inner;
+        fill(inner);
+        members.emplace_back(key, inner.text());
+    }
+    QByteArray text() const
+    {
+        QByteArray t = "{";
+        for (const auto& [key, value] : members) {
+            if (t.size() > 1)
+                t += ',';
+            t += '"';
+            t += key.latin1();
+            t += "\":";
+            t += value;
+        }
+        return t + '}';
+    }
+};
+
+} // namespace
+
+namespace {
+
+// The members of one object of the core, by name.
+using Members = std::initializer_list<std::pair<const char*, QJsonValue>>;
+
+template <class Sink>
+void addAll(Sink& s, Members members)
+{
+    for (const auto& [key, value] : members)
+        s.add(QLatin1StringView(key), value);
+}
+
+} // namespace
+
+template <class Sink>
+void PrinterState::core(Sink& s) const
+{
     QString dayState = QStringLiteral("none");
     if (dayDate.isValid())
         dayState = QStringLiteral("open");
     else if (lastZDate.isValid())
         dayState = QStringLiteral("closed");
-    return {{QStringLiteral("serial"), serial},
-            {QStringLiteral("seq"), double(seq)},
-            {QStringLiteral("model"), model},
-            {QStringLiteral("brand"), brand},
-            {QStringLiteral("modelCode"), modelCode},
-            {QStringLiteral("type"), type},
-            {QStringLiteral("firmware"), firmware},
-            {QStringLiteral("firmwareDate"), isoMoment(firmwareDate)},
-            {QStringLiteral("mfAdicional"), mfAdicional},
-            {QStringLiteral("userNumber"), userNumber},
-            {QStringLiteral("cnpj"), cnpj},
-            {QStringLiteral("ie"), ie},
-            {QStringLiteral("application"), application},
-            {QStringLiteral("clockOffset"), double(clockOffset)},
-            {QStringLiteral("coo"), coo},
-            {QStringLiteral("ccf"), ccf},
-            {QStringLiteral("gnf"), gnf},
-            {QStringLiteral("grg"), grg},
-            {QStringLiteral("cdc"), cdc},
-            {QStringLiteral("crz"), crz},
-            {QStringLiteral("cro"), cro},
-            {QStringLiteral("gt"), centsToNumber(gt)},
-            {QStringLiteral("day"),
-             QJsonObject{{QStringLiteral("state"), dayState},
-                         {QStringLiteral("date"), isoDate(dayDate)},
-                         {QStringLiteral("lastZ"), isoDate(lastZDate)},
-                         {QStringLiteral("gross"), centsToNumber(dayGross)},
-                         {QStringLiteral("discounts"), centsToNumber(dayDiscounts)},
-                         {QStringLiteral("surcharges"), centsToNumber(daySurcharges)},
-                         {QStringLiteral("cancellations"), centsToNumber(dayCancellations)},
-                         {QStringLiteral("registers"), dayRegisters},
-                         {QStringLiteral("forms"), dayForms},
-                         {QStringLiteral("change"), centsToNumber(dayChange)}}},
-            {QStringLiteral("document"), doc.kind.isEmpty() ? QJsonValue() : QJsonValue(document)},
-            {QStringLiteral("lastCoupon"),
-             QJsonObject{{QStringLiteral("coo"), lastCouponCoo},
-                         {QStringLiteral("total"), centsToNumber(lastCouponTotal)},
-                         {QStringLiteral("cancelled"), lastCouponCancelled},
-                         {QStringLiteral("linkedCoo"), lastCouponLinkedCoo},
-                         {QStringLiteral("registers"), lastCouponRegisters},
-                         {QStringLiteral("payments"), paymentsJson(lastCouponPayments)}}},
-            {QStringLiteral("lastDocumentCoo"), lastDocumentCoo},
-            {QStringLiteral("output"),
-             output.empty() ? QJsonValue()
-                            : QJsonValue(QJsonObject{{QStringLiteral("journal"), QString::fromUtf8(output.journal)},
-                                                     {QStringLiteral("journalAt"), double(output.journalAt)},
-                                                     {QStringLiteral("memory"), QString::fromUtf8(output.memory)},
-                                                     {QStringLiteral("memoryAt"), double(output.memoryAt)}})}};
+    addAll(s, {{"serial", serial},           {"seq", double(seq)},     {"model", model},
+               {"brand", brand},             {"modelCode", modelCode}, {"type", type},
+               {"firmware", firmware},       {"firmwareDate", isoMoment(firmwareDate)},
+               {"mfAdicional", mfAdicional}, {"userNumber", userNumber}, {"cnpj", cnpj},
+               {"ie", ie},                   {"application", application}, {"clockOffset", double(clockOffset)},
+               {"coo", coo},                 {"ccf", ccf},             {"gnf", gnf},
+               {"grg", grg},                 {"cdc", cdc},             {"crz", crz},
+               {"cro", cro},                 {"gt", centsToNumber(gt)}, {"lastDocumentCoo", lastDocumentCoo}});
+    s.object(QLatin1StringView("day"), [&](auto& d) {
+        addAll(d, {{"state", dayState}, {"date", isoDate(dayDate)}, {"lastZ", isoDate(lastZDate)},
+                   {"gross", centsToNumber(dayGross)}, {"discounts", centsToNumber(dayDiscounts)},
+                   {"surcharges", centsToNumber(daySurcharges)}, {"cancellations", centsToNumber(dayCancellations)},
+                   {"registers", dayRegisters}, {"forms", dayForms}, {"change", centsToNumber(dayChange)}});
+    });
+    if (doc.kind.isEmpty())
+        s.add(QLatin1StringView("document"), QJsonValue());
+    else
+        s.object(QLatin1StringView("document"), [&](auto& d) {
+            addAll(d, {{"kind", doc.kind}, {"coo", doc.coo}, {"ccf", doc.ccf}, {"started", isoMoment(doc.started)},
+                       {"customerDocument", doc.customerDocument}, {"customerName", doc.customerName},
+                       {"customerAddress", doc.customerAddress}, {"closing", doc.closing},
+                       {"adjustment", centsToNumber(doc.adjustment)}, {"payments", paymentsJson(doc.payments)},
+                       {"lines", QJsonArray::fromStringList(doc.lines)}, {"form", doc.form},
+                       {"amount", centsToNumber(doc.amount)}, {"total", centsToNumber(doc.total())}});
+        });
+    s.object(QLatin1StringView("lastCoupon"), [&](auto& c) {
+        addAll(c, {{"coo", lastCouponCoo}, {"total", centsToNumber(lastCouponTotal)}, {"cancelled", lastCouponCancelled},
+                   {"linkedCoo", lastCouponLinkedCoo}, {"registers", lastCouponRegisters},
+                   {"payments", paymentsJson(lastCouponPayments)}});
+    });
+    if (output.empty())
+        s.add(QLatin1StringView("output"), QJsonValue());
+    else
+        s.object(QLatin1StringView("output"), [&](auto& out) {
+            addAll(out, {{"journal", QString::fromUtf8(output.journal)}, {"journalAt", double(output.journalAt)},
+                         {"memory", QString::fromUtf8(output.memory)}, {"memoryAt", double(output.memoryAt)}});
+        });
+}
+
+QJsonObject PrinterState::coreJson() const
+{
+    CoreObject s;
+    core(s);
+    return s.o;
+}
+
+std::vector<std::pair<QLatin1StringView, QByteArray>> PrinterState::coreTexts() const
+{
+    CoreText s;
+    core(s);
+    return std::move(s.members);
 }
 
 PrinterState PrinterState::fromJson(const QJsonObject& o)
@@ -593,7 +677,7 @@ void Engine::reloadIfChanged(const FileStamp& stamp)
     savedKind_ = state_.doc.kind;
     savedCoo_ = state_.doc.coo;
     changedItems_.clear();
-    writtenCore_ = {};
+    writtenCore_.clear();
     // The saved state holds the last call's output until the next call:
     // written already, it is left alone; cut short, it is written whole.
     writeOutput();
@@ -642,7 +726,7 @@ void Engine::save()
     savedCoo_ = state_.doc.coo;
     changedItems_.clear();
     wholeState_ = false;
-    writtenCore_ = {};
+    writtenCore_.clear();
 }
 
 void Engine::persist()
@@ -665,24 +749,30 @@ void Engine::persist()
             items.append(itemJson(state_.doc.items[size_t(n - 1)]));
     changedItems_.clear();
     // Of the state without the items, what differs from what the files give
-    // already (all of it when that is not known).
-    const QJsonObject core = state_.coreJson();
-    QJsonObject changed;
-    if (writtenCore_.isEmpty()) {
-        changed = core;
-    } else {
-        for (auto it = core.begin(); it != core.end(); ++it)
-            if (writtenCore_.value(it.key()) != it.value())
-                changed.insert(it.key(), it.value());
+    // already (all of it when that is not known), as one line of JSON.
+    auto core = state_.coreTexts();
+    const bool known = writtenCore_.size() == core.size();
+    QByteArray line = changesCut_ ? QByteArray("\n") : QByteArray();
+    line += "{\"seq\":" + QByteArray::number(state_.seq) + ",\"core\":{";
+    bool first = true;
+    for (size_t i = 0; i < core.size(); ++i) {
+        if (known && writtenCore_[i].second == core[i].second)
+            continue;
+        if (!first)
+            line += ',';
+        first = false;
+        line += '"';
+        line += core[i].first.latin1();
+        line += "\":";
+        line += core[i].second;
     }
-    const QJsonObject change{{QStringLiteral("seq"), double(state_.seq)},
-                             {QStringLiteral("core"), changed},
-                             {QStringLiteral("items"), items}};
+    line += "},\"items\":" + QJsonDocument(items).toJson(QJsonDocument::Compact) + "}\n";
     struct stat after {};
-    const bool written = appendBytes(
-        changesPath(),
-        (changesCut_ ? QByteArray("\n") : QByteArray()) + QJsonDocument(change).toJson(QJsonDocument::Compact) + '\n', &after);
-    writtenCore_ = written ? core : QJsonObject();
+    const bool written = appendBytes(changesPath(), line, &after);
+    if (written)
+        writtenCore_ = std::move(core);
+    else
+        writtenCore_.clear();
     changesCut_ = false;
     changesStamp_ = stampFrom(after);
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace ecf {
@@ -179,6 +180,11 @@ struct PrinterState {
     // The state without the document's items, the programming, the
     // reductions and the tables: what a call inside a document changes.
     QJsonObject coreJson() const;
+    // The same, member by member as JSON text (name, value), in one order.
+    std::vector<std::pair<QLatin1StringView, QByteArray>> coreTexts() const;
+    // Gives each member of the core to `s` (add, object).
+    template <class Sink>
+    void core(Sink& s) const;
     static PrinterState fromJson(const QJsonObject& o);
 };
 
@@ -395,9 +401,9 @@ private:
     std::vector<int> changedItems_;
     bool wholeState_ = false;
     bool changesCut_ = false;
-    // The state without the items as the state file and the changes after it
-    // give it, once a change is written; empty when not known.
-    QJsonObject writtenCore_;
+    // The core's members as the state file and the changes after it give
+    // them, once a change is written; empty when not known.
+    std::vector<std::pair<QLatin1StringView, QByteArray>> writtenCore_;
     FileStamp faultsStamp_;
     QString connectedRead_;
     FileStamp connectedStamp_;
