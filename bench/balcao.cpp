@@ -2,8 +2,9 @@
 // line and Enter, through the product's checks, the posting, the printing
 // on the simulated fiscal printer (agilizaimpressaoecf on, fixed waits at
 // zero), the totals and the grid; the statements the server receives for
-// the coupon's first item and for each later one (its general log); and the
-// process's resident memory with the counter open, beside the hub's alone.
+// the coupon's first item and for each later one (its general log); the
+// process's resident memory with the counter open, beside the hub's alone;
+// and the printer's part of an item timed apart.
 //   build/bench/bench_balcao
 #include "common/start.h"
 #include "benchfixture.h"
@@ -268,9 +269,8 @@ int main(int argc, char** argv)
                 }
                 const auto [f50, f95] = percentiles(printer);
                 const auto [g50, g95] = percentiles(printerCpu);
-                std::printf("the printer's item alone (its three calls)  median %7.2f ms   p95 %7.2f ms   CPU median %.2f ms\n",
-                            f50, f95, g50);
-                (void)g95;
+                std::printf("the printer's item alone (its three calls)  median %7.2f ms   p95 %7.2f ms   CPU median %.2f p95 %.2f ms\n",
+                            f50, f95, g50, g95);
             }
             delete b;
         }
