@@ -2,14 +2,16 @@
 // line and Enter, through the product's checks, the posting, the printing
 // on the simulated fiscal printer (agilizaimpressaoecf on, fixed waits at
 // zero), the totals and the grid; the statements the server receives for
-// the coupon's first item and for each later one (its general log); and the
-// process's resident memory with the counter open, beside the hub's alone.
+// the coupon's first item and for each later one (its general log); the
+// process's resident memory with the counter open, beside the hub's alone;
+// and the printer's part of an item timed apart.
 //   build/bench/bench_balcao
 #include "common/start.h"
 #include "benchfixture.h"
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
+#include "platform/devices/ecf/bemafi32.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "pos/counter/balcao.h"
@@ -239,6 +241,36 @@ int main(int argc, char** argv)
                 std::printf("floor: the item's statements sent raw      median %7.2f ms   p95 %7.2f ms   ratio p95 %.1f\n", a50,
                             a95, p95 / a95);
                 std::printf("floor: its write alone, one flushed commit median %7.2f ms   p95 %7.2f ms\n", w50, w95);
+            }
+            // The printer's part of an item apart: the library calls the
+            // counter makes for one (the unit, the item, the status), on
+            // coupons of as many items as above, opened and cancelled
+            // outside the measure.
+            {
+                const ecf::Bemafi32& lib = ecf::bemafi32();
+                std::vector<double> printer, printerCpu;
+                for (int c = 0; c < kCoupons; ++c) {
+                    lib.Bematech_FI_AbreCupom("");
+                    for (int i = 0; i < kItemsPerCoupon; ++i) {
+                        const QByteArray code = QString::number(i * 3 + 7).rightJustified(5, QLatin1Char('0')).toLatin1();
+                        const QByteArray name = "PRODUTO " + code;
+                        const QByteArray price = QByteArray::number(1.5 + i * 3 + 7, 'f', 2).replace('.', ',');
+                        int ack = 0, st1 = 0, st2 = 0;
+                        const double cpuBefore = threadCpuMs();
+                        t.start();
+                        lib.Bematech_FI_UsaUnidadeMedida("UN");
+                        lib.Bematech_FI_VendeItem(code.constData(), name.constData(), "01", "F", "1000", 2,
+                                                  price.constData(), "$", "0,00");
+                        lib.Bematech_FI_RetornoImpressora(ack, st1, st2);
+                        printer.push_back(double(t.nsecsElapsed()) / 1e6);
+                        printerCpu.push_back(threadCpuMs() - cpuBefore);
+                    }
+                    lib.Bematech_FI_CancelaCupom();
+                }
+                const auto [f50, f95] = percentiles(printer);
+                const auto [g50, g95] = percentiles(printerCpu);
+                std::printf("the printer's item alone (its three calls)  median %7.2f ms   p95 %7.2f ms   CPU median %.2f p95 %.2f ms\n",
+                            f50, f95, g50, g95);
             }
             delete b;
         }

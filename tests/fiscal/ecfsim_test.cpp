@@ -203,6 +203,27 @@ TEST_F(Engine_, ACouponInProgressIsReadWholeByAnotherProcess)
     EXPECT_EQ(engine.state().lastCouponTotal, 1000 + 1000 - 150 + 1000 - 50);
 }
 
+// A change names only what the call changed; texts of any kind in the
+// coupon read back as they were.
+TEST_F(Engine_, AnotherProcessReadsTheCouponsTextsAndFiguresFromTheChanges)
+{
+    const QString name = QString::fromUtf8("Zé \"Aspas\" \\ barra\tfim\n\u00e7\u20ac\U0001F600");
+    ASSERT_TRUE(call([&] { return engine.openCoupon(QStringLiteral("123.456.789-09"), name, QStringLiteral("Rua 1/2")); }).ok());
+    for (int n = 0; n < 3; ++n)
+        sell(n == 1 ? QStringLiteral("II") : QStringLiteral("01"));
+    ASSERT_TRUE(call([&] { return engine.discountItem(2, 7); }).ok());
+    const QList<QByteArray> lines = fileBytes(engine.changesPath()).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    // An item changes the totals and the document, not the printer's identity.
+    const QJsonObject core = QJsonDocument::fromJson(lines.at(1)).object().value(QStringLiteral("core")).toObject();
+    EXPECT_TRUE(core.contains(QStringLiteral("gt")));
+    EXPECT_FALSE(core.contains(QStringLiteral("serial")));
+    Engine other(root.path());
+    ASSERT_TRUE(other.load());
+    EXPECT_EQ(other.state().toJson(), engine.state().toJson());
+    EXPECT_EQ(other.state().doc.customerName, name);
+}
+
 TEST_F(Engine_, ACloseCutBeforeItsPaperIsFinishedWhenTheStateIsReadAgain)
 {
     ASSERT_TRUE(call([&] { return engine.openCoupon({}, {}, {}); }).ok());

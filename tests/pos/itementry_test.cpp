@@ -8,6 +8,7 @@
 #include "shell/hub/clock.h"
 #include "counterwidgets.h"
 #include "statementlog.h"
+#include <QDialog>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -432,6 +433,47 @@ TEST_F(ItemEntry, ThePrinterIsAskedForATaxCodeOnceACoupon)
     EXPECT_EQ(rateReads(), first + 3);
 }
 
+// The product's row the entry reads is the one the print and the posting
+// look at: its printer register, its minimum price.
+TEST_F(ItemEntry, TheProductRowReadGivesThePrintItsRegisterAndThePostItsMinimum)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    product(QStringLiteral("00124"), QStringLiteral("ARRUELA"), 2);
+    exec(QStringLiteral("update estoque set codigoimpfiscal='II' where codigo='00123'"));
+    exec(QStringLiteral("update estoque set precominimo=5 where codigo='00124'"));
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("123"));
+    {
+        StatementLog log;
+        type(b, QStringLiteral("123"));
+        EXPECT_EQ(log.containing(QStringLiteral("from estoque")).size(), 1) << qPrintable(log.statements.join(u'\n'));
+    }
+    ASSERT_EQ(ecf::simulator().state().doc.items.size(), 2u);
+    EXPECT_EQ(ecf::simulator().state().doc.items[1].reg, QStringLiteral("II"));
+
+    // Below its minimum the item waits for a release; left, it is not sold.
+    int asked = 0;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &asked] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d || !d->inherits("shell::TLiberaSenha"))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ++asked;
+        static_cast<QDialog*>(d)->reject();
+    });
+    poll->start();
+    type(b, QStringLiteral("124"));
+    EXPECT_EQ(asked, 1) << qPrintable(texts().join(u'\n'));
+    if (asked == 0)
+        delete poll;
+    EXPECT_EQ(items().size(), 2);
+    EXPECT_EQ(ecf::simulator().state().doc.items.size(), 2u);
+}
+
 TEST_F(ItemEntry, FailedItemKeepsTheMarkerOfTheOpenCoupon)
 {
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
@@ -486,6 +528,33 @@ TEST_F(ItemEntry, PostingRoundsTheLineTotalAndRefusesWhatCannotBeSold)
     EXPECT_DOUBLE_EQ(b->saleTotal(), 6);
     EXPECT_DOUBLE_EQ(b->exchangeTotal(), 2);
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("4,00"));
+}
+
+// A printer that rounds its own items gets the line total cut, not
+// rounded, where the workstation's rounding says "T"; each sale reads it.
+TEST_F(ItemEntry, TheWorkstationsRoundingDecidesTheLineTotalOnAPrinterThatRoundsItsItems)
+{
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Daruma FS345"));
+    db::Query& it = b->CaixaDb()->ItBalcao;
+    for (const auto& [method, total] : {std::pair{"T", "0,66"}, std::pair{"", "0,67"}}) {
+        exec(QStringLiteral("update configgrl set metodoaproximacao='%1'").arg(QLatin1String(method)));
+        b->LimparDados();
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] {
+            it.append();
+            it.fieldByName(QStringLiteral("Codigo")).setAsString(QStringLiteral("P1"));
+            it.fieldByName(QStringLiteral("Tipo")).setAsString(QStringLiteral("C"));
+            it.fieldByName(QStringLiteral("Unidade")).setAsString(QStringLiteral("KG"));
+            it.fieldByName(QStringLiteral("Qtde")).setAsFloat(0.333);
+            it.fieldByName(QStringLiteral("PrecoVenda")).setAsFloat(2);
+            it.fieldByName(QStringLiteral("Imprimiu")).setAsString(QStringLiteral("*"));
+            it.post();
+        });
+        EXPECT_TRUE(texts().isEmpty()) << method << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(rows(QStringLiteral("select total+0 from itbalcao")), QStringList{QLatin1String(total)}) << method;
+    }
 }
 
 TEST_F(ItemEntry, TotalsLeaveOutReturnsAndCancelledRows)

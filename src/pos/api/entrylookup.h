@@ -35,6 +35,9 @@ struct EntryLookupRules {
     // A product with serials held by `serialCompany` is sold only by the
     // code of one of them (blank: no such check).
     QString serialCompany;
+    // The product's columns the counter reads of the row found ("CODIGO,
+    // EMPRESA,..."); blank: every column.
+    QString productColumns;
 };
 
 struct EntryMatch {

@@ -397,16 +397,14 @@ private:
     // Wires the key map, the form keys, the window commands, the help and
     // calculator buttons and the item edit panel's field rules.
     void installKeys();
-    // A column of the workstation row as the coupon in progress reads it.
-    QString configgrl(const QString& column) const;
     void showItemPanels();
-    // The workstation row (`configgrl`), the tax table (`tributo`) and the
+    // The workstation's rounding (`configgrl`), the tax table (`tributo`) and the
     // registered sellers as the coupon in progress reads them: taken at its first item and again after
     // the configuration is assimilated, never once per item. A new sale and
     // the configuration forget them (forgetCouponTables).
     struct CouponTables {
         bool loaded = false;
-        QHash<QString, QString> workstation;                 // lower-cased column -> value
+        QString roundingMethod;                              // configgrl.metodoaproximacao
         QHash<QString, std::pair<double, double>> taxes;     // tax code -> ICMS, REDUCAO
         QHash<QString, double> sellers;                      // registered seller|company -> PERCENTUAL
         // The tax codes the fiscal printer has answered it holds: its rates

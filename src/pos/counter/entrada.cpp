@@ -48,6 +48,16 @@ QString compared(const QString& code)
     return key;
 }
 
+// The product's columns the shop counter reads of the row its entry finds:
+// the item's checks, its row and its print, the price lists, the minimum
+// price and the stock check, and the line over the grid. A column read of
+// it elsewhere goes in here (a missing one stops the item with its name).
+const QString kCounterProductColumns =
+    u"CODIGO,EMPRESA,DESCRICAO,CODIGOFORNECEDOR,DETALHADA,UNIDADE,TIPOPRODUTO,ATIVO,OBSERVACAO,MINIMO,SALDO,"
+    u"PESAVEL,TRIBUTARIA,COBRARICMS,ICMS,REDUCAOBASE,IPI,CLASSIFICACAOFISCAL,CODIGOIMPFISCAL,indic_producao,"
+    u"indic_arredondamento,COMISSAOPRODUTO,COMISSAOVALORPRODUTO,PRECOVENDA,PRECOPROMOCAO,PRECOREVENDA,"
+    u"PRECOPROMOCAOREVENDA,PRECOMINIMO"_s;
+
 // A value as the items' double(16,4) columns store it.
 double storedInItems(double value) { return std::round(value * 1e4) / 1e4; }
 
@@ -78,9 +88,10 @@ EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& ty
     EntryMatch match;
     match.entry = typed;
     const QString& entry = typed;
+    const QString columns = rules.productColumns.isEmpty() ? u"*"_s : rules.productColumns;
     auto find = [&](const QString& column, const QString& value) {
         return hub.sql().OpenQueryRetrying(est, hub.ZivaraRede,
-                                           u"select * from estoque where empresa="_s + db::quote(rules.company) + u" and "_s
+                                           u"select "_s + columns + u" from estoque where empresa="_s + db::quote(rules.company) + u" and "_s
                                                + column + u"="_s + db::quote(value) + u" limit 1"_s,
                                            false)
                && !est.isEmpty();
@@ -129,14 +140,15 @@ EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& ty
     const QString productWhere = u" where e.empresa="_s + db::quote(rules.company) + u" and e.CODIGO in ("_s + list
                                  + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s;
     const bool serialCheck = !rules.serialCompany.isEmpty();
+    const QString rowColumns = rules.productColumns.isEmpty() ? u"e.*"_s : rules.productColumns;
     QString hit;
     if (((serialCheck
           && hub.sql().OpenQueryRetrying(est, hub.ZivaraRede,
-                                         u"select e.*,(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
+                                         u"select "_s + rowColumns + u",(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
                                              + db::quote(rules.serialCompany) + u" limit 1) as held_serial from estoque e"_s
                                              + productWhere,
                                          false))
-         || hub.sql().OpenQueryRetrying(est, hub.ZivaraRede, u"select e.* from estoque e"_s + productWhere, false))
+         || hub.sql().OpenQueryRetrying(est, hub.ZivaraRede, u"select "_s + rowColumns + u" from estoque e"_s + productWhere, false))
         && !est.isEmpty()) {
         const QString stored = compared(field("CODIGO").asString());
         hit = entry;
@@ -208,11 +220,9 @@ const TBalcao::CouponTables& TBalcao::couponTables() const
     if (t.loaded)
         return t;
     db::Query q;
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false) && !q.isEmpty()) {
-        const QStringList names = q.fieldNames();
-        for (int i = 0; i < names.size(); ++i)
-            t.workstation.insert(names.at(i).toLower(), q.field(i).asString());
-    }
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select metodoaproximacao from configgrl limit 1"_s, false)
+        && !q.isEmpty())
+        t.roundingMethod = q.field(0).asString();
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select codigo,ICMS,REDUCAO from tributo"_s, false))
         for (q.first(); !q.eof(); q.next()) {
             const QString key = compared(q.field(0).asString());
@@ -308,11 +318,6 @@ void TBalcao::addPostedItemToSums()
                .quantity = storedInItems(f("Qtde").asFloat()),
                .discount = storedInItems(f("VlDesconto").asFloat())});
     s.writes = now;
-}
-
-QString TBalcao::configgrl(const QString& column) const
-{
-    return couponTables().workstation.value(column.toLower());
 }
 
 bool TBalcao::eventFilter(QObject* watched, QEvent* event)
@@ -429,7 +434,7 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
     }
 
     // 1.9
-    if (hasFiscalPrinter() && configgrl(u"metodoaproximacao"_s) != u"A"_s)
+    if (hasFiscalPrinter() && couponTables().roundingMethod != u"A"_s)
         m.QuantidadeProximoItem = shell::RoundByPrecision(3, m.QuantidadeProximoItem);
     QtdeDisplay->setText(shell::FormatGeneral(m.QuantidadeProximoItem));
     shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
@@ -487,6 +492,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     rules.shopLabels = true;
     rules.automaticWeighing = !c.codigopesagemautomatico.isEmpty();
     rules.serialsInUse = c.SerieEmUso;
+    rules.productColumns = kCounterProductColumns;
     if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
         && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial))
         rules.serialCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);

@@ -215,7 +215,7 @@ void TBalcao::ItBalcaoBeforePost()
                     f("Total").setAsFloat(shell::RoundByPrecision(2, quantity * (price2 - discount + surcharge)));
                 else {
                     const double sum = quantity * surcharge + (quantity * price2 - quantity * discount);
-                    f("Total").setAsFloat(configgrl(u"metodoaproximacao"_s) != u"T"_s
+                    f("Total").setAsFloat(couponTables().roundingMethod != u"T"_s
                                               ? shell::RoundByPrecision(2, sum)
                                               : shell::TruncateToPlaces(2, sum));
                 }

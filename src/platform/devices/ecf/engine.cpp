@@ -6,8 +6,11 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ecf {
 
@@ -121,11 +124,33 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
     return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-void appendBytes(const QString& path, const QByteArray& bytes)
+// Adds `bytes` at the end of the file (made when missing) in one write, as
+// each call of the printer does; `after`, when given, receives the file's
+// status once written (zeroed when it could not be read). False when not
+// all of them were written.
+bool appendBytes(const QString& path, const QByteArray& bytes, struct stat* after = nullptr)
 {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(bytes);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (after)
+            *after = {};
+        return false;
+    }
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data += n;
+        left -= n;
+    }
+    if (after && ::fstat(fd, after) != 0)
+        *after = {};
+    ::close(fd);
+    return left == 0;
 }
 
 // Puts `bytes` at offset `at` of the file, unless they are there already: a
@@ -235,77 +260,161 @@ QJsonObject PrinterState::toJson() const
     return o;
 }
 
-QJsonObject PrinterState::coreJson() const
+namespace {
+
+// The core as a JSON object, for the state file.
+struct CoreObject {
+    QJsonObject o;
+    void add(QLatin1StringView key, const QJsonValue& value) { o.insert(key, value); }
+    template <class Fill>
+    void object(QLatin1StringView key, Fill fill)
+    {
+        CoreObject inner;
+        fill(inner);
+        o.insert(key, inner.o);
+    }
+};
+
+QByteArray jsonText(const QJsonValue& v)
 {
-    QJsonObject document;
-    if (!doc.kind.isEmpty())
-        document = QJsonObject{{QStringLiteral("kind"), doc.kind},
-                               {QStringLiteral("coo"), doc.coo},
-                               {QStringLiteral("ccf"), doc.ccf},
-                               {QStringLiteral("started"), isoMoment(doc.started)},
-                               {QStringLiteral("customerDocument"), doc.customerDocument},
-                               {QStringLiteral("customerName"), doc.customerName},
-                               {QStringLiteral("customerAddress"), doc.customerAddress},
-                               {QStringLiteral("closing"), doc.closing},
-                               {QStringLiteral("adjustment"), centsToNumber(doc.adjustment)},
-                               {QStringLiteral("payments"), paymentsJson(doc.payments)},
-                               {QStringLiteral("lines"), QJsonArray::fromStringList(doc.lines)},
-                               {QStringLiteral("form"), doc.form},
-                               {QStringLiteral("amount"), centsToNumber(doc.amount)},
-                               {QStringLiteral("total"), centsToNumber(doc.total())}};
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return QByteArrayLiteral("null");
+    case QJsonValue::Bool: return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QJsonValue::Double:
+        // Whole numbers as integers, the others as the shortest text that
+        // reads back as the same number.
+        if (v.isDouble() && v.toInteger(-1) == v.toInteger(0))
+            return QByteArray::number(v.toInteger());
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::String: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        QByteArray t;
+        t.reserve(utf8.size() + 2);
+        t += '"';
+        for (const char c : utf8) {
+            if (c == '"' || c == '\\') {
+                t += '\\';
+                t += c;
+            } else if (uchar(c) < 0x20) {
+                t += "\\u00";
+                t += "0123456789abcdef"[(uchar(c) >> 4) & 0xf];
+                t += "0123456789abcdef"[uchar(c) & 0xf];
+            } else {
+                t += c;
+            }
+        }
+        t += '"';
+        return t;
+    }
+    case QJsonValue::Array: return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    case QJsonValue::Object: return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    }
+    return QByteArrayLiteral("null");
+}
+
+// The core as the JSON text of each of its members, in their order, for a
+// change's line: what a call changed is found by comparing texts.
+struct CoreText {
+    std::vector<std::pair<QLatin1StringView, QByteArray>> members;
+    void add(QLatin1StringView key, const QJsonValue& value) { members.emplace_back(key, jsonText(value)); }
+    template <class Fill>
+    void object(QLatin1StringView key, Fill fill)
+    {
+        CoreText inner;
+        fill(inner);
+        members.emplace_back(key, inner.text());
+    }
+    QByteArray text() const
+    {
+        QByteArray t = "{";
+        for (const auto& [key, value] : members) {
+            if (t.size() > 1)
+                t += ',';
+            t += '"';
+            t += key.latin1();
+            t += "\":";
+            t += value;
+        }
+        return t + '}';
+    }
+};
+
+} // namespace
+
+namespace {
+
+// The members of one object of the core, by name.
+using Members = std::initializer_list<std::pair<const char*, QJsonValue>>;
+
+template <class Sink>
+void addAll(Sink& s, Members members)
+{
+    for (const auto& [key, value] : members)
+        s.add(QLatin1StringView(key), value);
+}
+
+} // namespace
+
+template <class Sink>
+void PrinterState::core(Sink& s) const
+{
     QString dayState = QStringLiteral("none");
     if (dayDate.isValid())
         dayState = QStringLiteral("open");
     else if (lastZDate.isValid())
         dayState = QStringLiteral("closed");
-    return {{QStringLiteral("serial"), serial},
-            {QStringLiteral("seq"), double(seq)},
-            {QStringLiteral("model"), model},
-            {QStringLiteral("brand"), brand},
-            {QStringLiteral("modelCode"), modelCode},
-            {QStringLiteral("type"), type},
-            {QStringLiteral("firmware"), firmware},
-            {QStringLiteral("firmwareDate"), isoMoment(firmwareDate)},
-            {QStringLiteral("mfAdicional"), mfAdicional},
-            {QStringLiteral("userNumber"), userNumber},
-            {QStringLiteral("cnpj"), cnpj},
-            {QStringLiteral("ie"), ie},
-            {QStringLiteral("application"), application},
-            {QStringLiteral("clockOffset"), double(clockOffset)},
-            {QStringLiteral("coo"), coo},
-            {QStringLiteral("ccf"), ccf},
-            {QStringLiteral("gnf"), gnf},
-            {QStringLiteral("grg"), grg},
-            {QStringLiteral("cdc"), cdc},
-            {QStringLiteral("crz"), crz},
-            {QStringLiteral("cro"), cro},
-            {QStringLiteral("gt"), centsToNumber(gt)},
-            {QStringLiteral("day"),
-             QJsonObject{{QStringLiteral("state"), dayState},
-                         {QStringLiteral("date"), isoDate(dayDate)},
-                         {QStringLiteral("lastZ"), isoDate(lastZDate)},
-                         {QStringLiteral("gross"), centsToNumber(dayGross)},
-                         {QStringLiteral("discounts"), centsToNumber(dayDiscounts)},
-                         {QStringLiteral("surcharges"), centsToNumber(daySurcharges)},
-                         {QStringLiteral("cancellations"), centsToNumber(dayCancellations)},
-                         {QStringLiteral("registers"), dayRegisters},
-                         {QStringLiteral("forms"), dayForms},
-                         {QStringLiteral("change"), centsToNumber(dayChange)}}},
-            {QStringLiteral("document"), doc.kind.isEmpty() ? QJsonValue() : QJsonValue(document)},
-            {QStringLiteral("lastCoupon"),
-             QJsonObject{{QStringLiteral("coo"), lastCouponCoo},
-                         {QStringLiteral("total"), centsToNumber(lastCouponTotal)},
-                         {QStringLiteral("cancelled"), lastCouponCancelled},
-                         {QStringLiteral("linkedCoo"), lastCouponLinkedCoo},
-                         {QStringLiteral("registers"), lastCouponRegisters},
-                         {QStringLiteral("payments"), paymentsJson(lastCouponPayments)}}},
-            {QStringLiteral("lastDocumentCoo"), lastDocumentCoo},
-            {QStringLiteral("output"),
-             output.empty() ? QJsonValue()
-                            : QJsonValue(QJsonObject{{QStringLiteral("journal"), QString::fromUtf8(output.journal)},
-                                                     {QStringLiteral("journalAt"), double(output.journalAt)},
-                                                     {QStringLiteral("memory"), QString::fromUtf8(output.memory)},
-                                                     {QStringLiteral("memoryAt"), double(output.memoryAt)}})}};
+    addAll(s, {{"serial", serial},           {"seq", double(seq)},     {"model", model},
+               {"brand", brand},             {"modelCode", modelCode}, {"type", type},
+               {"firmware", firmware},       {"firmwareDate", isoMoment(firmwareDate)},
+               {"mfAdicional", mfAdicional}, {"userNumber", userNumber}, {"cnpj", cnpj},
+               {"ie", ie},                   {"application", application}, {"clockOffset", double(clockOffset)},
+               {"coo", coo},                 {"ccf", ccf},             {"gnf", gnf},
+               {"grg", grg},                 {"cdc", cdc},             {"crz", crz},
+               {"cro", cro},                 {"gt", centsToNumber(gt)}, {"lastDocumentCoo", lastDocumentCoo}});
+    s.object(QLatin1StringView("day"), [&](auto& d) {
+        addAll(d, {{"state", dayState}, {"date", isoDate(dayDate)}, {"lastZ", isoDate(lastZDate)},
+                   {"gross", centsToNumber(dayGross)}, {"discounts", centsToNumber(dayDiscounts)},
+                   {"surcharges", centsToNumber(daySurcharges)}, {"cancellations", centsToNumber(dayCancellations)},
+                   {"registers", dayRegisters}, {"forms", dayForms}, {"change", centsToNumber(dayChange)}});
+    });
+    if (doc.kind.isEmpty())
+        s.add(QLatin1StringView("document"), QJsonValue());
+    else
+        s.object(QLatin1StringView("document"), [&](auto& d) {
+            addAll(d, {{"kind", doc.kind}, {"coo", doc.coo}, {"ccf", doc.ccf}, {"started", isoMoment(doc.started)},
+                       {"customerDocument", doc.customerDocument}, {"customerName", doc.customerName},
+                       {"customerAddress", doc.customerAddress}, {"closing", doc.closing},
+                       {"adjustment", centsToNumber(doc.adjustment)}, {"payments", paymentsJson(doc.payments)},
+                       {"lines", QJsonArray::fromStringList(doc.lines)}, {"form", doc.form},
+                       {"amount", centsToNumber(doc.amount)}, {"total", centsToNumber(doc.total())}});
+        });
+    s.object(QLatin1StringView("lastCoupon"), [&](auto& c) {
+        addAll(c, {{"coo", lastCouponCoo}, {"total", centsToNumber(lastCouponTotal)}, {"cancelled", lastCouponCancelled},
+                   {"linkedCoo", lastCouponLinkedCoo}, {"registers", lastCouponRegisters},
+                   {"payments", paymentsJson(lastCouponPayments)}});
+    });
+    if (output.empty())
+        s.add(QLatin1StringView("output"), QJsonValue());
+    else
+        s.object(QLatin1StringView("output"), [&](auto& out) {
+            addAll(out, {{"journal", QString::fromUtf8(output.journal)}, {"journalAt", double(output.journalAt)},
+                         {"memory", QString::fromUtf8(output.memory)}, {"memoryAt", double(output.memoryAt)}});
+        });
+}
+
+QJsonObject PrinterState::coreJson() const
+{
+    CoreObject s;
+    core(s);
+    return s.o;
+}
+
+std::vector<std::pair<QLatin1StringView, QByteArray>> PrinterState::coreTexts() const
+{
+    CoreText s;
+    core(s);
+    return std::move(s.members);
 }
 
 PrinterState PrinterState::fromJson(const QJsonObject& o)
@@ -457,6 +566,13 @@ Engine::FileStamp Engine::stampOf(const QString& path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
+    return stampFrom(st);
+}
+
+Engine::FileStamp Engine::stampFrom(const struct stat& st)
+{
+    if (st.st_ino == 0 && st.st_nlink == 0)
+        return {};
     return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
 }
 
@@ -491,7 +607,7 @@ QString Engine::newSerial(const ModelInfo& info) const
     return serial;
 }
 
-void Engine::ensurePrinter()
+Engine::FileStamp Engine::ensurePrinter()
 {
     const FileStamp stamp = stampOf(root_ + QStringLiteral("/connected"));
     if (!(stamp == connectedStamp_) || serial_.isEmpty()) {
@@ -506,10 +622,13 @@ void Engine::ensurePrinter()
             faultsStamp_ = {};
         }
     }
-    if (serial_.isEmpty() || !QFile::exists(statePath())) {
+    FileStamp state = serial_.isEmpty() ? FileStamp() : stampOf(statePath());
+    if (!state.exists()) {
         const QString model = configuredModel_.isEmpty() ? QStringLiteral("Bematech - MP2100 TH FI") : configuredModel_;
         reset(serial_.isEmpty() ? newSerial(modelInfo(model)) : serial_, model);
+        state = stampOf(statePath());
     }
+    return state;
 }
 
 bool Engine::load(const QString& serial)
@@ -530,9 +649,10 @@ bool Engine::load(const QString& serial)
     return !damaged_;
 }
 
-void Engine::reloadIfChanged()
+void Engine::reloadIfChanged() { reloadIfChanged(stampOf(statePath())); }
+
+void Engine::reloadIfChanged(const FileStamp& stamp)
 {
-    const FileStamp stamp = stampOf(statePath());
     const FileStamp changes = stampOf(changesPath());
     if (stamp == stateStamp_ && changes == changesStamp_)
         return;
@@ -557,6 +677,7 @@ void Engine::reloadIfChanged()
     savedKind_ = state_.doc.kind;
     savedCoo_ = state_.doc.coo;
     changedItems_.clear();
+    writtenCore_.clear();
     // The saved state holds the last call's output until the next call:
     // written already, it is left alone; cut short, it is written whole.
     writeOutput();
@@ -605,6 +726,7 @@ void Engine::save()
     savedCoo_ = state_.doc.coo;
     changedItems_.clear();
     wholeState_ = false;
+    writtenCore_.clear();
 }
 
 void Engine::persist()
@@ -626,13 +748,33 @@ void Engine::persist()
         if (n >= 1 && n <= int(state_.doc.items.size()))
             items.append(itemJson(state_.doc.items[size_t(n - 1)]));
     changedItems_.clear();
-    const QJsonObject change{{QStringLiteral("seq"), double(state_.seq)},
-                             {QStringLiteral("core"), state_.coreJson()},
-                             {QStringLiteral("items"), items}};
-    appendBytes(changesPath(),
-                (changesCut_ ? QByteArray("\n") : QByteArray()) + QJsonDocument(change).toJson(QJsonDocument::Compact) + '\n');
+    // Of the state without the items, what differs from what the files give
+    // already (all of it when that is not known), as one line of JSON.
+    auto core = state_.coreTexts();
+    const bool known = writtenCore_.size() == core.size();
+    QByteArray line = changesCut_ ? QByteArray("\n") : QByteArray();
+    line += "{\"seq\":" + QByteArray::number(state_.seq) + ",\"core\":{";
+    bool first = true;
+    for (size_t i = 0; i < core.size(); ++i) {
+        if (known && writtenCore_[i].second == core[i].second)
+            continue;
+        if (!first)
+            line += ',';
+        first = false;
+        line += '"';
+        line += core[i].first.latin1();
+        line += "\":";
+        line += core[i].second;
+    }
+    line += "},\"items\":" + QJsonDocument(items).toJson(QJsonDocument::Compact) + "}\n";
+    struct stat after {};
+    const bool written = appendBytes(changesPath(), line, &after);
+    if (written)
+        writtenCore_ = std::move(core);
+    else
+        writtenCore_.clear();
     changesCut_ = false;
-    changesStamp_ = stampOf(changesPath());
+    changesStamp_ = stampFrom(after);
 }
 
 void Engine::replayChanges(QJsonObject& state)
@@ -754,8 +896,7 @@ bool Engine::zPending() const
 
 Outcome Engine::begin(const QString& fn, bool statusRead)
 {
-    ensurePrinter();
-    reloadIfChanged();
+    reloadIfChanged(ensurePrinter());
     if (damaged_)
         return refuse(Refusal::NoAnswer);
     changedItems_.clear();

@@ -9,7 +9,9 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace ecf {
@@ -178,6 +180,11 @@ struct PrinterState {
     // The state without the document's items, the programming, the
     // reductions and the tables: what a call inside a document changes.
     QJsonObject coreJson() const;
+    // The same, member by member as JSON text (name, value), in one order.
+    std::vector<std::pair<QLatin1StringView, QByteArray>> coreTexts() const;
+    // Gives each member of the core to `s` (add, object).
+    template <class Sink>
+    void core(Sink& s) const;
     static PrinterState fromJson(const QJsonObject& o);
 };
 
@@ -338,8 +345,12 @@ public:
 
 private:
     QString newSerial(const ModelInfo& info) const;
-    void ensurePrinter();
+    // Connects the printer named by the root's file (a blank one made when
+    // there is none); the stamp of its state file.
+    struct FileStamp;
+    FileStamp ensurePrinter();
     void reloadIfChanged();
+    void reloadIfChanged(const FileStamp& state);
     void readFaults();
     void writeFaults();
     Outcome refuse(Refusal r);
@@ -380,6 +391,7 @@ private:
         bool exists() const { return size >= 0; }
     };
     static FileStamp stampOf(const QString& path);
+    static FileStamp stampFrom(const struct stat& st);
     FileStamp stateStamp_;
     FileStamp changesStamp_;
     // The document the written state holds, the items the call changed, and
@@ -389,6 +401,9 @@ private:
     std::vector<int> changedItems_;
     bool wholeState_ = false;
     bool changesCut_ = false;
+    // The core's members as the state file and the changes after it give
+    // them, once a change is written; empty when not known.
+    std::vector<std::pair<QLatin1StringView, QByteArray>> writtenCore_;
     FileStamp faultsStamp_;
     QString connectedRead_;
     FileStamp connectedStamp_;
