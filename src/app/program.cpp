@@ -8,7 +8,9 @@
 #include "fuel/fuel_api.h"
 #include "lookup/lookup_api.h"
 #include "parties/parties_api.h"
+#include "platform/devices/ecf/engine.h"
 #include "platform/os/machine.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/pos_api.h"
@@ -59,7 +61,13 @@ Program::Program(const QString& folder)
 {
     // The hub comes first: every window of the program is given it. Its
     // creation steps (folders, server, connections) run in start().
+    // The printers a program knows are its folder's: none is kept from a
+    // program made before it in the same process, and the simulated printer
+    // keeps its paper in this folder.
+    print::setLocalPrinters({});
+    print::setCurrentPrinter({});
     hub_ = std::make_unique<shell::TFormDazivid>(folder);
+    ecf::simulator().setRoot(ecf::Engine::defaultRoot());
     lookup::connectLookupTableEditor(*hub_);
     menu_ = std::make_unique<shell::TMenuPrincipal>(*hub_);
     messenger_.reset(comms::createMessengerList(*hub_));
