@@ -72,6 +72,11 @@ const QString kLockedProductColumns =
     u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,"
     u"Validade"_s;
 
+// The product columns a line's checks read, and its layout after them.
+const QString kCheckedProductColumns = kLockedProductColumns
+                                       + u",Codigo,Descricao,Detalhada,TipoProduto,PrecoMinimo,CobrarIcmsSubstituicao,"
+                                         u"ComissaoProduto,ComissaoValorProduto"_s;
+
 // The named columns of a product's row, as the layout reads them.
 data::RowValues namedValues(const db::Query& row, std::initializer_list<QString> columns)
 {
@@ -283,38 +288,13 @@ QString text(const data::RowValues& row, const QString& column)
     return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
 }
 
-ShareColumns::ShareColumns(const db::Query& d) : d_(d)
+ShareColumns::ShareColumns(const db::Query& d)
+    : columns_(d, {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s, u"REDUCAOBASE"_s, u"QTDE"_s,
+                   u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s})
 {
     // What lineShare and the line's own checks read of another line: a
     // whole row of a long document, read for every line, costs more than the
     // line's own post, and so would finding each column again on every line.
-    static const QString columns[] = {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s, u"REDUCAOBASE"_s,
-                                      u"QTDE"_s, u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s};
-    for (const QString& column : columns)
-        if (const int index = d.fieldIndex(column); index >= 0)
-            at_.push_back({column, index});
-}
-
-data::RowValues ShareColumns::at(int position) const
-{
-    if (position < 0 || position >= d_.recordCount())
-        throw db::Error("Row position out of range");
-    data::RowValues row;
-    for (const auto& [column, index] : at_) {
-        const db::Field f(&d_, index, position);
-        if (f.isNull()) {
-            row.insert(column, QJsonValue());
-            continue;
-        }
-        switch (f.kind()) {
-        case db::FieldKind::Integer:
-        case db::FieldKind::Float: row.insert(column, f.asFloat()); break;
-        case db::FieldKind::Date: row.insert(column, f.asDate().toString(Qt::ISODate)); break;
-        case db::FieldKind::DateTime: row.insert(column, f.asDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)); break;
-        default: row.insert(column, f.asString()); break;
-        }
-    }
-    return row;
 }
 
 LineSums lineShare(Kind kind, bool retained, const data::RowValues& line)
@@ -549,6 +529,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
 void TEstoqueArq::VendaDetBeforePost(db::Query& d)
 {
     p_->line = {};
+    p_->batchMade.clear();
     p_->serialCounted = false;
     p_->itemWarnings.clear();
     const Kind kind = screen_.kind();
@@ -632,7 +613,8 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString description = txt(d, u"DESCRICAO"_s), typedCode = txt(d, u"CODIGO"_s);
     if (description.isEmpty())
         stop(u"Descrição do Produto não pode Ficar em Branco !!!"_s);
-    const bool codeFound = !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company);
+    const bool codeFound =
+        !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company, kCheckedProductColumns);
     if (!(codeFound && txt(product, u"DESCRICAO"_s) == description)) {
         db::Query described(&hub_.ZivaraRede);
         if (!locateProduct(hub_, described, u"Descricao"_s, description, company))
@@ -709,7 +691,9 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     db::Query other(&hub_.ZivaraRede);
     const bool sameCompany = f.stockCompany == company;
     const db::Query& stocked = sameCompany ? product : other;
-    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany);
+    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany, kCheckedProductColumns);
+    if (f.productFound)
+        f.stocked = rowValues(stocked);
     f.service = f.productFound && isService(stocked);
     f.productType = f.productFound ? txt(stocked, u"TIPOPRODUTO"_s) : QString();
     f.batchesKept = batchesKept();
@@ -788,7 +772,11 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     in.table = tableOf(d, state.TabelaDetalhe);
     in.line = rowValues(d);
     in.changed = d.changedFields();
-    in.header = rowValues(venda);
+    // The header's columns its lines' layout reads.
+    in.header = data::NamedColumns(venda, {u"RECNO"_s, u"EMPRESA"_s, u"DATA"_s, u"TIPO"_s, u"CLIENTE"_s, u"VENDEDOR"_s,
+                                           u"FRETE"_s, u"ACRESCIMOTOTAL"_s, u"DESCONTOTOTAL"_s, u"COMISSAO"_s,
+                                           u"VLCOMISSAO"_s, u"SERIE"_s, u"TOTAL"_s})
+                    .at();
     in.headerTable = tableOf(venda, state.TabelaCabecalho);
     in.facts = p_->line;
     in.compraMudaValor = shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor);
@@ -805,10 +793,15 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     in.workingDate = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s && !data::moduleOf(hub_).FiltroEmpresaVisivel.isEmpty())
         in.visibleCompanies = data::moduleOf(hub_).EmpresaGrupo;
-    // The product of the stock company is read for update, in code order as
-    // every writer of stock reads it, and the line laid out against it.
+    // A line whose layout sets the product's costs from its balance and
+    // costs reads the stock company's product for update, in code order as
+    // every writer of stock reads it, and is laid out against it. Any other
+    // line moves the balance by its own quantity in the write, and is laid
+    // out against the product as its checks read it.
+    const bool costed = !in.facts.service && ((kind == Kind::Compra && in.custoMudaValor)
+                                              || (kind == Kind::CompraConsignada && in.rentalConsignment));
     std::vector<data::RowLock> locks;
-    if (in.facts.productFound)
+    if (in.facts.productFound && costed)
         locks.push_back({u"estoque"_s, {{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}},
                          kLockedProductColumns});
     data::LineRecord laid;
@@ -817,16 +810,23 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     const bool written = data::post(
         data::moduleOf(hub_), data::documentKind(kind), locks,
         std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
-            laid = layOutLine(in, locked.empty() ? data::RowValues() : locked.front());
+            laid = layOutLine(in, !costed ? in.facts.stocked : locked.empty() ? data::RowValues() : locked.front());
             return laid;
         }),
         {.audit = u"Movimento"_s, .subject = u"Falha ao gravar o item "_s + p_->itemWhat, .steps = "movimento"}, &result);
     if (!written)
         itemWriteFailed();
     // A bought batch made its row: the batch table keeps rows now.
-    for (const QJsonValue& batch : laid.lotes)
-        if (batch.toObject().value(u"cria"_s).toBool())
-            p_->reads.batchesKept = true;
+    p_->batchMade.clear();
+    for (const QJsonValue& batch : laid.lotes) {
+        const QJsonObject b = batch.toObject();
+        if (!b.value(u"cria"_s).toBool())
+            continue;
+        p_->reads.batchesKept = true;
+        if (written && result.batchesMade > 0)
+            p_->batchMade = b.value(u"empresa"_s).toString() + u'|' + b.value(u"codigo"_s).toString() + u'|'
+                            + b.value(u"lote"_s).toString();
+    }
     // The row shows what was written; the header, its new totals.
     for (auto it = laid.row.begin(); it != laid.row.end(); ++it)
         take(d, it.key(), it.value());
@@ -835,7 +835,7 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
         if (c.table == in.headerTable && c.key.contains(u"recno"_s))
             totals = c.set;
     LineSums sums = in.facts.otherSums;
-    sums += lineShare(kind, in.retainedIcms, rowValues(d));
+    sums += lineShare(kind, in.retainedIcms, ShareColumns(d).at(-1));
     remembered.SomaIpi = sums.ipi;
     p_->writtenTotals = totals ? totals : std::optional<data::RowValues>(data::RowValues());
     db::crashPoint("movimento.committed");
@@ -882,7 +882,9 @@ LineFollowUps TEstoqueArq::lineFollowUps(db::Query& d)
     const QString batch = txt(d, u"LOTE"_s).trimmed();
     if (!batch.isEmpty() && !oneOf(kind, {Kind::PrePedido, Kind::Orcamento, Kind::OS, Kind::PedidoFornecedor})) {
         const QString company = txt(d, u"EMPRESA"_s).isEmpty() ? txt(venda, u"EMPRESA"_s) : txt(d, u"EMPRESA"_s);
-        f.batchPanel = firstValue(hub_, u"select validade from validade where empresa="_s + db::quote(company) + u" and codigo="_s
+        const QString made = std::exchange(p_->batchMade, {});
+        f.batchPanel = made == company + u'|' + txt(d, u"CODIGO"_s) + u'|' + batch
+                       || firstValue(hub_, u"select validade from validade where empresa="_s + db::quote(company) + u" and codigo="_s
                                             + db::quote(txt(d, u"CODIGO"_s)) + u" and lote="_s + db::quote(batch)
                                             + u" and validade>'1900-01-01' limit 1"_s)
                            .isEmpty();

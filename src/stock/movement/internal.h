@@ -52,6 +52,9 @@ struct LineFacts {
     double otherGoods = 0;       // qtde x price of the other lines
     LineSums otherSums;          // the other lines' shares of the header's totals
     data::RowValues product;     // the product of the header's company, as read
+    // The stock company's product as the checks read it, the columns its
+    // layout reads: the row the layout takes when it needs none locked.
+    data::RowValues stocked;
     QString serialBroughtIn;     // a consigned return's serial: the document that brought it (seriecp)
     bool serialHeld = false;     // ... and `serie` holds it already
 };
@@ -153,11 +156,10 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& lockedP
 class ShareColumns {
 public:
     explicit ShareColumns(const db::Query& d);
-    data::RowValues at(int position) const;
+    data::RowValues at(int position) const { return columns_.at(position); }
 
 private:
-    const db::Query& d_;
-    std::vector<std::pair<QString, int>> at_;
+    data::NamedColumns columns_;
 };
 LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
 // The header columns whose totals changed with the lines' sums (only those
@@ -199,6 +201,9 @@ struct TEstoqueArq::Private {
     // The header's totals the line's write stored with it, for the header
     // to show without a write of its own.
     std::optional<data::RowValues> writtenTotals;
+    // The batch row the line's write made ("empresa|codigo|lote"): it holds
+    // no date, and is not read again to know it.
+    QString batchMade;
     // The header's write moved its lines to another company.
     bool headerLinesMoved = false;
     // The number a new header's before-post drew, and the inclusion's audit
@@ -242,7 +247,7 @@ QString firstValue(shell::HubContext& hub, const QString& sql);
 // The product of a company, by a column ("Codigo", "CodigoFornecedor",
 // "Descricao"), left current in `estoque`.
 bool locateProduct(shell::HubContext& hub, db::Query& estoque, const QString& column, const QString& value,
-                   const QString& company);
+                   const QString& company, const QString& columns = QStringLiteral("*"));
 bool isService(const db::Query& estoque);
 
 // A staff name typed into a salesperson column: a blank text clears the
