@@ -206,6 +206,9 @@ struct TEstoqueArq::Private {
     QString batchMade;
     // The header's write moved its lines to another company.
     bool headerLinesMoved = false;
+    // The header's post inserted it under the number it drew, with no
+    // ledger rows: its ledger is not looked for by that number.
+    bool headerNumbered = false;
     // The number a new header's before-post drew, and the inclusion's audit
     // detail, written with the header's row in its transaction.
     QString drawnNumber, drawnAudit;
