@@ -126,12 +126,17 @@ RowValues rowValues(const db::Query& d, int position)
     return row;
 }
 
-NamedColumns::NamedColumns(const db::Query& d, std::initializer_list<QString> columns) : d_(d)
+NamedColumns::NamedColumns(const db::Query& d, std::initializer_list<QString> columns) : d_(d) { find(columns); }
+
+NamedColumns::NamedColumns(const db::Query& d, const QStringList& columns) : d_(d) { find(columns); }
+
+template <class Names>
+void NamedColumns::find(const Names& columns)
 {
-    if (!d.isOpen())
+    if (!d_.isOpen())
         return;
     for (const QString& column : columns)
-        if (const int index = d.fieldIndex(column); index >= 0)
+        if (const int index = d_.fieldIndex(column); index >= 0)
             at_.push_back({column, index});
 }
 

@@ -2,6 +2,7 @@
 // A dataset's row as a record's values.
 #include "data/record.h"
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -27,11 +28,14 @@ RowValues rowValues(const db::Query& d, int position = -1);
 class NamedColumns {
 public:
     NamedColumns(const db::Query& d, std::initializer_list<QString> columns);
+    NamedColumns(const db::Query& d, const QStringList& columns);
     // The current row's (or the row's at `position`); empty when the
     // dataset holds no row.
     RowValues at(int position = -1) const;
 
 private:
+    template <class Names>
+    void find(const Names& columns);
     const db::Query& d_;
     std::vector<std::pair<QString, int>> at_;
 };

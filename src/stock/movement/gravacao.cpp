@@ -288,23 +288,62 @@ QString text(const data::RowValues& row, const QString& column)
     return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
 }
 
-ShareColumns::ShareColumns(const db::Query& d)
-    : columns_(d, {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s, u"REDUCAOBASE"_s, u"QTDE"_s,
-                   u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s})
+namespace {
+// The share columns, in the order of LineFigures.
+const QString kShareColumns[] = {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s,
+                                 u"REDUCAOBASE"_s, u"QTDE"_s, u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s};
+}
+
+LineFigures lineFigures(const data::RowValues& line)
+{
+    LineFigures f;
+    double* at[] = {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
+    for (size_t i = 0; i < std::size(kShareColumns); ++i)
+        *at[i] = number(line, kShareColumns[i]);
+    return f;
+}
+
+ShareColumns::ShareColumns(const db::Query& d) : d_(d)
 {
     // What lineShare and the line's own checks read of another line: a
     // whole row of a long document, read for every line, costs more than the
-    // line's own post, and so would finding each column again on every line.
+    // line's own post, and so would finding each column again on every line
+    // or making each line a record.
+    for (size_t i = 0; i < std::size(kShareColumns); ++i)
+        index_[i] = d.isOpen() ? d.fieldIndex(kShareColumns[i]) : -1;
 }
 
-LineSums lineShare(Kind kind, bool retained, const data::RowValues& line)
+LineFigures ShareColumns::at(int position) const
 {
-    const double t = number(line, u"TOTAL"_s), vlipi = number(line, u"VLIPI"_s), mva = number(line, u"MVA"_s);
-    const double st = number(line, u"ICMSSUBSTITUICAO"_s), icms = number(line, u"ICMS"_s), base = number(line, u"REDUCAOBASE"_s);
+    LineFigures f;
+    if (!d_.isOpen() || (position < 0 && d_.isEmpty() && d_.state() == db::DatasetState::Browse))
+        return f;
+    if (position >= d_.recordCount())
+        throw db::Error("Row position out of range");
+    double* at[] = {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
+    for (size_t i = 0; i < std::size(kShareColumns); ++i) {
+        if (index_[i] < 0)
+            continue;
+        const db::Field field(&d_, index_[i], position);
+        if (field.isNull())
+            continue;
+        *at[i] = field.kind() == db::FieldKind::Integer || field.kind() == db::FieldKind::Float
+                     ? field.asFloat()
+                     : shell::ParseFloatText(data::columnValue(field).toString());
+    }
+    return f;
+}
+
+LineSums lineShare(Kind kind, bool retained, const data::RowValues& line) { return lineShare(kind, retained, lineFigures(line)); }
+
+LineSums lineShare(Kind kind, bool retained, const LineFigures& line)
+{
+    const double t = line.total, vlipi = line.vlipi, mva = line.mva;
+    const double st = line.st, icms = line.icms, base = line.base;
     LineSums s;
-    s.quantity = number(line, u"QTDE"_s);
-    s.delivered = number(line, u"LUCROPRESUMIDO"_s);
-    s.itemDiscounts = number(line, u"VLDESCONTO"_s) * s.quantity;
+    s.quantity = line.quantity;
+    s.delivered = line.delivered;
+    s.itemDiscounts = line.discount * s.quantity;
     s.ipi = vlipi;
     if (!purchaseKindOf(kind)) {
         double tax = 0;
@@ -556,10 +595,10 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     for (int i = 0; i < d.recordCount(); ++i) {
         if (i == current)
             continue;
-        const data::RowValues other = shares.at(i);
+        const LineFigures other = shares.at(i);
         others += lineShare(kind, retained, other);
-        otherTotal += number(other, u"TOTAL"_s);
-        otherGoods += number(other, u"QTDE"_s) * number(other, u"PRECOVENDA"_s);
+        otherTotal += other.total;
+        otherGoods += other.quantity * other.price;
     }
 
     // 1-2. History and a typed code are not changed here.
@@ -770,8 +809,18 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     LineLayout in;
     in.kind = kind;
     in.table = tableOf(d, state.TabelaDetalhe);
-    in.line = rowValues(d);
     in.changed = d.changedFields();
+    // The line's columns its layout reads or sets, and those the user
+    // changed: the columns its write may hold.
+    static const QStringList laidOut{u"ACRESCIMO"_s, u"CODIGO"_s, u"CODIGOFORNECEDOR"_s, u"COMISSAO"_s, u"DATA"_s,
+                                     u"DESCONTO"_s, u"DESCRICAO"_s, u"DETALHADA"_s, u"EMPRESA"_s, u"IPI"_s, u"LOTE"_s,
+                                     u"PRECOVENDA"_s, u"QTDE"_s, u"RECNO"_s, u"TIPO"_s, u"TOTAL"_s, u"UNIDADE"_s,
+                                     u"VENDEDOR"_s, u"VLACRESCIMO"_s, u"VLCOMISSAO"_s, u"VLDESCONTO"_s, u"VLIPI"_s,
+                                     u"MVA"_s, u"ICMS"_s, u"ICMSSUBSTITUICAO"_s, u"REDUCAOBASE"_s, u"LUCROPRESUMIDO"_s};
+    QStringList columns = laidOut;
+    for (const QString& column : std::as_const(in.changed))
+        columns << column.toUpper();
+    in.line = data::NamedColumns(d, columns).at();
     // The header's columns its lines' layout reads.
     in.header = data::NamedColumns(venda, {u"RECNO"_s, u"EMPRESA"_s, u"DATA"_s, u"TIPO"_s, u"CLIENTE"_s, u"VENDEDOR"_s,
                                            u"FRETE"_s, u"ACRESCIMOTOTAL"_s, u"DESCONTOTOTAL"_s, u"COMISSAO"_s,

@@ -89,7 +89,7 @@ struct DocumentReads {
 struct LineLayout {
     Kind kind = Kind::Venda;
     QString table;
-    data::RowValues line;        // every column, upper-case names
+    data::RowValues line;        // the columns it reads, sets or was changed in, upper-case names
     QStringList changed;         // the columns typed since the edit began
     data::RowValues header;      // the header's columns, upper-case names
     QString headerTable;
@@ -149,18 +149,27 @@ struct SerialFacts {
 // there is none): its computed columns, stock, batch, serial, product and
 // cost writes and the header's new totals.
 data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& lockedProduct);
-// A line's share of the header's totals.
-// The columns of a document's lines that lineShare reads (and their
-// quantity and price), found once: `at` gives those of the line at a
-// position, valued as data::rowValues values them.
+// The figures of a line its share of the header's totals reads (and its
+// quantity and price), as plain numbers: a text or null column as
+// data::rowValues would value it, then read as a number.
+struct LineFigures {
+    double total = 0, vlipi = 0, mva = 0, st = 0, icms = 0, base = 0;
+    double quantity = 0, delivered = 0, discount = 0, price = 0;
+};
+LineFigures lineFigures(const data::RowValues& line);
+// Those columns of a document's lines, found once: `at` gives the figures
+// of the line at a position (-1: the current one).
 class ShareColumns {
 public:
     explicit ShareColumns(const db::Query& d);
-    data::RowValues at(int position) const { return columns_.at(position); }
+    LineFigures at(int position) const;
 
 private:
-    data::NamedColumns columns_;
+    const db::Query& d_;
+    int index_[10];
 };
+// A line's share of the header's totals.
+LineSums lineShare(Kind kind, bool retainedIcms, const LineFigures& line);
 LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
 // The header columns whose totals changed with the lines' sums (only those
 // the header has).
