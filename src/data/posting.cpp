@@ -112,13 +112,20 @@ QJsonValue columnValue(const db::Field& f)
     }
 }
 
+bool holdsRow(const db::Query& d, int position)
+{
+    if (!d.isOpen() || (position < 0 && d.isEmpty() && d.state() == db::DatasetState::Browse))
+        return false;
+    if (position >= d.recordCount())
+        throw db::Error("Row position out of range");
+    return true;
+}
+
 RowValues rowValues(const db::Query& d, int position)
 {
     RowValues row;
-    if (!d.isOpen() || (position < 0 && d.isEmpty() && d.state() == db::DatasetState::Browse))
+    if (!holdsRow(d, position))
         return row;
-    if (position >= d.recordCount())
-        throw db::Error("Row position out of range");
     // Every column by its position: a row of a long document read for each
     // of its lines finds no column by its name.
     for (int i = 0; i < d.fieldCount(); ++i)
@@ -143,10 +150,8 @@ void NamedColumns::find(const Names& columns)
 RowValues NamedColumns::at(int position) const
 {
     RowValues row;
-    if (!d_.isOpen() || (position < 0 && d_.isEmpty() && d_.state() == db::DatasetState::Browse))
+    if (!holdsRow(d_, position))
         return row;
-    if (position >= d_.recordCount())
-        throw db::Error("Row position out of range");
     for (const auto& [column, index] : at_)
         row.insert(column, columnValue(db::Field(&d_, index, position)));
     return row;

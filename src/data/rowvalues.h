@@ -18,6 +18,10 @@ namespace data {
 // texts, null as null, the rest as text.
 QJsonValue columnValue(const db::Field& f);
 
+// Whether the dataset holds its current row (`position` -1) or the row at
+// `position`; a position past its rows throws db::Error.
+bool holdsRow(const db::Query& d, int position);
+
 // The columns of a dataset's current row (or of the row at `position`) by
 // upper-case name.
 RowValues rowValues(const db::Query& d, int position = -1);

@@ -316,10 +316,8 @@ ShareColumns::ShareColumns(const db::Query& d) : d_(d)
 LineFigures ShareColumns::at(int position) const
 {
     LineFigures f;
-    if (!d_.isOpen() || (position < 0 && d_.isEmpty() && d_.state() == db::DatasetState::Browse))
+    if (!data::holdsRow(d_, position))
         return f;
-    if (position >= d_.recordCount())
-        throw db::Error("Row position out of range");
     double* at[] = {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
     for (size_t i = 0; i < std::size(kShareColumns); ++i) {
         if (index_[i] < 0)
