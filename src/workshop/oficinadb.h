@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "data/rowvalues.h"
 #include "workshop/oficinatela.h"
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -160,6 +161,9 @@ private:
         double relacao = 0;
     };
     std::optional<UnidadeLida> unidadeLida_;
+    // The units found registered for the order `unidadesDe_`, by their relation.
+    QString unidadesDe_;
+    QHash<QString, double> unidades_;
     double precoDoItem(const data::RowValues& produto, bool dolarMinusculo);
     // What a line's write moves: the stock (signed by the kind), its unit's relation.
     struct Movimento;

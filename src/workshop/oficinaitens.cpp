@@ -586,12 +586,21 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
     }
     // The unit is checked before the save, so that a line is never stored
     // without its stock movement.
+    // A unit found registered is read once an order.
     unidadeLida_.reset();
     if (ordem() && !tela_.convertendo() && holdsStock(txt(*p, u"TIPOPRODUTO"_s))) {
         const QString unit = d.textOf(u"UNIDADE"_s);
-        if (!row.open(u"select relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s) || row.isEmpty())
-            refuse(nick() + u" Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
-        unidadeLida_ = UnidadeLida{unit, row.field(0).asFloat()};
+        if (unidadesDe_ != tela_.numero()) {
+            unidades_.clear();
+            unidadesDe_ = tela_.numero();
+        }
+        auto known = unidades_.constFind(unit);
+        if (known == unidades_.cend()) {
+            if (!row.open(u"select relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s) || row.isEmpty())
+                refuse(nick() + u" Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
+            known = unidades_.insert(unit, row.field(0).asFloat());
+        }
+        unidadeLida_ = UnidadeLida{unit, *known};
     }
 }
 
