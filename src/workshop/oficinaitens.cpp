@@ -654,7 +654,7 @@ bool TOficinaDb::postarComTotal(const data::LineRecord& r, const QString& exclui
     const QString headerRecno = QString::number(Os.fieldByName(u"RECNO"_s).asInteger());
     double total = 0;
     const bool written = data::post(
-        data::moduleOf(hub_), kind(), {data::RowLock{u"os"_s, {{u"recno"_s, headerRecno}}}},
+        data::moduleOf(hub_), kind(), {data::RowLock{u"os"_s, {{u"recno"_s, headerRecno}}, u"DescontoTotal,AcrescimoTotal"_s}},
         std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
             data::LineRecord laid = r;
             total = somaItens(excluido, proprio) - num(locked.front(), u"DESCONTOTOTAL"_s) + num(locked.front(), u"acrescimototal"_s);
