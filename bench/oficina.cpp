@@ -5,7 +5,9 @@
 //   build/bench/bench_oficina
 #include "benchfixture.h"
 #include "data/genericodb.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include <cstdio>
 #include "workshop/oficinadb.h"
 #include <mysql.h>
 
@@ -61,15 +63,31 @@ void OrderLine50(benchmark::State& state)
     Tela tela;
     workshop::internal::TOficinaDb db(**hub, tela);
     db.AbrirDocumento(QStringLiteral("LOJA"), tela.numero_);
+    // The statements of a line, counted on every line and, with
+    // ZIVARA_BENCH_STATEMENTS, those of the first line printed.
+    static bool shown = !qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS");
+    long long statements = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+        ++statements;
+        if (!shown)
+            std::printf("  %s\n", qPrintable(sql.left(160)));
+    });
+    long long lines = 0;
     for (auto _ : state) {
         db.OsDetalhe.append();
         db.digitar(db.OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("P50"));
         db.digitar(db.OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("1"));
         db.OsDetalhe.post();
         state.PauseTiming();
+        ++lines;
+        shown = true;
+        const long long before = statements;
         db.OsDetalhe.remove();
+        statements = before;
         state.ResumeTiming();
     }
+    db::Connection::setStatementObserver({});
+    state.counters["stmts/line"] = lines ? double(statements) / double(lines) : 0;
 }
 BENCHMARK(OrderLine50)->Unit(benchmark::kMillisecond);
 

@@ -101,30 +101,61 @@ bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<voi
     return false;
 }
 
+QJsonValue columnValue(const db::Field& f)
+{
+    if (f.isNull())
+        return QJsonValue();
+    switch (f.kind()) {
+    case db::FieldKind::Integer:
+    case db::FieldKind::Float: return f.asFloat();
+    case db::FieldKind::Date: return f.asDate().toString(Qt::ISODate);
+    case db::FieldKind::DateTime: return f.asDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    default: return f.asString();
+    }
+}
+
+bool holdsRow(const db::Query& d, int position)
+{
+    if (!d.isOpen() || (position < 0 && d.isEmpty() && d.state() == db::DatasetState::Browse))
+        return false;
+    if (position >= d.recordCount())
+        throw db::Error("Row position out of range");
+    return true;
+}
+
 RowValues rowValues(const db::Query& d, int position)
 {
     RowValues row;
-    if (!d.isOpen() || (position < 0 && d.isEmpty() && d.state() == db::DatasetState::Browse))
+    if (!holdsRow(d, position))
         return row;
-    if (position >= d.recordCount())
-        throw db::Error("Row position out of range");
     // Every column by its position: a row of a long document read for each
     // of its lines finds no column by its name.
-    for (int i = 0; i < d.fieldCount(); ++i) {
-        const db::Field f(&d, i, position);
-        const QString name = d.fieldDef(i).name.toUpper();
-        if (f.isNull()) {
-            row.insert(name, QJsonValue());
-            continue;
-        }
-        switch (f.kind()) {
-        case db::FieldKind::Integer:
-        case db::FieldKind::Float: row.insert(name, f.asFloat()); break;
-        case db::FieldKind::Date: row.insert(name, f.asDate().toString(Qt::ISODate)); break;
-        case db::FieldKind::DateTime: row.insert(name, f.asDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)); break;
-        default: row.insert(name, f.asString()); break;
-        }
-    }
+    for (int i = 0; i < d.fieldCount(); ++i)
+        row.insert(d.fieldDef(i).name.toUpper(), columnValue(db::Field(&d, i, position)));
+    return row;
+}
+
+NamedColumns::NamedColumns(const db::Query& d, std::initializer_list<QString> columns) : d_(d) { find(columns); }
+
+NamedColumns::NamedColumns(const db::Query& d, const QStringList& columns) : d_(d) { find(columns); }
+
+template <class Names>
+void NamedColumns::find(const Names& columns)
+{
+    if (!d_.isOpen())
+        return;
+    for (const QString& column : columns)
+        if (const int index = d_.fieldIndex(column); index >= 0)
+            at_.push_back({column, index});
+}
+
+RowValues NamedColumns::at(int position) const
+{
+    RowValues row;
+    if (!holdsRow(d_, position))
+        return row;
+    for (const auto& [column, index] : at_)
+        row.insert(column, columnValue(db::Field(&d_, index, position)));
     return row;
 }
 
@@ -301,7 +332,7 @@ QStringList costColumns(const RowValues& cost)
 // the layout named by recno each in its own, and each product's columns
 // after them.
 void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const QJsonArray& lotes,
-                const std::vector<RowValues>& custos)
+                const std::vector<RowValues>& custos, PostResult& result)
 {
     const std::vector<ProductMoves> moves = productMoves(estoque, sign);
     std::vector<RowValues> costs = custos;
@@ -344,6 +375,8 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
             RowValues row = key;
             row.insert(u"saldo"_s, 0);
             writeInsert(w, {u"validade"_s, {row}, {u"empresa"_s, u"codigo"_s, u"lote"_s}});
+            if (w.ok() && w.affectedRows() > 0)
+                ++result.batchesMade;
         }
         const double q = sign * b.value(u"qtde"_s).toDouble();
         if (q == 0)
@@ -506,7 +539,7 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
     // these rows, so they are held from here to the commit only.
     writeInserts(w, r.inserts, Part::Stock);
     writeChanges(w, r.changes, Part::Stock);
-    writeStock(w, kind.stock, r.estoque, r.lotes, r.custos);
+    writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
     step(".stock");
 }
 
@@ -531,7 +564,7 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
         writeInserts(w, r.inserts, part);
         writeChanges(w, r.changes, part);
     }
-    writeStock(w, kind.stock, r.estoque, r.lotes, r.custos);
+    writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
     stepAt(o, ".stock");
 }
 

@@ -96,6 +96,9 @@ struct PostResult {
     std::uint64_t lineRecno = 0;
     std::uint64_t headerRecno = 0;  // a new header's
     bool alreadyPosted = false;
+    // Bought batches whose rows this post made (none there before): their
+    // rows hold the key and a zero balance, no date.
+    int batchesMade = 0;
 };
 
 // A row read for update before a layout: the first row of `table` holding

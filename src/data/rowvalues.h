@@ -1,16 +1,47 @@
 #pragma once
 // A dataset's row as a record's values.
 #include "data/record.h"
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace db {
+class Field;
 class Query;
 }
 
 namespace data {
 
+// A column's value as a record holds it: numbers as numbers, dates as ISO
+// texts, null as null, the rest as text.
+QJsonValue columnValue(const db::Field& f);
+
+// Whether the dataset holds its current row (`position` -1) or the row at
+// `position`; a position past its rows throws db::Error.
+bool holdsRow(const db::Query& d, int position);
+
 // The columns of a dataset's current row (or of the row at `position`) by
-// upper-case name: numbers as numbers, dates as ISO texts, null as null,
-// the rest as text.
+// upper-case name.
 RowValues rowValues(const db::Query& d, int position = -1);
+
+// The named columns of a dataset, found once by their names (upper-case),
+// those it lacks left out: a row read for every line of a long document
+// reads those columns alone, by their positions.
+class NamedColumns {
+public:
+    NamedColumns(const db::Query& d, std::initializer_list<QString> columns);
+    NamedColumns(const db::Query& d, const QStringList& columns);
+    // The current row's (or the row's at `position`); empty when the
+    // dataset holds no row.
+    RowValues at(int position = -1) const;
+
+private:
+    template <class Names>
+    void find(const Names& columns);
+    const db::Query& d_;
+    std::vector<std::pair<QString, int>> at_;
+};
 
 } // namespace data

@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "data/rowvalues.h"
 #include "workshop/oficinatela.h"
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -142,7 +143,27 @@ private:
     void linhaPorTexto(db::Query& d, const QString& campo, const QString& texto);
     void setCampo(db::Query& d, const QString& campo, const QString& valor);
     void setNumero(db::Query& d, const QString& campo, double valor);
+    // The product of the order's company by its code, the columns a line
+    // reads of it. Kept for the line being typed: its checks, prices, post
+    // and stock move take the row its code or its quantity read (the
+    // quantity is weighed against the balance as it stands); a line begun,
+    // edited, posted or deleted reads it afresh.
     std::optional<data::RowValues> produto(const QString& codigo) const;
+    std::optional<data::RowValues> produto(const QString& codigo, const QString& empresa) const;
+    struct ProdutoLido {
+        QString codigo, empresa;
+        data::RowValues row;
+    };
+    mutable std::optional<ProdutoLido> produtoLido_;
+    // The unit a line's post found registered, and its relation.
+    struct UnidadeLida {
+        QString descricao;
+        double relacao = 0;
+    };
+    std::optional<UnidadeLida> unidadeLida_;
+    // The units found registered for the order `unidadesDe_`, by their relation.
+    QString unidadesDe_;
+    QHash<QString, double> unidades_;
     double precoDoItem(const data::RowValues& produto, bool dolarMinusculo);
     // What a line's write moves: the stock (signed by the kind), its unit's relation.
     struct Movimento;

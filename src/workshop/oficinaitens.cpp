@@ -374,6 +374,8 @@ void TOficinaDb::OsDetalheQtdeSetText(db::Query& d, const QString& texto)
 {
     const double v = shell::ParseFloatText(texto);
     const double q = d.numberOf(u"QTDE"_s);
+    // The quantity is weighed against the balance as it stands now.
+    produtoLido_.reset();
     const auto p = produto(d.textOf(u"CODIGO"_s));
     if (v >= 0 && p) {
         const QString kindName = txt(*p, u"TIPOPRODUTO"_s);
@@ -473,6 +475,8 @@ void TOficinaDb::OsDetalheDESCONTOValidate(db::Query& d)
 
 void TOficinaDb::OsDetalheBeforeInsert(db::Query&)
 {
+    produtoLido_.reset();
+    unidadeLida_.reset();
     if (!tela_.incluirHabilitado())
         stop();
     if (pagamentosBloqueiam()) {
@@ -501,6 +505,8 @@ void TOficinaDb::OsDetalheAfterInsert(db::Query& d)
 
 void TOficinaDb::OsDetalheBeforeEdit(db::Query&)
 {
+    produtoLido_.reset();
+    unidadeLida_.reset();
     const QString numero = tela_.numero();
     if ((!tela_.convertendo() && !tela_.direitos().ordemAlterar && numero.startsWith(data::kind::ServiceOrder))
         || (!tela_.direitos().orcamentoAlterar && numero.startsWith(data::kind::Quote))) {
@@ -544,10 +550,13 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
         refuse(u"Código do Produto / Serviço não Existe !!!"_s, u"CODIGO"_s);
     if (d.textOf(u"DESCRICAO"_s).isEmpty())
         refuse(u"Descrição do Produto / Serviço não pode Ficar em Branco !!!"_s, u"DESCRICAO"_s);
+    // The code's product bears the description most often: another of the
+    // company's products is looked for only when it does not.
     db::Query row(&hub_.ZivaraRede);
-    if (!row.open(u"select recno from estoque where descricao="_s + db::quote(d.textOf(u"DESCRICAO"_s)) + u" and empresa="_s
-                  + db::quote(d.textOf(u"EMPRESA"_s)) + u" limit 1"_s)
-        || row.isEmpty())
+    if (txt(*p, u"DESCRICAO"_s) != d.textOf(u"DESCRICAO"_s)
+        && (!row.open(u"select recno from estoque where descricao="_s + db::quote(d.textOf(u"DESCRICAO"_s)) + u" and empresa="_s
+                      + db::quote(d.textOf(u"EMPRESA"_s)) + u" limit 1"_s)
+            || row.isEmpty()))
         refuse(u"Descrição de Produto ["_s + d.textOf(u"DESCRICAO"_s) + u" "_s + d.textOf(u"EMPRESA"_s) + u"] não Existe !!!"_s,
                u"DESCRICAO"_s);
     if (d.numberOf(u"QTDE"_s) < 0)
@@ -577,9 +586,22 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
     }
     // The unit is checked before the save, so that a line is never stored
     // without its stock movement.
-    if (ordem() && !tela_.convertendo() && holdsStock(txt(*p, u"TIPOPRODUTO"_s))
-        && (!row.open(u"select recno from unidade where descricao="_s + db::quote(d.textOf(u"UNIDADE"_s)) + u" limit 1"_s) || row.isEmpty()))
-        refuse(nick() + u" Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
+    // A unit found registered is read once an order.
+    unidadeLida_.reset();
+    if (ordem() && !tela_.convertendo() && holdsStock(txt(*p, u"TIPOPRODUTO"_s))) {
+        const QString unit = d.textOf(u"UNIDADE"_s);
+        if (unidadesDe_ != tela_.numero()) {
+            unidades_.clear();
+            unidadesDe_ = tela_.numero();
+        }
+        auto known = unidades_.constFind(unit);
+        if (known == unidades_.cend()) {
+            if (!row.open(u"select relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s) || row.isEmpty())
+                refuse(nick() + u" Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
+            known = unidades_.insert(unit, row.field(0).asFloat());
+        }
+        unidadeLida_ = UnidadeLida{unit, *known};
+    }
 }
 
 TOficinaDb::Movimento TOficinaDb::movimentoDe(const db::Query& d, double quantidade, bool sempre) const
@@ -590,19 +612,26 @@ TOficinaDb::Movimento TOficinaDb::movimentoDe(const db::Query& d, double quantid
     m.casas = shell::MoneyDecimals();
     if (!sempre && (!ordem() || tela_.convertendo()))
         return m;
-    db::Query p(&hub_.ZivaraRede);
-    if (!p.open(u"select tipoproduto,unidade from estoque where codigo="_s + db::quote(m.codigo) + u" and empresa="_s + db::quote(m.empresa)
-                + u" limit 1"_s)
-        || p.isEmpty())
+    // The line being posted takes the product and unit its checks read;
+    // the stored lines of a whole order read theirs afresh.
+    const bool linha = db::editing(d);
+    if (!linha)
+        produtoLido_.reset();
+    const auto p = produto(m.codigo, m.empresa);
+    if (!p)
         return m;
-    if (holdsStock(p.textOf(u"tipoproduto"_s))) {
+    if (holdsStock(txt(*p, u"TIPOPRODUTO"_s))) {
         double relacao = 1;
         const QString unit = d.textOf(u"UNIDADE"_s);
-        if (unit != p.textOf(u"unidade"_s)) {
+        if (unit != txt(*p, u"UNIDADE"_s)) {
             db::Query u(&hub_.ZivaraRede);
-            if (u.open(u"select relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s) && !u.isEmpty()
-                && u.field(0).asFloat() != 0)
-                relacao = u.field(0).asFloat();
+            const double read = linha && unidadeLida_ && unidadeLida_->descricao == unit ? unidadeLida_->relacao
+                                : u.open(u"select relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s)
+                                        && !u.isEmpty()
+                                    ? u.field(0).asFloat()
+                                    : 0;
+            if (read != 0)
+                relacao = read;
         }
         m.estoque = true;
         m.quantidade = quantidade * relacao;
@@ -625,7 +654,7 @@ bool TOficinaDb::postarComTotal(const data::LineRecord& r, const QString& exclui
     const QString headerRecno = QString::number(Os.fieldByName(u"RECNO"_s).asInteger());
     double total = 0;
     const bool written = data::post(
-        data::moduleOf(hub_), kind(), {data::RowLock{u"os"_s, {{u"recno"_s, headerRecno}}}},
+        data::moduleOf(hub_), kind(), {data::RowLock{u"os"_s, {{u"recno"_s, headerRecno}}, u"DescontoTotal,AcrescimoTotal"_s}},
         std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
             data::LineRecord laid = r;
             total = somaItens(excluido, proprio) - num(locked.front(), u"DESCONTOTOTAL"_s) + num(locked.front(), u"acrescimototal"_s);
@@ -671,10 +700,17 @@ std::uint64_t TOficinaDb::writeLine(db::Query& d)
     return inserting ? result.lineRecno : 0;
 }
 
-void TOficinaDb::OsDetalheAfterPost(db::Query&) { QtdeAnterior = 0; }
+void TOficinaDb::OsDetalheAfterPost(db::Query&)
+{
+    QtdeAnterior = 0;
+    produtoLido_.reset();
+    unidadeLida_.reset();
+}
 
 void TOficinaDb::OsDetalheBeforeDelete(db::Query& d)
 {
+    produtoLido_.reset();
+    unidadeLida_.reset();
     if (!ordem())
         return;
     const auto p = produto(d.textOf(u"CODIGO"_s));

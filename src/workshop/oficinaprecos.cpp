@@ -146,14 +146,23 @@ bool TOficinaDb::digitarCabecalho(db::Query& d, const QString& f, const QString&
 
 // ------------------------------------------------------------------ products and prices
 
-std::optional<data::RowValues> TOficinaDb::produto(const QString& codigo) const
+std::optional<data::RowValues> TOficinaDb::produto(const QString& codigo) const { return produto(codigo, Os.textOf(u"EMPRESA"_s)); }
+
+std::optional<data::RowValues> TOficinaDb::produto(const QString& codigo, const QString& empresa) const
 {
+    if (produtoLido_ && produtoLido_->codigo == codigo && produtoLido_->empresa == empresa)
+        return produtoLido_->row;
     db::Query p(&hub_.ZivaraRede);
-    if (!p.open(u"select * from estoque where codigo="_s + db::quote(codigo) + u" and empresa="_s + db::quote(Os.textOf(u"EMPRESA"_s))
-                + u" limit 1"_s)
+    if (!p.open(u"select Codigo,Empresa,Descricao,Detalhada,Unidade,TipoProduto,Saldo,Minimo,CodigoFornecedor,Tributaria,"
+                u"CobrarIcms,PrecoVenda,PrecoPromocao,PrecoRevenda,PrecoPromocaoRevenda,PrecoCusto,ComissaoProduto,"
+                u"ComissaoValorProduto from estoque where codigo="_s
+                + db::quote(codigo) + u" and empresa="_s + db::quote(empresa) + u" limit 1"_s)
         || p.isEmpty())
         return std::nullopt;
-    return data::rowValues(p);
+    // A product not found is read again: it may be made in its register
+    // while the line waits.
+    produtoLido_ = ProdutoLido{codigo, empresa, data::rowValues(p)};
+    return produtoLido_->row;
 }
 
 double TOficinaDb::QualPreco(const QString&, const data::RowValues& p) const

@@ -278,7 +278,9 @@ public:
     // or invoice number, in the live table or its history twin, or as the
     // customer's current-account settlement; ordered by the field (empty:
     // "Documento"). A document without number has none.
-    void Debitos(const QString& orderField);
+    // `numbered`: the header was just inserted under a number this post drew
+    // and wrote no ledger rows, so none are held by its number.
+    void Debitos(const QString& orderField, bool numbered = false);
     // Whether the rows Debitos found came from the history table.
     bool ledgerFromHistory() const;
     // AfterScroll of the header: the customer's price list and credit

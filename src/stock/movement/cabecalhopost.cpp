@@ -3,6 +3,7 @@
 // transaction with what follows it into its ledger rows, cash rows and
 // lines and the re-costing of a purchase, and after it the freight payable.
 #include "stock/movement/internal.h"
+#include <algorithm>
 #include "platform/db/crashpoint.h"
 #include "data/genericodb.h"
 #include "data/documentkinds.h"
@@ -552,6 +553,12 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString&)
     db::crashPoint("cabecalho.committed");
     if (drawn)
         p_->drawnNumber.clear();
+    const auto ledgerTable = [](const QString& table) {
+        return table.compare(u"recpag"_s, Qt::CaseInsensitive) == 0 || table.compare(u"hstconta"_s, Qt::CaseInsensitive) == 0;
+    };
+    p_->headerNumbered = drawn && result.headerRecno != 0 && r.recpag.empty()
+                         && std::none_of(r.changes.begin(), r.changes.end(), [&](const data::RowChange& c) { return ledgerTable(c.table); })
+                         && std::none_of(r.inserts.begin(), r.inserts.end(), [&](const data::RowInsert& i) { return ledgerTable(i.table); });
     for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
         hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
     for (const QString& code : skipped)
@@ -587,7 +594,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     remembered.NFAnterior.clear();
     remembered.ClienteAnterior.clear();
     remembered.VendedorAnterior.clear();
-    Debitos(screen_.ledgerOrderField());
+    Debitos(screen_.ledgerOrderField(), std::exchange(p_->headerNumbered, false));
     // 6. The freight as a payable, once.
     if (num(d, u"FRETE"_s) > 0 && !(kind == Kind::DevolucaoFornecedor || kind == Kind::OS || kind == Kind::Venda)
         && !ledger.locate(u"DOCUMENTO"_s, {number + u"-FR"_s})

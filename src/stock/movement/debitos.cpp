@@ -31,7 +31,7 @@ QString startsWith(const QString& text) { return u"Documento like '"_s + db::lik
 
 } // namespace
 
-void TEstoqueArq::Debitos(const QString& orderField)
+void TEstoqueArq::Debitos(const QString& orderField, bool numbered)
 {
     db::Query& r = dataset(u"RecPag"_s);
     const db::Query& v = Venda();
@@ -61,10 +61,10 @@ void TEstoqueArq::Debitos(const QString& orderField)
     } else {
         // The in-house edition finds a document's rows whoever they are made out to.
         const bool inHouse = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"MORVEKHAUS"_s;
-        bool any = found(u"recpag"_s, (inHouse ? QString() : party) + company + kinds + startsWith(number));
+        bool any = !numbered && found(u"recpag"_s, (inHouse ? QString() : party) + company + kinds + startsWith(number));
         if (!any && !nf.isEmpty())
             any = found(u"recpag"_s, party + company + kinds + startsWith(nf));
-        else if (!any)
+        else if (!any && !numbered)
             any = p_->ledgerFromHistory = found(u"hstconta"_s, party + company + kinds + startsWith(number));
         // A sale settled on the customer's current account.
         if (!any)

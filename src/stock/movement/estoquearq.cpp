@@ -82,11 +82,11 @@ QString firstValue(shell::HubContext& hub, const QString& sql)
 }
 
 bool locateProduct(shell::HubContext& hub, db::Query& estoque, const QString& column, const QString& value,
-                   const QString& company)
+                   const QString& company, const QString& columns)
 {
     if (value.isEmpty() && company.isEmpty())
         return false;
-    QString sql = QStringLiteral("select * from estoque where ") + column + QLatin1Char('=') + db::quote(value);
+    QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from estoque where ") + column + QLatin1Char('=') + db::quote(value);
     if (!company.isEmpty())
         sql += QStringLiteral(" and Empresa=") + db::quote(company);
     return firstRow(hub, estoque, sql + QStringLiteral(" limit 0,1"));

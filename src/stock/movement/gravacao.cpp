@@ -72,6 +72,11 @@ const QString kLockedProductColumns =
     u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,"
     u"Validade"_s;
 
+// The product columns a line's checks read, and its layout after them.
+const QString kCheckedProductColumns = kLockedProductColumns
+                                       + u",Codigo,Descricao,Detalhada,TipoProduto,PrecoMinimo,CobrarIcmsSubstituicao,"
+                                         u"ComissaoProduto,ComissaoValorProduto"_s;
+
 // The named columns of a product's row, as the layout reads them.
 data::RowValues namedValues(const db::Query& row, std::initializer_list<QString> columns)
 {
@@ -283,48 +288,60 @@ QString text(const data::RowValues& row, const QString& column)
     return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
 }
 
+namespace {
+// The share columns, in the order of LineFigures.
+const QString kShareColumns[] = {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s,
+                                 u"REDUCAOBASE"_s, u"QTDE"_s, u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s};
+}
+
+LineFigures lineFigures(const data::RowValues& line)
+{
+    LineFigures f;
+    double* at[] = {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
+    for (size_t i = 0; i < std::size(kShareColumns); ++i)
+        *at[i] = number(line, kShareColumns[i]);
+    return f;
+}
+
 ShareColumns::ShareColumns(const db::Query& d) : d_(d)
 {
     // What lineShare and the line's own checks read of another line: a
     // whole row of a long document, read for every line, costs more than the
-    // line's own post, and so would finding each column again on every line.
-    static const QString columns[] = {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s, u"REDUCAOBASE"_s,
-                                      u"QTDE"_s, u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s};
-    for (const QString& column : columns)
-        if (const int index = d.fieldIndex(column); index >= 0)
-            at_.push_back({column, index});
+    // line's own post, and so would finding each column again on every line
+    // or making each line a record.
+    for (size_t i = 0; i < std::size(kShareColumns); ++i)
+        index_[i] = d.isOpen() ? d.fieldIndex(kShareColumns[i]) : -1;
 }
 
-data::RowValues ShareColumns::at(int position) const
+LineFigures ShareColumns::at(int position) const
 {
-    if (position < 0 || position >= d_.recordCount())
-        throw db::Error("Row position out of range");
-    data::RowValues row;
-    for (const auto& [column, index] : at_) {
-        const db::Field f(&d_, index, position);
-        if (f.isNull()) {
-            row.insert(column, QJsonValue());
+    LineFigures f;
+    if (!data::holdsRow(d_, position))
+        return f;
+    double* at[] = {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
+    for (size_t i = 0; i < std::size(kShareColumns); ++i) {
+        if (index_[i] < 0)
             continue;
-        }
-        switch (f.kind()) {
-        case db::FieldKind::Integer:
-        case db::FieldKind::Float: row.insert(column, f.asFloat()); break;
-        case db::FieldKind::Date: row.insert(column, f.asDate().toString(Qt::ISODate)); break;
-        case db::FieldKind::DateTime: row.insert(column, f.asDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)); break;
-        default: row.insert(column, f.asString()); break;
-        }
+        const db::Field field(&d_, index_[i], position);
+        if (field.isNull())
+            continue;
+        *at[i] = field.kind() == db::FieldKind::Integer || field.kind() == db::FieldKind::Float
+                     ? field.asFloat()
+                     : shell::ParseFloatText(data::columnValue(field).toString());
     }
-    return row;
+    return f;
 }
 
-LineSums lineShare(Kind kind, bool retained, const data::RowValues& line)
+LineSums lineShare(Kind kind, bool retained, const data::RowValues& line) { return lineShare(kind, retained, lineFigures(line)); }
+
+LineSums lineShare(Kind kind, bool retained, const LineFigures& line)
 {
-    const double t = number(line, u"TOTAL"_s), vlipi = number(line, u"VLIPI"_s), mva = number(line, u"MVA"_s);
-    const double st = number(line, u"ICMSSUBSTITUICAO"_s), icms = number(line, u"ICMS"_s), base = number(line, u"REDUCAOBASE"_s);
+    const double t = line.total, vlipi = line.vlipi, mva = line.mva;
+    const double st = line.st, icms = line.icms, base = line.base;
     LineSums s;
-    s.quantity = number(line, u"QTDE"_s);
-    s.delivered = number(line, u"LUCROPRESUMIDO"_s);
-    s.itemDiscounts = number(line, u"VLDESCONTO"_s) * s.quantity;
+    s.quantity = line.quantity;
+    s.delivered = line.delivered;
+    s.itemDiscounts = line.discount * s.quantity;
     s.ipi = vlipi;
     if (!purchaseKindOf(kind)) {
         double tax = 0;
@@ -549,6 +566,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
 void TEstoqueArq::VendaDetBeforePost(db::Query& d)
 {
     p_->line = {};
+    p_->batchMade.clear();
     p_->serialCounted = false;
     p_->itemWarnings.clear();
     const Kind kind = screen_.kind();
@@ -575,10 +593,10 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     for (int i = 0; i < d.recordCount(); ++i) {
         if (i == current)
             continue;
-        const data::RowValues other = shares.at(i);
+        const LineFigures other = shares.at(i);
         others += lineShare(kind, retained, other);
-        otherTotal += number(other, u"TOTAL"_s);
-        otherGoods += number(other, u"QTDE"_s) * number(other, u"PRECOVENDA"_s);
+        otherTotal += other.total;
+        otherGoods += other.quantity * other.price;
     }
 
     // 1-2. History and a typed code are not changed here.
@@ -632,7 +650,8 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString description = txt(d, u"DESCRICAO"_s), typedCode = txt(d, u"CODIGO"_s);
     if (description.isEmpty())
         stop(u"Descrição do Produto não pode Ficar em Branco !!!"_s);
-    const bool codeFound = !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company);
+    const bool codeFound =
+        !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company, kCheckedProductColumns);
     if (!(codeFound && txt(product, u"DESCRICAO"_s) == description)) {
         db::Query described(&hub_.ZivaraRede);
         if (!locateProduct(hub_, described, u"Descricao"_s, description, company))
@@ -709,7 +728,9 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     db::Query other(&hub_.ZivaraRede);
     const bool sameCompany = f.stockCompany == company;
     const db::Query& stocked = sameCompany ? product : other;
-    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany);
+    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany, kCheckedProductColumns);
+    if (f.productFound)
+        f.stocked = rowValues(stocked);
     f.service = f.productFound && isService(stocked);
     f.productType = f.productFound ? txt(stocked, u"TIPOPRODUTO"_s) : QString();
     f.batchesKept = batchesKept();
@@ -786,9 +807,23 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     LineLayout in;
     in.kind = kind;
     in.table = tableOf(d, state.TabelaDetalhe);
-    in.line = rowValues(d);
     in.changed = d.changedFields();
-    in.header = rowValues(venda);
+    // The line's columns its layout reads or sets, and those the user
+    // changed: the columns its write may hold.
+    static const QStringList laidOut{u"ACRESCIMO"_s, u"CODIGO"_s, u"CODIGOFORNECEDOR"_s, u"COMISSAO"_s, u"DATA"_s,
+                                     u"DESCONTO"_s, u"DESCRICAO"_s, u"DETALHADA"_s, u"EMPRESA"_s, u"IPI"_s, u"LOTE"_s,
+                                     u"PRECOVENDA"_s, u"QTDE"_s, u"RECNO"_s, u"TIPO"_s, u"TOTAL"_s, u"UNIDADE"_s,
+                                     u"VENDEDOR"_s, u"VLACRESCIMO"_s, u"VLCOMISSAO"_s, u"VLDESCONTO"_s, u"VLIPI"_s,
+                                     u"MVA"_s, u"ICMS"_s, u"ICMSSUBSTITUICAO"_s, u"REDUCAOBASE"_s, u"LUCROPRESUMIDO"_s};
+    QStringList columns = laidOut;
+    for (const QString& column : std::as_const(in.changed))
+        columns << column.toUpper();
+    in.line = data::NamedColumns(d, columns).at();
+    // The header's columns its lines' layout reads.
+    in.header = data::NamedColumns(venda, {u"RECNO"_s, u"EMPRESA"_s, u"DATA"_s, u"TIPO"_s, u"CLIENTE"_s, u"VENDEDOR"_s,
+                                           u"FRETE"_s, u"ACRESCIMOTOTAL"_s, u"DESCONTOTOTAL"_s, u"COMISSAO"_s,
+                                           u"VLCOMISSAO"_s, u"SERIE"_s, u"TOTAL"_s})
+                    .at();
     in.headerTable = tableOf(venda, state.TabelaCabecalho);
     in.facts = p_->line;
     in.compraMudaValor = shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor);
@@ -805,10 +840,15 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     in.workingDate = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s && !data::moduleOf(hub_).FiltroEmpresaVisivel.isEmpty())
         in.visibleCompanies = data::moduleOf(hub_).EmpresaGrupo;
-    // The product of the stock company is read for update, in code order as
-    // every writer of stock reads it, and the line laid out against it.
+    // A line whose layout sets the product's costs from its balance and
+    // costs reads the stock company's product for update, in code order as
+    // every writer of stock reads it, and is laid out against it. Any other
+    // line moves the balance by its own quantity in the write, and is laid
+    // out against the product as its checks read it.
+    const bool costed = !in.facts.service && ((kind == Kind::Compra && in.custoMudaValor)
+                                              || (kind == Kind::CompraConsignada && in.rentalConsignment));
     std::vector<data::RowLock> locks;
-    if (in.facts.productFound)
+    if (in.facts.productFound && costed)
         locks.push_back({u"estoque"_s, {{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}},
                          kLockedProductColumns});
     data::LineRecord laid;
@@ -817,16 +857,23 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     const bool written = data::post(
         data::moduleOf(hub_), data::documentKind(kind), locks,
         std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
-            laid = layOutLine(in, locked.empty() ? data::RowValues() : locked.front());
+            laid = layOutLine(in, !costed ? in.facts.stocked : locked.empty() ? data::RowValues() : locked.front());
             return laid;
         }),
         {.audit = u"Movimento"_s, .subject = u"Falha ao gravar o item "_s + p_->itemWhat, .steps = "movimento"}, &result);
     if (!written)
         itemWriteFailed();
     // A bought batch made its row: the batch table keeps rows now.
-    for (const QJsonValue& batch : laid.lotes)
-        if (batch.toObject().value(u"cria"_s).toBool())
-            p_->reads.batchesKept = true;
+    p_->batchMade.clear();
+    for (const QJsonValue& batch : laid.lotes) {
+        const QJsonObject b = batch.toObject();
+        if (!b.value(u"cria"_s).toBool())
+            continue;
+        p_->reads.batchesKept = true;
+        if (written && result.batchesMade > 0)
+            p_->batchMade = b.value(u"empresa"_s).toString() + u'|' + b.value(u"codigo"_s).toString() + u'|'
+                            + b.value(u"lote"_s).toString();
+    }
     // The row shows what was written; the header, its new totals.
     for (auto it = laid.row.begin(); it != laid.row.end(); ++it)
         take(d, it.key(), it.value());
@@ -835,7 +882,7 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
         if (c.table == in.headerTable && c.key.contains(u"recno"_s))
             totals = c.set;
     LineSums sums = in.facts.otherSums;
-    sums += lineShare(kind, in.retainedIcms, rowValues(d));
+    sums += lineShare(kind, in.retainedIcms, ShareColumns(d).at(-1));
     remembered.SomaIpi = sums.ipi;
     p_->writtenTotals = totals ? totals : std::optional<data::RowValues>(data::RowValues());
     db::crashPoint("movimento.committed");
@@ -882,7 +929,9 @@ LineFollowUps TEstoqueArq::lineFollowUps(db::Query& d)
     const QString batch = txt(d, u"LOTE"_s).trimmed();
     if (!batch.isEmpty() && !oneOf(kind, {Kind::PrePedido, Kind::Orcamento, Kind::OS, Kind::PedidoFornecedor})) {
         const QString company = txt(d, u"EMPRESA"_s).isEmpty() ? txt(venda, u"EMPRESA"_s) : txt(d, u"EMPRESA"_s);
-        f.batchPanel = firstValue(hub_, u"select validade from validade where empresa="_s + db::quote(company) + u" and codigo="_s
+        const QString made = std::exchange(p_->batchMade, {});
+        f.batchPanel = made == company + u'|' + txt(d, u"CODIGO"_s) + u'|' + batch
+                       || firstValue(hub_, u"select validade from validade where empresa="_s + db::quote(company) + u" and codigo="_s
                                             + db::quote(txt(d, u"CODIGO"_s)) + u" and lote="_s + db::quote(batch)
                                             + u" and validade>'1900-01-01' limit 1"_s)
                            .isEmpty();

@@ -52,6 +52,9 @@ struct LineFacts {
     double otherGoods = 0;       // qtde x price of the other lines
     LineSums otherSums;          // the other lines' shares of the header's totals
     data::RowValues product;     // the product of the header's company, as read
+    // The stock company's product as the checks read it, the columns its
+    // layout reads: the row the layout takes when it needs none locked.
+    data::RowValues stocked;
     QString serialBroughtIn;     // a consigned return's serial: the document that brought it (seriecp)
     bool serialHeld = false;     // ... and `serie` holds it already
 };
@@ -86,7 +89,7 @@ struct DocumentReads {
 struct LineLayout {
     Kind kind = Kind::Venda;
     QString table;
-    data::RowValues line;        // every column, upper-case names
+    data::RowValues line;        // the columns it reads, sets or was changed in, upper-case names
     QStringList changed;         // the columns typed since the edit began
     data::RowValues header;      // the header's columns, upper-case names
     QString headerTable;
@@ -146,19 +149,27 @@ struct SerialFacts {
 // there is none): its computed columns, stock, batch, serial, product and
 // cost writes and the header's new totals.
 data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& lockedProduct);
-// A line's share of the header's totals.
-// The columns of a document's lines that lineShare reads (and their
-// quantity and price), found once: `at` gives those of the line at a
-// position, valued as data::rowValues values them.
+// The figures of a line its share of the header's totals reads (and its
+// quantity and price), as plain numbers: a text or null column as
+// data::rowValues would value it, then read as a number.
+struct LineFigures {
+    double total = 0, vlipi = 0, mva = 0, st = 0, icms = 0, base = 0;
+    double quantity = 0, delivered = 0, discount = 0, price = 0;
+};
+LineFigures lineFigures(const data::RowValues& line);
+// Those columns of a document's lines, found once: `at` gives the figures
+// of the line at a position (-1: the current one).
 class ShareColumns {
 public:
     explicit ShareColumns(const db::Query& d);
-    data::RowValues at(int position) const;
+    LineFigures at(int position) const;
 
 private:
     const db::Query& d_;
-    std::vector<std::pair<QString, int>> at_;
+    int index_[10];
 };
+// A line's share of the header's totals.
+LineSums lineShare(Kind kind, bool retainedIcms, const LineFigures& line);
 LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
 // The header columns whose totals changed with the lines' sums (only those
 // the header has).
@@ -199,8 +210,14 @@ struct TEstoqueArq::Private {
     // The header's totals the line's write stored with it, for the header
     // to show without a write of its own.
     std::optional<data::RowValues> writtenTotals;
+    // The batch row the line's write made ("empresa|codigo|lote"): it holds
+    // no date, and is not read again to know it.
+    QString batchMade;
     // The header's write moved its lines to another company.
     bool headerLinesMoved = false;
+    // The header's post inserted it under the number it drew, with no
+    // ledger rows: its ledger is not looked for by that number.
+    bool headerNumbered = false;
     // The number a new header's before-post drew, and the inclusion's audit
     // detail, written with the header's row in its transaction.
     QString drawnNumber, drawnAudit;
@@ -242,7 +259,7 @@ QString firstValue(shell::HubContext& hub, const QString& sql);
 // The product of a company, by a column ("Codigo", "CodigoFornecedor",
 // "Descricao"), left current in `estoque`.
 bool locateProduct(shell::HubContext& hub, db::Query& estoque, const QString& column, const QString& value,
-                   const QString& company);
+                   const QString& company, const QString& columns = QStringLiteral("*"));
 bool isService(const db::Query& estoque);
 
 // A staff name typed into a salesperson column: a blank text clears the

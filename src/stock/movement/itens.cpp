@@ -110,6 +110,28 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
     firstRow(hub_, kit, QStringLiteral("select * from kit where kitcodigo=") + db::quote(code));
     db::Query product(&hub_.ZivaraRede);
     db::Query& detalhe1 = dataset(QStringLiteral("Detalhe1"));
+    // The header's total from the lines stored, written once the kit's
+    // lines are (or once a line of it is refused): not once a line.
+    bool posted = false;
+    const auto writeTotal = [&] {
+        if (!std::exchange(posted, false))
+            return;
+        const std::vector<double> s = lineSums(hub_, table, number, company,
+                                               {QStringLiteral("total"), QStringLiteral("vlipi"), QStringLiteral("IcmsSubstituicao*total/100")});
+        double total = s[0] + s[1] + num(venda, QStringLiteral("ACRESCIMOTOTAL")) - num(venda, QStringLiteral("DESCONTOTOTAL"));
+        if (kind == Kind::Compra || kind == Kind::CompraConsignada)
+            total += s[2];
+        else if (kind != Kind::DevolucaoFornecedor)
+            total += num(venda, QStringLiteral("FRETE"));
+        if (venda.isOpen() && !venda.isEmpty()) {
+            const bool editing = venda.state() != db::DatasetState::Browse;
+            if (!editing)
+                venda.edit();
+            venda.fieldByName(QStringLiteral("TOTAL")).setAsFloat(total);
+            if (!editing)
+                venda.post();
+        }
+    };
     for (kit.first(); !kit.eof(); kit.next()) {
         const QString component = txt(kit, QStringLiteral("codigoproduto"));
         if (!locateProduct(hub_, product, QStringLiteral("Codigo"), component, company))
@@ -182,28 +204,15 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
         }
         if (!data::post(data::moduleOf(hub_), data::documentKind(kind), copy, nullptr,
                         {.audit = QStringLiteral("Movimento"), .subject = QStringLiteral("Falha ao gravar o kit ") + code})) {
+            writeTotal();
             screen_.MontaDetalhe();
             refuse(nickname(hub_) + QStringLiteral(", não foi possível gravar o Ítem, nada foi alterado: ")
                        + serverText(data::moduleOf(hub_).lastWriteError),
                    QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
         }
-
-        const std::vector<double> s = lineSums(hub_, table, number, company,
-                                               {QStringLiteral("total"), QStringLiteral("vlipi"), QStringLiteral("IcmsSubstituicao*total/100")});
-        double total = s[0] + s[1] + num(venda, QStringLiteral("ACRESCIMOTOTAL")) - num(venda, QStringLiteral("DESCONTOTOTAL"));
-        if (kind == Kind::Compra || kind == Kind::CompraConsignada)
-            total += s[2];
-        else if (kind != Kind::DevolucaoFornecedor)
-            total += num(venda, QStringLiteral("FRETE"));
-        if (venda.isOpen() && !venda.isEmpty()) {
-            const bool editing = venda.state() != db::DatasetState::Browse;
-            if (!editing)
-                venda.edit();
-            venda.fieldByName(QStringLiteral("TOTAL")).setAsFloat(total);
-            if (!editing)
-                venda.post();
-        }
+        posted = true;
     }
+    writeTotal();
     screen_.MontaDetalhe();
 }
 

@@ -310,6 +310,22 @@ TEST_F(ItemPost, BatchesAndSerialsFollowTheLine)
     fill(QStringLiteral("L"), 1, 10, QStringLiteral("UN"), {QStringLiteral("CODIGOFORNECEDOR=99SN0001")});
     ASSERT_TRUE(post());
     EXPECT_EQ(value(QStringLiteral("select group_concat(codigobarra) from serie")), QStringLiteral("SN0002"));
+
+    // A bought batch without its date opens the batch panel, the one its
+    // line made as well as one there before; one with its date opens none.
+    exec(QStringLiteral("update validade set validade='2030-01-31' where lote='A1'"));
+    exec(QStringLiteral("insert into validade (empresa,codigo,lote,saldo) values ('LOJA','L','C3',0)"));
+    document(Kind::Compra, QStringLiteral("CP2"));
+    for (const auto& [batch, opens] : {std::pair{"A1", false}, {"B2", true}, {"C3", true}}) {
+        view.calls.clear();
+        if (!db::editing(items()))
+            items().append();
+        fill(QStringLiteral("L"), 1, 10, QStringLiteral("UN"), {QStringLiteral("LOTE=") + QLatin1String(batch)});
+        ASSERT_TRUE(post()) << batch;
+        EXPECT_EQ(view.calls.contains(QStringLiteral("batch panel")), opens) << batch;
+    }
+    EXPECT_EQ(value(QStringLiteral("select group_concat(concat(lote,'|',cast(saldo as double)) order by lote) from validade where codigo='L'")),
+              QStringLiteral("A1|4,B2|1,C3|1"));
 }
 
 // The lines of a document read its customer and the batch table once; the

@@ -69,6 +69,12 @@ public:
     void AtalhoDawn(Grid, int key) override { calls << QStringLiteral("key ") + QString::number(key); }
     void EscolherPreco() override { calls << QStringLiteral("price chooser"); }
     void MontaDetalhe() override { calls << QStringLiteral("item list"); }
+    void lineWritten(const stock::LineFollowUps& followUps) override
+    {
+        if (followUps.batchPanel)
+            calls << QStringLiteral("batch panel");
+        stock::MovementScreen::lineWritten(followUps);
+    }
     void detachLedgerGrid() override { calls << QStringLiteral("ledger detached"); }
     void ledgerOpened() override { calls << QStringLiteral("ledger opened"); }
     QString ledgerOrderField() const override { return ledgerOrder; }
