@@ -18,6 +18,8 @@
 #include <QDate>
 #include <QHash>
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <map>
 #include <vector>
 
@@ -85,17 +87,17 @@ struct Amounts {
     double qtde = 0, total = 0;
 };
 // The rows of one kind in the order they were first met.
-template <typename Row>
+template <typename Row, typename Key = QString>
 struct Ordered {
     std::vector<Row> rows;
-    QHash<QString, int> index;
-    Row& at(const QString& key, const Row& fresh)
+    QHash<Key, int> index;
+    Row& at(const Key& key, const Row& fresh)
     {
         return made(key, [&] { return fresh; });
     }
     // The row of `key`, made by `make` the first time.
     template <class Make>
-    Row& made(const QString& key, Make make)
+    Row& made(const Key& key, Make make)
     {
         auto it = index.constFind(key);
         if (it != index.constEnd())
@@ -104,6 +106,39 @@ struct Ordered {
         rows.push_back(make());
         return rows.back();
     }
+};
+
+// The texts of a column of a long read, each distinct value made into text
+// once: a month's lines repeat a few hundred codes, groups and waiters. A
+// value's id is that of its text (two stored forms of one text share it).
+class ColumnTexts {
+public:
+    struct Text {
+        QString text;
+        int id = 0;
+        bool blank = false;  // nothing but blanks
+    };
+    const Text& of(const db::Field& field)
+    {
+        const QByteArray bytes = field.asBytes();
+        const auto known = byBytes_.constFind(bytes);
+        if (known != byBytes_.constEnd())
+            return values_[size_t(*known)];
+        QString text = field.asString();
+        const int id = int(byText_.size());
+        const auto same = byText_.constFind(text);
+        Text value{text, same != byText_.constEnd() ? *same : id, text.trimmed().isEmpty()};
+        if (same == byText_.constEnd())
+            byText_.insert(text, id);
+        byBytes_.insert(bytes, int(values_.size()));
+        values_.push_back(std::move(value));
+        return values_.back();
+    }
+
+private:
+    QHash<QByteArray, int> byBytes_;
+    QHash<QString, int> byText_;
+    std::deque<Text> values_;
 };
 
 struct CashRow {
@@ -139,7 +174,7 @@ struct Gathered {
     Ordered<HourRow> hours;
     std::vector<DiscountRow> discounts;
     Ordered<ProductRow> sold;      // P: by code
-    Ordered<ProductRow> byGroup;   // M: by group and code
+    Ordered<ProductRow, quint64> byGroup;   // M: by group and code
     Ordered<Amounts> groups;       // G: by group
     QStringList groupNames;
     Ordered<DeliveryRow> deliveries;
@@ -276,12 +311,16 @@ void gatherDeliveries(shell::HubContext& hub, const CashReportRequest& rq, const
     if (customers.isEmpty())
         return;
     // The form of each order: its first till row, all read in one statement
-    // (the prefix is compared here again, exactly).
+    // that takes the rows beginning with an order's number, one list of
+    // numbers per length (the prefix is compared here again, exactly).
+    std::map<qsizetype, QStringList> byLength;
+    for (const DeliveryRow& d : g.deliveries.rows)
+        byLength[d.numero.size()] << db::quote(d.numero);
     QStringList prefixes;
     QSet<qsizetype> lengths;
-    for (const DeliveryRow& d : g.deliveries.rows) {
-        prefixes << u"documento like "_s + db::quote(d.numero + u"%"_s);
-        lengths.insert(d.numero.size());
+    for (const auto& [length, numbers] : byLength) {
+        prefixes << u"left(documento,"_s + QString::number(length) + u") in ("_s + numbers.join(u',') + u")"_s;
+        lengths.insert(length);
     }
     QSet<int> found;
     db::Query f(&hub.ZivaraRede);
@@ -333,45 +372,83 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
                                   : tillOf(s.numero) == rq.till)
                 listed.insert(s.numero + u'\x1f' + s.empresa);
 
+    // What a line's code, type and waiter mean, worked out once per value.
+    struct CodeMeaning {
+        bool service = false;     // the service charge
+        bool tip = false;         // the tip, exactly
+        bool tipTrimmed = false;  // the tip, blanks aside
+    };
+    struct TypeMeaning {
+        bool product = false, service = false, serviceAnyCase = false;
+    };
+    ColumnTexts codes, groups, types, lineWaiters, saleWaiters, saleNumbers, companies;
+    std::vector<std::optional<CodeMeaning>> codeMeanings;
+    std::vector<std::optional<TypeMeaning>> typeMeanings;
+    QHash<quint64, bool> listedSales;
+    const auto meaning = []<class M, class Make>(std::vector<std::optional<M>>& known, int id, Make make) -> const M& {
+        if (size_t(id) >= known.size())
+            known.resize(size_t(id) + 1);
+        if (!known[size_t(id)])
+            known[size_t(id)] = make();
+        return *known[size_t(id)];
+    };
+    const auto pair = [](int a, int b) { return quint64(quint32(a)) << 32 | quint32(b); };
+
     db::Query q(&hub.ZivaraRede);
     if (open(hub, q, sql)) {
         for (q.first(); !q.eof(); q.next()) {
-            const QString codigo = q.field(0).asString(), grupo = q.field(3).asString(), tipo = q.field(4).asString();
+            const ColumnTexts::Text& codigo = codes.of(q.field(0));
+            const ColumnTexts::Text& grupo = groups.of(q.field(3));
+            const ColumnTexts::Text& tipo = types.of(q.field(4));
             // The description and the sale are read only where a row needs them.
             const auto descricao = [&q] { return q.field(7).asString(); };
             const double total = q.field(1).asFloat(), qtde = q.field(2).asFloat();
-            const QString plainCode = codigo.toUpper().remove(u'\'').remove(u'"');
-            const bool service = plainCode == specialCode::ServiceCharge;
-            const bool isProduct = tipo == u"Produto"_s, isService = tipo == u"Serviço"_s;
-            if (isProduct)
+            const CodeMeaning& code = meaning(codeMeanings, codigo.id, [&] {
+                const QString plainCode = codigo.text.toUpper().remove(u'\'').remove(u'"');
+                return CodeMeaning{plainCode == specialCode::ServiceCharge, codigo.text == specialCode::Tip,
+                                   codigo.text.trimmed() == specialCode::Tip};
+            });
+            const TypeMeaning& type = meaning(typeMeanings, tipo.id, [&] {
+                return TypeMeaning{tipo.text == u"Produto"_s, tipo.text == u"Serviço"_s, sameText(tipo.text, u"serviço"_s)};
+            });
+            const bool service = code.service;
+            if (type.product)
                 g.products += total;
-            else if (isService)
+            else if (type.service)
                 (service ? g.service : g.dishes) += total;
-            if (!isService && codigo.trimmed() != specialCode::Tip) {
-                ProductRow& m = g.byGroup.made(grupo + u'\x1f' + codigo, [&] { return ProductRow{codigo, descricao(), grupo}; });
+            if (!type.service && !code.tipTrimmed) {
+                ProductRow& m = g.byGroup.made(pair(grupo.id, codigo.id), [&] { return ProductRow{codigo.text, descricao(), grupo.text}; });
                 m.qtde += qtde;
                 m.total += total;
             }
-            if (codigo != specialCode::Tip && !sameText(tipo, u"serviço"_s)) {
-                if (!g.groups.index.contains(grupo))
-                    g.groupNames << grupo;
-                Amounts& a = g.groups.at(grupo, {});
+            if (!code.tip && !type.serviceAnyCase) {
+                if (!g.groups.index.contains(grupo.text))
+                    g.groupNames << grupo.text;
+                Amounts& a = g.groups.at(grupo.text, {});
                 a.qtde += qtde;
                 a.total += total;
             }
             if (!service) {
-                const QString waiter = q.field(5).asString().trimmed().isEmpty() ? q.field(6).asString() : q.field(5).asString();
+                const ColumnTexts::Text& lineWaiter = lineWaiters.of(q.field(5));
+                const QString& waiter = lineWaiter.blank ? saleWaiters.of(q.field(6)).text : lineWaiter.text;
                 WaiterRow& w = g.waiters.at(waiter, {waiter});
-                if (isProduct)
+                if (type.product)
                     w.produtos += total;
-                else if (isService)
+                else if (type.service)
                     w.servicos += total;
             }
-            if (!listed.isEmpty() && codigo != specialCode::Tip && !service
-                && listed.contains(q.field(8).asString() + u'\x1f' + q.field(9).asString())) {
-                ProductRow& p = g.sold.made(codigo, [&] { return ProductRow{codigo, descricao()}; });
-                p.qtde += qtde;
-                p.total += total;
+            if (!listed.isEmpty() && !code.tip && !service) {
+                const ColumnTexts::Text& numero = saleNumbers.of(q.field(8));
+                const ColumnTexts::Text& empresa = companies.of(q.field(9));
+                const quint64 sale = pair(numero.id, empresa.id);
+                auto known = listedSales.constFind(sale);
+                if (known == listedSales.constEnd())
+                    known = listedSales.insert(sale, listed.contains(numero.text + u'\x1f' + empresa.text));
+                if (*known) {
+                    ProductRow& p = g.sold.made(codigo.text, [&] { return ProductRow{codigo.text, descricao()}; });
+                    p.qtde += qtde;
+                    p.total += total;
+                }
             }
         }
     }
