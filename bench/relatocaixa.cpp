@@ -126,6 +126,15 @@ void BM_RelatorioCaixa(benchmark::State& state)
             std::printf("  %s\n", qPrintable(line.trimmed()));
     std::printf("  text digest %s\n",
                 QCryptographicHash::hash(report.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().constData());
+    // And of the rows it left in the scratch table.
+    QCryptographicHash stored(QCryptographicHash::Sha1);
+    db::Query rows(&(*hub)->Tmp);
+    qsizetype count = 0;
+    if ((*hub)->sql().OpenQueryRetrying(rows, (*hub)->Tmp, u"select * from fimdia order by Recno"_s, false))
+        for (rows.first(); !rows.eof(); rows.next(), ++count)
+            for (int i = 0; i < rows.fieldCount(); ++i)
+                stored.addData((rows.field(i).isNull() ? u"\\N"_s : rows.field(i).asString()).toUtf8() + '\x1f');
+    std::printf("  scratch rows %lld, digest %s\n", static_cast<long long>(count), stored.result().toHex().constData());
 }
 BENCHMARK(BM_RelatorioCaixa)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -456,73 +456,100 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
 
 // ------------------------------------------------------------------ fimdia
 
-// The rows of the run in the scratch table, one statement per kind.
+// The rows of the run in the scratch table, every kind in one statement
+// while it stays under about a megabyte: the emptied table then takes them
+// and builds its index once (statements that add to rows already there find
+// each row's place in the index of Tipo and Forma, slow where, as in a
+// month's withdrawals, thousands share one).
 void storeRows(shell::HubContext& hub, const Gathered& g)
 {
     hub.sql().ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
+    static const QStringList columns{u"Tipo"_s,   u"Forma"_s,     u"Valor"_s,         u"Vendedor"_s,      u"Total"_s,
+                                     u"Cliente"_s, u"Mesa"_s,     u"Operador"_s,      u"Descricao"_s,     u"Qtde"_s,
+                                     u"Codigo"_s, u"DescontoTotal"_s, u"Desconto"_s, u"Numero"_s, u"Data"_s,
+                                     u"TotalProdutos"_s, u"TotalServicos"_s};
+    const QString head = u"insert into fimdia (Recno,"_s + columns.join(u',') + u") values "_s;
+    constexpr qsizetype kStatementChars = 1 << 20;
     int recno = 0;
-    const auto insert = [&](const QString& columns, const QStringList& values) {
-        for (qsizetype at = 0; at < values.size(); at += 500) {
-            QStringList chunk;
-            for (const QString& v : values.mid(at, 500))
-                chunk << u"("_s + QString::number(++recno) + u","_s + v + u")"_s;
-            hub.Tmp.execute(u"insert into fimdia (Recno,"_s + columns + u") values "_s + chunk.join(u','));
+    QString statement;
+    const auto flush = [&] {
+        if (!statement.isEmpty())
+            hub.Tmp.execute(head + statement);
+        statement.clear();
+    };
+    // The rows of one kind, each its values of `kindColumns`; the columns a
+    // kind leaves out take their default.
+    const auto insert = [&](const QStringList& kindColumns, const std::vector<QStringList>& rows) {
+        std::vector<qsizetype> slot;
+        for (const QString& c : kindColumns)
+            slot.push_back(columns.indexOf(c));
+        QStringList values(columns.size());
+        for (const QStringList& row : rows) {
+            values.fill(u"default"_s);
+            for (size_t i = 0; i < slot.size(); ++i)
+                values[slot[i]] = row[qsizetype(i)];
+            const QString tuple = u"("_s + QString::number(++recno) + u","_s + values.join(u',') + u")"_s;
+            if (!statement.isEmpty() && statement.size() + tuple.size() >= kStatementChars)
+                flush();
+            if (!statement.isEmpty())
+                statement += u',';
+            statement += tuple;
         }
     };
     const auto n = [](double v) { return db::sqlNumber(v); };
     const auto t = [](const QString& s) { return db::quote(s); };
-    QStringList v;
+    std::vector<QStringList> v;
     for (const FormRow& r : g.forms.rows)
-        v << u"'F',"_s + t(r.forma) + u","_s + n(r.valor);
-    insert(u"Tipo,Forma,Valor"_s, v);
+        v.push_back({u"'F'"_s, t(r.forma), n(r.valor)});
+    insert({u"Tipo"_s, u"Forma"_s, u"Valor"_s}, v);
     v.clear();
     for (const TipRow& r : g.tips.rows)
-        v << u"'R','REPIQUE',"_s + t(r.vendedor) + u","_s + n(r.total) + u","_s + n(r.total);
-    insert(u"Tipo,Forma,Vendedor,Total,Valor"_s, v);
+        v.push_back({u"'R'"_s, u"'REPIQUE'"_s, t(r.vendedor), n(r.total), n(r.total)});
+    insert({u"Tipo"_s, u"Forma"_s, u"Vendedor"_s, u"Total"_s, u"Valor"_s}, v);
     v.clear();
     for (const WithdrawalRow& r : g.withdrawalRows)
-        v << u"'D',"_s + t(r.text) + u","_s + n(r.valor);
-    insert(u"Tipo,Forma,Valor"_s, v);
+        v.push_back({u"'D'"_s, t(r.text), n(r.valor)});
+    insert({u"Tipo"_s, u"Forma"_s, u"Valor"_s}, v);
     v.clear();
     for (const SignedRow& r : g.signedRows)
-        v << u"'O',"_s + t(r.forma) + u","_s + t(r.cliente) + u","_s + t(r.vendedor) + u","_s + n(r.total) + u","_s + n(r.total)
-                 + u","_s + t(r.mesa);
-    insert(u"Tipo,Forma,Cliente,Vendedor,Total,Valor,Mesa"_s, v);
+        v.push_back({u"'O'"_s, t(r.forma), t(r.cliente), t(r.vendedor), n(r.total), n(r.total), t(r.mesa)});
+    insert({u"Tipo"_s, u"Forma"_s, u"Cliente"_s, u"Vendedor"_s, u"Total"_s, u"Valor"_s, u"Mesa"_s}, v);
     v.clear();
     for (const CancelRow& r : g.cancelled.rows)
-        v << u"'C',"_s + t(r.mesa) + u","_s + t(r.operador) + u","_s + t(r.vendedor) + u","_s + t(r.descricao) + u","_s + n(r.qtde);
-    insert(u"Tipo,Mesa,Operador,Vendedor,Descricao,Qtde"_s, v);
+        v.push_back({u"'C'"_s, t(r.mesa), t(r.operador), t(r.vendedor), t(r.descricao), n(r.qtde)});
+    insert({u"Tipo"_s, u"Mesa"_s, u"Operador"_s, u"Vendedor"_s, u"Descricao"_s, u"Qtde"_s}, v);
     v.clear();
     for (const HourRow& r : g.hours.rows)
-        v << u"'H',"_s + t(r.hora) + u","_s + QString::number(r.qtde) + u","_s + t(QString::number(r.pessoas)) + u","_s + n(r.total);
-    insert(u"Tipo,Codigo,Qtde,Vendedor,Total"_s, v);
+        v.push_back({u"'H'"_s, t(r.hora), QString::number(r.qtde), t(QString::number(r.pessoas)), n(r.total)});
+    insert({u"Tipo"_s, u"Codigo"_s, u"Qtde"_s, u"Vendedor"_s, u"Total"_s}, v);
     v.clear();
     for (const DiscountRow& r : g.discounts)
-        v << u"'K',"_s + t(r.mesa) + u","_s + n(r.total) + u","_s + n(r.desconto) + u","_s + n(r.pct);
-    insert(u"Tipo,Mesa,Total,DescontoTotal,Desconto"_s, v);
+        v.push_back({u"'K'"_s, t(r.mesa), n(r.total), n(r.desconto), n(r.pct)});
+    insert({u"Tipo"_s, u"Mesa"_s, u"Total"_s, u"DescontoTotal"_s, u"Desconto"_s}, v);
     v.clear();
     for (const ProductRow& r : g.sold.rows)
-        v << u"'P',"_s + t(r.codigo) + u","_s + t(r.descricao) + u","_s + n(r.qtde) + u","_s + n(r.total);
-    insert(u"Tipo,Codigo,Descricao,Qtde,Total"_s, v);
+        v.push_back({u"'P'"_s, t(r.codigo), t(r.descricao), n(r.qtde), n(r.total)});
+    insert({u"Tipo"_s, u"Codigo"_s, u"Descricao"_s, u"Qtde"_s, u"Total"_s}, v);
     v.clear();
     for (const DeliveryRow& r : g.deliveries.rows)
-        v << u"'X',"_s + t(r.numero) + u","_s + (r.data.isValid() ? db::sqlDate(r.data) : u"null"_s) + u","_s + t(r.cliente) + u","_s
-                 + n(r.total) + u","_s + t(r.forma) + u","_s + t(r.fones);
-    insert(u"Tipo,Numero,Data,Cliente,Total,Forma,Vendedor"_s, v);
+        v.push_back({u"'X'"_s, t(r.numero), r.data.isValid() ? db::sqlDate(r.data) : u"null"_s, t(r.cliente), n(r.total), t(r.forma),
+                     t(r.fones)});
+    insert({u"Tipo"_s, u"Numero"_s, u"Data"_s, u"Cliente"_s, u"Total"_s, u"Forma"_s, u"Vendedor"_s}, v);
     v.clear();
     for (const QString& grupo : g.groupNames) {
         const Amounts& a = g.groups.rows[size_t(g.groups.index.value(grupo))];
-        v << u"'G',"_s + t(grupo) + u","_s + n(a.qtde) + u","_s + n(a.total);
+        v.push_back({u"'G'"_s, t(grupo), n(a.qtde), n(a.total)});
     }
-    insert(u"Tipo,Descricao,Qtde,Total"_s, v);
+    insert({u"Tipo"_s, u"Descricao"_s, u"Qtde"_s, u"Total"_s}, v);
     v.clear();
     for (const ProductRow& r : g.byGroup.rows)
-        v << u"'M',"_s + t(r.codigo) + u","_s + t(r.grupo) + u","_s + t(r.descricao) + u","_s + n(r.qtde) + u","_s + n(r.total);
-    insert(u"Tipo,Codigo,Mesa,Descricao,Qtde,Total"_s, v);
+        v.push_back({u"'M'"_s, t(r.codigo), t(r.grupo), t(r.descricao), n(r.qtde), n(r.total)});
+    insert({u"Tipo"_s, u"Codigo"_s, u"Mesa"_s, u"Descricao"_s, u"Qtde"_s, u"Total"_s}, v);
     v.clear();
     for (const WaiterRow& r : g.waiters.rows)
-        v << u"'T',"_s + t(r.vendedor) + u","_s + n(r.produtos) + u","_s + n(r.servicos) + u","_s + n(r.produtos + r.servicos);
-    insert(u"Tipo,Vendedor,TotalProdutos,TotalServicos,Total"_s, v);
+        v.push_back({u"'T'"_s, t(r.vendedor), n(r.produtos), n(r.servicos), n(r.produtos + r.servicos)});
+    insert({u"Tipo"_s, u"Vendedor"_s, u"TotalProdutos"_s, u"TotalServicos"_s, u"Total"_s}, v);
+    flush();
 }
 
 // ------------------------------------------------------------------ layout
