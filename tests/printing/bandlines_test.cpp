@@ -188,6 +188,22 @@ TEST(BandNumbers, NumberColumnsPrintAndSumAsTheirTextReads)
         const QStringList expected = c.stored ? QStringList{QString::fromLatin1(c.printed) + u' ' + QString::fromLatin1(c.masked), sum}
                                               : QStringList{sum};
         EXPECT_EQ(lines, expected) << c.stored;
+
+        // The same as columns of a listing.
+        q.first();
+        report::BandedReport listing;
+        listing.masks = r.masks;
+        listing.columns.resize(2);
+        listing.columns[0].field = listing.columns[1].field = QStringLiteral("valor");
+        listing.columns[0].format = report::Format::Number;
+        listing.columns[1].left = 40;
+        listing.columns[1].mask = QStringLiteral("#,##0.00");
+        listing.load(q);
+        lines.clear();
+        for (const QString& line : listing.text().split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        EXPECT_EQ(lines, c.stored ? QStringList{expected[0]} : QStringList{}) << c.stored;
     }
 }
 

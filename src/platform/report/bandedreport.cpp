@@ -499,14 +499,21 @@ void BandedReport::clearRows()
 
 void BandedReport::addRow(const QStringList& cells, const QString& detail, const std::vector<double>& sumValues)
 {
+    addCells(cells, {}, detail, sumValues);
+}
+
+void BandedReport::addCells(const QStringList& cells, const std::vector<bool>& printed, const QString& detail,
+                            const std::vector<double>& sumValues)
+{
     if (sumTotals_.size() != sums.size())
         sumTotals_.assign(sums.size(), 0.0);
     if (summaryFrom_ == int(rows_.size()))
         summaryFrom_ = -1;  // rows added after a load without a summary
     Row row;
     for (size_t c = 0; c < columns.size(); ++c)
-        row.cells << (columns[c].mask.isEmpty() ? formatted(cells.value(int(c)), columns[c].format)
-                                                : masked(cells.value(int(c)), columns[c].mask));
+        row.cells << (c < printed.size() && printed[c] ? cells.value(int(c))
+                      : columns[c].mask.isEmpty()      ? formatted(cells.value(int(c)), columns[c].format)
+                                                       : masked(cells.value(int(c)), columns[c].mask));
     const QString plain = plainOf(detail, detailRich).trimmed();
     if (!plain.isEmpty())
         row.detailLines = wrap(plain, area().width());
@@ -602,6 +609,23 @@ QString BandedReport::valueAt(Binding& binding, size_t slot, const db::Query& ro
     return at < 0 ? QString() : rows.field(at).asString();
 }
 
+bool BandedReport::printsAsNumber(db::FieldKind kind, Format format, const QString& mask) const
+{
+    return numericKind(kind) && (mask.isEmpty() ? format == Format::Number : masks.number && !isDateMask(mask));
+}
+
+bool BandedReport::printedNumber(const db::Query& rows, int at, Format format, const QString& mask, QString& text) const
+{
+    if (at < 0 || !printsAsNumber(rows.fieldDef(at).kind, format, mask))
+        return false;
+    const db::Field cell = rows.field(at);
+    if (cell.isNull())
+        text.clear();
+    else
+        text = mask.isEmpty() ? formatNumber(fieldNumber(cell), decimals) : masks.number(mask, fieldNumber(cell));
+    return true;
+}
+
 double BandedReport::numberAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field,
                               const Formula& formula)
 {
@@ -633,13 +657,22 @@ void BandedReport::appendRow(db::Query& rows)
     }
     QStringList cells;
     cells.reserve(qsizetype(columns.size()));
-    for (size_t c = 0; c < columns.size(); ++c)
-        cells << valueAt(columnBinding_, c, rows, columns[c].field, columns[c].formula);
+    std::vector<bool> printed(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const Column& column = columns[c];
+        QString text;
+        if (!column.formula && printedNumber(rows, placeAt(columnBinding_, c, rows, column.field), column.format, column.mask, text)) {
+            cells << text;
+            printed[c] = true;
+        } else {
+            cells << valueAt(columnBinding_, c, rows, column.field, column.formula);
+        }
+    }
     std::vector<double> values;
     values.reserve(sums.size());
     for (size_t s = 0; s < sums.size(); ++s)
         values.push_back(numberAt(sumBinding_, s, rows, sums[s].field, sums[s].formula));
-    addRow(cells, detailFormula ? detailFormula(rows) : valueAt(detailBinding_, 0, rows, detailField, {}), values);
+    addCells(cells, printed, detailFormula ? detailFormula(rows) : valueAt(detailBinding_, 0, rows, detailField, {}), values);
 }
 
 void BandedReport::load(db::Query& rows)
@@ -817,8 +850,7 @@ bool BandedReport::printBand(Band& band, const db::Query* row, PrintedBand& out,
             // A column of numbers printed as a number goes from its stored
             // digits to the printed text, with no text between.
             const int at = f.formula ? -1 : placeAt(*binding, i, *row, f.field);
-            if (at >= 0 && numericKind(row->fieldDef(at).kind)
-                && (f.mask.isEmpty() ? f.format == Format::Number : masks.number && !isDateMask(f.mask))) {
+            if (at >= 0 && printsAsNumber(row->fieldDef(at).kind, f.format, f.mask)) {
                 const db::Field cell = row->field(at);
                 const bool null = cell.isNull();
                 const double number = null ? 0.0 : fieldNumber(cell);
