@@ -457,7 +457,7 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
 // ------------------------------------------------------------------ fimdia
 
 // The rows of the run in the scratch table, every kind in one statement
-// while it stays under about a megabyte: the emptied table then takes them
+// of about a megabyte at most: the emptied table then takes them
 // and builds its index once (statements that add to rows already there find
 // each row's place in the index of Tipo and Forma, slow where, as in a
 // month's withdrawals, thousands share one).
@@ -480,20 +480,20 @@ void storeRows(shell::HubContext& hub, const Gathered& g)
     // The rows of one kind, each its values of `kindColumns`; the columns a
     // kind leaves out take their default.
     const auto insert = [&](const QStringList& kindColumns, const std::vector<QStringList>& rows) {
-        std::vector<qsizetype> slot;
-        for (const QString& c : kindColumns)
-            slot.push_back(columns.indexOf(c));
-        QStringList values(columns.size());
+        std::vector<qsizetype> from(size_t(columns.size()), -1);
+        for (qsizetype i = 0; i < kindColumns.size(); ++i)
+            from[size_t(columns.indexOf(kindColumns[i]))] = i;
         for (const QStringList& row : rows) {
-            values.fill(u"default"_s);
-            for (size_t i = 0; i < slot.size(); ++i)
-                values[slot[i]] = row[qsizetype(i)];
-            const QString tuple = u"("_s + QString::number(++recno) + u","_s + values.join(u',') + u")"_s;
-            if (!statement.isEmpty() && statement.size() + tuple.size() >= kStatementChars)
-                flush();
             if (!statement.isEmpty())
                 statement += u',';
-            statement += tuple;
+            statement += u'(' + QString::number(++recno);
+            for (const qsizetype i : from) {
+                statement += u',';
+                statement += i < 0 ? u"default"_s : row[i];
+            }
+            statement += u')';
+            if (statement.size() >= kStatementChars)
+                flush();
         }
     };
     const auto n = [](double v) { return db::sqlNumber(v); };
