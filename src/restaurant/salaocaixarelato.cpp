@@ -1,8 +1,8 @@
-// The restaurant's cash-movement report. The sale lines of the period go
-// into a work table of the network database with their sale's moment and
-// waiter and their product's group and type; the till's rows and the sales
-// are read once each; the totals are summed here and the rows of every kind
-// are written to the scratch table `fimdia` in one statement per kind.
+// The restaurant's cash-movement report. The sale lines of the period are
+// read in one select with their sale's waiter and their product's group and
+// type; the till's rows and the sales are read once each; the totals are
+// summed here and the rows of every kind are written to the scratch table
+// `fimdia` together.
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/restaurant_api.h"
 #include "data/documentkinds.h"
