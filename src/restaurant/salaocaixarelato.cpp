@@ -121,21 +121,34 @@ public:
     const Text& of(const db::Field& field)
     {
         const QByteArray bytes = field.asBytes();
+        // The lines of one sale follow each other: its values repeat.
+        if (last_ >= 0 && bytes == lastBytes_ && bytes.isNull() == lastBytes_.isNull())
+            return values_[size_t(last_)];
         const auto known = byBytes_.constFind(bytes);
-        if (known != byBytes_.constEnd())
+        if (known != byBytes_.constEnd()) {
+            remember(bytes, *known);
             return values_[size_t(*known)];
+        }
         QString text = field.asString();
         const int id = int(byText_.size());
         const auto same = byText_.constFind(text);
         Text value{text, same != byText_.constEnd() ? *same : id, text.trimmed().isEmpty()};
         if (same == byText_.constEnd())
             byText_.insert(text, id);
+        remember(bytes, int(values_.size()));
         byBytes_.insert(bytes, int(values_.size()));
         values_.push_back(std::move(value));
         return values_.back();
     }
 
 private:
+    void remember(const QByteArray& bytes, int at)
+    {
+        lastBytes_ = bytes;
+        last_ = at;
+    }
+    QByteArray lastBytes_;
+    int last_ = -1;
     QHash<QByteArray, int> byBytes_;
     QHash<QString, int> byText_;
     std::deque<Text> values_;
@@ -384,6 +397,7 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
     ColumnTexts codes, groups, types, lineWaiters, saleWaiters, saleNumbers, companies;
     std::vector<std::optional<CodeMeaning>> codeMeanings;
     std::vector<std::optional<TypeMeaning>> typeMeanings;
+    std::vector<std::optional<int>> groupRows;  // each group's place in g.groups
     QHash<quint64, bool> listedSales;
     const auto meaning = []<class M, class Make>(std::vector<std::optional<M>>& known, int id, Make make) -> const M& {
         if (size_t(id) >= known.size())
@@ -422,9 +436,13 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
                 m.total += total;
             }
             if (!code.tip && !type.serviceAnyCase) {
-                if (!g.groups.index.contains(grupo.text))
-                    g.groupNames << grupo.text;
-                Amounts& a = g.groups.at(grupo.text, {});
+                const int& at = meaning(groupRows, grupo.id, [&] {
+                    if (!g.groups.index.contains(grupo.text))
+                        g.groupNames << grupo.text;
+                    g.groups.at(grupo.text, {});
+                    return g.groups.index.value(grupo.text);
+                });
+                Amounts& a = g.groups.rows[size_t(at)];
                 a.qtde += qtde;
                 a.total += total;
             }
