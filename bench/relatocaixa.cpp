@@ -10,9 +10,12 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include <QCryptographicHash>
 #include <QDate>
 #include <QElapsedTimer>
 #include <mysql.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -83,12 +86,12 @@ void BM_RelatorioCaixa(benchmark::State& state)
     for (const QString& kind : restaurant::internal::cashReport::kinds())
         rq.ticked.insert(kind);
     double ms = 0, floorMs = 0;
-    qsizetype lines = 0;
+    QStringList report;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < kRuns; ++i)
-            lines = restaurant::internal::cashMovementReport(**hub, rq).size();
+            report = restaurant::internal::cashMovementReport(**hub, rq);
         ms = perRun(t, kRuns);
         // The floor: the rows the report reads, selected alone.
         st_mysql* handle = (*hub)->ZivaraRede.handle();
@@ -115,7 +118,23 @@ void BM_RelatorioCaixa(benchmark::State& state)
     state.counters["floor_ms_per_run"] = floorMs;
     std::printf("Cash-movement report, every kind, %d sales, %d lines, %d till rows (%lld lines written): %.2f ms per run; "
                 "floor (its selects) %.2f ms; ratio %.1f\n",
-                kSales, kLines, kCash, static_cast<long long>(lines), ms, floorMs, ms / floorMs);
+                kSales, kLines, kCash, static_cast<long long>(report.size()), ms, floorMs, ms / floorMs);
+    // What the report printed, to compare builds: its totals to the cent and
+    // a digest of the whole text.
+    for (const QString& line : report)
+        if (line.contains(u"Total"_s, Qt::CaseInsensitive) || line.contains(u"Liquido"_s) || line.contains(u"Faturamento"_s))
+            std::printf("  %s\n", qPrintable(line.trimmed()));
+    std::printf("  text digest %s\n",
+                QCryptographicHash::hash(report.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().constData());
+    // And of the rows it left in the scratch table.
+    QCryptographicHash stored(QCryptographicHash::Sha1);
+    db::Query rows(&(*hub)->Tmp);
+    qsizetype count = 0;
+    if ((*hub)->sql().OpenQueryRetrying(rows, (*hub)->Tmp, u"select * from fimdia order by Recno"_s, false))
+        for (rows.first(); !rows.eof(); rows.next(), ++count)
+            for (int i = 0; i < rows.fieldCount(); ++i)
+                stored.addData((rows.field(i).isNull() ? u"\\N"_s : rows.field(i).asString()).toUtf8() + '\x1f');
+    std::printf("  scratch rows %lld, digest %s\n", static_cast<long long>(count), stored.result().toHex().constData());
 }
 BENCHMARK(BM_RelatorioCaixa)->Iterations(1)->Unit(benchmark::kMillisecond);
 

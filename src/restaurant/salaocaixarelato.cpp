@@ -1,8 +1,8 @@
-// The restaurant's cash-movement report. The sale lines of the period go
-// into a work table of the network database with their sale's moment and
-// waiter and their product's group and type; the till's rows and the sales
-// are read once each; the totals are summed here and the rows of every kind
-// are written to the scratch table `fimdia` in one statement per kind.
+// The restaurant's cash-movement report. The sale lines of the period are
+// read in one select with their sale's waiter and their product's group and
+// type; the till's rows and the sales are read once each; the totals are
+// summed here and the rows of every kind are written to the scratch table
+// `fimdia` together.
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/restaurant_api.h"
 #include "data/documentkinds.h"
@@ -18,6 +18,8 @@
 #include <QDate>
 #include <QHash>
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <map>
 #include <vector>
 
@@ -85,17 +87,17 @@ struct Amounts {
     double qtde = 0, total = 0;
 };
 // The rows of one kind in the order they were first met.
-template <typename Row>
+template <typename Row, typename Key = QString>
 struct Ordered {
     std::vector<Row> rows;
-    QHash<QString, int> index;
-    Row& at(const QString& key, const Row& fresh)
+    QHash<Key, int> index;
+    Row& at(const Key& key, const Row& fresh)
     {
         return made(key, [&] { return fresh; });
     }
     // The row of `key`, made by `make` the first time.
     template <class Make>
-    Row& made(const QString& key, Make make)
+    Row& made(const Key& key, Make make)
     {
         auto it = index.constFind(key);
         if (it != index.constEnd())
@@ -104,6 +106,52 @@ struct Ordered {
         rows.push_back(make());
         return rows.back();
     }
+};
+
+// The texts of a column of a long read, each distinct value made into text
+// once: a month's lines repeat a few hundred codes, groups and waiters. A
+// value's id is that of its text (two stored forms of one text share it).
+class ColumnTexts {
+public:
+    struct Text {
+        QString text;
+        int id = 0;
+        bool blank = false;  // nothing but blanks
+    };
+    const Text& of(const db::Field& field)
+    {
+        const QByteArray bytes = field.asBytes();
+        // The lines of one sale follow each other: its values repeat.
+        if (last_ >= 0 && bytes == lastBytes_ && bytes.isNull() == lastBytes_.isNull())
+            return values_[size_t(last_)];
+        const auto known = byBytes_.constFind(bytes);
+        if (known != byBytes_.constEnd()) {
+            remember(bytes, *known);
+            return values_[size_t(*known)];
+        }
+        QString text = field.asString();
+        const int id = int(byText_.size());
+        const auto same = byText_.constFind(text);
+        Text value{text, same != byText_.constEnd() ? *same : id, text.trimmed().isEmpty()};
+        if (same == byText_.constEnd())
+            byText_.insert(text, id);
+        remember(bytes, int(values_.size()));
+        byBytes_.insert(bytes, int(values_.size()));
+        values_.push_back(std::move(value));
+        return values_.back();
+    }
+
+private:
+    void remember(const QByteArray& bytes, int at)
+    {
+        lastBytes_ = bytes;
+        last_ = at;
+    }
+    QByteArray lastBytes_;
+    int last_ = -1;
+    QHash<QByteArray, int> byBytes_;
+    QHash<QString, int> byText_;
+    std::deque<Text> values_;
 };
 
 struct CashRow {
@@ -139,7 +187,7 @@ struct Gathered {
     Ordered<HourRow> hours;
     std::vector<DiscountRow> discounts;
     Ordered<ProductRow> sold;      // P: by code
-    Ordered<ProductRow> byGroup;   // M: by group and code
+    Ordered<ProductRow, quint64> byGroup;   // M: by group and code
     Ordered<Amounts> groups;       // G: by group
     QStringList groupNames;
     Ordered<DeliveryRow> deliveries;
@@ -276,12 +324,16 @@ void gatherDeliveries(shell::HubContext& hub, const CashReportRequest& rq, const
     if (customers.isEmpty())
         return;
     // The form of each order: its first till row, all read in one statement
-    // (the prefix is compared here again, exactly).
+    // that takes the rows beginning with an order's number, one list of
+    // numbers per length (the prefix is compared here again, exactly).
+    std::map<qsizetype, QStringList> byLength;
+    for (const DeliveryRow& d : g.deliveries.rows)
+        byLength[d.numero.size()] << db::quote(d.numero);
     QStringList prefixes;
     QSet<qsizetype> lengths;
-    for (const DeliveryRow& d : g.deliveries.rows) {
-        prefixes << u"documento like "_s + db::quote(d.numero + u"%"_s);
-        lengths.insert(d.numero.size());
+    for (const auto& [length, numbers] : byLength) {
+        prefixes << u"left(documento,"_s + QString::number(length) + u") in ("_s + numbers.join(u',') + u")"_s;
+        lengths.insert(length);
     }
     QSet<int> found;
     db::Query f(&hub.ZivaraRede);
@@ -333,45 +385,88 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
                                   : tillOf(s.numero) == rq.till)
                 listed.insert(s.numero + u'\x1f' + s.empresa);
 
+    // What a line's code, type and waiter mean, worked out once per value.
+    struct CodeMeaning {
+        bool service = false;     // the service charge
+        bool tip = false;         // the tip, exactly
+        bool tipTrimmed = false;  // the tip, blanks aside
+    };
+    struct TypeMeaning {
+        bool product = false, service = false, serviceAnyCase = false;
+    };
+    ColumnTexts codes, groups, types, lineWaiters, saleWaiters, saleNumbers, companies;
+    std::vector<std::optional<CodeMeaning>> codeMeanings;
+    std::vector<std::optional<TypeMeaning>> typeMeanings;
+    std::vector<std::optional<int>> groupRows;  // each group's place in g.groups
+    QHash<quint64, bool> listedSales;
+    const auto meaning = []<class M, class Make>(std::vector<std::optional<M>>& known, int id, Make make) -> const M& {
+        if (size_t(id) >= known.size())
+            known.resize(size_t(id) + 1);
+        if (!known[size_t(id)])
+            known[size_t(id)] = make();
+        return *known[size_t(id)];
+    };
+    const auto pair = [](int a, int b) { return quint64(quint32(a)) << 32 | quint32(b); };
+
     db::Query q(&hub.ZivaraRede);
     if (open(hub, q, sql)) {
         for (q.first(); !q.eof(); q.next()) {
-            const QString codigo = q.field(0).asString(), grupo = q.field(3).asString(), tipo = q.field(4).asString();
+            const ColumnTexts::Text& codigo = codes.of(q.field(0));
+            const ColumnTexts::Text& grupo = groups.of(q.field(3));
+            const ColumnTexts::Text& tipo = types.of(q.field(4));
             // The description and the sale are read only where a row needs them.
             const auto descricao = [&q] { return q.field(7).asString(); };
             const double total = q.field(1).asFloat(), qtde = q.field(2).asFloat();
-            const QString plainCode = codigo.toUpper().remove(u'\'').remove(u'"');
-            const bool service = plainCode == specialCode::ServiceCharge;
-            const bool isProduct = tipo == u"Produto"_s, isService = tipo == u"Serviço"_s;
-            if (isProduct)
+            const CodeMeaning& code = meaning(codeMeanings, codigo.id, [&] {
+                const QString plainCode = codigo.text.toUpper().remove(u'\'').remove(u'"');
+                return CodeMeaning{plainCode == specialCode::ServiceCharge, codigo.text == specialCode::Tip,
+                                   codigo.text.trimmed() == specialCode::Tip};
+            });
+            const TypeMeaning& type = meaning(typeMeanings, tipo.id, [&] {
+                return TypeMeaning{tipo.text == u"Produto"_s, tipo.text == u"Serviço"_s, sameText(tipo.text, u"serviço"_s)};
+            });
+            const bool service = code.service;
+            if (type.product)
                 g.products += total;
-            else if (isService)
+            else if (type.service)
                 (service ? g.service : g.dishes) += total;
-            if (!isService && codigo.trimmed() != specialCode::Tip) {
-                ProductRow& m = g.byGroup.made(grupo + u'\x1f' + codigo, [&] { return ProductRow{codigo, descricao(), grupo}; });
+            if (!type.service && !code.tipTrimmed) {
+                ProductRow& m = g.byGroup.made(pair(grupo.id, codigo.id), [&] { return ProductRow{codigo.text, descricao(), grupo.text}; });
                 m.qtde += qtde;
                 m.total += total;
             }
-            if (codigo != specialCode::Tip && !sameText(tipo, u"serviço"_s)) {
-                if (!g.groups.index.contains(grupo))
-                    g.groupNames << grupo;
-                Amounts& a = g.groups.at(grupo, {});
+            if (!code.tip && !type.serviceAnyCase) {
+                const int& at = meaning(groupRows, grupo.id, [&] {
+                    if (!g.groups.index.contains(grupo.text))
+                        g.groupNames << grupo.text;
+                    g.groups.at(grupo.text, {});
+                    return g.groups.index.value(grupo.text);
+                });
+                Amounts& a = g.groups.rows[size_t(at)];
                 a.qtde += qtde;
                 a.total += total;
             }
             if (!service) {
-                const QString waiter = q.field(5).asString().trimmed().isEmpty() ? q.field(6).asString() : q.field(5).asString();
+                const ColumnTexts::Text& lineWaiter = lineWaiters.of(q.field(5));
+                const QString& waiter = lineWaiter.blank ? saleWaiters.of(q.field(6)).text : lineWaiter.text;
                 WaiterRow& w = g.waiters.at(waiter, {waiter});
-                if (isProduct)
+                if (type.product)
                     w.produtos += total;
-                else if (isService)
+                else if (type.service)
                     w.servicos += total;
             }
-            if (!listed.isEmpty() && codigo != specialCode::Tip && !service
-                && listed.contains(q.field(8).asString() + u'\x1f' + q.field(9).asString())) {
-                ProductRow& p = g.sold.made(codigo, [&] { return ProductRow{codigo, descricao()}; });
-                p.qtde += qtde;
-                p.total += total;
+            if (!listed.isEmpty() && !code.tip && !service) {
+                const ColumnTexts::Text& numero = saleNumbers.of(q.field(8));
+                const ColumnTexts::Text& empresa = companies.of(q.field(9));
+                const quint64 sale = pair(numero.id, empresa.id);
+                auto known = listedSales.constFind(sale);
+                if (known == listedSales.constEnd())
+                    known = listedSales.insert(sale, listed.contains(numero.text + u'\x1f' + empresa.text));
+                if (*known) {
+                    ProductRow& p = g.sold.made(codigo.text, [&] { return ProductRow{codigo.text, descricao()}; });
+                    p.qtde += qtde;
+                    p.total += total;
+                }
             }
         }
     }
@@ -379,73 +474,100 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
 
 // ------------------------------------------------------------------ fimdia
 
-// The rows of the run in the scratch table, one statement per kind.
+// The rows of the run in the scratch table, every kind in one statement
+// of about a megabyte at most: the emptied table then takes them
+// and builds its index once (statements that add to rows already there find
+// each row's place in the index of Tipo and Forma, slow where, as in a
+// month's withdrawals, thousands share one).
 void storeRows(shell::HubContext& hub, const Gathered& g)
 {
     hub.sql().ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
+    static const QStringList columns{u"Tipo"_s,   u"Forma"_s,     u"Valor"_s,         u"Vendedor"_s,      u"Total"_s,
+                                     u"Cliente"_s, u"Mesa"_s,     u"Operador"_s,      u"Descricao"_s,     u"Qtde"_s,
+                                     u"Codigo"_s, u"DescontoTotal"_s, u"Desconto"_s, u"Numero"_s, u"Data"_s,
+                                     u"TotalProdutos"_s, u"TotalServicos"_s};
+    const QString head = u"insert into fimdia (Recno,"_s + columns.join(u',') + u") values "_s;
+    constexpr qsizetype kStatementChars = 1 << 20;
     int recno = 0;
-    const auto insert = [&](const QString& columns, const QStringList& values) {
-        for (qsizetype at = 0; at < values.size(); at += 500) {
-            QStringList chunk;
-            for (const QString& v : values.mid(at, 500))
-                chunk << u"("_s + QString::number(++recno) + u","_s + v + u")"_s;
-            hub.Tmp.execute(u"insert into fimdia (Recno,"_s + columns + u") values "_s + chunk.join(u','));
+    QString statement;
+    const auto flush = [&] {
+        if (!statement.isEmpty())
+            hub.Tmp.execute(head + statement);
+        statement.clear();
+    };
+    // The rows of one kind, each its values of `kindColumns`; the columns a
+    // kind leaves out take their default.
+    const auto insert = [&](const QStringList& kindColumns, const std::vector<QStringList>& rows) {
+        std::vector<qsizetype> from(size_t(columns.size()), -1);
+        for (qsizetype i = 0; i < kindColumns.size(); ++i)
+            from[size_t(columns.indexOf(kindColumns[i]))] = i;
+        for (const QStringList& row : rows) {
+            if (!statement.isEmpty())
+                statement += u',';
+            statement += u'(' + QString::number(++recno);
+            for (const qsizetype i : from) {
+                statement += u',';
+                statement += i < 0 ? u"default"_s : row[i];
+            }
+            statement += u')';
+            if (statement.size() >= kStatementChars)
+                flush();
         }
     };
     const auto n = [](double v) { return db::sqlNumber(v); };
     const auto t = [](const QString& s) { return db::quote(s); };
-    QStringList v;
+    std::vector<QStringList> v;
     for (const FormRow& r : g.forms.rows)
-        v << u"'F',"_s + t(r.forma) + u","_s + n(r.valor);
-    insert(u"Tipo,Forma,Valor"_s, v);
+        v.push_back({u"'F'"_s, t(r.forma), n(r.valor)});
+    insert({u"Tipo"_s, u"Forma"_s, u"Valor"_s}, v);
     v.clear();
     for (const TipRow& r : g.tips.rows)
-        v << u"'R','REPIQUE',"_s + t(r.vendedor) + u","_s + n(r.total) + u","_s + n(r.total);
-    insert(u"Tipo,Forma,Vendedor,Total,Valor"_s, v);
+        v.push_back({u"'R'"_s, u"'REPIQUE'"_s, t(r.vendedor), n(r.total), n(r.total)});
+    insert({u"Tipo"_s, u"Forma"_s, u"Vendedor"_s, u"Total"_s, u"Valor"_s}, v);
     v.clear();
     for (const WithdrawalRow& r : g.withdrawalRows)
-        v << u"'D',"_s + t(r.text) + u","_s + n(r.valor);
-    insert(u"Tipo,Forma,Valor"_s, v);
+        v.push_back({u"'D'"_s, t(r.text), n(r.valor)});
+    insert({u"Tipo"_s, u"Forma"_s, u"Valor"_s}, v);
     v.clear();
     for (const SignedRow& r : g.signedRows)
-        v << u"'O',"_s + t(r.forma) + u","_s + t(r.cliente) + u","_s + t(r.vendedor) + u","_s + n(r.total) + u","_s + n(r.total)
-                 + u","_s + t(r.mesa);
-    insert(u"Tipo,Forma,Cliente,Vendedor,Total,Valor,Mesa"_s, v);
+        v.push_back({u"'O'"_s, t(r.forma), t(r.cliente), t(r.vendedor), n(r.total), n(r.total), t(r.mesa)});
+    insert({u"Tipo"_s, u"Forma"_s, u"Cliente"_s, u"Vendedor"_s, u"Total"_s, u"Valor"_s, u"Mesa"_s}, v);
     v.clear();
     for (const CancelRow& r : g.cancelled.rows)
-        v << u"'C',"_s + t(r.mesa) + u","_s + t(r.operador) + u","_s + t(r.vendedor) + u","_s + t(r.descricao) + u","_s + n(r.qtde);
-    insert(u"Tipo,Mesa,Operador,Vendedor,Descricao,Qtde"_s, v);
+        v.push_back({u"'C'"_s, t(r.mesa), t(r.operador), t(r.vendedor), t(r.descricao), n(r.qtde)});
+    insert({u"Tipo"_s, u"Mesa"_s, u"Operador"_s, u"Vendedor"_s, u"Descricao"_s, u"Qtde"_s}, v);
     v.clear();
     for (const HourRow& r : g.hours.rows)
-        v << u"'H',"_s + t(r.hora) + u","_s + QString::number(r.qtde) + u","_s + t(QString::number(r.pessoas)) + u","_s + n(r.total);
-    insert(u"Tipo,Codigo,Qtde,Vendedor,Total"_s, v);
+        v.push_back({u"'H'"_s, t(r.hora), QString::number(r.qtde), t(QString::number(r.pessoas)), n(r.total)});
+    insert({u"Tipo"_s, u"Codigo"_s, u"Qtde"_s, u"Vendedor"_s, u"Total"_s}, v);
     v.clear();
     for (const DiscountRow& r : g.discounts)
-        v << u"'K',"_s + t(r.mesa) + u","_s + n(r.total) + u","_s + n(r.desconto) + u","_s + n(r.pct);
-    insert(u"Tipo,Mesa,Total,DescontoTotal,Desconto"_s, v);
+        v.push_back({u"'K'"_s, t(r.mesa), n(r.total), n(r.desconto), n(r.pct)});
+    insert({u"Tipo"_s, u"Mesa"_s, u"Total"_s, u"DescontoTotal"_s, u"Desconto"_s}, v);
     v.clear();
     for (const ProductRow& r : g.sold.rows)
-        v << u"'P',"_s + t(r.codigo) + u","_s + t(r.descricao) + u","_s + n(r.qtde) + u","_s + n(r.total);
-    insert(u"Tipo,Codigo,Descricao,Qtde,Total"_s, v);
+        v.push_back({u"'P'"_s, t(r.codigo), t(r.descricao), n(r.qtde), n(r.total)});
+    insert({u"Tipo"_s, u"Codigo"_s, u"Descricao"_s, u"Qtde"_s, u"Total"_s}, v);
     v.clear();
     for (const DeliveryRow& r : g.deliveries.rows)
-        v << u"'X',"_s + t(r.numero) + u","_s + (r.data.isValid() ? db::sqlDate(r.data) : u"null"_s) + u","_s + t(r.cliente) + u","_s
-                 + n(r.total) + u","_s + t(r.forma) + u","_s + t(r.fones);
-    insert(u"Tipo,Numero,Data,Cliente,Total,Forma,Vendedor"_s, v);
+        v.push_back({u"'X'"_s, t(r.numero), r.data.isValid() ? db::sqlDate(r.data) : u"null"_s, t(r.cliente), n(r.total), t(r.forma),
+                     t(r.fones)});
+    insert({u"Tipo"_s, u"Numero"_s, u"Data"_s, u"Cliente"_s, u"Total"_s, u"Forma"_s, u"Vendedor"_s}, v);
     v.clear();
     for (const QString& grupo : g.groupNames) {
         const Amounts& a = g.groups.rows[size_t(g.groups.index.value(grupo))];
-        v << u"'G',"_s + t(grupo) + u","_s + n(a.qtde) + u","_s + n(a.total);
+        v.push_back({u"'G'"_s, t(grupo), n(a.qtde), n(a.total)});
     }
-    insert(u"Tipo,Descricao,Qtde,Total"_s, v);
+    insert({u"Tipo"_s, u"Descricao"_s, u"Qtde"_s, u"Total"_s}, v);
     v.clear();
     for (const ProductRow& r : g.byGroup.rows)
-        v << u"'M',"_s + t(r.codigo) + u","_s + t(r.grupo) + u","_s + t(r.descricao) + u","_s + n(r.qtde) + u","_s + n(r.total);
-    insert(u"Tipo,Codigo,Mesa,Descricao,Qtde,Total"_s, v);
+        v.push_back({u"'M'"_s, t(r.codigo), t(r.grupo), t(r.descricao), n(r.qtde), n(r.total)});
+    insert({u"Tipo"_s, u"Codigo"_s, u"Mesa"_s, u"Descricao"_s, u"Qtde"_s, u"Total"_s}, v);
     v.clear();
     for (const WaiterRow& r : g.waiters.rows)
-        v << u"'T',"_s + t(r.vendedor) + u","_s + n(r.produtos) + u","_s + n(r.servicos) + u","_s + n(r.produtos + r.servicos);
-    insert(u"Tipo,Vendedor,TotalProdutos,TotalServicos,Total"_s, v);
+        v.push_back({u"'T'"_s, t(r.vendedor), n(r.produtos), n(r.servicos), n(r.produtos + r.servicos)});
+    insert({u"Tipo"_s, u"Vendedor"_s, u"TotalProdutos"_s, u"TotalServicos"_s, u"Total"_s}, v);
+    flush();
 }
 
 // ------------------------------------------------------------------ layout

@@ -143,6 +143,70 @@ TEST(BandLines, LinesAndHeadingsPrintInOrderWithTheirPageBreaks)
     EXPECT_EQ(text.count(QStringLiteral("TOTAL GERAL")), 1);
 }
 
+// A number column prints and sums as its text reads, whatever form the
+// server stored it in: seventeen digits come back through the 15-digit
+// text (0.12499999999999999 reads 0,125 and prints 0,13), an integer
+// column prints with the report's decimals, a null prints nothing.
+TEST(BandNumbers, NumberColumnsPrintAndSumAsTheirTextReads)
+{
+    struct Case {
+        db::FieldKind kind;
+        const char* stored;  // nullptr: NULL
+        const char* printed;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {db::FieldKind::Float, "1234.5", "1.234,50", "1234.50"},
+        {db::FieldKind::Float, "0.12499999999999999", "0,13", "0.13"},
+        {db::FieldKind::Float, "-0", "0,00", "0.00"},
+        {db::FieldKind::Float, "2.5e-3", "0,00", "0.00"},
+        {db::FieldKind::Integer, "7", "7,00", "7.00"},
+        {db::FieldKind::Float, nullptr, "", ""},
+        {db::FieldKind::String, "1.234,56", "1.234,56", "1234.56"},
+    };
+    for (const Case& c : cases) {
+        std::vector<db::Row> rows(1);
+        rows[0].push_back(c.stored ? db::Value{QByteArray(c.stored), false} : db::Value{});
+        db::Query q;
+        q.openRows({db::FieldDef{.name = QStringLiteral("valor"), .kind = c.kind}}, std::move(rows));
+        report::BandedReport r;
+        r.masks.number = [](const QString&, double v) { return QString::number(v, 'f', 2); };
+        report::BandField plain = lineField({}, 0, 30);
+        plain.field = QStringLiteral("valor");
+        plain.format = report::Format::Number;
+        report::BandField masked = lineField({}, 40, 30);
+        masked.field = QStringLiteral("valor");
+        masked.mask = QStringLiteral("#,##0.00");
+        r.detailBand = lineBand({plain, masked});
+        r.sums = {{QStringLiteral("valor"), {}, 80, 30}};
+        r.load(q);
+        QStringList lines;
+        for (const QString& line : r.text().split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        const QString sum = QString::fromLatin1(c.stored ? c.printed : "0,00");
+        const QStringList expected = c.stored ? QStringList{QString::fromLatin1(c.printed) + u' ' + QString::fromLatin1(c.masked), sum}
+                                              : QStringList{sum};
+        EXPECT_EQ(lines, expected) << c.stored;
+
+        // The same as columns of a listing.
+        q.first();
+        report::BandedReport listing;
+        listing.masks = r.masks;
+        listing.columns.resize(2);
+        listing.columns[0].field = listing.columns[1].field = QStringLiteral("valor");
+        listing.columns[0].format = report::Format::Number;
+        listing.columns[1].left = 40;
+        listing.columns[1].mask = QStringLiteral("#,##0.00");
+        listing.load(q);
+        lines.clear();
+        for (const QString& line : listing.text().split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        EXPECT_EQ(lines, c.stored ? QStringList{expected[0]} : QStringList{}) << c.stored;
+    }
+}
+
 class GroupFooter : public HubTest {
 protected:
     static void SetUpTestSuite()

@@ -135,6 +135,53 @@ double parseNumber(const QString& text)
     return ok ? v : 0.0;
 }
 
+namespace {
+
+// Whether a stored number has 15 significant digits or fewer: such a
+// number reads back from its 15-digit text as the very same double.
+bool fewDigits(const QByteArray& stored)
+{
+    int digits = 0;
+    bool leading = true;
+    for (const char c : stored) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c < '0' || c > '9')
+            continue;
+        if (leading && c == '0')
+            continue;
+        leading = false;
+        if (++digits > 15)
+            return false;
+    }
+    return true;
+}
+
+bool numericKind(db::FieldKind kind) { return kind == db::FieldKind::Float || kind == db::FieldKind::Integer; }
+
+// The number a field's text stands for (parseNumber of its text), read
+// straight from the stored digits where those are few enough to come back
+// unchanged from the text; through the text otherwise.
+double fieldNumber(const db::Field& field)
+{
+    if (numericKind(field.kind())) {
+        if (field.isNull())
+            return 0;
+        const QByteArray stored = field.asBytes();
+        if (fewDigits(stored)) {
+            bool ok = false;
+            const double v = stored.toDouble(&ok);
+            if (ok && v == 0)
+                return 0;
+            if (ok && std::isnormal(v))
+                return v;
+        }
+    }
+    return parseNumber(field.asString());
+}
+
+} // namespace
+
 // The parsed formula: a tree of nodes evaluated on a row.
 struct Node {
     enum Kind { Number, Field, Unary, Binary, If } kind = Number;
@@ -151,8 +198,10 @@ double Node::eval(const db::Query& row) const
     switch (kind) {
     case Number:
         return number;
-    case Field:
-        return parseNumber(row.textOf(name));
+    case Field: {
+        const int at = row.fieldIndex(name);
+        return at < 0 ? 0.0 : fieldNumber(row.field(at));
+    }
     case Unary:
         return -args[0]->eval(row);
     case If:
@@ -450,14 +499,21 @@ void BandedReport::clearRows()
 
 void BandedReport::addRow(const QStringList& cells, const QString& detail, const std::vector<double>& sumValues)
 {
+    addCells(cells, {}, detail, sumValues);
+}
+
+void BandedReport::addCells(const QStringList& cells, const std::vector<bool>& printed, const QString& detail,
+                            const std::vector<double>& sumValues)
+{
     if (sumTotals_.size() != sums.size())
         sumTotals_.assign(sums.size(), 0.0);
     if (summaryFrom_ == int(rows_.size()))
         summaryFrom_ = -1;  // rows added after a load without a summary
     Row row;
     for (size_t c = 0; c < columns.size(); ++c)
-        row.cells << (columns[c].mask.isEmpty() ? formatted(cells.value(int(c)), columns[c].format)
-                                                : masked(cells.value(int(c)), columns[c].mask));
+        row.cells << (c < printed.size() && printed[c] ? cells.value(int(c))
+                      : columns[c].mask.isEmpty()      ? formatted(cells.value(int(c)), columns[c].format)
+                                                       : masked(cells.value(int(c)), columns[c].mask));
     const QString plain = plainOf(detail, detailRich).trimmed();
     if (!plain.isEmpty())
         row.detailLines = wrap(plain, area().width());
@@ -523,13 +579,10 @@ bool sameState(const Band& a, const Band& b)
 
 } // namespace
 
-QString BandedReport::valueAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field,
-                              const Formula& formula)
+int BandedReport::placeAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field)
 {
-    if (formula)
-        return formula(rows);
     if (field.isEmpty())
-        return QString();
+        return -1;
     if (binding.rows != &rows) {
         binding.rows = &rows;
         binding.places.clear();
@@ -544,7 +597,42 @@ QString BandedReport::valueAt(Binding& binding, size_t slot, const db::Query& ro
         name = field;
         at = rows.fieldIndex(field);
     }
+    return at;
+}
+
+QString BandedReport::valueAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field,
+                              const Formula& formula)
+{
+    if (formula)
+        return formula(rows);
+    const int at = placeAt(binding, slot, rows, field);
     return at < 0 ? QString() : rows.field(at).asString();
+}
+
+bool BandedReport::printsAsNumber(db::FieldKind kind, Format format, const QString& mask) const
+{
+    return numericKind(kind) && (mask.isEmpty() ? format == Format::Number : masks.number && !isDateMask(mask));
+}
+
+bool BandedReport::printedNumber(const db::Query& rows, int at, Format format, const QString& mask, QString& text) const
+{
+    if (at < 0 || !printsAsNumber(rows.fieldDef(at).kind, format, mask))
+        return false;
+    const db::Field cell = rows.field(at);
+    if (cell.isNull())
+        text.clear();
+    else
+        text = mask.isEmpty() ? formatNumber(fieldNumber(cell), decimals) : masks.number(mask, fieldNumber(cell));
+    return true;
+}
+
+double BandedReport::numberAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field,
+                              const Formula& formula)
+{
+    if (formula)
+        return parseNumber(formula(rows));
+    const int at = placeAt(binding, slot, rows, field);
+    return at < 0 ? 0.0 : fieldNumber(rows.field(at));
 }
 
 BandField* Band::field(const QString& name)
@@ -562,20 +650,29 @@ void BandedReport::appendRow(db::Query& rows)
         if (sumTotals_.size() != sums.size())
             sumTotals_.assign(sums.size(), 0.0);
         for (size_t s = 0; s < sums.size(); ++s)
-            sumTotals_[s] += parseNumber(valueAt(sumBinding_, s, rows, sums[s].field, sums[s].formula));
+            sumTotals_[s] += numberAt(sumBinding_, s, rows, sums[s].field, sums[s].formula);
         addBandRow(detailBand, &rows);
         addBandRow(betweenRows, &rows);
         return;
     }
     QStringList cells;
     cells.reserve(qsizetype(columns.size()));
-    for (size_t c = 0; c < columns.size(); ++c)
-        cells << valueAt(columnBinding_, c, rows, columns[c].field, columns[c].formula);
+    std::vector<bool> printed(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const Column& column = columns[c];
+        QString text;
+        if (!column.formula && printedNumber(rows, placeAt(columnBinding_, c, rows, column.field), column.format, column.mask, text)) {
+            cells << text;
+            printed[c] = true;
+        } else {
+            cells << valueAt(columnBinding_, c, rows, column.field, column.formula);
+        }
+    }
     std::vector<double> values;
     values.reserve(sums.size());
     for (size_t s = 0; s < sums.size(); ++s)
-        values.push_back(parseNumber(valueAt(sumBinding_, s, rows, sums[s].field, sums[s].formula)));
-    addRow(cells, detailFormula ? detailFormula(rows) : valueAt(detailBinding_, 0, rows, detailField, {}), values);
+        values.push_back(numberAt(sumBinding_, s, rows, sums[s].field, sums[s].formula));
+    addCells(cells, printed, detailFormula ? detailFormula(rows) : valueAt(detailBinding_, 0, rows, detailField, {}), values);
 }
 
 void BandedReport::load(db::Query& rows)
@@ -747,11 +844,35 @@ bool BandedReport::printBand(Band& band, const db::Query* row, PrintedBand& out,
                 auto at = std::find_if(bandBindings_.begin(), bandBindings_.end(), [&band](const auto& b) { return b.first == &band; });
                 binding = at != bandBindings_.end() ? &at->second : &bandBindings_.emplace_back(&band, Binding()).second;
             }
-            QString value = valueAt(*binding, i, *row, f.field, f.formula);
             if (i >= binding->shown.size())
                 binding->shown.resize(i + 1);
             Binding::Shown& last = binding->shown[i];
-            if (last.decimals != decimals || last.format != f.format || last.mask != f.mask || last.value != value) {
+            // A column of numbers printed as a number goes from its stored
+            // digits to the printed text, with no text between.
+            const int at = f.formula ? -1 : placeAt(*binding, i, *row, f.field);
+            if (at >= 0 && printsAsNumber(row->fieldDef(at).kind, f.format, f.mask)) {
+                const db::Field cell = row->field(at);
+                const bool null = cell.isNull();
+                const double number = null ? 0.0 : fieldNumber(cell);
+                if (!last.numeric || last.decimals != decimals || last.format != f.format || last.mask != f.mask
+                    || last.null != null || last.number != number) {
+                    last.text = null ? QString() : f.mask.isEmpty() ? formatNumber(number, decimals) : masks.number(f.mask, number);
+                    last.value.clear();
+                    last.numeric = true;
+                    last.null = null;
+                    last.number = number;
+                    last.format = f.format;
+                    last.mask = f.mask;
+                    last.decimals = decimals;
+                }
+                texts.push_back(last.text);
+                alike = alike && shown < before->size() && printsAlike(band, placed, f, (*before)[shown]);
+                ++shown;
+                continue;
+            }
+            QString value = valueAt(*binding, i, *row, f.field, f.formula);
+            if (last.numeric || last.decimals != decimals || last.format != f.format || last.mask != f.mask || last.value != value) {
+                last.numeric = false;
                 last.text = f.mask.isEmpty() ? formatted(value, f.format) : masked(value, f.mask);
                 last.value = std::move(value);
                 last.format = f.format;

@@ -25,6 +25,7 @@ class QWidget;
 
 namespace db {
 class Query;
+enum class FieldKind;
 }
 
 namespace report {
@@ -418,16 +419,32 @@ private:
         // The value each field of a band read last and its shown text: a
         // value read again (a column repeating itself down the rows)
         // shares that text instead of being written anew.
+        // A number read from a column of numbers is kept as the number.
         struct Shown {
             QString value;
             QString text;
             Format format = Format::Text;
             QString mask;
             int decimals = -1;
+            bool numeric = false;
+            bool null = false;
+            double number = 0;
         };
         std::vector<Shown> shown;
     };
+    // The column of `field` in `rows`, found once per slot (-1: none).
+    int placeAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field);
     QString valueAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field, const Formula& formula);
+    // The number of a field or formula on the current row, as its text reads.
+    double numberAt(Binding& binding, size_t slot, const db::Query& rows, const QString& field, const Formula& formula);
+    // The printed text of a field of numbers shown as a number (`format` or
+    // a number mask), written straight from its number; false for any
+    // other field, whose text is made from its value as it stands.
+    bool printedNumber(const db::Query& rows, int at, Format format, const QString& mask, QString& text) const;
+    bool printsAsNumber(db::FieldKind kind, Format format, const QString& mask) const;
+    // addRow, the cells marked in `printed` already as they print.
+    void addCells(const QStringList& cells, const std::vector<bool>& printed, const QString& detail,
+                  const std::vector<double>& sumValues);
     Binding columnBinding_;
     Binding sumBinding_;
     Binding detailBinding_;
