@@ -93,7 +93,8 @@ void BM_RelatorioCaixa(benchmark::State& state)
         for (int i = 0; i < kRuns; ++i)
             report = restaurant::internal::cashMovementReport(**hub, rq);
         ms = perRun(t, kRuns);
-        // The floor: the rows the report reads, selected alone.
+        // The floor: the rows the report reads, in the order it lists them,
+        // selected alone.
         st_mysql* handle = (*hub)->ZivaraRede.handle();
         const QByteArray selects[] = {
             QByteArrayLiteral("select formapagamento,vendedor,documento,empresa,operador,numerocaixa,cliente,numerodocumento,valor "
@@ -104,7 +105,7 @@ void BM_RelatorioCaixa(benchmark::State& state)
             QByteArrayLiteral("select d.empresa,d.numero,d.codigo,d.total,d.qtde,d.tipo,v.emissao,d.descricao,d.vendedor,e.grupo,"
                               "e.tipoproduto,v.vendedor from vendadet d inner join venda v on v.empresa=d.empresa and v.numero=d.numero "
                               "left join estoque e on e.codigo=d.codigo and e.empresa=d.empresa where d.data>='2026-03-01' and "
-                              "d.data<='2026-03-31' and d.tipo in ('1','6','G') and d.empresa='LOJA'")};
+                              "d.data<='2026-03-31' and d.tipo in ('1','6','G') and d.empresa='LOJA' order by d.recno")};
         t.restart();
         for (int i = 0; i < kRuns; ++i)
             for (const QByteArray& select : selects) {

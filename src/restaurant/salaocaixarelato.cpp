@@ -376,6 +376,9 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
         + db::quote(rq.company) + u" and v.emissao>"_s + start + u" and v.emissao<"_s + end;
     if (!rq.till.isEmpty())
         sql += u" and substring(d.numero,13,2)="_s + db::quote(rq.till);
+    // The waiters, groups and products are listed in the order their first
+    // line was written, whatever plan the server takes.
+    sql += u" order by d.recno"_s;
 
     // The sales whose products are listed.
     QSet<QString> listed;
