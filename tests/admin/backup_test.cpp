@@ -28,6 +28,7 @@
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <map>
 #include <gtest/gtest.h>
 #include <thread>
@@ -416,16 +417,18 @@ TEST_F(Backup, ARunOverSeveralTablesGivesEachTableItsOwnDump)
     ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.`a``b` (recno int primary key)").arg(db)));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.`a``b` values (7)").arg(db)));
     ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.vazia (recno int primary key)").arg(db)));
-    // The dumps are read on an account that sees a table it may not dump.
+    // The dumps are read on an account that sees a table it may not dump,
+    // named after this run's database: another run on the server has its own.
     ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.perdida (recno int primary key, valor int)").arg(db)));
-    serverExec(QStringLiteral("drop user if exists 'zivara_corte'@'127.0.0.1'"));
-    ASSERT_TRUE(serverExec(QStringLiteral("create user 'zivara_corte'@'127.0.0.1' identified by 'corte'")));
+    const QString account = QStringLiteral("'%1'@'127.0.0.1'").arg(db);
+    serverExec(QStringLiteral("drop user if exists ") + account);
+    ASSERT_TRUE(serverExec(QStringLiteral("create user %1 identified by 'corte'").arg(account)));
     for (const char* table : {"marcas", "`a``b`", "vazia"})
-        ASSERT_TRUE(serverExec(QStringLiteral("grant select on `%1`.%2 to 'zivara_corte'@'127.0.0.1'").arg(db, QLatin1String(table))));
-    ASSERT_TRUE(serverExec(QStringLiteral("grant select (recno) on `%1`.perdida to 'zivara_corte'@'127.0.0.1'").arg(db)));
+        ASSERT_TRUE(serverExec(QStringLiteral("grant select on `%1`.%2 to %3").arg(db, QLatin1String(table), account)));
+    ASSERT_TRUE(serverExec(QStringLiteral("grant select (recno) on `%1`.perdida to %2").arg(db, account)));
     db::Connection reader;
     admin::internal::copyAccount(hub().ZivaraRede, reader, db);
-    reader.user = QStringLiteral("zivara_corte");
+    reader.user = db;
     reader.password = QStringLiteral("corte");
     const struct {
         QStringList tables;
@@ -478,7 +481,7 @@ TEST_F(Backup, ARunOverSeveralTablesGivesEachTableItsOwnDump)
         }
     }
     admin::internal::useDumpProgram() = true;
-    serverExec(QStringLiteral("drop user if exists 'zivara_corte'@'127.0.0.1'"));
+    serverExec(QStringLiteral("drop user if exists ") + account);
     serverExec(QStringLiteral("drop database if exists `%1`").arg(db));
 }
 
@@ -536,18 +539,25 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
 
     // Another connection goes on writing while the backup runs.
+    // The backup starts once it has written its first row (or failed to).
     std::atomic<bool> stop{false};
     std::atomic<int> inserted{0};
+    std::promise<void> writing;
     std::thread writer([&] {
         db::Connection c;
         admin::internal::copyAccount(hub().ZivaraRede, c, base());
-        if (!c.connect())
-            return;
-        while (!stop) {
+        bool first = true;
+        const bool connected = c.connect();
+        while (connected && !stop) {
             if (c.execute(QStringLiteral("insert into vendedorcom (codigo, nome) values ('9', 'outra estação')")).ok)
                 ++inserted;
+            if (std::exchange(first, false))
+                writing.set_value();
         }
+        if (first)
+            writing.set_value();
     });
+    writing.get_future().wait();
     panel.Siga->setFocus();
     QTest::keyClick(panel.Siga, Qt::Key_Space);
     stop = true;
@@ -898,7 +908,10 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
             user = sql.section(QLatin1Char('\''), 1, 1);
         if (c.name() == QLatin1String("Restaura") && sql.startsWith(QLatin1String("create database")) && scratch.isEmpty())
             scratch = sql.section(QLatin1Char('`'), 1, 1);
-        if (c.name() == QLatin1String("Restaura") && sql.startsWith(QLatin1String("DROP USER")) && grants.isEmpty())
+        // Its own drop: the accounts another session left go on the same
+        // session before its own is made.
+        if (c.name() == QLatin1String("Restaura") && sql.startsWith(QLatin1String("DROP USER")) && !user.isEmpty()
+            && sql.contains(QLatin1Char('\'') + user + QLatin1Char('\'')) && grants.isEmpty())
             grants = testing_support::queryRows(testing_support::rootConnection(),
                                                 QStringLiteral("show grants for '%1'@'127.0.0.1'").arg(user));
     });
