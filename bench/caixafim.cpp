@@ -159,7 +159,7 @@ int main(int argc, char** argv)
             o.company = QStringLiteral("LOJA");
             o.sales = true;
             o.products = true;
-            pos::internal::reportOptions(*b);  // the panel's controls made
+            pos::internal::tillReports(*b);  // the panel's controls made
             QElapsedTimer t;
             // The floor: the month's rows read with three set-based
             // statements, nothing built.
