@@ -343,6 +343,42 @@ TEST_F(DbTest, FieldKindsSizesAndText)
     EXPECT_FALSE(q.fieldByName(QStringLiteral("dia")).asDate().isValid());
 }
 
+// Fields are found by name in any case, the first of a repeated name
+// winning; values a caller keeps stay whole after the query moves on,
+// closes or opens again, across rows enough to fill several buffers.
+TEST_F(DbTest, FieldsByNameInAnyCaseAndValuesKeptPastTheQuery)
+{
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select 1 as Valor, 2 as VALOR, 3 as `Ação`, 4 as nome")));
+    struct Case { const char* name; int index; };
+    for (const Case& c : {Case{"valor", 0}, Case{"VALOR", 0}, Case{"vAlOr", 0}, Case{"AÇÃO", 2}, Case{"ação", 2},
+                          Case{"Ação", 2}, Case{"NOME", 3}, Case{"nom", -1}, Case{"nomes", -1}, Case{"", -1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(q.fieldIndex(QString::fromUtf8(c.name)), c.index);
+    }
+    EXPECT_EQ(q.fieldByName(QStringLiteral("Valor")).asInteger(), 1);
+
+    ASSERT_TRUE(q.open(QStringLiteral(
+        "with d(v) as (select 0 union all select 1 union all select 2 union all select 3 union all select 4 "
+        "union all select 5 union all select 6 union all select 7 union all select 8 union all select 9), "
+        "s(n) as (select 1 + a.v + 10 * b.v + 100 * c.v + 1000 * e.v from d a, d b, d c, d e where e.v < 3) "
+        "select n, repeat(char(65 + n % 26), n % 97) as t, if(n % 5 = 0, null, '') as e from s order by n")));
+    QList<QByteArray> kept;
+    int n = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        ++n;
+        ASSERT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), n);
+        ASSERT_EQ(q.field(2).isNull(), n % 5 == 0);
+        ASSERT_EQ(q.field(2).asBytes().isNull(), n % 5 == 0);
+        kept << q.field(1).asBytes();
+    }
+    ASSERT_EQ(n, 3000);
+    ASSERT_TRUE(q.open(QStringLiteral("select 'outra' as t")));
+    q.close();
+    for (int i = 1; i <= 3000; ++i)
+        ASSERT_EQ(kept[i - 1], QByteArray(i % 97, char('A' + i % 26))) << i;
+}
+
 TEST(SqlText, FormatsDatesNumbersAndLikePatterns)
 {
     EXPECT_EQ(db::sqlDate(QDate(2006, 5, 7)), QStringLiteral("'2006-05-07'"));

@@ -5,6 +5,7 @@
 #include "platform/os/files.h"
 #include <QStringDecoder>
 #include <mysql.h>
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -67,8 +68,10 @@ QString decimalCommaText(double v)
         return QStringLiteral("0");
     QString s = QString::number(v, 'g', 15);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
-    s.replace(QLatin1String("e+"), QLatin1String("E"));
-    s.replace(QLatin1String("e-"), QLatin1String("E-"));
+    if (s.contains(QLatin1Char('e'))) {
+        s.replace(QLatin1String("e+"), QLatin1String("E"));
+        s.replace(QLatin1String("e-"), QLatin1String("E-"));
+    }
     return s;
 }
 
@@ -112,6 +115,31 @@ QDateTime parseDateTime(const QByteArray& b)
     return QDateTime(d, t);
 }
 
+// "dd/mm/yy", with " hh:mm:ss" after it when a time is given: the day as
+// the program shows it, written out without a format to read each time.
+QString shownDate(const QDate& d, const QTime* t = nullptr)
+{
+    char16_t out[17];
+    const auto two = [&out](int at, int v) {
+        out[at] = char16_t(u'0' + v / 10);
+        out[at + 1] = char16_t(u'0' + v % 10);
+    };
+    two(0, d.day());
+    out[2] = u'/';
+    two(3, d.month());
+    out[5] = u'/';
+    two(6, d.year() % 100);
+    if (!t)
+        return QString(reinterpret_cast<const QChar*>(out), 8);
+    out[8] = u' ';
+    two(9, t->hour());
+    out[11] = u':';
+    two(12, t->minute());
+    out[14] = u':';
+    two(15, t->second());
+    return QString(reinterpret_cast<const QChar*>(out), 17);
+}
+
 } // namespace
 
 QString renderFieldText(FieldKind kind, const Value& value)
@@ -138,15 +166,16 @@ QString renderFieldText(FieldKind kind, const Value& value)
         return decimalCommaText(b.toDouble());
     case FieldKind::Date: {
         const QDate d = parseDate(b);
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString();
+        return d.isValid() ? shownDate(d) : QString();
     }
     case FieldKind::DateTime: {
         const QDateTime dt = parseDateTime(b);
         if (!dt.isValid())
             return {};
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd/MM/yy"));
-        return dt.toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+        const QTime t = dt.time();
+        if (t == QTime(0, 0))
+            return shownDate(dt.date());
+        return shownDate(dt.date(), &t);
     }
     case FieldKind::Time: {
         const QTime t = parseTime(b);
@@ -469,7 +498,8 @@ void Query::close()
     if (wasOpen)
         fire(events.beforeClose);
     fields_.clear();
-    fieldByName_.clear();
+    lowerNames_.clear();
+    nameSlots_.clear();
     rows_.clear();
     unread_.clear();
     freeResult();
@@ -534,10 +564,9 @@ bool Query::open()
         fd.decimals = int(defs[i].decimals);
         fd.primaryKey = defs[i].flags & PRI_KEY_FLAG;
         fd.autoIncrement = defs[i].flags & AUTO_INCREMENT_FLAG;
-        if (const QString key = fd.name.toLower(); !fieldByName_.contains(key))
-            fieldByName_.insert(key, int(fields_.size()));
         fields_.push_back(std::move(fd));
     }
+    indexFieldNames();
     // Only each row's place is taken now; its values are read when a reader
     // first asks for the row (rowOf).
     const size_t count = size_t(mysql_num_rows(res));
@@ -563,9 +592,7 @@ void Query::openRows(std::vector<FieldDef> fields, std::vector<Row> rows)
     setError(0, {});
     fire(events.beforeOpen);
     fields_ = std::move(fields);
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (const QString key = fields_[i].name.toLower(); !fieldByName_.contains(key))
-            fieldByName_.insert(key, int(i));
+    indexFieldNames();
     rows_ = std::move(rows);
     for (Row& row : rows_)
         row.resize(fields_.size());
@@ -660,28 +687,39 @@ const Row& Query::rowOf(size_t index) const
     const MYSQL_ROW r = mysql_fetch_row(res);
     const unsigned long* lengths = mysql_fetch_lengths(res);
     const unsigned n = mysql_num_fields(res);
-    // A row's values share one buffer, each a slice of it ending in a zero:
-    // an allocation per row, not one per value. A value written or kept
-    // apart is a byte array like any other (written, it takes a copy).
+    // Rows' values are slices of shared buffers, each ending in a zero: one
+    // allocation for many rows, not one per row nor per value. A buffer
+    // lives while a value of it does, so a value kept by a caller outlives
+    // the query as before; one written takes a copy.
     qsizetype total = 0;
     for (unsigned i = 0; i < n; ++i)
         if (r[i])
             total += qsizetype(lengths[i]) + 1;
-    QByteArray buffer(total, Qt::Uninitialized);
-    char* to = buffer.data();
-    row.resize(n);
+    if (total > chunkLeft_) {
+        // A result's rows are about the same size: a small result takes no
+        // more than its rows need.
+        constexpr qsizetype kChunk = 16 * 1024;
+        const qsizetype want = std::max(total, std::min(kChunk, total * qsizetype(rows_.size())));
+        chunk_ = QByteArray(want, Qt::Uninitialized);
+        chunkFree_ = chunk_.data_ptr().data();
+        chunkLeft_ = want;
+    }
+    row.clear();
+    row.reserve(n);
     for (unsigned i = 0; i < n; ++i) {
-        if (!r[i])
+        if (!r[i]) {
+            row.emplace_back();
             continue;
+        }
         const qsizetype length = qsizetype(lengths[i]);
-        std::memcpy(to, r[i], size_t(length));
-        to[length] = '\0';
-        QByteArray::DataPointer slice = buffer.data_ptr();
-        slice.ptr = to;
+        std::memcpy(chunkFree_, r[i], size_t(length));
+        chunkFree_[length] = '\0';
+        QByteArray::DataPointer slice = chunk_.data_ptr();
+        slice.ptr = chunkFree_;
         slice.size = length;
-        row[i].bytes = QByteArray(std::move(slice));
-        row[i].null = false;
-        to += length + 1;
+        row.push_back(Value{QByteArray(std::move(slice)), false});
+        chunkFree_ += length + 1;
+        chunkLeft_ -= length + 1;
     }
     return row;
 }
@@ -691,6 +729,9 @@ void Query::freeResult()
     if (result_)
         mysql_free_result(static_cast<MYSQL_RES*>(result_));
     result_ = nullptr;
+    chunk_ = QByteArray();
+    chunkFree_ = nullptr;
+    chunkLeft_ = 0;
 }
 
 Row* Query::editableRow()
@@ -757,13 +798,77 @@ bool Query::moveTo(int recNo)
     return true;
 }
 
+namespace {
+
+inline char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+
+// The hash of a name as its lower-case form hashes: ASCII letters folded on
+// the way (a lower-case name hashes as itself).
+size_t foldedHash(QStringView name)
+{
+    size_t h = 1469598103934665603ull;
+    for (const QChar c : name)
+        h = (h ^ asciiLower(c.unicode())) * 1099511628211ull;
+    return h;
+}
+
+bool isAscii(QStringView name)
+{
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether two names are the same lower-cased, each either ASCII or
+// lowered already.
+bool sameFolded(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i].unicode()) != asciiLower(b[i].unicode()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void Query::indexFieldNames()
+{
+    lowerNames_.clear();
+    lowerNames_.reserve(fields_.size());
+    size_t width = 8;
+    while (width < fields_.size() * 2)
+        width *= 2;
+    nameSlots_.assign(width, -1);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        // An ASCII name is its own key (folded when compared); another is
+        // lowered as a caller's name beyond ASCII is.
+        const QString& name = fields_[i].name;
+        lowerNames_.push_back(isAscii(name) ? name : name.toLower());
+        // The first of a name keeps it.
+        if (int& slot = nameSlots_[nameSlot(lowerNames_.back())]; slot < 0)
+            slot = int(i);
+    }
+}
+
 int Query::fieldIndex(const QString& name) const
 {
-    // Most callers already write the name in lower case: no copy for them.
-    const auto found = fieldByName_.constFind(name);
-    if (found != fieldByName_.cend())
-        return found.value();
-    return fieldByName_.value(name.toLower(), -1);
+    if (nameSlots_.empty())
+        return -1;
+    // Beyond ASCII the name is lowered as the keys were.
+    const size_t at = isAscii(name) ? nameSlot(name) : nameSlot(name.toLower());
+    return nameSlots_[at];
+}
+
+size_t Query::nameSlot(QStringView key) const
+{
+    const size_t mask = nameSlots_.size() - 1;
+    size_t s = foldedHash(key) & mask;
+    while (nameSlots_[s] >= 0 && !sameFolded(lowerNames_[size_t(nameSlots_[s])], key))
+        s = (s + 1) & mask;
+    return s;
 }
 
 Field Query::field(int index) const

@@ -246,8 +246,15 @@ private:
     std::vector<FieldDef> fields_;
     // Each field's index by its lower-case name (the first of a name wins):
     // screens look fields up by name thousands of times over hundreds of
-    // columns.
-    QHash<QString, int> fieldByName_;
+    // columns, mostly in upper or mixed case. An open-addressed table over
+    // the lower-case names, probed with the name as the caller wrote it,
+    // folded while it is hashed and compared: no copy of the name per look-up.
+    std::vector<QString> lowerNames_;   // beside fields_
+    std::vector<int> nameSlots_;        // field index, -1 for a free slot
+    void indexFieldNames();
+    // The slot of a lower-case (or ASCII) name: its field's, or the free one
+    // where it would go.
+    size_t nameSlot(QStringView key) const;
     // The rows of the select, each read out of the client library's stored
     // result the first time it is asked for (rowOf): a grid over thousands of
     // rows converts those it shows, not every one. `unread_` runs beside
@@ -257,6 +264,10 @@ private:
     mutable std::vector<void*> unread_;
     void* result_ = nullptr;
     const Row& rowOf(size_t index) const;
+    // The buffer rows read now are copied into, and its room left.
+    mutable QByteArray chunk_;
+    mutable char* chunkFree_ = nullptr;
+    mutable qsizetype chunkLeft_ = 0;
     void freeResult();
     std::vector<int> view_;        // the rows shown, as indexes into rows_
     int current_ = 0;              // position in view_
