@@ -77,6 +77,13 @@ QString definitionOf(const QString& database, const QString& table)
     return queryRows(rootConnection(), QStringLiteral("show create table `%1`.%2").arg(database, table)).value(0);
 }
 
+// The audit log of the working month holds a row, so the backup takes it
+// with the four tables that hold rows.
+void logOfTheWorkingMonthHoldsARow(const QString& database)
+{
+    serverExec(QStringLiteral("insert into `%1`.lg032024 (Sistema,Operacao) values ('Zivara','LISTA')").arg(database));
+}
+
 QStringList boxTables(const TBackupArq& panel)
 {
     QStringList out;
@@ -507,6 +514,7 @@ TEST_F(Backup, AFailedArchiveLeavesTheOldOneAndNoPart)
 
 TEST_F(Backup, ListsTablesThatExistAndHoldRows)
 {
+    logOfTheWorkingMonthHoldsARow(base());
     TBackupArq panel(hub());
     panel.prepare(1, folder().path());
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("Backup de Arquivos"));
@@ -517,6 +525,12 @@ TEST_F(Backup, ListsTablesThatExistAndHoldRows)
     EXPECT_TRUE(tables.contains(QStringLiteral("vendedorcom")));
     EXPECT_FALSE(tables.contains(QStringLiteral("subgrupo")));  // no row
     EXPECT_FALSE(tables.contains(QStringLiteral("sindicatoviagem")));  // no table
+    // The audit log of the program's working month (March 2024), whatever
+    // the machine's clock says.
+    EXPECT_EQ(admin::internal::auditLogTables(QDate(2024, 3, 5), QDate(2026, 12, 19)).mid(0, 2),
+              (QStringList{"lg032024", "lg022024"}));
+    EXPECT_TRUE(admin::internal::auditLogTables(QDate(2024, 3, 5), QDate(2026, 12, 19)).contains(QStringLiteral("lg122026")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("lg032024")));
     EXPECT_EQ(panel.Titulo->text(), QStringLiteral("Selecione os Arquivos Total = ") + QString::number(tables.size()));
     for (int i = 0; i < panel.Box->count(); ++i)
         EXPECT_EQ(panel.Box->item(i)->checkState(), Qt::Checked);
@@ -532,6 +546,7 @@ TEST_F(Backup, ListsTablesThatExistAndHoldRows)
 TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
 {
     serverExec(QStringLiteral("update `%1`.configgrl set ultimobackup=null").arg(base()));
+    logOfTheWorkingMonthHoldsARow(base());
     TBackupArq panel(hub());
     panel.prepare(1, folder().path());
     panel.show();
@@ -567,7 +582,7 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
     EXPECT_TRUE(panel.backupMade()) << qPrintable(shownTexts().join('\n'));
     EXPECT_FALSE(panel.isVisible());
     ASSERT_EQ(shownTexts().size(), 1) << qPrintable(shownTexts().join('\n'));
-    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 4 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 5 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where operacao='BACKUP' and detalhe like '%%Backup Concluído%%'")
                               .arg(base())),
               QStringLiteral("1"));
@@ -706,12 +721,13 @@ TEST_F(Backup, NothingTickedStopsWithItsMessage)
 TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
 {
     QString answer;
+    logOfTheWorkingMonthHoldsARow(base());
     shell::Screens::open(shell::ScreenRequest{hub(), QStringLiteral("TBackupArq.BackupGenerico"),
                                               {QStringLiteral("3"), folder().path()}, nullptr, &answer});
     EXPECT_EQ(answer, QStringLiteral("1"));
     EXPECT_TRUE(QFile::exists(day() + QStringLiteral("grupo.zip")));
     ASSERT_EQ(shownTexts().size(), 1) << qPrintable(shownTexts().join('\n'));
-    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 4 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 5 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Backup Concluído"));
 
     ui::MessageBoxScript::clear();

@@ -293,6 +293,11 @@ void TBackupArq::MostraArquivosZip()
     ListaArquivo->resizeColumnsToContents();
 }
 
+QDate TBackupArq::workingDate() const
+{
+    return shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay));
+}
+
 void TBackupArq::MontaBackup()
 {
     const ui::WaitCursor wait;
@@ -307,7 +312,7 @@ void TBackupArq::MontaBackup()
     const QStringList companyTables = companyOpen ? db::existingTables(company) : QStringList();
 
     std::vector<CatalogueLine> lines = tableCatalogue();
-    for (const QString& log : monthlyLogTables(QDate::currentDate()))
+    for (const QString& log : auditLogTables(workingDate(), QDate::currentDate()))
         if (networkTables.contains(log))
             lines.push_back(logCatalogueLine(log));
     for (const CatalogueLine& line : lines) {
@@ -336,7 +341,7 @@ void TBackupArq::MontaRestaura()
         return;
     const bool workstation = isWorkstation();
     std::vector<CatalogueLine> lines = tableCatalogue();
-    for (const QString& log : monthlyLogTables(shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay))))
+    for (const QString& log : auditLogTables(workingDate(), QDate::currentDate()))
         if (QFile::exists(chosen_ + log + QStringLiteral(".zip")))
             lines.push_back(logCatalogueLine(log));
     for (const CatalogueLine& line : lines) {

@@ -50,6 +50,10 @@ CatalogueLine parseCatalogueLine(const QString& text);
 // The monthly audit-log tables looked for from `reference`: its month and
 // the thirty before it, "lg" + MM + YYYY.
 QStringList monthlyLogTables(const QDate& reference);
+// The audit-log tables a backup and a restore look for: those of the
+// program's working date, where the log writes, and of the machine's date,
+// each month once.
+QStringList auditLogTables(const QDate& working, const QDate& today);
 // The day folder's name of a working date: yyyymmdd.
 QString dayFolderName(const QDate& day);
 
@@ -100,6 +104,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The program's working date, the one the audit log writes by.
+    QDate workingDate() const;
     void CriaBackup(const QString& entry);
     bool VerificaMarca();
     void clearLists();

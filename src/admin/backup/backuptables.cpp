@@ -315,6 +315,15 @@ QStringList monthlyLogTables(const QDate& reference)
     return out;
 }
 
+QStringList auditLogTables(const QDate& working, const QDate& today)
+{
+    QStringList out = working.isValid() ? monthlyLogTables(working) : QStringList();
+    for (const QString& log : monthlyLogTables(today))
+        if (!out.contains(log))
+            out << log;
+    return out;
+}
+
 QString dayFolderName(const QDate& day)
 {
     return day.toString(QStringLiteral("yyyyMMdd"));
