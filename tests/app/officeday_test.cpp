@@ -897,9 +897,12 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
     const QStringList todays = paper.split(u'\n').filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today)));
     ASSERT_EQ(todays.size(), 1) << paper.toStdString();
+    // Sunday is not a working day: nothing is planned for it.
+    const bool sunday = QDate::currentDate().dayOfWeek() == Qt::Sunday;
+    const QString plannedIn = sunday ? QStringLiteral("00:00") : QStringLiteral("08:00");
+    const QString plannedOut = sunday ? QStringLiteral("00:00") : QStringLiteral("12:00");
     EXPECT_EQ(todays[0].simplified().section(u' ', 0, 4),
-              QStringList({today, QStringLiteral("08:00"), times[0].section(u'|', 0, 0), QStringLiteral("12:00"), times[0].section(u'|', 1, 1)})
-                  .join(u' '));
+              QStringList({today, plannedIn, times[0].section(u'|', 0, 0), plannedOut, times[0].section(u'|', 1, 1)}).join(u' '));
 
     // On the workstation beto prints the activity's service note and mails
     // it with one file more, through the mail server the manager kept.
