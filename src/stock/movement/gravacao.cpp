@@ -19,6 +19,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "finance/api/creditrules.h"
+#include <array>
 #include <QCoreApplication>
 #include <cmath>
 #include "shell/cfg.h"
@@ -292,12 +293,18 @@ namespace {
 // The share columns, in the order of LineFigures.
 const QString kShareColumns[] = {u"TOTAL"_s, u"VLIPI"_s, u"MVA"_s, u"ICMSSUBSTITUICAO"_s, u"ICMS"_s,
                                  u"REDUCAOBASE"_s, u"QTDE"_s, u"LUCROPRESUMIDO"_s, u"VLDESCONTO"_s, u"PRECOVENDA"_s};
+
+// The figures each share column fills, in the columns' order.
+std::array<double*, std::size(kShareColumns)> figureSlots(LineFigures& f)
+{
+    return {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
+}
 }
 
 LineFigures lineFigures(const data::RowValues& line)
 {
     LineFigures f;
-    double* at[] = {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
+    const auto at = figureSlots(f);
     for (size_t i = 0; i < std::size(kShareColumns); ++i)
         *at[i] = number(line, kShareColumns[i]);
     return f;
@@ -318,7 +325,7 @@ LineFigures ShareColumns::at(int position) const
     LineFigures f;
     if (!data::holdsRow(d_, position))
         return f;
-    double* at[] = {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
+    const auto at = figureSlots(f);
     for (size_t i = 0; i < std::size(kShareColumns); ++i) {
         if (index_[i] < 0)
             continue;
