@@ -155,9 +155,13 @@ public:
     // "&Item": the item transfer panel; its Enter moves a quantity of the line.
     void BtTransferenciaItemClick();
     void BtTransfereItemSigaClick();
-    // Enter and Esc in the boxes of the small panels; true when the key was theirs.
+    // The discount's and pizza's keys, and Esc on the utilities' buttons; true when the key was theirs.
     // `handled` is set as soon as the key is known to be theirs (a refusal ends the event quietly).
     bool TransferePress(QObject* watched, QKeyEvent* key, bool& handled);
+    // Enter and Esc in the transfer, pre-account, payment-table and pre-payment boxes.
+    void installPanelKeys();
+    // Enter in the pre-account's discount in money: refused above the sale's total or, unreleased, the shop's maximum.
+    void checkMoneyDiscount();
     // Closes every panel; the table field takes the focus.
     void SaidaClick();
     // ---------------------------------------------------------- line discount (salaodesconto.cpp)
@@ -195,10 +199,6 @@ public:
     // The opening balance's panel, its Enter, and the day started at nothing.
     // The opening balance panel (PnSaldo).
     pos::OpeningPanel openingPanel();
-    // A small panel's keys: "." types "," in its boxes (not in `texts`), Enter runs `enter` on the
-    // box, Esc closes the panels; true when the key was the panel's.
-    bool panelPress(QObject* watched, QKeyEvent* key, bool& handled, const QList<QObject*>& fields, const QList<QObject*>& texts,
-                    const std::function<void(QObject*)>& enter);
     // The cash-movement report: its panel, handled as every counter's, the
     // profile's kinds, the run, the text printed.
     pos::TillReportController* tillReports_ = nullptr;
@@ -236,7 +236,6 @@ public:
     // F6 on the delivery page: the pre-payment panel; its amounts on leaving a field, its keys, its Enter.
     void ImpDeliveryClick();
     bool ValorPagoDelivery1Exit(QWidget* sender);
-    bool PreDeliveryPress(QObject* watched, QKeyEvent* key, bool& handled);
     void PreDeliverySigaClick();
     void PrintDelivery();
     void ImprimirDelivery(const QString& paper);

@@ -361,27 +361,4 @@ pos::OpeningPanel TRestaurante::openingPanel()
     return {.panel = PnSaldo, .value = CaixaInicial, .form = FormaInicial, .declinedInForm = true};
 }
 
-bool TRestaurante::panelPress(QObject* watched, QKeyEvent* event, bool& handled, const QList<QObject*>& fields,
-                              const QList<QObject*>& texts, const std::function<void(QObject*)>& enter)
-{
-    if (!fields.contains(watched))
-        return false;
-    const int key = event->key();
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && (key == Qt::Key_Period || event->text() == u"."_s) && !texts.contains(watched)) {
-        handled = true;
-        edit->insert(u","_s);
-        return true;
-    }
-    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!isEnter && key != Qt::Key_Escape)
-        return false;
-    handled = true;
-    if (isEnter)
-        enter(watched);
-    else
-        SaidaClick();
-    return true;
-}
-
 } // namespace restaurant::internal

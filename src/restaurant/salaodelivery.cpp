@@ -189,6 +189,7 @@ void TRestaurante::buildPreDeliveryPanel()
          esc}
         .attachTo(PnPreDelivery);
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+    // Leaving a box works out the amounts.
     for (QWidget* w : std::initializer_list<QWidget*>{EdPedidoDelivery, FormaDelivery1, ValorPagoDelivery1, FormaDelivery2,
                                                       ValorPagoDelivery2, ContraVale, EdValorTroco})
         w->installEventFilter(this);
@@ -464,19 +465,6 @@ bool TRestaurante::ValorPagoDelivery1Exit(QWidget* sender)
     if (total > v1 && v2 == 0)
         ValorPagoDelivery2->setText(deliveryMoney(total - v1));
     return true;
-}
-
-bool TRestaurante::PreDeliveryPress(QObject* watched, QKeyEvent* event, bool& handled)
-{
-    // Enter goes from box to box; on the change it checks the panel and prints.
-    const QList<QObject*> order{FormaDelivery1, ValorPagoDelivery1, FormaDelivery2, ValorPagoDelivery2, ContraVale, EdValorTroco};
-    return panelPress(watched, event, handled, QList<QObject*>{EdPedidoDelivery} + order, {EdPedidoDelivery},
-                      [this, order](QObject* watched) {
-                          if (watched == EdValorTroco)
-                              PreDeliverySigaClick();
-                          else if (const qsizetype at = order.indexOf(watched); at >= 0)
-                              static_cast<QWidget*>(order.at(at + 1))->setFocus();
-                      });
 }
 
 void TRestaurante::PreDeliverySigaClick()

@@ -138,6 +138,8 @@ void TRestaurante::buildScreen()
         e->installEventFilter(this);
     for (QComboBox* c : Formas)
         c->installEventFilter(this);
+    // Before the screen's own keys.
+    installPanelKeys();
 }
 
 QWidget* TRestaurante::buildHeader()

@@ -7,6 +7,7 @@
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/transfers.h"
+#include "pos/api/moneykeys.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/rowqueries.h"
@@ -275,78 +276,68 @@ void TRestaurante::discountAlert(QLineEdit* box, const QString& text)
 
 bool TRestaurante::TransferePress(QObject* watched, QKeyEvent* event, bool& handled)
 {
-    if (DescontoPKeyPress(watched, event, handled) || PizzaKeyPress(watched, event, handled)
-        || PreDeliveryPress(watched, event, handled))
+    if (DescontoPKeyPress(watched, event, handled) || PizzaKeyPress(watched, event, handled))
         return true;
-    const int key = event->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!enter && key != Qt::Key_Escape)
-        return false;
     // Esc on the utilities' buttons closes the panels.
-    if (!enter && PnUtil->isAncestorOf(qobject_cast<QWidget*>(watched))) {
-        handled = true;
-        SaidaClick();
-        return true;
-    }
-    const QList<QObject*> boxes{TransfereOrigem, TransfereDestino, TransfereItemDestino, TransferenciaItemQtde, EdMesaPreconta,
-                                DbOcupantes, EdDescontoPreConta, EdDescontoReal, EdMesaPagamento};
-    if (!boxes.contains(watched))
+    if (event->key() != Qt::Key_Escape || !PnUtil->isAncestorOf(qobject_cast<QWidget*>(watched)))
         return false;
-    // The key is the panel's even when what it runs is refused.
     handled = true;
-    if (!enter) {
-        if (watched == EdMesaPreconta || watched == EdMesaPagamento)
-            qobject_cast<QLineEdit*>(watched)->setText(cfg_.mesaPadrao);
-        SaidaClick();
-        return true;
-    }
-    const auto next = [this](QWidget* w) { w->setFocus(); };
-    if (watched == TransfereOrigem)
-        next(TransfereDestino);
-    else if (watched == TransfereDestino)
-        BtTransfereSigaClick();
-    else if (watched == TransfereItemDestino)
-        BtTransfereItemSigaClick();
-    else if (watched == EdMesaPagamento)
-        next(ValorPagamento.value(0));
-    else if (watched == EdMesaPreconta) {
-        if (DbOcupantes->isVisible())
-            next(DbOcupantes);
-        else if (EdDescontoPreConta->isVisible())
-            next(EdDescontoPreConta);
-        else
-            PrecontaSigaClick();
-    } else if (watched == DbOcupantes) {
-        if (EdDescontoPreConta->isVisible())
-            next(EdDescontoPreConta);
-        else
-            PrecontaSigaClick();
-    } else if (watched == EdDescontoPreConta) {
-        if (EdDescontoReal->isVisible())
-            next(EdDescontoReal);
-        else
-            PrecontaSigaClick();
-    } else if (watched == EdDescontoReal) {
-        // A discount in money against the sale's total and the shop's maximum.
-        const double amount = shell::ParseFloatText(EdDescontoReal->text());
-        const double total = db_.VendaX.isOpen() ? db_.VendaX.numberOf(u"TOTAL"_s) : 0;
-        if (amount < 0)
-            discountAlert(EdDescontoReal, u"não são permitidos valores negativos !!!"_s);
-        if (amount > total)
-            discountAlert(EdDescontoReal, u"não pode dara desconto maior qu 100 % !!!"_s);
-        const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
-        if (maximum > 0 && total * maximum / 100 < amount
-            && !authorize(u"Liberação de Desconto"_s, u"ruzavirdesconto"_s,
-                          u"Desconto no Total Ruzavir superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
-                              + u" Desconto de R$ "_s + EdDescontoReal->text() + u"% sobre Total Venda:"_s
-                              + shell::FormatNumberText(total, 2))) {
-            EdDescontoReal->setText(shell::FormatNumberText(0, shell::MoneyDecimals()));
-            refocus(EdDescontoReal);
-            ui::quietAbort();
-        }
-        PrecontaSigaClick();
-    }
+    SaidaClick();
     return true;
+}
+
+void TRestaurante::installPanelKeys()
+{
+    // Enter goes from box to box and runs the panel from the last one shown,
+    // Esc closes the panels; "." stays "." in these boxes.
+    // Esc in a table box puts the default table back first.
+    const auto leave = [this] {
+        if (auto* box = qobject_cast<QLineEdit*>(focusWidget()); box && (box == EdMesaPreconta || box == EdMesaPagamento))
+            box->setText(cfg_.mesaPadrao);
+        SaidaClick();
+    };
+    const auto steps = [&](std::vector<QWidget*> order, std::function<void()> confirm) {
+        return pos::MoneyPanelSteps{.order = order, .confirm = std::move(confirm), .leave = leave, .plainText = order};
+    };
+    new pos::MoneyPanelKeys(this, steps({TransfereOrigem, TransfereDestino}, [this] { BtTransfereSigaClick(); }));
+    new pos::MoneyPanelKeys(this, steps({TransfereItemDestino}, [this] { BtTransfereItemSigaClick(); }));
+    // The item transfer runs from its destination: Enter in the quantity runs nothing.
+    new pos::MoneyPanelKeys(this, steps({TransferenciaItemQtde}, [] {}));
+    new pos::MoneyPanelKeys(this, steps({EdMesaPagamento}, [this] { ValorPagamento.value(0)->setFocus(); }));
+    pos::MoneyPanelSteps preAccount =
+        steps({EdMesaPreconta, DbOcupantes, EdDescontoPreConta, EdDescontoReal}, [this] { PrecontaSigaClick(); });
+    preAccount.entered = [this](QWidget* field) {
+        if (field == EdDescontoReal)
+            checkMoneyDiscount();
+    };
+    new pos::MoneyPanelKeys(this, std::move(preAccount));
+    // The delivery's pre-payment: its order's number is text.
+    new pos::MoneyPanelKeys(this, {.order = {EdPedidoDelivery, FormaDelivery1, ValorPagoDelivery1, FormaDelivery2, ValorPagoDelivery2,
+                                             ContraVale, EdValorTroco},
+                                   .confirm = [this] { PreDeliverySigaClick(); },
+                                   .leave = leave,
+                                   .plainText = {EdPedidoDelivery}});
+}
+
+void TRestaurante::checkMoneyDiscount()
+{
+    // A discount in money against the sale's total and the shop's maximum.
+    const double amount = shell::ParseFloatText(EdDescontoReal->text());
+    const double total = db_.VendaX.isOpen() ? db_.VendaX.numberOf(u"TOTAL"_s) : 0;
+    if (amount < 0)
+        discountAlert(EdDescontoReal, u"não são permitidos valores negativos !!!"_s);
+    if (amount > total)
+        discountAlert(EdDescontoReal, u"não pode dara desconto maior qu 100 % !!!"_s);
+    const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
+    if (maximum > 0 && total * maximum / 100 < amount
+        && !authorize(u"Liberação de Desconto"_s, u"ruzavirdesconto"_s,
+                      u"Desconto no Total Ruzavir superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
+                          + u" Desconto de R$ "_s + EdDescontoReal->text() + u"% sobre Total Venda:"_s
+                          + shell::FormatNumberText(total, 2))) {
+        EdDescontoReal->setText(shell::FormatNumberText(0, shell::MoneyDecimals()));
+        refocus(EdDescontoReal);
+        ui::quietAbort();
+    }
 }
 
 } // namespace restaurant::internal
