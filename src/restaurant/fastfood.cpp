@@ -1,6 +1,7 @@
 // The fast-food counter: its pictures, pads, tables, launching, deleting and
 // clearing.
 #include "restaurant/fastfood.h"
+#include "restaurant/tableservice.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
@@ -675,30 +676,14 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     s->BtFastPagar->setEnabled(hub.rights().UserHasRight(u"ruzavirefetivarpagamento"_s));
     s->BtFastPreConta->setEnabled(hub.rights().UserHasRight(u"ruzaviremitirpreconta"_s));
     s->BtFastFiscal->setEnabled(!text(hub.settings, ImpressoraFiscal).trimmed().isEmpty());
-    db::Query q(&hub.ZivaraRede);
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                    u"select ruzavirtemposempedido,ruzavirqtdelinhastopo,ruzavirqtdelinhasrodape from configgr limit 1"_s, false)
-        && !q.isEmpty()) {
-        s->idleSeconds_ = shell::ParseIntegerText(q.textOf(u"ruzavirtemposempedido"_s)) * 60;
-        // Fewer than one blank line is taken as three.
-        const auto lines = [&](const QString& column) {
-            const qint64 n = shell::ParseIntegerText(q.textOf(column));
-            return n < 1 ? 3 : int(n);
-        };
-        s->linhasTopo_ = lines(u"ruzavirqtdelinhastopo"_s);
-        s->linhasRodape_ = lines(u"ruzavirqtdelinhasrodape"_s);
-    }
-    db::Query row(&hub.ZivaraLocal);
-    hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    const QString setor = read(row, workstation::RuzavirSetor).trimmed();
-    const QString fixa = read(row, workstation::ruzavirmesafixa).trimmed();
-    s->filter_ = u" where (empresa is null or empresa='' or empresa="_s + db::quote(s->company()) + u")"_s;
-    if (!setor.isEmpty())
-        s->filter_ += u" and (setor is null or setor='' or setor="_s + db::quote(setor) + u")"_s;
-    if (!fixa.isEmpty())
-        s->filter_ += u" and mesa="_s + db::quote(fixa);
+    const TableService tables = readTableService(hub, s->company());
+    s->idleSeconds_ = tables.idleSeconds;
+    s->linhasTopo_ = tables.linhasTopo;
+    s->linhasRodape_ = tables.linhasRodape;
+    s->filter_ = tables.filter;
 
     // The ready-made kitchen notes and the buttons' glyphs.
+    db::Query q(&hub.ZivaraRede);
     if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select descricao from obscoz order by recno"_s, false))
         for (q.first(); !q.eof(); q.next()) {
             // Ticked by a touch anywhere on it (itemClicked), not by the box alone.
@@ -716,9 +701,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     s->glyph(s->PnFastPagar->findChild<QPushButton*>(u"BtFastSairPagamento"_s), u"saida.bmp"_s);
 
     // The waiters and the payment forms.
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select distinct nome from vendedor where demissao is null"_s + listedStaffOnly() + u" order by nome"_s, false))
-        for (q.first(); !q.eof(); q.next())
-            s->FastGarcom->addItem(q.textOf(u"nome"_s));
+    s->FastGarcom->addItems(activeWaiters(hub));
     const bool fiscal = !text(hub.settings, ImpressoraFiscal).trimmed().isEmpty();
     for (int k = 0; k < 4; ++k) {
         db::Connection& c = (k == 0 || fiscal) ? hub.ZivaraLocal : hub.ZivaraRede;
@@ -730,10 +713,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
                 s->FastForma[size_t(k)]->addItem(f.textOf(u"Descricao"_s));
         s->FastForma[size_t(k)]->setCurrentIndex(-1);
     }
-    s->CfBalcao.close();
-    hub.sql().OpenQueryRetrying(s->CfBalcao, hub.ZivaraLocal, u"select * from cfbalcao"_s, false);
-    if (s->CfBalcao.isEmpty())
-        hub.sql().ExecLocalSql(u"insert into cfbalcao (total) values (0)"_s);
+    openPaymentBlock(hub, s->CfBalcao);
 
     // The table page's controls are hidden on the counter page.
     s->PgFastGrid->setCurrentIndex(0);

@@ -3,13 +3,13 @@
 // keys, the clearing of the sale in progress, the closing and the waiter
 // dialog.
 #include "restaurant/salao.h"
+#include "shell/components/popuppanel.h"
 #include "pos/api/tillmovement.h"
 #include "tef/tef_api.h"
-#include "platform/os/drive.h"
-#include "platform/os/files.h"
 #include <algorithm>
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/tableservice.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/api/session.h"
@@ -163,23 +163,15 @@ void TRestaurante::AssimilaConfiguracao()
     cfg_.dadosCheque = isOn(hub_, localOption::dadoscheque);
     cfg_.estoqueNegativo = get(hub_.settings, EstoqueNegativo);
 
-    db::Query q(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select ruzavirqtdelinhastopo,ruzavirtemposempedido,ruzavirqtdelinhasrodape from configgr limit 1"_s,
-                                     false)
-        && !q.isEmpty()) {
-        cfg_.linhasTopo = std::max<qint64>(shell::ParseIntegerText(q.textOf(u"ruzavirqtdelinhastopo"_s)), 0);
-        cfg_.linhasRodape = std::max<qint64>(shell::ParseIntegerText(q.textOf(u"ruzavirqtdelinhasrodape"_s)), 0);
-        cfg_.idleSeconds = shell::ParseIntegerText(q.textOf(u"ruzavirtemposempedido"_s)) * 60;
-    }
-    if (cfg_.linhasTopo < 1)
-        cfg_.linhasTopo = 3;
-    if (cfg_.linhasRodape < 1)
-        cfg_.linhasRodape = 3;
+    const TableService tables = readTableService(hub_, company());
+    cfg_.linhasTopo = tables.linhasTopo;
+    cfg_.linhasRodape = tables.linhasRodape;
+    cfg_.idleSeconds = tables.idleSeconds;
+    cfg_.mesaFixa = tables.mesaFixa;
+    cfg_.setor = tables.setor;
+    cfg_.filter = tables.filter;
     db::Query row(&hub_.ZivaraLocal);
     hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    cfg_.mesaFixa = read(row, workstation::ruzavirmesafixa).trimmed();
-    cfg_.setor = read(row, workstation::RuzavirSetor).trimmed();
     cfg_.refreshSeconds = int(read(row, workstation::RefreshMesa));
     cfg_.mesaPadrao = read(row, workstation::mesapadrao).trimmed();
     cfg_.caixaCliente = read(row, workstation::CaixaCliente).trimmed();
@@ -196,17 +188,12 @@ void TRestaurante::AssimilaConfiguracao()
     const QString lastBuy = read(row, workstation::ultimavenda);
     if (!lastBuy.isEmpty())
         set(hub_.settings, LastBuy, lastBuy);
-    // The table filter.
-    QString filter = u"(empresa is null or empresa='' or empresa="_s + db::quote(company()) + u")"_s;
-    if (!cfg_.setor.isEmpty())
-        filter += u" and (setor is null or setor='' or setor="_s + db::quote(cfg_.setor) + u")"_s;
+    // The workstation's fixed table is the only one typed.
     if (!cfg_.mesaFixa.isEmpty()) {
-        filter += u" and mesa="_s + db::quote(cfg_.mesaFixa);
         DbMesa->setText(cfg_.mesaFixa);
         DbMesa->setStyleSheet(u"background-color: #C0C0C0"_s);
         DbMesa->setReadOnly(true);
     }
-    cfg_.filter = u" where "_s + filter;
     // The user's discount limit: his own, else the configured one.
     cfg_.discountLimit = shell::ParseFloatText(text(hub_.settings, DescontoMaximoUsuario));
     if (cfg_.discountLimit <= 0)
@@ -222,11 +209,7 @@ void TRestaurante::AtendimentoMesas()
     buttons.value(u"Delivery"_s)->hide();
     NomeUsuario->setText(u" "_s + shell::currentNickname());
     DbGarcomProduto->clear();
-    db::Query q(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select distinct nome from vendedor where demissao is null"_s + listedStaffOnly() + u" order by nome"_s, false))
-        for (q.first(); !q.eof(); q.next())
-            DbGarcomProduto->addItem(q.textOf(u"nome"_s));
+    DbGarcomProduto->addItems(activeWaiters(hub_));
     DbGarcomProduto->setCurrentIndex(-1);
     hub_.sql().OpenQueryRetrying(db_.Mesasx, hub_.ZivaraRede, u"select * from mesas "_s + cfg_.filter + u" order by situacao,mesa"_s,
                                  false);
@@ -247,10 +230,11 @@ void TRestaurante::AtendimentoMesas()
     Pagina->setCurrentWidget(PgPeriferica);
     Pagina->blockSignals(false);
     db_.Mesasx.events.beforeInsert = [this](db::Query&) { db_.AborteInclusao(); };
-    openPaymentBlock();
+    openPaymentBlock(hub_, CfBalcao);
     EncheFormaPagamento();
     // The focused table: the first with a sale.
     mesaFocada_ = u"001"_s;
+    db::Query q(&hub_.ZivaraRede);
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      u"select mesa from mesas where numerovenda<>'' order by mesa limit 1"_s, false)
         && !q.isEmpty())
@@ -367,24 +351,6 @@ void TRestaurante::RelogioTimer()
     HoraNow->setText(shell::cfg::text(hub_.settings, shell::cfg::HoraDisplay));
 }
 
-bool TRestaurante::openPaymentBlock()
-{
-    CfBalcao.close();
-    if (!hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false))
-        return false;
-    if (!CfBalcao.isEmpty())
-        return true;
-    try {
-        CfBalcao.append();
-        CfBalcao.fieldByName(u"TOTAL"_s).setAsFloat(0);
-        CfBalcao.post();
-    } catch (const db::Error&) {
-        CfBalcao.cancel();
-        return false;
-    }
-    return !CfBalcao.isEmpty();
-}
-
 void TRestaurante::LimparDados()
 {
     DbPessoas->clear();
@@ -444,13 +410,7 @@ void TRestaurante::closeEvent(QCloseEvent* event)
     // The card manager's leftovers, unless a card still waits on its answer:
     // a confirmation or undoing not taken yet stays for it.
     QFile::remove(hub_.inProgramFolder(u"Result.001"_s));
-    if (!tef::CardsPending(hub_)) {
-        QFile::remove(os::mapWindowsPath(u"\\tef_dial\\resp\\Ativo.001"_s));
-        const QString request = os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s);
-        const QString first = os::readLines(request).value(0);
-        if (!first.startsWith(u"000-000"_s) || (first.mid(10).trimmed() != u"CNF"_s && first.mid(10).trimmed() != u"NCN"_s))
-            QFile::remove(request);
-    }
+    tef::RemoveDialLeftovers(hub_);
     if (db_.frontScreen() == this)
         db_.setFrontScreen(nullptr);
     ui::Screen::closeEvent(event);
@@ -519,17 +479,7 @@ void TRestaurante::VendedorSaidaClick()
         DEntrada->setFocus();
 }
 
-void TRestaurante::showCentred(QWidget* panel, QWidget* focus)
-{
-    panel->adjustSize();
-    // Within the screen: a panel wider or taller than it gives up its spare room.
-    panel->resize(std::min(panel->width(), width()), std::min(panel->height(), height()));
-    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
-    panel->raise();
-    panel->show();
-    if (focus)
-        focus->setFocus();
-}
+void TRestaurante::showCentred(QWidget* panel, QWidget* focus) { shell::showCentred(this, panel, focus); }
 
 void TRestaurante::refuse(const QString& text, QWidget* focus, const QString& kind)
 {

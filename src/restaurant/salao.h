@@ -48,9 +48,6 @@ namespace restaurant::internal {
 class TRuzavirDb;
 class FrontScale;
 
-// A panel laid over the screen, framed and hidden until it is shown.
-QFrame* overlay(QWidget* parent, const QString& name);
-
 // What the configuration still lacks for the restaurant's paper (the till,
 // the company's heading, the coupon's footer), told as the front screen or
 // the fast food opens.
@@ -87,9 +84,6 @@ public:
     // The panel made ready for the table accepted: the bill in slot 1 with
     // cash, the workstation's forms in slots 2 to 4.
     void ComoPagarProdutos();
-    // The workstation's payment block (cfbalcao) open on its one row, made
-    // when the folder has none: the coupon's close pays from its slots.
-    bool openPaymentBlock();
     // The focused table's waiter: the one shown, else the table's default,
     // else the workstation's; false when there is none.
     bool takeDefaultWaiter();

@@ -3,6 +3,7 @@
 // movement (the printer first, then the cash-book row); and the panel of the
 // cash-movement report, its text shown and printed.
 #include "restaurant/salao.h"
+#include "shell/components/popuppanel.h"
 #include "pos/api/moneykeys.h"
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/kitchentickets.h"
@@ -47,7 +48,7 @@ namespace restaurant::internal {
 void TRestaurante::buildTillPanels()
 {
     using namespace ui::layout;
-    PnSaldo = overlay(this, u"PnSaldo"_s);
+    PnSaldo = shell::popupPanel(this, u"PnSaldo"_s);
     FormaInicial = ui::combo(PnSaldo, u"FormaInicial"_s);
     CaixaInicial = ui::edit(PnSaldo, u"CaixaInicial"_s, 120);
     QPushButton* saldoSiga = ui::button(PnSaldo, u"SigaSaldoInicial"_s, u"Enter"_s, Qt::NoFocus);
@@ -61,7 +62,7 @@ void TRestaurante::buildTillPanels()
 
     const auto movementPanel = [&](const QString& name, const QString& title, QLineEdit*& value, QComboBox*& form,
                                    QLineEdit*& purpose, const char* prefix, std::function<void()> run) {
-        QFrame* p = overlay(this, name);
+        QFrame* p = shell::popupPanel(this, name);
         value = ui::edit(p, u"Valor"_s + QLatin1String(prefix), 120);
         form = ui::combo(p, u"Forma"_s + QLatin1String(prefix));
         purpose = ui::edit(p, u"Finalidade"_s + QLatin1String(prefix), 260);
@@ -95,7 +96,7 @@ void TRestaurante::buildTillPanels()
 void TRestaurante::buildReportPanels()
 {
     using namespace ui::layout;
-    PnSangria = overlay(this, u"PnSangria"_s);
+    PnSangria = shell::popupPanel(this, u"PnSangria"_s);
     DataInicioSangria = ui::edit(PnSangria, u"DataInicioSangria"_s, 140);
     DataFimSangria = ui::edit(PnSangria, u"DataFimSangria"_s, 140);
     const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
@@ -160,7 +161,7 @@ void TRestaurante::buildReportPanels()
     connect(todas, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Checked); }));
     connect(nenhuma, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Unchecked); }));
 
-    PnMemoSangria = overlay(this, u"PnMemoSangria"_s);
+    PnMemoSangria = shell::popupPanel(this, u"PnMemoSangria"_s);
     // The report is the front screen's own; the panel is handled as every
     // counter's.
     tillReports_ = new pos::TillReportController(

@@ -5,6 +5,7 @@
 // and the delivery ticket and counter voucher it prints. Every write is a
 // record of the order's kind through the one post.
 #include "restaurant/salao.h"
+#include "shell/components/popuppanel.h"
 #include "restaurant/deliveryticket.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/documentkinds.h"
@@ -170,7 +171,7 @@ QWidget* TRestaurante::buildProfileTab()
 void TRestaurante::buildPreDeliveryPanel()
 {
     using namespace ui::layout;
-    PnPreDelivery = overlay(this, u"PnPreDelivery"_s);
+    PnPreDelivery = shell::popupPanel(this, u"PnPreDelivery"_s);
     EdPedidoDelivery = ui::edit(PnPreDelivery, u"EdPedidoDelivery"_s, 140);
     FormaDelivery1 = ui::combo(PnPreDelivery, u"FormaDelivery1"_s);
     FormaDelivery2 = ui::combo(PnPreDelivery, u"FormaDelivery2"_s);

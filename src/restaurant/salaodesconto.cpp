@@ -3,6 +3,7 @@
 // to the line, within the shop's maximum discount unless a supervisor
 // releases more.
 #include "restaurant/salao.h"
+#include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -26,10 +27,7 @@ namespace restaurant::internal {
 void TRestaurante::buildDiscountPanel()
 {
     using namespace ui::layout;
-    PnDesconto = ui::panel(this, u"PnDesconto"_s);
-    PnDesconto->setFrameShape(QFrame::Box);
-    PnDesconto->setAutoFillBackground(true);
-    PnDesconto->hide();
+    PnDesconto = shell::popupPanel(this, u"PnDesconto"_s);
     LbDescontoDescricao = ui::label(PnDesconto, u"LbDescontoDescricao"_s);
     LbDescontoTotal = ui::label(PnDesconto, u"LbDescontoTotal"_s);
     LbDescontoQtde = ui::label(PnDesconto, u"LbDescontoQtde"_s);

@@ -1,6 +1,7 @@
 // The front screen's controls and their keys: the header, the table views,
 // the button column with the entry strip, the items grid and the panels.
 #include "restaurant/salao.h"
+#include "shell/components/popuppanel.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "platform/ui/form.h"
@@ -43,15 +44,6 @@ const QList<QPair<QString, QString>> kButtons = {
     {u"MenuFiscal"_s, u"Menu Fiscal"_s}, {u"TMesa"_s, u"&T Mesa"_s},         {u"Item"_s, u"&Item"_s}};
 
 } // namespace
-
-QFrame* overlay(QWidget* parent, const QString& name)
-{
-    QFrame* p = ui::panel(parent, name);
-    p->setFrameShape(QFrame::Box);
-    p->setAutoFillBackground(true);
-    p->hide();
-    return p;
-}
 
 void TRestaurante::buildScreen()
 {
@@ -278,7 +270,7 @@ void TRestaurante::buildPanels()
 {
     using namespace ui::layout;
     // Pre-account.
-    PnPreConta = overlay(this, u"PnPreConta"_s);
+    PnPreConta = shell::popupPanel(this, u"PnPreConta"_s);
     EdMesaPreconta = ui::edit(PnPreConta, u"EdMesaPreconta"_s, 80);
     DbOcupantes = ui::edit(PnPreConta, u"DbOcupantes"_s, 80);
     EdDescontoPreConta = ui::edit(PnPreConta, u"EdDescontoPreConta"_s, 80);
@@ -294,7 +286,7 @@ void TRestaurante::buildPanels()
     connect(preEsc, &QPushButton::clicked, this, ui::guarded([this] { PnPreConta->hide(); DbMesa->setFocus(); }));
     connect(EdDescontoReal, &QLineEdit::textEdited, this, [this] { EdDescontoPreConta->setText(u"0,00"_s); });
     // Payment: the table check, the service and the slots; the payment itself is the payment screen's.
-    PnForma = overlay(this, u"PnForma"_s);
+    PnForma = shell::popupPanel(this, u"PnForma"_s);
     EdMesaPagamento = ui::edit(PnForma, u"EdMesaPagamento"_s, 80);
     ValorTotal = ui::edit(PnForma, u"ValorTotal"_s, 100);
     ValorTotal->setReadOnly(true);
@@ -352,7 +344,7 @@ void TRestaurante::buildPanels()
         .attachTo(PnForma);
     connect(formaEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaFormaClick(false); }));
     // Partial cancellation of a line.
-    PnCancelar = overlay(this, u"PnCancelar"_s);
+    PnCancelar = shell::popupPanel(this, u"PnCancelar"_s);
     LbCancelarDescricao = ui::label(PnCancelar, u"LbCancelarDescricao"_s);
     EdCancelamentoQtde = ui::edit(PnCancelar, u"EdCancelamentoQtde"_s, 80);
     QPushButton* cancelSiga = ui::button(PnCancelar, u"BtCancelarSiga"_s, u"Enter"_s);
@@ -363,7 +355,7 @@ void TRestaurante::buildPanels()
     connect(cancelSiga, &QPushButton::clicked, this, ui::guarded([this] { BtCancelarSigaClick(); }));
     connect(cancelEsc, &QPushButton::clicked, this, [this] { PnCancelar->hide(); DbMesa->setFocus(); });
     // Kitchen note of the item.
-    PnObservacaoCozinha = overlay(this, u"PnObservacaoCozinha"_s);
+    PnObservacaoCozinha = shell::popupPanel(this, u"PnObservacaoCozinha"_s);
     EdObsCozinha = ui::edit(PnObservacaoCozinha, u"EdObsCozinha"_s, 400);
     EdObsCozinha->setMaxLength(500);
     QPushButton* obsSiga = ui::button(PnObservacaoCozinha, u"ObservacaoSiga"_s, u"Enter"_s);
@@ -379,7 +371,7 @@ void TRestaurante::buildPanels()
     connect(obsEsc, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
     connect(obsClear, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
     // Waiters.
-    PnVendedor = overlay(this, u"PnVendedor"_s);
+    PnVendedor = shell::popupPanel(this, u"PnVendedor"_s);
     LbDefVendedor = ui::label(PnVendedor, u"LbDefVendedor"_s);
     ListaVendedor = new QListWidget(PnVendedor);
     ListaVendedor->setObjectName(u"ListaVendedor"_s);

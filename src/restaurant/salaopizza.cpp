@@ -3,6 +3,7 @@
 // table of flavours; Enter posts one master line at the pizza's price and a
 // line of no price per flavour carrying its share of the pizza.
 #include "restaurant/salao.h"
+#include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/orderrules.h"
 #include "data/posting.h"
@@ -44,7 +45,7 @@ enum PizzaColumn { ColCodigo, ColDescricao, ColFatias, ColValor, ColObs };
 void TRestaurante::buildPizzaPanel()
 {
     using namespace ui::layout;
-    PnPizza = overlay(this, u"PnPizza"_s);
+    PnPizza = shell::popupPanel(this, u"PnPizza"_s);
     PizzaCodigo = ui::edit(PnPizza, u"PizzaCodigo"_s, 120);
     PizzaDescricao = ui::edit(PnPizza, u"PizzaDescricao"_s, 260);
     PizzaFatiaEdit = ui::edit(PnPizza, u"PizzaFatia"_s, 60);

@@ -3,6 +3,7 @@
 // table ("&Item"), and the Enter and Esc keys of the small panels. Each
 // transfer asks its questions first and then writes its rows in one run.
 #include "restaurant/salao.h"
+#include "shell/components/popuppanel.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
@@ -62,7 +63,7 @@ QString freeTableStatement(const QString& mesa, const QString& empresa)
 void TRestaurante::buildTransferPanels()
 {
     using namespace ui::layout;
-    PnTransferencia = overlay(this, u"PnTransferencia"_s);
+    PnTransferencia = shell::popupPanel(this, u"PnTransferencia"_s);
     TransfereOrigem = ui::edit(PnTransferencia, u"TransfereOrigem"_s, 80);
     TransfereDestino = ui::edit(PnTransferencia, u"TransfereDestino"_s, 80);
     QPushButton* siga = ui::button(PnTransferencia, u"BtTransfereSiga"_s, u"Enter"_s);
@@ -74,7 +75,7 @@ void TRestaurante::buildTransferPanels()
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereSigaClick(); }));
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
 
-    PnTransferirItem = overlay(this, u"PnTransferirItem"_s);
+    PnTransferirItem = shell::popupPanel(this, u"PnTransferirItem"_s);
     EdItemTransferir = ui::label(PnTransferirItem, u"EdItemTransferir"_s);
     EdItemTransferir->setMinimumWidth(240);
     TransfereItemDestino = ui::edit(PnTransferirItem, u"TransfereItemDestino"_s, 80);
