@@ -149,10 +149,11 @@ public:
     // "&Item": the item transfer panel; its Enter moves a quantity of the line.
     void BtTransferenciaItemClick();
     void BtTransfereItemSigaClick();
-    // The discount's and pizza's keys, and Esc on the utilities' buttons; true when the key was theirs.
+    // The pizza's keys, and Esc on the utilities' buttons; true when the key was theirs.
     // `handled` is set as soon as the key is known to be theirs (a refusal ends the event quietly).
     bool TransferePress(QObject* watched, QKeyEvent* key, bool& handled);
-    // Enter and Esc in the transfer, pre-account, payment-table and pre-payment boxes.
+    // Enter and Esc in the boxes of the small panels (transfers, pre-account, payment table,
+    // pre-payment, waiters, kitchen note, cancellation, line discount).
     void installPanelKeys();
     // Enter in the pre-account's discount in money: refused above the sale's total or, unreleased, the shop's maximum.
     void checkMoneyDiscount();
@@ -162,8 +163,8 @@ public:
     // F10: the discount and surcharge panel of the current line.
     void DescontoClick();
     void DescontoSaidaClick();
-    // Enter, Esc and the decimal point in the panel's fields; true when the key was theirs.
-    bool DescontoPKeyPress(QObject* watched, QKeyEvent* key, bool& handled);
+    // Enter, Esc and the decimal point in the panel's fields.
+    void installDiscountKeys();
     // The rule of a field of the panel left; false for any other field.
     bool DescontoExit(QWidget* sender);
     // ---------------------------------------------------------- utilities (salaoutil.cpp)

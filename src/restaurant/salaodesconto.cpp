@@ -5,6 +5,7 @@
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
+#include "pos/api/moneykeys.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -73,38 +74,25 @@ void TRestaurante::DescontoSaidaClick()
     DbgVenda->setFocus();
 }
 
-bool TRestaurante::DescontoPKeyPress(QObject* watched, QKeyEvent* key, bool& handled)
+void TRestaurante::installDiscountKeys()
 {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || !PnDesconto->isAncestorOf(box))
-        return false;
-    if (key->text() == u"."_s) {
-        handled = true;
-        box->insert(u","_s);
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape) {
-        handled = true;
-        DescontoSaidaClick();
-        return true;
-    }
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        return false;
-    handled = true;
     // Enter: the next field (leaving this one runs its rule), or the
-    // field's rule and the panel closed.
-    const double value = shell::ParseFloatText(box->text());
-    if (box == DescontoP)
-        (value > 0 ? AcrescimoP : DescontoR)->setFocus();
-    else if (box == DescontoR)
-        AcrescimoP->setFocus();
-    else if (box == AcrescimoP && value == 0)
-        AcrescimoR->setFocus();
-    else {
-        DescontoExit(box);
-        DescontoSaidaClick();
-    }
-    return true;
+    // field's rule and the panel closed; "." types ",", Esc leaves.
+    const auto value = [](QLineEdit* box) { return shell::ParseFloatText(box->text()); };
+    const auto last = [this](QLineEdit* box) {
+        return [this, box] {
+            DescontoExit(box);
+            DescontoSaidaClick();
+        };
+    };
+    const std::pair<QLineEdit*, std::function<void()>> enters[] = {
+        {DescontoP, [=, this] { (value(DescontoP) > 0 ? AcrescimoP : DescontoR)->setFocus(); }},
+        {DescontoR, [this] { AcrescimoP->setFocus(); }},
+        {AcrescimoP, [=, this] { value(AcrescimoP) == 0 ? AcrescimoR->setFocus() : last(AcrescimoP)(); }},
+        {AcrescimoR, last(AcrescimoR)},
+    };
+    for (const auto& [box, enter] : enters)
+        new pos::MoneyPanelKeys(this, {.order = {box}, .confirm = enter, .leave = [this] { DescontoSaidaClick(); }});
 }
 
 // The rule of a field left: its value and the one it derives written on the line.

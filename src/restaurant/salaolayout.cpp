@@ -497,39 +497,10 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     bool handled = false;
     ui::runGuarded([&] {
-        if (watched == ListaVendedor) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                handled = true;
-                VendedorSigaClick();
-            } else if (key->key() == Qt::Key_Escape) {
-                handled = true;
-                VendedorSaidaClick();
-            }
+        if (watched == ListaVendedor || watched == EdObsCozinha || watched == EdCancelamentoQtde)
             return;
-        }
         if (TransferePress(watched, key, handled))
             return;
-        if (watched == EdObsCozinha) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                handled = true;
-                ObservacaoSigaClick();
-            } else if (key->key() == Qt::Key_Escape) {
-                handled = true;
-                ObservacaoSaidaClick();
-            }
-            return;
-        }
-        if (watched == EdCancelamentoQtde) {
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                handled = true;
-                BtCancelarSigaClick();
-            } else if (key->key() == Qt::Key_Escape) {
-                PnCancelar->hide();
-                DbMesa->setFocus();
-                handled = true;
-            }
-            return;
-        }
         // Alt+M in the payment panel: the table being paid is changed, the
         // slots propose nothing meanwhile.
         if (PnForma->isVisible() && key->key() == Qt::Key_M && (key->modifiers() & Qt::AltModifier)) {

@@ -277,7 +277,7 @@ void TRestaurante::discountAlert(QLineEdit* box, const QString& text)
 
 bool TRestaurante::TransferePress(QObject* watched, QKeyEvent* event, bool& handled)
 {
-    if (DescontoPKeyPress(watched, event, handled) || PizzaKeyPress(watched, event, handled))
+    if (PizzaKeyPress(watched, event, handled))
         return true;
     // Esc on the utilities' buttons closes the panels.
     if (event->key() != Qt::Key_Escape || !PnUtil->isAncestorOf(qobject_cast<QWidget*>(watched)))
@@ -312,6 +312,21 @@ void TRestaurante::installPanelKeys()
             checkMoneyDiscount();
     };
     new pos::MoneyPanelKeys(this, std::move(preAccount));
+    // The waiters' list, the kitchen note and the partial cancellation.
+    new pos::MoneyPanelKeys(this, {.order = {ListaVendedor}, .confirm = [this] { VendedorSigaClick(); }, .leave = [this] { VendedorSaidaClick(); }});
+    new pos::MoneyPanelKeys(this, {.order = {EdObsCozinha},
+                                   .confirm = [this] { ObservacaoSigaClick(); },
+                                   .leave = [this] { ObservacaoSaidaClick(); },
+                                   .plainText = {EdObsCozinha}});
+    new pos::MoneyPanelKeys(this, {.order = {EdCancelamentoQtde},
+                                   .confirm = [this] { BtCancelarSigaClick(); },
+                                   .leave =
+                                       [this] {
+                                           PnCancelar->hide();
+                                           DbMesa->setFocus();
+                                       },
+                                   .plainText = {EdCancelamentoQtde}});
+    installDiscountKeys();
     // The delivery's pre-payment: its order's number is text.
     new pos::MoneyPanelKeys(this, {.order = {EdPedidoDelivery, FormaDelivery1, ValorPagoDelivery1, FormaDelivery2, ValorPagoDelivery2,
                                              ContraVale, EdValorTroco},
