@@ -7,6 +7,7 @@
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
 #include "restaurant/deliveryticket.h"
+#include "pos/api/customerpick.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
@@ -130,21 +131,9 @@ void TRestaurante::buildDeliveryPage()
     using namespace ui::layout;
     Column{Margins{2, 2, 2, 2}, with(DbgDelivery).stretch(1), Row{BtIncluirDelivery, BtFazendo, BtViajando, BtConcluido, Stretch{}}}
         .attachTo(PgDelivery);
-    // The customer dialog: the customer account of the finance area where the
-    // program has it, else a pick from the customer list.
+    // The customer dialog: the counters' pick of a customer.
     chooseCustomer = [this](const QString& preselected) {
-        using namespace shell::cfg;
-        setText(hub_.settings, VidaCliente, QString());
-        const QStringList args = {preselected, company(), text(hub_.settings, VendaContaCliente), cfg_.caixaCliente, u"Caixa"_s,
-                                  u"NAO"_s};
-        if (!shell::Screens::openIfPublished(hub_, finance::screens::VidaMostrar, args, this)) {
-            QLineEdit chosen;
-            shell::OpenF3Lookup(hub_, u"cliente"_s, u"ZivaraRede"_s, u"Fantasia"_s, QString(), QString(),
-                                u"Vida do Cliente com a Empresa"_s, 300, 0, 0, 450, {}, u"Fantasia"_s, u" order by Fantasia"_s,
-                                &chosen, QString(), true);
-            setText(hub_.settings, VidaCliente, chosen.text().trimmed());
-        }
-        return text(hub_.settings, VidaCliente).trimmed();
+        return pos::pickCustomer(hub_, {.shown = preselected, .defaultCustomer = cfg_.caixaCliente, .parent = this}).name;
     };
 }
 

@@ -1,5 +1,6 @@
 // The customer, seller and price type of the sale in progress.
 #include "pos/counter/cliente.h"
+#include "pos/api/customerpick.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -60,20 +61,10 @@ void takeCustomerValues(shell::HubContext& hub, const QString& name)
 // until then a pick from the customer list, which tells no credit.
 void pickCustomer(TBalcao& counter)
 {
-    shell::HubContext& hub = counter.hub();
-    shell::cfg::setText(hub.settings, shell::cfg::VidaCliente, QString());
-    const QStringList args = {counter.customerName().trimmed(), shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao),
-                              shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente), defaultCustomer(counter), u"Caixa"_s, u"NAO"_s};
-    if (shell::Screens::openIfPublished(hub, finance::screens::VidaMostrar, args, &counter))
-        return;
-    QLineEdit chosen;
-    shell::OpenF3Lookup(hub, u"cliente"_s, u"ZivaraRede"_s, u"Fantasia"_s, QString(), QString(),
-                        u"Vida do Cliente com a Empresa"_s, 300, 0, 0, 450, {}, u"Fantasia"_s,
-                        u" order by Fantasia"_s, &chosen, QString(), true);
-    const QString name = chosen.text().trimmed();
-    shell::cfg::setText(hub.settings, shell::cfg::VidaCliente, name);
-    if (!name.isEmpty())
-        takeCustomerValues(hub, name);
+    const PickedCustomer picked =
+        pos::pickCustomer(counter.hub(), {.shown = counter.customerName().trimmed(), .defaultCustomer = defaultCustomer(counter), .parent = &counter});
+    if (picked.fromList && !picked.name.isEmpty())
+        takeCustomerValues(counter.hub(), picked.name);
 }
 
 void postBlock(TBalcao& counter, const char* column, const QString& text)

@@ -1,0 +1,27 @@
+#pragma once
+// The customer a counter's F3 picks: the customer account window of the
+// finance area where the program has it, else a pick from the customer
+// list (which tells no credit). Every counter asks it the same way.
+#include <QString>
+
+class QWidget;
+
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+struct CustomerPick {
+    QString shown;            // the customer the counter shows (the window opens on it)
+    QString defaultCustomer;  // the counter's own customer, the window's "no customer"
+    QWidget* parent = nullptr;
+};
+
+struct PickedCustomer {
+    QString name;           // trimmed; empty: none (also left in the VidaCliente setting)
+    bool fromList = false;  // picked from the list: the counter reads the customer's values itself
+};
+PickedCustomer pickCustomer(shell::HubContext& hub, const CustomerPick& pick);
+
+} // namespace pos
