@@ -487,21 +487,14 @@ void TRestaurante::PrintDelivery()
     const double voucher = shell::ParseFloatText(ContraVale->text());
     if (voucher > 0) {
         ImprimirContraVale(numero, voucher);
-        const QDateTime now = QDateTime::currentDateTime();
         data::DocumentRecord r;
         r.kind = data::kind::CustomerOrder;
         r.numero = numero;
-        r.caixa.push_back({{u"Empresa"_s, company()},
-                           {u"cliente"_s, NomeCliente->text().trimmed()},
-                           {u"NumeroCaixa"_s, cfg_.numeroCaixa},
-                           {u"NumeroDocumento"_s, u"Mesa "_s + mesaFocada_},
-                           {u"DataEmissao"_s, shell::FormatIsoDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay))},
-                           {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                           {u"Documento"_s, numero + u"-F00"_s},
-                           {u"valor"_s, shell::TruncateToDecimals(voucher)},
-                           {u"FormaPagamento"_s, u"CONTRA VALE"_s},
-                           {u"vendedor"_s, NomeVendedor->text().trimmed()},
-                           {u"operador"_s, shell::currentNickname().trimmed()}});
+        r.caixa.push_back(counterVoucherRow({.empresa = company(), .cliente = NomeCliente->text().trimmed(), .caixa = cfg_.numeroCaixa,
+                                             .mesa = mesaFocada_, .numero = numero, .vendedor = NomeVendedor->text().trimmed(),
+                                             .operador = shell::currentNickname().trimmed(),
+                                             .hoje = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)),
+                                             .agora = QDateTime::currentDateTime(), .valor = voucher}));
         postOrder(hub_, r);
         ContraVale->setText(u"0,00"_s);
     }

@@ -504,17 +504,9 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
 
     // The counter voucher given in place of change.
     if (p.contraVale > 0.001)
-        d.caixa.push_back({{u"Empresa"_s, p.empresa},
-                           {u"cliente"_s, p.cliente.trimmed()},
-                           {u"NumeroCaixa"_s, p.caixa},
-                           {u"NumeroDocumento"_s, u"Mesa "_s + p.mesa},
-                           {u"DataEmissao"_s, day(p.hoje)},
-                           {u"DataHoraEmissao"_s, p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                           {u"Documento"_s, p.numero + suffix(0)},
-                           {u"valor"_s, cut(p.contraVale)},
-                           {u"FormaPagamento"_s, u"CONTRA VALE"_s},
-                           {u"vendedor"_s, p.vendedor},
-                           {u"operador"_s, p.operador}});
+        d.caixa.push_back(counterVoucherRow({.empresa = p.empresa, .cliente = p.cliente.trimmed(), .caixa = p.caixa, .mesa = p.mesa,
+                                             .numero = p.numero, .vendedor = p.vendedor, .operador = p.operador, .hoje = p.hoje,
+                                             .agora = p.agora, .valor = p.contraVale}));
 
     // The table is free again.
     if (!p.delivery && !p.mesa.isEmpty())
@@ -531,6 +523,21 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
                               {u"total"_s, u"0"_s},
                               {u"ultimopedido"_s, QJsonValue()}}});
     return d;
+}
+
+data::RowValues counterVoucherRow(const CounterVoucher& v)
+{
+    return {{u"Empresa"_s, v.empresa},
+            {u"cliente"_s, v.cliente},
+            {u"NumeroCaixa"_s, v.caixa},
+            {u"NumeroDocumento"_s, u"Mesa "_s + v.mesa},
+            {u"DataEmissao"_s, day(v.hoje)},
+            {u"DataHoraEmissao"_s, v.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+            {u"Documento"_s, v.numero + suffix(0)},
+            {u"valor"_s, cut(v.valor)},
+            {u"FormaPagamento"_s, u"CONTRA VALE"_s},
+            {u"vendedor"_s, v.vendedor},
+            {u"operador"_s, v.operador}};
 }
 
 PaymentForm readPaymentForm(shell::HubContext& hub, db::Connection& connection, const QString& descricao)

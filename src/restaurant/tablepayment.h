@@ -161,6 +161,16 @@ struct CashRow {
 };
 std::vector<CashRow> cashRows(const TablePayment& p);
 
+// The cash-book row of a counter voucher given in place of change, at a
+// table's payment or on a delivery order's pre-payment.
+struct CounterVoucher {
+    QString empresa, cliente, caixa, mesa, numero, vendedor, operador;
+    QDate hoje;
+    QDateTime agora;
+    double valor = 0;
+};
+data::RowValues counterVoucherRow(const CounterVoucher& v);
+
 // The exit stamp appended to the sale's note, and the minutes of the stay
 // read from its entry stamp (none when the note holds no readable one).
 QString exitStamp(const QString& observacao, const QDateTime& agora);
