@@ -18,7 +18,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/api/incompletesettings.h"
 #include "shell/cfg.h"
 #include "shell/components/marketing.h"
 #include "shell/hub/context.h"
@@ -269,21 +268,6 @@ void TRestaurante::AtendimentoMesas()
         tef::SettleLeftCards(hub_);
     MontaMesa(DbMesa);
     db_.Scroll();
-}
-
-void tellIncompleteRestaurantSettings(const shell::HubContext& hub)
-{
-    pos::CounterSettingsCheck check{.till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa),
-                                    .tillWhere = u"página \"Ruzavir\", campo \"Número do Caixa\""_s};
-    // The pre-accounts, tickets and receipts carry the company's heading.
-    const QString ruzavir = u"página \"Ruzavir\", aba "_s;
-    check.printed = pos::companyHeading(hub, ruzavir + u"\"Impressão\", campo \"Nome da Empresa\""_s,
-                                        ruzavir + u"\"Pré-Conta\", campo \"Mensagem topo da Pré Conta\""_s,
-                                        ruzavir + u"\"Pré-Conta\", campo \"Endereço topo da Pré Conta\""_s);
-    if (!shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty())
-        for (pos::SettingPlace& line : pos::couponFooterLines(hub))
-            check.printed.push_back(std::move(line));
-    pos::tellIncompleteSettings(hub, check);
 }
 
 void TRestaurante::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 #include "pos/api/moneypanels.h"
 #include "restaurant/tablepayment.h"
 #include "restaurant/restaurant_api.h"
+#include "restaurant/tableservice.h"
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
@@ -47,11 +48,6 @@ namespace restaurant::internal {
 
 class TRuzavirDb;
 class FrontScale;
-
-// What the configuration still lacks for the restaurant's paper (the till,
-// the company's heading, the coupon's footer), told as the front screen or
-// the fast food opens.
-void tellIncompleteRestaurantSettings(const shell::HubContext& hub);
 
 // What the screen reads once, when it is made (the settings, the rows and the rights).
 struct FrontSettings {

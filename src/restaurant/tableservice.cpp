@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/incompletesettings.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -68,6 +69,21 @@ bool openPaymentBlock(shell::HubContext& hub, db::Query& block)
         return false;
     }
     return !block.isEmpty();
+}
+
+void tellIncompleteRestaurantSettings(const shell::HubContext& hub)
+{
+    pos::CounterSettingsCheck check{.till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa),
+                                    .tillWhere = u"página \"Ruzavir\", campo \"Número do Caixa\""_s};
+    // The pre-accounts, tickets and receipts carry the company's heading.
+    const QString ruzavir = u"página \"Ruzavir\", aba "_s;
+    check.printed = pos::companyHeading(hub, ruzavir + u"\"Impressão\", campo \"Nome da Empresa\""_s,
+                                        ruzavir + u"\"Pré-Conta\", campo \"Mensagem topo da Pré Conta\""_s,
+                                        ruzavir + u"\"Pré-Conta\", campo \"Endereço topo da Pré Conta\""_s);
+    if (!shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty())
+        for (pos::SettingPlace& line : pos::couponFooterLines(hub))
+            check.printed.push_back(std::move(line));
+    pos::tellIncompleteSettings(hub, check);
 }
 
 } // namespace restaurant::internal

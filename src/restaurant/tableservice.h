@@ -30,4 +30,8 @@ QStringList activeWaiters(shell::HubContext& hub);
 // the folder has none; false when it cannot be.
 bool openPaymentBlock(shell::HubContext& hub, db::Query& block);
 
+// What the configuration still lacks for the restaurant's paper (the till,
+// the company's heading, the coupon's footer), told as either screen opens.
+void tellIncompleteRestaurantSettings(const shell::HubContext& hub);
+
 } // namespace restaurant::internal
