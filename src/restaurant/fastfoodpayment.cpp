@@ -70,15 +70,6 @@ void addMissing(data::RowValues& row, const data::RowValues& values)
     }
 }
 
-// The sale a payment's mark is for: its record's number, or the number
-// kept while the coupon opened.
-QString numeroOf(const QJsonObject& kept)
-{
-    if (kept.contains(u"documento"_s))
-        return data::documentRecordFromJson(kept[u"documento"_s].toObject()).numero;
-    return kept[u"numero"_s].toString();
-}
-
 } // namespace
 
 namespace {
@@ -377,22 +368,7 @@ bool TFastFood::finishPendingPayment()
     QString phase;
     if (!mark.read(kept, phase))
         return false;
-    fiscal::FiscalDriver* driver = fastFoodPrinter();
-    const QString cupom = kept[u"cupom"_s].toString();
-    // Whether the coupon closed: the printer's status, else its number (a
-    // later one means it closed), else the cashier. A coupon left open is
-    // cancelled, never the last coupon when it may be this one.
-    if ((phase == u"open"_s || phase == u"closing"_s)
-        && !pos::settleCouponMark(hub_, {.mark = mark,
-                                         .kept = kept,
-                                         .phase = phase,
-                                         .coupon = cupom,
-                                         .saleNumber = numeroOf(kept),
-                                         .cancel =
-                                             [&](int open) {
-                                                 if (driver && open != 0)
-                                                     ui::runGuarded([&] { driver->cancelCoupon(); });
-                                             }}))
+    if (couponLeftUnpaid(hub_, mark, kept, phase, fastFoodPrinter()))
         return true;
     if (!kept.contains(u"documento"_s))
         return false;

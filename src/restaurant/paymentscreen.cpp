@@ -640,25 +640,8 @@ bool TRestaurante::finishPendingPayment(bool atStart)
     QString phase;
     if (!mark.read(kept, phase) || (phase != u"open"_s && !kept.contains(u"documento"_s)))
         return false;
-    fiscal::FiscalDriver* driver = fiscalDriver();
-    const QString cupom = kept[u"cupom"_s].toString();
-    const QString numero = kept[u"numero"_s].toString().isEmpty()
-                               ? data::documentRecordFromJson(kept[u"documento"_s].toObject()).numero
-                               : kept[u"numero"_s].toString();
-    // Whether the coupon closed: the printer's status, else its number (a
-    // later one means it closed), else the cashier. One that never closed:
-    // nothing was paid, the table stays open.
-    if ((phase == u"open"_s || phase == u"closing"_s)
-        && !pos::settleCouponMark(hub_, {.mark = mark,
-                                         .kept = kept,
-                                         .phase = phase,
-                                         .coupon = cupom,
-                                         .saleNumber = numero,
-                                         .cancel =
-                                             [&](int open) {
-                                                 if (driver && open != 0)
-                                                     ui::runGuarded([&] { driver->cancelCoupon(); });
-                                             }}))
+    // One that never closed: nothing was paid, the table stays open.
+    if (couponLeftUnpaid(hub_, mark, kept, phase, fiscalDriver()))
         return true;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
     pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;

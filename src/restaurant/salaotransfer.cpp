@@ -11,11 +11,9 @@
 #include "pos/api/moneykeys.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
-#include "data/rowqueries.h"
 #include "fiscal/api/restaurant.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
-#include "platform/db/transaction.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -25,7 +23,6 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
-#include <algorithm>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>

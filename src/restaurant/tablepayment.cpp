@@ -199,6 +199,26 @@ QString paymentBlockRefusal()
            u"verifique o banco de dados local e pressione F2 no Pagamento novamente."_s;
 }
 
+bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, const QJsonObject& kept, const QString& phase,
+                      fiscal::FiscalDriver* driver)
+{
+    if (phase != u"open"_s && phase != u"closing"_s)
+        return false;
+    // The sale the mark is for: its record's number, or the number kept while the coupon opened.
+    const QString numero = kept.contains(u"documento"_s) ? data::documentRecordFromJson(kept[u"documento"_s].toObject()).numero
+                                                         : kept[u"numero"_s].toString();
+    return !pos::settleCouponMark(hub, {.mark = mark,
+                                        .kept = kept,
+                                        .phase = phase,
+                                        .coupon = kept[u"cupom"_s].toString(),
+                                        .saleNumber = numero,
+                                        .cancel =
+                                            [&](int open) {
+                                                if (driver && open != 0)
+                                                    ui::runGuarded([&] { driver->cancelCoupon(); });
+                                            }});
+}
+
 QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
                             const std::vector<CouponSale>& items, QString& coupon)
 {

@@ -140,6 +140,13 @@ struct CouponSale {
 // nothing is left behind: no mark, the coupon cancelled if it opened.
 QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
                             const std::vector<CouponSale>& items, QString& coupon);
+// The coupon of a payment a run left in its mark ("open" or "closing"):
+// whether it closed is asked of the printer, else its number, else the
+// cashier; one that never closed is cancelled on `driver` (when there is
+// one) with the mark, and nothing is left to post: true. False when the
+// payment is still to be posted (or the mark is at another phase).
+bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, const QJsonObject& kept, const QString& phase,
+                      fiscal::FiscalDriver* driver);
 
 // One work row of the ledger (the scratch pagartmp's), before it becomes a
 // `recpag` row.
