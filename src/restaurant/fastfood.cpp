@@ -1,7 +1,6 @@
 // The fast-food counter: its pictures, pads, tables, launching, deleting and
 // clearing.
 #include "restaurant/fastfood.h"
-#include "restaurant/tableservice.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
@@ -628,7 +627,7 @@ void TFastFood::BtFastPreContaClick()
         fiscal::BemaRestPrintTableCheck(hub_, MesaFocada, 0);
     } else if (!rs.precontaPapel.isEmpty() || rs.precontaFiscal)
         ImprimirPreContaNova(db_, {.mesa = MesaFocada, .numero = NumeroVenda, .operador = shell::currentNickname(),
-                                   .papel = rs.precontaPapel, .topLines = linhasTopo_, .footerLines = linhasRodape_});
+                                   .papel = rs.precontaPapel, .topLines = tables_.linhasTopo, .footerLines = tables_.linhasRodape});
     else
         ui::ShowMessageBox(preAccountPrinterMissing(),
                            u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
@@ -676,11 +675,7 @@ TFastFood* TFastFood::AtendimentoFastFood(shell::HubContext& hub, QWidget* paren
     s->BtFastPagar->setEnabled(hub.rights().UserHasRight(u"ruzavirefetivarpagamento"_s));
     s->BtFastPreConta->setEnabled(hub.rights().UserHasRight(u"ruzaviremitirpreconta"_s));
     s->BtFastFiscal->setEnabled(!text(hub.settings, ImpressoraFiscal).trimmed().isEmpty());
-    const TableService tables = readTableService(hub, s->company());
-    s->idleSeconds_ = tables.idleSeconds;
-    s->linhasTopo_ = tables.linhasTopo;
-    s->linhasRodape_ = tables.linhasRodape;
-    s->filter_ = tables.filter;
+    s->tables_ = readTableService(hub, s->company());
 
     // The ready-made kitchen notes and the buttons' glyphs.
     db::Query q(&hub.ZivaraRede);
@@ -883,7 +878,7 @@ void TFastFood::MontaMesaFast(bool fromTimer)
         MesasFast->hide();
     db::Query q(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                 u"select situacao,mesa,ultimopedido from mesas"_s + filter_
+                                 u"select situacao,mesa,ultimopedido from mesas"_s + tables_.filter
                                      + u" and mesa<>'BLC' order by situacao,ultimopedido,mesa"_s,
                                  false);
     MesasFast->clear();
@@ -903,9 +898,9 @@ void TFastFood::MontaMesaFast(bool fromTimer)
             image = 1, ++conta;
         else if (s == u"F"_s)
             image = 0, ++ativo;
-        if (idleSeconds_ > 0 && s != u"C"_s && s != u"L"_s) {
+        if (tables_.idleSeconds > 0 && s != u"C"_s && s != u"L"_s) {
             const QDateTime last = q.field(q.fieldIndex(u"ultimopedido"_s)).asDateTime();
-            if (!last.isValid() || last.secsTo(now) > idleSeconds_) {
+            if (!last.isValid() || last.secsTo(now) > tables_.idleSeconds) {
                 hub_.sql().ExecNetworkSql(u"update mesas set situacao="_s + db::quote(tableState::Idle) + u" where mesa="_s + db::quote(mesa)
                                           + u" and (empresa is null or empresa='' or empresa="_s + db::quote(company()) + u")"_s);
                 image = 3;

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include "restaurant/tablepayment.h"
+#include "restaurant/tableservice.h"
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -187,9 +188,7 @@ private:
     double icms_ = 0;
     bool quietRows_ = false;
     bool zeroAllowed_ = false, rawMaterials_ = false, excluirItem_ = false, servicoOpcional_ = true;
-    qint64 idleSeconds_ = 0;
-    int linhasTopo_ = 3, linhasRodape_ = 3;  // blank lines around a printed bill
-    QString filter_;
+    TableService tables_;  // the paper's margins, the idle limit, the tables shown
 };
 
 } // namespace restaurant::internal

@@ -162,13 +162,7 @@ void TRestaurante::AssimilaConfiguracao()
     cfg_.dadosCheque = isOn(hub_, localOption::dadoscheque);
     cfg_.estoqueNegativo = get(hub_.settings, EstoqueNegativo);
 
-    const TableService tables = readTableService(hub_, company());
-    cfg_.linhasTopo = tables.linhasTopo;
-    cfg_.linhasRodape = tables.linhasRodape;
-    cfg_.idleSeconds = tables.idleSeconds;
-    cfg_.mesaFixa = tables.mesaFixa;
-    cfg_.setor = tables.setor;
-    cfg_.filter = tables.filter;
+    static_cast<TableService&>(cfg_) = readTableService(hub_, company());
     db::Query row(&hub_.ZivaraLocal);
     hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
     cfg_.refreshSeconds = int(read(row, workstation::RefreshMesa));

@@ -50,14 +50,13 @@ class TRuzavirDb;
 class FrontScale;
 
 // What the screen reads once, when it is made (the settings, the rows and the rights).
-struct FrontSettings {
+// The paper's margins, the idle limit and the tables shown are the table service's.
+struct FrontSettings : TableService {
     bool focarMesa = false, servicoOpcional = true, garcomGeral = false, garcomPorProduto = false;
     bool fecharMesaSemPreConta = false, garcomPadraoMesa = false, alertaSaldoNegativo = false;
     bool precontaDesconto = false, dadosCheque = false, estoqueNegativo = false;
-    int linhasTopo = 3, linhasRodape = 3;
-    qint64 idleSeconds = 0;                 // "ruzavirtemposempedido" in seconds
     int refreshSeconds = 0;
-    QString mesaFixa, setor, mesaPadrao, caixaCliente, motoBoyPadrao, perfil, numeroCaixa, filter;
+    QString mesaPadrao, caixaCliente, motoBoyPadrao, perfil, numeroCaixa;
     bool excluirItem = false, pagar = true, preConta = true, transferir = false, editarCaixa = false;
     double discountLimit = 0;               // the user's release limit, 0: none
 };
