@@ -616,21 +616,18 @@ void TFastFood::BtFastPreContaClick()
     if (MesaFocada.isEmpty() || NumeroVenda.isEmpty() || !DetFast.isOpen() || DetFast.isEmpty())
         refuse(u"Mesa ["_s + MesaFocada + u"] não tem venda associada. Verifique !!!"_s, FastMesa);
     const RestaurantSettings& rs = db_.settings();
+    // The printer that keeps table accounts prints no pre-account that marks the table: it is marked here.
     if (fiscal::printerTraits(rs.impressoraFiscal).family == fiscal::PrinterFamily::Restaurant) {
-        // The printer keeps the table's account: it prints the conference itself.
         data::DocumentRecord r;
         r.kind = data::kind::Sale;
         r.numero = NumeroVenda;
         r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, MesaFocada}, {u"empresa"_s, company()}},
                              .set = {{u"situacao"_s, tableState::Bill}}});
         data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Pré-Conta"_s, .subject = NumeroVenda});
-        fiscal::BemaRestPrintTableCheck(hub_, MesaFocada, 0);
-    } else if (!rs.precontaPapel.isEmpty() || rs.precontaFiscal)
-        ImprimirPreContaNova(db_, {.mesa = MesaFocada, .numero = NumeroVenda, .operador = shell::currentNickname(),
-                                   .papel = rs.precontaPapel, .topLines = tables_.linhasTopo, .footerLines = tables_.linhasRodape});
-    else
-        ui::ShowMessageBox(preAccountPrinterMissing(),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    }
+    printTableBill(db_, {.mesa = MesaFocada, .numero = NumeroVenda, .operador = shell::currentNickname(), .papel = rs.precontaPapel,
+                         .topLines = tables_.linhasTopo, .footerLines = tables_.linhasRodape},
+                   0);
     MontaMesaFast(true);
     MontaItensMesaFast();
 }

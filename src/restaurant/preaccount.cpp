@@ -3,6 +3,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/record.h"
+#include "fiscal/api/restaurant.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/query.h"
@@ -404,6 +405,17 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     paper << preAccountLines(s, rows, rq.papel, rq.footerLines);
     shell::rawtext::printLinesTo(hub, printer, u"Pré-Conta"_s, paper);
     return true;
+}
+
+void printTableBill(TRuzavirDb& db, const PreAccountRequest& rq, double discount)
+{
+    // The printer keeps the table's account: it prints the conference itself.
+    if (fiscal::printerTraits(db.settings().impressoraFiscal).family == fiscal::PrinterFamily::Restaurant)
+        fiscal::BemaRestPrintTableCheck(db.hub(), rq.mesa, discount);
+    else if (!rq.papel.isEmpty() || db.settings().precontaFiscal)
+        ImprimirPreContaNova(db, rq);
+    else
+        ui::ShowMessageBox(preAccountPrinterMissing(), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 }
 
 void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,

@@ -61,6 +61,11 @@ QString preAccountPrinterMissing();
 // Prints the pre-account of the sale (or of the table's open sale): false
 // when it has no lines.
 bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq);
+// The bill a table asks for, as this workstation prints it: the printer
+// that keeps table accounts prints its own check (`discount` off it), else
+// the pre-account on its paper (`rq.papel`) or the fiscal printer; with
+// neither configured, where to choose the printer is said.
+void printTableBill(TRuzavirDb& db, const PreAccountRequest& rq, double discount);
 // A pre-account asked from a waiter's terminal: the table typed as a number
 // ("7" is "007"), the service charge replaced by 10 % of the sale (none with
 // "desativarservicoopcional"), the bill printed on the terminal's printer

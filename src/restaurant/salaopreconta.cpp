@@ -7,8 +7,6 @@
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
-#include "fiscal/api/restaurant.h"
-#include "fiscal/api/traits.h"
 #include "data/rowqueries.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -111,18 +109,9 @@ void TRestaurante::PrecontaSigaClick()
         refuse(u"não foi possível gravar a Pré-Conta: "_s + dm.lastWriteError, EdMesaPreconta);
     db_.SomaTotal(numero);
 
-    // The bill on its printer.
-    const QString paper = db_.settings().precontaPapel;
-    const QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
-    if (fiscal::printerTraits(db_.settings().impressoraFiscal).family == fiscal::PrinterFamily::Restaurant) {
-        // The printer keeps the table's account: it prints the conference itself.
-        fiscal::BemaRestPrintTableCheck(hub_, mesa, descontoTotal);
-    } else if (!paper.isEmpty() || db_.settings().precontaFiscal)
-        ImprimirPreContaNova(db_, {.mesa = mesa, .numero = numero, .operador = shell::currentNickname(), .impressora = printer,
-                                   .papel = paper, .topLines = cfg_.linhasTopo, .footerLines = cfg_.linhasRodape});
-    else
-        ui::ShowMessageBox(preAccountPrinterMissing(),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    printTableBill(db_, {.mesa = mesa, .numero = numero, .operador = shell::currentNickname(), .papel = db_.settings().precontaPapel,
+                         .topLines = cfg_.linhasTopo, .footerLines = cfg_.linhasRodape},
+                   descontoTotal);
     db_.Scroll();
     MontaMesa(DbMesa);
     EdMesaPreconta->setFocus();
