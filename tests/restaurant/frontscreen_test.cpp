@@ -36,6 +36,42 @@ TEST_F(FrontScreenTest, FirstOpeningMakesItsRowsOnceAndASecondOpeningRaisesTheSa
     EXPECT_EQ(f->MesaFocada(), u"001"_s) << "no table with a sale";
 }
 
+// The front screen and the fast food read the paper's blank lines, the idle
+// limit and the tables this workstation shows through one function.
+TEST_F(FrontScreenTest, BothTableScreensReadTheTableServiceAlike)
+{
+    net(u"delete from mesas"_s);
+    net(u"insert into mesas (mesa,situacao,empresa,setor) values ('005','L','LOJA','TERRACO'),('007','L','LOJA','SALAO'),"
+        u"('009','L','','TERRACO'),('011','L','FILIAL','TERRACO'),('013','L','LOJA',null)"_s);
+    struct Case {
+        const char* paper;        // configgr's lines and idle minutes
+        const char* workstation;  // configgrl's sector and fixed table
+        int top, bottom;
+        qint64 idleSeconds;
+        const char* tables;
+    };
+    const Case cases[] = {
+        {"ruzavirqtdelinhastopo=0,ruzavirqtdelinhasrodape=-2,ruzavirtemposempedido=0", "ruzavirsetor='',ruzavirmesafixa=''", 3, 3, 0,
+         "005 007 009 013"},
+        {"ruzavirqtdelinhastopo=2,ruzavirqtdelinhasrodape=5,ruzavirtemposempedido=15", "ruzavirsetor='TERRACO',ruzavirmesafixa=''", 2, 5,
+         900, "005 009 013"},
+        {"ruzavirqtdelinhastopo=1,ruzavirqtdelinhasrodape=1,ruzavirtemposempedido=1", "ruzavirsetor='TERRACO',ruzavirmesafixa='009'", 1,
+         1, 60, "009"},
+        {"ruzavirqtdelinhastopo=4,ruzavirqtdelinhasrodape=0,ruzavirtemposempedido=0", "ruzavirsetor='',ruzavirmesafixa='011'", 4, 3, 0, ""},
+    };
+    for (const Case& c : cases) {
+        net(u"update configgr set "_s + QLatin1String(c.paper));
+        local(u"update configgrl set "_s + QLatin1String(c.workstation));
+        const restaurant::internal::TableService t = restaurant::internal::readTableService(hub(), u"LOJA"_s);
+        EXPECT_EQ(t.linhasTopo, c.top) << c.paper;
+        EXPECT_EQ(t.linhasRodape, c.bottom) << c.paper;
+        EXPECT_EQ(t.idleSeconds, c.idleSeconds) << c.paper;
+        EXPECT_EQ(testing_support::queryRows(hub().ZivaraRede, u"select mesa from mesas"_s + t.filter + u" order by mesa"_s).join(u' '),
+                  QLatin1String(c.tables))
+            << c.workstation;
+    }
+}
+
 TEST_F(FrontScreenTest, AFixedTableAndTheShopProfile)
 {
     local(u"update configgrl set ruzavirmesafixa='007'"_s);
