@@ -410,7 +410,6 @@ void TFastFood::BtFastExecutarPagamentoClick()
     // The cards of slots 2 to 4, before anything is numbered or printed: a
     // refused card leaves nothing behind (the cards approved before it are
     // undone) and the next F2 charges them anew.
-    fiscal::FiscalSession* session = fiscal::currentSession();
     bool cards = false;
     if (tef) {
         pos::PlanCards rules;
