@@ -6,6 +6,7 @@
 #include "platform/os/serialports.h"
 #include "serialsim.h"
 #include "waitfor.h"
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,7 +126,10 @@ TEST(PolledScales, AMissingPortDoesNotOpen)
 {
     PolledScale scale(PolledScale::Kind::Toledo);
     devices::SerialLine settings;
-    settings.device = QStringLiteral("/nonexistent/zivara-scale");
+    // The port's lock file is named after the device: a name of this process
+    // alone, so that another test program opening its own missing scale at
+    // the same time does not hold the lock this one asks for.
+    settings.device = QStringLiteral("/nonexistent/zivara-scale-%1").arg(QCoreApplication::applicationPid());
     EXPECT_FALSE(scale.open(settings));
     EXPECT_EQ(scale.openError(), QSerialPort::DeviceNotFoundError);
     EXPECT_EQ(scale.read().status, ScaleReading::Status::ReadError);

@@ -226,7 +226,9 @@ TEST_F(CounterDevices, FilizolaWeighsTypedProductsAndReportsItsStates)
 
 TEST_F(CounterDevices, AScaleOnAMissingPortIsReportedAtTheOpening)
 {
-    qputenv("ZIVARA_COM9", "/nonexistent/zivara-scale");
+    // A device name of this process alone: its lock file is not another
+    // test program's.
+    qputenv("ZIVARA_COM9", QByteArray("/nonexistent/zivara-scale-") + QByteArray::number(QCoreApplication::applicationPid()));
     scale(QStringLiteral("Toledo"), 9);
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the opening amount
     ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
