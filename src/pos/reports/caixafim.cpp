@@ -28,15 +28,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pos {
-
-struct MovementLines {
-    std::vector<db::FieldDef> fields;
-    std::vector<db::Row> rows;
-};
-
-} // namespace pos
-
 namespace pos::internal {
 
 namespace {
