@@ -33,7 +33,9 @@
 #include <QDate>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <ctime>
@@ -102,7 +104,16 @@ QByteArray reportDigest(const pos::TillFigures& f, report::BandedReport& r)
         print::renderPages(r, pdf, pdf.resolution());
         r.painted = nullptr;
         QCryptographicHash pages(QCryptographicHash::Sha1);
+        QFile dump(qEnvironmentVariable("ZIVARA_BENCH_PAINTED"));
+        if (!dump.fileName().isEmpty())
+            dump.open(QIODevice::WriteOnly | QIODevice::Append);
+        // The time of the printing, in each page's header, is left out.
+        const QRegularExpression printedAt(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
+        for (auto& p : painted)
+            if (printedAt.match(p.text).hasMatch())
+                p.text = QStringLiteral("(printed at)");
         for (const auto& p : painted)
+            (dump.isOpen() ? dump.write(QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8\n").arg(p.page).arg(int(p.kind)).arg(p.box.left(), 0, 'f', 2).arg(p.box.top(), 0, 'f', 2).arg(p.box.width(), 0, 'f', 2).arg(p.box.height(), 0, 'f', 2).arg(p.text).arg(p.font.bold() ? 1 : 0).toUtf8()) : 0),
             pages.addData(QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8\n")
                               .arg(p.page)
                               .arg(int(p.kind))

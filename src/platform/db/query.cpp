@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <mysql.h>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace db {
@@ -230,6 +231,27 @@ double Field::asFloat() const
     const Value& v = value();
     if (v.null)
         return 0;
+    // A number column's digits as the server writes them (a sign, digits,
+    // a point and decimals) read straight: the same number as the reading
+    // below makes of them, without its copies.
+    if (kind() == FieldKind::Float || kind() == FieldKind::Integer) {
+        const char* begin = v.bytes.constData();
+        const char* end = begin + v.bytes.size();
+        const char* at = begin < end && *begin == '-' ? begin + 1 : begin;
+        const char* digits = at;
+        while (at < end && *at >= '0' && *at <= '9')
+            ++at;
+        bool plain = at > digits;
+        if (plain && at < end && *at == '.') {
+            const char* decimals = ++at;
+            while (at < end && *at >= '0' && *at <= '9')
+                ++at;
+            plain = at > decimals;
+        }
+        double d = 0;
+        if (plain && at == end && std::from_chars(begin, end, d).ec == std::errc() && (d == 0 || std::isnormal(d)))
+            return d;
+    }
     bool ok = false;
     double d = v.bytes.trimmed().toDouble(&ok);
     if (!ok && (kind() == FieldKind::String || kind() == FieldKind::Memo)) {
