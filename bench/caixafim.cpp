@@ -6,7 +6,8 @@
 // report's statement count; then the rental counter's till report and
 // sales statement of the same month. Each report's work rows and text are
 // printed as digests, to compare two builds' reports; ZIVARA_BENCH_DIGEST=1
-// adds a digest of every text and rule as painted on the pages.
+// adds a digest of every text and rule as painted on the pages (the time
+// of the printing left out), ZIVARA_BENCH_PAINTED=<file> their lines.
 // ZIVARA_BENCH_PDF=<file> also prints the report to that PDF file, and the
 // rental's to <file>.locacao.pdf.
 //   build/bench/bench_caixafim
@@ -103,27 +104,29 @@ QByteArray reportDigest(const pos::TillFigures& f, report::BandedReport& r)
         r.painted = &painted;
         print::renderPages(r, pdf, pdf.resolution());
         r.painted = nullptr;
+        // The time of the printing, in each page's header, is left out.
+        const QRegularExpression printedAt(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
         QCryptographicHash pages(QCryptographicHash::Sha1);
+        // ZIVARA_BENCH_PAINTED=<file> adds the painted lines to that file,
+        // to compare two builds' line by line.
         QFile dump(qEnvironmentVariable("ZIVARA_BENCH_PAINTED"));
         if (!dump.fileName().isEmpty())
             dump.open(QIODevice::WriteOnly | QIODevice::Append);
-        // The time of the printing, in each page's header, is left out.
-        const QRegularExpression printedAt(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
-        for (auto& p : painted)
-            if (printedAt.match(p.text).hasMatch())
-                p.text = QStringLiteral("(printed at)");
-        for (const auto& p : painted)
-            (dump.isOpen() ? dump.write(QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8\n").arg(p.page).arg(int(p.kind)).arg(p.box.left(), 0, 'f', 2).arg(p.box.top(), 0, 'f', 2).arg(p.box.width(), 0, 'f', 2).arg(p.box.height(), 0, 'f', 2).arg(p.text).arg(p.font.bold() ? 1 : 0).toUtf8()) : 0),
-            pages.addData(QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8\n")
-                              .arg(p.page)
-                              .arg(int(p.kind))
-                              .arg(p.box.left(), 0, 'f', 2)
-                              .arg(p.box.top(), 0, 'f', 2)
-                              .arg(p.box.width(), 0, 'f', 2)
-                              .arg(p.box.height(), 0, 'f', 2)
-                              .arg(p.text)
-                              .arg(p.font.bold() ? 1 : 0)
-                              .toUtf8());
+        for (const auto& p : painted) {
+            const QByteArray line = QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8\n")
+                                        .arg(p.page)
+                                        .arg(int(p.kind))
+                                        .arg(p.box.left(), 0, 'f', 2)
+                                        .arg(p.box.top(), 0, 'f', 2)
+                                        .arg(p.box.width(), 0, 'f', 2)
+                                        .arg(p.box.height(), 0, 'f', 2)
+                                        .arg(printedAt.match(p.text).hasMatch() ? QStringLiteral("(printed at)") : p.text)
+                                        .arg(p.font.bold() ? 1 : 0)
+                                        .toUtf8();
+            pages.addData(line);
+            if (dump.isOpen())
+                dump.write(line);
+        }
         out += " pages " + shortDigest(pages) + " (" + QByteArray::number(qulonglong(painted.size())) + " painted)";
     }
     return out;

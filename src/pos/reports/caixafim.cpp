@@ -74,6 +74,13 @@ bool ascii(QByteArrayView bytes)
     return true;
 }
 
+// Whether bytes read are a given text.
+template <size_t N>
+bool bytesAre(QByteArrayView bytes, const char (&text)[N])
+{
+    return bytes.size() == qsizetype(N - 1) && std::memcmp(bytes.data(), text, N - 1) == 0;
+}
+
 // Whether stored digits are the text numberValue makes of the number they
 // read as: a sign, digits without a leading zero, a point and four decimals,
 // no more digits than a double keeps, never a negative zero. The server
@@ -734,7 +741,7 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 const CashForm& forma = forms.of(cash.value(kFormaPagamento));
                 const CashSeller& seller = sellers.of(cash.value(kVendedor));
                 const double value = cash.number(kValor);
-                rows.push_back({&forma, &seller, value, cash.value(kCliente).bytes == "Quorex", n});
+                rows.push_back({&forma, &seller, value, bytesAre(cash.value(kCliente).bytes, "Quorex"), n});
                 // Each row on its own line. At the shop a movement is not added
                 // again to the form it moved in; the rental counter adds a
                 // supply, an opening and a withdrawal to that form's line too.
@@ -815,14 +822,14 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 const db::Value& numero = docs.value(hNumero);
                 const QByteArray& tipo = docs.value(hTipo).bytes;
                 const db::Value& company = docs.value(hEmpresa);
-                const bool saleOrReturn = tipo == "1" || tipo == "7";
+                const bool saleOrReturn = bytesAre(tipo, "1") || bytesAre(tipo, "7");
                 if (cashier && tillOk(numero) && companyOk(company) && saleOrReturn) {
                     header(docs);
                     f.desc += docs.number(hDescontoTotal);
-                    if (tipo == "1")
+                    if (bytesAre(tipo, "1"))
                         f.vendas += docs.number(hTotal);
                 }
-                if (o.dispatch && companyOk(company) && tipo == "E")
+                if (o.dispatch && companyOk(company) && bytesAre(tipo, "E"))
                     header(docs);
                 const auto found = linesOf.constFind(documentKey(numero, company));
                 if (found == linesOf.cend())
@@ -831,12 +838,12 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 for (const SaleLine& line : *found) {
                     const QByteArray& lineTipo = line.tipo.bytes;
                     const bool taken = (cashier && !o.till.isEmpty() && tillIs(line.numero, till))
-                                       || (o.till.isEmpty() && (lineTipo == "1" || lineTipo == "7"))
-                                       || (o.dispatch && lineTipo == "E");
+                                       || (o.till.isEmpty() && (bytesAre(lineTipo, "1") || bytesAre(lineTipo, "7")))
+                                       || (o.dispatch && bytesAre(lineTipo, "E"));
                     if (!taken)
                         continue;
                     if (cashier && companyOk(line.empresa) && saleOrReturn) {
-                        (tipo == "1" ? f.itensVenda : f.itensDevolucao) += line.qtde;
+                        (bytesAre(tipo, "1") ? f.itensVenda : f.itensDevolucao) += line.qtde;
                         if (line.service)
                             f.servicos += line.precoVenda;
                         f.desc += line.vlDesconto;
@@ -846,7 +853,7 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                             items.push_back(std::move(i));
                         }
                     }
-                    if (o.dispatch && tipo == "E") {
+                    if (o.dispatch && bytesAre(tipo, "E")) {
                         const double delivered = line.lucroPresumido;
                         const double kept = line.qtde - delivered;
                         f.itensVenda += delivered;
@@ -884,7 +891,7 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                     const db::Value& numero = orders.value(hNumero);
                     const db::Value& company = orders.value(hEmpresa);
                     // The order's own number names its till.
-                    if (orders.value(pago).bytes != "1" || !companyOk(company) || !tillOk(numero))
+                    if (!bytesAre(orders.value(pago).bytes, "1") || !companyOk(company) || !tillOk(numero))
                         continue;
                     header(orders);
                     f.desc += orders.number(hDescontoTotal);
@@ -1070,14 +1077,14 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
         if (formLine)
             for (size_t x : k.hidden)
                 b.fields[x].visible = false;
-        show(b, k.s, !formLine && !k.itemsStarted && sales && tipo == "G", 0);
+        show(b, k.s, !formLine && !k.itemsStarted && sales && bytesAre(tipo, "G"), 0);
         report::Band& child = self->pageChild;
         report::BandField& rotulo = b.fields[k.rotulo];
         report::BandField& linha = b.fields[k.linha];
-        if (tipo == "C") {
+        if (bytesAre(tipo, "C")) {
             b.height = 22 * kPx;
             child.height = 24 * kPx;
-        } else if (tipo == "D") {
+        } else if (bytesAre(tipo, "D")) {
             child.field(u"Titulo"_s)->text = u"Total por Vendedor"_s;
             for (size_t x : k.hidden)
                 b.fields[x].visible = false;
@@ -1086,13 +1093,13 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
             rotulo.top = 28 * kPx;
             linha.visible = true;
             linha.top = 46 * kPx;
-        } else if (tipo == "F" && !rotulo.visible && !k.itemsStarted && sales) {
+        } else if (bytesAre(tipo, "F") && !rotulo.visible && !k.itemsStarted && sales) {
             child.field(u"Titulo"_s)->visible = false;
             show(b, k.t, true, 23 * kPx);
             b.height = 55 * kPx;
             linha.visible = true;
             linha.top = 46 * kPx;
-        } else if (tipo == "I" && !k.itemsStarted) {
+        } else if (bytesAre(tipo, "I") && !k.itemsStarted) {
             state->itemsStarted = true;
             child.field(u"Titulo"_s)->visible = false;
             child.height = 0;
@@ -1108,15 +1115,15 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
     band.afterPrint = [state, show, kindOf](report::Band& b, const db::Query* row) {
         const State& k = *state;
         const QByteArrayView tipo = kindOf(row);
-        if (tipo == "D") {
+        if (bytesAre(tipo, "D")) {
             b.fields[k.rotulo].visible = false;
             b.fields[k.linha].visible = false;
             b.height = 22 * kPx;
-        } else if (tipo == "F" && b.fields[k.linha].visible && !b.fields[k.hNumero].visible) {
+        } else if (bytesAre(tipo, "F") && b.fields[k.linha].visible && !b.fields[k.hNumero].visible) {
             show(b, k.t, false);
             b.fields[k.linha].visible = false;
             b.height = 18 * kPx;
-        } else if (tipo == "I" && b.fields[k.hNumero].visible) {
+        } else if (bytesAre(tipo, "I") && b.fields[k.hNumero].visible) {
             b.height = 18 * kPx;
             show(b, k.i, true, 0);
             show(b, k.h, false);
