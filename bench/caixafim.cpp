@@ -4,13 +4,18 @@
 // the floor of the same run: reading the month's cash-book rows, sales and
 // lines with three set-based statements and nothing done with them; the
 // report's statement count; then the rental counter's till report and
-// sales statement of the same month. ZIVARA_BENCH_PDF=<file> also prints
-// the report to that PDF file, and the rental's to <file>.locacao.pdf.
+// sales statement of the same month. Each report's work rows and text are
+// printed as digests, to compare two builds' reports; ZIVARA_BENCH_DIGEST=1
+// adds a digest of every text and rule as painted on the pages (the time
+// of the printing left out), ZIVARA_BENCH_PAINTED=<file> their lines.
+// ZIVARA_BENCH_PDF=<file> also prints the report to that PDF file, and the
+// rental's to <file>.locacao.pdf.
 //   build/bench/bench_caixafim
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
@@ -24,8 +29,14 @@
 #include "testserver.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDate>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <ctime>
@@ -60,6 +71,65 @@ bool insertMany(shell::HubContext& h, const QString& head, const QStringList& va
         if (!exec(h, head + values.mid(at, 1000).join(QLatin1Char(','))))
             return false;
     return true;
+}
+
+QByteArray shortDigest(const QCryptographicHash& hash) { return hash.result().toHex().left(16); }
+
+// The digests of a report: its work rows, column by column; its text; with
+// ZIVARA_BENCH_DIGEST=1, every text, rule and box as painted on its pages.
+QByteArray reportDigest(const pos::TillFigures& f, report::BandedReport& r)
+{
+    QCryptographicHash rows(QCryptographicHash::Sha1);
+    if (f.lines) {
+        for (const db::FieldDef& d : f.lines->fields)
+            rows.addData(QStringLiteral("%1:%2:%3:%4;").arg(d.name).arg(int(d.kind)).arg(d.size).arg(d.decimals).toUtf8());
+        for (const db::Row& row : f.lines->rows) {
+            for (const db::Value& v : row) {
+                rows.addData(v.null ? QByteArrayView("\x01") : QByteArrayView(v.bytes));
+                rows.addData(QByteArrayView("\x1f"));
+            }
+            rows.addData(QByteArrayView("\x1e"));
+        }
+    }
+    QCryptographicHash text(QCryptographicHash::Sha1);
+    text.addData(r.text().toUtf8());
+    QByteArray out = "rows " + shortDigest(rows) + " text " + shortDigest(text);
+    if (qEnvironmentVariableIntValue("ZIVARA_BENCH_DIGEST") == 1) {
+        std::vector<report::BandedReport::Painted> painted;
+        QBuffer pdfOut;
+        pdfOut.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&pdfOut);
+        pdf.setResolution(300);
+        pdf.setPageLayout(QPageLayout(r.pageSize, r.orientation, QMarginsF()));
+        r.painted = &painted;
+        print::renderPages(r, pdf, pdf.resolution());
+        r.painted = nullptr;
+        // The time of the printing, in each page's header, is left out.
+        const QRegularExpression printedAt(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
+        QCryptographicHash pages(QCryptographicHash::Sha1);
+        // ZIVARA_BENCH_PAINTED=<file> adds the painted lines to that file,
+        // to compare two builds' line by line.
+        QFile dump(qEnvironmentVariable("ZIVARA_BENCH_PAINTED"));
+        if (!dump.fileName().isEmpty())
+            dump.open(QIODevice::WriteOnly | QIODevice::Append);
+        for (const auto& p : painted) {
+            const QByteArray line = QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8\n")
+                                        .arg(p.page)
+                                        .arg(int(p.kind))
+                                        .arg(p.box.left(), 0, 'f', 2)
+                                        .arg(p.box.top(), 0, 'f', 2)
+                                        .arg(p.box.width(), 0, 'f', 2)
+                                        .arg(p.box.height(), 0, 'f', 2)
+                                        .arg(printedAt.match(p.text).hasMatch() ? QStringLiteral("(printed at)") : p.text)
+                                        .arg(p.font.bold() ? 1 : 0)
+                                        .toUtf8();
+            pages.addData(line);
+            if (dump.isOpen())
+                dump.write(line);
+        }
+        out += " pages " + shortDigest(pages) + " (" + QByteArray::number(qulonglong(painted.size())) + " painted)";
+    }
+    return out;
 }
 
 } // namespace
@@ -204,6 +274,7 @@ int main(int argc, char** argv)
             std::printf("  of which the program's own CPU             %7.2f s   (work table %5.2f s)\n", totalCpu, builtCpu);
             std::printf("floor: the same rows read, 3 statements      %7.2f s   (%lld rows)\n", floor, read);
             std::printf("ratio %.2f, %lld statements\n", total / floor, static_cast<long long>(statements));
+            std::printf("digest of the report: %s\n", reportDigest(f, *report).constData());
             if (pages < 2)
                 result = 1;
 
@@ -227,6 +298,7 @@ int main(int argc, char** argv)
             std::printf("rental till report of the month              %7.2f s   (%d pages)\n", rentalReport, rentalPages);
             std::printf("rental sales statement of the month          %7.2f s\n", statement);
             std::printf("ratios to the floor %.2f and %.2f\n", rentalReport / floor, statement / floor);
+            std::printf("digest of the rental report: %s\n", reportDigest(rf, *rentalPaper).constData());
             if (rentalPages < 2)
                 result = 1;
             delete b;

@@ -8,6 +8,8 @@
 #include "platform/db/storedtext.h"
 #include "platform/db/transaction.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 
 using namespace testing_support;
 
@@ -341,6 +343,46 @@ TEST_F(DbTest, FieldKindsSizesAndText)
     q.next();
     EXPECT_TRUE(q.fieldByName(QStringLiteral("nome")).isNull());
     EXPECT_FALSE(q.fieldByName(QStringLiteral("dia")).asDate().isValid());
+}
+
+// A number column's digits are read as the text reading reads them, bit
+// for bit, whatever their form: the server's fixed decimals, a sign, an
+// exponent, blanks, words and numbers no double holds.
+TEST(QueryNumbers, DigitsReadAsTheirText)
+{
+    std::vector<QByteArray> texts = {"12.5000", "-0.0000", "0", "-7", "0.1", "123456789012.3456", "00012.50", "1e5",
+                                     " 7.5", "7.5 ", "+3", ".5", "5.", "1,5", "abc", "", "-", "inf", "nan", "1e400",
+                                     "4.9e-324", "2.2250738585072014e-308", "99999999999999999999.9999"};
+    // Numbers of four decimals as the server writes them, over many sizes.
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double v = double(seed >> 11) / double(1ULL << 53) * std::pow(10.0, double(i % 13)) * (i % 3 == 0 ? -1 : 1);
+        texts.push_back(QByteArray::number(v, 'f', 4));
+    }
+    for (const db::FieldKind kind : {db::FieldKind::Float, db::FieldKind::Integer, db::FieldKind::String}) {
+        std::vector<db::Row> rows;
+        for (const QByteArray& t : texts)
+            rows.push_back({db::Value{t, false}});
+        db::Query q;
+        q.openRows({db::FieldDef{.name = QStringLiteral("valor"), .kind = kind}}, std::move(rows));
+        size_t at = 0;
+        for (q.first(); !q.eof(); q.next(), ++at) {
+            SCOPED_TRACE(texts[at].constData());
+            bool ok = false;
+            double text = texts[at].trimmed().toDouble(&ok);
+            if (!ok && kind == db::FieldKind::String) {
+                QByteArray t = texts[at].trimmed();
+                t.replace('.', "");
+                t.replace(',', '.');
+                text = t.toDouble(&ok);
+            }
+            if (!ok || !std::isfinite(text))
+                text = 0;
+            const double read = q.field(0).asFloat();
+            EXPECT_EQ(std::memcmp(&read, &text, sizeof read), 0) << read << " " << text;
+        }
+    }
 }
 
 // Fields are found by name in any case, the first of a repeated name

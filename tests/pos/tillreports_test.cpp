@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <tuple>
 
 using namespace pos_testing;
 
@@ -613,4 +614,54 @@ TEST_F(TillReports, PaidServiceOrdersCountWithTheirLines)
         EXPECT_TRUE(text.contains(QLatin1String(listed))) << listed << "\n" << qPrintable(text);
     for (const char* left : {"OS-00000002/01", "OS_00000004/01"})
         EXPECT_FALSE(text.contains(QLatin1String(left))) << left;
+}
+
+// Texts with accents match the options as the texts they are: the company
+// and the till choose the cash-book rows, the documents of that company
+// are listed with their lines, and the forms and sellers written alike
+// share their lines.
+TEST_F(TillReports, AccentedCompaniesFormsAndSellersMatchAsTheirTexts)
+{
+    const QString company = QStringLiteral("SÃO JOSÉ");
+    cash(QStringLiteral("CARTÃO"), 30, QStringLiteral("JOÃO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"),
+         QStringLiteral("01"), company);
+    cash(QStringLiteral("CARTÃO"), 20, QStringLiteral("JOÃO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000002/01-F01"),
+         QStringLiteral("01"), company);
+    cash(QStringLiteral("CARTÃO"), 500, QStringLiteral("JOÃO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000003/01-F01"),
+         QStringLiteral("01"), QStringLiteral("SAO JOSE"));
+    cash(QStringLiteral("CARTÃO"), 700, QStringLiteral("JOÃO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000004/02-F01"),
+         QStringLiteral("02"), company);
+    for (const auto& [empresa, numero, total] : {std::tuple{company, "VN-00000001/01", 30}, std::tuple{company, "VN-00000002/01", 20},
+                                                 std::tuple{QStringLiteral("SAO JOSE"), "VN-00000003/01", 500}}) {
+        exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,Operador) "
+                            "values (%1,%2,'1',%3,'JOSÉ','JOÃO',0,%4,'ÂNGELA')")
+                 .arg(db::quote(empresa), db::quote(QLatin1String(numero)), db::quote(today()), QString::number(total)));
+        exec(QStringLiteral("insert into vendadet (Empresa,Numero,Tipo,Data,Codigo,Descricao,Qtde,PrecoVenda,Total) "
+                            "values (%1,%2,'1',%3,'1','CAFÉ Nº %4',1,%4,%4)")
+                 .arg(db::quote(empresa), db::quote(QLatin1String(numero)), db::quote(today()), QString::number(total)));
+    }
+    pos::TillReportOptions o;
+    o.start = o.end = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    o.till = QStringLiteral("01");
+    o.company = company;
+    o.operatorName = QStringLiteral("ÂNGELA");
+    o.sales = o.products = true;
+    const pos::TillFigures f = pos::buildMovement(h(), o);
+    EXPECT_DOUBLE_EQ(f.emCaixa, 0);
+    EXPECT_DOUBLE_EQ(f.vendedor, 50);
+    EXPECT_DOUBLE_EQ(f.vendas, 50);
+    EXPECT_DOUBLE_EQ(f.itensVenda, 2);
+    const QStringList lines = pos::movementReport(h(), o, f)->text().split(u'\n');
+    QStringList kept;
+    for (const QString& l : lines)
+        if (l.contains(QStringLiteral("CARTÃO")) || l.contains(QStringLiteral("JOÃO")) || l.contains(QStringLiteral("CAFÉ"))
+            || l.startsWith(QStringLiteral("VN-")))
+            kept << l.simplified();
+    const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("CARTÃO 50,00"), QStringLiteral("JOÃO 50,00"),
+                                 QStringLiteral("VN-00000001/01 JOSÉ JOÃO %1 0,00 30,00").arg(day),
+                                 QStringLiteral("VN-00000002/01 JOSÉ JOÃO %1 0,00 20,00").arg(day),
+                                 QStringLiteral("VN-00000001/01 1 CAFÉ Nº 30 1,00 0,00 0,00 30,00"),
+                                 QStringLiteral("VN-00000002/01 1 CAFÉ Nº 20 1,00 0,00 0,00 20,00")}))
+        << qPrintable(lines.join(u'\n'));
 }

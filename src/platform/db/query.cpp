@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <mysql.h>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace db {
@@ -230,6 +231,41 @@ double Field::asFloat() const
     const Value& v = value();
     if (v.null)
         return 0;
+    // A number column's digits as the server writes them (a sign, digits,
+    // a point and decimals) read straight: the same number as the reading
+    // below makes of them, without its copies. Up to fifteen digits the
+    // digits as a whole number and the power of ten of the decimals are
+    // both exact, and their quotient is the nearest double to the text.
+    if (kind() == FieldKind::Float || kind() == FieldKind::Integer) {
+        const char* begin = v.bytes.constData();
+        const char* end = begin + v.bytes.size();
+        const bool negative = begin < end && *begin == '-';
+        const char* at = negative ? begin + 1 : begin;
+        std::uint64_t whole = 0;
+        int count = 0, decimals = 0;
+        const auto digits = [&] {
+            const char* from = at;
+            for (; at < end && *at >= '0' && *at <= '9'; ++at, ++count)
+                whole = whole * 10 + std::uint64_t(*at - '0');
+            return at > from;
+        };
+        bool plain = digits();
+        if (plain && at < end && *at == '.') {
+            const char* point = ++at;
+            plain = digits();
+            decimals = int(at - point);
+        }
+        if (plain && at == end) {
+            static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            if (count <= 15) {
+                const double d = double(whole) / kTens[decimals];
+                return negative ? -d : d;
+            }
+            double d = 0;
+            if (std::from_chars(begin, end, d).ec == std::errc() && (d == 0 || std::isnormal(d)))
+                return d;
+        }
+    }
     bool ok = false;
     double d = v.bytes.trimmed().toDouble(&ok);
     if (!ok && (kind() == FieldKind::String || kind() == FieldKind::Memo)) {

@@ -593,7 +593,7 @@ int BandedReport::placeAt(Binding& binding, size_t slot, const db::Query& rows, 
     // The place found before holds while the rows keep that column there
     // (rows opened again may order their columns otherwise).
     if (at < 0 || name != field || at >= rows.fieldCount()
-        || rows.fieldDef(at).name.compare(field, Qt::CaseInsensitive) != 0) {
+        || (rows.fieldDef(at).name != field && rows.fieldDef(at).name.compare(field, Qt::CaseInsensitive) != 0)) {
         name = field;
         at = rows.fieldIndex(field);
     }

@@ -17,9 +17,12 @@
 #include "shell/routines/conversions.h"
 #include <QFile>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <cmath>
+#include <optional>
 #include <QHash>
 #include <QImage>
 #include <QPushButton>
@@ -27,15 +30,6 @@
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
-
-namespace pos {
-
-struct MovementLines {
-    std::vector<db::FieldDef> fields;
-    std::vector<db::Row> rows;
-};
-
-} // namespace pos
 
 namespace pos::internal {
 
@@ -70,25 +64,112 @@ constexpr LineColumn kLineColumns[] = {
     {"CodigoFornecedor", db::FieldKind::String, 22}};
 static_assert(std::size(kLineColumns) == kColumnCount);
 
-// A text as the line holds it: kept to its column's width.
-db::Value textValue(Col c, const QString& text)
+// Whether a text read is plain ASCII: then its bytes compare, trim and
+// cut as its characters do.
+bool ascii(QByteArrayView bytes)
 {
-    return {text.left(kLineColumns[c].size).toUtf8(), false};
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
 }
-// A text read from the server as the line holds it: its bytes copied as
-// read when they fit the width (no character is wider than its byte). A
-// copy of its own: a value read shares its row's buffer, which the line
-// would otherwise keep.
-db::Value textValue(Col c, const db::Value& read)
+
+// Whether bytes read are a given text.
+template <size_t N>
+bool bytesAre(QByteArrayView bytes, const char (&text)[N])
 {
-    if (read.bytes.size() <= kLineColumns[c].size)
-        return {QByteArray(read.bytes.constData(), read.bytes.size()), false};
-    return textValue(c, QString::fromUtf8(read.bytes));
+    return bytes.size() == qsizetype(N - 1) && std::memcmp(bytes.data(), text, N - 1) == 0;
 }
-db::Value numberValue(double value)
+
+// Whether stored digits are the text numberValue makes of the number they
+// read as: a sign, digits without a leading zero, a point and four decimals,
+// no more digits than a double keeps, never a negative zero. The server
+// writes a column of four decimals so.
+bool fixedFourDecimals(QByteArrayView b)
 {
-    return {QByteArray::number(std::isfinite(value) ? value : 0.0, 'f', 4), false};
+    const bool negative = !b.empty() && b.front() == '-';
+    const qsizetype from = negative ? 1 : 0;
+    const qsizetype point = b.size() - 5;
+    if (point <= from || point - from + 4 > 15 || b[point] != '.' || (b[from] == '0' && point - from > 1))
+        return false;
+    bool zero = true;
+    for (qsizetype i = from; i < b.size(); ++i) {
+        if (i == point)
+            continue;
+        if (b[i] < '0' || b[i] > '9')
+            return false;
+        zero = zero && b[i] == '0';
+    }
+    return !(negative && zero);
 }
+
+// The work lines' values. Their texts are copied into buffers each shared
+// by many values, as the rows read are: one allocation for many cells. A
+// buffer lives while a value of it does.
+class Cells {
+public:
+    db::Value copy(QByteArrayView bytes)
+    {
+        const qsizetype need = bytes.size() + 1;
+        if (need > left_) {
+            constexpr qsizetype kChunk = 16 * 1024;
+            chunk_ = QByteArray(std::max(need, kChunk), Qt::Uninitialized);
+            free_ = chunk_.data_ptr().data();
+            left_ = chunk_.size();
+        }
+        if (!bytes.empty())
+            std::memcpy(free_, bytes.data(), size_t(bytes.size()));
+        free_[bytes.size()] = '\0';
+        QByteArray::DataPointer slice = chunk_.data_ptr();
+        slice.ptr = free_;
+        slice.size = bytes.size();
+        free_ += need;
+        left_ -= need;
+        return {QByteArray(std::move(slice)), false};
+    }
+    // A text as the line holds it: kept to its column's width.
+    db::Value text(Col c, const QString& text) { return copy(text.left(kLineColumns[c].size).toUtf8()); }
+    // A text read from the server as the line holds it: its bytes as read
+    // when they fit the width (no character is wider than its byte).
+    db::Value text(Col c, const db::Value& read)
+    {
+        if (read.bytes.size() <= kLineColumns[c].size)
+            return copy(read.bytes);
+        return text(c, QString::fromUtf8(read.bytes));
+    }
+    // A number with four decimals; the lines repeat a few numbers (zero
+    // above all), made once while they repeat.
+    db::Value number(double value)
+    {
+        const double v = std::isfinite(value) ? value : 0.0;
+        if (!last_.null && v == lastNumber_ && std::signbit(v) == std::signbit(lastNumber_))
+            return last_;
+        lastNumber_ = v;
+        last_ = {QByteArray::number(v, 'f', 4), false};
+        return last_;
+    }
+    // A number read (`value` is its number): the server's digits as they
+    // stand where they are what number() would write.
+    db::Value number(const db::Value& read, double value)
+    {
+        if (!read.null && fixedFourDecimals(read.bytes))
+            return copy(read.bytes);
+        return number(value);
+    }
+    db::Value count(qulonglong n)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        return copy(QByteArrayView(digits, end - digits));
+    }
+
+private:
+    QByteArray chunk_;
+    char* free_ = nullptr;
+    qsizetype left_ = 0;
+    double lastNumber_ = 0;
+    db::Value last_;
+};
 
 // A line of the report as it is built.
 struct WorkLine {
@@ -136,15 +217,56 @@ QString orderKey(const QString& text)
     return key;
 }
 
+// The few texts of a column of the work lines (their kinds, their forms):
+// each ranked by its key and made into its cell once.
+struct RankedTexts {
+    std::vector<QString> keys;
+    std::vector<db::Value> cells;
+    std::vector<int> ranks;
+    QHash<QString, int> at;
+    QString last;
+    int lastAt = -1;
+    template <typename Key, typename Cell>
+    int slot(const QString& text, const Key& key, const Cell& cell)
+    {
+        if (lastAt >= 0 && text == last)
+            return lastAt;
+        auto it = at.constFind(text);
+        if (it == at.cend()) {
+            it = at.insert(text, int(keys.size()));
+            keys.push_back(key(text));
+            cells.push_back(cell());
+        }
+        last = text;
+        lastAt = *it;
+        return lastAt;
+    }
+    // Each text's rank in the order of the keys, alike for equal keys.
+    void rank()
+    {
+        std::vector<int> byKey(keys.size());
+        for (size_t i = 0; i < byKey.size(); ++i)
+            byKey[i] = int(i);
+        std::sort(byKey.begin(), byKey.end(), [this](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        ranks.assign(keys.size(), 0);
+        int rank = 0;
+        for (size_t i = 0; i < byKey.size(); ++i) {
+            if (i > 0 && keys[size_t(byKey[i - 1])] < keys[size_t(byKey[i])])
+                ++rank;
+            ranks[size_t(byKey[i])] = rank;
+        }
+    }
+};
+
 class WorkTable {
 public:
     // The row of kind `tipo` and text `forma`, added to or appended.
     void credit(const QString& tipo, const QString& forma, double value)
     {
-        const QString key = tipo + u'\x1f' + forma;
-        auto it = index_.find(key);
-        if (it == index_.end()) {
-            it = index_.insert(key, int(lines_.size()));
+        QHash<QString, int>& ofKind = index_[tipo];
+        auto it = ofKind.find(forma);
+        if (it == ofKind.end()) {
+            it = ofKind.insert(forma, int(lines_.size()));
             lines_.push_back(line(tipo, forma));
         }
         lines_[size_t(*it)].valor += value;
@@ -164,29 +286,41 @@ public:
             return;
         }
         WorkLine& l = lines_[size_t(last_)];
-        index_.remove(l.tipo + u'\x1f' + l.forma);
+        if (const auto ofKind = index_.find(l.tipo); ofKind != index_.end())
+            ofKind->remove(l.forma);
         l.tipo = tipo;
     }
+    Cells& cells() { return cells_; }
     // The lines as the report prints them: by kind, then by text (lines
     // without one first), then in the order they were written.
     std::shared_ptr<const MovementLines> lines()
     {
+        RankedTexts kinds, texts;
         struct Keyed {
-            QString tipo;
-            bool hasForma;
-            QString forma;
+            int tipo, forma;  // their slots; forma -1: none
+            int tipoRank = 0, formaRank = -1;
             size_t index;
         };
         std::vector<Keyed> order;
         order.reserve(lines_.size());
-        for (size_t i = 0; i < lines_.size(); ++i)
-            order.push_back({lines_[i].tipo.toUpper(), !lines_[i].forma.isNull(), orderKey(lines_[i].forma), i});
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            const WorkLine& l = lines_[i];
+            const int tipo = kinds.slot(
+                l.tipo, [](const QString& t) { return t.toUpper(); }, [&] { return cells_.text(cTipo, l.tipo); });
+            const int forma = l.forma.isNull() ? -1 : texts.slot(l.forma, orderKey, [&] { return cells_.text(cForma, l.forma); });
+            order.push_back({tipo, forma, 0, -1, i});
+        }
+        kinds.rank();
+        texts.rank();
+        for (Keyed& k : order) {
+            k.tipoRank = kinds.ranks[size_t(k.tipo)];
+            if (k.forma >= 0)
+                k.formaRank = texts.ranks[size_t(k.forma)];
+        }
         std::stable_sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {
-            if (a.tipo != b.tipo)
-                return a.tipo < b.tipo;
-            if (a.hasForma != b.hasForma)
-                return !a.hasForma;
-            return a.forma < b.forma;
+            if (a.tipoRank != b.tipoRank)
+                return a.tipoRank < b.tipoRank;
+            return a.formaRank < b.formaRank;
         });
         auto out = std::make_shared<MovementLines>();
         for (const LineColumn& c : kLineColumns) {
@@ -200,12 +334,12 @@ public:
         out->rows.reserve(order.size());
         for (const Keyed& k : order) {
             WorkLine& l = lines_[k.index];
-            l.cells[cRecno] = {QByteArray::number(qulonglong(k.index + 1)), false};
-            l.cells[cTipo] = textValue(cTipo, l.tipo);
-            if (!l.forma.isNull())
-                l.cells[cForma] = textValue(cForma, l.forma);
+            l.cells[cRecno] = cells_.count(qulonglong(k.index + 1));
+            l.cells[cTipo] = kinds.cells[size_t(k.tipo)];
+            if (k.forma >= 0)
+                l.cells[cForma] = texts.cells[size_t(k.forma)];
             if (l.hasValue)
-                l.cells[cValor] = numberValue(l.valor);
+                l.cells[cValor] = cells_.number(l.valor);
             out->rows.push_back(std::move(l.cells));
         }
         return out;
@@ -214,12 +348,37 @@ public:
 private:
     // A deque adds a line without moving the others.
     std::deque<WorkLine> lines_;
-    QHash<QString, int> index_;
+    // The rows credited, by kind and text.
+    QHash<QString, QHash<QString, int>> index_;
     int last_ = -1;
+    Cells cells_;
+};
+
+// The text of a text column read, as the field gives it.
+QString textOf(const db::Value& read) { return read.null ? QString() : QString::fromUtf8(read.bytes); }
+
+// A text of the options beside its bytes, to match texts read.
+struct Wanted {
+    QString text;
+    QByteArray utf8;
+    explicit Wanted(const QString& t) : text(t), utf8(t.toUtf8()) {}
+    bool is(const db::Value& read) const { return ascii(read.bytes) ? read.bytes == utf8 : textOf(read) == text; }
+    // Whether the text read, without the blanks around it, is this one.
+    bool isTrimmed(const db::Value& read) const
+    {
+        return ascii(read.bytes) ? QByteArrayView(read.bytes).trimmed() == utf8 : textOf(read).trimmed() == text;
+    }
 };
 
 // The document's till: characters 13 and 14 of a number drawn at a till.
 QString tillOf(const QString& numero) { return numero.mid(12, 2); }
+bool tillIs(const db::Value& numero, const Wanted& till)
+{
+    if (!ascii(numero.bytes))
+        return tillOf(textOf(numero)) == till.text;
+    const QByteArrayView n(numero.bytes);
+    return (n.size() > 12 ? n.sliced(12, std::min<qsizetype>(2, n.size() - 12)) : QByteArrayView()) == till.utf8;
+}
 
 // A set read: a select of the columns named, in that order, each read by
 // its place in the row.
@@ -246,10 +405,13 @@ bool readHeaders(shell::HubContext& hub, SetRead& headers, const QString& table,
     return headers.q.isOpen();
 }
 
-// A line of a sale, return or expedition as the report reads it.
+// A line of a sale, return or expedition as the report reads it: its
+// number, kind and company as read, its texts as the work line holds them,
+// its numbers with the digits they were read from.
 struct SaleLine {
-    QString numero, tipo, empresa;
+    db::Value numero, tipo, empresa;
     db::Value codigo, descricao, codigoFornecedor;
+    db::Value precoVendaRead, qtdeRead, vlDescontoRead, vlAcrescimoRead, totalRead;
     double precoVenda = 0, qtde = 0, vlDesconto = 0, vlAcrescimo = 0, total = 0, lucroPresumido = 0;
     bool service = false;  // its product is a service
 };
@@ -266,14 +428,36 @@ QString documentKey(const QString& numero, const QString& empresa)
     };
     return trimmedEnd(numero) + u'\x1f' + trimmedEnd(empresa);
 }
+// The same of a number and company read, as bytes.
+QByteArray documentKey(const db::Value& numero, const db::Value& empresa)
+{
+    if (!ascii(numero.bytes) || !ascii(empresa.bytes))
+        return documentKey(textOf(numero), textOf(empresa)).toUtf8();
+    auto trimmedEnd = [](QByteArrayView t) {
+        while (!t.empty() && t.back() == ' ')
+            t.chop(1);
+        return t;
+    };
+    const QByteArrayView n = trimmedEnd(numero.bytes);
+    const QByteArrayView e = trimmedEnd(empresa.bytes);
+    QByteArray key(n.size() + 1 + e.size(), Qt::Uninitialized);
+    char* out = key.data();
+    for (const char c : n)
+        *out++ = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    *out++ = '\x1f';
+    for (const char c : e)
+        *out++ = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    return key;
+}
+
+using LinesByDocument = QHash<QByteArray, std::vector<SaleLine>>;
 
 // The lines of the documents that `documents` (a select of Numero and
 // Empresa) names, in one statement, grouped by document in the order they
 // were written.
-QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QString& documents,
-                                                const QString& lineTable = u"vendadet"_s)
+LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& documents, const QString& lineTable = u"vendadet"_s)
 {
-    QHash<QString, std::vector<SaleLine>> byDocument;
+    LinesByDocument byDocument;
     SetRead r;
     hub.sql().OpenQueryRetrying(r.q, hub.ZivaraRede,
                                 u"select d.Numero,d.Tipo,d.Empresa,d.Codigo,d.Descricao,d.CodigoFornecedor,d.PrecoVenda,d.Qtde,"
@@ -284,14 +468,22 @@ QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QS
     if (!r.q.isOpen())
         return byDocument;
     const QByteArray service = u"Serviço"_s.toUtf8();
+    // A document's lines follow one another: the one before is found again
+    // without its key.
+    std::vector<SaleLine>* document = nullptr;
     for (r.q.first(); !r.q.eof(); r.q.next()) {
         SaleLine l;
-        l.numero = r.text(0);
-        l.tipo = r.text(1);
-        l.empresa = r.text(2);
-        l.codigo = textValue(cCodigo, r.value(3));
-        l.descricao = textValue(cDescricao, r.value(4));
-        l.codigoFornecedor = textValue(cCodigoFornecedor, r.value(5));
+        l.numero = r.value(0);
+        l.tipo = r.value(1);
+        l.empresa = r.value(2);
+        l.codigo = cells.text(cCodigo, r.value(3));
+        l.descricao = cells.text(cDescricao, r.value(4));
+        l.codigoFornecedor = cells.text(cCodigoFornecedor, r.value(5));
+        l.precoVendaRead = r.value(6);
+        l.qtdeRead = r.value(7);
+        l.vlDescontoRead = r.value(8);
+        l.vlAcrescimoRead = r.value(9);
+        l.totalRead = r.value(10);
         l.precoVenda = r.number(6);
         l.qtde = r.number(7);
         l.vlDesconto = r.number(8);
@@ -299,44 +491,69 @@ QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QS
         l.total = r.number(10);
         l.lucroPresumido = r.number(11);
         l.service = r.value(12).bytes == service;
-        byDocument[documentKey(l.numero, l.empresa)].push_back(std::move(l));
+        if (!document || document->back().numero.null != l.numero.null || document->back().empresa.null != l.empresa.null
+            || document->back().numero.bytes != l.numero.bytes || document->back().empresa.bytes != l.empresa.bytes)
+            document = &byDocument[documentKey(l.numero, l.empresa)];
+        document->push_back(std::move(l));
     }
     return byDocument;
 }
 
+// Whether a date read is one: no date, or the zero date, is none.
+bool dateRead(const db::Value& day)
+{
+    if (day.null)
+        return false;
+    const QByteArrayView b(day.bytes);
+    const auto digits = [&b](qsizetype from, qsizetype to) {
+        int n = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            if (b[i] < '0' || b[i] > '9')
+                return -1;
+            n = n * 10 + (b[i] - '0');
+        }
+        return n;
+    };
+    if (b.size() == 10 && b[4] == '-' && b[7] == '-') {
+        const int y = digits(0, 4), m = digits(5, 7), d = digits(8, 10);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d).isValid();
+    }
+    return QDate::fromString(QString::fromLatin1(day.bytes), Qt::ISODate).isValid();
+}
+
 // A document's line of the sale list.
-WorkLine documentLine(const SetRead& d)
+WorkLine documentLine(const SetRead& d, Cells& cells)
 {
     WorkLine g = line(u"G"_s);
-    g.cells[cNumero] = textValue(cNumero, d.value(hNumero));
-    g.cells[cCliente] = textValue(cCliente, d.value(hCliente));
-    g.cells[cCupomFiscal] = textValue(cCupomFiscal, d.value(hCupomFiscal));
-    g.cells[cVendedor] = textValue(cVendedor, d.value(hVendedor));
-    // No date, or the zero date: none.
-    if (const db::Value& day = d.value(hData); !day.null && QDate::fromString(QString::fromLatin1(day.bytes), Qt::ISODate).isValid())
-        g.cells[cData] = {QByteArray(day.bytes.constData(), day.bytes.size()), false};
-    g.cells[cDescontoTotal] = numberValue(d.number(hDescontoTotal));
-    g.cells[cTotal] = numberValue(d.number(hTotal));
+    g.cells[cNumero] = cells.text(cNumero, d.value(hNumero));
+    g.cells[cCliente] = cells.text(cCliente, d.value(hCliente));
+    g.cells[cCupomFiscal] = cells.text(cCupomFiscal, d.value(hCupomFiscal));
+    g.cells[cVendedor] = cells.text(cVendedor, d.value(hVendedor));
+    if (const db::Value& day = d.value(hData); dateRead(day))
+        g.cells[cData] = cells.copy(day.bytes);
+    g.cells[cDescontoTotal] = cells.number(d.value(hDescontoTotal), d.number(hDescontoTotal));
+    g.cells[cTotal] = cells.number(d.value(hTotal), d.number(hTotal));
     return g;
 }
 
 // An item's line of a document: its number, product and price.
-WorkLine itemLine(const db::Value& numero, const SaleLine& l)
+WorkLine itemLine(Cells& cells, const db::Value& numero, const SaleLine& l)
 {
     WorkLine i = line(u"I"_s);
     i.cells[cNumero] = numero;
     i.cells[cCodigo] = l.codigo;
     i.cells[cDescricao] = l.descricao;
-    i.cells[cPrecoVenda] = numberValue(l.precoVenda);
+    i.cells[cPrecoVenda] = cells.number(l.precoVendaRead, l.precoVenda);
     return i;
 }
 // The item's quantities and total as the cashier's list shows them.
-void itemFigures(WorkLine& i, const SaleLine& l)
+void itemFigures(Cells& cells, WorkLine& i, const SaleLine& l)
 {
-    i.cells[cQtde] = numberValue(l.qtde);
-    i.cells[cVlDesconto] = numberValue(l.vlDesconto);
-    i.cells[cVlAcrescimo] = numberValue(l.vlAcrescimo);
-    i.cells[cTotalProdutos] = numberValue(l.total);
+    i.cells[cQtde] = cells.number(l.qtdeRead, l.qtde);
+    i.cells[cVlDesconto] = cells.number(l.vlDescontoRead, l.vlDesconto);
+    i.cells[cVlAcrescimo] = cells.number(l.vlAcrescimoRead, l.vlAcrescimo);
+    i.cells[cTotalProdutos] = cells.number(l.totalRead, l.total);
     i.cells[cCodigoFornecedor] = l.codigoFornecedor;
 }
 
@@ -359,46 +576,45 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
     const QString sale = data::documentKind(K::Venda).tipo.toString();
     const QString rental = data::documentKind(K::OS).tipo.toString();
     const QString returned = data::documentKind(K::DevolucaoCliente).tipo.toString();
-    auto counted = [&](const QString& tipo) { return tipo == sale || tipo == rental || tipo == returned; };
+    const Wanted saleKind(sale), rentalKind(rental), returnKind(returned), company(o.company), till(o.till);
+    auto counted = [&](const db::Value& tipo) { return saleKind.is(tipo) || rentalKind.is(tipo) || returnKind.is(tipo); };
+    Cells& cells = table.cells();
     std::deque<WorkLine> items;
     for (const auto& [header, lineTable] : {std::pair{u"venda"_s, u"vendadet"_s}, std::pair{u"os"_s, u"osdet"_s}}) {
         SetRead docs;
         readHeaders(hub, docs, header, where);
-        const QHash<QString, std::vector<SaleLine>> linesOf =
-            saleLines(hub, u"select Numero,Empresa from "_s + header + where, lineTable);
+        const LinesByDocument linesOf = saleLines(hub, cells, u"select Numero,Empresa from "_s + header + where, lineTable);
         if (!docs.q.isOpen())
             continue;
         for (docs.q.first(); !docs.q.eof(); docs.q.next()) {
-            const QString company = docs.text(hEmpresa);
-            const QString tipo = docs.text(hTipo);
-            const QString numero = docs.text(hNumero);
+            const db::Value& tipo = docs.value(hTipo);
             // A document counts for the till its number names, as its lines do.
-            if ((!o.company.isEmpty() && company != o.company) || !counted(tipo)
-                || (!o.till.isEmpty() && tillOf(numero) != o.till))
+            if ((!o.company.isEmpty() && !company.is(docs.value(hEmpresa))) || !counted(tipo)
+                || (!o.till.isEmpty() && !tillIs(docs.value(hNumero), till)))
                 continue;
             f.desc += docs.number(hDescontoTotal);
-            if (tipo != returned)
+            if (!returnKind.is(tipo))
                 f.vendas += docs.number(hTotal);
             if (o.sales)
-                table.append(documentLine(docs));
-            const auto found = linesOf.constFind(documentKey(numero, company));
+                table.append(documentLine(docs, cells));
+            const auto found = linesOf.constFind(documentKey(docs.value(hNumero), docs.value(hEmpresa)));
             if (found == linesOf.cend())
                 continue;
-            const db::Value number = textValue(cNumero, docs.value(hNumero));
+            const db::Value number = cells.text(cNumero, docs.value(hNumero));
             for (const SaleLine& line : *found) {
-                if ((!o.till.isEmpty() && tillOf(line.numero) != o.till) || !counted(line.tipo))
+                if ((!o.till.isEmpty() && !tillIs(line.numero, till)) || !counted(line.tipo))
                     continue;
-                if (tipo == sale)
+                if (saleKind.is(tipo))
                     f.itensVenda += line.qtde;
-                else if (tipo == returned)
+                else if (returnKind.is(tipo))
                     f.itensDevolucao += line.qtde;
                 else
                     f.servicos += line.precoVenda;
                 f.desc += line.vlDesconto;
                 if (!o.products)
                     continue;
-                WorkLine i = itemLine(number, line);
-                itemFigures(i, line);
+                WorkLine i = itemLine(cells, number, line);
+                itemFigures(cells, i, line);
                 items.push_back(std::move(i));
             }
         }
@@ -407,9 +623,57 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
         table.append(std::move(i));
 }
 
+// A payment form or cash movement of the cash book as the figures read it.
+struct CashForm {
+    QString text;
+    bool supply, withdrawal, opening, exchange, cash, change;
+    explicit CashForm(const QString& t)
+        : text(t), supply(t.startsWith(u"( +"_s)), withdrawal(t.startsWith(u"( -"_s)), opening(t == u" CAIXA INICIAL"_s),
+          exchange(t.startsWith(u"( #"_s)), cash(t.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0),
+          change(t == u"( - ) Troco"_s)
+    {
+    }
+};
+// The seller of a cash-book row, or the form a movement's money moved in.
+struct CashSeller {
+    QString text;
+    bool empty, blank, cash;
+    explicit CashSeller(const QString& t)
+        : text(t), empty(t.isEmpty()), blank(t.trimmed().isEmpty()), cash(t.contains(kCashForm, Qt::CaseInsensitive))
+    {
+    }
+};
+
+// The texts of a column of a few values (the payment forms, the sellers),
+// each made and described once.
+template <typename Described>
+class FewTexts {
+public:
+    const Described& of(const db::Value& read)
+    {
+        if (read.null || read.bytes.isNull()) {
+            if (!none_)
+                none_.emplace(QString());
+            return *none_;
+        }
+        auto it = at_.constFind(read.bytes);
+        if (it == at_.cend()) {
+            it = at_.insert(QByteArray(read.bytes.constData(), read.bytes.size()), int(seen_.size()));
+            seen_.emplace_back(QString::fromUtf8(read.bytes));
+        }
+        return seen_[size_t(*it)];
+    }
+
+private:
+    std::deque<Described> seen_;  // a deque keeps each in its place
+    QHash<QByteArray, int> at_;
+    std::optional<Described> none_;
+};
+
 // A cash-book row of the period as the report counts it.
 struct CashRow {
-    QString forma, seller;
+    const CashForm* form;
+    const CashSeller* seller;
     double value = 0;
     bool quorex = false;  // a movement of the till itself, not of a customer
     int at = 0;           // its place among the rows read, from 1
@@ -425,14 +689,24 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
     };
     TillFigures f;
     WorkTable table;
+    Cells& cells = table.cells();
     const bool cashier = o.cashier;
     const QString start = shell::FormatSqlDate(o.start);
     const QString end = shell::FormatSqlDate(o.end);
-    auto companyOk = [&o](const QString& company) { return o.company.isEmpty() || company == o.company; };
-    auto operatorOk = [&o](const QString& op) { return o.operatorName.isEmpty() || o.allOperators || op == o.operatorName; };
-    auto tillOk = [&o](const QString& till) { return o.till.isEmpty() || till == o.till; };
+    const Wanted company(o.company), operatorName(o.operatorName), till(o.till);
+    auto companyOk = [&](const db::Value& read) { return o.company.isEmpty() || company.is(read); };
+    auto operatorOk = [&](const db::Value& read) { return o.operatorName.isEmpty() || o.allOperators || operatorName.is(read); };
+    // A document's till, from its number.
+    auto tillOk = [&](const db::Value& numero) { return o.till.isEmpty() || tillIs(numero, till); };
     const QStringView transport = data::documentKind(data::MovementKind::Transporte).prefix;
-    auto documentOk = [&transport](const QString& d) { return !d.startsWith(transport) && !d.startsWith(u"CV("_s); };
+    const QByteArray transportBytes = transport.toUtf8();
+    auto documentOk = [&](const db::Value& read) {
+        if (!ascii(read.bytes)) {
+            const QString d = textOf(read);
+            return !d.startsWith(transport) && !d.startsWith(u"CV("_s);
+        }
+        return !read.bytes.startsWith(transportBytes) && !read.bytes.startsWith("CV(");
+    };
 
     // The progress bar moves every 64 rows and at the last: finding it
     // for every row took more than reading the rows.
@@ -454,44 +728,41 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
             // the form the money moved in.
             const int count = cash.q.recordCount();
             reportStep(1, 0, count);
+            FewTexts<CashForm> forms;
+            FewTexts<CashSeller> sellers;
             std::vector<CashRow> rows;
             rows.reserve(size_t(count));
             int n = 0;
             for (cash.q.first(); !cash.q.eof(); cash.q.next()) {
                 progress(++n, count);
-                if (!companyOk(cash.text(kEmpresa)) || !documentOk(cash.text(kDocumento)) || !operatorOk(cash.text(kOperador))
-                    || !tillOk(cash.text(kNumeroCaixa).trimmed()))
+                if (!companyOk(cash.value(kEmpresa)) || !documentOk(cash.value(kDocumento)) || !operatorOk(cash.value(kOperador))
+                    || !(o.till.isEmpty() || till.isTrimmed(cash.value(kNumeroCaixa))))
                     continue;
-                rows.push_back({cash.text(kFormaPagamento), cash.text(kVendedor), cash.number(kValor),
-                                cash.value(kCliente).bytes == "Quorex", n});
-                const QString& forma = rows.back().forma;
-                const QString& seller = rows.back().seller;
-                const double value = rows.back().value;
+                const CashForm& forma = forms.of(cash.value(kFormaPagamento));
+                const CashSeller& seller = sellers.of(cash.value(kVendedor));
+                const double value = cash.number(kValor);
+                rows.push_back({&forma, &seller, value, bytesAre(cash.value(kCliente).bytes, "Quorex"), n});
                 // Each row on its own line. At the shop a movement is not added
                 // again to the form it moved in; the rental counter adds a
                 // supply, an opening and a withdrawal to that form's line too.
-                table.credit(u"C"_s, forma, value);
-                if (o.rentalCounting && !seller.trimmed().isEmpty()) {
-                    const bool intoForm = (forma.startsWith(u"( +"_s) && value > 0)
-                                          || (forma == u" CAIXA INICIAL"_s && value > 0) || forma.startsWith(u"( -"_s);
+                table.credit(u"C"_s, forma.text, value);
+                if (o.rentalCounting && !seller.blank) {
+                    const bool intoForm = (forma.supply && value > 0) || (forma.opening && value > 0) || forma.withdrawal;
                     if (intoForm)
-                        table.credit(u"C"_s, seller, value);
+                        table.credit(u"C"_s, seller.text, value);
                 }
                 // The shop's drawer holds the cash alone: the cash form's rows
                 // and the movements made in cash (a movement names its form
                 // where a sale names its seller). The rental's holds every row
                 // but the goods exchanges.
-                const bool movement = forma.startsWith(u"( +"_s) || forma.startsWith(u"( -"_s) || forma == u" CAIXA INICIAL"_s;
-                const bool inCash = o.rentalCounting
-                                        ? !forma.startsWith(u"( #"_s)
-                                        : movement ? seller.trimmed().isEmpty() || seller.contains(kCashForm, Qt::CaseInsensitive)
-                                                   : forma.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0;
+                const bool movement = forma.supply || forma.withdrawal || forma.opening;
+                const bool inCash = o.rentalCounting ? !forma.exchange : movement ? seller.blank || seller.cash : forma.cash;
                 if (inCash)
                     f.emCaixa += value;
-                if (forma.startsWith(u"( +"_s) || (forma == u" CAIXA INICIAL"_s && !seller.isEmpty()))
+                if (forma.supply || (forma.opening && !seller.empty))
                     f.entradas += value;
-                if (forma.startsWith(u"( -"_s)) {
-                    if (forma == u"( - ) Troco"_s)
+                if (forma.withdrawal) {
+                    if (forma.change)
                         f.vendedor += value;
                     f.saidas += value;
                 }
@@ -502,10 +773,10 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
             reportStep(2, 0);
             for (const CashRow& r : rows) {
                 progress(r.at, count);
-                if (r.quorex || r.seller.isEmpty() || r.value <= 0)
+                if (r.quorex || r.seller->empty || r.value <= 0)
                     continue;
                 f.vendedor += r.value;
-                table.credit(u"E"_s, r.seller, r.value);
+                table.credit(u"E"_s, r.seller->text, r.value);
             }
             if (rows.empty() || rows.back().at != count)
                 reportStep(-1, count);
@@ -535,11 +806,11 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
         readHeaders(hub, docs, u"venda"_s, where);
         auto header = [&](const SetRead& d) {
             if (listed)
-                table.append(documentLine(d));
+                table.append(documentLine(d, cells));
         };
         // Every line of the period's documents in one read, grouped by
         // document, each with its product's kind.
-        const QHash<QString, std::vector<SaleLine>> linesOf = saleLines(hub, u"select Numero,Empresa from venda"_s + where);
+        const LinesByDocument linesOf = saleLines(hub, cells, u"select Numero,Empresa from venda"_s + where);
         const std::vector<SaleLine> none;
         std::deque<WorkLine> items;
         int n = 0;
@@ -548,52 +819,52 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 if (n == 0)
                     reportStep(-1, 0, docs.q.recordCount());
                 progress(++n, docs.q.recordCount());
-                const QString numero = docs.text(hNumero);
-                const QString tipo = docs.text(hTipo);
-                const QString company = docs.text(hEmpresa);
-                const bool saleOrReturn = tipo == u"1"_s || tipo == u"7"_s;
-                if (cashier && tillOk(tillOf(numero)) && companyOk(company) && saleOrReturn) {
+                const db::Value& numero = docs.value(hNumero);
+                const QByteArray& tipo = docs.value(hTipo).bytes;
+                const db::Value& company = docs.value(hEmpresa);
+                const bool saleOrReturn = bytesAre(tipo, "1") || bytesAre(tipo, "7");
+                if (cashier && tillOk(numero) && companyOk(company) && saleOrReturn) {
                     header(docs);
                     f.desc += docs.number(hDescontoTotal);
-                    if (tipo == u"1"_s)
+                    if (bytesAre(tipo, "1"))
                         f.vendas += docs.number(hTotal);
                 }
-                if (o.dispatch && companyOk(company) && tipo == u"E"_s)
+                if (o.dispatch && companyOk(company) && bytesAre(tipo, "E"))
                     header(docs);
                 const auto found = linesOf.constFind(documentKey(numero, company));
                 if (found == linesOf.cend())
                     continue;
-                const db::Value number = textValue(cNumero, docs.value(hNumero));
+                const db::Value number = cells.text(cNumero, numero);
                 for (const SaleLine& line : *found) {
-                    const QString& lineTipo = line.tipo;
-                    const bool taken = (cashier && !o.till.isEmpty() && tillOf(line.numero) == o.till)
-                                       || (o.till.isEmpty() && (lineTipo == u"1"_s || lineTipo == u"7"_s))
-                                       || (o.dispatch && lineTipo == u"E"_s);
+                    const QByteArray& lineTipo = line.tipo.bytes;
+                    const bool taken = (cashier && !o.till.isEmpty() && tillIs(line.numero, till))
+                                       || (o.till.isEmpty() && (bytesAre(lineTipo, "1") || bytesAre(lineTipo, "7")))
+                                       || (o.dispatch && bytesAre(lineTipo, "E"));
                     if (!taken)
                         continue;
                     if (cashier && companyOk(line.empresa) && saleOrReturn) {
-                        (tipo == u"1"_s ? f.itensVenda : f.itensDevolucao) += line.qtde;
+                        (bytesAre(tipo, "1") ? f.itensVenda : f.itensDevolucao) += line.qtde;
                         if (line.service)
                             f.servicos += line.precoVenda;
                         f.desc += line.vlDesconto;
                         if (o.products && listed) {
-                            WorkLine i = itemLine(number, line);
-                            itemFigures(i, line);
+                            WorkLine i = itemLine(cells, number, line);
+                            itemFigures(cells, i, line);
                             items.push_back(std::move(i));
                         }
                     }
-                    if (o.dispatch && tipo == u"E"_s) {
+                    if (o.dispatch && bytesAre(tipo, "E")) {
                         const double delivered = line.lucroPresumido;
                         const double kept = line.qtde - delivered;
                         f.itensVenda += delivered;
                         f.itensDevolucao += kept;
-                        WorkLine i = itemLine(number, line);
-                        i.cells[cQtde] = numberValue(delivered);
-                        i.cells[cTotalProdutos] = numberValue(kept);
-                        i.cells[cVlDesconto] = numberValue(0);
-                        i.cells[cVlAcrescimo] = numberValue(0);
-                        i.cells[cCodigoFornecedor] = textValue(cCodigoFornecedor, docs.value(hPlaca));
-                        i.cells[cVendedor] = textValue(cVendedor, docs.value(hVendedor));
+                        WorkLine i = itemLine(cells, number, line);
+                        i.cells[cQtde] = cells.number(delivered);
+                        i.cells[cTotalProdutos] = cells.number(kept);
+                        i.cells[cVlDesconto] = cells.number(0);
+                        i.cells[cVlAcrescimo] = cells.number(0);
+                        i.cells[cCodigoFornecedor] = cells.text(cCodigoFornecedor, docs.value(hPlaca));
+                        i.cells[cVendedor] = cells.text(cVendedor, docs.value(hVendedor));
                         items.push_back(std::move(i));
                     }
                 }
@@ -612,15 +883,15 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
             SetRead orders;
             readHeaders(hub, orders, u"os"_s, ordersWhere, paid);
             const int pago = hNF + 1;  // the column after the header's
-            const QHash<QString, std::vector<SaleLine>> orderLines =
-                o.products && listed ? saleLines(hub, u"select Numero,Empresa from os"_s + ordersWhere, u"osdet"_s)
-                                     : QHash<QString, std::vector<SaleLine>>();
+            const LinesByDocument orderLines =
+                o.products && listed ? saleLines(hub, cells, u"select Numero,Empresa from os"_s + ordersWhere, u"osdet"_s)
+                                     : LinesByDocument();
             if (orders.q.isOpen())
                 for (orders.q.first(); !orders.q.eof(); orders.q.next()) {
-                    const QString numero = orders.text(hNumero);
-                    const QString company = orders.text(hEmpresa);
+                    const db::Value& numero = orders.value(hNumero);
+                    const db::Value& company = orders.value(hEmpresa);
                     // The order's own number names its till.
-                    if (orders.value(pago).bytes != "1" || !companyOk(company) || !tillOk(tillOf(numero)))
+                    if (!bytesAre(orders.value(pago).bytes, "1") || !companyOk(company) || !tillOk(numero))
                         continue;
                     header(orders);
                     f.desc += orders.number(hDescontoTotal);
@@ -630,10 +901,10 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                     const auto found = orderLines.constFind(documentKey(numero, company));
                     if (found == orderLines.cend())
                         continue;
-                    const db::Value number = textValue(cNumero, orders.value(hNumero));
+                    const db::Value number = cells.text(cNumero, numero);
                     for (const SaleLine& line : *found) {
-                        WorkLine i = itemLine(number, line);
-                        itemFigures(i, line);
+                        WorkLine i = itemLine(cells, number, line);
+                        itemFigures(cells, i, line);
                         f.desc += line.vlDesconto;
                         if (line.service)
                             f.servicos += line.precoVenda;
@@ -793,25 +1064,27 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
                 b.fields[x].top = top;
         }
     };
-    // The lines' kind and form, by their places among the lines' columns.
-    auto kindOf = [](const db::Query* row) { return row->field(cTipo).asString(); };
+    // The lines' kind, by its place among the lines' columns: a letter.
+    auto kindOf = [](const db::Query* row) { return QByteArrayView((*row->currentRow())[cTipo].bytes); };
     band.beforePrint = [state, sales, self, show, kindOf](report::Band& b, const db::Query* row) {
         const State& k = *state;
-        const QString tipo = kindOf(row);
-        const bool formLine = !row->field(cForma).asString().trimmed().isEmpty();
+        const QByteArrayView tipo = kindOf(row);
+        // A form line has a text in the form column.
+        const db::Value& forma = (*row->currentRow())[cForma];
+        const bool formLine = ascii(forma.bytes) ? !QByteArrayView(forma.bytes).trimmed().isEmpty() : !textOf(forma).trimmed().isEmpty();
         b.fields[k.forma].visible = formLine;
         b.fields[k.valor].visible = formLine;
         if (formLine)
             for (size_t x : k.hidden)
                 b.fields[x].visible = false;
-        show(b, k.s, !formLine && !k.itemsStarted && sales && tipo == u"G"_s, 0);
+        show(b, k.s, !formLine && !k.itemsStarted && sales && bytesAre(tipo, "G"), 0);
         report::Band& child = self->pageChild;
         report::BandField& rotulo = b.fields[k.rotulo];
         report::BandField& linha = b.fields[k.linha];
-        if (tipo == u"C"_s) {
+        if (bytesAre(tipo, "C")) {
             b.height = 22 * kPx;
             child.height = 24 * kPx;
-        } else if (tipo == u"D"_s) {
+        } else if (bytesAre(tipo, "D")) {
             child.field(u"Titulo"_s)->text = u"Total por Vendedor"_s;
             for (size_t x : k.hidden)
                 b.fields[x].visible = false;
@@ -820,13 +1093,13 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
             rotulo.top = 28 * kPx;
             linha.visible = true;
             linha.top = 46 * kPx;
-        } else if (tipo == u"F"_s && !rotulo.visible && !k.itemsStarted && sales) {
+        } else if (bytesAre(tipo, "F") && !rotulo.visible && !k.itemsStarted && sales) {
             child.field(u"Titulo"_s)->visible = false;
             show(b, k.t, true, 23 * kPx);
             b.height = 55 * kPx;
             linha.visible = true;
             linha.top = 46 * kPx;
-        } else if (tipo == u"I"_s && !k.itemsStarted) {
+        } else if (bytesAre(tipo, "I") && !k.itemsStarted) {
             state->itemsStarted = true;
             child.field(u"Titulo"_s)->visible = false;
             child.height = 0;
@@ -841,16 +1114,16 @@ std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, con
     };
     band.afterPrint = [state, show, kindOf](report::Band& b, const db::Query* row) {
         const State& k = *state;
-        const QString tipo = kindOf(row);
-        if (tipo == u"D"_s) {
+        const QByteArrayView tipo = kindOf(row);
+        if (bytesAre(tipo, "D")) {
             b.fields[k.rotulo].visible = false;
             b.fields[k.linha].visible = false;
             b.height = 22 * kPx;
-        } else if (tipo == u"F"_s && b.fields[k.linha].visible && !b.fields[k.hNumero].visible) {
+        } else if (bytesAre(tipo, "F") && b.fields[k.linha].visible && !b.fields[k.hNumero].visible) {
             show(b, k.t, false);
             b.fields[k.linha].visible = false;
             b.height = 18 * kPx;
-        } else if (tipo == u"I"_s && b.fields[k.hNumero].visible) {
+        } else if (bytesAre(tipo, "I") && b.fields[k.hNumero].visible) {
             b.height = 18 * kPx;
             show(b, k.i, true, 0);
             show(b, k.h, false);

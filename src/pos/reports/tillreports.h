@@ -2,6 +2,7 @@
 // The counter's till reports: the options panel (PnSangria) and the
 // reports it runs: the till movement report, the sales statement and the
 // receipts detail.
+#include "platform/db/query.h"
 #include "pos/api/tillreports.h"
 #include <QList>
 #include <QString>
@@ -20,6 +21,17 @@ namespace pos {
 class CounterContext;
 class TillReportController;
 }
+
+namespace pos {
+
+// The movement report's work rows, in the order they print: the columns
+// and their values as the server would send them.
+struct MovementLines {
+    std::vector<db::FieldDef> fields;
+    std::vector<db::Row> rows;
+};
+
+} // namespace pos
 
 namespace pos::internal {
 
