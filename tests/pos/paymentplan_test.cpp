@@ -111,8 +111,9 @@ TEST(PaymentPlan, EachCounterRefusesWhatItsRulesRefuse)
         }
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(r->fault, *c.fault) << c.what;
-        if (c.slot)
+        if (c.slot) {
             EXPECT_EQ(r->slot, c.slot) << c.what;
+        }
     }
 }
 
