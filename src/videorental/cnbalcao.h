@@ -153,10 +153,10 @@ public:
     // block the receipt lists (empty on a reprint).
     void NotaVenda(const QString& paperType, const QString& title, const SalePayments& paid = {});
     // The port receipt ("BOBINA DIRETO NA IMPRESSORA") of a document (a
-    // counter note: "transito" and "ittrans").
-    QStringList directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid,
-                                  const QString& headerTable = QStringLiteral("os"),
-                                  const QString& lineTable = QStringLiteral("osdet"));
+    // counter note: "transito" and "ittrans") printed.
+    void printDirectRoll(const QString& numero, const QString& title, const SalePayments& paid,
+                         const QString& headerTable = QStringLiteral("os"),
+                         const QString& lineTable = QStringLiteral("osdet"));
     // The roll receipts of the Windows roll printers ("BOBINA 15 cm",
     // "BalcaoBOBINA 15 cm", "CaixaTermica", "CaixaMI") of a document.
     void printRoll(const QString& marker, const QString& numero, const QString& title, const SalePayments& paid);

@@ -339,9 +339,7 @@ void TCnBalcao::NotaBalcao()
     setCursor(Qt::WaitCursor);
     const QString paper = settings_.BalcaoPapel.trimmed().toUpper();
     if (paper == u"BOBINA DIRETO NA IMPRESSORA"_s) {
-        pos::RawReceiptPrinter printer(hub_);
-        printer.printOn(u"LPT1"_s, directRollReceipt(NumeroTransito, u"Nota de Balcão"_s, {}, u"transito"_s, u"ittrans"_s),
-                        pos::RawReceiptPrinter::LineEnd::CrLf);
+        printDirectRoll(NumeroTransito, u"Nota de Balcão"_s, {}, u"transito"_s, u"ittrans"_s);
     } else if (paper == u"BEMATECH - MP20MI"_s || paper == u"BEMATECH - MP20CI"_s) {
         pos::ReceiptDocument d = pos::readReceiptRows(hub_, u"transito"_s, u"ittrans"_s, NumeroTransito, u"Recno"_s);
         if (d.found) {
