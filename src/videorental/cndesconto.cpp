@@ -18,7 +18,7 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
-#include "shell/routines/passwords.h"
+#include "pos/api/release.h"
 #include "pos/pos_api.h"
 #include "videorental/cnbalcao.h"
 #include <QApplication>
@@ -527,27 +527,17 @@ void TCnBalcao::AutorizacaoExcluir()
     const QString releaser = ApelidoExclusao->text().trimmed();
     const QString mode = TipoSenha->text();
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    db::Query user;
-    if (releaser.isEmpty()
-        || !hub_.sql().OpenQueryRetrying(user, hub_.ZivaraRede,
-                                         u"select Senha from senhagr where Apelido="_s + db::quote(releaser) + u" limit 1"_s,
-                                         false)
-        || user.isEmpty()) {
+    const pos::Releaser checked = pos::checkReleaser(hub_, releaser, SenhaExclusao->text());
+    if (checked.verdict == pos::Releaser::Verdict::Unknown) {
         ui::ShowMessageBox(releaser + u", Nome do Operador não Encontrado !!!"_s, u"Atenção"_s, u"OK"_s);
         ApelidoExclusao->setFocus();
         return;
     }
-    const QString typed = SenhaExclusao->text();
-    const shell::PasswordCheck check = shell::CheckPassword(typed.trimmed().toUpper(), user.field(0).asString(), typed);
-    if (!check.matches) {
+    if (checked.verdict == pos::Releaser::Verdict::WrongPassword) {
         ui::ShowMessageBox(releaser + u", Sua Senha não Confere !!!"_s, u"Atenção"_s, u"OK"_s);
         ExcluirSaidaClick();
         return;
     }
-    // An old code, or a hash of an older work factor, is stored anew.
-    if (check.replace)
-        if (const QString hash = shell::HashPassword(typed.trimmed().toUpper()); !hash.isEmpty())
-            hub_.sql().ExecNetworkSql(u"update senhagr set Senha="_s + db::quote(hash) + u" where Apelido="_s + db::quote(releaser));
     // What is released is decided by the releaser's own rights.
     auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };

@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/api/release.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"
@@ -14,7 +15,6 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
-#include "shell/routines/passwords.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
@@ -272,24 +272,13 @@ void AutorizacaoExcluir(CounterContext& counter)
         return;
     }
 
-    db::Query user;
-    if (name.isEmpty()
-        || !hub.sql().OpenQueryRetrying(user, hub.ZivaraRede,
-                                        u"select Senha,Direitos,TipoUsuario from senhagr where Apelido="_s + db::quote(name)
-                                            + u" limit 1"_s,
-                                        false)
-        || user.isEmpty())
+    const Releaser releaser = checkReleaser(hub, name, typed);
+    if (releaser.verdict == Releaser::Verdict::Unknown)
         refuse(name + u", Nome do Operador não Encontrado !!!"_s, p.ApelidoExclusao);
-    const shell::PasswordCheck check = shell::CheckPassword(typed.trimmed().toUpper(), user.field(0).asString(), typed);
-    if (!check.matches)
+    if (releaser.verdict == Releaser::Verdict::WrongPassword)
         refuse(name + u", Sua Senha não Confere !!!"_s, p.SenhaExclusao);
-    if (check.replace) {
-        const QString hash = shell::HashPassword(typed.trimmed().toUpper());
-        if (!hash.isEmpty())
-            hub.sql().ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s + db::quote(name));
-    }
     if (title == QStringView(kLiberarPessoaFisica)) {
-        if (!holdsNaturalPersonRelease(user.field(1).asString(), user.field(2).asString())) {
+        if (!holdsNaturalPersonRelease(releaser.rights, releaser.userType)) {
             ui::ShowMessageBox(name + u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s,
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             p.panel->hide();
