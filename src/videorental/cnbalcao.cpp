@@ -1,6 +1,7 @@
 // The rental counter screen: its controls, opening, show, activation and
 // settings.
 #include "videorental/cnbalcao.h"
+#include "pos/api/saleround.h"
 #include "pos/api/moneypanels.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -674,20 +675,9 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     DbgVenda->setColumnHidden(7, !(modo == u"CAIXA"_s && fiscalPrinter));
     // 14. The company of the till.
     hub_.sql().OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
-    if (d.Empresa.isOpen() && !d.Empresa.isEmpty()) {
-        const QString company = settings_.CaixaEmpresa;
-        if (company.isEmpty()) {
-            stopOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s
-                             + u"não definiu na Configuração qual o nome da Empresa "_s
-                             + u"para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."_s));
-            return false;
-        }
-        if (!d.Empresa.locate(u"Descricao"_s, {company})) {
-            stopOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s + u"a Empresa ["_s + company
-                             + u"] Definida no Arquivo de Configuração não foi Encontrada na Tabela de Empresas. "_s
-                             + u"Entre na Configuração para solucionar o problema."_s));
-            return false;
-        }
+    if (const QString refusal = pos::tillCompanyRefusal(d.Empresa, settings_.CaixaEmpresa); !refusal.isEmpty()) {
+        stopOpening(nick(refusal));
+        return false;
     }
     // 15. 16.
     applyRights();

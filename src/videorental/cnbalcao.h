@@ -349,7 +349,6 @@ private:
     void takePaymentField(QLineEdit* field);
     void setPaymentAmount(const QString& column, double value);
     double paymentAmount(const QString& column) const;
-    void releaseSerials();
     // The coupon open on the printer cancelled; false when it was not.
     bool cancelOpenCoupon();
     // The till's money panels and the fiscal functions' buttons and keys.

@@ -1,0 +1,27 @@
+#pragma once
+// What every counter checks when it opens and undoes when a sale is left:
+// the company its till sells for, and the serial numbers of the sale in
+// progress given back.
+#include <QString>
+
+namespace db {
+class Query;
+}
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// With `companies` (the `empresa` table, open) holding companies, the till
+// must name one of them: the refusal (to follow the cashier's nickname) when
+// `company` is blank or not among them; empty when the till may open.
+QString tillCompanyRefusal(db::Query& companies, const QString& company);
+
+// The serials of the workstation's sale in progress (`itbalcao`) go back,
+// in one write: one sold goes back into the stock of serials (`serie`) from
+// its purchase (`seriecp`, of `company` when `purchaseOfCompany`) unless it
+// is there already, one brought back (kind "D") leaves it.
+bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany);
+
+} // namespace pos
