@@ -13,6 +13,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
+#include "pos/api/productentry.h"
 #include "pos/api/batchentry.h"
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
@@ -54,8 +55,6 @@ namespace {
 const QString kAttention = u"Atenção"_s;
 const QString kItemLines = u"select * from itbalcao where "_s
                             + pos::lineKindIn({pos::LineKind::Cashier, pos::LineKind::Rental, pos::LineKind::Returned});
-
-bool isGoods(const QString& kind) { return kind == u"Produto"_s || kind == u"Matéria Prima"_s; }
 
 bool hasDigit(const QString& text)
 {
@@ -374,7 +373,7 @@ void TCnBalcao::enterItem(const QString& company)
     if (!field("Observacao").asString().trimmed().isEmpty())
         ui::ShowMessageBox(field("Observacao").asString(), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
     const double saldo = field("Saldo").asFloat();
-    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && isGoods(kind)) {
+    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind)) {
         auto short_ = [&](double asked) {
             attention(u", Solicitado [ "_s + shell::FormatGeneral(asked) + u" ] Disponível [ "_s
                       + shell::FormatGeneral(saldo) + u" ] !!!"_s);
@@ -393,9 +392,9 @@ void TCnBalcao::enterItem(const QString& company)
         if (saldo < inSale + QuantidadePendente)
             short_(inSale + QuantidadePendente);
     }
-    if (field("Minimo").asFloat() > 0 && !c.AlertaSaldoNegativo && isGoods(kind) && field("Minimo").asFloat() > saldo)
-        attention(u", Estoque abaixo do mínimo. Saldo [ "_s + shell::FormatGeneral(saldo) + u" ] Estoque Mínimo [ "_s
-                  + shell::FormatGeneral(field("Minimo").asFloat()) + u" ] !!!"_s);
+    if (const QString alert = pos::belowMinimumAlert(kind, field("Minimo").asFloat(), saldo);
+        !alert.isEmpty() && !c.AlertaSaldoNegativo)
+        attention(alert);
 
     // 8. The tax rate.
     double icms = 0;
@@ -415,27 +414,11 @@ void TCnBalcao::enterItem(const QString& company)
     {
         const QString seller = NomeVendedor->text().trimmed();
         const QString ownCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-        db::Query v;
-        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                         // A seller kept without a company sells for every
-                                         // company, as the seller list offers it; the
-                                         // company's own row goes first.
-                                         u"select Percentual from vendedor where Nome="_s + db::quote(seller)
-                                             + u" and (Empresa="_s + db::quote(ownCompany)
-                                             + u" or Empresa is null or Empresa='') order by Empresa="_s
-                                             + db::quote(ownCompany) + u" desc limit 1"_s,
-                                         false)
-            && !v.isEmpty()) {
-            const double percent = v.field(0).asFloat();
-            const double perProduct = field("ComissaoProduto").asFloat();
-            const double fixed = field("ComissaoValorProduto").asFloat();
-            if ((percent > 0 && perProduct >= 0) || fixed != 0) {
-                comissaoPercent_ = perProduct > 0 ? perProduct : percent;
-                if (fixed > 0) {
-                    comissaoValor_ = fixed;
-                    comissaoPercent_ = 0;
-                }
-            }
+        if (const std::optional<double> percent = pos::sellerPercent(hub_, seller, ownCompany)) {
+            const pos::LineCommission commission = pos::lineCommission(
+                *percent, field("ComissaoProduto").asFloat(), field("ComissaoValorProduto").asFloat());
+            comissaoPercent_ = commission.percent;
+            comissaoValor_ = commission.value;
         } else {
             ui::ShowMessageBox(u"Vendedor ["_s + seller + u" / "_s + ownCompany + u"] não Encontrado"_s, kAttention,
                                u"ERRO"_s, 0, ui::clRed);
@@ -895,7 +878,7 @@ void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
         // The line's own product: what the sale holds of it with the typed
         // quantity against its balance.
         if (found && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
-            && isGoods(product.field(0).asString())
+            && pos::isStockedKind(product.field(0).asString())
             && !pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
             db::Query others;
             double sum = typed;
