@@ -14,6 +14,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/promotionprices.h"
 #include "pos/api/counternote.h"
 #include "pos/api/rawreceipt.h"
 #include "pos/api/salelines.h"
@@ -155,36 +156,11 @@ void TCnBalcao::PreviaDescontoPercentualExit()
 void TCnBalcao::DescontoEspecialClick()
 {
     const bool promotion = DescontoEspecial->text() == u"&Desconto"_s;
-    const int decimals = decimalsOf(hub_);
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     db::Query& it = cnDb_->ItBalcao;
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.post();
-    for (it.first(); !it.eof(); it.next()) {
-        // Rentals keep their period's price; returned and cancelled lines
-        // are no sale.
-        if (it.fieldByName(u"TipoProduto"_s).asString() == pos::RentalTitle
-            || pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)
-            || pos::isLine(it.fieldByName(u"Imprimiu"_s).asString(), pos::LinePrint::Cancelled))
-            continue;
-        db::Query p;
-        if (!hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
-                                          u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
-                                              + db::quote(it.fieldByName(u"Codigo"_s).asString()) + u" and Empresa="_s
-                                              + db::quote(company) + u" limit 1"_s,
-                                          false)
-            || p.isEmpty())
-            continue;
-        // A product without a promotion price keeps the price it has.
-        if (promotion && p.field(1).asFloat() <= 0)
-            continue;
-        const double price = shell::RoundByPrecision(decimals, p.field(promotion ? 1 : 0).asFloat());
-        it.edit();
-        it.fieldByName(u"PrecoVenda"_s).setAsFloat(price);
-        it.fieldByName(u"TipoPreco"_s).setAsString(promotion ? u"P"_s : QString());
-        it.fieldByName(u"Total"_s).setAsFloat(it.fieldByName(u"Qtde"_s).asFloat() * price);
-        it.post();
-    }
+    pos::repriceLines(hub_, promotion, {.salesOnly = true, .keepWithoutPromotion = true});
+    it.open();
     SomaTotal();
     gridModel_->reload();
     it.first();
