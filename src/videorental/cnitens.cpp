@@ -13,6 +13,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
+#include "pos/api/saleround.h"
 #include "pos/api/productentry.h"
 #include "pos/api/batchentry.h"
 #include "pos/api/entrylookup.h"
@@ -765,25 +766,15 @@ void TCnBalcao::ItBalcaoBeforePost()
 void TCnBalcao::ItBalcaoAfterPost()
 {
     db::Query& it = cnDb_->ItBalcao;
-    const double total = it.fieldByName(u"Total"_s).asFloat(), quantity = it.fieldByName(u"Qtde"_s).asFloat();
     if (pendingSerialRow_ != 0) {
         hub_.sql().ExecNetworkSql(u"delete from serie where recno="_s + QString::number(pendingSerialRow_));
         pendingSerialRow_ = 0;
     }
-    const double count = shell::ParseFloatText(TotalItens->text());
-    if (pos::isLine(it.fieldByName(u"Imprimiu"_s).asString(), pos::LinePrint::Returned) && PnProduto->text() != u"Devolução"_s) {
-        TotalProdutos -= total;
-        TotalItens->setText(shell::FormatGeneral(count - quantity));
-        TotalDevolvido += total;
-    } else {
-        TotalProdutos += total;
-        TotalItens->setText(shell::FormatGeneral(count + quantity));
-    }
-    TotalDisplay->setText(shell::FormatNumberText(TotalProdutos, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
     const int row = it.recNo();
     gridModel_->reload();
     if (row > 0)
         it.moveTo(row);
+    // The running total is counted afresh from the lines.
     SomaTotal();
 }
 
@@ -791,29 +782,9 @@ void TCnBalcao::ItBalcaoBeforeDelete()
 {
     db::Query& it = cnDb_->ItBalcao;
     const QString serial = it.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
-    if (!settings_.UsaNumeroSerie || serial.isEmpty())
-        return;
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    db::Query sold;
-    if (!hub_.sql().OpenQueryRetrying(sold, hub_.ZivaraRede,
-                                      u"select Codigo from seriecp where CodigoBarra="_s + db::quote(serial)
-                                          + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
-                                      false)
-        || sold.isEmpty())
-        return;
-    if (!pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
-        // Given back once: a serial already in stock is not doubled.
-        db::Query held;
-        if (hub_.sql().OpenQueryRetrying(held, hub_.ZivaraRede,
-                                         u"select recno from serie where CodigoBarra="_s + db::quote(serial)
-                                             + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
-                                         false)
-            && held.isEmpty())
-            hub_.sql().ExecNetworkSql(u"insert into serie (Empresa,CodigoBarra,Codigo) values ("_s + db::quote(company)
-                                      + u","_s + db::quote(serial) + u","_s + db::quote(sold.field(0).asString()) + u")"_s);
-    } else {
-        hub_.sql().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial));
-    }
+    if (settings_.UsaNumeroSerie && !serial.isEmpty())
+        pos::giveSerialsBack(hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), true,
+                             {{it.fieldByName(u"Tipo"_s).asString(), serial}});
 }
 
 void TCnBalcao::editCell(int row, const QString& fieldName, const QString& text)

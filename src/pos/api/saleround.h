@@ -3,6 +3,7 @@
 // the company its till sells for, and the serial numbers of the sale in
 // progress given back.
 #include <QString>
+#include <vector>
 
 namespace db {
 class Query;
@@ -23,5 +24,11 @@ QString tillCompanyRefusal(db::Query& companies, const QString& company);
 // its purchase (`seriecp`, of `company` when `purchaseOfCompany`) unless it
 // is there already, one brought back (kind "D") leaves it.
 bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany);
+// The same for the lines given: each one's kind (`Tipo`) and serial.
+struct SerialOfLine {
+    QString tipo, serial;
+};
+bool giveSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany,
+                     const std::vector<SerialOfLine>& lines);
 
 } // namespace pos

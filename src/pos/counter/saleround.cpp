@@ -32,14 +32,23 @@ bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool pu
                                      u"select Tipo,CodigoFornecedor from itbalcao where coalesce(CodigoFornecedor,'')<>''"_s,
                                      false))
         return false;
+    std::vector<SerialOfLine> serials;
+    for (lines.first(); !lines.eof(); lines.next())
+        serials.push_back({lines.field(0).asString(), lines.field(1).asString()});
+    return giveSerialsBack(hub, company, purchaseOfCompany, serials);
+}
+
+bool giveSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany,
+                     const std::vector<SerialOfLine>& lines)
+{
     const QString ofCompany = db::quote(company);
     QStringList statements;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString trimmed = lines.field(1).asString().trimmed();
+    for (const SerialOfLine& line : lines) {
+        const QString trimmed = line.serial.trimmed();
         if (trimmed.isEmpty())
             continue;
         const QString serial = db::quote(trimmed);
-        if (lines.field(0).asString() == u"D"_s)
+        if (line.tipo == u"D"_s)
             statements << u"delete from serie where CodigoBarra="_s + serial;
         else
             statements << u"insert into serie (empresa,codigobarra,codigo,numero) select "_s + ofCompany
