@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -87,23 +88,15 @@ void TCnBalcao::buildDiscounts()
     // The release panel.
     PnExcluir = popUp(u"PnExcluir"_s, u"Liberação"_s);
     {
-        auto* fields = new QWidget(PnExcluir);
-        TipoSenha = ui::label(fields, u"TipoSenha"_s, QString());
-        LbApelidoExclusao = ui::label(fields, u"LbApelidoExclusao"_s, u"Usuário"_s);
-        ApelidoExclusao = ui::edit(fields, u"ApelidoExclusao"_s, 140);
-        SenhaExclusao = ui::edit(fields, u"SenhaExclusao"_s, 140);
-        SenhaExclusao->setEchoMode(QLineEdit::Password);
-        QPushButton* SenhaLiberacao = ui::button(fields, u"SenhaLiberacao"_s, u"Enter"_s, Qt::NoFocus);
-        QPushButton* ExcluirSaida = ui::button(fields, u"SaidaExcluir"_s, u"Esc"_s, Qt::NoFocus);
-        Grid{with(TipoSenha).span(2), br, LbApelidoExclusao, ApelidoExclusao, br, ui::label(fields, u"LbSenhaExclusao"_s, u"Senha"_s),
-             SenhaExclusao, br, SenhaLiberacao, ExcluirSaida}
-            .attachTo(fields);
-        PnExcluir->layout()->addWidget(fields);
-        connect(SenhaLiberacao, &QPushButton::clicked, this, ui::guarded([this] { AutorizacaoExcluir(); }));
-        connect(ExcluirSaida, &QPushButton::clicked, this, ui::guarded([this] { ExcluirSaidaClick(); }));
+        auto* title = ui::label(PnExcluir, QString(), QString());
+        PnExcluir->layout()->addWidget(title);
+        const pos::ReleaseFields f = pos::addReleaseFields(*PnExcluir, *title, [this] { AutorizacaoExcluir(); },
+                                                           [this] { ExcluirSaidaClick(); });
+        f.leave->setObjectName(u"SaidaExcluir"_s);
+        std::tie(TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao) =
+            std::tuple(f.title, f.userLabel, f.user, f.password);
     }
-    for (QLineEdit* e : {DbCodigo, DbQtde, DescontoP, DescontoR, AcrescimoP, AcrescimoR, DbDesconto, DescontoPercentual,
-                         ApelidoExclusao, SenhaExclusao})
+    for (QLineEdit* e : {DbCodigo, DbQtde, DescontoP, DescontoR, AcrescimoP, AcrescimoR, DbDesconto, DescontoPercentual})
         e->installEventFilter(this);
     buildPreviewExtras();
     connect(Desconto, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
@@ -345,15 +338,6 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
         return true;
     }
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (field == ApelidoExclusao || field == SenhaExclusao) {
-        if (key == Qt::Key_Escape)
-            ui::runGuarded([this] { ExcluirSaidaClick(); });
-        else if (enter && !SenhaExclusao->text().isEmpty())
-            ui::runGuarded([this] { AutorizacaoExcluir(); });
-        else if (enter)
-            SenhaExclusao->setFocus();
-        return key == Qt::Key_Escape || enter;
-    }
     if (field == DbDesconto || field == DescontoPercentual) {
         if (!enter && key != Qt::Key_Tab)
             return false;
@@ -495,14 +479,10 @@ bool TCnBalcao::DescontoPercentualExit()
 
 void TCnBalcao::openRelease(const QString& mode, bool beep)
 {
-    ApelidoExclusao->clear();
-    SenhaExclusao->clear();
-    ApelidoExclusao->setReadOnly(false);
-    LbApelidoExclusao->setText(u"Usuário"_s);
-    TipoSenha->setText(mode);
+    QLineEdit* focus = pos::askRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, mode, false);
     if (beep)
         QApplication::beep();
-    showPopUp(PnExcluir, ApelidoExclusao);
+    showPopUp(PnExcluir, focus);
 }
 
 void TCnBalcao::ExcluirSaidaClick()

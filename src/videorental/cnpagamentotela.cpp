@@ -37,7 +37,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTableView>
 #include <iterator>
@@ -386,12 +385,8 @@ void TCnBalcao::ExecutarPagamentoSenha()
         return;
     }
     // The challenge; the supervisor answers with its release code.
-    LbApelidoExclusao->setText(u"Código"_s);
-    ApelidoExclusao->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
-    ApelidoExclusao->setReadOnly(true);
-    SenhaExclusao->clear();
-    TipoSenha->setText(kLiberarFormaPagamento.toString());
-    showPopUp(PnExcluir, SenhaExclusao);
+    showPopUp(PnExcluir, pos::askRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao},
+                                         kLiberarFormaPagamento.toString(), true));
 }
 
 void TCnBalcao::releasePaymentForm()

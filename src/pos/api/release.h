@@ -3,7 +3,12 @@
 // and whether a payment must be released by the challenge's code first.
 #include <QString>
 #include <array>
+#include <functional>
 
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 namespace shell {
 class HubContext;
 }
@@ -24,5 +29,25 @@ Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QS
 // `paidOnly` a slot counts only when it pays something.
 bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& forms,
                          const std::array<double, 4>& amounts, bool paidOnly);
+
+// The release panel's fields, added to `panel`'s vertical layout under its
+// `title`: the user (or the challenge) and the password, Enter and Esc. In
+// the two fields Esc runs `leave`; Enter runs `enter` once a password is
+// typed, else goes to the password.
+struct ReleaseFields {
+    QLabel* title = nullptr;
+    QLabel* userLabel = nullptr;
+    QLineEdit* user = nullptr;
+    QLineEdit* password = nullptr;
+    QPushButton* enter = nullptr;
+    QPushButton* leave = nullptr;
+};
+ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void()> enter, std::function<void()> leave);
+
+// The panel set to ask under `title`: with `challenge` a random number
+// (0 to 999998) read-only in the user field under "Código", else the user
+// to type under "Usuário"; the password cleared. The field to type in is
+// given back.
+QLineEdit* askRelease(const ReleaseFields& f, const QString& title, bool challenge);
 
 } // namespace pos

@@ -19,13 +19,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QCryptographicHash>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include "pos/common/counterhelpers.h"
@@ -83,34 +79,6 @@ void focusByName(CounterContext& counter, const QString& name)
 // routines read the position as a number).
 int cancelPositionWidth(const QString& model) { return fiscal::printerTraits(model).lines.cancelPositionWidth; }
 
-class PanelKeys : public QObject {
-public:
-    explicit PanelKeys(CounterContext& counter) : QObject(&counter.counterWindow()), counter_(counter) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded([this] { ExcluirSaidaClick(counter_); });
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        ui::runGuarded([this] {
-            const ReleasePanel p = releasePanel(counter_);
-            if (!p.SenhaExclusao->text().isEmpty())
-                AutorizacaoExcluir(counter_);
-            else
-                p.SenhaExclusao->setFocus();
-        });
-        return true;
-    }
-
-private:
-    CounterContext& counter_;
-};
-
 // The payment of a natural person is released by a supervisor or by a user
 // granted the right "AutorizaPagamentoPessoaFisica".
 bool holdsNaturalPersonRelease(const QString& rights, const QString& userType)
@@ -148,46 +116,11 @@ private:
 ReleasePanel buildReleasePanel(CounterContext& counter)
 {
     QFrame* panel = counter.makePanel(u"PnExcluir"_s, QString());
-    auto* box = qobject_cast<QVBoxLayout*>(panel->layout());
     auto* title = panel->findChild<QLabel*>(u"PnExcluirTitulo"_s);
-    title->setObjectName(u"TipoSenha"_s);
     title->setText(u"Titulo Excluir / Desconto"_s);
-    auto* grid = new QGridLayout;
-    auto* userLabel = new QLabel(u"Usuário"_s, panel);
-    userLabel->setObjectName(u"LbApelidoExclusao"_s);
-    auto* user = new QLineEdit(panel);
-    user->setObjectName(u"ApelidoExclusao"_s);
-    auto* passwordLabel = new QLabel(u"Senha"_s, panel);
-    auto* password = new QLineEdit(panel);
-    password->setObjectName(u"SenhaExclusao"_s);
-    password->setEchoMode(QLineEdit::Password);
-    password->setStyleSheet(u"lineedit-password-character: 35"_s);
-    grid->addWidget(userLabel, 0, 0);
-    grid->addWidget(user, 0, 1);
-    grid->addWidget(passwordLabel, 1, 0);
-    grid->addWidget(password, 1, 1);
-    box->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    auto* enter = new QPushButton(u"Enter"_s, panel);
-    enter->setObjectName(u"SenhaLiberacao"_s);
-    enter->setToolTip(u"Transfere"_s);
-    auto* exit = new QPushButton(u"Esc"_s, panel);
-    exit->setObjectName(u"ExcluirSaida"_s);
-    exit->setToolTip(u"Saída "_s);
-    for (QPushButton* b : {enter, exit}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    box->addLayout(buttons);
-    panel->setMinimumWidth(320);
-
     CounterContext* c = &counter;
-    QObject::connect(enter, &QPushButton::clicked, panel, ui::guarded([c] { AutorizacaoExcluir(*c); }));
-    QObject::connect(exit, &QPushButton::clicked, panel, ui::guarded([c] { ExcluirSaidaClick(*c); }));
-    auto* keys = new PanelKeys(counter);
-    user->installEventFilter(keys);
-    password->installEventFilter(keys);
-    return {panel, title, userLabel, user, password, enter, exit};
+    const ReleaseFields f = addReleaseFields(*panel, *title, [c] { AutorizacaoExcluir(*c); }, [c] { ExcluirSaidaClick(*c); });
+    return {panel, f.title, f.userLabel, f.user, f.password, f.enter, f.leave};
 }
 
 } // namespace
@@ -212,20 +145,12 @@ ReleasePanel releasePanel(const CounterContext& counter)
 void openReleasePanel(CounterContext& counter, const QString& title)
 {
     const ReleasePanel p = releasePanel(counter);
-    p.TipoSenha->setText(title);
-    p.SenhaExclusao->clear();
-    if (title == QStringView(kLiberarFormaPagamento)) {
-        p.LbApelidoExclusao->setText(u"Código"_s);
-        p.ApelidoExclusao->setReadOnly(true);
-        p.ApelidoExclusao->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
-    } else {
-        p.LbApelidoExclusao->setText(u"Usuário"_s);
-        p.ApelidoExclusao->setReadOnly(false);
-        p.ApelidoExclusao->clear();
-    }
+    QLineEdit* focus = askRelease({p.TipoSenha, p.LbApelidoExclusao, p.ApelidoExclusao, p.SenhaExclusao, p.SenhaLiberacao,
+                                   p.ExcluirSaida},
+                                  title, title == QStringView(kLiberarFormaPagamento));
     p.panel->setEnabled(true);
     counter.showPanel(*p.panel);
-    (p.ApelidoExclusao->isReadOnly() ? p.SenhaExclusao : p.ApelidoExclusao)->setFocus();
+    focus->setFocus();
 }
 
 void ExcluirSaidaClick(CounterContext& counter)

@@ -5,6 +5,17 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
+#include "platform/ui/quietabort.h"
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +56,94 @@ bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& fo
             && (!paidOnly || shell::TruncateToDecimals(amounts[slot]) > 0.001))
             return true;
     return false;
+}
+
+namespace {
+
+class ReleaseKeys : public QObject {
+public:
+    ReleaseKeys(QObject* parent, QLineEdit* password, std::function<void()> enter, std::function<void()> leave)
+        : QObject(parent), password_(password), enter_(std::move(enter)), leave_(std::move(leave))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            ui::runGuarded(leave_);
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (password_->text().isEmpty())
+            password_->setFocus();
+        else
+            ui::runGuarded(enter_);
+        return true;
+    }
+
+private:
+    QLineEdit* password_;
+    std::function<void()> enter_, leave_;
+};
+
+} // namespace
+
+ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void()> enter, std::function<void()> leave)
+{
+    ReleaseFields f;
+    f.title = &title;
+    title.setObjectName(u"TipoSenha"_s);
+    auto* grid = new QGridLayout;
+    f.userLabel = new QLabel(u"Usuário"_s, &panel);
+    f.userLabel->setObjectName(u"LbApelidoExclusao"_s);
+    f.user = new QLineEdit(&panel);
+    f.user->setObjectName(u"ApelidoExclusao"_s);
+    f.password = new QLineEdit(&panel);
+    f.password->setObjectName(u"SenhaExclusao"_s);
+    f.password->setEchoMode(QLineEdit::Password);
+    f.password->setStyleSheet(u"lineedit-password-character: 35"_s);
+    grid->addWidget(f.userLabel, 0, 0);
+    grid->addWidget(f.user, 0, 1);
+    grid->addWidget(new QLabel(u"Senha"_s, &panel), 1, 0);
+    grid->addWidget(f.password, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    f.enter = new QPushButton(u"Enter"_s, &panel);
+    f.enter->setObjectName(u"SenhaLiberacao"_s);
+    f.enter->setToolTip(u"Transfere"_s);
+    f.leave = new QPushButton(u"Esc"_s, &panel);
+    f.leave->setObjectName(u"ExcluirSaida"_s);
+    f.leave->setToolTip(u"Saída "_s);
+    for (QPushButton* b : {f.enter, f.leave}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
+    if (auto* box = qobject_cast<QVBoxLayout*>(panel.layout())) {
+        box->addLayout(grid);
+        box->addLayout(buttons);
+    }
+    panel.setMinimumWidth(320);
+    QObject::connect(f.enter, &QPushButton::clicked, &panel, ui::guarded(enter));
+    QObject::connect(f.leave, &QPushButton::clicked, &panel, ui::guarded(leave));
+    auto* keys = new ReleaseKeys(&panel, f.password, std::move(enter), std::move(leave));
+    f.user->installEventFilter(keys);
+    f.password->installEventFilter(keys);
+    return f;
+}
+
+QLineEdit* askRelease(const ReleaseFields& f, const QString& title, bool challenge)
+{
+    f.title->setText(title);
+    f.password->clear();
+    f.userLabel->setText(challenge ? u"Código"_s : u"Usuário"_s);
+    f.user->setReadOnly(challenge);
+    if (challenge)
+        f.user->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
+    else
+        f.user->clear();
+    return challenge ? f.password : f.user;
 }
 
 } // namespace pos
