@@ -92,9 +92,9 @@ void TCnBalcao::buildDiscounts()
         PnExcluir->layout()->addWidget(title);
         const pos::ReleaseFields f = pos::addReleaseFields(*PnExcluir, *title, [this] { AutorizacaoExcluir(); },
                                                            [this] { ExcluirSaidaClick(); });
-        f.leave->setObjectName(u"SaidaExcluir"_s);
+        f.ExcluirSaida->setObjectName(u"SaidaExcluir"_s);
         std::tie(TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao) =
-            std::tuple(f.title, f.userLabel, f.user, f.password);
+            std::tuple(f.TipoSenha, f.LbApelidoExclusao, f.ApelidoExclusao, f.SenhaExclusao);
     }
     for (QLineEdit* e : {DbCodigo, DbQtde, DescontoP, DescontoR, AcrescimoP, AcrescimoR, DbDesconto, DescontoPercentual})
         e->installEventFilter(this);

@@ -35,12 +35,12 @@ bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& fo
 // the two fields Esc runs `leave`; Enter runs `enter` once a password is
 // typed, else goes to the password.
 struct ReleaseFields {
-    QLabel* title = nullptr;
-    QLabel* userLabel = nullptr;
-    QLineEdit* user = nullptr;
-    QLineEdit* password = nullptr;
-    QPushButton* enter = nullptr;
-    QPushButton* leave = nullptr;
+    QLabel* TipoSenha = nullptr;
+    QLabel* LbApelidoExclusao = nullptr;
+    QLineEdit* ApelidoExclusao = nullptr;
+    QLineEdit* SenhaExclusao = nullptr;
+    QPushButton* SenhaLiberacao = nullptr;
+    QPushButton* ExcluirSaida = nullptr;
 };
 ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void()> enter, std::function<void()> leave);
 

@@ -120,7 +120,10 @@ ReleasePanel buildReleasePanel(CounterContext& counter)
     title->setText(u"Titulo Excluir / Desconto"_s);
     CounterContext* c = &counter;
     const ReleaseFields f = addReleaseFields(*panel, *title, [c] { AutorizacaoExcluir(*c); }, [c] { ExcluirSaidaClick(*c); });
-    return {panel, f.title, f.userLabel, f.user, f.password, f.enter, f.leave};
+    ReleasePanel p;
+    static_cast<ReleaseFields&>(p) = f;
+    p.panel = panel;
+    return p;
 }
 
 } // namespace
@@ -145,9 +148,7 @@ ReleasePanel releasePanel(const CounterContext& counter)
 void openReleasePanel(CounterContext& counter, const QString& title)
 {
     const ReleasePanel p = releasePanel(counter);
-    QLineEdit* focus = askRelease({p.TipoSenha, p.LbApelidoExclusao, p.ApelidoExclusao, p.SenhaExclusao, p.SenhaLiberacao,
-                                   p.ExcluirSaida},
-                                  title, title == QStringView(kLiberarFormaPagamento));
+    QLineEdit* focus = askRelease(p, title, title == QStringView(kLiberarFormaPagamento));
     p.panel->setEnabled(true);
     counter.showPanel(*p.panel);
     focus->setFocus();

@@ -94,29 +94,29 @@ private:
 ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void()> enter, std::function<void()> leave)
 {
     ReleaseFields f;
-    f.title = &title;
+    f.TipoSenha = &title;
     title.setObjectName(u"TipoSenha"_s);
     auto* grid = new QGridLayout;
-    f.userLabel = new QLabel(u"Usuário"_s, &panel);
-    f.userLabel->setObjectName(u"LbApelidoExclusao"_s);
-    f.user = new QLineEdit(&panel);
-    f.user->setObjectName(u"ApelidoExclusao"_s);
-    f.password = new QLineEdit(&panel);
-    f.password->setObjectName(u"SenhaExclusao"_s);
-    f.password->setEchoMode(QLineEdit::Password);
-    f.password->setStyleSheet(u"lineedit-password-character: 35"_s);
-    grid->addWidget(f.userLabel, 0, 0);
-    grid->addWidget(f.user, 0, 1);
+    f.LbApelidoExclusao = new QLabel(u"Usuário"_s, &panel);
+    f.LbApelidoExclusao->setObjectName(u"LbApelidoExclusao"_s);
+    f.ApelidoExclusao = new QLineEdit(&panel);
+    f.ApelidoExclusao->setObjectName(u"ApelidoExclusao"_s);
+    f.SenhaExclusao = new QLineEdit(&panel);
+    f.SenhaExclusao->setObjectName(u"SenhaExclusao"_s);
+    f.SenhaExclusao->setEchoMode(QLineEdit::Password);
+    f.SenhaExclusao->setStyleSheet(u"lineedit-password-character: 35"_s);
+    grid->addWidget(f.LbApelidoExclusao, 0, 0);
+    grid->addWidget(f.ApelidoExclusao, 0, 1);
     grid->addWidget(new QLabel(u"Senha"_s, &panel), 1, 0);
-    grid->addWidget(f.password, 1, 1);
+    grid->addWidget(f.SenhaExclusao, 1, 1);
     auto* buttons = new QHBoxLayout;
-    f.enter = new QPushButton(u"Enter"_s, &panel);
-    f.enter->setObjectName(u"SenhaLiberacao"_s);
-    f.enter->setToolTip(u"Transfere"_s);
-    f.leave = new QPushButton(u"Esc"_s, &panel);
-    f.leave->setObjectName(u"ExcluirSaida"_s);
-    f.leave->setToolTip(u"Saída "_s);
-    for (QPushButton* b : {f.enter, f.leave}) {
+    f.SenhaLiberacao = new QPushButton(u"Enter"_s, &panel);
+    f.SenhaLiberacao->setObjectName(u"SenhaLiberacao"_s);
+    f.SenhaLiberacao->setToolTip(u"Transfere"_s);
+    f.ExcluirSaida = new QPushButton(u"Esc"_s, &panel);
+    f.ExcluirSaida->setObjectName(u"ExcluirSaida"_s);
+    f.ExcluirSaida->setToolTip(u"Saída "_s);
+    for (QPushButton* b : {f.SenhaLiberacao, f.ExcluirSaida}) {
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     }
@@ -125,25 +125,25 @@ ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void(
         box->addLayout(buttons);
     }
     panel.setMinimumWidth(320);
-    QObject::connect(f.enter, &QPushButton::clicked, &panel, ui::guarded(enter));
-    QObject::connect(f.leave, &QPushButton::clicked, &panel, ui::guarded(leave));
-    auto* keys = new ReleaseKeys(&panel, f.password, std::move(enter), std::move(leave));
-    f.user->installEventFilter(keys);
-    f.password->installEventFilter(keys);
+    QObject::connect(f.SenhaLiberacao, &QPushButton::clicked, &panel, ui::guarded(enter));
+    QObject::connect(f.ExcluirSaida, &QPushButton::clicked, &panel, ui::guarded(leave));
+    auto* keys = new ReleaseKeys(&panel, f.SenhaExclusao, std::move(enter), std::move(leave));
+    f.ApelidoExclusao->installEventFilter(keys);
+    f.SenhaExclusao->installEventFilter(keys);
     return f;
 }
 
 QLineEdit* askRelease(const ReleaseFields& f, const QString& title, bool challenge)
 {
-    f.title->setText(title);
-    f.password->clear();
-    f.userLabel->setText(challenge ? u"Código"_s : u"Usuário"_s);
-    f.user->setReadOnly(challenge);
+    f.TipoSenha->setText(title);
+    f.SenhaExclusao->clear();
+    f.LbApelidoExclusao->setText(challenge ? u"Código"_s : u"Usuário"_s);
+    f.ApelidoExclusao->setReadOnly(challenge);
     if (challenge)
-        f.user->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
+        f.ApelidoExclusao->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
     else
-        f.user->clear();
-    return challenge ? f.password : f.user;
+        f.ApelidoExclusao->clear();
+    return challenge ? f.SenhaExclusao : f.ApelidoExclusao;
 }
 
 } // namespace pos
