@@ -22,7 +22,7 @@ QString tillCompanyRefusal(db::Query& companies, const QString& company);
 // The serials of the workstation's sale in progress (`itbalcao`) go back,
 // in one write: one sold goes back into the stock of serials (`serie`) from
 // its purchase (`seriecp`, of `company` when `purchaseOfCompany`) unless it
-// is there already, one brought back (kind "D") leaves it.
+// is there already, one brought back leaves it.
 bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany);
 // The same for the lines given: each one's kind (`Tipo`) and serial.
 struct SerialOfLine {

@@ -3,6 +3,7 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/salelines.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QStringList>
@@ -48,7 +49,7 @@ bool giveSerialsBack(shell::HubContext& hub, const QString& company, bool purcha
         if (trimmed.isEmpty())
             continue;
         const QString serial = db::quote(trimmed);
-        if (line.tipo == u"D"_s)
+        if (isLine(line.tipo, LineKind::Returned))
             statements << u"delete from serie where CodigoBarra="_s + serial;
         else
             statements << u"insert into serie (empresa,codigobarra,codigo,numero) select "_s + ofCompany
