@@ -1,10 +1,13 @@
 // The shared counter functions where the shop and the rental differ by a
 // rule: the port receipt's unit price and discount line, the release of a
-// payment's forms, the line's commission and the minimum-stock alert.
+// payment's forms, the line's commission, the minimum-stock alert and the
+// promotion switch's repricing.
 #include "pos/api/directroll.h"
 #include "pos/api/productentry.h"
 #include "pos/api/receiptdocument.h"
+#include "pos/api/promotionprices.h"
 #include "pos/api/release.h"
+#include "sale_fixture.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -101,6 +104,39 @@ TEST(CounterRules, TheLineCommissionAndTheMinimumAlert)
     EXPECT_TRUE(pos::belowMinimumAlert(u"Locação"_s, 5, 3).isEmpty());
     EXPECT_TRUE(pos::belowMinimumAlert(u"Produto"_s, 5, 5).isEmpty());
     EXPECT_TRUE(pos::belowMinimumAlert(u"Produto"_s, 0, -2).isEmpty());
+}
+
+class Repricing : public pos_testing::SaleTest {};
+
+TEST_F(Repricing, TheRentalsRulesKeepTitlesReturnsAndProductsWithoutAPromotion)
+{
+    const auto lines = [] {
+        exec(u"delete from itbalcao"_s);
+        item(u"C"_s, u"A"_s, u"SALE"_s, 10);
+        item(u"C"_s, u"A"_s, u"TITLE"_s, 10);
+        exec(u"update itbalcao set TipoProduto='L' where Descricao='TITLE'"_s);
+        item(u"D"_s, u"A"_s, u"BACK"_s, 10);
+        item(u"C"_s, u"A"_s, u"GONE"_s, 10, u"E"_s);
+        item(u"C"_s, u"B"_s, u"PLAIN"_s, 20);
+    };
+    product(u"A"_s, u"A"_s, 10);
+    product(u"B"_s, u"B"_s, 20);
+    exec(u"update estoque set PrecoPromocao=8 where Codigo='A'"_s);
+    const struct {
+        pos::RepricingRules rules;
+        QStringList prices;  // SALE, TITLE, BACK, GONE, PLAIN
+    } cases[] = {
+        {{.salesOnly = true, .keepWithoutPromotion = true}, {u"8"_s, u"10"_s, u"10"_s, u"10"_s, u"20"_s}},
+        {{.salesOnly = false, .keepWithoutPromotion = true}, {u"8"_s, u"8"_s, u"8"_s, u"8"_s, u"20"_s}},
+    };
+    for (const auto& c : cases) {
+        lines();
+        pos::repriceLines(h(), true, c.rules);
+        EXPECT_EQ(rows(u"select PrecoVenda+0 from itbalcao order by recno"_s), c.prices);
+        pos::repriceLines(h(), false, c.rules);
+        EXPECT_EQ(rows(u"select PrecoVenda+0 from itbalcao order by recno"_s),
+                  (QStringList{u"10"_s, u"10"_s, u"10"_s, u"10"_s, u"20"_s}));
+    }
 }
 
 } // namespace
