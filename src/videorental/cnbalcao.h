@@ -101,7 +101,9 @@ public:
     // the character); a key changed or dropped comes back changed or 0.
     void DEntradaKeyPress(int& key);
     void LancarKit();
-    void LancarSerial(const QString& first, const QString& last);
+    // Serial numbers `first` to `last` entered, or (`returned`) taken back
+    // on the exchange panel.
+    void LancarSerial(const QString& first, const QString& last, bool returned = false);
     // Types `code` into the entry field and presses Enter.
     void enterCode(const QString& code);
     void SigaCodigoFabricaClick();
@@ -225,8 +227,6 @@ public:
     // The numbers a send leaves for a budget issued next, or a sale posted
     // next, which names it.
     QString NumeroPendente, NumeroTransito;
-    // Serial numbers `first` to `last` taken back on the exchange panel.
-    void LancarSerialDevolucao(const QString& first, const QString& last);
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();

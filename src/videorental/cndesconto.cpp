@@ -155,8 +155,7 @@ void TCnBalcao::DbCodigoEnter()
         // A range of serial numbers: each one back through the exchange
         // panel, the panel's own line dropped.
         DescontoSaidaClick(false);
-        LancarSerialDevolucao(code.section(u'-', 0, 0), code.section(u'-', 1).left(20));
-        SomaTotal();
+        LancarSerial(code.section(u'-', 0, 0), code.section(u'-', 1).left(20), true);
         return;
     }
     if (settings_.UsaNumeroSerie) {
@@ -228,19 +227,6 @@ void TCnBalcao::DbCodigoEnter()
     it.fieldByName(u"VlComissao"_s).setAsFloat(0);
     DbProduto->setText(p("Descricao").asString());
     DbQtde->setFocus();
-}
-
-void TCnBalcao::LancarSerialDevolucao(const QString& first, const QString& last)
-{
-    bool okFirst = false, okLast = false;
-    const qlonglong from = first.trimmed().toLongLong(&okFirst), to = last.trimmed().toLongLong(&okLast);
-    if (!okFirst || !okLast)
-        return;
-    const int width = int(first.trimmed().size());
-    for (qlonglong n = from; n <= to; ++n) {
-        CodigoTroca->setText(QString::number(n).rightJustified(width, u'0'));
-        CodigoTrocaKey(Qt::Key_Return);
-    }
 }
 
 bool TCnBalcao::releaseLineDiscount(const QString& right, const QString& what)

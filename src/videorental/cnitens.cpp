@@ -566,27 +566,40 @@ void TCnBalcao::enterCode(const QString& code)
 
 namespace {
 
-// The rental counter as the host of a batch of lines.
+// The rental counter as the host of a batch of lines: of the entry line, or
+// (`returned`) of the exchange panel, whose lines go through the line rules.
 class RentalBatch : public pos::BatchEntryHost {
 public:
-    RentalBatch(shell::HubContext& hub, TCnBalcao& counter) : hub_(hub), c_(counter) {}
+    RentalBatch(shell::HubContext& hub, TCnBalcao& counter, bool returned) : hub_(hub), c_(counter), returned_(returned) {}
     shell::HubContext& hub() const override { return hub_; }
-    void setInternalEntry(bool internal) override { c_.LancandoEmLote = internal; }
-    void enterCode(const QString& code) override { c_.enterCode(code); }
+    void setInternalEntry(bool internal) override
+    {
+        if (!returned_)
+            c_.LancandoEmLote = internal;
+    }
+    void enterCode(const QString& code) override
+    {
+        if (!returned_)
+            return c_.enterCode(code);
+        c_.CodigoTroca->setText(code);
+        c_.CodigoTrocaKey(Qt::Key_Return);
+    }
     void recountTotals() override { c_.SomaTotal(); }
 
 private:
     shell::HubContext& hub_;
     TCnBalcao& c_;
+    bool returned_;
 };
 
 } // namespace
 
-void TCnBalcao::LancarSerial(const QString& first, const QString& last)
+void TCnBalcao::LancarSerial(const QString& first, const QString& last, bool returned)
 {
-    RentalBatch host(hub_, *this);
-    pos::enterSerialRange(host, first, last);
-    DEntrada->clear();
+    RentalBatch host(hub_, *this, returned);
+    pos::enterSerialRange(host, returned ? first.trimmed() : first, returned ? last.trimmed() : last);
+    if (!returned)
+        DEntrada->clear();
 }
 
 void TCnBalcao::SigaCodigoFabricaClick()
