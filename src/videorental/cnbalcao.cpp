@@ -927,16 +927,8 @@ void TCnBalcao::FormShow()
 void TCnBalcao::changeEvent(QEvent* event)
 {
     ui::Screen::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || closing_)
-        return;
-    if (!isActiveWindow()) {
-        wasDeactivated_ = true;
-        return;
-    }
-    if (wasDeactivated_) {
-        wasDeactivated_ = false;
+    if (!closing_ && reactivation_.cameBack(*this, *event))
         ui::runGuarded([this] { FormActivate(); });
-    }
 }
 
 void TCnBalcao::FormActivate()

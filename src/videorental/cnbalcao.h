@@ -6,6 +6,7 @@
 // the clock, the utilities panel, leaving and closing.
 #include "platform/ui/screen.h"
 #include "pos/api/moneypanels.h"
+#include "pos/api/reactivation.h"
 #include "videorental/cndb.h"
 #include "videorental/cnsettings.h"
 #include <QDateTime>
@@ -437,7 +438,7 @@ private:
     int groupCount_ = 0;
     bool restricaoFormaPreco_ = false;
     bool closing_ = false;
-    bool wasDeactivated_ = false;
+    pos::Reactivation reactivation_;
     bool fiscalSwitched_ = false;  // the session runs on the counter's printer
 
 public:

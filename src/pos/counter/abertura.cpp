@@ -566,16 +566,8 @@ void TBalcao::FormShow()
 void TBalcao::changeEvent(QEvent* event)
 {
     ui::Screen::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (!isActiveWindow()) {
-        wasDeactivated_ = true;
-        return;
-    }
-    if (wasDeactivated_) {
-        wasDeactivated_ = false;
+    if (reactivation_.cameBack(*this, *event))
         ui::runGuarded([this] { FormActivate(); });
-    }
 }
 
 void TBalcao::FormActivate()
