@@ -1,6 +1,7 @@
 // The rental counter screen: its controls, opening, show, activation and
 // settings.
 #include "videorental/cnbalcao.h"
+#include "pos/api/saleround.h"
 #include "pos/api/moneypanels.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -674,20 +675,9 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     DbgVenda->setColumnHidden(7, !(modo == u"CAIXA"_s && fiscalPrinter));
     // 14. The company of the till.
     hub_.sql().OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
-    if (d.Empresa.isOpen() && !d.Empresa.isEmpty()) {
-        const QString company = settings_.CaixaEmpresa;
-        if (company.isEmpty()) {
-            stopOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s
-                             + u"não definiu na Configuração qual o nome da Empresa "_s
-                             + u"para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."_s));
-            return false;
-        }
-        if (!d.Empresa.locate(u"Descricao"_s, {company})) {
-            stopOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s + u"a Empresa ["_s + company
-                             + u"] Definida no Arquivo de Configuração não foi Encontrada na Tabela de Empresas. "_s
-                             + u"Entre na Configuração para solucionar o problema."_s));
-            return false;
-        }
+    if (const QString refusal = pos::tillCompanyRefusal(d.Empresa, settings_.CaixaEmpresa); !refusal.isEmpty()) {
+        stopOpening(nick(refusal));
+        return false;
     }
     // 15. 16.
     applyRights();
@@ -760,30 +750,13 @@ void TCnBalcao::AssimilaConfiguracao()
     auto set = [this](auto setting, const QString& value) { shell::cfg::setText(hub_.settings, setting, value); };
     auto tf = [](bool on) { return on ? u"T"_s : u"F"_s; };
     // 1. The company's names on a multi-company installation.
-    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa)) {
-        db::Query general, company;
-        hub_.sql().OpenQueryRetrying(general, hub_.ZivaraRede, u"select Empresa,EnderecoEmpresa2,EnderecoEmpresa1 from configgr"_s, false);
-        hub_.sql().OpenQueryRetrying(company, hub_.ZivaraRede,
-                                     u"select empresanomecompleto,vendamensagem,vendadados from empresa where descricao="_s
-                                         + db::quote(s.CaixaEmpresa),
-                                     false);
-        auto either = [](const db::Query& first, const char* a, const db::Query& second, const char* b) {
-            const QString v = first.isOpen() && !first.isEmpty() ? first.fieldByName(QString::fromLatin1(a)).asString().trimmed() : QString();
-            return !v.isEmpty() || !second.isOpen() || second.isEmpty() ? v : second.fieldByName(QString::fromLatin1(b)).asString();
-        };
-        set(shell::cfg::NomeEmpresa, either(company, "empresanomecompleto", general, "Empresa"));
-        set(shell::cfg::EnderecoEmpresa1, either(company, "vendadados", general, "EnderecoEmpresa2"));
-        set(shell::cfg::EnderecoEmpresa2, either(company, "vendamensagem", general, "EnderecoEmpresa1"));
-    }
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        pos::takeCompanyTexts(hub_, s.CaixaEmpresa);
     // 3.
     s.UsaNumeroSerie = !hub_.sql().IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
     // 5. A company left over from a multi-company installation.
     if (!shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa) && !s.CaixaEmpresa.isEmpty()) {
-        ui::ShowMessageBox(nick(u", Você estava usando o Sistema no modo Multi-Empresa porém aparentemente a Tabela de Empresa está vazia Verifique "_s
-                                + u"com o Supervisor se isto está correto. Pois foi encontrado no Arquivo de Configuração a Empresa de Nome ["_s
-                                + s.CaixaEmpresa + u"] "_s
-                                + u"o sistema irá apagar está informação já que a tabela de Empresa está Vazia."_s),
-                           u"Atenção"_s, u"OK"_s);
+        ui::ShowMessageBox(nick(pos::strayCompanyWarning(s.CaixaEmpresa)), u"Atenção"_s, u"OK"_s);
         hub_.sql().ExecLocalSql(u"update configcn set CaixaEmpresa=''"_s);
         s.CaixaEmpresa.clear();
     }
@@ -889,15 +862,7 @@ void TCnBalcao::AssimilaConfiguracao()
     if (NomeVendedor->text().trimmed().isEmpty())
         NomeVendedor->setText(s.VendedorPadrao);
     // 24. The forms with days and no fee.
-    {
-        db::Query forms;
-        s.FormasPrazoSemTaxa.clear();
-        if (hub_.sql().OpenQueryRetrying(forms, hub_.ZivaraLocal,
-                                         u"select Descricao from formapag where dias>0 and (Administracao=0 or Administracao is null)"_s,
-                                         false))
-            for (forms.first(); !forms.eof(); forms.next())
-                s.FormasPrazoSemTaxa += u"("_s + forms.field(0).asString() + u")"_s;
-    }
+    s.FormasPrazoSemTaxa = pos::termFormsWithoutFee(hub_);
 }
 
 // What the cashier would otherwise find on the first receipt: a till with
@@ -962,16 +927,8 @@ void TCnBalcao::FormShow()
 void TCnBalcao::changeEvent(QEvent* event)
 {
     ui::Screen::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || closing_)
-        return;
-    if (!isActiveWindow()) {
-        wasDeactivated_ = true;
-        return;
-    }
-    if (wasDeactivated_) {
-        wasDeactivated_ = false;
+    if (!closing_ && reactivation_.cameBack(*this, *event))
         ui::runGuarded([this] { FormActivate(); });
-    }
 }
 
 void TCnBalcao::FormActivate()

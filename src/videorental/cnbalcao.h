@@ -6,6 +6,7 @@
 // the clock, the utilities panel, leaving and closing.
 #include "platform/ui/screen.h"
 #include "pos/api/moneypanels.h"
+#include "pos/api/reactivation.h"
 #include "videorental/cndb.h"
 #include "videorental/cnsettings.h"
 #include <QDateTime>
@@ -101,7 +102,9 @@ public:
     // the character); a key changed or dropped comes back changed or 0.
     void DEntradaKeyPress(int& key);
     void LancarKit();
-    void LancarSerial(const QString& first, const QString& last);
+    // Serial numbers `first` to `last` entered, or (`returned`) taken back
+    // on the exchange panel.
+    void LancarSerial(const QString& first, const QString& last, bool returned = false);
     // Types `code` into the entry field and presses Enter.
     void enterCode(const QString& code);
     void SigaCodigoFabricaClick();
@@ -153,10 +156,10 @@ public:
     // block the receipt lists (empty on a reprint).
     void NotaVenda(const QString& paperType, const QString& title, const SalePayments& paid = {});
     // The port receipt ("BOBINA DIRETO NA IMPRESSORA") of a document (a
-    // counter note: "transito" and "ittrans").
-    QStringList directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid,
-                                  const QString& headerTable = QStringLiteral("os"),
-                                  const QString& lineTable = QStringLiteral("osdet"));
+    // counter note: "transito" and "ittrans") printed.
+    void printDirectRoll(const QString& numero, const QString& title, const SalePayments& paid,
+                         const QString& headerTable = QStringLiteral("os"),
+                         const QString& lineTable = QStringLiteral("osdet"));
     // The roll receipts of the Windows roll printers ("BOBINA 15 cm",
     // "BalcaoBOBINA 15 cm", "CaixaTermica", "CaixaMI") of a document.
     void printRoll(const QString& marker, const QString& numero, const QString& title, const SalePayments& paid);
@@ -225,8 +228,6 @@ public:
     // The numbers a send leaves for a budget issued next, or a sale posted
     // next, which names it.
     QString NumeroPendente, NumeroTransito;
-    // Serial numbers `first` to `last` taken back on the exchange panel.
-    void LancarSerialDevolucao(const QString& first, const QString& last);
     // F8, F3, F2.
     void VendedorClick();
     void VendedorSigaClick();
@@ -349,7 +350,6 @@ private:
     void takePaymentField(QLineEdit* field);
     void setPaymentAmount(const QString& column, double value);
     double paymentAmount(const QString& column) const;
-    void releaseSerials();
     // The coupon open on the printer cancelled; false when it was not.
     bool cancelOpenCoupon();
     // The till's money panels and the fiscal functions' buttons and keys.
@@ -438,7 +438,7 @@ private:
     int groupCount_ = 0;
     bool restricaoFormaPreco_ = false;
     bool closing_ = false;
-    bool wasDeactivated_ = false;
+    pos::Reactivation reactivation_;
     bool fiscalSwitched_ = false;  // the session runs on the counter's printer
 
 public:

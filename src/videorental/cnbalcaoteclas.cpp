@@ -9,6 +9,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/saleround.h"
 #include "pos/pos_api.h"
 #include "pos/api/paymentrules.h"
 #include "shell/cfg.h"
@@ -556,39 +557,13 @@ void TCnBalcao::FecharArquivos(const QString& pergunta)
                 != u"SIM"_s)
                 ui::quietAbort();
             if (settings_.UsaNumeroSerie)
-                releaseSerials();
+                pos::giveSaleSerialsBack(hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), false);
             if (fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).counterSale)
                 cancelOpenCoupon();
         }
     }
     PnCupom->hide();
     SomePanel();
-}
-
-// The serials of the sale go back: a sold one to the stock of serials, a
-// returned one out of it; in one write.
-void TCnBalcao::releaseSerials()
-{
-    db::Query lines;
-    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
-                                      u"select Tipo,CodigoFornecedor from itbalcao where coalesce(CodigoFornecedor,'')<>''"_s, false))
-        return;
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    QStringList statements;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString serial = db::quote(lines.field(1).asString().trimmed());
-        if (lines.field(0).asString() == u"D"_s)
-            statements << u"delete from serie where CodigoBarra="_s + serial;
-        else
-            statements << u"insert into serie (empresa,codigobarra,codigo,numero) select "_s + db::quote(company)
-                              + u",codigobarra,codigo,numero from seriecp where codigobarra="_s + serial
-                              + u" and not exists (select 1 from serie s where s.codigobarra="_s + serial
-                              + u" and s.empresa="_s + db::quote(company) + u") order by recno limit 1"_s;
-    }
-    data::run(data::moduleOf(hub_), u"Serie"_s, [&](db::WriteStatements& w) {
-        for (const QString& s : statements)
-            w.exec(s);
-    });
 }
 
 // The coupon open on the printer is cancelled and its marker goes.

@@ -18,7 +18,7 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
-#include "shell/routines/passwords.h"
+#include "pos/api/release.h"
 #include "pos/pos_api.h"
 #include "videorental/cnbalcao.h"
 #include <QApplication>
@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -87,23 +88,15 @@ void TCnBalcao::buildDiscounts()
     // The release panel.
     PnExcluir = popUp(u"PnExcluir"_s, u"Liberação"_s);
     {
-        auto* fields = new QWidget(PnExcluir);
-        TipoSenha = ui::label(fields, u"TipoSenha"_s, QString());
-        LbApelidoExclusao = ui::label(fields, u"LbApelidoExclusao"_s, u"Usuário"_s);
-        ApelidoExclusao = ui::edit(fields, u"ApelidoExclusao"_s, 140);
-        SenhaExclusao = ui::edit(fields, u"SenhaExclusao"_s, 140);
-        SenhaExclusao->setEchoMode(QLineEdit::Password);
-        QPushButton* SenhaLiberacao = ui::button(fields, u"SenhaLiberacao"_s, u"Enter"_s, Qt::NoFocus);
-        QPushButton* ExcluirSaida = ui::button(fields, u"SaidaExcluir"_s, u"Esc"_s, Qt::NoFocus);
-        Grid{with(TipoSenha).span(2), br, LbApelidoExclusao, ApelidoExclusao, br, ui::label(fields, u"LbSenhaExclusao"_s, u"Senha"_s),
-             SenhaExclusao, br, SenhaLiberacao, ExcluirSaida}
-            .attachTo(fields);
-        PnExcluir->layout()->addWidget(fields);
-        connect(SenhaLiberacao, &QPushButton::clicked, this, ui::guarded([this] { AutorizacaoExcluir(); }));
-        connect(ExcluirSaida, &QPushButton::clicked, this, ui::guarded([this] { ExcluirSaidaClick(); }));
+        auto* title = ui::label(PnExcluir, QString(), QString());
+        PnExcluir->layout()->addWidget(title);
+        const pos::ReleaseFields f = pos::addReleaseFields(*PnExcluir, *title, [this] { AutorizacaoExcluir(); },
+                                                           [this] { ExcluirSaidaClick(); });
+        f.ExcluirSaida->setObjectName(u"SaidaExcluir"_s);
+        std::tie(TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao) =
+            std::tuple(f.TipoSenha, f.LbApelidoExclusao, f.ApelidoExclusao, f.SenhaExclusao);
     }
-    for (QLineEdit* e : {DbCodigo, DbQtde, DescontoP, DescontoR, AcrescimoP, AcrescimoR, DbDesconto, DescontoPercentual,
-                         ApelidoExclusao, SenhaExclusao})
+    for (QLineEdit* e : {DbCodigo, DbQtde, DescontoP, DescontoR, AcrescimoP, AcrescimoR, DbDesconto, DescontoPercentual})
         e->installEventFilter(this);
     buildPreviewExtras();
     connect(Desconto, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
@@ -162,8 +155,7 @@ void TCnBalcao::DbCodigoEnter()
         // A range of serial numbers: each one back through the exchange
         // panel, the panel's own line dropped.
         DescontoSaidaClick(false);
-        LancarSerialDevolucao(code.section(u'-', 0, 0), code.section(u'-', 1).left(20));
-        SomaTotal();
+        LancarSerial(code.section(u'-', 0, 0), code.section(u'-', 1).left(20), true);
         return;
     }
     if (settings_.UsaNumeroSerie) {
@@ -235,19 +227,6 @@ void TCnBalcao::DbCodigoEnter()
     it.fieldByName(u"VlComissao"_s).setAsFloat(0);
     DbProduto->setText(p("Descricao").asString());
     DbQtde->setFocus();
-}
-
-void TCnBalcao::LancarSerialDevolucao(const QString& first, const QString& last)
-{
-    bool okFirst = false, okLast = false;
-    const qlonglong from = first.trimmed().toLongLong(&okFirst), to = last.trimmed().toLongLong(&okLast);
-    if (!okFirst || !okLast)
-        return;
-    const int width = int(first.trimmed().size());
-    for (qlonglong n = from; n <= to; ++n) {
-        CodigoTroca->setText(QString::number(n).rightJustified(width, u'0'));
-        CodigoTrocaKey(Qt::Key_Return);
-    }
 }
 
 bool TCnBalcao::releaseLineDiscount(const QString& right, const QString& what)
@@ -345,15 +324,6 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
         return true;
     }
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (field == ApelidoExclusao || field == SenhaExclusao) {
-        if (key == Qt::Key_Escape)
-            ui::runGuarded([this] { ExcluirSaidaClick(); });
-        else if (enter && !SenhaExclusao->text().isEmpty())
-            ui::runGuarded([this] { AutorizacaoExcluir(); });
-        else if (enter)
-            SenhaExclusao->setFocus();
-        return key == Qt::Key_Escape || enter;
-    }
     if (field == DbDesconto || field == DescontoPercentual) {
         if (!enter && key != Qt::Key_Tab)
             return false;
@@ -495,14 +465,10 @@ bool TCnBalcao::DescontoPercentualExit()
 
 void TCnBalcao::openRelease(const QString& mode, bool beep)
 {
-    ApelidoExclusao->clear();
-    SenhaExclusao->clear();
-    ApelidoExclusao->setReadOnly(false);
-    LbApelidoExclusao->setText(u"Usuário"_s);
-    TipoSenha->setText(mode);
+    QLineEdit* focus = pos::askRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, mode, false);
     if (beep)
         QApplication::beep();
-    showPopUp(PnExcluir, ApelidoExclusao);
+    showPopUp(PnExcluir, focus);
 }
 
 void TCnBalcao::ExcluirSaidaClick()
@@ -527,27 +493,17 @@ void TCnBalcao::AutorizacaoExcluir()
     const QString releaser = ApelidoExclusao->text().trimmed();
     const QString mode = TipoSenha->text();
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    db::Query user;
-    if (releaser.isEmpty()
-        || !hub_.sql().OpenQueryRetrying(user, hub_.ZivaraRede,
-                                         u"select Senha from senhagr where Apelido="_s + db::quote(releaser) + u" limit 1"_s,
-                                         false)
-        || user.isEmpty()) {
+    const pos::Releaser checked = pos::checkReleaser(hub_, releaser, SenhaExclusao->text());
+    if (checked.verdict == pos::Releaser::Verdict::Unknown) {
         ui::ShowMessageBox(releaser + u", Nome do Operador não Encontrado !!!"_s, u"Atenção"_s, u"OK"_s);
         ApelidoExclusao->setFocus();
         return;
     }
-    const QString typed = SenhaExclusao->text();
-    const shell::PasswordCheck check = shell::CheckPassword(typed.trimmed().toUpper(), user.field(0).asString(), typed);
-    if (!check.matches) {
+    if (checked.verdict == pos::Releaser::Verdict::WrongPassword) {
         ui::ShowMessageBox(releaser + u", Sua Senha não Confere !!!"_s, u"Atenção"_s, u"OK"_s);
         ExcluirSaidaClick();
         return;
     }
-    // An old code, or a hash of an older work factor, is stored anew.
-    if (check.replace)
-        if (const QString hash = shell::HashPassword(typed.trimmed().toUpper()); !hash.isEmpty())
-            hub_.sql().ExecNetworkSql(u"update senhagr set Senha="_s + db::quote(hash) + u" where Apelido="_s + db::quote(releaser));
     // What is released is decided by the releaser's own rights.
     auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };

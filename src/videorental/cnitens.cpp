@@ -13,6 +13,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
+#include "pos/api/saleround.h"
+#include "pos/api/productentry.h"
 #include "pos/api/batchentry.h"
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
@@ -54,8 +56,6 @@ namespace {
 const QString kAttention = u"Atenção"_s;
 const QString kItemLines = u"select * from itbalcao where "_s
                             + pos::lineKindIn({pos::LineKind::Cashier, pos::LineKind::Rental, pos::LineKind::Returned});
-
-bool isGoods(const QString& kind) { return kind == u"Produto"_s || kind == u"Matéria Prima"_s; }
 
 bool hasDigit(const QString& text)
 {
@@ -374,7 +374,7 @@ void TCnBalcao::enterItem(const QString& company)
     if (!field("Observacao").asString().trimmed().isEmpty())
         ui::ShowMessageBox(field("Observacao").asString(), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
     const double saldo = field("Saldo").asFloat();
-    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && isGoods(kind)) {
+    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind)) {
         auto short_ = [&](double asked) {
             attention(u", Solicitado [ "_s + shell::FormatGeneral(asked) + u" ] Disponível [ "_s
                       + shell::FormatGeneral(saldo) + u" ] !!!"_s);
@@ -393,9 +393,9 @@ void TCnBalcao::enterItem(const QString& company)
         if (saldo < inSale + QuantidadePendente)
             short_(inSale + QuantidadePendente);
     }
-    if (field("Minimo").asFloat() > 0 && !c.AlertaSaldoNegativo && isGoods(kind) && field("Minimo").asFloat() > saldo)
-        attention(u", Estoque abaixo do mínimo. Saldo [ "_s + shell::FormatGeneral(saldo) + u" ] Estoque Mínimo [ "_s
-                  + shell::FormatGeneral(field("Minimo").asFloat()) + u" ] !!!"_s);
+    if (const QString alert = pos::belowMinimumAlert(kind, field("Minimo").asFloat(), saldo);
+        !alert.isEmpty() && !c.AlertaSaldoNegativo)
+        attention(alert);
 
     // 8. The tax rate.
     double icms = 0;
@@ -415,27 +415,11 @@ void TCnBalcao::enterItem(const QString& company)
     {
         const QString seller = NomeVendedor->text().trimmed();
         const QString ownCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-        db::Query v;
-        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                         // A seller kept without a company sells for every
-                                         // company, as the seller list offers it; the
-                                         // company's own row goes first.
-                                         u"select Percentual from vendedor where Nome="_s + db::quote(seller)
-                                             + u" and (Empresa="_s + db::quote(ownCompany)
-                                             + u" or Empresa is null or Empresa='') order by Empresa="_s
-                                             + db::quote(ownCompany) + u" desc limit 1"_s,
-                                         false)
-            && !v.isEmpty()) {
-            const double percent = v.field(0).asFloat();
-            const double perProduct = field("ComissaoProduto").asFloat();
-            const double fixed = field("ComissaoValorProduto").asFloat();
-            if ((percent > 0 && perProduct >= 0) || fixed != 0) {
-                comissaoPercent_ = perProduct > 0 ? perProduct : percent;
-                if (fixed > 0) {
-                    comissaoValor_ = fixed;
-                    comissaoPercent_ = 0;
-                }
-            }
+        if (const std::optional<double> percent = pos::sellerPercent(hub_, seller, ownCompany)) {
+            const pos::LineCommission commission = pos::lineCommission(
+                *percent, field("ComissaoProduto").asFloat(), field("ComissaoValorProduto").asFloat());
+            comissaoPercent_ = commission.percent;
+            comissaoValor_ = commission.value;
         } else {
             ui::ShowMessageBox(u"Vendedor ["_s + seller + u" / "_s + ownCompany + u"] não Encontrado"_s, kAttention,
                                u"ERRO"_s, 0, ui::clRed);
@@ -582,27 +566,40 @@ void TCnBalcao::enterCode(const QString& code)
 
 namespace {
 
-// The rental counter as the host of a batch of lines.
+// The rental counter as the host of a batch of lines: of the entry line, or
+// (`returned`) of the exchange panel, whose lines go through the line rules.
 class RentalBatch : public pos::BatchEntryHost {
 public:
-    RentalBatch(shell::HubContext& hub, TCnBalcao& counter) : hub_(hub), c_(counter) {}
+    RentalBatch(shell::HubContext& hub, TCnBalcao& counter, bool returned) : hub_(hub), c_(counter), returned_(returned) {}
     shell::HubContext& hub() const override { return hub_; }
-    void setInternalEntry(bool internal) override { c_.LancandoEmLote = internal; }
-    void enterCode(const QString& code) override { c_.enterCode(code); }
+    void setInternalEntry(bool internal) override
+    {
+        if (!returned_)
+            c_.LancandoEmLote = internal;
+    }
+    void enterCode(const QString& code) override
+    {
+        if (!returned_)
+            return c_.enterCode(code);
+        c_.CodigoTroca->setText(code);
+        c_.CodigoTrocaKey(Qt::Key_Return);
+    }
     void recountTotals() override { c_.SomaTotal(); }
 
 private:
     shell::HubContext& hub_;
     TCnBalcao& c_;
+    bool returned_;
 };
 
 } // namespace
 
-void TCnBalcao::LancarSerial(const QString& first, const QString& last)
+void TCnBalcao::LancarSerial(const QString& first, const QString& last, bool returned)
 {
-    RentalBatch host(hub_, *this);
-    pos::enterSerialRange(host, first, last);
-    DEntrada->clear();
+    RentalBatch host(hub_, *this, returned);
+    pos::enterSerialRange(host, returned ? first.trimmed() : first, returned ? last.trimmed() : last);
+    if (!returned)
+        DEntrada->clear();
 }
 
 void TCnBalcao::SigaCodigoFabricaClick()
@@ -782,25 +779,15 @@ void TCnBalcao::ItBalcaoBeforePost()
 void TCnBalcao::ItBalcaoAfterPost()
 {
     db::Query& it = cnDb_->ItBalcao;
-    const double total = it.fieldByName(u"Total"_s).asFloat(), quantity = it.fieldByName(u"Qtde"_s).asFloat();
     if (pendingSerialRow_ != 0) {
         hub_.sql().ExecNetworkSql(u"delete from serie where recno="_s + QString::number(pendingSerialRow_));
         pendingSerialRow_ = 0;
     }
-    const double count = shell::ParseFloatText(TotalItens->text());
-    if (pos::isLine(it.fieldByName(u"Imprimiu"_s).asString(), pos::LinePrint::Returned) && PnProduto->text() != u"Devolução"_s) {
-        TotalProdutos -= total;
-        TotalItens->setText(shell::FormatGeneral(count - quantity));
-        TotalDevolvido += total;
-    } else {
-        TotalProdutos += total;
-        TotalItens->setText(shell::FormatGeneral(count + quantity));
-    }
-    TotalDisplay->setText(shell::FormatNumberText(TotalProdutos, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
     const int row = it.recNo();
     gridModel_->reload();
     if (row > 0)
         it.moveTo(row);
+    // The running total is counted afresh from the lines.
     SomaTotal();
 }
 
@@ -808,29 +795,9 @@ void TCnBalcao::ItBalcaoBeforeDelete()
 {
     db::Query& it = cnDb_->ItBalcao;
     const QString serial = it.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
-    if (!settings_.UsaNumeroSerie || serial.isEmpty())
-        return;
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    db::Query sold;
-    if (!hub_.sql().OpenQueryRetrying(sold, hub_.ZivaraRede,
-                                      u"select Codigo from seriecp where CodigoBarra="_s + db::quote(serial)
-                                          + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
-                                      false)
-        || sold.isEmpty())
-        return;
-    if (!pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
-        // Given back once: a serial already in stock is not doubled.
-        db::Query held;
-        if (hub_.sql().OpenQueryRetrying(held, hub_.ZivaraRede,
-                                         u"select recno from serie where CodigoBarra="_s + db::quote(serial)
-                                             + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
-                                         false)
-            && held.isEmpty())
-            hub_.sql().ExecNetworkSql(u"insert into serie (Empresa,CodigoBarra,Codigo) values ("_s + db::quote(company)
-                                      + u","_s + db::quote(serial) + u","_s + db::quote(sold.field(0).asString()) + u")"_s);
-    } else {
-        hub_.sql().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial));
-    }
+    if (settings_.UsaNumeroSerie && !serial.isEmpty())
+        pos::giveSerialsBack(hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), true,
+                             {{it.fieldByName(u"Tipo"_s).asString(), serial}});
 }
 
 void TCnBalcao::editCell(int row, const QString& fieldName, const QString& text)
@@ -895,7 +862,7 @@ void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
         // The line's own product: what the sale holds of it with the typed
         // quantity against its balance.
         if (found && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
-            && isGoods(product.field(0).asString())
+            && pos::isStockedKind(product.field(0).asString())
             && !pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
             db::Query others;
             double sum = typed;

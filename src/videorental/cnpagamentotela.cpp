@@ -27,6 +27,7 @@
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
 #include "pos/api/printerholds.h"
+#include "pos/api/release.h"
 #include "videorental/cnpagamento.h"
 #include <QComboBox>
 #include <QFile>
@@ -36,7 +37,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTableView>
 #include <iterator>
@@ -375,28 +375,18 @@ void TCnBalcao::ExecutarPagamentoSenha()
         (TipoSenha->text() == kLiberarFormaPagamento ? SenhaExclusao : ApelidoExclusao)->setFocus();
         return;
     }
-    const QString listed = settings_.FormaPagamentoSenha;
-    bool release = false;
-    if (!listed.trimmed().isEmpty()) {
-        const QString forms[] = {u"DINHEIRO"_s, Forma2->currentText().trimmed(), Forma3->currentText().trimmed(),
-                                 Forma4->currentText().trimmed()};
-        const char* const columns[] = {"PAGAMENTO1", "PAGAMENTO2", "PAGAMENTO3", "PAGAMENTO4"};
-        for (int slot = 0; slot < 4; ++slot)
-            if (!forms[slot].isEmpty() && listed.contains(forms[slot])
-                && shell::TruncateToDecimals(paymentAmount(QString::fromLatin1(columns[slot]))) > 0.001)
-                release = true;
-    }
-    if (!release) {
+    if (!pos::paymentNeedsRelease(settings_.FormaPagamentoSenha,
+                                  {u"DINHEIRO"_s, Forma2->currentText().trimmed(), Forma3->currentText().trimmed(),
+                                   Forma4->currentText().trimmed()},
+                                  {paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
+                                   paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)},
+                                  true)) {
         ExecutarPagamentoClick();
         return;
     }
     // The challenge; the supervisor answers with its release code.
-    LbApelidoExclusao->setText(u"Código"_s);
-    ApelidoExclusao->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
-    ApelidoExclusao->setReadOnly(true);
-    SenhaExclusao->clear();
-    TipoSenha->setText(kLiberarFormaPagamento.toString());
-    showPopUp(PnExcluir, SenhaExclusao);
+    showPopUp(PnExcluir, pos::askRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao},
+                                         kLiberarFormaPagamento.toString(), true));
 }
 
 void TCnBalcao::releasePaymentForm()

@@ -14,6 +14,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/promotionprices.h"
+#include "pos/api/counternote.h"
 #include "pos/api/rawreceipt.h"
 #include "pos/api/salelines.h"
 #include "shell/cfg.h"
@@ -154,36 +156,11 @@ void TCnBalcao::PreviaDescontoPercentualExit()
 void TCnBalcao::DescontoEspecialClick()
 {
     const bool promotion = DescontoEspecial->text() == u"&Desconto"_s;
-    const int decimals = decimalsOf(hub_);
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     db::Query& it = cnDb_->ItBalcao;
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.post();
-    for (it.first(); !it.eof(); it.next()) {
-        // Rentals keep their period's price; returned and cancelled lines
-        // are no sale.
-        if (it.fieldByName(u"TipoProduto"_s).asString() == pos::RentalTitle
-            || pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)
-            || pos::isLine(it.fieldByName(u"Imprimiu"_s).asString(), pos::LinePrint::Cancelled))
-            continue;
-        db::Query p;
-        if (!hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
-                                          u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
-                                              + db::quote(it.fieldByName(u"Codigo"_s).asString()) + u" and Empresa="_s
-                                              + db::quote(company) + u" limit 1"_s,
-                                          false)
-            || p.isEmpty())
-            continue;
-        // A product without a promotion price keeps the price it has.
-        if (promotion && p.field(1).asFloat() <= 0)
-            continue;
-        const double price = shell::RoundByPrecision(decimals, p.field(promotion ? 1 : 0).asFloat());
-        it.edit();
-        it.fieldByName(u"PrecoVenda"_s).setAsFloat(price);
-        it.fieldByName(u"TipoPreco"_s).setAsString(promotion ? u"P"_s : QString());
-        it.fieldByName(u"Total"_s).setAsFloat(it.fieldByName(u"Qtde"_s).asFloat() * price);
-        it.post();
-    }
+    pos::repriceLines(hub_, promotion, {.salesOnly = true, .keepWithoutPromotion = true});
+    it.open();
     SomaTotal();
     gridModel_->reload();
     it.first();
@@ -253,64 +230,41 @@ void TCnBalcao::EnviarCaixaClick()
     // The number: typed, or an "OR" one that no budget of the company has.
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    QString numero = NumeroBalcao->text().trimmed().isEmpty() ? QString() : NumeroBalcao->text();
-    for (int tries = 0; numero.isEmpty() && tries < 100; ++tries) {
-        const QString drawn = dm.GeraNumero(company, data::kind::Quote, u"transito"_s, settings_.NumeroCaixa);
-        if (drawn.isEmpty())
-            break;
-        db::Query budget;
-        if (hub_.sql().OpenQueryRetrying(budget, hub_.ZivaraRede,
-                                         u"select Numero from os where Empresa="_s + db::quote(company) + u" and Numero="_s
-                                             + db::quote(drawn) + u" limit 1"_s,
-                                         false)
-            && budget.isEmpty())
-            numero = drawn;
-    }
+    const QString numero = NumeroBalcao->text().trimmed().isEmpty()
+                               ? pos::freeCounterNoteNumber(hub_, company, data::kind::Quote, settings_.NumeroCaixa)
+                               : NumeroBalcao->text();
     if (numero.isEmpty()) {
         ui::ShowMessageBox(nick(u", não foi possível gerar o Número da Nota de Balcão, Verifique !!!"_s), u"Atenção"_s,
                            u"ERRO"_s);
         return;
     }
-
-    const double desconto = paymentAmount(u"DESCONTO"_s);
-    data::RowValues header{{u"Numero"_s, numero},
-                           {u"Cliente"_s, NomeCliente->text().trimmed()},
-                           {u"Vendedor"_s, NomeVendedor->text().trimmed()},
-                           {u"Data"_s, workingDate().toString(u"yyyy-MM-dd"_s)},
-                           {u"Empresa"_s, company},
-                           {u"Origem"_s, u"B"_s},
-                           {u"TipoVenda"_s, u"Balcão"_s},
-                           {u"Desconto"_s, desconto},
-                           {u"DescontoTotal"_s, desconto},
-                           {u"Observacoes"_s, PreviaObserva->text().trimmed()},
-                           {u"Banco"_s, PreviaBanco->text()},
-                           {u"Agencia"_s, PreviaAgencia->text()},
-                           {u"NumeroCartao"_s, PreviaCartao->text()},
-                           {u"FormaPagamento"_s, PreviaPagamento->toPlainText()},
-                           {u"Total"_s, shell::ParseFloatText(TotalDisplay->text()) - desconto}};
+    pos::CounterNote note{.numero = numero,
+                          .empresa = company,
+                          .cliente = NomeCliente->text().trimmed(),
+                          .vendedor = NomeVendedor->text().trimmed(),
+                          .observacoes = PreviaObserva->text().trimmed(),
+                          .banco = PreviaBanco->text(),
+                          .agencia = PreviaAgencia->text(),
+                          .cartao = PreviaCartao->text(),
+                          .formaPagamento = PreviaPagamento->toPlainText(),
+                          .data = workingDate(),
+                          .desconto = paymentAmount(u"DESCONTO"_s)};
+    note.total = shell::ParseFloatText(TotalDisplay->text()) - note.desconto;
     if (const QString cheque = PreviaCheque->text().trimmed(); !cheque.isEmpty())
-        header.insert(u"NumeroCheque"_s, cheque.toInt());
+        note.cheque = cheque.toInt();
     for (int slot = 1; slot <= 4; ++slot)
-        header.insert(u"Pagamento"_s + QString::number(slot), paymentAmount(u"PAGAMENTO"_s + QString::number(slot)));
+        note.pagamentos[size_t(slot - 1)] = paymentAmount(u"PAGAMENTO"_s + QString::number(slot));
     for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 2);
-        header.insert(u"Forma"_s + n, PreviaForma[i]->currentText());
-        header.insert(u"Q"_s + n, PreviaQ[i]->text().trimmed().toInt());
-        header.insert(u"Data"_s + n, dates[i].isValid() ? QJsonValue(dates[i].toString(u"yyyy-MM-dd"_s)) : QJsonValue());
+        note.formas[size_t(i)] = PreviaForma[i]->currentText();
+        note.datas[size_t(i)] = dates[i];
+        note.parcelas[size_t(i)] = PreviaQ[i]->text().trimmed().toInt();
     }
     for (int i = 0; i < 10; ++i)
-        if (const QString days = Pb[i]->text().trimmed(); !days.isEmpty())
-            header.insert(u"P"_s + QString::number(i + 1), days.toInt());
-    std::vector<data::RowValues> lines;
-    for (items.first(); !items.eof(); items.next()) {
-        const data::RowValues item = data::rowValues(items);
-        data::RowValues line{{u"Numero"_s, numero}, {u"Checado"_s, QString()}};
-        for (const char* c : {"Codigo", "Descricao", "PrecoVenda", "VlDesconto", "VlAcrescimo", "CodigoFornecedor", "ICMS",
-                              "Qtde", "Total", "Unidade", "Desconto", "Acrescimo", "SitTrib", "Comissao", "VlComissao",
-                              "Vendedor", "TipoProduto", "TipoPreco", "EmpresaBaixa", "FormaPagamento"})
-            line.insert(QString::fromLatin1(c), item.value(QString::fromLatin1(c).toUpper()));
-        lines.push_back(line);
-    }
+        note.dias[size_t(i)] = Pb[i]->text();
+    const data::RowValues header = pos::counterNoteHeader(note);
+    std::vector<data::RowValues> lines = pos::counterNoteLines(items, numero);
+    for (data::RowValues& line : lines)
+        line.insert(u"Checado"_s, QString());
     if (!data::run(dm, u"Nota de Balcão"_s,
                    [&](db::WriteStatements& w) {
                        w.exec(data::insertSql(u"transito"_s, header));
@@ -339,9 +293,7 @@ void TCnBalcao::NotaBalcao()
     setCursor(Qt::WaitCursor);
     const QString paper = settings_.BalcaoPapel.trimmed().toUpper();
     if (paper == u"BOBINA DIRETO NA IMPRESSORA"_s) {
-        pos::RawReceiptPrinter printer(hub_);
-        printer.printOn(u"LPT1"_s, directRollReceipt(NumeroTransito, u"Nota de Balcão"_s, {}, u"transito"_s, u"ittrans"_s),
-                        pos::RawReceiptPrinter::LineEnd::CrLf);
+        printDirectRoll(NumeroTransito, u"Nota de Balcão"_s, {}, u"transito"_s, u"ittrans"_s);
     } else if (paper == u"BEMATECH - MP20MI"_s || paper == u"BEMATECH - MP20CI"_s) {
         pos::ReceiptDocument d = pos::readReceiptRows(hub_, u"transito"_s, u"ittrans"_s, NumeroTransito, u"Recno"_s);
         if (d.found) {

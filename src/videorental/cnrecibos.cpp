@@ -3,6 +3,7 @@
 #include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/directroll.h"
 #include "pos/api/rawreceipt.h"
 #include "shell/cfg.h"
 #include "platform/ui/messagebox.h"
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -228,79 +230,17 @@ std::vector<SaleLayout> saleReceiptLayouts(const QString& paperType, const QStri
     return layouts;
 }
 
-QStringList TCnBalcao::directRollReceipt(const QString& numero, const QString& title, const SalePayments& paid,
-                                         const QString& headerTable, const QString& lineTable)
+void TCnBalcao::printDirectRoll(const QString& numero, const QString& title, const SalePayments& paid,
+                                const QString& headerTable, const QString& lineTable)
 {
-    namespace r = pos::receipt;
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    const QString byNumber = u" where Numero="_s + db::quote(numero);
-    const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(numero);
-    db::Query header(&hub_.ZivaraRede), lines(&hub_.ZivaraRede), customer(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, u"select * from "_s + headerTable + where, false);
-    // A counter note's lines carry no company.
-    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                 u"select * from "_s + lineTable + (lineTable == u"ittrans"_s ? byNumber : where)
-                                     + u" order by Recno"_s,
-                                 false);
-    const auto headerField = [&](const QString& name) {
-        return header.isOpen() && !header.isEmpty() ? header.fieldByName(name).asString() : QString();
-    };
-    const auto headerAmount = [&](const QString& name) {
-        return header.isOpen() && !header.isEmpty() ? header.fieldByName(name).asFloat() : 0.0;
-    };
-    hub_.sql().OpenQueryRetrying(customer, hub_.ZivaraRede,
-                                 u"select * from cliente where Fantasia="_s + db::quote(headerField(u"Cliente"_s)), false);
-    const auto customerField = [&](const QString& name) {
-        return customer.isOpen() && !customer.isEmpty() ? customer.fieldByName(name).asString() : QString();
-    };
-    const bool hasLines = lines.isOpen() && !lines.isEmpty();
-    const QString moeda = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
-    const QString m = r::blanks(15);
-    const QString ruleLine = m + r::rule(46);
-    QStringList out{u" "_s, u" "_s, u" "_s,
-                    m + r::CU(shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa), 46),
-                    m + r::CU(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1), 46),
-                    m + r::CU(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2), 46), u" "_s,
-                    m + r::CU(title, 46), u" "_s, u" "_s, ruleLine,
-                    m + u"Data   : "_s + shell::cfg::text(hub_.settings, shell::cfg::DataDisplay) + u"       Hora     : "_s
-                        + HoraNow->text(),
-                    m + u"Numero : "_s + (hasLines ? lines.fieldByName(u"Numero"_s).asString() : QString())
-                        + u"    Vendedor :"_s + NomeVendedor->text(),
-                    ruleLine, m + u"Qtde|Codigo|     Descricao      |Und| Valor "_s + moeda, ruleLine};
-    if (hasLines)
-        for (lines.first(); !lines.eof(); lines.next()) {
-            const QString unidade = lines.fieldByName(u"Unidade"_s).asString();
-            out << m + r::L(r::Q(lines.fieldByName(u"Qtde"_s).asFloat()), 4) + u"|"_s
-                       + r::L(lines.fieldByName(u"Codigo"_s).asString(), 6) + u"|"_s
-                       + r::L(lines.fieldByName(u"Descricao"_s).asString(), 20) + u"|"_s + unidade
-                       + r::blanks(3 - int(unidade.size())) + u"|"_s
-                       + r::R(r::N(lines.fieldByName(u"PrecoVenda"_s).asFloat()), 8);
-        }
-    out << ruleLine;
-    const QString total = r::N(headerAmount(u"Total"_s));
-    if (headerAmount(u"DescontoTotal"_s) > 0)
-        out << r::blanks(18) + u"Desconto: "_s + r::N(headerAmount(u"DescontoTotal"_s)) + u"        Total a Pagar: "_s + total;
-    else
-        out << r::blanks(42) + u"Total a Pagar: "_s + total;
-    out << m + u"Cli:"_s + NomeCliente->text() << m + u"End:"_s + customerField(u"Endereco"_s)
-        << m + u"Ref:"_s + customerField(u"Referencia"_s)
-        << m + u"Bai:"_s + customerField(u"Bairro"_s) + u"   Tel:"_s + customerField(u"FoneResidencial"_s)
-        << m + u"Cid:"_s + customerField(u"Cidade"_s) + u"   UF:"_s + customerField(u"UF"_s)
-        << m + u"CEP:"_s + customerField(u"CEP"_s) << QString();
-    // The slots paid, an amount cut to the money decimals counting only
-    // above a thousandth.
-    for (int slot = 0; slot < 4; ++slot) {
-        const double v = paid.valores[size_t(slot)];
-        if (shell::TruncateToDecimals(v) <= 0.001)
-            continue;
-        out << (slot == 0 ? m + u"Em Dinheiro  "_s + moeda + u":"_s
-                          : m + u"Em "_s + paid.formas[size_t(slot - 1)] + u" "_s + moeda + u": "_s)
-                   + r::N(v);
-    }
-    out << QString() << r::blanks(20) + u"Este Cupom nao tem validade Fiscal"_s << QString() << m + r::rule(46, u'*');
-    for (int i = 0; i < 11; ++i)
-        out << QString();
-    return out;
+    pos::ReceiptDocument d = pos::readReceiptRows(hub_, headerTable, lineTable, numero, u"Recno"_s);
+    d.nomeVendedor = NomeVendedor->text();
+    d.nomeCliente = NomeCliente->text();
+    d.hora = HoraNow->text();
+    d.pagamentos = paid.valores;
+    std::copy(paid.formas.begin(), paid.formas.end(), d.formas.begin());
+    pos::RawReceiptPrinter printer(hub_);
+    pos::printDirectRoll(printer, d, title, {.netUnitPrice = false, .grossWithDiscount = false});
 }
 
 void TCnBalcao::NotaVenda(const QString& paperType, const QString& title, const SalePayments& paid)
@@ -312,8 +252,7 @@ void TCnBalcao::NotaVenda(const QString& paperType, const QString& title, const 
         if (layout == SaleLayout::BematechNaoFiscal) {
             ImprimirVendaBematechNaoFiscal(numero, title);
         } else if (layout == SaleLayout::Direct) {
-            pos::RawReceiptPrinter printer(hub_);
-            printer.printOn(u"LPT1"_s, directRollReceipt(numero, title, paid), pos::RawReceiptPrinter::LineEnd::CrLf);
+            printDirectRoll(numero, title, paid);
         } else if (layout == SaleLayout::Roll15 || layout == SaleLayout::Roll15Budget) {
             printRoll(layout == SaleLayout::Roll15 ? u"BOBINA 15 cm"_s : u"BalcaoBOBINA 15 cm"_s, numero, title, paid);
         } else if (layout == SaleLayout::Thermal || layout == SaleLayout::CashierMI) {

@@ -1,6 +1,7 @@
 // The counter's opening: the modes, the checks, the recovery of what an
 // abnormal end left behind, and the till's opening amount.
 #include "fiscal/fiscal_api.h"
+#include "pos/api/saleround.h"
 #include "pos/api/incompletesettings.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -423,18 +424,9 @@ void TBalcao::checkCompanyAndTill()
     TCaixaDb& d = *caixaDb_;
     // 17. The company.
     hub_.sql().OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
-    if (d.Empresa.isOpen() && !d.Empresa.isEmpty()) {
-        const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-        if (company.isEmpty())
-            failOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s
-                             + u"não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."_s),
-                        u"Configuração Incompleta"_s);
-        else if (!d.Empresa.locate(u"descricao"_s, {company}))
-            failOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s + u"a Empresa ["_s + company
-                             + u"] Definida no Arquivo de Configuração não foi Encontrada na Tabela de Empresas. "_s
-                             + u"Entre na Configuração para solucionar o problema."_s),
-                        u"Configuração Incompleta"_s);
-    }
+    if (const QString refusal = tillCompanyRefusal(d.Empresa, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
+        !refusal.isEmpty())
+        failOpening(nick(refusal), u"Configuração Incompleta"_s);
 
     // 18. An offline till needs its number.
     if (settings_.caixaoff && NumCaixa->text().isEmpty())
@@ -574,16 +566,8 @@ void TBalcao::FormShow()
 void TBalcao::changeEvent(QEvent* event)
 {
     ui::Screen::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (!isActiveWindow()) {
-        wasDeactivated_ = true;
-        return;
-    }
-    if (wasDeactivated_) {
-        wasDeactivated_ = false;
+    if (reactivation_.cameBack(*this, *event))
         ui::runGuarded([this] { FormActivate(); });
-    }
 }
 
 void TBalcao::FormActivate()

@@ -2,6 +2,7 @@
 // The counter screen TBalcao: the one window of the point of sale, in its
 // four ways of working (counter, cashier, dispatch, fuel forecourt).
 #include "platform/ui/screen.h"
+#include "pos/api/reactivation.h"
 #include "pos/api/countercontext.h"
 #include "pos/api/salelines.h"
 #include "pos/common/counterdata.h"
@@ -454,7 +455,7 @@ private:
     QString itemCondition_;
     bool openingFailed_ = false;
     bool closingAfterFailure_ = false;
-    bool wasDeactivated_ = false;
+    Reactivation reactivation_;
     bool shownOnce_ = false;
 };
 

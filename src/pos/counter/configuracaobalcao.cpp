@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/saleround.h"
 #include "pos/devices/leitor.h"
 #include "pos/api/tilltools.h"
 #include "pos/counter/balcao.h"
@@ -53,24 +54,8 @@ void TBalcao::AssimilaConfiguracao()
     auto network = [this](cfg::NetworkOption option) { return cfg::isOn(hub_, option); };
 
     // 1. Several companies: the company's texts for the printed documents.
-    if (cfg::get(settings, cfg::MultiEmpresa)) {
-        db::Query networkRow, company;
-        if (hub_.sql().OpenQueryRetrying(networkRow, hub_.ZivaraRede,
-                                         u"select Empresa,EnderecoEmpresa2,EnderecoEmpresa1 from configgr limit 1"_s, false)
-            && !networkRow.isEmpty()) {
-            hub_.sql().OpenQueryRetrying(company, hub_.ZivaraRede,
-                                         u"select empresanomecompleto,vendamensagem,vendadados from empresa where descricao="_s
-                                             + hub_.ZivaraRede.quote(cfg::get(settings, cfg::EmpresaPadrao)),
-                                         false);
-            auto pick = [&](const QString& col, const QString& fallback) {
-                const QString v = company.isOpen() && !company.isEmpty() ? company.fieldByName(col).asString() : QString();
-                return v.isEmpty() ? networkRow.fieldByName(fallback).asString() : v;
-            };
-            cfg::set(settings, cfg::NomeEmpresa, pick(u"empresanomecompleto"_s, u"Empresa"_s));
-            cfg::set(settings, cfg::EnderecoEmpresa1, pick(u"vendadados"_s, u"EnderecoEmpresa2"_s));
-            cfg::set(settings, cfg::EnderecoEmpresa2, pick(u"vendamensagem"_s, u"EnderecoEmpresa1"_s));
-        }
-    }
+    if (cfg::get(settings, cfg::MultiEmpresa))
+        takeCompanyTexts(hub_, cfg::get(settings, cfg::EmpresaPadrao));
 
     // 2. Serial numbers.
     c.SerieEmUso = !hub_.sql().IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
@@ -236,11 +221,8 @@ void TBalcao::AssimilaConfiguracao()
 
     // 8. One company while a company is still configured.
     if (cfg::text(settings, cfg::MultiEmpresa) == u"N"_s && !cfg::get(settings, cfg::EmpresaPadrao).isEmpty()) {
-        ui::ShowMessageBox(nick(u", Você estava usando o Sistema no modo Multi-Empresa porém aparentemente a Tabela de Empresa está vazia Verifique "_s
-                                + u"com o Supervisor se isto está correto. Pois foi encontrado no Arquivo de Configuração a Empresa de Nome ["_s
-                                + cfg::get(settings, cfg::EmpresaPadrao) + u"] "_s
-                                + u"o sistema irá apagar está informação já que a tabela de Empresa está Vazia."_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        ui::ShowMessageBox(nick(strayCompanyWarning(cfg::get(settings, cfg::EmpresaPadrao))), u"Atenção"_s, u"OK"_s, 0,
+                           ui::clYellow);
         hub_.sql().ExecLocalSql(u"update configgrl set empresalocal=''"_s);
     }
 
@@ -312,15 +294,7 @@ void TBalcao::AssimilaConfiguracao()
         defaultCustomerAndSeller();
 
     // 16. The payment forms with instalment days.
-    c.FormasComDias.clear();
-    {
-        db::Query days;
-        if (hub_.sql().OpenQueryRetrying(days, hub_.ZivaraLocal,
-                                         u"select Descricao from formapag where dias>0 and (Administracao=0 or Administracao is null)"_s,
-                                         false))
-            for (days.first(); !days.eof(); days.next())
-                c.FormasComDias += u"("_s + days.field(0).asString() + u")"_s;
-    }
+    c.FormasComDias = termFormsWithoutFee(hub_);
 
     // 17.
     if (auto* timer = findChild<QTimer*>(u"TimerCupom"_s)) {

@@ -2,6 +2,7 @@
 // the sale in progress, after the checks of the product, the printer and
 // the stock.
 #include "fiscal/fiscal_api.h"
+#include "pos/api/productentry.h"
 #include "pos/api/salelines.h"
 #include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
@@ -248,15 +249,10 @@ bool TBalcao::registeredSeller(const QString& seller, const QString& company, do
         percent = *known;
         return true;
     }
-    db::Query v;
-    if (!hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                      u"select PERCENTUAL from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s
-                                          + db::quote(company) + u" or Empresa is null or Empresa='') order by Empresa="_s
-                                          + db::quote(company) + u" desc limit 1"_s,
-                                      false)
-        || v.isEmpty())
+    const std::optional<double> found = sellerPercent(hub_, seller, company);
+    if (!found)
         return false;
-    percent = v.field(0).asFloat();
+    percent = *found;
     couponTables_.sellers.insert(key, percent);
     return true;
 }
@@ -554,12 +550,9 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         return false;
     }
     const QString tipoProduto = field("TIPOPRODUTO").asString();
-    if (field("MINIMO").asFloat() > 0 && !shell::cfg::isOn(hub_, shell::cfg::localOption::AlertaSaldoNegativo)
-        && (tipoProduto == u"Produto"_s || tipoProduto == u"Matéria Prima"_s)
-        && field("MINIMO").asFloat() > field("SALDO").asFloat())
-        attention(u", Estoque abaixo do mínimo. Saldo [ "_s + shell::FormatGeneral(field("SALDO").asFloat())
-                      + u" ] Estoque Mínimo [ "_s + shell::FormatGeneral(field("MINIMO").asFloat()) + u" ] !!!"_s,
-                  ui::clRed);
+    if (const QString alert = belowMinimumAlert(tipoProduto, field("MINIMO").asFloat(), field("SALDO").asFloat());
+        !alert.isEmpty() && !shell::cfg::isOn(hub_, shell::cfg::localOption::AlertaSaldoNegativo))
+        attention(alert, ui::clRed);
 
     // 6. Tax values.
     ReducaoItem = field("reducaobase").asFloat();
@@ -589,14 +582,11 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
             DEntrada->setFocus();
             return false;
         }
-        const double perProduct = field("COMISSAOPRODUTO").asFloat();
-        const double perUnit = field("COMISSAOVALORPRODUTO").asFloat();
-        if ((percent > 0 && perProduct >= 0) || perUnit != 0) {
-            ComissaoItem = perProduct > 0 ? perProduct : percent;
-            if (perUnit > 0) {
-                comissaoValorItem = perUnit;
-                ComissaoItem = 0;
-            }
+        const LineCommission commission =
+            lineCommission(percent, field("COMISSAOPRODUTO").asFloat(), field("COMISSAOVALORPRODUTO").asFloat());
+        if (commission.applies) {
+            ComissaoItem = commission.percent;
+            comissaoValorItem = commission.value;
         }
     }
 

@@ -1,4 +1,5 @@
 // The counter's keys and window commands, and the rules for leaving it.
+#include "pos/api/saleround.h"
 #include "pos/counter/teclas.h"
 #include "data/documentkinds.h"
 #include "data/posting.h"
@@ -291,29 +292,6 @@ void registerCounterOperations()
 
 // ------------------------------------------------------------ leaving
 
-bool putSerialBack(TBalcao& counter, const QString& serial, const QString& company)
-{
-    shell::HubContext& hub = counter.hub();
-    db::Query q;
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                     u"select recno from serie where codigobarra="_s + db::quote(serial) + u" and empresa="_s
-                                         + db::quote(company) + u" limit 1"_s,
-                                     false))
-        return false;
-    if (!q.isEmpty())
-        return true;
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                     u"select codigo,numero from seriecp where codigobarra="_s + db::quote(serial)
-                                         + u" and empresa="_s + db::quote(company) + u" order by recno limit 1"_s,
-                                     false))
-        return false;
-    if (q.isEmpty())
-        return true;
-    return hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company)
-                                    + u","_s + db::quote(serial) + u","_s + db::quote(q.field(0).asString()) + u","_s
-                                    + db::quote(q.field(1).asString()) + u")"_s);
-}
-
 namespace {
 
 void askOrStay(TBalcao& counter, const QString& text, ui::TColor colour)
@@ -324,25 +302,6 @@ void askOrStay(TBalcao& counter, const QString& text, ui::TColor colour)
 
 // The serials of the sale go back: a sold one to `serie`, a returned one
 // out of it again.
-void giveSerialsBack(TBalcao& counter)
-{
-    shell::HubContext& hub = counter.hub();
-    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
-    db::Query rows;
-    if (!hub.sql().OpenQueryRetrying(rows, hub.ZivaraLocal,
-                                     u"select tipo,codigofornecedor from itbalcao where codigofornecedor<>''"_s, false))
-        return;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const QString serial = rows.field(1).asString().trimmed();
-        if (serial.isEmpty())
-            continue;
-        if (rows.field(0).asString() != u"D"_s)
-            putSerialBack(counter, serial, company);
-        else
-            hub.sql().ExecNetworkSql(u"delete from Serie where CodigoBarra="_s + db::quote(serial));
-    }
-}
-
 // The dispatch document in progress goes, and its sale may be dispatched
 // again, when nothing of it was delivered yet.
 void withdrawDispatch(TBalcao& counter)
@@ -403,7 +362,7 @@ void leaveCounter(TBalcao& counter, const QString& question)
                       u" Deseja Sair deste Módulo ?"_s,
                       ui::clRed);
             if (counter.settings().SerieEmUso)
-                giveSerialsBack(counter);
+                giveSaleSerialsBack(hub, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), true);
             // A refused cancellation keeps the coupon, and so the counter.
             if (hasFiscalPrinter(counter))
                 counter.CancelaCupomAbertoClick();

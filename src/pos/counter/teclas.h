@@ -27,8 +27,4 @@ void registerCounterOperations();
 // serials go and the pop-up panels hide.
 void leaveCounter(TBalcao& counter, const QString& question);
 
-// Puts a sold serial back into `serie` from its purchase row, unless `serie`
-// already holds it for the company; false when a statement failed.
-bool putSerialBack(TBalcao& counter, const QString& serial, const QString& company);
-
 } // namespace pos::internal

@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/api/release.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"
@@ -14,18 +15,13 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
-#include "shell/routines/passwords.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QCryptographicHash>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include "pos/common/counterhelpers.h"
@@ -83,34 +79,6 @@ void focusByName(CounterContext& counter, const QString& name)
 // routines read the position as a number).
 int cancelPositionWidth(const QString& model) { return fiscal::printerTraits(model).lines.cancelPositionWidth; }
 
-class PanelKeys : public QObject {
-public:
-    explicit PanelKeys(CounterContext& counter) : QObject(&counter.counterWindow()), counter_(counter) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded([this] { ExcluirSaidaClick(counter_); });
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        ui::runGuarded([this] {
-            const ReleasePanel p = releasePanel(counter_);
-            if (!p.SenhaExclusao->text().isEmpty())
-                AutorizacaoExcluir(counter_);
-            else
-                p.SenhaExclusao->setFocus();
-        });
-        return true;
-    }
-
-private:
-    CounterContext& counter_;
-};
-
 // The payment of a natural person is released by a supervisor or by a user
 // granted the right "AutorizaPagamentoPessoaFisica".
 bool holdsNaturalPersonRelease(const QString& rights, const QString& userType)
@@ -148,46 +116,14 @@ private:
 ReleasePanel buildReleasePanel(CounterContext& counter)
 {
     QFrame* panel = counter.makePanel(u"PnExcluir"_s, QString());
-    auto* box = qobject_cast<QVBoxLayout*>(panel->layout());
     auto* title = panel->findChild<QLabel*>(u"PnExcluirTitulo"_s);
-    title->setObjectName(u"TipoSenha"_s);
     title->setText(u"Titulo Excluir / Desconto"_s);
-    auto* grid = new QGridLayout;
-    auto* userLabel = new QLabel(u"Usuário"_s, panel);
-    userLabel->setObjectName(u"LbApelidoExclusao"_s);
-    auto* user = new QLineEdit(panel);
-    user->setObjectName(u"ApelidoExclusao"_s);
-    auto* passwordLabel = new QLabel(u"Senha"_s, panel);
-    auto* password = new QLineEdit(panel);
-    password->setObjectName(u"SenhaExclusao"_s);
-    password->setEchoMode(QLineEdit::Password);
-    password->setStyleSheet(u"lineedit-password-character: 35"_s);
-    grid->addWidget(userLabel, 0, 0);
-    grid->addWidget(user, 0, 1);
-    grid->addWidget(passwordLabel, 1, 0);
-    grid->addWidget(password, 1, 1);
-    box->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    auto* enter = new QPushButton(u"Enter"_s, panel);
-    enter->setObjectName(u"SenhaLiberacao"_s);
-    enter->setToolTip(u"Transfere"_s);
-    auto* exit = new QPushButton(u"Esc"_s, panel);
-    exit->setObjectName(u"ExcluirSaida"_s);
-    exit->setToolTip(u"Saída "_s);
-    for (QPushButton* b : {enter, exit}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    box->addLayout(buttons);
-    panel->setMinimumWidth(320);
-
     CounterContext* c = &counter;
-    QObject::connect(enter, &QPushButton::clicked, panel, ui::guarded([c] { AutorizacaoExcluir(*c); }));
-    QObject::connect(exit, &QPushButton::clicked, panel, ui::guarded([c] { ExcluirSaidaClick(*c); }));
-    auto* keys = new PanelKeys(counter);
-    user->installEventFilter(keys);
-    password->installEventFilter(keys);
-    return {panel, title, userLabel, user, password, enter, exit};
+    const ReleaseFields f = addReleaseFields(*panel, *title, [c] { AutorizacaoExcluir(*c); }, [c] { ExcluirSaidaClick(*c); });
+    ReleasePanel p;
+    static_cast<ReleaseFields&>(p) = f;
+    p.panel = panel;
+    return p;
 }
 
 } // namespace
@@ -212,20 +148,10 @@ ReleasePanel releasePanel(const CounterContext& counter)
 void openReleasePanel(CounterContext& counter, const QString& title)
 {
     const ReleasePanel p = releasePanel(counter);
-    p.TipoSenha->setText(title);
-    p.SenhaExclusao->clear();
-    if (title == QStringView(kLiberarFormaPagamento)) {
-        p.LbApelidoExclusao->setText(u"Código"_s);
-        p.ApelidoExclusao->setReadOnly(true);
-        p.ApelidoExclusao->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
-    } else {
-        p.LbApelidoExclusao->setText(u"Usuário"_s);
-        p.ApelidoExclusao->setReadOnly(false);
-        p.ApelidoExclusao->clear();
-    }
+    QLineEdit* focus = askRelease(p, title, title == QStringView(kLiberarFormaPagamento));
     p.panel->setEnabled(true);
     counter.showPanel(*p.panel);
-    (p.ApelidoExclusao->isReadOnly() ? p.SenhaExclusao : p.ApelidoExclusao)->setFocus();
+    focus->setFocus();
 }
 
 void ExcluirSaidaClick(CounterContext& counter)
@@ -272,24 +198,13 @@ void AutorizacaoExcluir(CounterContext& counter)
         return;
     }
 
-    db::Query user;
-    if (name.isEmpty()
-        || !hub.sql().OpenQueryRetrying(user, hub.ZivaraRede,
-                                        u"select Senha,Direitos,TipoUsuario from senhagr where Apelido="_s + db::quote(name)
-                                            + u" limit 1"_s,
-                                        false)
-        || user.isEmpty())
+    const Releaser releaser = checkReleaser(hub, name, typed);
+    if (releaser.verdict == Releaser::Verdict::Unknown)
         refuse(name + u", Nome do Operador não Encontrado !!!"_s, p.ApelidoExclusao);
-    const shell::PasswordCheck check = shell::CheckPassword(typed.trimmed().toUpper(), user.field(0).asString(), typed);
-    if (!check.matches)
+    if (releaser.verdict == Releaser::Verdict::WrongPassword)
         refuse(name + u", Sua Senha não Confere !!!"_s, p.SenhaExclusao);
-    if (check.replace) {
-        const QString hash = shell::HashPassword(typed.trimmed().toUpper());
-        if (!hash.isEmpty())
-            hub.sql().ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s + db::quote(name));
-    }
     if (title == QStringView(kLiberarPessoaFisica)) {
-        if (!holdsNaturalPersonRelease(user.field(1).asString(), user.field(2).asString())) {
+        if (!holdsNaturalPersonRelease(releaser.rights, releaser.userType)) {
             ui::ShowMessageBox(name + u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s,
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             p.panel->hide();

@@ -4,13 +4,11 @@
 // counter's release panel PnExcluir, a small user-and-password (or
 // challenge-and-code) panel that the payment opens.
 #include "pos/api/countercontext.h"
+#include "pos/api/release.h"
 #include <QString>
 #include <memory>
 
 class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace pos::internal {
 
@@ -22,14 +20,8 @@ std::unique_ptr<CounterFeature> installDeletion(CounterContext& counter);
 void ExcluirClick(CounterContext& counter);
 
 // The controls of the release panel, kept by the feature.
-struct ReleasePanel {
+struct ReleasePanel : pos::ReleaseFields {
     QFrame* panel = nullptr;
-    QLabel* TipoSenha = nullptr;
-    QLabel* LbApelidoExclusao = nullptr;
-    QLineEdit* ApelidoExclusao = nullptr;
-    QLineEdit* SenhaExclusao = nullptr;
-    QPushButton* SenhaLiberacao = nullptr;
-    QPushButton* ExcluirSaida = nullptr;
 };
 ReleasePanel releasePanel(const CounterContext& counter);
 

@@ -1,6 +1,7 @@
 // The discount on the whole sale at payment (amount or percentage, the
 // fiscal printer's limits and the release above the maximum) and the
 // promotion switch of the payment panel.
+#include "pos/api/promotionprices.h"
 #include "pos/payment/pagamento.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/query.h"
@@ -193,35 +194,10 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
 {
     shell::HubContext& hub = b.hub();
     db::Query& it = b.saleItems();
-    const int places = decimals(hub);
-    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     b.setSaleGridEnabled(false);
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.post();
-    // Each line by its row, straight on the table: the counter's posting
-    // rules are for typed items, not for a repricing.
-    db::Query lines;
-    hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s, true);
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString lineCompany = lines.fieldByName(u"empresa"_s).asString().trimmed();
-        db::Query product;
-        if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
-                                         u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
-                                             + db::quote(lines.fieldByName(u"codigo"_s).asString()) + u" and Empresa="_s
-                                             + db::quote(lineCompany.isEmpty() ? company : lineCompany) + u" limit 1"_s,
-                                         false)
-            || product.isEmpty())
-            continue;
-        const double price = shell::ParseFloatText(shell::FormatNumberText(
-            product.fieldByName(toPromotion ? u"PrecoPromocao"_s : u"PrecoVenda"_s).asFloat(), places));
-        const double total = lines.fieldByName(u"qtde"_s).asFloat() * price;
-        const double commission = lines.fieldByName(u"comissao"_s).asFloat();
-        QString sql = u"update itbalcao set PrecoVenda="_s + db::sqlNumber(price) + u",Total="_s + db::sqlNumber(total)
-                      + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
-        if (commission > 0)
-            sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
-        hub.sql().ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
-    }
+    repriceLines(hub, toPromotion, {});
     hub.sql().OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
                                 true);
     b.recountTotals();

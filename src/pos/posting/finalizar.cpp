@@ -9,6 +9,7 @@
 // the mark: the next F2 or the next start of the counter asks the printer
 // whether a closing coupon closed and writes the same sale, with no second
 // coupon and no second number, or cancels a coupon that stayed open.
+#include "pos/api/release.h"
 #include "pos/posting/finalizar.h"
 #include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
@@ -227,13 +228,9 @@ void ExecutarPagamentoSenha(CounterContext& b)
     }
     const QString senha = b.settings().FormaPagamentoSenha;
     PaymentPanel* p = PaymentPanel::of(b);
-    bool release = false;
-    if (!senha.isEmpty() && p)
-        for (const QString& forma : {p->Forma1->text(), paymentPanel(b).Forma2->currentText(), paymentPanel(b).Forma3->currentText(),
-                                     paymentPanel(b).Forma4->currentText()})
-            if (!forma.isEmpty() && senha.contains(forma))
-                release = true;
-    if (!release) {
+    if (!p || !paymentNeedsRelease(senha, {p->Forma1->text(), paymentPanel(b).Forma2->currentText(),
+                                           paymentPanel(b).Forma3->currentText(), paymentPanel(b).Forma4->currentText()},
+                                   {}, false)) {
         ExecutarPagamentoClick(b);
         return;
     }

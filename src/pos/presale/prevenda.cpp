@@ -1,5 +1,6 @@
 // The budget and the pre-sale of the counter: the sale in progress and its
 // payment plan stored for later, the header and its lines in one write.
+#include "pos/api/counternote.h"
 #include "pos/presale/prevenda.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -336,8 +337,12 @@ void EnviarCaixaClick(CounterContext& b)
     }
     // 2. 3. 4.
     stopForReleasePanel(b);
-    const std::vector<ItemRow> items = saleItems(b);
-    if (items.empty())
+    if (b.saleItems().isOpen()
+        && (b.saleItems().state() == db::DatasetState::Edit || b.saleItems().state() == db::DatasetState::Insert))
+        b.saleItems().post();
+    db::Query items;
+    if (!hub.sql().OpenQueryRetrying(items, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false)
+        || items.isEmpty())
         refuse(b, u", Não existem itens para Enviar p/ o Caixa !!!"_s, nullptr);
     const QString typed = p->NumeroBalcao->text().trimmed();
     if (!typed.isEmpty())
@@ -361,12 +366,7 @@ void EnviarCaixaClick(CounterContext& b)
     p->PreviaDescontoPercentual->setText(shell::FormatNumberText(0, decimals(hub)));
     // 7. The number, free among the budgets too.
     const QString kind = pafEdition(b) ? u"PV"_s : data::kind::Quote;
-    QString drawn;
-    for (int tries = 0; tries < 100; ++tries) {
-        drawn = data::moduleOf(hub).GeraNumero(company(b), kind, u"transito"_s, b.tillNumber());
-        if (drawn.isEmpty() || !budgetExists(b, drawn))
-            break;
-    }
+    const QString drawn = freeCounterNoteNumber(hub, company(b), kind, b.tillNumber());
     if (drawn.isEmpty())
         writeFailed(b, u"a Pré-Venda"_s);
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, drawn);
@@ -382,50 +382,35 @@ void EnviarCaixaClick(CounterContext& b)
             refuse(b, u", a data inicial para Pagamento está incorreta !!!"_s, p->PreviaData[slot - 2]);
         dates[slot - 2] = d;
     }
-    // 10. The header.
+    // 10. The header. 11. The lines.
     auto block = [&cf](const QString& column) {
         return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(column).asFloat() : 0.0;
     };
-    const double desconto = block(u"Desconto"_s);
-    data::RowValues header{{u"Numero"_s, number},
-                           {u"Cliente"_s, b.customerName().trimmed()},
-                           {u"Data"_s, isoDate(serverDate(hub))},
-                           {u"Vendedor"_s, b.sellerName().trimmed()},
-                           {u"Total"_s, shell::ParseFloatText(b.displayedTotal()) - desconto},
-                           {u"Origem"_s, u"B"_s},
-                           {u"Empresa"_s, company(b)},
-                           {u"Banco"_s, p->PreviaBanco->text()},
-                           {u"Agencia"_s, p->PreviaAgencia->text()},
-                           {u"NumeroCheque"_s, cheque},
-                           {u"NumeroCartao"_s, p->PreviaCartao->text()},
-                           {u"DescontoTotal"_s, desconto},
-                           {u"Desconto"_s, desconto},
-                           {u"Observacoes"_s, note},
-                           {u"TipoVenda"_s, u"Balcão"_s},
-                           {u"FormaPagamento"_s, p->PreviaPagamento->toPlainText().split(u'\n').join(u"\r\n"_s)}};
+    CounterNote n{.numero = number,
+                  .empresa = company(b),
+                  .cliente = b.customerName().trimmed(),
+                  .vendedor = b.sellerName().trimmed(),
+                  .observacoes = note,
+                  .banco = p->PreviaBanco->text(),
+                  .agencia = p->PreviaAgencia->text(),
+                  .cartao = p->PreviaCartao->text(),
+                  .formaPagamento = p->PreviaPagamento->toPlainText().split(u'\n').join(u"\r\n"_s),
+                  .data = serverDate(hub),
+                  .desconto = block(u"Desconto"_s)};
+    n.total = shell::ParseFloatText(b.displayedTotal()) - n.desconto;
+    if (!cheque.isNull())
+        n.cheque = cheque.toInt();
     for (int slot = 1; slot <= 4; ++slot)
-        header.insert(u"Pagamento"_s + QString::number(slot), block(u"Pagamento"_s + QString::number(slot)));
+        n.pagamentos[size_t(slot - 1)] = block(u"Pagamento"_s + QString::number(slot));
     for (int slot = 2; slot <= 4; ++slot) {
-        const QString n = QString::number(slot);
-        header.insert(u"Forma"_s + n, p->forma(slot)->currentText());
-        header.insert(u"Data"_s + n, dates[slot - 2].isValid() ? QJsonValue(isoDate(dates[slot - 2])) : QJsonValue());
-        header.insert(u"Q"_s + n, p->PreviaQ[slot - 2]->text().trimmed().toInt());
+        n.formas[size_t(slot - 2)] = p->forma(slot)->currentText();
+        n.datas[size_t(slot - 2)] = dates[slot - 2];
+        n.parcelas[size_t(slot - 2)] = p->PreviaQ[slot - 2]->text().trimmed().toInt();
     }
-    for (int i = 0; i < 10; ++i) {
-        const QString days = p->Pb[i]->text().trimmed();
-        header.insert(u"P"_s + QString::number(i + 1), days.isEmpty() ? QJsonValue() : QJsonValue(days.toInt()));
-    }
-    // 11. The lines.
-    std::vector<data::RowValues> lines;
-    for (const ItemRow& it : items) {
-        data::RowValues line{{u"Numero"_s, number}, {u"BaseReducao"_s, it["ReducaoBase"]}};
-        for (const char* column : {"Codigo", "Descricao", "Detalhada", "PrecoVenda", "VlDesconto", "VlAcrescimo",
-                                   "CodigoFornecedor", "ICMS", "Qtde", "Total", "Unidade", "Desconto", "Acrescimo",
-                                   "SitTrib", "Comissao", "VlComissao", "Vendedor", "TipoProduto", "TipoPreco",
-                                   "EmpresaBaixa", "Empresa", "FormaPagamento", "ClassificacaoFiscal"})
-            line.insert(QString::fromLatin1(column), it[column]);
-        lines.push_back(line);
-    }
+    for (int i = 0; i < 10; ++i)
+        n.dias[size_t(i)] = p->Pb[i]->text();
+    const data::RowValues header = counterNoteHeader(n);
+    const std::vector<data::RowValues> lines = counterNoteLines(items, number);
     // 10. 11. 12. One write; the envelope is claimed in it only while free.
     bool envelopeTaken = false;
     const bool written = data::run(data::moduleOf(hub), u"Pré-Venda"_s, [&](db::WriteStatements& w) {

@@ -1,0 +1,34 @@
+#pragma once
+// What every counter works out for a product entered on a line: whether it
+// is goods (its stock counted), the alert of a balance under its minimum,
+// the seller's percentage and the line's commission.
+#include <QString>
+#include <optional>
+
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// A product of the kinds whose stock is counted ("Produto", "Matéria Prima").
+bool isStockedKind(const QString& tipoProduto);
+
+// The alert (to follow the cashier's nickname) of goods whose balance is
+// under their minimum; empty when there is none to give.
+QString belowMinimumAlert(const QString& tipoProduto, double minimo, double saldo);
+
+// The seller's commission percentage, the company's own row before one kept
+// without a company; none when the seller is not registered for it.
+std::optional<double> sellerPercent(shell::HubContext& hub, const QString& seller, const QString& company);
+
+// The line's commission: the product's percentage before the seller's, or
+// the product's fixed value per unit instead of any percentage; it applies
+// when the seller earns one or the product names a value.
+struct LineCommission {
+    bool applies = false;
+    double percent = 0, value = 0;
+};
+LineCommission lineCommission(double sellerPercent, double productPercent, double productValue);
+
+} // namespace pos

@@ -1,0 +1,23 @@
+#pragma once
+// The preview's promotion switch, as every counter runs it on the
+// workstation's lines (`itbalcao`): each line priced again at its product's
+// promotion price, or back at its sale price.
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+struct RepricingRules {
+    // The rental: a title keeps its period's price, and a returned or a
+    // cancelled line is no sale to reprice.
+    bool salesOnly = false;
+    // A product without a promotion price keeps the price its line has.
+    bool keepWithoutPromotion = false;
+};
+
+// The lines repriced on the table, their totals and commission values
+// with them; the caller reads its lines again.
+void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules& rules);
+
+} // namespace pos

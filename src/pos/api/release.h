@@ -1,0 +1,53 @@
+#pragma once
+// What every counter's release panel checks: the releaser and his password,
+// and whether a payment must be released by the challenge's code first.
+#include <QString>
+#include <array>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// The user who releases: found by nickname, his password checked (a code
+// of an older kind stored anew once it matched), his rights and kind.
+struct Releaser {
+    enum class Verdict { Unknown, WrongPassword, Valid };
+    Verdict verdict = Verdict::Unknown;
+    QString rights, userType;
+};
+Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QString& typed);
+
+// The forms a payment names in its slots (cash first) and their amounts;
+// true when one of them is in `listed` (FORMAPAGAMENTOSENHA). With
+// `paidOnly` a slot counts only when it pays something.
+bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& forms,
+                         const std::array<double, 4>& amounts, bool paidOnly);
+
+// The release panel's fields, added to `panel`'s vertical layout under its
+// `title`: the user (or the challenge) and the password, Enter and Esc. In
+// the two fields Esc runs `leave`; Enter runs `enter` once a password is
+// typed, else goes to the password.
+struct ReleaseFields {
+    QLabel* TipoSenha = nullptr;
+    QLabel* LbApelidoExclusao = nullptr;
+    QLineEdit* ApelidoExclusao = nullptr;
+    QLineEdit* SenhaExclusao = nullptr;
+    QPushButton* SenhaLiberacao = nullptr;
+    QPushButton* ExcluirSaida = nullptr;
+};
+ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void()> enter, std::function<void()> leave);
+
+// The panel set to ask under `title`: with `challenge` a random number
+// (0 to 999998) read-only in the user field under "Código", else the user
+// to type under "Usuário"; the password cleared. The field to type in is
+// given back.
+QLineEdit* askRelease(const ReleaseFields& f, const QString& title, bool challenge);
+
+} // namespace pos

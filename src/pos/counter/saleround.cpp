@@ -1,0 +1,110 @@
+#include "pos/api/saleround.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "pos/api/salelines.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+QString tillCompanyRefusal(db::Query& companies, const QString& company)
+{
+    if (!companies.isOpen() || companies.isEmpty())
+        return {};
+    const QString multi = u", Você está utilizando o Caixa Multi Empresa porém "_s;
+    if (company.isEmpty())
+        return multi + u"não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. "_s
+               + u"Entre na Configuração e Defina para solucionar o problema."_s;
+    if (!companies.locate(u"Descricao"_s, {company}))
+        return multi + u"a Empresa ["_s + company + u"] Definida no Arquivo de Configuração não foi Encontrada na "_s
+               + u"Tabela de Empresas. Entre na Configuração para solucionar o problema."_s;
+    return {};
+}
+
+void takeCompanyTexts(shell::HubContext& hub, const QString& company)
+{
+    db::Query general, own;
+    hub.sql().OpenQueryRetrying(general, hub.ZivaraRede, u"select Empresa,EnderecoEmpresa2,EnderecoEmpresa1 from configgr limit 1"_s,
+                                false);
+    hub.sql().OpenQueryRetrying(own, hub.ZivaraRede,
+                                u"select empresanomecompleto,vendamensagem,vendadados from empresa where descricao="_s
+                                    + db::quote(company),
+                                false);
+    const bool hasGeneral = general.isOpen() && !general.isEmpty(), hasOwn = own.isOpen() && !own.isEmpty();
+    if (!hasGeneral && !hasOwn)
+        return;
+    auto pick = [&](const QString& column, const QString& fallback) {
+        const QString v = hasOwn ? own.fieldByName(column).asString().trimmed() : QString();
+        return !v.isEmpty() || !hasGeneral ? v : general.fieldByName(fallback).asString();
+    };
+    shell::cfg::setText(hub.settings, shell::cfg::NomeEmpresa, pick(u"empresanomecompleto"_s, u"Empresa"_s));
+    shell::cfg::setText(hub.settings, shell::cfg::EnderecoEmpresa1, pick(u"vendadados"_s, u"EnderecoEmpresa2"_s));
+    shell::cfg::setText(hub.settings, shell::cfg::EnderecoEmpresa2, pick(u"vendamensagem"_s, u"EnderecoEmpresa1"_s));
+}
+
+QString strayCompanyWarning(const QString& company)
+{
+    return u", Você estava usando o Sistema no modo Multi-Empresa porém aparentemente a Tabela de Empresa está vazia Verifique "_s
+           + u"com o Supervisor se isto está correto. Pois foi encontrado no Arquivo de Configuração a Empresa de Nome ["_s
+           + company + u"] "_s + u"o sistema irá apagar está informação já que a tabela de Empresa está Vazia."_s;
+}
+
+QString termFormsWithoutFee(shell::HubContext& hub)
+{
+    QString forms;
+    db::Query q;
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                    u"select Descricao from formapag where dias>0 and (Administracao=0 or Administracao is null)"_s,
+                                    false))
+        for (q.first(); !q.eof(); q.next())
+            forms += u"("_s + q.field(0).asString() + u")"_s;
+    return forms;
+}
+
+bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany)
+{
+    db::Query lines;
+    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal,
+                                     u"select Tipo,CodigoFornecedor from itbalcao where coalesce(CodigoFornecedor,'')<>''"_s,
+                                     false))
+        return false;
+    std::vector<SerialOfLine> serials;
+    for (lines.first(); !lines.eof(); lines.next())
+        serials.push_back({lines.field(0).asString(), lines.field(1).asString()});
+    return giveSerialsBack(hub, company, purchaseOfCompany, serials);
+}
+
+bool giveSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany,
+                     const std::vector<SerialOfLine>& lines)
+{
+    const QString ofCompany = db::quote(company);
+    QStringList statements;
+    for (const SerialOfLine& line : lines) {
+        const QString trimmed = line.serial.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        const QString serial = db::quote(trimmed);
+        if (isLine(line.tipo, LineKind::Returned))
+            statements << u"delete from serie where CodigoBarra="_s + serial;
+        else
+            statements << u"insert into serie (empresa,codigobarra,codigo,numero) select "_s + ofCompany
+                              + u",codigobarra,codigo,numero from seriecp where codigobarra="_s + serial
+                              + (purchaseOfCompany ? u" and empresa="_s + ofCompany : QString())
+                              + u" and not exists (select 1 from serie s where s.codigobarra="_s + serial
+                              + u" and s.empresa="_s + ofCompany + u") order by recno limit 1"_s;
+    }
+    if (statements.isEmpty())
+        return true;
+    return data::run(data::moduleOf(hub), u"Serie"_s, [&](db::WriteStatements& w) {
+        for (const QString& s : statements)
+            w.exec(s);
+    });
+}
+
+} // namespace pos

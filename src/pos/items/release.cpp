@@ -1,0 +1,149 @@
+#include "pos/api/release.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/passwords.h"
+#include "platform/ui/quietabort.h"
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QString& typed)
+{
+    Releaser r;
+    db::Query user;
+    if (nickname.isEmpty()
+        || !hub.sql().OpenQueryRetrying(user, hub.ZivaraRede,
+                                        u"select Senha,Direitos,TipoUsuario from senhagr where Apelido="_s
+                                            + db::quote(nickname) + u" limit 1"_s,
+                                        false)
+        || user.isEmpty())
+        return r;
+    const shell::PasswordCheck check = shell::CheckPassword(typed.trimmed().toUpper(), user.field(0).asString(), typed);
+    if (!check.matches) {
+        r.verdict = Releaser::Verdict::WrongPassword;
+        return r;
+    }
+    if (check.replace)
+        if (const QString hash = shell::HashPassword(typed.trimmed().toUpper()); !hash.isEmpty())
+            hub.sql().ExecNetworkSql(u"update senhagr set Senha="_s + db::quote(hash) + u" where Apelido="_s + db::quote(nickname));
+    r.verdict = Releaser::Verdict::Valid;
+    r.rights = user.field(1).asString();
+    r.userType = user.field(2).asString();
+    return r;
+}
+
+bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& forms,
+                         const std::array<double, 4>& amounts, bool paidOnly)
+{
+    if (listed.trimmed().isEmpty())
+        return false;
+    for (size_t slot = 0; slot < forms.size(); ++slot)
+        if (!forms[slot].isEmpty() && listed.contains(forms[slot])
+            && (!paidOnly || shell::TruncateToDecimals(amounts[slot]) > 0.001))
+            return true;
+    return false;
+}
+
+namespace {
+
+class ReleaseKeys : public QObject {
+public:
+    ReleaseKeys(QObject* parent, QLineEdit* password, std::function<void()> enter, std::function<void()> leave)
+        : QObject(parent), password_(password), enter_(std::move(enter)), leave_(std::move(leave))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            ui::runGuarded(leave_);
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (password_->text().isEmpty())
+            password_->setFocus();
+        else
+            ui::runGuarded(enter_);
+        return true;
+    }
+
+private:
+    QLineEdit* password_;
+    std::function<void()> enter_, leave_;
+};
+
+} // namespace
+
+ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void()> enter, std::function<void()> leave)
+{
+    ReleaseFields f;
+    f.TipoSenha = &title;
+    title.setObjectName(u"TipoSenha"_s);
+    auto* grid = new QGridLayout;
+    f.LbApelidoExclusao = new QLabel(u"Usuário"_s, &panel);
+    f.LbApelidoExclusao->setObjectName(u"LbApelidoExclusao"_s);
+    f.ApelidoExclusao = new QLineEdit(&panel);
+    f.ApelidoExclusao->setObjectName(u"ApelidoExclusao"_s);
+    f.SenhaExclusao = new QLineEdit(&panel);
+    f.SenhaExclusao->setObjectName(u"SenhaExclusao"_s);
+    f.SenhaExclusao->setEchoMode(QLineEdit::Password);
+    f.SenhaExclusao->setStyleSheet(u"lineedit-password-character: 35"_s);
+    grid->addWidget(f.LbApelidoExclusao, 0, 0);
+    grid->addWidget(f.ApelidoExclusao, 0, 1);
+    grid->addWidget(new QLabel(u"Senha"_s, &panel), 1, 0);
+    grid->addWidget(f.SenhaExclusao, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    f.SenhaLiberacao = new QPushButton(u"Enter"_s, &panel);
+    f.SenhaLiberacao->setObjectName(u"SenhaLiberacao"_s);
+    f.SenhaLiberacao->setToolTip(u"Transfere"_s);
+    f.ExcluirSaida = new QPushButton(u"Esc"_s, &panel);
+    f.ExcluirSaida->setObjectName(u"ExcluirSaida"_s);
+    f.ExcluirSaida->setToolTip(u"Saída "_s);
+    for (QPushButton* b : {f.SenhaLiberacao, f.ExcluirSaida}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
+    if (auto* box = qobject_cast<QVBoxLayout*>(panel.layout())) {
+        box->addLayout(grid);
+        box->addLayout(buttons);
+    }
+    panel.setMinimumWidth(320);
+    QObject::connect(f.SenhaLiberacao, &QPushButton::clicked, &panel, ui::guarded(enter));
+    QObject::connect(f.ExcluirSaida, &QPushButton::clicked, &panel, ui::guarded(leave));
+    auto* keys = new ReleaseKeys(&panel, f.SenhaExclusao, std::move(enter), std::move(leave));
+    f.ApelidoExclusao->installEventFilter(keys);
+    f.SenhaExclusao->installEventFilter(keys);
+    return f;
+}
+
+QLineEdit* askRelease(const ReleaseFields& f, const QString& title, bool challenge)
+{
+    f.TipoSenha->setText(title);
+    f.SenhaExclusao->clear();
+    f.LbApelidoExclusao->setText(challenge ? u"Código"_s : u"Usuário"_s);
+    f.ApelidoExclusao->setReadOnly(challenge);
+    if (challenge)
+        f.ApelidoExclusao->setText(QString::number(QRandomGenerator::global()->bounded(999999)));
+    else
+        f.ApelidoExclusao->clear();
+    return challenge ? f.SenhaExclusao : f.ApelidoExclusao;
+}
+
+} // namespace pos

@@ -1,0 +1,52 @@
+#include "pos/api/promotionprices.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "pos/api/salelines.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules& rules)
+{
+    const int places = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    // Each line by its row, straight on the table: the counter's posting
+    // rules are for typed items, not for a repricing.
+    const QString sales = u" where coalesce(Tipo,'')<>"_s + db::quote(lineCode(LineKind::Returned))
+                          + u" and coalesce(Imprimiu,'')<>"_s + db::quote(lineCode(LinePrint::Cancelled))
+                          + u" and coalesce(TipoProduto,'')<>"_s + db::quote(RentalTitle);
+    db::Query lines;
+    hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal,
+                                u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s + (rules.salesOnly ? sales : QString()),
+                                true);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString lineCompany = lines.fieldByName(u"empresa"_s).asString().trimmed();
+        db::Query product;
+        if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                         u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
+                                             + db::quote(lines.fieldByName(u"codigo"_s).asString()) + u" and Empresa="_s
+                                             + db::quote(lineCompany.isEmpty() ? company : lineCompany) + u" limit 1"_s,
+                                         false)
+            || product.isEmpty())
+            continue;
+        if (toPromotion && rules.keepWithoutPromotion && product.fieldByName(u"PrecoPromocao"_s).asFloat() <= 0)
+            continue;
+        const double price = shell::ParseFloatText(shell::FormatNumberText(
+            product.fieldByName(toPromotion ? u"PrecoPromocao"_s : u"PrecoVenda"_s).asFloat(), places));
+        const double total = lines.fieldByName(u"qtde"_s).asFloat() * price;
+        const double commission = lines.fieldByName(u"comissao"_s).asFloat();
+        QString sql = u"update itbalcao set PrecoVenda="_s + db::sqlNumber(price) + u",Total="_s + db::sqlNumber(total)
+                      + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
+        if (commission > 0)
+            sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
+        hub.sql().ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
+    }
+}
+
+} // namespace pos
