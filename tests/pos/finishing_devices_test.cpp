@@ -471,8 +471,9 @@ TEST_F(Finishing, AMarkLeftByAStopIsSettledByThePrinterOrTheCashier)
         QJsonObject read;
         QString phase;
         EXPECT_EQ(mark.read(read, phase), c.posted);
-        if (c.posted)
+        if (c.posted) {
             EXPECT_EQ(phase, QStringLiteral("posting"));
+        }
         const bool asked = texts().filter(QStringLiteral("Cupom Fiscal [000045] da Venda [VN000123] foi fechado")).size() == 1;
         EXPECT_EQ(asked, *c.answer != 0) << qPrintable(texts().join(u'\n'));
     }
