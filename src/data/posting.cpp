@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QtEndian>
 #include <algorithm>
+#include <type_traits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -326,6 +327,70 @@ QStringList costColumns(const RowValues& cost)
     return set;
 }
 
+const QString kNotService = u" and coalesce(TipoProduto,'')<>'Serviço'"_s;
+
+// One product's balance and the columns its costs set, in one statement;
+// the costs are left with what follows the product (its recipes' cost).
+QString productUpdate(const ProductMoves& p, std::vector<RowValues>& costs)
+{
+    QStringList set{u"saldo="_s + balanceOf(p)};
+    for (RowValues& c : costs)
+        if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
+            set << costColumns(c);
+            RowValues recipes{{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}};
+            if (c.contains(u"kitprima"_s))
+                recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
+            c = recipes;
+        }
+    return u"update estoque set "_s + set.join(u',') + u" where "_s + productWhere(p) + (p.recno.isEmpty() ? kNotService : QString());
+}
+
+// A line's product written where its row still holds what its layout read:
+// the statement, and the costs left for after it.
+struct GuardedProduct {
+    QString sql;
+    std::vector<RowValues> costs;
+};
+
+// The product statement of a line that moves one product by its code and
+// names the products' table nowhere else, guarded by `expected`: each
+// column equal to its value, a number as a select hands its text over, a
+// text byte by byte, a null as null. None (empty) for any other line.
+GuardedProduct guardedProduct(int sign, const LineRecord& r, const RowValues& expected)
+{
+    const auto products = [](const QString& table) { return table.compare(u"estoque"_s, Qt::CaseInsensitive) == 0; };
+    for (const RowChange& c : r.changes)
+        if (products(c.table))
+            return {};
+    for (const RowInsert& i : r.inserts)
+        if (products(i.table))
+            return {};
+    const std::vector<ProductMoves> moves = productMoves(r.estoque, sign);
+    if (moves.size() != 1 || !moves.front().recno.isEmpty() || expected.isEmpty())
+        return {};
+    const ProductMoves& p = moves.front();
+    for (const RowValues& c : r.custos)
+        if (c.value(u"codigo"_s).toString() != p.codigo || c.value(u"empresa"_s).toString() != p.empresa)
+            return {};
+    QString guard;
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const QString& column = it.key();
+        if (!isPlainTableName(column))
+            return {};
+        const QJsonValue v = it.value();
+        if (v.isNull() || v.isUndefined())
+            guard += u" and "_s + column + u" is null"_s;
+        else if (v.isDouble())
+            // The number as a select hands it over, its text, read back.
+            guard += u" and cast(cast("_s + column + u" as char) as double)="_s + QString::number(v.toDouble(), 'g', 17);
+        else
+            guard += u" and binary "_s + column + u"=binary "_s + db::quote(v.toString());
+    }
+    GuardedProduct g{{}, r.custos};
+    g.sql = productUpdate(p, g.costs) + guard;
+    return g;
+}
+
 // The stock moves, batches and costs: a product's balance and its columns
 // in one statement when one product moves, else the balances of the moves
 // by code in one statement (a service keeps no balance), those of the rows
@@ -336,19 +401,8 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
 {
     const std::vector<ProductMoves> moves = productMoves(estoque, sign);
     std::vector<RowValues> costs = custos;
-    const QString notService = u" and coalesce(TipoProduto,'')<>'Serviço'"_s;
     if (moves.size() == 1) {
-        const ProductMoves& p = moves.front();
-        QStringList set{u"saldo="_s + balanceOf(p)};
-        for (RowValues& c : costs)
-            if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
-                set << costColumns(c);
-                RowValues recipes{{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}};
-                if (c.contains(u"kitprima"_s))
-                    recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
-                c = recipes;
-            }
-        w.exec(u"update estoque set "_s + set.join(u',') + u" where "_s + productWhere(p) + (p.recno.isEmpty() ? notService : QString()));
+        w.exec(productUpdate(moves.front(), costs));
     } else if (!moves.empty()) {
         QString cases, where;
         QStringList codes;
@@ -365,7 +419,7 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
         }
         if (!codes.isEmpty())
             w.exec(u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
-                   + u") and ("_s + where + u")"_s + notService);
+                   + u") and ("_s + where + u")"_s + kNotService);
     }
     for (const QJsonValue& v : lotes) {
         const QJsonObject b = v.toObject();
@@ -596,6 +650,34 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
     PostResult done;
     const bool ok = run(dm, o.audit, [&](WriteStatements& w) {
         done = {};
+        const auto finish = [&](const Record& record) {
+            write(w, record, done);
+            if (w.ok() && !done.alreadyPosted && !o.doneAudit.isEmpty())
+                dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
+            stepAt(o, ".commit");
+        };
+        // A line laid out against its product as read before: its product
+        // written first, where the row still holds those values; the rest
+        // after it. A row changed since is locked and read below.
+        if constexpr (std::is_same_v<Record, LineRecord>) {
+            if (locks.size() == 1 && locks.front().expected && locks.front().table.compare(u"estoque"_s, Qt::CaseInsensitive) == 0) {
+                Record record = layout({*locks.front().expected});
+                if (const QString reason = refusal(kind, record); !reason.isEmpty()) {
+                    w.fail(reason);
+                    return;
+                }
+                if (const GuardedProduct g = guardedProduct(kind.stock, record, *locks.front().expected); !g.sql.isEmpty()) {
+                    if (!w.exec(g.sql))
+                        return;
+                    if (w.affectedRows() > 0) {
+                        record.estoque = {};
+                        record.custos = g.costs;
+                        finish(record);
+                        return;
+                    }
+                }
+            }
+        }
         std::vector<RowValues> rows;
         for (const RowLock& l : locks) {
             db::Query q(&w.connection());
@@ -610,10 +692,7 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
             w.fail(reason);
             return;
         }
-        write(w, record, done);
-        if (w.ok() && !done.alreadyPosted && !o.doneAudit.isEmpty())
-            dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
-        stepAt(o, ".commit");
+        finish(record);
     }, o.subject);
     if (result)
         *result = done;

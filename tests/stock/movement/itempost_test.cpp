@@ -407,6 +407,49 @@ TEST_F(ItemPost, AnotherWorkstationsSaleInTheMeantimeIsKept)
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("44"));
 }
 
+// A purchase line is written against the product as its checks read it,
+// with no second read, unless the row changed in the meantime: then it is
+// costed against the row as it stands. The average weighs the balance the
+// other till's sale left, and its stock move is kept.
+TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
+{
+    hub().ListaConfigRede << QStringLiteral("customudavalor") << QStringLiteral("metodocalculocustomedio");
+    const struct {
+        const char* name;
+        const char* meantime;  // what the other till writes after the checks' read
+        const char* row;       // saldo|customedio|precocusto after the line
+        int productReads;      // the line's reads of the product in its write
+    } cases[] = {{"untouched", nullptr, "10|5.6|6.5", 0},
+                 {"sold meanwhile", "update estoque set saldo=saldo-3 where codigo='M'", "7|5.8571|6.5", 1},
+                 {"re-costed meanwhile", "update estoque set precocusto=8 where codigo='M'", "10|7.4|6.5", 1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from estoque where codigo='M'"));
+        product(QStringLiteral("M"), 6, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5")});
+        document(Kind::Compra, QStringLiteral("CQ") + QString::number(++n));
+        fill(QStringLiteral("M"), 4, 6.5);
+        db::Connection other;
+        ASSERT_TRUE(connectOther(other));
+        db::setStepHook([&](const char* step) {
+            if (c.meantime && std::strcmp(step, "movimento.inicio") == 0)
+                other.execute(QLatin1String(c.meantime));
+        });
+        int reads = 0;
+        db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+            reads += sql.startsWith(QLatin1String("select")) && sql.contains(QLatin1String("for update"));
+        });
+        const bool posted = post();
+        db::Connection::setStatementObserver({});
+        db::setStepHook({});
+        ASSERT_TRUE(posted) << qPrintable(lastMessage());
+        EXPECT_EQ(value(QStringLiteral("select concat(cast(saldo as double),'|',cast(customedio as double),'|',"
+                                       "cast(precocusto as double)) from estoque where codigo='M'")),
+                  QLatin1String(c.row));
+        EXPECT_EQ(reads, c.productReads);
+    }
+}
+
 TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
 {
     product(QStringLiteral("P"), 50, 10);
