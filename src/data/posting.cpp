@@ -296,67 +296,113 @@ std::vector<ProductMoves> productMoves(const QJsonArray& moves, int sign)
     return out;
 }
 
-QString balanceOf(const ProductMoves& p)
+// The columns below are named bare, or led by `table` ("estoque.") in a
+// statement that writes another table's row as well.
+QString balanceOf(const ProductMoves& p, const QString& table = {})
 {
-    const QString sum = u"coalesce(saldo,0)"_s + p.change;
+    const QString sum = u"coalesce("_s + table + u"saldo,0)"_s + p.change;
     // Cut as a decimal: a double such as 9.7 is 9.6999... and its cut lost a cent.
     return p.casas >= 0 ? u"truncate(cast(round("_s + sum + u",9) as decimal(30,9)),"_s + QString::number(p.casas) + u")"_s : sum;
 }
 
-QString productWhere(const QString& codigo, const QString& empresa)
+QString productWhere(const QString& codigo, const QString& empresa, const QString& table = {})
 {
-    return u"codigo="_s + db::quote(codigo) + (empresa.isEmpty() ? QString() : u" and empresa="_s + db::quote(empresa));
+    return table + u"codigo="_s + db::quote(codigo)
+           + (empresa.isEmpty() ? QString() : u" and "_s + table + u"empresa="_s + db::quote(empresa));
 }
 
 // A product row moved by its recno (a row the layout read), else by code
 // and company.
-QString productWhere(const ProductMoves& p)
+QString productWhere(const ProductMoves& p, const QString& table = {})
 {
-    return p.recno.isEmpty() ? productWhere(p.codigo, p.empresa) : u"recno="_s + db::quote(p.recno);
+    return p.recno.isEmpty() ? productWhere(p.codigo, p.empresa, table) : table + u"recno="_s + db::quote(p.recno);
 }
 
 // A cost update's product columns, as "column=value".
-QStringList costColumns(const RowValues& cost)
+QStringList costColumns(const RowValues& cost, const QString& table = {})
 {
     QStringList set;
     for (auto it = cost.begin(); it != cost.end(); ++it) {
         const QString c = it.key().toLower();
         if (c != u"codigo"_s && c != u"empresa"_s && c != u"kitprima"_s)
-            set << it.key() + u"="_s + sqlValue(it.value());
+            set << table + it.key() + u"="_s + sqlValue(it.value());
     }
     return set;
 }
 
-const QString kNotService = u" and coalesce(TipoProduto,'')<>'Serviço'"_s;
+QString notService(const QString& table = {}) { return u" and coalesce("_s + table + u"TipoProduto,'')<>'Serviço'"_s; }
 
-// One product's balance and the columns its costs set, in one statement;
-// the costs are left with what follows the product (its recipes' cost).
-QString productUpdate(const ProductMoves& p, std::vector<RowValues>& costs)
+// One product's balance and the columns its costs set, as one statement's
+// columns and condition; the costs are left with what follows the product
+// (its recipes' cost).
+struct ProductSet {
+    QStringList set;
+    QString where;
+};
+
+ProductSet productSet(const ProductMoves& p, std::vector<RowValues>& costs, const QString& table = {})
 {
-    QStringList set{u"saldo="_s + balanceOf(p)};
+    ProductSet out{{table + u"saldo="_s + balanceOf(p, table)}, productWhere(p, table) + (p.recno.isEmpty() ? notService(table) : QString())};
     for (RowValues& c : costs)
         if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
-            set << costColumns(c);
+            out.set << costColumns(c, table);
             RowValues recipes{{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}};
             if (c.contains(u"kitprima"_s))
                 recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
             c = recipes;
         }
-    return u"update estoque set "_s + set.join(u',') + u" where "_s + productWhere(p) + (p.recno.isEmpty() ? kNotService : QString());
+    return out;
 }
 
-// A line's product written where its row still holds what its layout read:
-// the statement, and the costs left for after it.
-struct GuardedProduct {
+QString productUpdate(const ProductMoves& p, std::vector<RowValues>& costs)
+{
+    const ProductSet s = productSet(p, costs);
+    return u"update estoque set "_s + s.set.join(u',') + u" where "_s + s.where;
+}
+
+// "column=value" of a row's values, each column led by `table`.
+QStringList assignments(const RowValues& values, const QString& table)
+{
+    QStringList out;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        out << table + it.key() + u"="_s + sqlValue(it.value());
+    return out;
+}
+
+// A line's product written in one statement with its header's new totals:
+// the statement; the product's statement alone, and the header's change
+// alone (its place in the line's changes); and the costs left for after it.
+struct ProductStatement {
     QString sql;
+    QString productAlone;
+    std::optional<size_t> header;
     std::vector<RowValues> costs;
 };
 
+// The header change a line's product statement carries: the last change of
+// a row of the lines' part by its recno alone, its columns set to values.
+std::optional<size_t> headerChange(const LineRecord& r)
+{
+    for (size_t i = r.changes.size(); i-- > 0;) {
+        const RowChange& c = r.changes[i];
+        if (partOf(c.table) == Part::Lines && isPlainTableName(c.table) && c.key.size() == 1 && c.key.contains(u"recno"_s)
+            && !c.set.isEmpty() && c.add.isEmpty() && c.append.isEmpty() && c.like.isEmpty() && !c.remove) {
+            for (auto it = c.set.begin(); it != c.set.end(); ++it)
+                if (!isPlainTableName(it.key()))
+                    return std::nullopt;
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 // The product statement of a line that moves one product by its code and
-// names the products' table nowhere else, guarded by `expected`: each
-// column equal to its value, a number as a select hands its text over, a
-// text byte by byte, a null as null. None (empty) for any other line.
-GuardedProduct guardedProduct(int sign, const LineRecord& r, const RowValues& expected)
+// names the products' table nowhere else, with the header's new totals
+// (see headerChange); when `expected` is given, only where the product's
+// row holds it: each column equal to its value, a number as a select hands
+// its text over, a text byte by byte, a null as null. None (empty) for any
+// other line.
+ProductStatement productStatement(int sign, const LineRecord& r, const RowValues* expected)
 {
     const auto products = [](const QString& table) { return table.compare(u"estoque"_s, Qt::CaseInsensitive) == 0; };
     for (const RowChange& c : r.changes)
@@ -366,17 +412,18 @@ GuardedProduct guardedProduct(int sign, const LineRecord& r, const RowValues& ex
         if (products(i.table))
             return {};
     const std::vector<ProductMoves> moves = productMoves(r.estoque, sign);
-    if (moves.size() != 1 || !moves.front().recno.isEmpty() || expected.isEmpty())
+    if (moves.size() != 1 || !moves.front().recno.isEmpty() || (expected && expected->isEmpty()))
         return {};
     const ProductMoves& p = moves.front();
     for (const RowValues& c : r.custos)
         if (c.value(u"codigo"_s).toString() != p.codigo || c.value(u"empresa"_s).toString() != p.empresa)
             return {};
+    const QString table = u"estoque."_s;
     QString guard;
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        const QString& column = it.key();
-        if (!isPlainTableName(column))
+    for (auto it = expected ? expected->begin() : RowValues::const_iterator(); expected && it != expected->end(); ++it) {
+        if (!isPlainTableName(it.key()))
             return {};
+        const QString column = table + it.key();
         const QJsonValue v = it.value();
         if (v.isNull() || v.isUndefined())
             guard += u" and "_s + column + u" is null"_s;
@@ -386,9 +433,22 @@ GuardedProduct guardedProduct(int sign, const LineRecord& r, const RowValues& ex
         else
             guard += u" and binary "_s + column + u"=binary "_s + db::quote(v.toString());
     }
-    GuardedProduct g{{}, r.custos};
-    g.sql = productUpdate(p, g.costs) + guard;
-    return g;
+    ProductStatement out;
+    out.costs = r.custos;
+    std::vector<RowValues> alone = r.custos;
+    out.productAlone = productUpdate(p, alone);
+    const ProductSet s = productSet(p, out.costs, table);
+    QStringList set = s.set;
+    QString tables = u"estoque"_s, where = s.where + guard;
+    out.header = headerChange(r);
+    if (out.header) {
+        const RowChange& c = r.changes[*out.header];
+        tables += u","_s + c.table;
+        set << assignments(c.set, c.table + u"."_s);
+        where += u" and "_s + c.table + u".recno="_s + sqlValue(c.key.value(u"recno"_s));
+    }
+    out.sql = u"update "_s + tables + u" set "_s + set.join(u',') + u" where "_s + where;
+    return out;
 }
 
 // The stock moves, batches and costs: a product's balance and its columns
@@ -419,7 +479,7 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
         }
         if (!codes.isEmpty())
             w.exec(u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
-                   + u") and ("_s + where + u")"_s + kNotService);
+                   + u") and ("_s + where + u")"_s + notService());
     }
     for (const QJsonValue& v : lotes) {
         const QJsonObject b = v.toObject();
@@ -614,11 +674,24 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
             serials << db::quote(serial);
         w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
     }
+    // The product's move carries the header's new totals (see productStatement).
+    const ProductStatement product = productStatement(kind.stock, r, nullptr);
     for (Part part : {Part::Lines, Part::Ledger, Part::Cash, Part::Stock}) {
         writeInserts(w, r.inserts, part);
-        writeChanges(w, r.changes, part);
+        for (size_t i = 0; i < r.changes.size(); ++i)
+            if (partOf(r.changes[i].table) == part && i != product.header)
+                writeChange(w, r.changes[i]);
     }
-    writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
+    if (product.sql.isEmpty()) {
+        writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
+    } else {
+        // No row of the one or of the other: each written on its own.
+        if (w.exec(product.sql) && w.affectedRows() == 0 && product.header) {
+            writeChange(w, r.changes[*product.header]);
+            w.exec(product.productAlone);
+        }
+        writeStock(w, kind.stock, {}, r.lotes, product.costs, result);
+    }
     stepAt(o, ".stock");
 }
 
@@ -666,12 +739,14 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
                     w.fail(reason);
                     return;
                 }
-                if (const GuardedProduct g = guardedProduct(kind.stock, record, *locks.front().expected); !g.sql.isEmpty()) {
+                if (const ProductStatement g = productStatement(kind.stock, record, &*locks.front().expected); !g.sql.isEmpty()) {
                     if (!w.exec(g.sql))
                         return;
                     if (w.affectedRows() > 0) {
                         record.estoque = {};
                         record.custos = g.costs;
+                        if (g.header)
+                            record.changes.erase(record.changes.begin() + std::ptrdiff_t(*g.header));
                         finish(record);
                         return;
                     }

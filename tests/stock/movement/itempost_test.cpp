@@ -450,6 +450,43 @@ TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
     }
 }
 
+// A line's stock move carries the header's new total in one statement; a
+// header or product another workstation removed in the meantime leaves the
+// other written as before.
+TEST_F(ItemPost, ALineMovesTheStockAndTheHeaderTotalEvenWhenTheOtherRowIsGone)
+{
+    const struct {
+        const char* name;
+        const char* meantime;
+        const char* balance;  // of P after the line
+        const char* total;    // the header's
+    } cases[] = {{"both there", nullptr, "47", "30"},
+                 {"header gone", "delete from venda where numero='VG2'", "47", "<none>"},
+                 {"product gone", "delete from estoque where codigo='P'", "<none>", "30"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from estoque where codigo='P'"));
+        product(QStringLiteral("P"), 50, 10);
+        const QString number = QStringLiteral("VG") + QString::number(++n);
+        document(Kind::Venda, number);
+        fill(QStringLiteral("P"), 3, 10);
+        db::Connection other;
+        ASSERT_TRUE(connectOther(other));
+        db::setStepHook([&](const char* step) {
+            if (c.meantime && std::strcmp(step, "movimento.inicio") == 0)
+                other.execute(QLatin1String(c.meantime));
+        });
+        const bool posted = post();
+        db::setStepHook({});
+        ASSERT_TRUE(posted) << qPrintable(lastMessage());
+        EXPECT_EQ(balance(QStringLiteral("P")), QLatin1String(c.balance));
+        EXPECT_EQ(value(QStringLiteral("select cast(total as double) from venda where numero=") + db::quote(number)),
+                  QLatin1String(c.total));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero=") + db::quote(number)), QStringLiteral("1"));
+    }
+}
+
 TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
 {
     product(QStringLiteral("P"), 50, 10);
