@@ -83,6 +83,16 @@ protected:
         other.password = hub().ZivaraRede.password;
         return other.connect();
     }
+    // `sql` (none: nothing) run by another workstation once the line's
+    // checks have read and before its write begins.
+    static void meanwhile(db::Connection& other, const char* sql)
+    {
+        ASSERT_TRUE(connectOther(other));
+        db::setStepHook([&other, sql](const char* step) {
+            if (sql && std::strcmp(step, "movimento.inicio") == 0)
+                other.execute(QLatin1String(sql));
+        });
+    }
     QString header(const char* column)
     {
         return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral("+0 from venda where numero=")
@@ -430,11 +440,7 @@ TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
         document(Kind::Compra, QStringLiteral("CQ") + QString::number(++n));
         fill(QStringLiteral("M"), 4, 6.5);
         db::Connection other;
-        ASSERT_TRUE(connectOther(other));
-        db::setStepHook([&](const char* step) {
-            if (c.meantime && std::strcmp(step, "movimento.inicio") == 0)
-                other.execute(QLatin1String(c.meantime));
-        });
+        ASSERT_NO_FATAL_FAILURE(meanwhile(other, c.meantime));
         int reads = 0;
         db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
             reads += sql.startsWith(QLatin1String("select")) && sql.contains(QLatin1String("for update"));
@@ -472,11 +478,7 @@ TEST_F(ItemPost, ALineMovesTheStockAndTheHeaderTotalEvenWhenTheOtherRowIsGone)
         document(Kind::Venda, number);
         fill(QStringLiteral("P"), 3, 10);
         db::Connection other;
-        ASSERT_TRUE(connectOther(other));
-        db::setStepHook([&](const char* step) {
-            if (c.meantime && std::strcmp(step, "movimento.inicio") == 0)
-                other.execute(QLatin1String(c.meantime));
-        });
+        ASSERT_NO_FATAL_FAILURE(meanwhile(other, c.meantime));
         const bool posted = post();
         db::setStepHook({});
         ASSERT_TRUE(posted) << qPrintable(lastMessage());
