@@ -481,24 +481,50 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
             w.exec(u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
                    + u") and ("_s + where + u")"_s + notService());
     }
-    for (const QJsonValue& v : lotes) {
-        const QJsonObject b = v.toObject();
-        const RowValues key{{u"empresa"_s, b.value(u"empresa"_s)}, {u"codigo"_s, b.value(u"codigo"_s)}, {u"lote"_s, b.value(u"lote"_s)}};
-        // A bought batch has its row before its balance moves.
-        if (b.value(u"cria"_s).toBool()) {
-            RowValues row = key;
-            row.insert(u"saldo"_s, 0);
-            writeInsert(w, {u"validade"_s, {row}, {u"empresa"_s, u"codigo"_s, u"lote"_s}});
-            if (w.ok() && w.affectedRows() > 0)
-                ++result.batchesMade;
-        }
-        const double q = sign * b.value(u"qtde"_s).toDouble();
+    // A batch's balance moved by `m`, from `from`; empty when it does not move.
+    const auto batchBalance = [&](const QJsonObject& m, const QString& from) {
+        const double q = sign * m.value(u"qtde"_s).toDouble();
         if (q == 0)
+            return QString();
+        QString sum = from + u"+("_s + db::sqlNumber(q) + u")"_s;
+        if (m.contains(u"casas"_s))
+            sum = u"truncate(round("_s + sum + u",9),"_s + QString::number(m.value(u"casas"_s).toInt()) + u")"_s;
+        return sum;
+    };
+    const auto batchKey = [](const QJsonObject& b) {
+        return RowValues{{u"empresa"_s, b.value(u"empresa"_s)}, {u"codigo"_s, b.value(u"codigo"_s)}, {u"lote"_s, b.value(u"lote"_s)}};
+    };
+    std::vector<bool> moved(size_t(lotes.size()), false);
+    for (qsizetype i = 0; i < lotes.size(); ++i) {
+        if (moved[size_t(i)])
             continue;
-        QString sum = u"coalesce(saldo,0)+("_s + db::sqlNumber(q) + u")"_s;
-        if (b.contains(u"casas"_s))
-            sum = u"truncate(round("_s + sum + u",9),"_s + QString::number(b.value(u"casas"_s).toInt()) + u")"_s;
-        w.exec(u"update validade set saldo="_s + sum + u" where "_s + whereOf(key));
+        const QJsonObject b = lotes[i].toObject();
+        const RowValues key = batchKey(b);
+        // A bought batch has its row before its balance moves; a row made
+        // now opens with the batch's first move (from a zero balance, as the
+        // move would have taken it).
+        if (b.value(u"cria"_s).toBool()) {
+            qsizetype first = i + 1;
+            while (first < lotes.size()
+                   && (lotes[first].toObject().value(u"cria"_s).toBool() || batchKey(lotes[first].toObject()) != key))
+                ++first;
+            QString opening = first < lotes.size() ? batchBalance(lotes[first].toObject(), u"0e0"_s) : QString();
+            QStringList columns, values;
+            for (auto it = key.begin(); it != key.end(); ++it) {
+                columns << it.key();
+                values << sqlValue(it.value());
+            }
+            w.exec(u"insert into validade ("_s + columns.join(u',') + u",saldo) select "_s + values.join(u',') + u","_s
+                   + (opening.isEmpty() ? u"0"_s : opening) + u" from dual where not exists (select 1 from validade where "_s
+                   + whereOf(key) + u")"_s);
+            if (w.ok() && w.affectedRows() > 0) {
+                ++result.batchesMade;
+                if (!opening.isEmpty())
+                    moved[size_t(first)] = true;
+            }
+        }
+        if (const QString sum = batchBalance(b, u"coalesce(saldo,0)"_s); !sum.isEmpty())
+            w.exec(u"update validade set saldo="_s + sum + u" where "_s + whereOf(key));
     }
     for (const RowValues& c : costs) {
         const QString codigo = c.value(u"codigo"_s).toString(), empresa = c.value(u"empresa"_s).toString();
