@@ -374,9 +374,16 @@ QStringList assignments(const RowValues& values, const QString& table)
 // alone (its place in the line's changes); and the costs left for after it.
 struct ProductStatement {
     QString sql;
-    QString productAlone;
     std::optional<size_t> header;
     std::vector<RowValues> costs;
+    // The product's statement alone, made when it is wanted.
+    QString productAlone() const
+    {
+        std::vector<RowValues> all = custos;
+        return productUpdate(move, all);
+    }
+    ProductMoves move;
+    std::vector<RowValues> custos;
 };
 
 // The header change a line's product statement carries: the last change of
@@ -435,8 +442,8 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     }
     ProductStatement out;
     out.costs = r.custos;
-    std::vector<RowValues> alone = r.custos;
-    out.productAlone = productUpdate(p, alone);
+    out.move = p;
+    out.custos = r.custos;
     const ProductSet s = productSet(p, out.costs, table);
     QStringList set = s.set;
     QString tables = u"estoque"_s, where = s.where + guard;
@@ -714,7 +721,7 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
         // No row of the one or of the other: each written on its own.
         if (w.exec(product.sql) && w.affectedRows() == 0 && product.header) {
             writeChange(w, r.changes[*product.header]);
-            w.exec(product.productAlone);
+            w.exec(product.productAlone());
         }
         writeStock(w, kind.stock, {}, r.lotes, product.costs, result);
     }

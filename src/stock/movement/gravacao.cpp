@@ -350,12 +350,12 @@ LineFigures ShareColumns::at(int position) const
     if (!data::holdsRow(d_, position))
         return f;
     const auto at = figureSlots(f);
+    // The row found once, each figure read off its stored value.
+    const db::Row* row = position < 0 ? d_.currentRow() : d_.rowAt(position);
     for (size_t i = 0; i < std::size(kShareColumns); ++i) {
-        if (index_[i] < 0)
+        if (index_[i] < 0 || !row || size_t(index_[i]) >= row->size() || (*row)[size_t(index_[i])].null)
             continue;
         const db::Field field(&d_, index_[i], position);
-        if (field.isNull())
-            continue;
         *at[i] = field.kind() == db::FieldKind::Integer || field.kind() == db::FieldKind::Float
                      ? field.asFloat()
                      : shell::ParseFloatText(data::columnValue(field).toString());
