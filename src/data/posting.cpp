@@ -370,13 +370,14 @@ QStringList assignments(const RowValues& values, const QString& table)
 }
 
 // A line's product written in one statement with its header's new totals:
-// the statement; the product's statement alone, and the header's change
-// alone (its place in the line's changes); and the costs left for after it.
+// the statement, the place of the header's change it carries among the
+// line's changes, and the costs left for after it.
 struct ProductStatement {
     QString sql;
     std::optional<size_t> header;
     std::vector<RowValues> costs;
-    // The product's statement alone, made when it is wanted.
+    // The product's statement alone (of `move` and the line's `custos`),
+    // made when it is wanted.
     QString productAlone() const
     {
         std::vector<RowValues> all = custos;
