@@ -283,6 +283,7 @@ bool floorPerLine(MYSQL* m, const FloorRows& f, Figures& out, bool withHeader)
     bool ok = withHeader || run(f.header);
     QElapsedTimer t;
     t.start();
+    const double cpuAtStart = threadCpuMs();
     ok = ok && (!withHeader || run(f.header));
     int statements = withHeader ? 1 : 0;
     for (size_t i = 0; i < f.lineRows.size() && ok; ++i) {
@@ -291,6 +292,7 @@ bool floorPerLine(MYSQL* m, const FloorRows& f, Figures& out, bool withHeader)
         statements += 5;
     }
     out.ms = double(t.nsecsElapsed()) / 1e6;
+    out.cpuMs = threadCpuMs() - cpuAtStart;
     out.statements = statements;
     out.productUpdates = double(f.productRows.size());
     if (!ok)
@@ -386,7 +388,7 @@ int saleDocument(stock::TEstoqueArq& module, PurchaseScreen& screen, MYSQL* raw,
                 p.ms, p.statements, p.commits, p.productUpdates, f.ms, f.statements, p.ms / f.ms);
     std::printf("  floor as the screen commits (the header, then a transaction a line): %7.3f ms  %2.0f statements   ratio %.1f\n",
                 l.ms, l.statements, p.ms / l.ms);
-    std::printf("  of the post, this program's own CPU: %7.2f ms\n", p.cpuMs);
+    std::printf("  of the post, this program's own CPU: %7.2f ms; of the floor as the screen commits: %7.2f ms\n", p.cpuMs, l.cpuMs);
     return 0;
 }
 
@@ -419,8 +421,8 @@ int main(int argc, char** argv)
         std::printf("a purchase posted line by line (median of %d), beside the same rows in one transaction (floor) and in a\n"
                     "transaction a line as the screen commits them (floor/line)\n",
                     repetitions);
-        std::printf("%6s %12s %12s %8s %12s %8s %12s %12s %8s %16s\n", "lines", "ms/line", "floor", "ratio", "floor/line", "ratio",
-                    "stmts/line", "floor", "ratio", "product upd/line");
+        std::printf("%6s %12s %12s %8s %12s %8s %12s %12s %8s %16s %12s %12s\n", "lines", "ms/line", "floor", "ratio", "floor/line",
+                    "ratio", "stmts/line", "floor", "ratio", "product upd/line", "cpu ms/line", "floor/line");
         double firstPerLine = 0, lastPerLine = 0;
         int serial = 0;
         for (int lines : sizes) {
@@ -459,9 +461,9 @@ int main(int argc, char** argv)
             if (lines == sizes[0])
                 firstPerLine = perLine;
             lastPerLine = perLine;
-            std::printf("%6d %12.2f %12.3f %8.1f %12.3f %8.1f %12.1f %12.2f %8.1f %16.2f\n", lines, perLine, f.ms / lines, p.ms / f.ms,
-                        l.ms / lines, p.ms / l.ms, p.statements / lines, f.statements / lines, p.statements / f.statements,
-                        p.productUpdates / lines);
+            std::printf("%6d %12.2f %12.3f %8.1f %12.3f %8.1f %12.1f %12.2f %8.1f %16.2f %12.3f %12.3f\n", lines, perLine, f.ms / lines,
+                        p.ms / f.ms, l.ms / lines, p.ms / l.ms, p.statements / lines, f.statements / lines, p.statements / f.statements,
+                        p.productUpdates / lines, p.cpuMs / lines, l.cpuMs / lines);
         }
         if (status == 0)
             std::printf("ms per line at %d lines against %d lines: %.2f (1 when the post grows linearly, %d when with the square)\n",

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QtEndian>
 #include <algorithm>
+#include <type_traits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -295,35 +296,167 @@ std::vector<ProductMoves> productMoves(const QJsonArray& moves, int sign)
     return out;
 }
 
-QString balanceOf(const ProductMoves& p)
+// The columns below are named bare, or led by `table` ("estoque.") in a
+// statement that writes another table's row as well.
+QString balanceOf(const ProductMoves& p, const QString& table = {})
 {
-    const QString sum = u"coalesce(saldo,0)"_s + p.change;
+    const QString sum = u"coalesce("_s + table + u"saldo,0)"_s + p.change;
     // Cut as a decimal: a double such as 9.7 is 9.6999... and its cut lost a cent.
     return p.casas >= 0 ? u"truncate(cast(round("_s + sum + u",9) as decimal(30,9)),"_s + QString::number(p.casas) + u")"_s : sum;
 }
 
-QString productWhere(const QString& codigo, const QString& empresa)
+QString productWhere(const QString& codigo, const QString& empresa, const QString& table = {})
 {
-    return u"codigo="_s + db::quote(codigo) + (empresa.isEmpty() ? QString() : u" and empresa="_s + db::quote(empresa));
+    return table + u"codigo="_s + db::quote(codigo)
+           + (empresa.isEmpty() ? QString() : u" and "_s + table + u"empresa="_s + db::quote(empresa));
 }
 
 // A product row moved by its recno (a row the layout read), else by code
 // and company.
-QString productWhere(const ProductMoves& p)
+QString productWhere(const ProductMoves& p, const QString& table = {})
 {
-    return p.recno.isEmpty() ? productWhere(p.codigo, p.empresa) : u"recno="_s + db::quote(p.recno);
+    return p.recno.isEmpty() ? productWhere(p.codigo, p.empresa, table) : table + u"recno="_s + db::quote(p.recno);
 }
 
 // A cost update's product columns, as "column=value".
-QStringList costColumns(const RowValues& cost)
+QStringList costColumns(const RowValues& cost, const QString& table = {})
 {
     QStringList set;
     for (auto it = cost.begin(); it != cost.end(); ++it) {
         const QString c = it.key().toLower();
         if (c != u"codigo"_s && c != u"empresa"_s && c != u"kitprima"_s)
-            set << it.key() + u"="_s + sqlValue(it.value());
+            set << table + it.key() + u"="_s + sqlValue(it.value());
     }
     return set;
+}
+
+QString notService(const QString& table = {}) { return u" and coalesce("_s + table + u"TipoProduto,'')<>'Serviço'"_s; }
+
+// One product's balance and the columns its costs set, as one statement's
+// columns and condition; the costs are left with what follows the product
+// (its recipes' cost).
+struct ProductSet {
+    QStringList set;
+    QString where;
+};
+
+ProductSet productSet(const ProductMoves& p, std::vector<RowValues>& costs, const QString& table = {})
+{
+    ProductSet out{{table + u"saldo="_s + balanceOf(p, table)}, productWhere(p, table) + (p.recno.isEmpty() ? notService(table) : QString())};
+    for (RowValues& c : costs)
+        if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
+            out.set << costColumns(c, table);
+            RowValues recipes{{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}};
+            if (c.contains(u"kitprima"_s))
+                recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
+            c = recipes;
+        }
+    return out;
+}
+
+QString productUpdate(const ProductMoves& p, std::vector<RowValues>& costs)
+{
+    const ProductSet s = productSet(p, costs);
+    return u"update estoque set "_s + s.set.join(u',') + u" where "_s + s.where;
+}
+
+// "column=value" of a row's values, each column led by `table`.
+QStringList assignments(const RowValues& values, const QString& table)
+{
+    QStringList out;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        out << table + it.key() + u"="_s + sqlValue(it.value());
+    return out;
+}
+
+// A line's product written in one statement with its header's new totals:
+// the statement, the place of the header's change it carries among the
+// line's changes, and the costs left for after it.
+struct ProductStatement {
+    QString sql;
+    std::optional<size_t> header;
+    std::vector<RowValues> costs;
+    // The product's statement alone (of `move` and the line's `custos`),
+    // made when it is wanted.
+    QString productAlone() const
+    {
+        std::vector<RowValues> all = custos;
+        return productUpdate(move, all);
+    }
+    ProductMoves move;
+    std::vector<RowValues> custos;
+};
+
+// The header change a line's product statement carries: the last change of
+// a row of the lines' part by its recno alone, its columns set to values.
+std::optional<size_t> headerChange(const LineRecord& r)
+{
+    for (size_t i = r.changes.size(); i-- > 0;) {
+        const RowChange& c = r.changes[i];
+        if (partOf(c.table) == Part::Lines && isPlainTableName(c.table) && c.key.size() == 1 && c.key.contains(u"recno"_s)
+            && !c.set.isEmpty() && c.add.isEmpty() && c.append.isEmpty() && c.like.isEmpty() && !c.remove) {
+            for (auto it = c.set.begin(); it != c.set.end(); ++it)
+                if (!isPlainTableName(it.key()))
+                    return std::nullopt;
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// The product statement of a line that moves one product by its code and
+// names the products' table nowhere else, with the header's new totals
+// (see headerChange); when `expected` is given, only where the product's
+// row holds it: each column equal to its value, a number as a select hands
+// its text over, a text byte by byte, a null as null. None (empty) for any
+// other line.
+ProductStatement productStatement(int sign, const LineRecord& r, const RowValues* expected)
+{
+    const auto products = [](const QString& table) { return table.compare(u"estoque"_s, Qt::CaseInsensitive) == 0; };
+    for (const RowChange& c : r.changes)
+        if (products(c.table))
+            return {};
+    for (const RowInsert& i : r.inserts)
+        if (products(i.table))
+            return {};
+    const std::vector<ProductMoves> moves = productMoves(r.estoque, sign);
+    if (moves.size() != 1 || !moves.front().recno.isEmpty() || (expected && expected->isEmpty()))
+        return {};
+    const ProductMoves& p = moves.front();
+    for (const RowValues& c : r.custos)
+        if (c.value(u"codigo"_s).toString() != p.codigo || c.value(u"empresa"_s).toString() != p.empresa)
+            return {};
+    const QString table = u"estoque."_s;
+    QString guard;
+    for (auto it = expected ? expected->begin() : RowValues::const_iterator(); expected && it != expected->end(); ++it) {
+        if (!isPlainTableName(it.key()))
+            return {};
+        const QString column = table + it.key();
+        const QJsonValue v = it.value();
+        if (v.isNull() || v.isUndefined())
+            guard += u" and "_s + column + u" is null"_s;
+        else if (v.isDouble())
+            // The number as a select hands it over, its text, read back.
+            guard += u" and cast(cast("_s + column + u" as char) as double)="_s + QString::number(v.toDouble(), 'g', 17);
+        else
+            guard += u" and binary "_s + column + u"=binary "_s + db::quote(v.toString());
+    }
+    ProductStatement out;
+    out.costs = r.custos;
+    out.move = p;
+    out.custos = r.custos;
+    const ProductSet s = productSet(p, out.costs, table);
+    QStringList set = s.set;
+    QString tables = u"estoque"_s, where = s.where + guard;
+    out.header = headerChange(r);
+    if (out.header) {
+        const RowChange& c = r.changes[*out.header];
+        tables += u","_s + c.table;
+        set << assignments(c.set, c.table + u"."_s);
+        where += u" and "_s + c.table + u".recno="_s + sqlValue(c.key.value(u"recno"_s));
+    }
+    out.sql = u"update "_s + tables + u" set "_s + set.join(u',') + u" where "_s + where;
+    return out;
 }
 
 // The stock moves, batches and costs: a product's balance and its columns
@@ -336,19 +469,8 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
 {
     const std::vector<ProductMoves> moves = productMoves(estoque, sign);
     std::vector<RowValues> costs = custos;
-    const QString notService = u" and coalesce(TipoProduto,'')<>'Serviço'"_s;
     if (moves.size() == 1) {
-        const ProductMoves& p = moves.front();
-        QStringList set{u"saldo="_s + balanceOf(p)};
-        for (RowValues& c : costs)
-            if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
-                set << costColumns(c);
-                RowValues recipes{{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}};
-                if (c.contains(u"kitprima"_s))
-                    recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
-                c = recipes;
-            }
-        w.exec(u"update estoque set "_s + set.join(u',') + u" where "_s + productWhere(p) + (p.recno.isEmpty() ? notService : QString()));
+        w.exec(productUpdate(moves.front(), costs));
     } else if (!moves.empty()) {
         QString cases, where;
         QStringList codes;
@@ -365,26 +487,52 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
         }
         if (!codes.isEmpty())
             w.exec(u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
-                   + u") and ("_s + where + u")"_s + notService);
+                   + u") and ("_s + where + u")"_s + notService());
     }
-    for (const QJsonValue& v : lotes) {
-        const QJsonObject b = v.toObject();
-        const RowValues key{{u"empresa"_s, b.value(u"empresa"_s)}, {u"codigo"_s, b.value(u"codigo"_s)}, {u"lote"_s, b.value(u"lote"_s)}};
-        // A bought batch has its row before its balance moves.
-        if (b.value(u"cria"_s).toBool()) {
-            RowValues row = key;
-            row.insert(u"saldo"_s, 0);
-            writeInsert(w, {u"validade"_s, {row}, {u"empresa"_s, u"codigo"_s, u"lote"_s}});
-            if (w.ok() && w.affectedRows() > 0)
-                ++result.batchesMade;
-        }
-        const double q = sign * b.value(u"qtde"_s).toDouble();
+    // A batch's balance moved by `m`, from `from`; empty when it does not move.
+    const auto batchBalance = [&](const QJsonObject& m, const QString& from) {
+        const double q = sign * m.value(u"qtde"_s).toDouble();
         if (q == 0)
+            return QString();
+        QString sum = from + u"+("_s + db::sqlNumber(q) + u")"_s;
+        if (m.contains(u"casas"_s))
+            sum = u"truncate(round("_s + sum + u",9),"_s + QString::number(m.value(u"casas"_s).toInt()) + u")"_s;
+        return sum;
+    };
+    const auto batchKey = [](const QJsonObject& b) {
+        return RowValues{{u"empresa"_s, b.value(u"empresa"_s)}, {u"codigo"_s, b.value(u"codigo"_s)}, {u"lote"_s, b.value(u"lote"_s)}};
+    };
+    std::vector<bool> moved(size_t(lotes.size()), false);
+    for (qsizetype i = 0; i < lotes.size(); ++i) {
+        if (moved[size_t(i)])
             continue;
-        QString sum = u"coalesce(saldo,0)+("_s + db::sqlNumber(q) + u")"_s;
-        if (b.contains(u"casas"_s))
-            sum = u"truncate(round("_s + sum + u",9),"_s + QString::number(b.value(u"casas"_s).toInt()) + u")"_s;
-        w.exec(u"update validade set saldo="_s + sum + u" where "_s + whereOf(key));
+        const QJsonObject b = lotes[i].toObject();
+        const RowValues key = batchKey(b);
+        // A bought batch has its row before its balance moves; a row made
+        // now opens with the batch's first move (from a zero balance, as the
+        // move would have taken it).
+        if (b.value(u"cria"_s).toBool()) {
+            qsizetype first = i + 1;
+            while (first < lotes.size()
+                   && (lotes[first].toObject().value(u"cria"_s).toBool() || batchKey(lotes[first].toObject()) != key))
+                ++first;
+            QString opening = first < lotes.size() ? batchBalance(lotes[first].toObject(), u"0e0"_s) : QString();
+            QStringList columns, values;
+            for (auto it = key.begin(); it != key.end(); ++it) {
+                columns << it.key();
+                values << sqlValue(it.value());
+            }
+            w.exec(u"insert into validade ("_s + columns.join(u',') + u",saldo) select "_s + values.join(u',') + u","_s
+                   + (opening.isEmpty() ? u"0"_s : opening) + u" from dual where not exists (select 1 from validade where "_s
+                   + whereOf(key) + u")"_s);
+            if (w.ok() && w.affectedRows() > 0) {
+                ++result.batchesMade;
+                if (!opening.isEmpty())
+                    moved[size_t(first)] = true;
+            }
+        }
+        if (const QString sum = batchBalance(b, u"coalesce(saldo,0)"_s); !sum.isEmpty())
+            w.exec(u"update validade set saldo="_s + sum + u" where "_s + whereOf(key));
     }
     for (const RowValues& c : costs) {
         const QString codigo = c.value(u"codigo"_s).toString(), empresa = c.value(u"empresa"_s).toString();
@@ -560,11 +708,24 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
             serials << db::quote(serial);
         w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
     }
+    // The product's move carries the header's new totals (see productStatement).
+    const ProductStatement product = productStatement(kind.stock, r, nullptr);
     for (Part part : {Part::Lines, Part::Ledger, Part::Cash, Part::Stock}) {
         writeInserts(w, r.inserts, part);
-        writeChanges(w, r.changes, part);
+        for (size_t i = 0; i < r.changes.size(); ++i)
+            if (partOf(r.changes[i].table) == part && i != product.header)
+                writeChange(w, r.changes[i]);
     }
-    writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
+    if (product.sql.isEmpty()) {
+        writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
+    } else {
+        // No row of the one or of the other: each written on its own.
+        if (w.exec(product.sql) && w.affectedRows() == 0 && product.header) {
+            writeChange(w, r.changes[*product.header]);
+            w.exec(product.productAlone());
+        }
+        writeStock(w, kind.stock, {}, r.lotes, product.costs, result);
+    }
     stepAt(o, ".stock");
 }
 
@@ -596,6 +757,36 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
     PostResult done;
     const bool ok = run(dm, o.audit, [&](WriteStatements& w) {
         done = {};
+        const auto finish = [&](const Record& record) {
+            write(w, record, done);
+            if (w.ok() && !done.alreadyPosted && !o.doneAudit.isEmpty())
+                dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
+            stepAt(o, ".commit");
+        };
+        // A line laid out against its product as read before: its product
+        // written first, where the row still holds those values; the rest
+        // after it. A row changed since is locked and read below.
+        if constexpr (std::is_same_v<Record, LineRecord>) {
+            if (locks.size() == 1 && locks.front().expected && locks.front().table.compare(u"estoque"_s, Qt::CaseInsensitive) == 0) {
+                Record record = layout({*locks.front().expected});
+                if (const QString reason = refusal(kind, record); !reason.isEmpty()) {
+                    w.fail(reason);
+                    return;
+                }
+                if (const ProductStatement g = productStatement(kind.stock, record, &*locks.front().expected); !g.sql.isEmpty()) {
+                    if (!w.exec(g.sql))
+                        return;
+                    if (w.affectedRows() > 0) {
+                        record.estoque = {};
+                        record.custos = g.costs;
+                        if (g.header)
+                            record.changes.erase(record.changes.begin() + std::ptrdiff_t(*g.header));
+                        finish(record);
+                        return;
+                    }
+                }
+            }
+        }
         std::vector<RowValues> rows;
         for (const RowLock& l : locks) {
             db::Query q(&w.connection());
@@ -610,10 +801,7 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
             w.fail(reason);
             return;
         }
-        write(w, record, done);
-        if (w.ok() && !done.alreadyPosted && !o.doneAudit.isEmpty())
-            dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
-        stepAt(o, ".commit");
+        finish(record);
     }, o.subject);
     if (result)
         *result = done;

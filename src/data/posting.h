@@ -24,6 +24,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -103,10 +104,17 @@ struct PostResult {
 
 // A row read for update before a layout: the first row of `table` holding
 // `key`, its `columns` ("*": all); an empty row when none does.
+//
+// A product row (table "estoque") the caller read before the transaction
+// may be given as `expected`, its columns by the names the layout reads: a
+// line is then laid out against it and its product's balance and columns
+// are written where the row still holds those values, with no read; a row
+// changed in the meantime is read for update and the line laid out again.
 struct RowLock {
     QString table;
     RowValues key;
     QString columns = QStringLiteral("*");
+    std::optional<RowValues> expected;
 };
 
 // Posts one document of `kind`, laid out and its numbers drawn before: the

@@ -78,6 +78,30 @@ const QString kCheckedProductColumns = kLockedProductColumns
                                        + u",Codigo,Descricao,Detalhada,TipoProduto,PrecoMinimo,CobrarIcmsSubstituicao,"
                                          u"ComissaoProduto,ComissaoValorProduto"_s;
 
+// A purchase's checks count the product's rows of the code and company as
+// well: a line is written against the values they read only when that row
+// is the one.
+const QString kCountedProductColumns =
+    kCheckedProductColumns
+    + u",(select count(*) from estoque e where e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas"_s;
+
+// The product's values a line's layout reads, as its checks read them: what
+// its write expects the row to hold still; none when the checks read other
+// rows of the code and company too, or not all of those columns.
+std::optional<data::RowValues> checkedProduct(const data::RowValues& stocked)
+{
+    if (number(stocked, u"LINHAS"_s) != 1)
+        return std::nullopt;
+    data::RowValues out;
+    for (const QString& column : kLockedProductColumns.split(u',')) {
+        const QString name = column.toUpper();
+        if (!stocked.contains(name))
+            return std::nullopt;
+        out.insert(name, stocked.value(name));
+    }
+    return out;
+}
+
 // The named columns of a product's row, as the layout reads them.
 data::RowValues namedValues(const db::Query& row, std::initializer_list<QString> columns)
 {
@@ -326,12 +350,12 @@ LineFigures ShareColumns::at(int position) const
     if (!data::holdsRow(d_, position))
         return f;
     const auto at = figureSlots(f);
+    // The row found once, each figure read off its stored value.
+    const db::Row* row = position < 0 ? d_.currentRow() : d_.rowAt(position);
     for (size_t i = 0; i < std::size(kShareColumns); ++i) {
-        if (index_[i] < 0)
+        if (index_[i] < 0 || !row || size_t(index_[i]) >= row->size() || (*row)[size_t(index_[i])].null)
             continue;
         const db::Field field(&d_, index_[i], position);
-        if (field.isNull())
-            continue;
         *at[i] = field.kind() == db::FieldKind::Integer || field.kind() == db::FieldKind::Float
                      ? field.asFloat()
                      : shell::ParseFloatText(data::columnValue(field).toString());
@@ -657,8 +681,8 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString description = txt(d, u"DESCRICAO"_s), typedCode = txt(d, u"CODIGO"_s);
     if (description.isEmpty())
         stop(u"Descrição do Produto não pode Ficar em Branco !!!"_s);
-    const bool codeFound =
-        !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company, kCheckedProductColumns);
+    const QString& productColumns = purchaseKindOf(kind) ? kCountedProductColumns : kCheckedProductColumns;
+    const bool codeFound = !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company, productColumns);
     if (!(codeFound && txt(product, u"DESCRICAO"_s) == description)) {
         db::Query described(&hub_.ZivaraRede);
         if (!locateProduct(hub_, described, u"Descricao"_s, description, company))
@@ -735,7 +759,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     db::Query other(&hub_.ZivaraRede);
     const bool sameCompany = f.stockCompany == company;
     const db::Query& stocked = sameCompany ? product : other;
-    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany, kCheckedProductColumns);
+    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany, productColumns);
     if (f.productFound)
         f.stocked = rowValues(stocked);
     f.service = f.productFound && isService(stocked);
@@ -857,7 +881,7 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     std::vector<data::RowLock> locks;
     if (in.facts.productFound && costed)
         locks.push_back({u"estoque"_s, {{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}},
-                         kLockedProductColumns});
+                         kLockedProductColumns, checkedProduct(in.facts.stocked)});
     data::LineRecord laid;
     data::PostResult result;
     db::crashPoint("movimento.inicio");

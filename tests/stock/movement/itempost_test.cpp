@@ -83,6 +83,16 @@ protected:
         other.password = hub().ZivaraRede.password;
         return other.connect();
     }
+    // `sql` (none: nothing) run by another workstation once the line's
+    // checks have read and before its write begins.
+    static void meanwhile(db::Connection& other, const char* sql)
+    {
+        ASSERT_TRUE(connectOther(other));
+        db::setStepHook([&other, sql](const char* step) {
+            if (sql && std::strcmp(step, "movimento.inicio") == 0)
+                other.execute(QLatin1String(sql));
+        });
+    }
     QString header(const char* column)
     {
         return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral("+0 from venda where numero=")
@@ -405,6 +415,78 @@ TEST_F(ItemPost, AnotherWorkstationsSaleInTheMeantimeIsKept)
     });
     ASSERT_TRUE(post()) << qPrintable(lastMessage());
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("44"));
+}
+
+// A purchase line is written against the product as its checks read it,
+// with no second read, unless the row changed in the meantime: then it is
+// costed against the row as it stands. The average weighs the balance the
+// other till's sale left, and its stock move is kept.
+TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
+{
+    hub().ListaConfigRede << QStringLiteral("customudavalor") << QStringLiteral("metodocalculocustomedio");
+    const struct {
+        const char* name;
+        const char* meantime;  // what the other till writes after the checks' read
+        const char* row;       // saldo|customedio|precocusto after the line
+        int productReads;      // the line's reads of the product in its write
+    } cases[] = {{"untouched", nullptr, "10|5.6|6.5", 0},
+                 {"sold meanwhile", "update estoque set saldo=saldo-3 where codigo='M'", "7|5.8571|6.5", 1},
+                 {"re-costed meanwhile", "update estoque set precocusto=8 where codigo='M'", "10|7.4|6.5", 1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from estoque where codigo='M'"));
+        product(QStringLiteral("M"), 6, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5")});
+        document(Kind::Compra, QStringLiteral("CQ") + QString::number(++n));
+        fill(QStringLiteral("M"), 4, 6.5);
+        db::Connection other;
+        ASSERT_NO_FATAL_FAILURE(meanwhile(other, c.meantime));
+        int reads = 0;
+        db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+            reads += sql.startsWith(QLatin1String("select")) && sql.contains(QLatin1String("for update"));
+        });
+        const bool posted = post();
+        db::Connection::setStatementObserver({});
+        db::setStepHook({});
+        ASSERT_TRUE(posted) << qPrintable(lastMessage());
+        EXPECT_EQ(value(QStringLiteral("select concat(cast(saldo as double),'|',cast(customedio as double),'|',"
+                                       "cast(precocusto as double)) from estoque where codigo='M'")),
+                  QLatin1String(c.row));
+        EXPECT_EQ(reads, c.productReads);
+    }
+}
+
+// A line's stock move carries the header's new total in one statement; a
+// header or product another workstation removed in the meantime leaves the
+// other written as before.
+TEST_F(ItemPost, ALineMovesTheStockAndTheHeaderTotalEvenWhenTheOtherRowIsGone)
+{
+    const struct {
+        const char* name;
+        const char* meantime;
+        const char* balance;  // of P after the line
+        const char* total;    // the header's
+    } cases[] = {{"both there", nullptr, "47", "30"},
+                 {"header gone", "delete from venda where numero='VG2'", "47", "<none>"},
+                 {"product gone", "delete from estoque where codigo='P'", "<none>", "30"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from estoque where codigo='P'"));
+        product(QStringLiteral("P"), 50, 10);
+        const QString number = QStringLiteral("VG") + QString::number(++n);
+        document(Kind::Venda, number);
+        fill(QStringLiteral("P"), 3, 10);
+        db::Connection other;
+        ASSERT_NO_FATAL_FAILURE(meanwhile(other, c.meantime));
+        const bool posted = post();
+        db::setStepHook({});
+        ASSERT_TRUE(posted) << qPrintable(lastMessage());
+        EXPECT_EQ(balance(QStringLiteral("P")), QLatin1String(c.balance));
+        EXPECT_EQ(value(QStringLiteral("select cast(total as double) from venda where numero=") + db::quote(number)),
+                  QLatin1String(c.total));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero=") + db::quote(number)), QStringLiteral("1"));
+    }
 }
 
 TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
