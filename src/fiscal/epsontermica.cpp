@@ -149,7 +149,7 @@ bool TEpsonTermicaImp::CancelItem(const QString& number)
 
 void TEpsonTermicaImp::CloseCoupon(const QString&, const QString& seller, const QStringList& forms,
                                    const QString& saleNumber, double discountValue, QWidget*,
-                                   const QString& exchangeForm, db::Query* ledgerRows)
+                                   const QString& exchangeForm, const std::vector<LedgerPaid>* ledgerRows)
 {
     QStringList f = fourForms(forms);
     auto& slot = state_.ValoresPagamento;
