@@ -254,7 +254,7 @@ void TOficinaServico::ComoPagarClick()
             agora = QDateTime::currentDateTime();
         carimbos.header.insert(u"CONCLUSAOSERVICO"_s, agora.toString(u"yyyy-MM-dd hh:mm:ss"_s));
     }
-    data::PostOptions opcoes{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero};
+    data::PostOptions opcoes{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero, .steps = "oficina.carimbos"};
     const data::PendingMark mark = stampsMark(hub_);
     // The stamps posted by the order's kind; a failure keeps the mark, and
     // the next opening writes them from it.
