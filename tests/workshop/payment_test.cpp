@@ -255,8 +255,8 @@ TEST_F(TelaPagamento, ZeroTotalNoRowsAndNoPrinter)
 }
 
 // Each model is served by its own driver: the MP20-FI by the MP20 routines,
-// the MP20-FI 2 by the library, the Mecaf by the Elgin's; the Daruma pays
-// the coupon by the order's ledger rows.
+// the MP20-FI 2 by the library, the Mecaf by the Elgin's; the Daruma and
+// the Sweda pay the coupon by the order's ledger rows.
 TEST_F(TelaPagamento, EachModelSellsThroughItsOwnDriver)
 {
     const struct {
@@ -266,7 +266,8 @@ TEST_F(TelaPagamento, EachModelSellsThroughItsOwnDriver)
     } casos[] = {{"Bematech - MP20-FI", "FormataTX", "Bematech_FI_"},
                  {"Bematech - MP20-FI 2", "Bematech_FI_VendeItem", "FormataTX"},
                  {"Mecaf", "AFRAC_VenderItem", "Bematech_FI_"},
-                 {"Daruma FS345", "Daruma_FI_EfetuaFormaPagamento", "Bematech_FI_"}};
+                 {"Daruma FS345", "Daruma_FI_EfetuaFormaPagamento", "Bematech_FI_"},
+                 {"Sweda IF ST200", "ECF_EfetuaFormaPagamento", "Bematech_FI_"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.model);
         impressora(QString::fromLatin1(c.model));
