@@ -1,5 +1,6 @@
 #include "finance/api/paymentlayout.h"
 #include "data/ledger.h"
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -7,15 +8,8 @@ namespace finance {
 
 namespace {
 
-QJsonValue recordToJson(const PaymentLayout& l) { return data::toJson(l.rows); }
-void recordFromJson(PaymentLayout& l, const QJsonValue& v) { l.rows = data::documentRecordFromJson(v.toObject()); }
-
-const data::JsonField<PaymentLayout> layoutFields[] = {
-    {"linhas", data::JsonField<PaymentLayout>::Custom{&recordToJson, &recordFromJson}},
-    {"conta", &PaymentLayout::account},
-    {"contaCliente", &PaymentLayout::accountCustomer},
-    {"contaValor", &PaymentLayout::accountAmount},
-};
+// An amount as the ledger keeps it (four decimals).
+double asKept(double amount) { return std::round(amount * 10000) / 10000; }
 
 } // namespace
 
@@ -23,15 +17,11 @@ std::vector<PaymentLayout::Paid> PaymentLayout::paid() const
 {
     std::vector<Paid> out;
     for (const data::RowValues& r : rows.recpag)
-        out.push_back({r.value(u"FORMAPAGAMENTO"_s).toString(), r.value(u"VALORPREVISTO"_s).toDouble()});
+        out.push_back({r.value(u"FORMAPAGAMENTO"_s).toString(), asKept(r.value(u"VALORPREVISTO"_s).toDouble())});
     if (!account.isEmpty())
-        out.push_back({account.value(u"FORMAPAGAMENTO"_s).toString(), accountAmount});
+        out.push_back({account.value(u"FORMAPAGAMENTO"_s).toString(), asKept(accountAmount)});
     return out;
 }
-
-QJsonObject toJson(const PaymentLayout& layout) { return data::toJson(layout, std::span(layoutFields)); }
-
-PaymentLayout paymentLayoutFromJson(const QJsonObject& json) { return data::fromJson<PaymentLayout>(json, std::span(layoutFields)); }
 
 std::vector<data::RowLock> accountLocks(const PaymentLayout& layout)
 {

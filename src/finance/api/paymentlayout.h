@@ -4,9 +4,9 @@
 // customer's last payment form, the guards that find a payment already
 // written, and the customer's account row, which is found only inside the
 // write (another workstation may raise it meanwhile). A caller that posts
-// the payment with its own document (the workshop's order, stamped by its
-// coupon) asks the dialog for the layout and posts it itself; the dialog
-// otherwise writes the same layout at F8.
+// the payment by its own document's kind (the workshop's order, before its
+// coupon, whose close is paid by `paid()`) asks the dialog for the layout
+// and posts it itself; the dialog otherwise writes the same layout at F8.
 //
 //   finance::PaymentLayout pago;
 //   chamada.layout = &pago;
@@ -17,7 +17,6 @@
 //       return r;
 //   }, options);
 #include "data/posting.h"
-#include <QJsonObject>
 #include <QString>
 #include <vector>
 
@@ -42,9 +41,6 @@ struct PaymentLayout {
     std::vector<Paid> paid() const;
     bool empty() const { return rows.recpag.empty() && account.isEmpty(); }
 };
-
-QJsonObject toJson(const PaymentLayout& layout);
-PaymentLayout paymentLayoutFromJson(const QJsonObject& json);
 
 // The customer's account row read for update before the layout is added to
 // a record; none when the layout has no account row.
