@@ -180,7 +180,9 @@ void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
             slot[0] += state_.TotalItensTroca;
             f[0] = exchangeForm;
         }
-    } else if (std::round(state_.TotalItensVenda * 100) == std::round(state_.TotalItensTroca * 100)) {
+    } else if (state_.TotalItensTroca > 0 && std::round(state_.TotalItensVenda * 100) == std::round(state_.TotalItensTroca * 100)) {
+        // The goods returned pay the whole sale; a coupon with none
+        // returned (a stored document's) is paid by its ledger rows below.
         slot[0] = state_.TotalItensVenda;
         f[0] = exchangeForm.isEmpty() ? u"-2"_s : exchangeForm;
     }

@@ -263,16 +263,21 @@ TEST_F(TelaPagamento, EachModelSellsThroughItsOwnDriver)
         const char* model;
         const char* uses;     // a call its driver makes
         const char* notUses;  // a prefix of another driver's calls
+        const char* form = "DN";  // the ledger row's form
     } casos[] = {{"Bematech - MP20-FI", "FormataTX", "Bematech_FI_"},
                  {"Bematech - MP20-FI 2", "Bematech_FI_VendeItem", "FormataTX"},
                  {"Mecaf", "AFRAC_VenderItem", "Bematech_FI_"},
                  {"Daruma FS345", "Daruma_FI_EfetuaFormaPagamento", "Bematech_FI_"},
-                 {"Sweda IF ST200", "ECF_EfetuaFormaPagamento", "Bematech_FI_"}};
+                 {"Sweda IF ST200", "ECF_EfetuaFormaPagamento", "Bematech_FI_"},
+                 // The thermal one pays by the form's code, the printer's name.
+                 {"Elgin FIT", "Elgin_EfetuaFormaPagamentoMFD", "Bematech_FI_", "A VISTA"}};
+    runLocal(u"insert into formapag (codigoformapagamento,descricao) values ('Dinheiro','A VISTA')"_s);
+    run(u"update estoque set saldo=100 where codigo='300'"_s);  // two parts an order
     for (const auto& c : casos) {
         SCOPED_TRACE(c.model);
         impressora(QString::fromLatin1(c.model));
         const QString n = ordem();
-        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
+        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'"_s + QString::fromLatin1(c.form) + u"','')"_s});
         ui::MessageBoxScript::clear();
         tela->ComoPagar->click();
         EXPECT_EQ(boxTexts(), QStringList()) << printerCalls().join(u' ').toStdString();
