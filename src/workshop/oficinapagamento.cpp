@@ -3,9 +3,10 @@
 // document's ledger rows.
 //
 // The payment-split dialog lays the order's ledger and cash-book rows out
-// and writes nothing; the order's kind posts them, whole, before the
-// printer hears of the coupon, so that no coupon closes on an order without
-// its rows. The coupon is the fiscal front's coupon of a stored document,
+// and writes nothing; the order's kind posts them, whole: with the order's
+// stamps in the same transaction when there is no fiscal printer, else
+// before the printer hears of the coupon, so that no coupon closes on an
+// order without its rows. The coupon is the fiscal front's coupon of a stored document,
 // fed the order's lines; its close pays it by the forms and amounts of
 // those rows as they were laid out (or as the order has them, when its
 // coupon is printed later). What the coupon stamps on the order (its
@@ -196,6 +197,25 @@ void TOficinaServico::ComoPagarClick()
     const data::DocumentKind& kind = kindOf(os.textOf(u"TIPO"_s));
     // The split's rows as F8 laid them out; none after Esc.
     finance::PaymentLayout split;
+    // Posted by the order's kind with `base` (the order's stamps, or none)
+    // in one transaction; a refusal leaves nothing written, and F5 asks for
+    // the payment again.
+    const data::PostOptions opcoesPagamento{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero, .steps = "oficina.pagamento"};
+    const auto postarPagamento = [&](const data::DocumentRecord& base) {
+        if (data::post(data::moduleOf(hub_), kind, finance::accountLocks(split),
+                       [&](const std::vector<data::RowValues>& locked) {
+                           data::DocumentRecord d = base;
+                           finance::addPayment(d, split, locked);
+                           return d;
+                       },
+                       opcoesPagamento))
+            return;
+        say(nick() + u", não foi possível lançar os Pagamentos da Ordem ["_s + numero + u"] no Financeiro e nada foi gravado: "_s
+                + data::moduleOf(hub_).lastWriteError + u". Tecle F5 nesta Ordem novamente !!!"_s,
+            u"Atenção"_s, u"ERRO"_s);
+        focar(u"DbgVenda"_s);
+        ui::quietAbort();
+    };
     if (!pagoSemCupom) {
         finance::PagamentoChamada c;
         c.documentSql = u"select * from os where Numero="_s + db::quote(numero) + u" and Empresa="_s + db::quote(empresa);
@@ -212,30 +232,18 @@ void TOficinaServico::ComoPagarClick()
         c.emissao = shell::ParseDateText(cfg::text(hub_.settings, cfg::DataDisplay));
         c.layout = &split;
         finance::PagamentoMostrar(hub_, c, this);
-        // The rows, one post of the order's kind, before the coupon; a
-        // refusal leaves nothing written, and F5 asks for the payment again.
-        if (!split.empty()) {
-            const bool posted = data::post(data::moduleOf(hub_), kind, finance::accountLocks(split),
-                                           [&](const std::vector<data::RowValues>& locked) {
-                                               data::DocumentRecord d;
-                                               d.kind = kind.code.toString();
-                                               d.numero = numero;
-                                               d.empresa = empresa;
-                                               finance::addPayment(d, split, locked);
-                                               return d;
-                                           },
-                                           {.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero, .steps = "oficina.pagamento"});
-            if (!posted) {
-                say(nick() + u", não foi possível lançar os Pagamentos da Ordem ["_s + numero + u"] no Financeiro e nada foi gravado: "_s
-                        + data::moduleOf(hub_).lastWriteError + u". Tecle F5 nesta Ordem novamente !!!"_s,
-                    u"Atenção"_s, u"ERRO"_s);
-                focar(u"DbgVenda"_s);
-                ui::quietAbort();
-            }
+        // With a printer the rows go before the coupon, so that no coupon
+        // closes on an order without them; without one, with the stamps.
+        if (impressora && !split.empty()) {
+            data::DocumentRecord semCarimbos;
+            semCarimbos.kind = kind.code.toString();
+            semCarimbos.numero = numero;
+            semCarimbos.empresa = empresa;
+            postarPagamento(semCarimbos);
         }
         db_->MontaDetalhe(colunaOrdem_, ordem_);
     }
-    const bool pago = ledger.isOpen() && !ledger.isEmpty();
+    const bool pago = (!impressora && !split.empty()) || (ledger.isOpen() && !ledger.isEmpty());
     if (impressora && !pago) {
         say(nick() + u", não existem Pagamentos Associados impossível imprimir cupom Fiscal !!!"_s, u"Atenção"_s);
         focar(u"DbgVenda"_s);
@@ -308,6 +316,8 @@ void TOficinaServico::ComoPagarClick()
                                    carimbar(&at);
                                    return true;
                                }});
+    } else if (!split.empty()) {
+        postarPagamento(carimbos);
     } else {
         carimbar(nullptr);
     }

@@ -162,6 +162,15 @@ protected:
         EXPECT_FALSE(value(u"select conclusaoservico from os where numero='"_s + n + u"'"_s).isEmpty());
         return standing;
     }
+    // The sale's defaults the dialog starts from (cost centres, account),
+    // and the cash book it writes to, empty.
+    void contasDaVenda()
+    {
+        for (const auto& [name, v] : {std::pair{"VendaCustoPrincipal", "VENDAS"}, {"VendaCustoSecundario", "RECEITAS"}, {"VendaContaCliente", "BRADESCO AG 1"}})
+            hub().setSetting(QString::fromLatin1(name), QString::fromLatin1(v));
+        dm().runBuilder(u"caixa"_s, false);
+        run(u"delete from caixa"_s);
+    }
     // The payment dialog answered as the cashier pays the whole in cash: F2,
     // the form, F7, F8.
     static void pagarAVista()
@@ -288,6 +297,22 @@ TEST_F(TelaPagamento, EachModelSellsThroughItsOwnDriver)
         EXPECT_FALSE(calls.join(u' ').contains(QString::fromLatin1(c.notUses))) << calls.join(u' ').toStdString();
         shell::Screens::standInsShown().clear();
     }
+}
+
+// Without a printer the dialog's rows and the completion are posted
+// together, by the order's kind.
+TEST_F(TelaPagamento, WithoutAPrinterTheDialogsRowsAndTheCompletionArePostedTogether)
+{
+    contasDaVenda();
+    const QString n = ordem();
+    pagarAVista();
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(rows(u"select concat_ws('|',documento,tipo,valorprevisto,formapagamento,clienteconta) from recpag"_s)
+                  + rows(u"select concat_ws('|',documento,valor,formapagamento) from caixa"_s),
+              (QStringList{n + u"-F01|4|150.0000|DINHEIRO|BRADESCO AG 1"_s, n + u"-F01|150.0000|DINHEIRO"_s}));
+    EXPECT_EQ(rows(u"select coalesce(cupomfiscal,''), conclusaoservico from os"_s), QStringList{u"|10/03/26 14:30:00"_s});
 }
 
 // A line the printer refuses: the coupon is cancelled, nothing stamped, the
@@ -543,8 +568,7 @@ TEST_F(TelaPagamento, DISABLED_KilledPayKeyChild)
     if (out.isEmpty())
         GTEST_SKIP() << "run by TelaPagamento.APayKeyKilledAtAnyStepLeavesTheOrderUnpaidPaidOrStampedWhole";
     impressora(u"Yanco 8000"_s);
-    for (const auto& [name, v] : {std::pair{"VendaCustoPrincipal", "VENDAS"}, {"VendaCustoSecundario", "RECEITAS"}, {"VendaContaCliente", "BRADESCO AG 1"}})
-        hub().setSetting(QString::fromLatin1(name), QString::fromLatin1(v));
+    contasDaVenda();
     ordem();
     pagarAVista();
     ASSERT_TRUE(tellParent(out, hub().ZivaraRede, folder().path()));
@@ -569,7 +593,7 @@ TEST_F(TelaPagamento, APayKeyKilledAtAnyStepLeavesTheOrderUnpaidPaidOrStampedWho
     std::vector<const char*> steps;
     for (const auto& c : casos)
         steps.push_back(c.step);
-    dm().runBuilder(u"caixa"_s, false);
+    contasDaVenda();
     const std::vector<QStringList> children = killedChildren(u"TelaPagamento.DISABLED_KilledPayKeyChild"_s, u"ZIVARA_OFICINAPAGA"_s, steps);
     const QString ownPrinter = ecf::simulator().root();
     const QString mark = hub().inProgramFolder(u"txt/oficinacupom.txt"_s);
