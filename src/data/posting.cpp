@@ -594,8 +594,7 @@ bool guardsHold(WriteStatements& w, const std::vector<RowGuard>& guards, bool& p
 {
     for (const RowGuard& g : guards) {
         db::Query q(&w.connection());
-        if (!q.open(u"select 1 from "_s + g.table + u" where "_s + whereOf(g.key, g.like) + u" limit 1"_s
-                    + (g.lock ? u" for update"_s : QString()))) {
+        if (!q.open(guardSql(g))) {
             w.fail(q.lastErrorText());
             return false;
         }
@@ -790,7 +789,7 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
         std::vector<RowValues> rows;
         for (const RowLock& l : locks) {
             db::Query q(&w.connection());
-            if (!q.open(u"select "_s + l.columns + u" from "_s + l.table + u" where "_s + whereOf(l.key) + u" limit 1 for update"_s)) {
+            if (!q.open(lockSql(l))) {
                 w.fail(q.lastErrorText());
                 return;
             }
@@ -809,6 +808,18 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
 }
 
 } // namespace
+
+QString guardSql(const RowGuard& g)
+{
+    return u"select 1 from "_s + g.table + u" where "_s + whereOf(g.key, g.like) + u" limit 1"_s + (g.lock ? u" for update"_s : QString());
+}
+
+QString lockSql(const RowLock& l)
+{
+    return u"select "_s + l.columns + u" from "_s + l.table + u" where "_s + whereOf(l.key)
+        + (l.also.isEmpty() ? QString() : u" and ("_s + l.also + u")"_s) + (l.order.isEmpty() ? QString() : u" order by "_s + l.order)
+        + u" limit 1 for update"_s;
+}
 
 void writeChange(WriteStatements& w, const RowChange& change)
 {

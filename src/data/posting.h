@@ -115,7 +115,15 @@ struct RowLock {
     RowValues key;
     QString columns = QStringLiteral("*");
     std::optional<RowValues> expected;
+    // A further condition ("ValorReal is null or ValorReal=0") and the
+    // order that picks the row ("Recno desc"); empty: none.
+    QString also, order;
 };
+
+// The statements a post reads a guard and a lock by (a writer that posts no
+// document's kind reads them the same way).
+QString guardSql(const RowGuard& guard);
+QString lockSql(const RowLock& lock);
 
 // Posts one document of `kind`, laid out and its numbers drawn before: the
 // record kept in `mark` when given (a mark that cannot be written posts

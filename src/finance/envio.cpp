@@ -1,11 +1,14 @@
-// F8 of the payment-split dialog: the work rows written to the ledger
-// `recpag`, with a cash-book row in `caixa` for each receivable row.
+// F8 of the payment-split dialog: the work rows laid out as ledger rows of
+// `recpag`, with a cash-book row in `caixa` for each receivable row
+// (finance/api/paymentlayout.h).
 //
 // Every check and every question (the due date on a weekend) comes first;
-// then all the rows of the payment, ledger and cash book, go in one
+// then the layout goes to the caller that posts it with its own document,
+// or all its rows, ledger and cash book, are written here in one
 // transaction: either the whole payment is written or nothing is.
 #include "finance/pagamentovenda.h"
 #include "finance/api/paymentplan.h"
+#include "finance/api/paymentlayout.h"
 #include <algorithm>
 #include <limits>
 #include <cmath>
@@ -33,34 +36,55 @@ namespace finance::internal {
 
 namespace {
 
-// One ledger row about to be written, as column = value (values quoted).
+// One ledger row about to be laid out, as column = value.
 struct LedgerRow {
-    QStringList columns;
-    QStringList values;
+    data::RowValues row;
     QString tipo;
     QString forma;
     QString documento;
     double caixaAmount = 0;  // what the cash book receives (before the fee is added back)
     QDate vencimento;
-    void set(const QString& column, const QString& value)
-    {
-        columns << column;
-        values << value;
-    }
+    void set(const QString& column, const QJsonValue& value) { row.insert(column, value); }
 };
 
-QString sqlDateOrNull(const QDate& d) { return d.isValid() ? db::sqlDate(d) : u"null"_s; }
-
-// The ledger rows a payment of the document `numero` leaves: its parts
-// ("-F01" ...), the bare number of a single-document plan, or the customer's
-// account row last grown by it. The cash-book rows go in the same
-// transaction as these, so finding one of them means the payment was written.
-QString writtenPaymentProbe(const QString& empresa, const QString& numero)
+// A date or moment as the row holds it: none (null) when the text is none.
+QJsonValue isoOrNull(const QString& iso) { return iso.isEmpty() ? QJsonValue() : QJsonValue(iso); }
+QJsonValue momentOrNull(const QString& text)
 {
-    return u"select recno from recpag where Empresa="_s + db::quote(empresa) + u" and (Documento like "_s
-        + db::quote(data::ledger::instalmentsPattern(numero)) + u" or Documento="_s + db::quote(numero)
-        + u" or (Documento="_s + db::quote(data::ledger::CustomerAccount) + u" and Historico like "_s + db::quote(u"%Ref.:"_s + db::likeText(numero))
-        + u")) limit 1"_s;
+    const QString plain = shell::DateTimeTextToSql(text);
+    return plain == u"null"_s ? QJsonValue() : QJsonValue(plain);
+}
+
+// The layout written on its own, in one transaction: nothing when a guard
+// finds the payment written; the account row found for update first.
+bool writePayment(shell::HubContext& hub, const PaymentLayout& layout)
+{
+    return data::run(data::moduleOf(hub), u"Pagamento"_s, [&](db::WriteStatements& w) {
+        for (const data::RowGuard& g : layout.rows.guards) {
+            db::Query there(&w.connection());
+            if (!there.open(data::guardSql(g))) {
+                w.fail(there.lastErrorText());
+                return;
+            }
+            if (!there.isEmpty())
+                return;
+        }
+        std::vector<data::RowValues> locked;
+        for (const data::RowLock& l : accountLocks(layout)) {
+            db::Query row(&w.connection());
+            if (!row.open(data::lockSql(l))) {
+                w.fail(row.lastErrorText());
+                return;
+            }
+            locked.push_back(row.isEmpty() ? data::RowValues() : data::RowValues{{u"RECNO"_s, row.field(0).asString()}});
+        }
+        data::DocumentRecord r;
+        addPayment(r, layout, locked);
+        w.insertRows(u"recpag"_s, r.recpag);
+        for (const data::RowChange& c : r.changes)
+            data::writeChange(w, c);
+        w.insertRows(u"caixa"_s, r.caixa);
+    });
 }
 
 } // namespace
@@ -125,8 +149,8 @@ void TPagamentoVenda::EnviarParaContasClick()
     const bool accountTab = TSForma->currentWidget() == PgContaCliente;
     const QString till = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa).trimmed();
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
-    const QString now = shell::FormatSqlDateTime(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
-    const QString emissao = shell::FormatSqlDate(DataEmissao->text());
+    const QJsonValue now = momentOrNull(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
+    const QJsonValue emissao = isoOrNull(shell::FormatIsoDate(DataEmissao->text()));
     const QString empresa = documentFound_ ? Os.textOf(u"EMPRESA"_s) : call_.empresa;
 
     // The rows as they will be written; nothing is written yet.
@@ -148,22 +172,22 @@ void TPagamentoVenda::EnviarParaContasClick()
         PagarTmp.first();
         const double previsto = PagarTmp.fieldByName(u"VALORPREVISTO"_s).asFloat();
         LedgerRow r;
-        r.set(u"CUSTOSECUNDARIO"_s, db::quote(field(u"custosecundario"_s)));
-        r.set(u"CUSTOPRINCIPAL"_s, db::quote(field(u"custoprincipal"_s)));
-        r.set(u"historico"_s, db::quote(field(u"historico"_s)));
-        r.set(u"FORMAPAGAMENTO"_s, db::quote(field(u"FORMAPAGAMENTO"_s)));
-        r.set(u"CLIENTE"_s, db::quote(field(u"CLIENTE"_s)));
-        r.set(u"CLIENTECONTA"_s, db::quote(field(u"CLIENTECONTA"_s)));
-        r.set(u"nf"_s, db::quote(field(u"nf"_s)));
-        r.set(u"NUMERODOCUMENTO"_s, db::quote(field(u"NUMERODOCUMENTO"_s)));
-        r.set(u"CONCILIADO"_s, db::quote(field(u"CONCILIADO"_s)));
-        r.set(u"DOCUMENTO"_s, db::quote(data::ledger::CustomerAccount));
-        r.set(u"TIPO"_s, db::quote(data::ledger::Receivable));
+        r.set(u"CUSTOSECUNDARIO"_s, field(u"custosecundario"_s));
+        r.set(u"CUSTOPRINCIPAL"_s, field(u"custoprincipal"_s));
+        r.set(u"historico"_s, field(u"historico"_s));
+        r.set(u"FORMAPAGAMENTO"_s, field(u"FORMAPAGAMENTO"_s));
+        r.set(u"CLIENTE"_s, field(u"CLIENTE"_s));
+        r.set(u"CLIENTECONTA"_s, field(u"CLIENTECONTA"_s));
+        r.set(u"nf"_s, field(u"nf"_s));
+        r.set(u"NUMERODOCUMENTO"_s, field(u"NUMERODOCUMENTO"_s));
+        r.set(u"CONCILIADO"_s, field(u"CONCILIADO"_s));
+        r.set(u"DOCUMENTO"_s, data::ledger::CustomerAccount);
+        r.set(u"TIPO"_s, data::ledger::Receivable);
         r.set(u"DATADOCUMENTO"_s, emissao);
-        r.set(u"operador"_s, db::quote(operador));
+        r.set(u"operador"_s, operador);
         r.set(u"datahoraatualizado"_s, now);
-        r.set(u"TIPOLANCAMENTO"_s, db::quote(data::ledger::Normal));
-        r.set(u"EMPRESA"_s, db::quote(empresa));
+        r.set(u"TIPOLANCAMENTO"_s, data::ledger::Normal);
+        r.set(u"EMPRESA"_s, empresa);
         r.tipo = data::ledger::Receivable;
         r.forma = field(u"FORMAPAGAMENTO"_s);
         r.documento = data::ledger::CustomerAccount;
@@ -207,30 +231,30 @@ void TPagamentoVenda::EnviarParaContasClick()
             else
                 tipo = data::ledger::afterPosting(data::ledger::Receivable, real);
             LedgerRow r;
-            r.set(u"TIPO"_s, db::quote(tipo));
-            r.set(u"CUSTOSECUNDARIO"_s, db::quote(field(u"custosecundario"_s)));
-            r.set(u"CUSTOPRINCIPAL"_s, db::quote(field(u"custoprincipal"_s)));
-            r.set(u"historico"_s, db::quote(field(u"historico"_s)));
-            r.set(u"FORMAPAGAMENTO"_s, db::quote(forma));
-            r.set(u"DOCUMENTO"_s, db::quote(field(u"DOCUMENTO"_s)));
+            r.set(u"TIPO"_s, tipo);
+            r.set(u"CUSTOSECUNDARIO"_s, field(u"custosecundario"_s));
+            r.set(u"CUSTOPRINCIPAL"_s, field(u"custoprincipal"_s));
+            r.set(u"historico"_s, field(u"historico"_s));
+            r.set(u"FORMAPAGAMENTO"_s, forma);
+            r.set(u"DOCUMENTO"_s, field(u"DOCUMENTO"_s));
             r.set(u"DATADOCUMENTO"_s, emissao);
-            r.set(u"CLIENTE"_s, db::quote(field(u"CLIENTE"_s)));
-            r.set(u"nf"_s, db::quote(field(u"nf"_s)));
-            r.set(u"operador"_s, db::quote(operador));
+            r.set(u"CLIENTE"_s, field(u"CLIENTE"_s));
+            r.set(u"nf"_s, field(u"nf"_s));
+            r.set(u"operador"_s, operador);
             r.set(u"datahoraatualizado"_s, now);
             const double ledgerPrevisto = net ? previsto * (1 - fee / 100) : previsto;
-            r.set(u"VALORPREVISTO"_s, db::sqlNumber(ledgerPrevisto));
+            r.set(u"VALORPREVISTO"_s, ledgerPrevisto);
             double ledgerReal = 0;
             if (hasPayment()) {
                 ledgerReal = net ? real * (1 - fee / 100) : real;
-                r.set(u"DATAPAGAMENTO"_s, db::sqlDate(PagarTmp.fieldByName(u"DATAPAGAMENTO"_s).asDate()));
-                r.set(u"VALORREAL"_s, db::sqlNumber(ledgerReal));
+                r.set(u"DATAPAGAMENTO"_s, PagarTmp.fieldByName(u"DATAPAGAMENTO"_s).asDate().toString(Qt::ISODate));
+                r.set(u"VALORREAL"_s, ledgerReal);
             }
-            r.set(u"CLIENTECONTA"_s, db::quote(field(u"CLIENTECONTA"_s)));
-            r.set(u"NUMERODOCUMENTO"_s, db::quote(field(u"NUMERODOCUMENTO"_s)));
-            r.set(u"CONCILIADO"_s, db::quote(field(u"CONCILIADO"_s)));
-            r.set(u"TIPOLANCAMENTO"_s, db::quote(data::ledger::Normal));
-            r.set(u"EMPRESA"_s, db::quote(empresa));
+            r.set(u"CLIENTECONTA"_s, field(u"CLIENTECONTA"_s));
+            r.set(u"NUMERODOCUMENTO"_s, field(u"NUMERODOCUMENTO"_s));
+            r.set(u"CONCILIADO"_s, field(u"CONCILIADO"_s));
+            r.set(u"TIPOLANCAMENTO"_s, data::ledger::Normal);
+            r.set(u"EMPRESA"_s, empresa);
             r.tipo = tipo;
             r.forma = forma;
             r.documento = field(u"DOCUMENTO"_s);
@@ -264,70 +288,59 @@ void TPagamentoVenda::EnviarParaContasClick()
         caixa.push_back(r.tipo == data::ledger::Receivable || r.tipo == data::ledger::Received ? gross : 0);
     }
     const double desconto = documentFound_ ? Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat() : 0;
-    // The customer's account row is found again inside the transaction: the
-    // newest open one, raised by this sale's amount (another workstation may
-    // have raised it since the tab showed its balance).
-    const QString accountSql = u"select Recno from recpag where Cliente="_s + db::quote(CCFantasia->text())
-        + u" and Documento="_s + db::quote(data::ledger::CustomerAccount) + u" and Tipo="_s
-        + db::quote(data::ledger::Receivable) + u" and (ValorReal is null or ValorReal=0) order by Recno desc limit 1 for update"_s;
-
-    // A payment already written (a commit the program did not see through, or
-    // the dialog opened again after a kill) is not written a second time.
-    const QString probe = numero().trimmed().isEmpty() ? QString() : writtenPaymentProbe(empresa, numero().trimmed());
-    bool written = false;
-    const bool ok = data::run(data::moduleOf(hub_), u"Pagamento"_s, [&](db::WriteStatements& w) {
-               written = false;
-               if (!probe.isEmpty()) {
-                   db::Query there(&w.connection());
-                   if (!there.open(probe)) {
-                       w.fail(there.lastErrorText());
-                       return;
-                   }
-                   written = !there.isEmpty();
-                   if (written)
-                       return;
-               }
-               for (size_t i = 0; i < rows.size(); ++i) {
-                   LedgerRow r = rows[i];
-                   r.set(u"DATAVENCIMENTO"_s, sqlDateOrNull(r.vencimento));
-                   QString accountRecno;
-                   if (accountTab) {
-                       db::Query account(&w.connection());
-                       if (!account.open(accountSql)) {
-                           w.fail(account.lastErrorText());
-                           return;
-                       }
-                       if (!account.isEmpty())
-                           accountRecno = account.field(0).asString();
-                   }
-                   if (!accountRecno.isEmpty()) {
-                       QStringList sets;
-                       for (int c = 0; c < r.columns.size(); ++c)
-                           sets << r.columns[c] + u"="_s + r.values[c];
-                       sets << u"VALORPREVISTO=VALORPREVISTO+"_s + db::sqlNumber(r.caixaAmount);
-                       w.exec(u"update recpag set "_s + sets.join(u',') + u" where recno="_s + db::quote(accountRecno));
-                   } else {
-                       if (accountTab)
-                           r.set(u"VALORPREVISTO"_s, db::sqlNumber(r.caixaAmount));
-                       w.exec(u"insert into recpag ("_s + r.columns.join(u',') + u") values ("_s + r.values.join(u',')
-                              + u")"_s);
-                   }
-                   if (r.tipo == data::ledger::Receivable || r.tipo == data::ledger::Received)
-                       w.exec(u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,FormaPagamento,cliente,"
-                              u"Documento,Valor,Operador,Desconto,DataHoraEmissao,vendedor)   VALUES ("_s
-                              + QStringList{db::quote(till), db::quote(u"PRODUTO"_s), emissao,
-                                            db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)), db::quote(r.forma),
-                                            db::quote(CCFantasia->text()), db::quote(r.documento),
-                                            db::quote(shell::FormatSqlFloat(caixa[i])),
-                                            db::quote(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)),
-                                            db::quote(shell::FormatSqlFloat(desconto)), now, db::quote(call_.vendedor)}
-                                    .join(u',')
-                              + u")"_s);
-               }
-               if (receivable_ && !accountTab && !lastCustomer.isEmpty())
-                   w.exec(u"update cliente set FormaPagamento="_s + db::quote(lastForma) + u" where Fantasia="_s
-                          + db::quote(lastCustomer));
-           });
+    // The rows laid out: the account tab's row apart (found again when it
+    // is written), a cash-book row for each row received or to receive.
+    PaymentLayout layout;
+    const QString documento = numero().trimmed();
+    layout.rows.numero = documento;
+    layout.rows.empresa = empresa;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        LedgerRow r = rows[i];
+        r.set(u"DATAVENCIMENTO"_s, r.vencimento.isValid() ? QJsonValue(r.vencimento.toString(Qt::ISODate)) : QJsonValue());
+        if (accountTab) {
+            layout.account = r.row;
+            layout.accountCustomer = CCFantasia->text();
+            layout.accountAmount = r.caixaAmount;
+        } else {
+            layout.rows.recpag.push_back(r.row);
+        }
+        if (r.tipo == data::ledger::Receivable || r.tipo == data::ledger::Received)
+            layout.rows.caixa.push_back({{u"NumeroCaixa"_s, till},
+                                         {u"NumeroDocumento"_s, u"PRODUTO"_s},
+                                         {u"DataEmissao"_s, emissao},
+                                         {u"Empresa"_s, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)},
+                                         {u"FormaPagamento"_s, r.forma},
+                                         {u"cliente"_s, CCFantasia->text()},
+                                         {u"Documento"_s, r.documento},
+                                         {u"Valor"_s, shell::FormatSqlFloat(caixa[i])},
+                                         {u"Operador"_s, shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)},
+                                         {u"Desconto"_s, shell::FormatSqlFloat(desconto)},
+                                         {u"DataHoraEmissao"_s, now},
+                                         {u"vendedor"_s, call_.vendedor}});
+    }
+    if (receivable_ && !accountTab && !lastCustomer.isEmpty())
+        layout.rows.changes.push_back({.table = u"cliente"_s, .key = {{u"Fantasia"_s, lastCustomer}}, .set = {{u"FormaPagamento"_s, lastForma}}});
+    // A payment of the document already written (a commit the program did
+    // not see through, or the dialog opened again after a kill) is not
+    // written a second time: its parts, its bare number, or the customer's
+    // account row last grown by it.
+    if (!documento.isEmpty()) {
+        const data::RowValues company{{u"Empresa"_s, empresa}};
+        data::RowValues bare = company, account = company;
+        bare.insert(u"Documento"_s, documento);
+        account.insert(u"Documento"_s, data::ledger::CustomerAccount);
+        layout.rows.guards = {{.table = u"recpag"_s, .key = company, .like = {{u"Documento"_s, data::ledger::instalmentsPattern(documento)}}, .postedWhenFound = true},
+                              {.table = u"recpag"_s, .key = bare, .postedWhenFound = true},
+                              {.table = u"recpag"_s, .key = account, .like = {{u"Historico"_s, u"%Ref.:"_s + db::likeText(documento)}}, .postedWhenFound = true}};
+    }
+    if (call_.layout) {
+        // The caller posts the rows with its own document.
+        *call_.layout = layout;
+        sent_ = workPlan();
+        accept();
+        return;
+    }
+    const bool ok = writePayment(hub_, layout);
     if (!ok) {
         ui::ShowMessageBox(nick(u", não foi possível lançar os Pagamentos no Financeiro e nada foi gravado. "
                                 u"Tecle F8 novamente !!!"_s),

@@ -15,6 +15,8 @@ class HubContext;
 
 namespace finance {
 
+struct PaymentLayout;
+
 // How a screen that finishes a document opens the payment-split dialog.
 struct PagamentoChamada {
     // The statement that selects the document row ("select * from venda
@@ -44,6 +46,9 @@ struct PagamentoChamada {
     // The counter's payment block is shown on "F6 - Múltipla Forma"; only the
     // counter has one, so the tab and its key are there for it alone.
     bool blocoBalcao = false;
+    // Given: F8 lays its rows out here and writes nothing; the caller posts
+    // them (finance/api/paymentlayout.h).
+    PaymentLayout* layout = nullptr;
 };
 
 // Prepares the dialog and shows it modally; returns when it closes, with

@@ -111,11 +111,11 @@ bool BasicDriver::storeSerialNumber(const QString& serial)
     return true;
 }
 
-LedgerFormTotals ledgerFormTotals(shell::HubContext& hub, db::Query& rows)
+LedgerFormTotals ledgerFormTotals(shell::HubContext& hub, const std::vector<LedgerPaid>& rows)
 {
     LedgerFormTotals totals;
-    for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
-        const QString code = rows.fieldByName(u"formapagamento"_s).asString();
+    for (const LedgerPaid& row : rows) {
+        const QString& code = row.form;
         QString form = hub.sql().LookupFieldValue(u"formapag"_s, hub.ZivaraRede, u"CodigoFormaPagamento"_s, code,
                                                   u"Descricao"_s);
         if (form.isEmpty())
@@ -125,7 +125,7 @@ LedgerFormTotals ledgerFormTotals(shell::HubContext& hub, db::Query& rows)
             totals.forms << form;
             at = totals.forms.size() - 1;
         }
-        totals.amounts[size_t(at < 0 ? 3 : at)] += rows.fieldByName(u"valorprevisto"_s).asFloat();
+        totals.amounts[size_t(at < 0 ? 3 : at)] += row.amount;
     }
     return totals;
 }

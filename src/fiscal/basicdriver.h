@@ -148,6 +148,6 @@ struct LedgerFormTotals {
     QStringList forms;
     std::array<double, 4> amounts{};
 };
-LedgerFormTotals ledgerFormTotals(shell::HubContext& hub, db::Query& rows);
+LedgerFormTotals ledgerFormTotals(shell::HubContext& hub, const std::vector<LedgerPaid>& rows);
 
 } // namespace fiscal::internal

@@ -16,21 +16,20 @@ namespace fiscal::internal {
 
 using namespace Qt::StringLiterals;
 
-std::vector<LedgerPayment> ledgerPayments(shell::HubContext& hub, db::Query& rows)
+std::vector<LedgerPayment> ledgerPayments(shell::HubContext& hub, const std::vector<LedgerPaid>& rows)
 {
     std::vector<LedgerPayment> list;
-    for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
-        const double value = rows.fieldByName(u"valorprevisto"_s).asFloat();
+    for (const LedgerPaid& row : rows) {
+        const double value = row.amount;
         if (value <= 0)
             continue;
-        const QString form = rows.fieldByName(u"formapagamento"_s).asString();
+        const QString& form = row.form;
         QString code = hub.sql().LookupFieldValue(u"FormaPag"_s, hub.ZivaraLocal, u"Descricao"_s, form,
                                                   u"CodigoFormaPagamento"_s);
         if (code.isEmpty())
             code = form;
         list.push_back({code, hub.prices().AddAdministrationFee(form, u"local"_s, value)});
     }
-    rows.close();
     return list;
 }
 
@@ -168,7 +167,7 @@ bool TElginTermicaImp::CancelItem(const QString& number)
 
 void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const QStringList& forms,
                                    const QString& saleNumber, double discountValue, QWidget*,
-                                   const QString& exchangeForm, db::Query* ledgerRows)
+                                   const QString& exchangeForm, const std::vector<LedgerPaid>* ledgerRows)
 {
     QStringList f = fourForms(forms);
     auto& slot = state_.ValoresPagamento;
@@ -181,7 +180,9 @@ void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
             slot[0] += state_.TotalItensTroca;
             f[0] = exchangeForm;
         }
-    } else if (std::round(state_.TotalItensVenda * 100) == std::round(state_.TotalItensTroca * 100)) {
+    } else if (state_.TotalItensTroca > 0 && std::round(state_.TotalItensVenda * 100) == std::round(state_.TotalItensTroca * 100)) {
+        // The goods returned pay the whole sale; a coupon with none
+        // returned (a stored document's) is paid by its ledger rows below.
         slot[0] = state_.TotalItensVenda;
         f[0] = exchangeForm.isEmpty() ? u"-2"_s : exchangeForm;
     }

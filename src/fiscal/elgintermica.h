@@ -14,12 +14,12 @@ namespace fiscal::internal {
 // The payments of a close from the document's ledger rows: the code of each
 // row's payment form (its own text when formapag has none), and its amount
 // raised by the form's administration fee; rows without a positive
-// valorprevisto are skipped. The query is closed at the end.
+// valorprevisto are skipped.
 struct LedgerPayment {
     QString code;
     double amount = 0;
 };
-std::vector<LedgerPayment> ledgerPayments(shell::HubContext& hub, db::Query& rows);
+std::vector<LedgerPayment> ledgerPayments(shell::HubContext& hub, const std::vector<LedgerPaid>& rows);
 
 class TElginTermicaImp : public BasicDriver {
 public:
@@ -36,7 +36,7 @@ public:
     bool CancelItem(const QString& number);
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& forms,
                      const QString& saleNumber, double discountValue, QWidget* grid, const QString& exchangeForm,
-                     db::Query* ledgerRows = nullptr);
+                     const std::vector<LedgerPaid>* ledgerRows = nullptr);
     bool CancelCoupon();
     void ReadCouponNumber();
     void ReadDate(QString& date);

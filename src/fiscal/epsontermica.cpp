@@ -149,7 +149,7 @@ bool TEpsonTermicaImp::CancelItem(const QString& number)
 
 void TEpsonTermicaImp::CloseCoupon(const QString&, const QString& seller, const QStringList& forms,
                                    const QString& saleNumber, double discountValue, QWidget*,
-                                   const QString& exchangeForm, db::Query* ledgerRows)
+                                   const QString& exchangeForm, const std::vector<LedgerPaid>* ledgerRows)
 {
     QStringList f = fourForms(forms);
     auto& slot = state_.ValoresPagamento;
@@ -161,7 +161,9 @@ void TEpsonTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
                     slot[size_t(n)] += state_.TotalItensTroca;
                     break;
                 }
-    } else if (state_.TotalItensVenda - state_.TotalItensTroca == 0) {
+    } else if (state_.TotalItensTroca > 0 && state_.TotalItensVenda - state_.TotalItensTroca == 0) {
+        // The goods returned pay the whole sale; a coupon with none
+        // returned (a stored document's) is paid by its ledger rows below.
         slot[0] = state_.TotalItensVenda;
         f[0] = exchangeForm.isEmpty() ? u"-2"_s : exchangeForm;
     }

@@ -27,7 +27,7 @@ public:
     bool CancelItem(const QString& number);
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& forms,
                      const QString& saleNumber, double discountValue, QWidget* grid, const QString& exchangeForm,
-                     db::Query* ledgerRows = nullptr);
+                     const std::vector<LedgerPaid>* ledgerRows = nullptr);
     bool CancelCoupon();
     void ReadCouponNumber();
     void ReadDate(QString& date);

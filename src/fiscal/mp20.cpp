@@ -268,7 +268,7 @@ QString TMp20Imp::closingMessage(const QString& customer, const QString& seller,
 }
 
 void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, QWidget* saleGrid, double discount,
-                               const QString& extra, const QStringList& givenForms, db::Query* ledgerRows)
+                               const QString& extra, const QStringList& givenForms, const std::vector<LedgerPaid>* ledgerRows)
 {
     // Past the fourth slot the block names a form (the ticket credit) only
     // while it pays.
@@ -312,18 +312,17 @@ void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, Q
     } else if (named) {
         pay(exchangeName, state_.ForneceTroco && exchange != sale ? exchange - sale : sale);
     } else if (ledgerRows) {
-        for (ledgerRows->first(); !ledgerRows->eof(); ledgerRows->next()) {
-            const double amount = ledgerRows->textOf(u"valorprevisto"_s).toDouble();
+        for (const LedgerPaid& row : *ledgerRows) {
+            const double amount = row.amount;
             if (amount <= 0)
                 continue;
-            const QString code = ledgerRows->textOf(u"formapagamento"_s);
+            const QString& code = row.form;
             QString name = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, code,
                                                        u"Descricao"_s);
             if (name.trimmed().isEmpty())
                 name = code;
             pay(name, amount);
         }
-        ledgerRows->close();
     }
     if (!couponCommand(u"|34|"_s + closingMessage(customer, seller, extra) + u"\r\n|"_s))
         closingFailure(saleGrid);

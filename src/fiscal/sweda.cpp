@@ -494,21 +494,17 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
             if (slot[size_t(n)] > 0)
                 payChecked(forms[n], slot[size_t(n)]);
     } else if (close.ledgerRows) {
-        db::Query& rows = *close.ledgerRows;
-        for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
-            const QString code = rows.fieldByName(u"formapagamento"_s).asString();
+        for (const LedgerPaid& row : *close.ledgerRows) {
+            const QString& code = row.form;
             const QString form = shell::UseDefaultIfBlank(
                 hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, code, u"Descricao"_s),
                 code);
-            const double value = rows.fieldByName(u"valorprevisto"_s).asFloat();
+            const double value = row.amount;
             if (value <= 0)
                 continue;
-            if (!RetornoSweda({}, payOwed(form, value, false))) {
-                rows.close();
+            if (!RetornoSweda({}, payOwed(form, value, false)))
                 failureP(form);
-            }
         }
-        rows.close();
     }
 
     const QString message = closingMessage(close);

@@ -653,13 +653,13 @@ void TYancoImp::closeRefused(QWidget* grid)
     ui::quietAbort();
 }
 
-void TYancoImp::payLedgerRows(db::Query& rows, int cut, bool failOnError)
+void TYancoImp::payLedgerRows(const std::vector<LedgerPaid>& rows, int cut, bool failOnError)
 {
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const double amount = rows.fieldByName(u"valorprevisto"_s).asFloat();
+    for (const LedgerPaid& row : rows) {
+        const double amount = row.amount;
         if (amount <= 0)
             continue;
-        const QString code = rows.fieldByName(u"formapagamento"_s).asString();
+        const QString& code = row.form;
         QString form = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraRede, u"CodigoFormaPagamento"_s, code,
                                                    u"Descricao"_s);
         if (form.isEmpty())

@@ -176,7 +176,7 @@ private:
     // why (the coupon's subtotal against what was paid, else the printer's
     // answer) and what to do; the coupon stays open.
     [[noreturn]] void closeRefused(QWidget* grid);
-    void payLedgerRows(db::Query& rows, int cut, bool failOnError);
+    void payLedgerRows(const std::vector<LedgerPaid>& rows, int cut, bool failOnError);
     double exchangeAmount(bool alwaysSaleTotal) const;
     QString mfdMessage(const CouponClose& close);
     QString otherModelsMessage(const CouponClose& close, const Customer& customer);

@@ -2,18 +2,25 @@
 // reading, Z reduction and cancellations, and the bank slips of the
 // document's ledger rows.
 //
-// The coupon is the fiscal front's coupon of a stored document, fed the
-// order's lines; its close pays it by the document's ledger rows. What the
-// coupon stamps on the order (its number, the completion) is kept in a
-// pending mark from before the close until the one post has written it, so
-// that a run that ends between the two writes it at the next opening: the
-// pay key's end every counter runs (pos/api/paykey.h), its mark "closing"
-// before the close and "posting" after it.
+// The payment-split dialog lays the order's ledger and cash-book rows out
+// and writes nothing; the order's kind posts them, whole: with the order's
+// stamps in the same transaction when there is no fiscal printer, else
+// before the printer hears of the coupon, so that no coupon closes on an
+// order without its rows. The coupon is the fiscal front's coupon of a stored document,
+// fed the order's lines; its close pays it by the forms and amounts of
+// those rows as they were laid out (or as the order has them, when its
+// coupon is printed later). What the coupon stamps on the order (its
+// number, the completion) is kept in a pending mark from before the close
+// until the one post has written it, so that a run that ends between the
+// two writes it at the next opening: the pay key's end every counter runs
+// (pos/api/paykey.h), its mark "closing" before the close and "posting"
+// after it.
 #include "workshop/oficinaservico.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
+#include "finance/api/paymentlayout.h"
 #include "finance/api/slippayer.h"
 #include "finance/finance_api.h"
 #include "fiscal/fiscal_api.h"
@@ -140,6 +147,25 @@ const data::DocumentKind& kindOf(const QString& tipo)
                                                                                                        : data::MovementKind::OS);
 }
 
+// The payments of the rows an order already has, as its coupon is paid.
+std::vector<fiscal::LedgerPaid> pagosDasLinhas(shell::HubContext& hub, const QString& sql)
+{
+    std::vector<fiscal::LedgerPaid> pagos;
+    db::Query ledger(&hub.ZivaraRede);
+    hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede, sql, true);
+    for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next())
+        pagos.push_back({ledger.fieldByName(u"formapagamento"_s).asString(), ledger.fieldByName(u"valorprevisto"_s).asFloat()});
+    return pagos;
+}
+
+std::vector<fiscal::LedgerPaid> pagosDoPlano(const finance::PaymentLayout& split)
+{
+    std::vector<fiscal::LedgerPaid> pagos;
+    for (const finance::PaymentLayout::Paid& p : split.paid())
+        pagos.push_back({p.form, p.amount});
+    return pagos;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ the payment
@@ -168,6 +194,28 @@ void TOficinaServico::ComoPagarClick()
         ui::quietAbort();
     }
     const QString numero = os.textOf(u"NUMERO"_s), empresa = os.textOf(u"EMPRESA"_s), recno = os.textOf(u"RECNO"_s);
+    const data::DocumentKind& kind = kindOf(os.textOf(u"TIPO"_s));
+    // The split's rows as F8 laid them out; none after Esc.
+    finance::PaymentLayout split;
+    // Posted by the order's kind with `base` (the order's stamps, or none)
+    // in one transaction; a refusal leaves nothing written, and F5 asks for
+    // the payment again.
+    const data::PostOptions opcoesPagamento{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero, .steps = "oficina.pagamento"};
+    const auto postarPagamento = [&](const data::DocumentRecord& base) {
+        if (data::post(data::moduleOf(hub_), kind, finance::accountLocks(split),
+                       [&](const std::vector<data::RowValues>& locked) {
+                           data::DocumentRecord d = base;
+                           finance::addPayment(d, split, locked);
+                           return d;
+                       },
+                       opcoesPagamento))
+            return;
+        say(nick() + u", não foi possível lançar os Pagamentos da Ordem ["_s + numero + u"] no Financeiro e nada foi gravado: "_s
+                + data::moduleOf(hub_).lastWriteError + u". Tecle F5 nesta Ordem novamente !!!"_s,
+            u"Atenção"_s, u"ERRO"_s);
+        focar(u"DbgVenda"_s);
+        ui::quietAbort();
+    };
     if (!pagoSemCupom) {
         finance::PagamentoChamada c;
         c.documentSql = u"select * from os where Numero="_s + db::quote(numero) + u" and Empresa="_s + db::quote(empresa);
@@ -182,10 +230,20 @@ void TOficinaServico::ComoPagarClick()
         c.cliente = os.textOf(u"CLIENTE"_s);
         c.vendedor = os.textOf(u"VENDEDOR"_s);
         c.emissao = shell::ParseDateText(cfg::text(hub_.settings, cfg::DataDisplay));
+        c.layout = &split;
         finance::PagamentoMostrar(hub_, c, this);
+        // With a printer the rows go before the coupon, so that no coupon
+        // closes on an order without them; without one, with the stamps.
+        if (impressora && !split.empty()) {
+            data::DocumentRecord semCarimbos;
+            semCarimbos.kind = kind.code.toString();
+            semCarimbos.numero = numero;
+            semCarimbos.empresa = empresa;
+            postarPagamento(semCarimbos);
+        }
         db_->MontaDetalhe(colunaOrdem_, ordem_);
     }
-    const bool pago = ledger.isOpen() && !ledger.isEmpty();
+    const bool pago = (!impressora && !split.empty()) || (ledger.isOpen() && !ledger.isEmpty());
     if (impressora && !pago) {
         say(nick() + u", não existem Pagamentos Associados impossível imprimir cupom Fiscal !!!"_s, u"Atenção"_s);
         focar(u"DbgVenda"_s);
@@ -194,7 +252,6 @@ void TOficinaServico::ComoPagarClick()
     // The completion and the coupon's number are the payment's own stamps,
     // written whatever the user's right to change a paid document.
     data::DocumentRecord carimbos;
-    const data::DocumentKind& kind = kindOf(os.textOf(u"TIPO"_s));
     carimbos.kind = kind.code.toString();
     carimbos.numero = numero;
     carimbos.empresa = empresa;
@@ -205,7 +262,7 @@ void TOficinaServico::ComoPagarClick()
             agora = QDateTime::currentDateTime();
         carimbos.header.insert(u"CONCLUSAOSERVICO"_s, agora.toString(u"yyyy-MM-dd hh:mm:ss"_s));
     }
-    data::PostOptions opcoes{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero};
+    data::PostOptions opcoes{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero, .steps = "oficina.carimbos"};
     const data::PendingMark mark = stampsMark(hub_);
     // The stamps posted by the order's kind; a failure keeps the mark, and
     // the next opening writes them from it.
@@ -225,6 +282,9 @@ void TOficinaServico::ComoPagarClick()
         // from one that never opened.
         QJsonObject guardado = data::toJson(carimbos);
         const QString anterior = ultimoCupom(hub_);
+        // The coupon is paid as the rows were laid out, else as the order
+        // has them.
+        const std::vector<fiscal::LedgerPaid> pagos = split.empty() ? pagosDasLinhas(hub_, db_->RecPag.sql) : pagosDoPlano(split);
         guardado.insert(kCupomAnterior, anterior);
         opcoes.doneAudit = u"VENDA"_s;
         opcoes.doneDetail = u"Gerou Venda ["_s + numero + u"]"_s;
@@ -233,7 +293,7 @@ void TOficinaServico::ComoPagarClick()
                            .close =
                                [&] {
                                    // A coupon the printer refused has cleaned up and ended the event.
-                                   QString coo = ImprimirCupomOficina();
+                                   QString coo = ImprimirCupomOficina(pagos);
                                    if (coo.isEmpty() || (!anterior.isEmpty() && coo.toLongLong() <= anterior.toLongLong()))
                                        coo = numeroSemLeitura(anterior, numero, nick());
                                    carimbos.header.insert(u"CUPOMFISCAL"_s, coo);
@@ -256,6 +316,8 @@ void TOficinaServico::ComoPagarClick()
                                    carimbar(&at);
                                    return true;
                                }});
+    } else if (!split.empty()) {
+        postarPagamento(carimbos);
     } else {
         carimbar(nullptr);
     }
@@ -273,7 +335,7 @@ void TOficinaServico::ComoPagarClick()
     OsNumero->setFocus();
 }
 
-QString TOficinaServico::ImprimirCupomOficina()
+QString TOficinaServico::ImprimirCupomOficina(const std::vector<fiscal::LedgerPaid>& pagos)
 {
     db::Query& os = db_->Os;
     const QString numero = os.textOf(u"NUMERO"_s), empresa = os.textOf(u"EMPRESA"_s);
@@ -303,8 +365,6 @@ QString TOficinaServico::ImprimirCupomOficina()
         naoImpresso();
     db::crashPoint("oficina.cupom.aberto");
     // Paid by the document's ledger rows, their forms and amounts.
-    db::Query ledger(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede, db_->RecPag.sql, true);
     pos::PlanCoupon coupon;
     fiscal::CouponClose& close = coupon.close;
     close.customer = os.textOf(u"CLIENTE"_s);
@@ -312,7 +372,7 @@ QString TOficinaServico::ImprimirCupomOficina()
     close.discountValue = os.numberOf(u"DESCONTOTOTAL"_s);
     const double bruto = os.numberOf(u"TOTAL"_s) + close.discountValue;
     close.discountPercent = bruto > 0 ? close.discountValue * 100 / bruto : 0;
-    close.ledgerRows = &ledger;
+    close.ledgerRows = &pagos;
     close.saleGrid = DbgVenda;
     close.saleNumber = numero;
     coupon.printer = {.anyModel = true, .driver = driver};

@@ -7,6 +7,7 @@
 // the header fields and the item grid hand what is typed to the module's
 // rules, and the toolbar runs the lifecycle (new order or budget, find,
 // save, cancel, delete) under the cached rights.
+#include "fiscal/api/session.h"
 #include "platform/ui/screen.h"
 #include "shell/components/firstdayneeds.h"
 #include "workshop/oficinadb.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -136,7 +138,9 @@ public:
     // The coupon of the document on the printer (raw materials left out),
     // paid by its ledger rows: the coupon's number. A failed opening, item
     // or close cancels what the printer holds and stops quietly.
-    QString ImprimirCupomOficina();
+    // The order's coupon, paid by the payments given (its ledger rows' forms
+    // and amounts); its number, empty when the printer did not report it.
+    QString ImprimirCupomOficina(const std::vector<fiscal::LedgerPaid>& pagos);
     // "Cupom": the fiscal panel, and its "&Imprimir" on the line chosen.
     void ImpFiscalClick();
     void ImprimirFiscalClick();

@@ -132,6 +132,68 @@ protected:
             QTest::keyClick(d, Qt::Key_Escape);
         });
     }
+    // F5 on a paid order: its coupon printed by the rows it has, with no
+    // payment dialog and nothing said.
+    void imprimeSemDialogo()
+    {
+        bool dialogShown = false;
+        whenShown([&dialogShown] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialogShown);
+        EXPECT_EQ(boxTexts(), QStringList());
+    }
+    // The order's one coupon stands at its total, its number and the
+    // completion stamped on the order: the standing coupons.
+    QStringList umCupomCarimbado(const QString& n)
+    {
+        const QStringList standing = standingCoupons();
+        EXPECT_EQ(standing.size(), 1);
+        if (standing.size() != 1)
+            return standing;
+        EXPECT_TRUE(standing[0].endsWith(u" 150.00"_s)) << standing[0].toStdString();
+        EXPECT_EQ(value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s).toLongLong(), standing[0].section(u' ', 0, 0).toLongLong());
+        EXPECT_FALSE(value(u"select conclusaoservico from os where numero='"_s + n + u"'"_s).isEmpty());
+        return standing;
+    }
+    // The sale's defaults the dialog starts from (cost centres, account),
+    // and the cash book it writes to, empty.
+    void contasDaVenda()
+    {
+        for (const auto& [name, v] : {std::pair{"VendaCustoPrincipal", "VENDAS"}, {"VendaCustoSecundario", "RECEITAS"}, {"VendaContaCliente", "BRADESCO AG 1"}})
+            hub().setSetting(QString::fromLatin1(name), QString::fromLatin1(v));
+        dm().runBuilder(u"caixa"_s, false);
+        run(u"delete from caixa"_s);
+    }
+    // The payment dialog answered as the cashier pays the whole in cash: F2,
+    // the form, F7, F8.
+    static void pagarAVista()
+    {
+        whenShown([] {
+            QWidget* d = QApplication::activeModalWidget();
+            ASSERT_TRUE(d);
+            const auto key = [d](Qt::Key k) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, k); };
+            key(Qt::Key_F2);
+            auto* forma = d->findChild<QLineEdit*>(u"CbForma"_s);
+            ASSERT_TRUE(forma);
+            forma->setFocus();
+            forma->selectAll();
+            QTest::keyClicks(forma, u"DINHEIRO"_s);
+            key(Qt::Key_F7);
+            QCoreApplication::processEvents();
+            key(Qt::Key_F8);
+            if (QApplication::activeModalWidget() == d) {
+                ADD_FAILURE() << "the dialog did not take F8: " << boxTexts().join(u'\n').toStdString();
+                d->close();
+            }
+        });
+    }
 };
 
 // The order paid on a library printer: the dialog's rows pay one coupon of
@@ -202,23 +264,29 @@ TEST_F(TelaPagamento, ZeroTotalNoRowsAndNoPrinter)
 }
 
 // Each model is served by its own driver: the MP20-FI by the MP20 routines,
-// the MP20-FI 2 by the library, the Mecaf by the Elgin's; the Daruma pays
-// the coupon by the order's ledger rows.
+// the MP20-FI 2 by the library, the Mecaf by the Elgin's; the Daruma and
+// the Sweda pay the coupon by the order's ledger rows.
 TEST_F(TelaPagamento, EachModelSellsThroughItsOwnDriver)
 {
     const struct {
         const char* model;
         const char* uses;     // a call its driver makes
         const char* notUses;  // a prefix of another driver's calls
+        const char* form = "DN";  // the ledger row's form
     } casos[] = {{"Bematech - MP20-FI", "FormataTX", "Bematech_FI_"},
                  {"Bematech - MP20-FI 2", "Bematech_FI_VendeItem", "FormataTX"},
                  {"Mecaf", "AFRAC_VenderItem", "Bematech_FI_"},
-                 {"Daruma FS345", "Daruma_FI_EfetuaFormaPagamento", "Bematech_FI_"}};
+                 {"Daruma FS345", "Daruma_FI_EfetuaFormaPagamento", "Bematech_FI_"},
+                 {"Sweda IF ST200", "ECF_EfetuaFormaPagamento", "Bematech_FI_"},
+                 // The thermal one pays by the form's code, the printer's name.
+                 {"Elgin FIT", "Elgin_EfetuaFormaPagamentoMFD", "Bematech_FI_", "A VISTA"}};
+    runLocal(u"insert into formapag (codigoformapagamento,descricao) values ('Dinheiro','A VISTA')"_s);
+    run(u"update estoque set saldo=100 where codigo='300'"_s);  // two parts an order
     for (const auto& c : casos) {
         SCOPED_TRACE(c.model);
         impressora(QString::fromLatin1(c.model));
         const QString n = ordem();
-        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
+        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'"_s + QString::fromLatin1(c.form) + u"','')"_s});
         ui::MessageBoxScript::clear();
         tela->ComoPagar->click();
         EXPECT_EQ(boxTexts(), QStringList()) << printerCalls().join(u' ').toStdString();
@@ -229,6 +297,22 @@ TEST_F(TelaPagamento, EachModelSellsThroughItsOwnDriver)
         EXPECT_FALSE(calls.join(u' ').contains(QString::fromLatin1(c.notUses))) << calls.join(u' ').toStdString();
         shell::Screens::standInsShown().clear();
     }
+}
+
+// Without a printer the dialog's rows and the completion are posted
+// together, by the order's kind.
+TEST_F(TelaPagamento, WithoutAPrinterTheDialogsRowsAndTheCompletionArePostedTogether)
+{
+    contasDaVenda();
+    const QString n = ordem();
+    pagarAVista();
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(rows(u"select concat_ws('|',documento,tipo,valorprevisto,formapagamento,clienteconta) from recpag"_s)
+                  + rows(u"select concat_ws('|',documento,valor,formapagamento) from caixa"_s),
+              (QStringList{n + u"-F01|4|150.0000|DINHEIRO|BRADESCO AG 1"_s, n + u"-F01|150.0000|DINHEIRO"_s}));
+    EXPECT_EQ(rows(u"select coalesce(cupomfiscal,''), conclusaoservico from os"_s), QStringList{u"|10/03/26 14:30:00"_s});
 }
 
 // A line the printer refuses: the coupon is cancelled, nothing stamped, the
@@ -289,24 +373,10 @@ TEST_F(TelaPagamento, ARefusedCouponIsPrintedLaterByTheOrdersOwnRowsOnce)
 
         // The printer mended, F5 prints the coupon: no payment dialog.
         ecf::simulator().setFaults({});
-        bool dialogShown = false;
-        whenShown([&dialogShown] {
-            if (QWidget* d = QApplication::activeModalWidget()) {
-                dialogShown = true;
-                QTest::keyClick(d, Qt::Key_Escape);
-            }
-        });
         tela->SaidaImpressao->click();
-        ui::MessageBoxScript::clear();
-        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(dialogShown);
-        EXPECT_EQ(boxTexts(), QStringList());
-        const QStringList standing = standingCoupons();
+        imprimeSemDialogo();
+        const QStringList standing = umCupomCarimbado(n);
         ASSERT_EQ(standing.size(), 1);
-        EXPECT_TRUE(standing[0].endsWith(u" 150.00"_s)) << standing[0].toStdString();
-        EXPECT_EQ(value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s).toLongLong(), standing[0].section(u' ', 0, 0).toLongLong());
-        EXPECT_FALSE(value(u"select conclusaoservico from os where numero='"_s + n + u"'"_s).isEmpty());
         EXPECT_EQ(rows(u"select * from recpag order by documento"_s), ledger);
 
         // Once: the order now has its coupon.
@@ -487,6 +557,87 @@ TEST_F(TelaPagamento, ACouponCutOffIsStampedOrPrintedAfterTheRestart)
         run(u"drop database `"_s + childBase + u"`"_s);
         run(u"drop database if exists `"_s + childBase + u"tmp`"_s);
         QDir(QFileInfo(childFolder).absolutePath()).removeRecursively();
+    }
+}
+
+// A second run of this binary pays an order in cash through the dialog and
+// is killed at the pay key's step its parent names.
+TEST_F(TelaPagamento, DISABLED_KilledPayKeyChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_OFICINAPAGA_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by TelaPagamento.APayKeyKilledAtAnyStepLeavesTheOrderUnpaidPaidOrStampedWhole";
+    impressora(u"Yanco 8000"_s);
+    contasDaVenda();
+    ordem();
+    pagarAVista();
+    ASSERT_TRUE(tellParent(out, hub().ZivaraRede, folder().path()));
+    pressKilledAt(qgetenv("ZIVARA_OFICINAPAGA_KILL_AT"), [this] { QTest::keyClick(tela->OsNumero, Qt::Key_F5); });
+}
+
+// The pay key killed at each of its steps, and the next opening on what it
+// left: the order is unpaid (no row, no coupon), or paid with all its rows
+// and no coupon (F5 prints it by them, once, asking nothing), or paid and
+// stamped with its one coupon; never rows without their cash book, a coupon
+// without its rows, or a mark left behind.
+TEST_F(TelaPagamento, APayKeyKilledAtAnyStepLeavesTheOrderUnpaidPaidOrStampedWhole)
+{
+    enum class Left { Unpaid, Paid, Stamped };
+    const struct {
+        const char* step;
+        Left left;
+    } casos[] = {{"oficina.pagamento.ledger", Left::Unpaid}, {"oficina.pagamento.cashbook", Left::Unpaid},
+                 {"oficina.pagamento.commit", Left::Unpaid}, {"paykey.closing", Left::Paid},
+                 {"oficina.cupom.aberto", Left::Paid},       {"oficina.cupom.fechado", Left::Stamped},
+                 {"paykey.closed", Left::Stamped},           {"oficina.carimbos.commit", Left::Stamped}};
+    std::vector<const char*> steps;
+    for (const auto& c : casos)
+        steps.push_back(c.step);
+    contasDaVenda();
+    const std::vector<QStringList> children = killedChildren(u"TelaPagamento.DISABLED_KilledPayKeyChild"_s, u"ZIVARA_OFICINAPAGA"_s, steps);
+    const QString ownPrinter = ecf::simulator().root();
+    const QString mark = hub().inProgramFolder(u"txt/oficinacupom.txt"_s);
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const auto& c = casos[i];
+        SCOPED_TRACE(c.step);
+        // The day of the fixture, which a printed order moves to the clock's.
+        hub().setSetting(u"DataDisplay"_s, u"10/03/2026"_s);
+        hub().setSetting(u"DataHoraDisplay"_s, u"10/03/2026 14:30:00"_s);
+        // The audit lines of a printed order go to its clock's month.
+        for (const QString& month : {hub().auditLog().auditTableName(), u"lg"_s + QDate::currentDate().toString(u"MMyyyy"_s)})
+            hub().ZivaraRede.execute(u"delete from "_s + month);
+        const auto child = takeOver(children[i], hub().ZivaraRede, {"os", "osdet", "recpag", "caixa", "estoque", "contador"},
+                                    folder().path(), {mark, hub().inProgramFolder(u"txt/cupom.txt"_s)});
+        ASSERT_TRUE(child) << "the child did not end by the kill";
+        hub().setSetting(u"ImpressoraFiscal"_s, u"Yanco 8000"_s);
+        dropFront();
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(fiscal::screens::AtivaImpressoraFiscal)));
+        const QString n = value(u"select numero from os"_s);
+        ui::MessageBoxScript::clear();
+        abrir();
+        EXPECT_FALSE(data::PendingMark(mark).held());
+        // No coupon left open (the printer is reached, its coupons known).
+        EXPECT_EQ(fiscal::DriverDoCupom(hub())->couponOpen(), 0);
+        const QString ledger = rows(u"select concat_ws('|',documento,tipo,valorprevisto,formapagamento) from recpag"_s).join(u',');
+        const QString cash = rows(u"select concat_ws('|',documento,valor) from caixa"_s).join(u',');
+        if (c.left == Left::Unpaid) {
+            EXPECT_EQ(ledger + u' ' + cash, u" "_s);
+            EXPECT_EQ(standingCoupons(), QStringList());
+            EXPECT_EQ(value(u"select concat(coalesce(cupomfiscal,''),coalesce(conclusaoservico,'')) from os"_s), QString());
+        } else {
+            EXPECT_EQ(ledger + u' ' + cash, n + u"-F01|4|150.0000|DINHEIRO "_s + n + u"-F01|150.0000"_s);
+            if (c.left == Left::Paid) {
+                EXPECT_EQ(standingCoupons(), QStringList());
+                EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from os"_s), QString());
+                digita(u"OsNumero"_s, n);
+                imprimeSemDialogo();
+            }
+            umCupomCarimbado(n);
+            EXPECT_EQ(rows(u"select concat_ws('|',documento,tipo,valorprevisto,formapagamento) from recpag"_s).join(u','), ledger);
+            EXPECT_EQ(audit(u"VENDA"_s).filter(n).size(), 1);
+        }
+        delete tela.data();
+        giveBack(*child, hub().ZivaraRede, ownPrinter);
     }
 }
 

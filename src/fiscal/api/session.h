@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 class QJsonObject;
@@ -115,10 +116,17 @@ struct SaleItem {
     QString surchargeText, discountText, unitPriceText, quantityText;
 };
 
+// One payment of a stored document's coupon, as its ledger row holds it:
+// the row's payment form (its code) and its amount.
+struct LedgerPaid {
+    QString form;
+    double amount = 0;
+};
+
 // The close of a coupon: up to twelve payment-form texts (printer codes or
 // descriptions; slot n of ValoresPagamento is paid under text n), the
-// discount, and the ledger rows of the document when the caller pays from
-// them (a query open on its recpag rows).
+// discount, and the payments of the document's ledger rows when the caller
+// pays from them (the rows laid out for its post, or those it has).
 struct CouponClose {
     QString customer;
     QString seller;
@@ -126,7 +134,7 @@ struct CouponClose {
     double discountPercent = 0;
     double discountValue = 0;
     QWidget* saleGrid = nullptr;
-    db::Query* ledgerRows = nullptr;
+    const std::vector<LedgerPaid>* ledgerRows = nullptr;
     QString saleNumber;   // the counter's sale number (printed on some models)
     // The payment-form text a coupon paid by none of the forms is paid
     // under (the models that take one from their caller).

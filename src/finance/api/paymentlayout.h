@@ -1,0 +1,51 @@
+#pragma once
+// The rows the payment-split dialog's F8 leaves, laid out and not yet
+// written: the ledger rows, the cash-book rows of what is received, the
+// customer's last payment form, the guards that find a payment already
+// written, and the customer's account row, which is found only inside the
+// write (another workstation may raise it meanwhile). A caller that posts
+// the payment by its own document's kind (the workshop's order, before its
+// coupon, whose close is paid by `paid()`) asks the dialog for the layout
+// and posts it itself; the dialog otherwise writes the same layout at F8.
+//
+//   finance::PaymentLayout pago;
+//   chamada.layout = &pago;
+//   finance::PagamentoMostrar(hub, chamada, this);
+//   data::post(dm, kind, finance::accountLocks(pago), [&](const auto& locked) {
+//       data::DocumentRecord r = stamps;
+//       finance::addPayment(r, pago, locked);
+//       return r;
+//   }, options);
+#include "data/posting.h"
+#include <QString>
+#include <vector>
+
+namespace finance {
+
+struct PaymentLayout {
+    // recpag, caixa, changes (the customer's form) and guards (a payment
+    // of the document already written: nothing is written again).
+    data::DocumentRecord rows;
+    // The account tab's row: its columns without the amount, raised by
+    // `accountAmount` on the newest open account row of `accountCustomer`,
+    // else inserted with it.
+    data::RowValues account;
+    QString accountCustomer;
+    double accountAmount = 0;
+    // The ledger rows' forms and amounts as the fiscal printer is paid by
+    // them (the account row by this payment's amount).
+    struct Paid {
+        QString form;
+        double amount = 0;
+    };
+    std::vector<Paid> paid() const;
+    bool empty() const { return rows.recpag.empty() && account.isEmpty(); }
+};
+
+// The customer's account row read for update before the layout is added to
+// a record; none when the layout has no account row.
+std::vector<data::RowLock> accountLocks(const PaymentLayout& layout);
+// The layout's rows added to `record`, with the rows the locks read.
+void addPayment(data::DocumentRecord& record, const PaymentLayout& layout, const std::vector<data::RowValues>& locked);
+
+} // namespace finance
