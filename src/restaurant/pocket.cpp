@@ -88,7 +88,8 @@ void makeTables(shell::HubContext& hub, std::initializer_list<const char*> table
 }
 
 // The first reusable empty sale's recno and number (of `empresa`, one
-// without a company, or any company's).
+// without a company, or any company's): found through the index on the
+// plate and the total, which holds neither a table's sale nor a till's.
 QString reusableSaleSql(const QString& empresa, bool anyCompany)
 {
     const QString companies = anyCompany ? QString()
