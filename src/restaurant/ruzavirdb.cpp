@@ -159,11 +159,14 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
 {
     const bool inserting = d.state() == db::DatasetState::Insert;
     LineLayout in;
-    data::RowValues all = data::rowValues(d);
-    all.remove(u"RECNO"_s);
-    if (inserting)
-        in.row = all;
-    else {
+    if (inserting) {
+        // A new line's columns that hold a value: the others stay null.
+        for (int i = 0; i < d.fieldCount(); ++i)
+            if (const db::Field f = d.field(i); !f.isNull())
+                in.row.insert(d.fieldDef(i).name.toUpper(), data::columnValue(f));
+        in.row.remove(u"RECNO"_s);
+    } else {
+        const data::RowValues all = data::rowValues(d);
         in.recno = txt(d, u"RECNO"_s);
         for (const QString& f : d.changedFields())
             in.row.insert(f.toUpper(), all.value(f.toUpper()));
@@ -378,18 +381,74 @@ void TRuzavirDb::Scroll()
     showTableSale(row);
 }
 
+void TRuzavirDb::showTableParties(const QHash<QString, QString>& table)
+{
+    screen_->showNumeroVenda(table.value(u"numerovenda"_s));
+    QString cliente = table.value(u"cliente"_s);
+    if (cliente.trimmed().isEmpty())
+        cliente = settings_.caixaCliente;
+    const QString garcom = table.value(u"garcom"_s).isEmpty() ? table.value(u"garcompadrao"_s) : table.value(u"garcom"_s);
+    screen_->showParties(u" "_s + cliente, garcom);
+}
+
+QString TRuzavirDb::saleStateColumns(const QString& empresa)
+{
+    return u",vs.recno as vendavista_recno,vs.total as vendavista_total,vs.descontototal as vendavista_desconto,"
+           "vs.frete as vendavista_frete,(select concat(count(*),'/',coalesce(max(ds.recno),0),'/',coalesce(sum(ds.total),0)) "
+           "from vendadet ds where ds.empresa="_s
+        + db::quote(empresa) + u" and ds.numero=vs.numero) as vendavista_linhas"_s;
+}
+
+QString TRuzavirDb::saleStateJoin(const QString& empresa, const QString& tableAlias)
+{
+    return u" left join venda vs on vs.empresa="_s + db::quote(empresa) + u" and vs.numero="_s + tableAlias
+        + u".numerovenda and "_s + tableAlias + u".numerovenda<>''"_s;
+}
+
+bool TRuzavirDb::showsSaleRead(const db::Query& read) const
+{
+    const int recno = read.fieldIndex(u"vendavista_recno"_s);
+    if (recno < 0 || read.isEmpty() || read.field(recno).isNull() || !VendaX.isOpen() || VendaX.isEmpty() || editing(VendaX)
+        || !VendaDet.isOpen() || editing(VendaDet) || txt(VendaX, u"RECNO"_s) != read.field(recno).asString())
+        return false;
+    // Figures stored to four places, summed in doubles.
+    const auto same = [](double a, double b) { return std::fabs(a - b) < 0.00005 * std::max(1.0, std::fabs(a)); };
+    if (!same(num(VendaX, u"TOTAL"_s), read.numberOf(u"vendavista_total"_s))
+        || !same(num(VendaX, u"DESCONTOTOTAL"_s), read.numberOf(u"vendavista_desconto"_s))
+        || !same(num(VendaX, u"FRETE"_s), read.numberOf(u"vendavista_frete"_s)))
+        return false;
+    const QStringList lines = read.textOf(u"vendavista_linhas"_s).split(u'/');
+    if (lines.size() != 3 || lines[0].toInt() != VendaDet.recordCount())
+        return false;
+    qint64 last = 0;
+    double sum = 0;
+    for (int i = 0; i < VendaDet.recordCount(); ++i) {
+        last = std::max(last, qint64(VendaDet.fieldAt(i, u"RECNO"_s).asFloat()));
+        sum += VendaDet.fieldAt(i, u"TOTAL"_s).asFloat();
+    }
+    return last == lines[1].toLongLong() && same(sum, lines[2].toDouble());
+}
+
+void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double moved)
+{
+    if (!screen_)
+        return;
+    showTableParties(table);
+    if (moved != 0)
+        VendaX.showStored(u"TOTAL"_s, shell::FormatSqlFloat(num(VendaX, u"TOTAL"_s) + moved));
+    showTotals();
+    screen_->showPeople(txt(VendaX, u"FRETE"_s));
+    screen_->MontaVenda();
+    screen_->MudaTituloProdutos();
+}
+
 void TRuzavirDb::showTableSale(const QHash<QString, QString>& table)
 {
     if (!screen_)
         return;
     const QString company = defaultCompany(hub_);
     const QString numero = table.value(u"numerovenda"_s);
-    screen_->showNumeroVenda(numero);
-    QString cliente = table.value(u"cliente"_s);
-    if (cliente.trimmed().isEmpty())
-        cliente = settings_.caixaCliente;
-    const QString garcom = table.value(u"garcom"_s).isEmpty() ? table.value(u"garcompadrao"_s) : table.value(u"garcom"_s);
-    screen_->showParties(u" "_s + cliente, garcom);
+    showTableParties(table);
     const QString where = u" where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(numero) + u" and numero<>''"_s;
     hub_.sql().OpenQueryRetrying(VendaDet, hub_.ZivaraRede, u"select * from vendadet"_s + where, false);
     hub_.sql().OpenQueryRetrying(VendaX, hub_.ZivaraRede, u"select * from venda"_s + where, false);

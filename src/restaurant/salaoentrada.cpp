@@ -207,14 +207,21 @@ void TRestaurante::postItem()
     db_.makeLineTables();
     const QString typed = DbMesa->isVisible() ? DbMesa->text().trimmed() : QString();
     const QString focused = DbMesa->isVisible() ? typed : mesaFocada_;
+    // The table's sale as the server holds it comes with the table, while
+    // the sale's lines were read (their table is there): when it is the one
+    // shown, the line is shown without reading the sale again.
+    const bool withSale = db_.VendaX.isOpen() && db_.VendaDet.isOpen();
     const auto find = [&](const QString& column, const QString& value, const QString& inCompany, const QString& withTable = {}) {
         return hub_.sql().OpenQueryRetrying(
                    p, hub_.ZivaraRede,
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
                    "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
                    "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-                       + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
-                       + (withTable.isEmpty() ? QString() : tableJoin(focused)) + u" where e."_s + column
+                       + withTable + (withTable.isEmpty() || !withSale ? QString() : TRuzavirDb::saleStateColumns(company()))
+                       + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
+                       + (withTable.isEmpty() ? QString() : tableJoin(focused))
+                       + (withTable.isEmpty() || !withSale ? QString() : TRuzavirDb::saleStateJoin(company(), u"m"_s))
+                       + u" where e."_s + column
                        + u"="_s + db::quote(value) + u" and e.empresa="_s + db::quote(inCompany) + u" limit 1"_s,
                    false)
             && !p.isEmpty();
@@ -225,8 +232,11 @@ void TRestaurante::postItem()
     QHash<QString, QString> table;
     const bool withTable = !onDeliveryPage() && !focused.isEmpty();
     bool found = find(u"codigo"_s, code, empresa, withTable ? tableColumns() : QString());
-    if (found && withTable)
+    bool saleAsShown = false;
+    if (found && withTable) {
         table = tableRowOf(p);
+        saleAsShown = db_.showsSaleRead(p);
+    }
     if (DbMesa->isVisible()) {
         if (!found)
             table = tableRow(typed);
@@ -278,8 +288,10 @@ void TRestaurante::postItem()
     // The sale shown, when it is the table's, is not read again before the line.
     bool shown = false;
     // The table read beside the product is the focused one's only while the focus stayed on it.
-    if (mesaFocada_ != focused)
+    if (mesaFocada_ != focused) {
         table.clear();
+        saleAsShown = false;
+    }
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
@@ -333,6 +345,7 @@ void TRestaurante::postItem()
         throw;
     }
     const std::uint64_t posted = db_.lastLineRecno;
+    const double moved = d.textOf(u"TIPO"_s) == lineType::Removed ? 0 : d.numberOf(u"TOTAL"_s);
     if (cfg_.garcomGeral && !garcom.isEmpty() && garcom != NomeVendedor->text()) {
         db_.VendaX.edit();
         db_.VendaX.fieldByName(u"VENDEDOR"_s).setAsString(garcom);
@@ -342,11 +355,16 @@ void TRestaurante::postItem()
         NomeVendedor->setText(garcom);
         shown = false;
     }
+    // The sale shown as the server held it before the line: the line's own
+    // move is all that changed it.
+    saleAsShown = saleAsShown && shown && !onDeliveryPage() && table.value(u"numerovenda"_s) == numero;
     QtdeProdutos->setText(u"1"_s);
     MontaMesa(DbMesa);
     if (onDeliveryPage())
         MontaDelivery(numero);
-    if (shown && !onDeliveryPage())
+    if (saleAsShown)
+        db_.showLineAdded(table, moved);
+    else if (shown && !onDeliveryPage())
         db_.showTableSale(table);
     else
         db_.Scroll();

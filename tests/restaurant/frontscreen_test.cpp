@@ -212,6 +212,21 @@ TEST_F(FrontScreenTest, AnItemOnAnOccupiedTableIsOneTransactionAndShowsTheStored
               u"F|"_s + now.toString(u"dd/MM/yyyy hh:mm:ss"_s));
     EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"16"_s);
     EXPECT_EQ(s->DbgVenda->model()->rowCount(), 4);
+
+    // Nothing else changed the sale: the next line is shown without reading it again.
+    s->QtdeProdutos->setText(u"1"_s);
+    s->DEntrada->setText(u"777"_s);
+    testing_support::StatementLog again;
+    s->postItem();
+    const QStringList afterLine = again.statements.mid(again.statements.indexOf(u"commit"_s));
+    EXPECT_TRUE(afterLine.filter(u"from vend"_s).isEmpty()) << again.statements.join(u"\n"_s).toStdString();
+    EXPECT_DOUBLE_EQ(s->TotalDisplay(), 48);
+    EXPECT_EQ(value(u"select round(total,2) from venda where numero='VN-00000002/01'"_s), u"48"_s);
+    EXPECT_EQ(s->DbgVenda->model()->rowCount(), 5);
+    const db::Query& lines = restaurant::internal::TRuzavirDb::of(hub()).VendaDet;
+    EXPECT_EQ(lines.fieldAt(lines.recordCount() - 1, u"RECNO"_s).asString(),
+              value(u"select max(recno) from vendadet where numero='VN-00000002/01'"_s))
+        << "the line posted is the one shown";
 }
 
 TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)
