@@ -86,7 +86,7 @@ void explainLogged(bench::GeneralLog& log)
         const QByteArray lower = s.trimmed().toLower();
         if (lower == "start transaction" || lower == "commit" || lower.startsWith("set statement"))
             continue;
-        const QByteArray explain = "explain " + s;
+        const QByteArray explain = (qEnvironmentVariableIsSet("ZIVARA_BENCH_ANALYZE") && lower.startsWith("select") ? "analyze format=json " : "explain ") + s;
         std::printf("  %.160s\n", s.constData());
         if (mysql_real_query(handle, explain.constData(), explain.size()) != 0) {
             std::printf("    (%s)\n", mysql_error(handle));

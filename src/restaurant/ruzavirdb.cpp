@@ -391,42 +391,34 @@ void TRuzavirDb::showTableParties(const QHash<QString, QString>& table)
     screen_->showParties(u" "_s + cliente, garcom);
 }
 
-QString TRuzavirDb::saleStateColumns(const QString& empresa)
+QString TRuzavirDb::saleStateColumn(const QString& empresa, const QString& tableAlias)
 {
-    return u",vs.recno as vendavista_recno,vs.total as vendavista_total,vs.descontototal as vendavista_desconto,"
-           "vs.frete as vendavista_frete,(select concat(count(*),'/',coalesce(max(ds.recno),0),'/',coalesce(sum(ds.total),0)) "
-           "from vendadet ds where ds.empresa="_s
-        + db::quote(empresa) + u" and ds.numero=vs.numero) as vendavista_linhas"_s;
-}
-
-QString TRuzavirDb::saleStateJoin(const QString& empresa, const QString& tableAlias)
-{
-    return u" left join venda vs on vs.empresa="_s + db::quote(empresa) + u" and vs.numero="_s + tableAlias
-        + u".numerovenda and "_s + tableAlias + u".numerovenda<>''"_s;
+    const QString company = db::quote(empresa);
+    return u",(select concat_ws('/',vs.recno,coalesce(vs.total,0),coalesce(vs.descontototal,0),coalesce(vs.frete,0),"
+           "(select concat(count(*),'/',coalesce(max(ds.recno),0),'/',coalesce(sum(ds.total),0)) from vendadet ds "
+           "where ds.empresa="_s
+        + company + u" and ds.numero=vs.numero)) from venda vs where vs.empresa="_s + company + u" and vs.numero="_s + tableAlias
+        + u".numerovenda and "_s + tableAlias + u".numerovenda<>'' limit 1) as vendavista"_s;
 }
 
 bool TRuzavirDb::showsSaleRead(const db::Query& read) const
 {
-    const int recno = read.fieldIndex(u"vendavista_recno"_s);
-    if (recno < 0 || read.isEmpty() || read.field(recno).isNull() || !VendaX.isOpen() || VendaX.isEmpty() || editing(VendaX)
-        || !VendaDet.isOpen() || editing(VendaDet) || txt(VendaX, u"RECNO"_s) != read.field(recno).asString())
+    // recno/total/discount/people/lines/last line's recno/lines' sum
+    const int at = read.fieldIndex(u"vendavista"_s);
+    const QStringList sale = at < 0 || read.isEmpty() ? QStringList() : read.field(at).asString().split(u'/');
+    if (sale.size() != 7 || !VendaX.isOpen() || VendaX.isEmpty() || editing(VendaX) || !VendaDet.isOpen() || editing(VendaDet)
+        || txt(VendaX, u"RECNO"_s) != sale[0] || sale[4].toInt() != VendaDet.recordCount())
         return false;
     // Figures stored to four places, summed in doubles.
-    const auto same = [](double a, double b) { return std::fabs(a - b) < 0.00005 * std::max(1.0, std::fabs(a)); };
-    if (!same(num(VendaX, u"TOTAL"_s), read.numberOf(u"vendavista_total"_s))
-        || !same(num(VendaX, u"DESCONTOTOTAL"_s), read.numberOf(u"vendavista_desconto"_s))
-        || !same(num(VendaX, u"FRETE"_s), read.numberOf(u"vendavista_frete"_s)))
-        return false;
-    const QStringList lines = read.textOf(u"vendavista_linhas"_s).split(u'/');
-    if (lines.size() != 3 || lines[0].toInt() != VendaDet.recordCount())
-        return false;
+    const auto same = [](double a, const QString& b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };
     qint64 last = 0;
     double sum = 0;
     for (int i = 0; i < VendaDet.recordCount(); ++i) {
         last = std::max(last, qint64(VendaDet.fieldAt(i, u"RECNO"_s).asFloat()));
         sum += VendaDet.fieldAt(i, u"TOTAL"_s).asFloat();
     }
-    return last == lines[1].toLongLong() && same(sum, lines[2].toDouble());
+    return same(num(VendaX, u"TOTAL"_s), sale[1]) && same(num(VendaX, u"DESCONTOTOTAL"_s), sale[2])
+        && same(num(VendaX, u"FRETE"_s), sale[3]) && last == sale[5].toLongLong() && same(sum, sale[6]);
 }
 
 void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double moved)

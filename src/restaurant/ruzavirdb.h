@@ -44,10 +44,9 @@ public:
     // garcom, garcompadrao): its lines and header read once.
     void showTableSale(const QHash<QString, QString>& table);
     // The sale of a table as the server holds it, read beside a line's
-    // product (the join of `tableAlias`'s row): the header's figures and
-    // its lines' count, last recno and sum.
-    static QString saleStateColumns(const QString& empresa);
-    static QString saleStateJoin(const QString& empresa, const QString& tableAlias);
+    // product (a column of the select that reads `tableAlias`'s row): the
+    // header's figures and its lines' count, last recno and sum.
+    static QString saleStateColumn(const QString& empresa, const QString& tableAlias);
     // Whether the sale shown (its header and lines) is the one `read` holds:
     // no other device changed it since it was read.
     bool showsSaleRead(const db::Query& read) const;

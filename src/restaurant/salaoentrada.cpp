@@ -6,6 +6,7 @@
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
+#include "restaurant/tablemap.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -217,10 +218,10 @@ void TRestaurante::postItem()
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
                    "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
                    "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-                       + withTable + (withTable.isEmpty() || !withSale ? QString() : TRuzavirDb::saleStateColumns(company()))
+                       + withTable + (withTable.isEmpty() || !withSale ? QString() : TRuzavirDb::saleStateColumn(company(), u"m"_s))
+                       + (withTable.isEmpty() ? QString() : tableMapColumn(cfg_.filter, counterMode))
                        + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
                        + (withTable.isEmpty() ? QString() : tableJoin(focused))
-                       + (withTable.isEmpty() || !withSale ? QString() : TRuzavirDb::saleStateJoin(company(), u"m"_s))
                        + u" where e."_s + column
                        + u"="_s + db::quote(value) + u" and e.empresa="_s + db::quote(inCompany) + u" limit 1"_s,
                    false)
@@ -233,9 +234,13 @@ void TRestaurante::postItem()
     const bool withTable = !onDeliveryPage() && !focused.isEmpty();
     bool found = find(u"codigo"_s, code, empresa, withTable ? tableColumns() : QString());
     bool saleAsShown = false;
+    // The map as read with the product: built again after the line with the
+    // line's table moved, not read again.
+    QString mapRead, ordered, orderedAt;
     if (found && withTable) {
         table = tableRowOf(p);
         saleAsShown = db_.showsSaleRead(p);
+        mapRead = p.textOf(u"mapa"_s);
     }
     if (DbMesa->isVisible()) {
         if (!found)
@@ -327,12 +332,13 @@ void TRestaurante::postItem()
     d.fieldByName(u"EMPRESABAIXA"_s).setAsString(p.textOf(u"EMPRESA"_s));
     // The table's last order goes with the line, in its transaction.
     if (mesaFocada_ != u"BLC"_s && !onDeliveryPage() && !table.value(u"recno"_s).isEmpty()) {
-        const QString moment = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
-        db_.withNextLine.push_back(
-            {.table = u"mesas"_s,
-             .key = {{u"recno"_s, table.value(u"recno"_s)}},
-             .set = {{u"ultimopedido"_s, moment.isEmpty() ? QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s) : moment},
-                     {u"situacao"_s, tableState::Busy}}});
+        orderedAt = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
+        if (orderedAt.isEmpty())
+            orderedAt = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+        ordered = mesaFocada_;
+        db_.withNextLine.push_back({.table = u"mesas"_s,
+                                    .key = {{u"recno"_s, table.value(u"recno"_s)}},
+                                    .set = {{u"ultimopedido"_s, orderedAt}, {u"situacao"_s, tableState::Busy}}});
     }
     db_.productHeld = true;
     try {
@@ -359,7 +365,7 @@ void TRestaurante::postItem()
     // move is all that changed it.
     saleAsShown = saleAsShown && shown && !onDeliveryPage() && table.value(u"numerovenda"_s) == numero;
     QtdeProdutos->setText(u"1"_s);
-    MontaMesa(DbMesa);
+    MontaMesa(DbMesa, mapRead, ordered, orderedAt);
     if (onDeliveryPage())
         MontaDelivery(numero);
     if (saleAsShown)

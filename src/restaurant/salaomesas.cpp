@@ -5,6 +5,7 @@
 #include "fiscal/api/pole.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/tablemap.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -89,7 +90,7 @@ bool idleSince(const QString& text, const QDateTime& now, qint64 nowClock, int s
 
 } // namespace
 
-void TRestaurante::MontaMesa(QWidget* sender)
+void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QString& ordered, const QString& orderedAt)
 {
     const bool silent = sender == nullptr;   // the refresh timer's
     building_ = true;
@@ -101,12 +102,18 @@ void TRestaurante::MontaMesa(QWidget* sender)
             PnGarcon->setText(garcom);
         }
         // The counter's table alone in counter mode, all the others otherwise.
-        db::Query q(&hub_.ZivaraRede);
-        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select recno,situacao,mesa,date_format(ultimopedido,'%Y-%m-%d %H:%i:%s') as ultimo from mesas "_s
-                                         + cfg_.filter + (counterMode ? u" and mesa='BLC'"_s : u" and mesa<>'BLC'"_s)
-                                         + u" order by situacao,ultimopedido,mesa"_s,
-                                     false);
+        std::vector<MapRow> rows;
+        if (mapRead.isEmpty() || !tableMapRows(mapRead, rows)) {
+            rows.clear();
+            db::Query q(&hub_.ZivaraRede);
+            hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, tableMapSelect(cfg_.filter, counterMode), false);
+            const int recnoAt = q.fieldIndex(u"recno"_s), situacaoAt = q.fieldIndex(u"situacao"_s),
+                      mesaAt = q.fieldIndex(u"mesa"_s), ultimoAt = q.fieldIndex(u"ultimo"_s);
+            for (q.first(); !q.eof(); q.next())
+                rows.push_back({q.field(recnoAt).asString(), q.field(situacaoAt).asString(), q.field(mesaAt).asString(),
+                                q.field(ultimoAt).asString()});
+        } else if (!ordered.isEmpty())
+            tableOrdered(rows, ordered, tableState::Busy, orderedAt);
         if (pictures_.isEmpty())
             for (int i = 0; i < 4; ++i)
                 pictures_ << statePicture(hub_, i);
@@ -119,11 +126,9 @@ void TRestaurante::MontaMesa(QWidget* sender)
         const QDateTime now = serverMoment(hub_);
         const qint64 nowClock = clockSeconds(now.date(), now.time());
         const bool clocksSteady = now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
-        const int recnoAt = q.fieldIndex(u"recno"_s), situacaoAt = q.fieldIndex(u"situacao"_s), mesaAt = q.fieldIndex(u"mesa"_s),
-                  ultimoAt = q.fieldIndex(u"ultimo"_s);
         QStringList idle;
-        for (q.first(); !q.eof(); q.next()) {
-            const QString situacao = q.field(situacaoAt).asString().left(1);
+        for (const MapRow& row : rows) {
+            const QString situacao = row.situacao.left(1);
             int picture = -1;
             if (situacao == tableState::Free) {
                 picture = 2;
@@ -139,9 +144,9 @@ void TRestaurante::MontaMesa(QWidget* sender)
             // table that never had one is idle at once. The age is the real
             // time elapsed.
             if (cfg_.idleSeconds > 0 && situacao != tableState::Bill && situacao != tableState::Free) {
-                if (idleSince(q.field(ultimoAt).asString(), now, nowClock, cfg_.idleSeconds, clocksSteady)) {
+                if (idleSince(row.ultimo, now, nowClock, cfg_.idleSeconds, clocksSteady)) {
                     if (situacao != tableState::Idle)
-                        idle << q.field(recnoAt).asString();
+                        idle << row.recno;
                     picture = 3;
                     ++inativas;
                 }
@@ -150,9 +155,8 @@ void TRestaurante::MontaMesa(QWidget* sender)
             const bool made = item == nullptr;
             if (made)
                 item = new QListWidgetItem;
-            const QString mesa = q.field(mesaAt).asString();
-            if (made || item->text() != mesa)
-                item->setText(mesa);
+            if (made || item->text() != row.mesa)
+                item->setText(row.mesa);
             if (made || item->data(Qt::UserRole).toInt() != picture) {
                 item->setData(Qt::UserRole, picture);
                 item->setData(Qt::DecorationRole, picture >= 0 ? QVariant(pictures_[picture]) : QVariant());
