@@ -101,19 +101,6 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
             Arvore->hide();
             PnGarcon->setText(garcom);
         }
-        // The counter's table alone in counter mode, all the others otherwise.
-        std::vector<MapRow> rows;
-        if (mapRead.isEmpty() || !tableMapRows(mapRead, rows)) {
-            rows.clear();
-            db::Query q(&hub_.ZivaraRede);
-            hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, tableMapSelect(cfg_.filter, counterMode), false);
-            const int recnoAt = q.fieldIndex(u"recno"_s), situacaoAt = q.fieldIndex(u"situacao"_s),
-                      mesaAt = q.fieldIndex(u"mesa"_s), ultimoAt = q.fieldIndex(u"ultimo"_s);
-            for (q.first(); !q.eof(); q.next())
-                rows.push_back({q.field(recnoAt).asString(), q.field(situacaoAt).asString(), q.field(mesaAt).asString(),
-                                q.field(ultimoAt).asString()});
-        } else if (!ordered.isEmpty())
-            tableOrdered(rows, ordered, tableState::Busy, orderedAt);
         if (pictures_.isEmpty())
             for (int i = 0; i < 4; ++i)
                 pictures_ << statePicture(hub_, i);
@@ -127,8 +114,9 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
         const qint64 nowClock = clockSeconds(now.date(), now.time());
         const bool clocksSteady = now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
         QStringList idle;
-        for (const MapRow& row : rows) {
-            const QString situacao = row.situacao.left(1);
+        // One table of the map; its last order and recno read only when asked.
+        const auto place = [&](const QString& state, const QString& mesa, const auto& ultimo, const auto& recno) {
+            const QString situacao = state.left(1);
             int picture = -1;
             if (situacao == tableState::Free) {
                 picture = 2;
@@ -144,9 +132,9 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
             // table that never had one is idle at once. The age is the real
             // time elapsed.
             if (cfg_.idleSeconds > 0 && situacao != tableState::Bill && situacao != tableState::Free) {
-                if (idleSince(row.ultimo, now, nowClock, cfg_.idleSeconds, clocksSteady)) {
+                if (idleSince(ultimo(), now, nowClock, cfg_.idleSeconds, clocksSteady)) {
                     if (situacao != tableState::Idle)
-                        idle << row.recno;
+                        idle << recno();
                     picture = 3;
                     ++inativas;
                 }
@@ -155,14 +143,30 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
             const bool made = item == nullptr;
             if (made)
                 item = new QListWidgetItem;
-            if (made || item->text() != row.mesa)
-                item->setText(row.mesa);
+            if (made || item->text() != mesa)
+                item->setText(mesa);
             if (made || item->data(Qt::UserRole).toInt() != picture) {
                 item->setData(Qt::UserRole, picture);
                 item->setData(Qt::DecorationRole, picture >= 0 ? QVariant(pictures_[picture]) : QVariant());
             }
             if (made)
                 Arvore->addItem(item);
+        };
+        // The counter's table alone in counter mode, all the others otherwise.
+        std::vector<MapRow> rows;
+        if (!mapRead.isEmpty() && tableMapRows(mapRead, rows)) {
+            if (!ordered.isEmpty())
+                tableOrdered(rows, ordered, tableState::Busy, orderedAt);
+            for (const MapRow& row : rows)
+                place(row.situacao, row.mesa, [&] { return row.ultimo; }, [&] { return row.recno; });
+        } else {
+            db::Query q(&hub_.ZivaraRede);
+            hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, tableMapSelect(cfg_.filter, counterMode), false);
+            const int recnoAt = q.fieldIndex(u"recno"_s), situacaoAt = q.fieldIndex(u"situacao"_s),
+                      mesaAt = q.fieldIndex(u"mesa"_s), ultimoAt = q.fieldIndex(u"ultimo"_s);
+            for (q.first(); !q.eof(); q.next())
+                place(q.field(situacaoAt).asString(), q.field(mesaAt).asString(), [&] { return q.field(ultimoAt).asString(); },
+                      [&] { return q.field(recnoAt).asString(); });
         }
         while (Arvore->count() > shown)
             delete Arvore->takeItem(Arvore->count() - 1);
