@@ -53,11 +53,24 @@ QIcon statePicture(shell::HubContext& hub, int index)
     return QIcon(p);
 }
 
+// A "yyyy-MM-dd hh:mm:ss" text's day and time; false when it is not one.
+bool readClock(QStringView t, QDate& day, QTime& time)
+{
+    if (t.size() != 19)
+        return false;
+    bool ok[6];
+    day = QDate(t.mid(0, 4).toInt(&ok[0]), t.mid(5, 2).toInt(&ok[1]), t.mid(8, 2).toInt(&ok[2]));
+    time = QTime(t.mid(11, 2).toInt(&ok[3]), t.mid(14, 2).toInt(&ok[4]), t.mid(17, 2).toInt(&ok[5]));
+    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && day.isValid() && time.isValid();
+}
+
 QDateTime serverMoment(shell::HubContext& hub)
 {
-    const QString sql = shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay));
-    const QDateTime t = QDateTime::fromString(sql, u"yyyy-MM-dd hh:mm:ss"_s);
-    return t.isValid() ? t : QDateTime::currentDateTime();
+    QDate day;
+    QTime time;
+    return readClock(shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay)), day, time)
+        ? QDateTime(day, time)
+        : QDateTime::currentDateTime();
 }
 
 // A clock time's seconds as they read, the calendar's and the day's.
@@ -69,23 +82,18 @@ qint64 clockSeconds(QDate day, QTime time) { return day.toJulianDay() * 86400 + 
 // them by two hours at most, and `clocksSteady` says none happened in the
 // last `seconds` and three hours, where they tell the real time elapsed.
 // Otherwise the time zone is asked.
-bool idleSince(const QString& text, const QDateTime& now, qint64 nowClock, int seconds, bool clocksSteady)
+bool idleSince(QStringView text, const QDateTime& now, qint64 nowClock, int seconds, bool clocksSteady)
 {
-    if (text.size() == 19) {
-        const QStringView t(text);
-        bool ok[6];
-        const QDate day(t.mid(0, 4).toInt(&ok[0]), t.mid(5, 2).toInt(&ok[1]), t.mid(8, 2).toInt(&ok[2]));
-        const QTime time(t.mid(11, 2).toInt(&ok[3]), t.mid(14, 2).toInt(&ok[4]), t.mid(17, 2).toInt(&ok[5]));
-        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && day.isValid() && time.isValid()) {
-            const qint64 age = nowClock - clockSeconds(day, time);
-            if (age > qint64(seconds) + 7200)
-                return true;
-            if (clocksSteady && age >= 0)
-                return age > seconds;
-        }
-    }
-    const QDateTime last = QDateTime::fromString(text, u"yyyy-MM-dd hh:mm:ss"_s);
-    return !last.isValid() || last.secsTo(now) > seconds;
+    QDate day;
+    QTime time;
+    if (!readClock(text, day, time))
+        return true;
+    const qint64 age = nowClock - clockSeconds(day, time);
+    if (age > qint64(seconds) + 7200)
+        return true;
+    if (clocksSteady && age >= 0)
+        return age > seconds;
+    return QDateTime(day, time).secsTo(now) > seconds;
 }
 
 } // namespace
@@ -115,8 +123,8 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
         const bool clocksSteady = now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
         QStringList idle;
         // One table of the map; its last order and recno read only when asked.
-        const auto place = [&](const QString& state, const QString& mesa, const auto& ultimo, const auto& recno) {
-            const QString situacao = state.left(1);
+        const auto place = [&](QStringView state, const QString& mesa, const auto& ultimo, const auto& recno) {
+            const QStringView situacao = state.left(1);
             int picture = -1;
             if (situacao == tableState::Free) {
                 picture = 2;
@@ -158,7 +166,7 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
             if (!ordered.isEmpty())
                 tableOrdered(rows, ordered, tableState::Busy, orderedAt);
             for (const MapRow& row : rows)
-                place(row.situacao, row.mesa, [&] { return row.ultimo; }, [&] { return row.recno; });
+                place(row.situacao, row.mesa, [&] { return row.ultimo; }, [&] { return row.recno.toString(); });
         } else {
             db::Query q(&hub_.ZivaraRede);
             hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, tableMapSelect(cfg_.filter, counterMode), false);

@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
-#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -37,18 +36,28 @@ QString tableMapColumn(const QString& filter, bool counterMode)
 bool tableMapRows(const QString& text, std::vector<MapRow>& rows)
 {
     rows.clear();
-    const QStringList parts = text.split(u';');
+    const QStringView all(text);
+    const qsizetype head = all.indexOf(u';');
     bool ok = false;
-    const int count = parts.value(0).toInt(&ok);
-    if (!ok || (count == 0 ? parts.size() != 2 : parts.size() != count + 1))
+    const int count = head < 0 ? 0 : all.left(head).toInt(&ok);
+    if (!ok)
         return false;
-    for (int i = 1; i <= count; ++i) {
-        const QStringList f = parts[i].split(u',');
-        if (f.size() != 4)
+    rows.reserve(size_t(count));
+    for (qsizetype from = head + 1; from < all.size();) {
+        qsizetype end = all.indexOf(u';', from);
+        if (end < 0)
+            end = all.size();
+        // recno,situacao,ultimo,hex(mesa)
+        const QStringView record = all.mid(from, end - from);
+        const qsizetype a = record.indexOf(u','), b = a < 0 ? -1 : record.indexOf(u',', a + 1),
+                        c = b < 0 ? -1 : record.indexOf(u',', b + 1);
+        if (c < 0)
             return false;
-        rows.push_back({f[0], f[1], QString::fromUtf8(QByteArray::fromHex(f[3].toLatin1())), f[2]});
+        rows.push_back({record.left(a), record.mid(a + 1, b - a - 1), record.mid(b + 1, c - b - 1),
+                        QString::fromUtf8(QByteArray::fromHex(record.mid(c + 1).toLatin1()))});
+        from = end + 1;
     }
-    return true;
+    return int(rows.size()) == count;
 }
 
 void tableOrdered(std::vector<MapRow>& rows, const QString& mesa, const QString& situacao, const QString& ultimo)
@@ -60,9 +69,15 @@ void tableOrdered(std::vector<MapRow>& rows, const QString& mesa, const QString&
     rows.erase(at);
     moved.situacao = situacao;
     moved.ultimo = ultimo;
-    const auto key = [](const MapRow& r) { return std::make_tuple(r.situacao.toUpper(), r.ultimo, r.mesa.toUpper()); };
-    rows.insert(std::upper_bound(rows.begin(), rows.end(), moved, [&](const MapRow& a, const MapRow& b) { return key(a) < key(b); }),
-                moved);
+    // The map's order: state, last order (never first), table, letters in any case.
+    const auto before = [](const MapRow& a, const MapRow& b) {
+        if (const int c = a.situacao.compare(b.situacao, Qt::CaseInsensitive); c != 0)
+            return c < 0;
+        if (const int c = a.ultimo.compare(b.ultimo); c != 0)
+            return c < 0;
+        return a.mesa.compare(b.mesa, Qt::CaseInsensitive) < 0;
+    };
+    rows.insert(std::upper_bound(rows.begin(), rows.end(), moved, before), std::move(moved));
 }
 
 } // namespace restaurant::internal

@@ -6,8 +6,11 @@
 
 namespace restaurant::internal {
 
+// A table of the map as the map's column text holds it (the views are of
+// that text, or of the texts a move gave).
 struct MapRow {
-    QString recno, situacao, mesa, ultimo;  // ultimo: "yyyy-MM-dd hh:mm:ss", empty when never
+    QStringView recno, situacao, ultimo;  // ultimo: "yyyy-MM-dd hh:mm:ss", empty when never
+    QString mesa;
 };
 
 // The map's rows of the tables `filter` keeps (" where ..."), the counter's
@@ -15,9 +18,11 @@ struct MapRow {
 QString tableMapSelect(const QString& filter, bool counterMode);
 // The same rows as one text column named `mapa`, for another select.
 QString tableMapColumn(const QString& filter, bool counterMode);
-// The rows of that column's text; false when the text is not whole.
+// The rows of that column's text, which must outlive them; false when the
+// text is not whole.
 bool tableMapRows(const QString& text, std::vector<MapRow>& rows);
-// `mesa` ordered at `ultimo` and busy, moved to its place in the map's order.
+// `mesa` ordered at `ultimo` in `situacao`, moved to its place in the map's
+// order (the texts must outlive the rows).
 void tableOrdered(std::vector<MapRow>& rows, const QString& mesa, const QString& situacao, const QString& ultimo);
 
 } // namespace restaurant::internal
