@@ -7,14 +7,18 @@
 // ms per CriaVendaPocket (the reusable-sale search, the number, the header
 // and the table's claim), beside the floor in the same run: the same rows
 // (the header and the table's row) in one transaction sent straight
-// through the client library.
+// through the client library (it reads neither the table nor a reusable
+// sale, and draws no number).
 // The front screen's order line on an occupied table of a map of 40, its
 // sale holding one to ten lines (the
-// item typed and Enter: the product, the line, the stock, the sale's total,
-// the table's last order, the sale and the map shown again), and the same
+// item typed and Enter: the product read with its tax code, the table, the
+// sale's state and the map; the line, the stock, the sale's total and the
+// table's last order in one transaction; the sale and the map shown again,
+// from what was read when no other device changed the sale), and the same
 // line from a waiter's terminal: ms per line and the statements the server
 // received for it (its general log), beside the floor: the product read and
-// the same rows in one transaction, raw.
+// the same rows in one transaction, raw (it reads neither the table, the
+// tax code, the sale nor the map, and shows nothing).
 //   build/bench/bench_mesas
 #include "benchfixture.h"
 #include "data/genericodb.h"
@@ -67,7 +71,8 @@ void fillSales(int sales)
 void fill() { fillSales(100000); }
 
 // With ZIVARA_BENCH_EXPLAIN set: the plan of every statement of the call just
-// logged (all but the transaction's own), on the hub's database.
+// logged (all but the transaction's own), on the hub's database; with
+// ZIVARA_BENCH_ANALYZE as well, a select's plan as run, with its times.
 void explainLogged(bench::GeneralLog& log)
 {
     if (!qEnvironmentVariableIsSet("ZIVARA_BENCH_EXPLAIN"))

@@ -238,10 +238,12 @@ void TRuzavirDb::CriaVendaPocket(const QString& garcom, const QString& mesa, con
     std::pair<QString, QString> idle;
     if (firstRow(hub_, q,
                  u"select (select numerovenda from mesas where mesa="_s + db::quote(table)
-                     + u" limit 1) as numerovenda,r.recno,r.numero from (select 1) one left join ("_s
-                     + reusableSaleSql(empresa, false) + u" limit 1) r on 1=1"_s)) {
+                     + u" limit 1) as numerovenda,(select concat(r.recno,'/',r.numero) from ("_s + reusableSaleSql(empresa, false)
+                     + u" limit 1) r) as reusavel"_s)) {
         numero = q.field(0).asString().trimmed();
-        idle = {q.field(1).asString(), q.field(2).asString()};
+        const QString reusable = q.field(1).asString();
+        if (const qsizetype slash = reusable.indexOf(u'/'); slash > 0)
+            idle = {reusable.left(slash), reusable.mid(slash + 1)};
     }
     if (numero.trimmed().isEmpty()) {
         numero = saleOfTable(table, empresa, garcom, cliente, false, true, idle);
