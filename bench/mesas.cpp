@@ -7,14 +7,18 @@
 // ms per CriaVendaPocket (the reusable-sale search, the number, the header
 // and the table's claim), beside the floor in the same run: the same rows
 // (the header and the table's row) in one transaction sent straight
-// through the client library.
+// through the client library (it reads neither the table nor a reusable
+// sale, and draws no number).
 // The front screen's order line on an occupied table of a map of 40, its
 // sale holding one to ten lines (the
-// item typed and Enter: the product, the line, the stock, the sale's total,
-// the table's last order, the sale and the map shown again), and the same
+// item typed and Enter: the product read with its tax code, the table, the
+// sale's state and the map; the line, the stock, the sale's total and the
+// table's last order in one transaction; the sale and the map shown again,
+// from what was read when no other device changed the sale), and the same
 // line from a waiter's terminal: ms per line and the statements the server
 // received for it (its general log), beside the floor: the product read and
-// the same rows in one transaction, raw.
+// the same rows in one transaction, raw (it reads neither the table, the
+// tax code, the sale nor the map, and shows nothing).
 //   build/bench/bench_mesas
 #include "benchfixture.h"
 #include "data/genericodb.h"
@@ -66,6 +70,46 @@ void fillSales(int sales)
 
 void fill() { fillSales(100000); }
 
+// With ZIVARA_BENCH_EXPLAIN set: the plan of every statement of the call just
+// logged (all but the transaction's own), on the hub's database; with
+// ZIVARA_BENCH_ANALYZE as well, a select's plan as run, with its times.
+void explainLogged(bench::GeneralLog& log)
+{
+    if (!qEnvironmentVariableIsSet("ZIVARA_BENCH_EXPLAIN"))
+        return;
+    const QByteArray rows = "select argument from mysql.general_log where command_type in ('Query','Execute') and thread_id<>"
+        + QByteArray::number(qulonglong(mysql_thread_id(log.root))) + " order by event_time";
+    QList<QByteArray> statements;
+    if (mysql_real_query(log.root, rows.constData(), rows.size()) == 0)
+        if (MYSQL_RES* r = mysql_store_result(log.root)) {
+            while (MYSQL_ROW row = mysql_fetch_row(r))
+                statements.push_back(QByteArray(row[0]));
+            mysql_free_result(r);
+        }
+    st_mysql* handle = (*hub)->ZivaraRede.handle();
+    for (const QByteArray& s : statements) {
+        const QByteArray lower = s.trimmed().toLower();
+        if (lower == "start transaction" || lower == "commit" || lower.startsWith("set statement"))
+            continue;
+        const QByteArray explain = (qEnvironmentVariableIsSet("ZIVARA_BENCH_ANALYZE") && lower.startsWith("select") ? "analyze format=json " : "explain ") + s;
+        std::printf("  %.160s\n", s.constData());
+        if (mysql_real_query(handle, explain.constData(), explain.size()) != 0) {
+            std::printf("    (%s)\n", mysql_error(handle));
+            continue;
+        }
+        if (MYSQL_RES* r = mysql_store_result(handle)) {
+            const unsigned columns = mysql_num_fields(r);
+            while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                QByteArray line = "   ";
+                for (unsigned i = 0; i < columns; ++i)
+                    line += ' ' + QByteArray(row[i] ? row[i] : "NULL");
+                std::printf("%s\n", line.constData());
+            }
+            mysql_free_result(r);
+        }
+    }
+}
+
 double perCall(const QElapsedTimer& t, int calls) { return double(t.nsecsElapsed()) / 1e6 / calls; }
 
 void BM_CriaVendaPocket(benchmark::State& state)
@@ -97,6 +141,8 @@ void BM_CriaVendaPocket(benchmark::State& state)
             log.on();
             call();
             statements = log.off(sales == 10000);
+            if (sales == 100000)
+                explainLogged(log);
         }
         // The floor: the header and the table's row, raw, in one transaction each.
         st_mysql* handle = (*hub)->ZivaraRede.handle();
@@ -275,6 +321,7 @@ void BM_OrderLine(benchmark::State& state)
         log.on();
         line();
         statements = log.off();
+        explainLogged(log);
         // A table's sale of up to ten lines, as a table holds: the lines
         // beyond its first taken back every ten lines, outside the measure.
         qint64 spent = 0;

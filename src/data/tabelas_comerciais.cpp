@@ -84,8 +84,10 @@ void registerCommercialTables(TableCatalog& catalog)
                              {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")},
                              {QStringLiteral("Data"), QStringLiteral("Data")},
                              {QStringLiteral("CliData"), QStringLiteral("Cliente,Data")},
-                             // The restaurant's search for a reusable empty sale.
-                             {QStringLiteral("Total"), QStringLiteral("Total")}},
+                             // The restaurant's search for a reusable empty sale: no
+                             // plate and no total, so the tables' sales and the till's
+                             // are left out by the index itself.
+                             {QStringLiteral("PlacaTotal"), QStringLiteral("Placa,Total")}},
                  .after = fillSaleIssueTimes});
     for (const QString& name : {QStringLiteral("os"), QStringLiteral("dav")})
         catalog.add({.registryName = name,

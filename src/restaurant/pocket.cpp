@@ -88,7 +88,8 @@ void makeTables(shell::HubContext& hub, std::initializer_list<const char*> table
 }
 
 // The first reusable empty sale's recno and number (of `empresa`, one
-// without a company, or any company's).
+// without a company, or any company's): found through the index on the
+// plate and the total, which holds neither a table's sale nor a till's.
 QString reusableSaleSql(const QString& empresa, bool anyCompany)
 {
     const QString companies = anyCompany ? QString()
@@ -237,10 +238,12 @@ void TRuzavirDb::CriaVendaPocket(const QString& garcom, const QString& mesa, con
     std::pair<QString, QString> idle;
     if (firstRow(hub_, q,
                  u"select (select numerovenda from mesas where mesa="_s + db::quote(table)
-                     + u" limit 1) as numerovenda,r.recno,r.numero from (select 1) one left join ("_s
-                     + reusableSaleSql(empresa, false) + u" limit 1) r on 1=1"_s)) {
+                     + u" limit 1) as numerovenda,(select concat(r.recno,'/',r.numero) from ("_s + reusableSaleSql(empresa, false)
+                     + u" limit 1) r) as reusavel"_s)) {
         numero = q.field(0).asString().trimmed();
-        idle = {q.field(1).asString(), q.field(2).asString()};
+        const QString reusable = q.field(1).asString();
+        if (const qsizetype slash = reusable.indexOf(u'/'); slash > 0)
+            idle = {reusable.left(slash), reusable.mid(slash + 1)};
     }
     if (numero.trimmed().isEmpty()) {
         numero = saleOfTable(table, empresa, garcom, cliente, false, true, idle);
@@ -273,16 +276,36 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     QString numero = destino, saleDate = workingDate(hub_).toString(Qt::ISODate);
     std::vector<data::RowChange> withLine;
     std::optional<data::RowChange> headerChange;
-    db::Query q(&hub_.ZivaraRede);
+    // The product, by its code or its maker's code, with the rate of its tax
+    // code and the waiter's commission.
+    makeLineTables();
+    const bool commission = !delivery && !garcom.isEmpty();
+    const QString productColumns =
+        u"e.saldo,e.tipoproduto,e.detalhada,e.empresa,e.unidade,e.precovenda,e.tributaria,e.codigo,e.codigofornecedor,"
+        "e.descricao,t.icms as icmstributo,t.reducao as reducaotributo"_s
+        + (commission ? u",(select percentual from vendedor where nome="_s + db::quote(garcom) + u" limit 1) as comissaogarcom"_s
+                      : QString());
+    const QString taxJoin = u" left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s;
+    const QString byMaker = u"select "_s + productColumns + u" from estoque e"_s + taxJoin + u" where e.empresa="_s
+        + db::quote(company) + u" and e.codigofornecedor="_s + db::quote(produto);
+    db::Query q(&hub_.ZivaraRede), p(&hub_.ZivaraRede);
+    // The row the product is read from: the table's read, or its own.
+    const db::Query* product = &p;
     if (!delivery) {
-        // The table and its sale, in one read.
-        makeLineTables();
+        // The table, its sale and the product by its code, in one read; a
+        // product found by its maker's code only is read before anything is
+        // written.
         if (!firstRow(hub_, q,
-                      u"select m.recno,m.mesa,m.numerovenda,v.recno as recnovenda,v.vendedor,v.data,v.cliente from mesas m "
-                      "left join venda v on v.empresa="_s
-                          + db::quote(company) + u" and v.numero=m.numerovenda where m.mesa="_s + db::quote(destino)
+                      u"select m.recno,m.mesa,m.numerovenda,v.recno as recnovenda,v.vendedor,v.data,v.cliente,"_s + productColumns
+                          + u" from mesas m left join venda v on v.empresa="_s + db::quote(company)
+                          + u" and v.numero=m.numerovenda left join estoque e on e.empresa="_s + db::quote(company)
+                          + u" and e.codigo="_s + db::quote(produto) + taxJoin + u" where m.mesa="_s + db::quote(destino)
                           + u" and (m.empresa="_s + db::quote(company) + u" or m.empresa='' or m.empresa is null)"_s)
             || q.textOf(u"MESA"_s) != destino)
+            return 1;
+        if (!q.field(q.fieldIndex(u"CODIGO"_s)).isNull())
+            product = &q;
+        else if (!firstRow(hub_, p, byMaker))
             return 1;
         const QString tableRecno = q.textOf(u"RECNO"_s);
         numero = q.textOf(u"NUMEROVENDA"_s);
@@ -315,63 +338,55 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
             numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false, true, std::nullopt, &written);
             if (numero.isEmpty())
                 return 0;
+            db::Query date(&hub_.ZivaraRede);
             if (!written.isEmpty())
                 saleDate = written;
-            else if (firstRow(hub_, q, u"select data from venda where numero="_s + db::quote(numero)))
-                saleDate = q.field(0).asDate().toString(Qt::ISODate);
+            else if (firstRow(hub_, date, u"select data from venda where numero="_s + db::quote(numero)))
+                saleDate = date.field(0).asDate().toString(Qt::ISODate);
         }
-    }
-    // The product, by its code or its maker's code, with the rate of its tax
-    // code and the waiter's commission.
-    makeLineTables();
-    const bool commission = !delivery && !garcom.isEmpty();
-    const QString columns =
-        u"select e.saldo,e.tipoproduto,e.detalhada,e.empresa,e.unidade,e.precovenda,e.tributaria,e.codigo,e.codigofornecedor,"
-        "e.descricao,t.icms as icmstributo,t.reducao as reducaotributo"_s
-        + (commission ? u",(select percentual from vendedor where nome="_s + db::quote(garcom) + u" limit 1) as comissaogarcom"_s
-                      : QString())
-        + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'') where e.empresa="_s + db::quote(company);
-    db::Query p(&hub_.ZivaraRede);
-    if (!firstRow(hub_, p, columns + u" and e.codigo="_s + db::quote(produto))
-        && !firstRow(hub_, p, columns + u" and e.codigofornecedor="_s + db::quote(produto)))
+    } else if (!firstRow(hub_, p,
+                         u"select "_s + productColumns + u" from estoque e"_s + taxJoin + u" where e.empresa="_s + db::quote(company)
+                             + u" and e.codigo="_s + db::quote(produto))
+               && !firstRow(hub_, p, byMaker))
         return 1;
-    const double icms = p.field(p.fieldIndex(u"ICMSTRIBUTO"_s)).isNull()
+    const db::Query& pr = *product;
+    const double icms = pr.field(pr.fieldIndex(u"ICMSTRIBUTO"_s)).isNull()
                             ? 0
-                            : icmsRate(p.numberOf(u"ICMSTRIBUTO"_s), p.numberOf(u"REDUCAOTRIBUTO"_s));
-    const double own = shell::TruncateToDecimals(p.numberOf(u"PRECOVENDA"_s));
+                            : icmsRate(pr.numberOf(u"ICMSTRIBUTO"_s), pr.numberOf(u"REDUCAOTRIBUTO"_s));
+    const double own = shell::TruncateToDecimals(pr.numberOf(u"PRECOVENDA"_s));
     double price = own;
     if (delivery && settings_.maiorValorPizza && screen_)
-        price = shell::TruncateToDecimals(std::max(p.numberOf(u"PRECOVENDA"_s), shell::ParseFloatText(screen_->PizzaValor())));
+        price = shell::TruncateToDecimals(std::max(pr.numberOf(u"PRECOVENDA"_s), shell::ParseFloatText(screen_->PizzaValor())));
     else if (!delivery && settings_.maiorValorPizza && preco > 0)
         price = preco;
     const double total = quantity * price;
-    const double comissao = commission ? p.numberOf(u"COMISSAOGARCOM"_s) : 0;
-    QString detalhada = p.textOf(u"DETALHADA"_s);
+    const double comissao = commission ? pr.numberOf(u"COMISSAOGARCOM"_s) : 0;
+    QString detalhada = pr.textOf(u"DETALHADA"_s);
     if (!obs.isEmpty())
         detalhada += u" { "_s + obs + u" }"_s;
     LineLayout in;
     in.row = {{u"EMPRESA"_s, company},
               {u"NUMERO"_s, numero},
               {u"DATA"_s, saleDate},
-              {u"CODIGO"_s, p.textOf(u"CODIGO"_s)},
-              {u"CODIGOFORNECEDOR"_s, p.textOf(u"CODIGOFORNECEDOR"_s)},
-              {u"DESCRICAO"_s, p.textOf(u"DESCRICAO"_s)},
+              {u"CODIGO"_s, pr.textOf(u"CODIGO"_s)},
+              {u"CODIGOFORNECEDOR"_s, pr.textOf(u"CODIGOFORNECEDOR"_s)},
+              {u"DESCRICAO"_s, pr.textOf(u"DESCRICAO"_s)},
               {u"ICMS"_s, icms},
               {u"PRECOVENDA"_s, price},
               {u"QTDE"_s, quantity},
               {u"TOTAL"_s, total},
-              {u"SITTRIB"_s, p.textOf(u"TRIBUTARIA"_s)},
-              {u"UNIDADE"_s, p.textOf(u"UNIDADE"_s)},
+              {u"SITTRIB"_s, pr.textOf(u"TRIBUTARIA"_s)},
+              {u"UNIDADE"_s, pr.textOf(u"UNIDADE"_s)},
               {u"TIPO"_s, lineType::Item},
               {u"VENDEDOR"_s, garcom},
-              {u"EMPRESABAIXA"_s, p.textOf(u"EMPRESA"_s)},
+              {u"EMPRESABAIXA"_s, pr.textOf(u"EMPRESA"_s)},
               {u"DETALHADA"_s, detalhada}};
     if (!delivery) {
         in.row.insert(u"COMISSAO"_s, comissao);
         in.row.insert(u"VLCOMISSAO"_s, comissao / 100 * total);
     }
-    in.codigo = p.textOf(u"CODIGO"_s);
-    in.stockCompany = p.textOf(u"EMPRESA"_s);
+    in.codigo = pr.textOf(u"CODIGO"_s);
+    in.stockCompany = pr.textOf(u"EMPRESA"_s);
     in.qtde = quantity;
     in.total = total;
     in.movesStock = !delivery;

@@ -159,11 +159,14 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
 {
     const bool inserting = d.state() == db::DatasetState::Insert;
     LineLayout in;
-    data::RowValues all = data::rowValues(d);
-    all.remove(u"RECNO"_s);
-    if (inserting)
-        in.row = all;
-    else {
+    if (inserting) {
+        // A new line's columns that hold a value: the others stay null.
+        for (int i = 0; i < d.fieldCount(); ++i)
+            if (const db::Field f = d.field(i); !f.isNull())
+                in.row.insert(d.fieldDef(i).name.toUpper(), data::columnValue(f));
+        in.row.remove(u"RECNO"_s);
+    } else {
+        const data::RowValues all = data::rowValues(d);
         in.recno = txt(d, u"RECNO"_s);
         for (const QString& f : d.changedFields())
             in.row.insert(f.toUpper(), all.value(f.toUpper()));
@@ -378,18 +381,66 @@ void TRuzavirDb::Scroll()
     showTableSale(row);
 }
 
+void TRuzavirDb::showTableParties(const QHash<QString, QString>& table)
+{
+    screen_->showNumeroVenda(table.value(u"numerovenda"_s));
+    QString cliente = table.value(u"cliente"_s);
+    if (cliente.trimmed().isEmpty())
+        cliente = settings_.caixaCliente;
+    const QString garcom = table.value(u"garcom"_s).isEmpty() ? table.value(u"garcompadrao"_s) : table.value(u"garcom"_s);
+    screen_->showParties(u" "_s + cliente, garcom);
+}
+
+QString TRuzavirDb::saleStateColumn(const QString& empresa, const QString& tableAlias)
+{
+    const QString company = db::quote(empresa);
+    return u",(select concat_ws('/',vs.recno,coalesce(vs.total,0),coalesce(vs.descontototal,0),coalesce(vs.frete,0),"
+           "(select concat(count(*),'/',coalesce(max(ds.recno),0),'/',coalesce(sum(ds.total),0)) from vendadet ds "
+           "where ds.empresa="_s
+        + company + u" and ds.numero=vs.numero)) from venda vs where vs.empresa="_s + company + u" and vs.numero="_s + tableAlias
+        + u".numerovenda and "_s + tableAlias + u".numerovenda<>'' limit 1) as vendavista"_s;
+}
+
+bool TRuzavirDb::showsSaleRead(const db::Query& read) const
+{
+    // recno/total/discount/people/lines/last line's recno/lines' sum
+    const int at = read.fieldIndex(u"vendavista"_s);
+    const QStringList sale = at < 0 || read.isEmpty() ? QStringList() : read.field(at).asString().split(u'/');
+    if (sale.size() != 7 || !VendaX.isOpen() || VendaX.isEmpty() || editing(VendaX) || !VendaDet.isOpen() || editing(VendaDet)
+        || txt(VendaX, u"RECNO"_s) != sale[0] || sale[4].toInt() != VendaDet.recordCount())
+        return false;
+    // Figures stored to four places, summed in doubles.
+    const auto same = [](double a, const QString& b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };
+    qint64 last = 0;
+    double sum = 0;
+    for (int i = 0; i < VendaDet.recordCount(); ++i) {
+        last = std::max(last, qint64(VendaDet.fieldAt(i, u"RECNO"_s).asFloat()));
+        sum += VendaDet.fieldAt(i, u"TOTAL"_s).asFloat();
+    }
+    return same(num(VendaX, u"TOTAL"_s), sale[1]) && same(num(VendaX, u"DESCONTOTOTAL"_s), sale[2])
+        && same(num(VendaX, u"FRETE"_s), sale[3]) && last == sale[5].toLongLong() && same(sum, sale[6]);
+}
+
+void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double moved)
+{
+    if (!screen_)
+        return;
+    showTableParties(table);
+    if (moved != 0)
+        VendaX.showStored(u"TOTAL"_s, shell::FormatSqlFloat(num(VendaX, u"TOTAL"_s) + moved));
+    showTotals();
+    screen_->showPeople(txt(VendaX, u"FRETE"_s));
+    screen_->MontaVenda();
+    screen_->MudaTituloProdutos();
+}
+
 void TRuzavirDb::showTableSale(const QHash<QString, QString>& table)
 {
     if (!screen_)
         return;
     const QString company = defaultCompany(hub_);
     const QString numero = table.value(u"numerovenda"_s);
-    screen_->showNumeroVenda(numero);
-    QString cliente = table.value(u"cliente"_s);
-    if (cliente.trimmed().isEmpty())
-        cliente = settings_.caixaCliente;
-    const QString garcom = table.value(u"garcom"_s).isEmpty() ? table.value(u"garcompadrao"_s) : table.value(u"garcom"_s);
-    screen_->showParties(u" "_s + cliente, garcom);
+    showTableParties(table);
     const QString where = u" where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(numero) + u" and numero<>''"_s;
     hub_.sql().OpenQueryRetrying(VendaDet, hub_.ZivaraRede, u"select * from vendadet"_s + where, false);
     hub_.sql().OpenQueryRetrying(VendaX, hub_.ZivaraRede, u"select * from venda"_s + where, false);

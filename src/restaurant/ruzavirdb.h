@@ -43,6 +43,16 @@ public:
     // The table's sale shown from its row as read (numerovenda, cliente,
     // garcom, garcompadrao): its lines and header read once.
     void showTableSale(const QHash<QString, QString>& table);
+    // The sale of a table as the server holds it, read beside a line's
+    // product (a column of the select that reads `tableAlias`'s row): the
+    // header's figures and its lines' count, last recno and sum.
+    static QString saleStateColumn(const QString& empresa, const QString& tableAlias);
+    // Whether the sale shown (its header and lines) is the one `read` holds:
+    // no other device changed it since it was read.
+    bool showsSaleRead(const db::Query& read) const;
+    // A line just posted into the sale shown, which no other device changed:
+    // its total moved by `moved` and shown with the table's row, no read.
+    void showLineAdded(const QHash<QString, QString>& table, double moved);
     [[noreturn]] void AborteInclusao();
     void ScrollProduto();
 
@@ -108,6 +118,8 @@ public:
     double previousQuantity = 0;
 
 private:
+    // The sale's number, customer and waiter shown from the table's row.
+    void showTableParties(const QHash<QString, QString>& table);
     void wireEvents();
     void VendaDetBeforePost();
     void VendaDetAfterPost();

@@ -87,7 +87,10 @@ public:
     void SairClick();
 
     // ---------------------------------------------------------- the map (mesas.cpp)
-    void MontaMesa(QWidget* sender);
+    // With `mapRead` (the map's column read beside a line's product), the
+    // map is built from it, `ordered` (the line's table) moved as busy at
+    // `orderedAt`, without reading it again.
+    void MontaMesa(QWidget* sender, const QString& mapRead = {}, const QString& ordered = {}, const QString& orderedAt = {});
     void ArvoreItem(QListWidgetItem* item);
     void SetaMesaPerifericaNovo(const QString& table);
     void ReservarMesa();

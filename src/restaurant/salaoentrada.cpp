@@ -6,6 +6,7 @@
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
+#include "restaurant/tablemap.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -207,14 +208,21 @@ void TRestaurante::postItem()
     db_.makeLineTables();
     const QString typed = DbMesa->isVisible() ? DbMesa->text().trimmed() : QString();
     const QString focused = DbMesa->isVisible() ? typed : mesaFocada_;
+    // The table's sale as the server holds it comes with the table, while
+    // the sale's lines were read (their table is there): when it is the one
+    // shown, the line is shown without reading the sale again.
+    const bool withSale = db_.VendaX.isOpen() && db_.VendaDet.isOpen();
     const auto find = [&](const QString& column, const QString& value, const QString& inCompany, const QString& withTable = {}) {
         return hub_.sql().OpenQueryRetrying(
                    p, hub_.ZivaraRede,
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
                    "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
                    "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-                       + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
-                       + (withTable.isEmpty() ? QString() : tableJoin(focused)) + u" where e."_s + column
+                       + withTable + (withTable.isEmpty() || !withSale ? QString() : TRuzavirDb::saleStateColumn(company(), u"m"_s))
+                       + (withTable.isEmpty() ? QString() : tableMapColumn(cfg_.filter, counterMode))
+                       + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
+                       + (withTable.isEmpty() ? QString() : tableJoin(focused))
+                       + u" where e."_s + column
                        + u"="_s + db::quote(value) + u" and e.empresa="_s + db::quote(inCompany) + u" limit 1"_s,
                    false)
             && !p.isEmpty();
@@ -225,8 +233,15 @@ void TRestaurante::postItem()
     QHash<QString, QString> table;
     const bool withTable = !onDeliveryPage() && !focused.isEmpty();
     bool found = find(u"codigo"_s, code, empresa, withTable ? tableColumns() : QString());
-    if (found && withTable)
+    bool saleAsShown = false;
+    // The map as read with the product: built again after the line with the
+    // line's table moved, not read again.
+    QString mapRead, ordered, orderedAt;
+    if (found && withTable) {
         table = tableRowOf(p);
+        saleAsShown = db_.showsSaleRead(p);
+        mapRead = p.textOf(u"mapa"_s);
+    }
     if (DbMesa->isVisible()) {
         if (!found)
             table = tableRow(typed);
@@ -278,8 +293,10 @@ void TRestaurante::postItem()
     // The sale shown, when it is the table's, is not read again before the line.
     bool shown = false;
     // The table read beside the product is the focused one's only while the focus stayed on it.
-    if (mesaFocada_ != focused)
+    if (mesaFocada_ != focused) {
         table.clear();
+        saleAsShown = false;
+    }
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
@@ -315,12 +332,13 @@ void TRestaurante::postItem()
     d.fieldByName(u"EMPRESABAIXA"_s).setAsString(p.textOf(u"EMPRESA"_s));
     // The table's last order goes with the line, in its transaction.
     if (mesaFocada_ != u"BLC"_s && !onDeliveryPage() && !table.value(u"recno"_s).isEmpty()) {
-        const QString moment = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
-        db_.withNextLine.push_back(
-            {.table = u"mesas"_s,
-             .key = {{u"recno"_s, table.value(u"recno"_s)}},
-             .set = {{u"ultimopedido"_s, moment.isEmpty() ? QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s) : moment},
-                     {u"situacao"_s, tableState::Busy}}});
+        orderedAt = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
+        if (orderedAt.isEmpty())
+            orderedAt = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+        ordered = mesaFocada_;
+        db_.withNextLine.push_back({.table = u"mesas"_s,
+                                    .key = {{u"recno"_s, table.value(u"recno"_s)}},
+                                    .set = {{u"ultimopedido"_s, orderedAt}, {u"situacao"_s, tableState::Busy}}});
     }
     db_.productHeld = true;
     try {
@@ -333,6 +351,7 @@ void TRestaurante::postItem()
         throw;
     }
     const std::uint64_t posted = db_.lastLineRecno;
+    const double moved = d.textOf(u"TIPO"_s) == lineType::Removed ? 0 : d.numberOf(u"TOTAL"_s);
     if (cfg_.garcomGeral && !garcom.isEmpty() && garcom != NomeVendedor->text()) {
         db_.VendaX.edit();
         db_.VendaX.fieldByName(u"VENDEDOR"_s).setAsString(garcom);
@@ -342,11 +361,16 @@ void TRestaurante::postItem()
         NomeVendedor->setText(garcom);
         shown = false;
     }
+    // The sale shown as the server held it before the line: the line's own
+    // move is all that changed it.
+    saleAsShown = saleAsShown && shown && !onDeliveryPage() && table.value(u"numerovenda"_s) == numero;
     QtdeProdutos->setText(u"1"_s);
-    MontaMesa(DbMesa);
+    MontaMesa(DbMesa, mapRead, ordered, orderedAt);
     if (onDeliveryPage())
         MontaDelivery(numero);
-    if (shown && !onDeliveryPage())
+    if (saleAsShown)
+        db_.showLineAdded(table, moved);
+    else if (shown && !onDeliveryPage())
         db_.showTableSale(table);
     else
         db_.Scroll();

@@ -5,6 +5,7 @@
 #include "fiscal/api/pole.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/tablemap.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -52,11 +53,24 @@ QIcon statePicture(shell::HubContext& hub, int index)
     return QIcon(p);
 }
 
+// A "yyyy-MM-dd hh:mm:ss" text's day and time; false when it is not one.
+bool readClock(QStringView t, QDate& day, QTime& time)
+{
+    if (t.size() != 19)
+        return false;
+    bool ok[6];
+    day = QDate(t.mid(0, 4).toInt(&ok[0]), t.mid(5, 2).toInt(&ok[1]), t.mid(8, 2).toInt(&ok[2]));
+    time = QTime(t.mid(11, 2).toInt(&ok[3]), t.mid(14, 2).toInt(&ok[4]), t.mid(17, 2).toInt(&ok[5]));
+    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && day.isValid() && time.isValid();
+}
+
 QDateTime serverMoment(shell::HubContext& hub)
 {
-    const QString sql = shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay));
-    const QDateTime t = QDateTime::fromString(sql, u"yyyy-MM-dd hh:mm:ss"_s);
-    return t.isValid() ? t : QDateTime::currentDateTime();
+    QDate day;
+    QTime time;
+    return readClock(shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay)), day, time)
+        ? QDateTime(day, time)
+        : QDateTime::currentDateTime();
 }
 
 // A clock time's seconds as they read, the calendar's and the day's.
@@ -68,28 +82,23 @@ qint64 clockSeconds(QDate day, QTime time) { return day.toJulianDay() * 86400 + 
 // them by two hours at most, and `clocksSteady` says none happened in the
 // last `seconds` and three hours, where they tell the real time elapsed.
 // Otherwise the time zone is asked.
-bool idleSince(const QString& text, const QDateTime& now, qint64 nowClock, int seconds, bool clocksSteady)
+bool idleSince(QStringView text, const QDateTime& now, qint64 nowClock, int seconds, bool clocksSteady)
 {
-    if (text.size() == 19) {
-        const QStringView t(text);
-        bool ok[6];
-        const QDate day(t.mid(0, 4).toInt(&ok[0]), t.mid(5, 2).toInt(&ok[1]), t.mid(8, 2).toInt(&ok[2]));
-        const QTime time(t.mid(11, 2).toInt(&ok[3]), t.mid(14, 2).toInt(&ok[4]), t.mid(17, 2).toInt(&ok[5]));
-        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && day.isValid() && time.isValid()) {
-            const qint64 age = nowClock - clockSeconds(day, time);
-            if (age > qint64(seconds) + 7200)
-                return true;
-            if (clocksSteady && age >= 0)
-                return age > seconds;
-        }
-    }
-    const QDateTime last = QDateTime::fromString(text, u"yyyy-MM-dd hh:mm:ss"_s);
-    return !last.isValid() || last.secsTo(now) > seconds;
+    QDate day;
+    QTime time;
+    if (!readClock(text, day, time))
+        return true;
+    const qint64 age = nowClock - clockSeconds(day, time);
+    if (age > qint64(seconds) + 7200)
+        return true;
+    if (clocksSteady && age >= 0)
+        return age > seconds;
+    return QDateTime(day, time).secsTo(now) > seconds;
 }
 
 } // namespace
 
-void TRestaurante::MontaMesa(QWidget* sender)
+void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QString& ordered, const QString& orderedAt)
 {
     const bool silent = sender == nullptr;   // the refresh timer's
     building_ = true;
@@ -100,13 +109,6 @@ void TRestaurante::MontaMesa(QWidget* sender)
             Arvore->hide();
             PnGarcon->setText(garcom);
         }
-        // The counter's table alone in counter mode, all the others otherwise.
-        db::Query q(&hub_.ZivaraRede);
-        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select recno,situacao,mesa,date_format(ultimopedido,'%Y-%m-%d %H:%i:%s') as ultimo from mesas "_s
-                                         + cfg_.filter + (counterMode ? u" and mesa='BLC'"_s : u" and mesa<>'BLC'"_s)
-                                         + u" order by situacao,ultimopedido,mesa"_s,
-                                     false);
         if (pictures_.isEmpty())
             for (int i = 0; i < 4; ++i)
                 pictures_ << statePicture(hub_, i);
@@ -119,11 +121,10 @@ void TRestaurante::MontaMesa(QWidget* sender)
         const QDateTime now = serverMoment(hub_);
         const qint64 nowClock = clockSeconds(now.date(), now.time());
         const bool clocksSteady = now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
-        const int recnoAt = q.fieldIndex(u"recno"_s), situacaoAt = q.fieldIndex(u"situacao"_s), mesaAt = q.fieldIndex(u"mesa"_s),
-                  ultimoAt = q.fieldIndex(u"ultimo"_s);
         QStringList idle;
-        for (q.first(); !q.eof(); q.next()) {
-            const QString situacao = q.field(situacaoAt).asString().left(1);
+        // One table of the map; its last order and recno read only when asked.
+        const auto place = [&](QStringView state, const QString& mesa, const auto& ultimo, const auto& recno) {
+            const QStringView situacao = state.left(1);
             int picture = -1;
             if (situacao == tableState::Free) {
                 picture = 2;
@@ -139,9 +140,9 @@ void TRestaurante::MontaMesa(QWidget* sender)
             // table that never had one is idle at once. The age is the real
             // time elapsed.
             if (cfg_.idleSeconds > 0 && situacao != tableState::Bill && situacao != tableState::Free) {
-                if (idleSince(q.field(ultimoAt).asString(), now, nowClock, cfg_.idleSeconds, clocksSteady)) {
+                if (idleSince(ultimo(), now, nowClock, cfg_.idleSeconds, clocksSteady)) {
                     if (situacao != tableState::Idle)
-                        idle << q.field(recnoAt).asString();
+                        idle << recno();
                     picture = 3;
                     ++inativas;
                 }
@@ -150,7 +151,6 @@ void TRestaurante::MontaMesa(QWidget* sender)
             const bool made = item == nullptr;
             if (made)
                 item = new QListWidgetItem;
-            const QString mesa = q.field(mesaAt).asString();
             if (made || item->text() != mesa)
                 item->setText(mesa);
             if (made || item->data(Qt::UserRole).toInt() != picture) {
@@ -159,6 +159,22 @@ void TRestaurante::MontaMesa(QWidget* sender)
             }
             if (made)
                 Arvore->addItem(item);
+        };
+        // The counter's table alone in counter mode, all the others otherwise.
+        std::vector<MapRow> rows;
+        if (!mapRead.isEmpty() && tableMapRows(mapRead, rows)) {
+            if (!ordered.isEmpty())
+                tableOrdered(rows, ordered, tableState::Busy, orderedAt);
+            for (const MapRow& row : rows)
+                place(row.situacao, row.mesa, [&] { return row.ultimo; }, [&] { return row.recno.toString(); });
+        } else {
+            db::Query q(&hub_.ZivaraRede);
+            hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, tableMapSelect(cfg_.filter, counterMode), false);
+            const int recnoAt = q.fieldIndex(u"recno"_s), situacaoAt = q.fieldIndex(u"situacao"_s),
+                      mesaAt = q.fieldIndex(u"mesa"_s), ultimoAt = q.fieldIndex(u"ultimo"_s);
+            for (q.first(); !q.eof(); q.next())
+                place(q.field(situacaoAt).asString(), q.field(mesaAt).asString(), [&] { return q.field(ultimoAt).asString(); },
+                      [&] { return q.field(recnoAt).asString(); });
         }
         while (Arvore->count() > shown)
             delete Arvore->takeItem(Arvore->count() - 1);

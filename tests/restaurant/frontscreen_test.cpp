@@ -248,6 +248,36 @@ TEST_F(FrontScreenTest, AnItemOnAnOccupiedTableIsOneTransactionAndShowsTheStored
               u"F|"_s + now.toString(u"dd/MM/yyyy hh:mm:ss"_s));
     EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"16"_s);
     EXPECT_EQ(s->DbgVenda->model()->rowCount(), 4);
+
+    // Nothing else changed the sale: the next line is shown without reading
+    // it again, and the map is built from what was read with the product,
+    // the table moved past those ordered before it.
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa,ultimopedido) values ('001','F','','LOJA','%1'),"
+        "('002','F','','LOJA',null),('003','L','','LOJA',null)"_s.arg(now.addSecs(-3600).toString(u"yyyy-MM-dd hh:mm:ss"_s)));
+    net(u"update mesas set ultimopedido='2000-01-01' where mesa='005'"_s);
+    s->QtdeProdutos->setText(u"1"_s);
+    s->DEntrada->setText(u"777"_s);
+    testing_support::StatementLog again;
+    s->postItem();
+    const QStringList afterLine = again.statements.mid(again.statements.indexOf(u"commit"_s));
+    EXPECT_TRUE(afterLine.filter(u"from vend"_s).isEmpty()) << again.statements.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(afterLine.filter(u"from mesas"_s).isEmpty()) << "the map read with the product is built again";
+    const auto map = [&] {
+        QStringList shown;
+        for (int i = 0; i < s->Arvore->count(); ++i)
+            shown << s->Arvore->item(i)->text() + u":"_s + s->Arvore->item(i)->data(Qt::UserRole).toString();
+        return shown + QStringList{s->QtAtivas->text(), s->QtMesaLivre->text()};
+    };
+    const QStringList built = map();
+    s->MontaMesa(s->DbMesa);
+    EXPECT_EQ(built, map()) << "the line's table in its place, as the map read again shows it";
+    EXPECT_DOUBLE_EQ(s->TotalDisplay(), 48);
+    EXPECT_EQ(value(u"select round(total,2) from venda where numero='VN-00000002/01'"_s), u"48"_s);
+    EXPECT_EQ(s->DbgVenda->model()->rowCount(), 5);
+    const db::Query& lines = restaurant::internal::TRuzavirDb::of(hub()).VendaDet;
+    EXPECT_EQ(lines.fieldAt(lines.recordCount() - 1, u"RECNO"_s).asString(),
+              value(u"select max(recno) from vendadet where numero='VN-00000002/01'"_s))
+        << "the line posted is the one shown";
 }
 
 TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)

@@ -359,6 +359,13 @@ TEST_F(RestaurantOrders, TerminalsOpenTheTablesSaleAndPostTheirItems)
     EXPECT_EQ(stored(QStringLiteral("numero")), QStringLiteral("PD-00000001/26"));
     EXPECT_EQ(saldo("00123"), before);
 
+    // A code that is no product's, on a free table: refused before the table is claimed.
+    const QString sales = value(u"select count(*) from venda"_s);
+    EXPECT_EQ(db().LancarVendaTerminal(QStringLiteral("ANA"), QStringLiteral("005"), QStringLiteral("99999"), QStringLiteral("1"), {}, {}, 0),
+              1);
+    EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"L|"_s);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), sales);
+
     // ICMS less its reduction.
     net(QStringLiteral("insert into tributo (codigo,icms,reducao) values ('T18',18,33.33)"));
     db().LancarVendaTerminal(QStringLiteral("ANA"), QStringLiteral("007"), QStringLiteral("00123"), QStringLiteral("1"), {}, {}, 0);

@@ -15,7 +15,7 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "emissao datetime; destinatario varchar(60); NumeroFabricacao varchar(20); "
          "Numero_Usuario varchar(20); mf_adicional varchar(1); Modelo_Ecf varchar(20); "
          "ccf_cvc_cbp varchar(20); coo varchar(10)",
-         "clidata(cliente,data) data(data) empnf(empresa,nf) empnum(empresa,numero) total(total)"},
+         "clidata(cliente,data) data(data) empnf(empresa,nf) empnum(empresa,numero) placatotal(placa,total)"},
         {"os", Db::Main, "os", 34,
          "Recno int; Numero varchar(15); Cliente varchar(60); Data date; Vendedor varchar(40); "
          "Total double(16,4); Tipo varchar(1); Empresa varchar(15); DescontoTotal double(14,4); "

@@ -1,0 +1,83 @@
+#include "restaurant/tablemap.h"
+#include <QByteArray>
+#include <QStringList>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+QString tableMapFrom(const QString& filter, bool counterMode)
+{
+    return u" from mesas "_s + filter + (counterMode ? u" and mesa='BLC'"_s : u" and mesa<>'BLC'"_s);
+}
+
+const QString kOrder = u"situacao,ultimopedido,mesa"_s;
+
+} // namespace
+
+QString tableMapSelect(const QString& filter, bool counterMode)
+{
+    return u"select recno,situacao,mesa,date_format(ultimopedido,'%Y-%m-%d %H:%i:%s') as ultimo"_s + tableMapFrom(filter, counterMode)
+        + u" order by "_s + kOrder;
+}
+
+// "count;recno,situacao,ultimo,hex(mesa);..." (the table's name in hex, so
+// that no name breaks the text).
+QString tableMapColumn(const QString& filter, bool counterMode)
+{
+    return u",(select concat(count(*),';',coalesce(group_concat(concat_ws(',',recno,coalesce(situacao,''),"
+           "coalesce(date_format(ultimopedido,'%Y-%m-%d %H:%i:%s'),''),hex(mesa)) order by "_s
+        + kOrder + u" separator ';'),''))"_s + tableMapFrom(filter, counterMode) + u") as mapa"_s;
+}
+
+bool tableMapRows(const QString& text, std::vector<MapRow>& rows)
+{
+    rows.clear();
+    const QStringView all(text);
+    const qsizetype head = all.indexOf(u';');
+    bool ok = false;
+    const int count = head < 0 ? 0 : all.left(head).toInt(&ok);
+    if (!ok)
+        return false;
+    rows.reserve(size_t(count));
+    for (qsizetype from = head + 1; from < all.size();) {
+        qsizetype end = all.indexOf(u';', from);
+        if (end < 0)
+            end = all.size();
+        // recno,situacao,ultimo,hex(mesa)
+        const QStringView record = all.mid(from, end - from);
+        const qsizetype a = record.indexOf(u','), b = a < 0 ? -1 : record.indexOf(u',', a + 1),
+                        c = b < 0 ? -1 : record.indexOf(u',', b + 1);
+        if (c < 0)
+            return false;
+        rows.push_back({record.left(a), record.mid(a + 1, b - a - 1), record.mid(b + 1, c - b - 1),
+                        QString::fromUtf8(QByteArray::fromHex(record.mid(c + 1).toLatin1()))});
+        from = end + 1;
+    }
+    return int(rows.size()) == count;
+}
+
+void tableOrdered(std::vector<MapRow>& rows, const QString& mesa, const QString& situacao, const QString& ultimo)
+{
+    const auto at = std::find_if(rows.begin(), rows.end(), [&](const MapRow& r) { return r.mesa == mesa; });
+    if (at == rows.end())
+        return;
+    MapRow moved = *at;
+    rows.erase(at);
+    moved.situacao = situacao;
+    moved.ultimo = ultimo;
+    // The map's order: state, last order (never first), table, letters in any case.
+    const auto before = [](const MapRow& a, const MapRow& b) {
+        if (const int c = a.situacao.compare(b.situacao, Qt::CaseInsensitive); c != 0)
+            return c < 0;
+        if (const int c = a.ultimo.compare(b.ultimo); c != 0)
+            return c < 0;
+        return a.mesa.compare(b.mesa, Qt::CaseInsensitive) < 0;
+    };
+    rows.insert(std::upper_bound(rows.begin(), rows.end(), moved, before), std::move(moved));
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,28 @@
+#pragma once
+// The front screen's table map as one select, or as one column of another
+// select (the order line's product read), whose text the map is built from.
+#include <QString>
+#include <vector>
+
+namespace restaurant::internal {
+
+// A table of the map as the map's column text holds it (the views are of
+// that text, or of the texts a move gave).
+struct MapRow {
+    QStringView recno, situacao, ultimo;  // ultimo: "yyyy-MM-dd hh:mm:ss", empty when never
+    QString mesa;
+};
+
+// The map's rows of the tables `filter` keeps (" where ..."), the counter's
+// table alone in counter mode, in the map's order.
+QString tableMapSelect(const QString& filter, bool counterMode);
+// The same rows as one text column named `mapa`, for another select.
+QString tableMapColumn(const QString& filter, bool counterMode);
+// The rows of that column's text, which must outlive them; false when the
+// text is not whole.
+bool tableMapRows(const QString& text, std::vector<MapRow>& rows);
+// `mesa` ordered at `ultimo` in `situacao`, moved to its place in the map's
+// order (the texts must outlive the rows).
+void tableOrdered(std::vector<MapRow>& rows, const QString& mesa, const QString& situacao, const QString& ultimo);
+
+} // namespace restaurant::internal
