@@ -230,7 +230,10 @@ void TOficinaServico::ComoPagarClick()
         c.cliente = os.textOf(u"CLIENTE"_s);
         c.vendedor = os.textOf(u"VENDEDOR"_s);
         c.emissao = shell::ParseDateText(cfg::text(hub_.settings, cfg::DataDisplay));
-        c.layout = &split;
+        // A kind that takes no cash-book rows (a budget) leaves its payment
+        // to the dialog's own F8, which writes what the customer's account
+        // tab asks of any document; the order posts the rows with its kind.
+        c.layout = kind.cashBook ? &split : nullptr;
         finance::PagamentoMostrar(hub_, c, this);
         // With a printer the rows go before the coupon, so that no coupon
         // closes on an order without them; without one, with the stamps.

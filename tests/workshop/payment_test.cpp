@@ -315,6 +315,44 @@ TEST_F(TelaPagamento, WithoutAPrinterTheDialogsRowsAndTheCompletionArePostedToge
     EXPECT_EQ(rows(u"select coalesce(cupomfiscal,''), conclusaoservico from os"_s), QStringList{u"|10/03/26 14:30:00"_s});
 }
 
+// A budget paid at F5 to the customer's account: the account row grows by
+// it and the cash book takes it, as the dialog writes them for any
+// document, though the budget's own kind takes no cash-book rows.
+TEST_F(TelaPagamento, ABudgetIsPaidToTheCustomersAccount)
+{
+    contasDaVenda();
+    hub().ListaDireitos << u"oficinaorcamentoincluiritens"_s << u"oficinaorcamentolancarpagamento"_s;
+    abrir();
+    const QString n = novo(true);
+    ASSERT_TRUE(n.startsWith(u"OR-"_s)) << n.toStdString();
+    ASSERT_TRUE(linha(u"S1"_s, u"1"_s));
+    ASSERT_TRUE(linha(u"300"_s, u"2"_s));
+    whenShown([] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_TRUE(d);
+        const auto key = [d](Qt::Key k) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, k); };
+        key(Qt::Key_F5);
+        auto* forma = d->findChild<QLineEdit*>(u"CbFormaCc"_s);
+        ASSERT_TRUE(forma);
+        forma->setFocus();
+        forma->selectAll();
+        QTest::keyClicks(forma, u"DINHEIRO"_s);
+        key(Qt::Key_F7);
+        QCoreApplication::processEvents();
+        key(Qt::Key_F8);
+        if (QApplication::activeModalWidget() == d) {
+            ADD_FAILURE() << "the dialog did not take F8: " << boxTexts().join(u'\n').toStdString();
+            d->close();
+        }
+    });
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(rows(u"select concat_ws('|',documento,tipo,valorprevisto,cliente) from recpag"_s)
+                  + rows(u"select concat_ws('|',documento,valor,formapagamento) from caixa"_s),
+              (QStringList{u"C.CLIENTE|2|150.0000|CLIENTE A"_s, u"C.CLIENTE|150.0000|DINHEIRO"_s}));
+}
+
 // A line the printer refuses: the coupon is cancelled, nothing stamped, the
 // ledger rows kept, the markers gone.
 TEST_F(TelaPagamento, ARefusedItemCancelsTheCouponAndStampsNothing)
