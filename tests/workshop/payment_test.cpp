@@ -172,15 +172,15 @@ protected:
         run(u"delete from caixa"_s);
     }
     // The payment dialog answered as the cashier pays the whole in cash: F2,
-    // the form, F7, F8.
-    static void pagarAVista()
+    // the form, F7, F8 (the customer's account: F5 and its form field).
+    static void pagarAVista(Qt::Key aba = Qt::Key_F2, const QString& campo = u"CbForma"_s)
     {
-        whenShown([] {
+        whenShown([aba, campo] {
             QWidget* d = QApplication::activeModalWidget();
             ASSERT_TRUE(d);
             const auto key = [d](Qt::Key k) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, k); };
-            key(Qt::Key_F2);
-            auto* forma = d->findChild<QLineEdit*>(u"CbForma"_s);
+            key(aba);
+            auto* forma = d->findChild<QLineEdit*>(campo);
             ASSERT_TRUE(forma);
             forma->setFocus();
             forma->selectAll();
@@ -327,24 +327,7 @@ TEST_F(TelaPagamento, ABudgetIsPaidToTheCustomersAccount)
     ASSERT_TRUE(n.startsWith(u"OR-"_s)) << n.toStdString();
     ASSERT_TRUE(linha(u"S1"_s, u"1"_s));
     ASSERT_TRUE(linha(u"300"_s, u"2"_s));
-    whenShown([] {
-        QWidget* d = QApplication::activeModalWidget();
-        ASSERT_TRUE(d);
-        const auto key = [d](Qt::Key k) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, k); };
-        key(Qt::Key_F5);
-        auto* forma = d->findChild<QLineEdit*>(u"CbFormaCc"_s);
-        ASSERT_TRUE(forma);
-        forma->setFocus();
-        forma->selectAll();
-        QTest::keyClicks(forma, u"DINHEIRO"_s);
-        key(Qt::Key_F7);
-        QCoreApplication::processEvents();
-        key(Qt::Key_F8);
-        if (QApplication::activeModalWidget() == d) {
-            ADD_FAILURE() << "the dialog did not take F8: " << boxTexts().join(u'\n').toStdString();
-            d->close();
-        }
-    });
+    pagarAVista(Qt::Key_F5, u"CbFormaCc"_s);
     ui::MessageBoxScript::clear();
     tela->ComoPagar->click();
     EXPECT_EQ(boxTexts(), QStringList());
