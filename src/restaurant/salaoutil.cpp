@@ -5,13 +5,12 @@
 #include "fiscal/api/session.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/quietabort.h"
+#include "pos/api/branchexchange.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/hub/context.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,21 +78,11 @@ void TRestaurante::UtilClick()
 
 void TRestaurante::BtRivunaClick()
 {
-    if (!QFile::exists(hub_.inProgramFolder(u"rivuna"_s))) {
-        ui::ShowMessageBox(shell::withNickname(u"Você clikou no Ícone do Módulo do Rivuna (Programa de Troca de dados via Internet),  porém "
-                                               u"não encontrei o programa no seu Winchester. Eu só poderei Executar se o Programa "
-                                               u"RIVUNA.EXE estiver instalado no mesmo sub-diretório em que instalou Zivara.\r\n"
-                                               u"     Para Maiores Informações Sobre este Sistema fale com o Revendedor Autorizado da "
-                                               u"sua Cidade ou pela Internet ou peça indicação de alguma empresa que já usa este Sistema."_s),
-                           u"Atenção"_s);
-        ui::quietAbort();
-    }
-    PnUtil->hide();
-    BtRetirada->setEnabled(true);
-    BtRecebimento->setEnabled(false);
-    shell::DeleteFileIfExists(hub_.inProgramFolder(u"internet/enviar/sucesso.db"_s));
-    shell::DeleteFileIfExists(hub_.inProgramFolder(u"internet/recebido/sucesso.db"_s));
-    shell::Screens::open(hub_, QString(exchange::screens::MostraRivuna), {u"FILIAL"_s}, this);
+    pos::runBranchExchange(hub_, {.missing = pos::exchangeProgramMissing(u"Zivara"_s), .parent = this, .ready = [this] {
+                                      PnUtil->hide();
+                                      BtRetirada->setEnabled(true);
+                                      BtRecebimento->setEnabled(false);
+                                  }});
     refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
 }
 

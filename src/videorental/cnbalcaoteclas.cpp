@@ -9,6 +9,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/branchexchange.h"
 #include "pos/api/saleround.h"
 #include "pos/pos_api.h"
 #include "pos/api/paymentrules.h"
@@ -334,25 +335,10 @@ void TCnBalcao::EdUtilKeyPress(QChar key)
 
 void TCnBalcao::BtRivunaClick()
 {
-    if (!QFile::exists(hub_.inProgramFolder(u"Rivuna.exe"_s)) && !QFile::exists(hub_.inProgramFolder(u"rivuna.exe"_s))) {
-        ui::ShowMessageBox(nick(u", Você clikou no Ícone do Módulo do Rivuna "_s
-                                + u"(Programa de Troca de dados via Internet), "_s
-                                + u" porém não encontrei o programa no seu Winchester. Eu só poderei "_s
-                                + u"Executar se o Programa RIVUNA.EXE estiver instalado no "_s
-                                + u"mesmo sub-diretório em que instalou Quorex."_s + u"\r\n"_s
-                                + u"     Para Maiores Informações Sobre este Sistema fale com "_s
-                                + u"o Revendedor Autorizado da sua Cidade ou pela Internet "_s
-                                + u"ou peça indicação de alguma empresa que já usa este Sistema."_s),
-                           u"Atenção"_s, u"OK"_s);
-        ui::quietAbort();
-    }
-    if (cnDb_)
-        cnDb_->Grupo.close();
-    shell::DeleteFileIfExists(hub_.inProgramFolder(u"Internet/Enviar/Sucesso.db"_s));
-    shell::DeleteFileIfExists(hub_.inProgramFolder(u"Internet/Recebido/Sucesso.db"_s));
-    // The exchange panel of the branch data exchange (a stand-in until the
-    // exchange is part of the program).
-    shell::Screens::open(hub_, exchange::screens::MostraRivuna, {u"FILIAL"_s}, this);
+    pos::runBranchExchange(hub_, {.missing = pos::exchangeProgramMissing(u"Quorex"_s), .parent = this, .ready = [this] {
+                                      if (cnDb_)
+                                          cnDb_->Grupo.close();
+                                  }});
     Figura->update();
     DEntrada->setFocus();
 }

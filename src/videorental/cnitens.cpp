@@ -16,6 +16,7 @@
 #include "pos/api/saleround.h"
 #include "pos/api/productentry.h"
 #include "pos/api/batchentry.h"
+#include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
@@ -1242,16 +1243,10 @@ void TCnBalcao::EditVendedorEnter()
 
 void TCnBalcao::VerClienteClick()
 {
-    shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
-    const QStringList args = {NomeCliente->text().trimmed(), shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
-                              shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente), settings_.ClientePadrao,
-                              u"Caixa"_s, u"NAO"_s};
-    // The account window chooses as it does for the shop's counter: a name
-    // that finds one customer shows the account and Enter (or "Selecionar")
-    // takes the customer; leaving keeps the sale's.
-    shell::Screens::openIfPublished(hub_, finance::screens::VidaMostrar, args, this);
-    const QString chosen = shell::cfg::text(hub_.settings, shell::cfg::VidaCliente);
-    if (!chosen.trimmed().isEmpty())
+    const QString chosen =
+        pos::pickCustomer(hub_, {.shown = NomeCliente->text().trimmed(), .defaultCustomer = settings_.ClientePadrao, .parent = this})
+            .name;
+    if (!chosen.isEmpty())
         NomeCliente->setText(chosen);
     if (!NomeCliente->text().trimmed().isEmpty()) {
         DireitoPagamentoPessoaFisica = false;

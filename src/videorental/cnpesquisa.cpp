@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/customerpick.h"
 #include "shell/cfg.h"
 #include "shell/components/registergrid.h"
 #include "shell/components/windowhelpers.h"
@@ -173,13 +174,10 @@ void TCnBalcao::fillSearchLists()
 
 void TCnBalcao::EdNomeClienteViuFilmeKeyDown()
 {
-    const QStringList args = {QString(), shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
-                              shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente), settings_.ClientePadrao,
-                              u"Cinelar"_s, u"NAO"_s};
-    shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
-    shell::Screens::openIfPublished(hub_, finance::screens::VidaMostrar, args, this);
-    const QString chosen = shell::cfg::text(hub_.settings, shell::cfg::VidaCliente);
-    if (!chosen.trimmed().isEmpty())
+    // A lookup of who watched, not the sale's customer.
+    const QString chosen =
+        pos::pickCustomer(hub_, {.defaultCustomer = settings_.ClientePadrao, .parent = this, .caller = u"Cinelar"_s}).name;
+    if (!chosen.isEmpty())
         EdNomeClienteViuFilme->setText(chosen);
     EdCodigoViuFilme->setFocus();
 }

@@ -2,6 +2,7 @@
 // credit, and the seller among the active salespeople of the company.
 #include "sale_fixture.h"
 #include "finance/finance_api.h"
+#include "pos/api/customerpick.h"
 #include "shell/dialogs/f3sql.h"
 #include <QPushButton>
 #include <QTableView>
@@ -158,6 +159,47 @@ TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnARow)
     key(b, Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" BETO"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Cliente [BETA] não foi escolhido: a venda continua com o Cliente [BETO].")});
+}
+
+// A lookup opens the account window for its own area, not the sale's: the
+// name's Enter lists the one customer found, whose account one more Enter
+// shows and another takes; leaving after looking at one says nothing of a
+// sale.
+TEST_F(SaleParties, ALookupsPickIsNotTheSalesChoice)
+{
+    finance::registerScreens();
+    exec(QStringLiteral("insert into cliente (Fantasia,Nome,limitecredito) values ('BETA','Beta Ltda',0),('ALFA','Alfa',0)"));
+    const pos::CustomerPick lookup{.defaultCustomer = QStringLiteral("CONSUMIDOR"), .caller = QStringLiteral("Cinelar")};
+    // The name typed and its Enter, then the keys given; the window is left
+    // when they leave it open.
+    bool openAfterEnter = false;
+    const auto pick = [&](const QString& typed, const QList<Qt::Key>& then) {
+        whenShown([&, typed, then] {
+            auto* account = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(account, nullptr);
+            auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+            name->setFocus();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            QApplication::processEvents();
+            openAfterEnter = account->isVisible();
+            for (const Qt::Key k : then) {
+                if (!account->isVisible())
+                    break;
+                QTest::keyClick(account->focusWidget(), k);
+                QApplication::processEvents();
+            }
+            if (account->isVisible())
+                account->reject();
+        });
+        return pos::pickCustomer(h(), lookup).name;
+    };
+    EXPECT_EQ(pick(QStringLiteral("BETA"), {Qt::Key_Return, Qt::Key_Return}), QStringLiteral("BETA"));
+    EXPECT_TRUE(openAfterEnter);
+
+    ui::MessageBoxScript::clear();
+    EXPECT_EQ(pick(QStringLiteral("ALFA"), {Qt::Key_Return, Qt::Key_Escape}), QString());
+    EXPECT_EQ(texts(), QStringList{});
 }
 
 } // namespace

@@ -120,8 +120,8 @@ TEST(ScreenKeys, NoKeyIsSpeltAsATextOutsideTheHeaderOfKeys)
         // being reworked: their keys go to the constants with that work.
         "src/pos/counter/balcao.cpp", "src/pos/counter/edicao.cpp", "src/pos/counter/teclas.cpp",
         "src/pos/items/exclusaoitem.cpp", "src/pos/items/kit.cpp", "src/pos/items/seriebalcao.cpp",
-        "src/pos/items/troca.cpp", "src/pos/payment/pagamento.cpp", "src/pos/utilities/intercambio.cpp",
-        "src/pos/utilities/pnutil.cpp", "src/pos/utilities/tillpanels.cpp",
+        "src/pos/items/troca.cpp", "src/pos/payment/pagamento.cpp", "src/pos/utilities/pnutil.cpp",
+        "src/pos/utilities/tillpanels.cpp",
         // The workshop's print panel names its layouts' routines; those no
         // routine of the workshop takes are to be published.
         "src/workshop/oficinaimpressao.cpp"};

@@ -177,6 +177,39 @@ TEST_F(RentalCounter, TheUtilitiesPanelTakesItsPageAndButtonKeys)
     EXPECT_FALSE(w<QWidget>(c, "PnUtil")->isVisible());
 }
 
+// The branch exchange: without the exchange program beside the counter's it
+// says so, naming the rental's program; with it the exchange opens as a
+// branch over the last run's success marks deleted.
+TEST_F(RentalCounter, TheBranchExchangeNeedsItsProgramAndOpensAsABranch)
+{
+    const QString program = hub->folder().file(u"rivuna"_s);
+    const QStringList marks{hub->folder().file(u"internet/enviar/sucesso.db"_s), hub->folder().file(u"internet/recebido/sucesso.db"_s)};
+    QFile::remove(program);
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    ui::MessageBoxScript::clear();
+    w<QPushButton>(c, "BtRivuna")->click();
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(u"ANA, Você clikou no Ícone do Módulo do Rivuna"_s)) << qPrintable(texts()[0]);
+    EXPECT_TRUE(texts()[0].contains(u"em que instalou Quorex.\r\n"_s)) << qPrintable(texts()[0]);
+
+    for (const QString& f : QStringList{program} + marks) {
+        QDir().mkpath(QFileInfo(f).path());
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList opened;
+    {
+        const shell::ScopedOpener exchange(u"TAutoria.MostraRivuna"_s, [&](const shell::ScreenRequest& r) { opened << r.args; });
+        w<QPushButton>(c, "BtRivuna")->click();
+    }
+    QFile::remove(program);
+    EXPECT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(opened, QStringList{u"FILIAL"_s});
+    for (const QString& f : marks)
+        EXPECT_FALSE(QFile::exists(f)) << qPrintable(f);
+}
+
 TEST_F(RentalCounter, LeavingAsksOrRefusesByTheSaleAndTheRight)
 {
     TCnBalcao* c = open();

@@ -16,6 +16,10 @@ struct CustomerPick {
     QString shown;            // the customer the counter shows (the window opens on it)
     QString defaultCustomer;  // the counter's own customer, the window's "no customer"
     QWidget* parent = nullptr;
+    // The area the window is opened for: "Caixa" chooses the sale's customer
+    // (a name that finds one customer takes it; leaving after looking at
+    // another says the sale keeps its own); a lookup names its own area.
+    QString caller = QStringLiteral("Caixa");
 };
 
 struct PickedCustomer {

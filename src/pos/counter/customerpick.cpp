@@ -17,7 +17,7 @@ PickedCustomer pickCustomer(shell::HubContext& hub, const CustomerPick& pick)
     using namespace shell::cfg;
     setText(hub.settings, VidaCliente, QString());
     const QStringList args = {pick.shown, text(hub.settings, EmpresaPadrao), text(hub.settings, VendaContaCliente),
-                              pick.defaultCustomer, u"Caixa"_s, u"NAO"_s};
+                              pick.defaultCustomer, pick.caller, u"NAO"_s};
     if (shell::Screens::openIfPublished(hub, finance::screens::VidaMostrar, args, pick.parent))
         return {text(hub.settings, VidaCliente).trimmed(), false};
     QLineEdit chosen;
