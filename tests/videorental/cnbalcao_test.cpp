@@ -2595,6 +2595,21 @@ TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne
     c->Excluir->click();
     EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|*"_s, u"202|C|E"_s}));
     EXPECT_EQ(c->TotalDisplay->text(), u"30,00"_s);
+    // The cancelled line stays, so that the line after it on the coupon is
+    // still cancelled at its own number.
+    ASSERT_TRUE(c->CnDb()->ItBalcao.locate(u"Codigo"_s, {u"202"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    c->Excluir->click();
+    EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|*"_s, u"202|C|E"_s}));
+    ASSERT_TRUE(c->CnDb()->ItBalcao.locate(u"Codigo"_s, {u"201"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    c->Excluir->click();
+    const std::vector<ecf::Item>& after = ecf::simulator().state().doc.items;
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_FALSE(after[0].cancelled);
+    EXPECT_TRUE(after[1].cancelled);
+    EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|E"_s, u"202|C|E"_s}));
+    EXPECT_EQ(c->TotalDisplay->text(), u"10,00"_s);
     cancelOpenCouponForNextTest(c);
 }
 
