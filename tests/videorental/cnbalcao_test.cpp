@@ -2613,6 +2613,31 @@ TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne
     cancelOpenCouponForNextTest(c);
 }
 
+// A line cancelled on the coupon stays in the sale, but its serial goes back
+// into the stock of serials as a deleted line's does.
+TEST_F(RentalReturn, F4GivesBackTheSerialOfALineItCancelsOnTheCoupon)
+{
+    printer();
+    product(u"200"_s, 10, 4);
+    product(u"0500"_s, 7, 4);
+    exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ('LOJA','0098','0500')"_s);
+    exec(u"insert into seriecp (Empresa,CodigoBarra,Codigo) values ('LOJA','0098','0500')"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->DireitoExcluirItem = true;
+    type(c, u"200"_s);
+    type(c, u"0098"_s);
+    ASSERT_EQ(lines(u"Codigo,Imprimiu"_s), (QStringList{u"200|*"_s, u"0500|*"_s})) << qPrintable(texts().join(u'|'));
+    ASSERT_EQ(value(u"select count(*) from serie"_s), u"0"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->DEntrada, Qt::Key_F4);
+    EXPECT_EQ(lines(u"Codigo,Imprimiu"_s), (QStringList{u"200|*"_s, u"0500|E"_s})) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(ecf::simulator().state().doc.items.back().cancelled);
+    EXPECT_EQ(value(u"select concat(Empresa,'|',Codigo) from serie where CodigoBarra='0098'"_s), u"LOJA|0500"_s);
+    cancelOpenCouponForNextTest(c);
+}
+
 // F10 on a line: a percentage gives the discount per unit; a value not below
 // the line's total is refused with both fields back to zero; above the
 // maximum a release is asked, and without it nothing is taken.
