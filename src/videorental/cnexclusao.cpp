@@ -1,31 +1,25 @@
 // Undoing stored operations from the rental counter: deleting a sale or a
 // rental with its ledger and cash-book rows ("2 - Excluir Operação"), and
 // the reversal of a rental, whose lines come back into the sale in progress
-// ("3 - Estornar Produtos"). Each writes in one transaction.
+// ("3 - Estornar Produtos"). Each writes in one transaction. And F4, the
+// current line deleted by the counters' shared routine.
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include <QJsonObject>
-#include "fiscal/api/session.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "platform/ui/color.h"
-#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
-#include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
-#include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cnfaces.h"
-#include "platform/ui/querygridmodel.h"
-#include <algorithm>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
