@@ -73,6 +73,9 @@ struct SalePayments {
 
 class TCnBalcao : public ui::Screen, public pos::TillHost {
     Q_OBJECT
+    // The faces the shared counter routines work through.
+    friend class RentalCounterFaces;
+
 public:
     explicit TCnBalcao(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TCnBalcao() override;

@@ -1,30 +1,25 @@
 // Undoing stored operations from the rental counter: deleting a sale or a
 // rental with its ledger and cash-book rows ("2 - Excluir Operação"), and
 // the reversal of a rental, whose lines come back into the sale in progress
-// ("3 - Estornar Produtos"). Each writes in one transaction.
+// ("3 - Estornar Produtos"). Each writes in one transaction. And F4, the
+// current line deleted by the counters' shared routine.
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include <QJsonObject>
-#include "fiscal/api/session.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "platform/ui/color.h"
-#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
-#include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
-#include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
-#include "platform/ui/querygridmodel.h"
-#include <algorithm>
+#include "videorental/cnfaces.h"
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
@@ -269,76 +264,11 @@ void TCnBalcao::SigaEstornarVendaClick()
 
 namespace videorental::internal {
 
-// ------------------------------------------------------------ F4: one line
-
+// F4: the current line deleted as every counter deletes it, by the rental's rules.
 void TCnBalcao::ExcluirClick()
 {
-    db::Query& it = cnDb_->ItBalcao;
-    if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit)
-        it.post();
-    if (!it.isOpen() || it.isEmpty()) {
-        ui::ShowMessageBox(nick(u", Não Existem Itens Lançados para Excluir !!!"_s), u"Operação Incorreta"_s, u"OK"_s);
-        DEntrada->setFocus();
-        return;
-    }
-    const QString descricao = it.fieldByName(u"Descricao"_s).asString();
-    if (!DireitoExcluirItem) {
-        const QString service = TipoAtendimento->text().trimmed();
-        const QString detail = u"Exclusão de Ítem no "_s + service + u" Produto:["_s + it.fieldByName(u"Codigo"_s).asString()
-                               + u"] ["_s + descricao + u"] ["_s
-                               + shell::FormatNumberText(it.fieldByName(u"Total"_s).asFloat(),
-                                                         std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais)))
-                               + u"]"_s;
-        const QString right = service == u"Balcão"_s ? u"BalcaoExcluirItem"_s : u"CaixaExcluirItem"_s;
-        const bool released = liberacao ? liberacao(u"Excluir Ítem"_s, right, detail)
-                                        : hub_.rights().AuthorizeBySupervisor(u"Excluir Ítem"_s, right, detail, false,
-                                                                              ui::TColor(0x808000), 0);
-        if (!released)
-            return;
-    }
-    if (ui::ShowMessageBox(nick(u", Deseja Excluir o item [ "_s + descricao + u" ] ?"_s), u"Responda-me"_s, u"?"_s)
-        != u"SIM"_s) {
-        DEntrada->setFocus();
-        return;
-    }
-    const QString tipo = it.fieldByName(u"Tipo"_s).asString(), printed = it.fieldByName(u"Imprimiu"_s).asString();
-    const qlonglong recno = it.fieldByName(u"Recno"_s).asInteger();
-    // A line sold on the coupon is cancelled there first: the only one
-    // cancels the coupon, which clears the sale.
-    if (hasFiscalPrinter() && !pos::isLine(tipo, pos::LineKind::Returned) && !pos::isLine(tipo, pos::LineKind::Dispatch)
-        && pos::isLine(printed, pos::LinePrint::Printed)) {
-        db::Query live;
-        hub_.sql().OpenQueryRetrying(live, hub_.ZivaraLocal,
-                                     u"select count(*) from itbalcao where "_s + pos::lineNotCancelled() + u" and "_s
-                                         + pos::lineKindIsNot(pos::LineKind::Returned),
-                                     false);
-        if (live.isOpen() && !live.isEmpty() && live.field(0).asInteger() <= 1) {
-            CancelaCupomAbertoClick();
-            return;
-        }
-        fiscal::FiscalSession* session = fiscal::currentSession();
-        fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-        bool cancelled = false;
-        const QString item = printedItemNumber(recno);
-        if (!driver || !ui::runGuarded([&] { cancelled = driver->cancelItem(item); }) || !cancelled) {
-            ui::ShowMessageBox(nick(u", não foi possível cancelar o item ["_s + item + u"] no Cupom Fiscal, Verifique !!!"_s),
-                               u"Atenção"_s, u"ERRO"_s);
-            DEntrada->setFocus();
-            return;
-        }
-        // Cancelled on the coupon, the line stays as such.
-        it.edit();
-        it.fieldByName(u"Imprimiu"_s).setAsString(pos::lineCode(pos::LinePrint::Cancelled));
-        it.post();
-    } else {
-        it.remove();
-    }
-    SomaTotal();
-    gridModel_->reload();
-    it.last();
-    if (!saleHasLines())
-        PnProduto->setText(u"Livre"_s);
-    DEntrada->setFocus();
+    RentalCounterFaces faces(*this);
+    pos::deleteCurrentLine({faces, faces, faces, faces}, faces.lineDeletionRules());
 }
 
 } // namespace videorental::internal

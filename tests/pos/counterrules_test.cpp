@@ -1,8 +1,9 @@
 // The shared counter functions where the shop and the rental differ by a
 // rule: the port receipt's unit price and discount line, the release of a
 // payment's forms, the line's commission, the minimum-stock alert and the
-// promotion switch's repricing.
+// promotion switch's repricing, and what F4 does to a line.
 #include "pos/api/directroll.h"
+#include "pos/api/linedeletion.h"
 #include "pos/api/productentry.h"
 #include "pos/api/receiptdocument.h"
 #include "pos/api/promotionprices.h"
@@ -104,6 +105,54 @@ TEST(CounterRules, TheLineCommissionAndTheMinimumAlert)
     EXPECT_TRUE(pos::belowMinimumAlert(u"Locação"_s, 5, 3).isEmpty());
     EXPECT_TRUE(pos::belowMinimumAlert(u"Produto"_s, 5, 5).isEmpty());
     EXPECT_TRUE(pos::belowMinimumAlert(u"Produto"_s, 0, -2).isEmpty());
+}
+
+// The shop works the coupon at the cashier only, at the model's width, and
+// cancels the coupon with its only row; the rental in both modes, at its own
+// numbering, and cancels it with its last live line. Both keep a cancelled
+// line (so that the positions after it hold) and drop a returned one.
+TEST(CounterRules, F4CancelsOnTheCouponMarksOrDeletesALineByEachCountersRules)
+{
+    using Action = pos::LineDeletionPlan::Action;
+    const pos::LineDeletionRules shop;
+    const pos::LineDeletionRules rental{.postsPendingRow = true,
+                                        .printsInEveryMode = true,
+                                        .positionWidth = 3,
+                                        .lastLiveLineCancelsCoupon = true,
+                                        .fiscalEdition = false};
+    const QString caixa = u"Caixa"_s, balcao = u"Balcão"_s;
+    const struct {
+        const char* what;
+        const pos::LineDeletionRules& rules;
+        pos::LineDeletionFacts facts;
+        bool cancelCoupon;
+        int width;
+        Action action;
+    } cases[] = {
+        {"shop, printed at the cashier", shop, {caixa, true, false, 3, u"C"_s, u"*"_s, 6, 5}, false, 3, Action::Mark},
+        {"rental, printed at the cashier", rental, {caixa, true, false, 3, u"C"_s, u"*"_s, 6, 5}, false, 3, Action::Mark},
+        {"shop, printed at the counter", shop, {balcao, true, false, 3, u"B"_s, u"*"_s, 6, 5}, false, 0, Action::Delete},
+        {"rental, printed at the counter", rental, {balcao, true, false, 3, u"B"_s, u"*"_s, 6, 5}, false, 3, Action::Mark},
+        {"shop, a model that cancels no item", shop, {caixa, true, false, 0, u"C"_s, u"*"_s, 6, 5}, false, 0, Action::Mark},
+        {"rental, a model that cancels no item", rental, {caixa, true, false, 0, u"C"_s, u"*"_s, 6, 5}, false, 3, Action::Mark},
+        {"shop, the only row", shop, {caixa, true, false, 3, u"C"_s, u"N"_s, 1, 1}, true, 0, Action::Delete},
+        {"shop, a cancelled row beside", shop, {caixa, true, false, 3, u"C"_s, u"*"_s, 2, 1}, false, 3, Action::Mark},
+        {"rental, the last live line", rental, {caixa, true, false, 3, u"C"_s, u"*"_s, 3, 1}, true, 0, Action::Delete},
+        {"rental, the only line not printed", rental, {caixa, true, false, 3, u"C"_s, u"N"_s, 1, 1}, false, 0, Action::Delete},
+        {"shop, a cancelled line", shop, {caixa, true, false, 3, u"C"_s, u"E"_s, 6, 5}, false, 0, Action::Keep},
+        {"rental, a cancelled line", rental, {balcao, true, false, 3, u"C"_s, u"E"_s, 6, 5}, false, 0, Action::Keep},
+        {"shop, a returned line", shop, {caixa, true, false, 3, u"D"_s, u"T"_s, 6, 5}, false, 0, Action::Delete},
+        {"rental, a returned line", rental, {caixa, true, false, 3, u"D"_s, u"T"_s, 6, 5}, false, 0, Action::Delete},
+        {"shop, the fiscal edition", shop, {balcao, false, true, 0, u"B"_s, u"N"_s, 6, 5}, false, 0, Action::Mark},
+        {"rental, the fiscal edition", rental, {balcao, false, true, 0, u"B"_s, u"N"_s, 6, 5}, false, 0, Action::Delete},
+        {"rental, no fiscal printer", rental, {caixa, false, false, 0, u"C"_s, u"*"_s, 6, 5}, false, 0, Action::Delete},
+    };
+    for (const auto& c : cases) {
+        const pos::LineDeletionPlan plan = pos::lineDeletionPlan(c.facts, c.rules);
+        EXPECT_EQ(plan.cancelCoupon, c.cancelCoupon) << c.what;
+        EXPECT_EQ(plan.positionWidth, c.width) << c.what;
+        EXPECT_EQ(plan.action, c.action) << c.what;
+    }
 }
 
 class Repricing : public pos_testing::SaleTest {};

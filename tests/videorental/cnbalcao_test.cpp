@@ -2628,6 +2628,46 @@ TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne
     c->Excluir->click();
     EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|*"_s, u"202|C|E"_s}));
     EXPECT_EQ(c->TotalDisplay->text(), u"30,00"_s);
+    // The cancelled line stays, so that the line after it on the coupon is
+    // still cancelled at its own number.
+    ASSERT_TRUE(c->CnDb()->ItBalcao.locate(u"Codigo"_s, {u"202"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    c->Excluir->click();
+    EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|*"_s, u"202|C|E"_s}));
+    ASSERT_TRUE(c->CnDb()->ItBalcao.locate(u"Codigo"_s, {u"201"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    c->Excluir->click();
+    const std::vector<ecf::Item>& after = ecf::simulator().state().doc.items;
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_FALSE(after[0].cancelled);
+    EXPECT_TRUE(after[1].cancelled);
+    EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|E"_s, u"202|C|E"_s}));
+    EXPECT_EQ(c->TotalDisplay->text(), u"10,00"_s);
+    cancelOpenCouponForNextTest(c);
+}
+
+// A line cancelled on the coupon stays in the sale, but its serial goes back
+// into the stock of serials as a deleted line's does.
+TEST_F(RentalReturn, F4GivesBackTheSerialOfALineItCancelsOnTheCoupon)
+{
+    printer();
+    product(u"200"_s, 10, 4);
+    product(u"0500"_s, 7, 4);
+    exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ('LOJA','0098','0500')"_s);
+    exec(u"insert into seriecp (Empresa,CodigoBarra,Codigo) values ('LOJA','0098','0500')"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->DireitoExcluirItem = true;
+    type(c, u"200"_s);
+    type(c, u"0098"_s);
+    ASSERT_EQ(lines(u"Codigo,Imprimiu"_s), (QStringList{u"200|*"_s, u"0500|*"_s})) << qPrintable(texts().join(u'|'));
+    ASSERT_EQ(value(u"select count(*) from serie"_s), u"0"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->DEntrada, Qt::Key_F4);
+    EXPECT_EQ(lines(u"Codigo,Imprimiu"_s), (QStringList{u"200|*"_s, u"0500|E"_s})) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(ecf::simulator().state().doc.items.back().cancelled);
+    EXPECT_EQ(value(u"select concat(Empresa,'|',Codigo) from serie where CodigoBarra='0098'"_s), u"LOJA|0500"_s);
     cancelOpenCouponForNextTest(c);
 }
 

@@ -134,17 +134,38 @@ public:
     virtual QString clockText() const = 0;
 };
 
+// The sale's lines as the counter shows them: the grid, the product line
+// over it and the entry line under it.
+class CounterLines {
+public:
+    virtual ~CounterLines() = default;
+    // Whether the entry line takes codes (a captured quote may lock it).
+    virtual bool entryEnabled() const = 0;
+    // The field the mode types into (the nozzle field on the forecourt, else
+    // the entry line) takes the focus; a disabled one does not.
+    virtual void focusEntry() = 0;
+    // Reloads the sale grid from the rows.
+    virtual void refreshSaleGrid() = 0;
+    // Selects a row of the sale grid (0 the first).
+    virtual void selectSaleRow(int row) = 0;
+    // What the current row took goes back (stock, serial, credit), as before its deletion.
+    virtual void releaseCurrentItem() = 0;
+    // The position of a row on the fiscal coupon, zero-padded to `width`.
+    virtual QString couponPosition(int recno, int width) = 0;
+    // The product line over the sale ("  Caixa Livre" on an empty sale).
+    virtual QString productLine() const = 0;
+    virtual void showProductLine(const QString& text) = 0;
+};
+
 // Everything the shop counter offers: the faces, the entry line, the sale
 // grid and the layout.
-class CounterContext : public CounterSale, public CounterTotals, public CounterPanels, public CounterSetup {
+class CounterContext : public CounterSale, public CounterTotals, public CounterPanels, public CounterSetup,
+                       public CounterLines {
 public:
     ~CounterContext() override = default;
     // The entry line and the quantity of the next item.
     virtual QString entryText() const = 0;
     virtual void setEntryText(const QString& text) = 0;
-    // The field the mode types into (the nozzle field on the forecourt, else
-    // the entry line) takes the focus; a disabled one does not.
-    virtual void focusEntry() = 0;
     // Types `code` into the entry line and presses Enter.
     virtual void enterCode(const QString& code) = 0;
     virtual QString quantityText() const = 0;
@@ -153,8 +174,6 @@ public:
     virtual double itemPrice() const = 0;
     // The status line under the sale.
     virtual void showBalance(const QString& text) = 0;
-    // Whether the entry line takes codes (a captured quote may lock it).
-    virtual bool entryEnabled() const = 0;
     // Types `code` into the entry line and presses Enter on behalf of `field`.
     virtual void enterCodeFrom(QObject& field, const QString& code) = 0;
     // Item entry by the counter's own routines (kits, serials): posting skips the price rules.
@@ -162,21 +181,10 @@ public:
     // The quantity the next item is entered with (the scale sets it).
     virtual double nextItemQuantity() const = 0;
     virtual void setNextItemQuantity(double quantity) = 0;
-    // Reloads the sale grid from the rows.
-    virtual void refreshSaleGrid() = 0;
-    // Selects a row of the sale grid (0 the first).
-    virtual void selectSaleRow(int row) = 0;
     // Gives the sale grid the focus.
     virtual void focusSaleGrid() = 0;
     // The current row changed: the counter shows what follows it.
     virtual void saleRowChanged() = 0;
-    // What the current row took goes back (stock, serial, credit), as before its deletion.
-    virtual void releaseCurrentItem() = 0;
-    // The position of a row on the fiscal coupon, zero-padded to `width`.
-    virtual QString couponPosition(int recno, int width) = 0;
-    // The product line over the sale ("  Caixa Livre" on an empty sale).
-    virtual QString productLine() const = 0;
-    virtual void showProductLine(const QString& text) = 0;
     // Leaves the item edit panel without its changes when it is shown.
     virtual void leaveItemEdit() = 0;
     // A dataset of the counter's data module by name ("Vidro", "Estoque").

@@ -2,27 +2,23 @@
 #include "pos/items/exclusaoitem.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/api/linedeletion.h"
 #include "pos/api/release.h"
-#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
-#include "shell/routines/conversions.h"
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QFrame>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
@@ -74,11 +70,6 @@ void focusByName(CounterContext& counter, const QString& name)
 }
 
 
-// The width of the position of an item cancelled on the printer; 0 for a
-// model whose items are not cancelled on it (the Urano thermal and Elgin IF
-// routines read the position as a number).
-int cancelPositionWidth(const QString& model) { return fiscal::printerTraits(model).lines.cancelPositionWidth; }
-
 // The payment of a natural person is released by a supervisor or by a user
 // granted the right "AutorizaPagamentoPessoaFisica".
 bool holdsNaturalPersonRelease(const QString& rights, const QString& userType)
@@ -106,7 +97,7 @@ namespace {
 class Deletion : public ItemDeletion {
 public:
     explicit Deletion(CounterContext& counter) : counter_(counter) {}
-    void deleteCurrentItem() override { ExcluirClick(counter_); }
+    void deleteCurrentItem() override { deleteCurrentLine(counter_); }
     ReleasePanel panel;
 
 private:
@@ -135,7 +126,7 @@ std::unique_ptr<CounterFeature> installDeletion(CounterContext& counter)
     CounterContext* c = &counter;
     if (QAbstractButton* button = counter.counterButton(u"Excluir"_s))
         QObject::connect(button, &QAbstractButton::clicked, feature->panel.panel,
-                         ui::guarded([c] { ExcluirClick(*c); }));
+                         ui::guarded([c] { deleteCurrentLine(*c); }));
     return feature;
 }
 
@@ -218,116 +209,6 @@ void AutorizacaoExcluir(CounterContext& counter)
         return;
     }
     ExcluirSaidaClick(counter);
-}
-
-// ------------------------------------------------------------ deleting an item
-
-void ExcluirClick(CounterContext& counter)
-{
-    shell::HubContext& hub = counter.hub();
-    if (!counter.hasSaleData())
-        return;
-    const bool paf = shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
-    // 1. A captured quote being sold in the fiscal edition keeps its items.
-    if (paf && !counter.entryEnabled())
-        return;
-    db::Query& it = counter.saleItems();
-    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
-        it.cancel();
-    // 2.
-    if (!it.isOpen() || it.isEmpty()) {
-        ui::ShowMessageBox(nick(counter, u", Não Existem Itens Lançados para Excluir !!!"_s), u"Operação Incorreta"_s,
-                           u"OK"_s, 0, ui::clYellow);
-        return;
-    }
-    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)).asString(); };
-    const QString mode = counter.modeTitle();
-    const int recno = it.fieldByName(u"Recno"_s).asInteger();
-    const QString tipo = f("TIPO"), printed = f("IMPRIMIU");
-    // 3. Without the right of the mode a supervisor releases the deletion.
-    if (!counter.rights().ExcluirItem) {
-        const int decimals = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
-        const QString text = u"Exclusão de Ítem no "_s + mode + u" Produto:["_s + f("CODIGO") + u"] ["_s + f("DESCRICAO")
-                             + u"] ["_s + shell::FormatNumberText(it.fieldByName(u"TOTAL"_s).asFloat(), decimals);
-        if (!hub.rights().AuthorizeBySupervisor(u"Excluir Ítem"_s,
-                                                mode == u"Balcão"_s ? u"BalcaoExcluirItem"_s : u"CaixaExcluirItem"_s, text,
-                                                false, ui::clTeal, 0))
-            return;
-    }
-    // 4.
-    if (ui::ShowMessageBox(nick(counter, u", Deseja Excluir o item [ "_s + f("DESCRICAO") + u" ] ?"_s),
-                           u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s)
-        return;
-
-    const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
-    // 5. Only a row that reached the printer is cancelled on it, and only
-    // once; a row of the only item cancels the whole coupon.
-    if (!isLine(tipo, LineKind::Returned) && !isLine(tipo, LineKind::Dispatch) && mode == u"Caixa"_s && fiscalPrinter) {
-        const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
-        if (const int width = cancelPositionWidth(model)) {
-            if (it.recordCount() <= 1) {
-                counter.cancelOpenCoupon();
-                return;
-            }
-            // The row is marked only once the printer cancelled the item.
-            if (isLine(printed, LinePrint::Printed)) {
-                fiscal::FiscalSession* session = fiscal::currentSession();
-                if (session && session->driver()
-                    && !session->driver()->cancelItem(counter.couponPosition(recno, width))) {
-                    ui::ShowMessageBox(nick(counter, u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, 0,
-                                       ui::clRed);
-                    return;
-                }
-            }
-        }
-    }
-    // 6.
-    enum { Delete, Mark, Keep } action = Delete;
-    if ((fiscalPrinter && mode == u"Caixa"_s) || (paf && (mode == u"Caixa"_s || mode == u"Balcão"_s))) {
-        if (isLine(tipo, LineKind::Returned))
-            action = Delete;
-        else if (isLine(printed, LinePrint::Cancelled))
-            action = Keep;
-        else if (isLine(printed, LinePrint::Printed) || paf)
-            action = Mark;
-    } else if (fiscalPrinter && isLine(printed, LinePrint::Cancelled) && mode != u"Balcão"_s) {
-        action = Keep;
-    }
-    if (action == Delete) {
-        it.remove();
-    } else if (action == Mark) {
-        // The row stays, so that the positions after it stay those the
-        // printer knows; its stock, serial and credit go back as a deletion's.
-        counter.releaseCurrentItem();
-        hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(LinePrint::Cancelled) + u" where recno="_s
-                               + QString::number(recno));
-        it.open();
-    }
-    counter.refreshSaleGrid();
-
-    // 7.
-    counter.recountTotals();
-    it.last();
-    if (it.isEmpty()) {
-        counter.showProductLine(mode == u"Balcão"_s   ? u"  Balcão Livre"_s
-                                : mode == u"Caixa"_s ? u"  Caixa Livre"_s
-                                                     : u"  Expedição Livre"_s);
-        fiscal::MostraTorreSeLigada(counter.hub(), counter.productLine());
-        if (counter.settings().caixavendedor.trimmed().isEmpty()) {
-            counter.setSellerName(QString());
-            db::Query& cf = counter.saleHeader();
-            if (cf.isOpen() && !cf.isEmpty()) {
-                cf.edit();
-                cf.fieldByName(u"vendedor"_s).setAsString(QString());
-                cf.post();
-            }
-        }
-    } else {
-        counter.selectSaleRow(it.recNo() - 1);
-    }
-    // 8.
-    counter.focusEntry();
 }
 
 } // namespace pos::internal

@@ -1,8 +1,8 @@
 #pragma once
-// Deleting an item of the sale in progress (F4): a printed item is cancelled
-// on the fiscal printer and kept marked, others are deleted. And the
-// counter's release panel PnExcluir, a small user-and-password (or
-// challenge-and-code) panel that the payment opens.
+// Deleting an item of the sale in progress (F4, pos/api/linedeletion.h) as
+// a feature of the counter, and the counter's release panel PnExcluir, a
+// small user-and-password (or challenge-and-code) panel that the payment
+// opens.
 #include "pos/api/countercontext.h"
 #include "pos/api/release.h"
 #include <QString>
@@ -15,9 +15,6 @@ namespace pos::internal {
 // Builds the release panel and wires "Excluir"; installed as
 // kDeletionFeature.
 std::unique_ptr<CounterFeature> installDeletion(CounterContext& counter);
-
-// ExcluirClick: deletes the current item of the sale.
-void ExcluirClick(CounterContext& counter);
 
 // The controls of the release panel, kept by the feature.
 struct ReleasePanel : pos::ReleaseFields {

@@ -1,0 +1,182 @@
+// F4 at every counter: the current line of the sale deleted, cancelled on
+// the fiscal coupon first when it was printed there.
+#include "pos/api/linedeletion.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/api/salelines.h"
+#include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+LineDeletionPlan lineDeletionPlan(const LineDeletionFacts& f, const LineDeletionRules& rules)
+{
+    using Action = LineDeletionPlan::Action;
+    LineDeletionPlan plan;
+    const bool cashier = f.mode == u"Caixa"_s, counter = f.mode == u"Balcão"_s;
+    const bool atCoupon = f.fiscalPrinter && (cashier || rules.printsInEveryMode);
+    const bool paf = rules.fiscalEdition && f.fiscalEdition;
+    const bool printed = isLine(f.printed, LinePrint::Printed), cancelled = isLine(f.printed, LinePrint::Cancelled);
+    const bool returned = isLine(f.kind, LineKind::Returned);
+    // Only a line that reached the printer is cancelled on it, and only
+    // once; the last one cancels the whole coupon.
+    const int width = rules.positionWidth > 0 ? rules.positionWidth : f.modelWidth;
+    if (atCoupon && !returned && !isLine(f.kind, LineKind::Dispatch) && width > 0) {
+        if (rules.lastLiveLineCancelsCoupon ? printed && f.liveLines <= 1 : f.rows <= 1) {
+            plan.cancelCoupon = true;
+            return plan;
+        }
+        if (printed)
+            plan.positionWidth = width;
+    }
+    // A line on the coupon stays, so that the positions after it stay those
+    // the printer knows.
+    if (atCoupon || (paf && (cashier || counter))) {
+        if (returned)
+            plan.action = Action::Delete;
+        else if (cancelled)
+            plan.action = Action::Keep;
+        else if (printed || paf)
+            plan.action = Action::Mark;
+    } else if (f.fiscalPrinter && cancelled && !counter) {
+        plan.action = Action::Keep;
+    }
+    return plan;
+}
+
+void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules& rules)
+{
+    using Action = LineDeletionPlan::Action;
+    shell::HubContext& hub = counter.setup.hub();
+    if (!counter.sale.hasSaleData())
+        return;
+    const bool paf = shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
+    // A captured quote being sold in the fiscal edition keeps its items.
+    if (rules.fiscalEdition && paf && !counter.lines.entryEnabled())
+        return;
+    auto left = [&] {
+        if (rules.focusesEntryWhenLeft)
+            counter.lines.focusEntry();
+    };
+    db::Query& it = counter.sale.saleItems();
+    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert) {
+        if (rules.postsPendingRow)
+            it.post();
+        else
+            it.cancel();
+    }
+    if (!it.isOpen() || it.isEmpty()) {
+        ui::ShowMessageBox(internal::nick(hub, u", Não Existem Itens Lançados para Excluir !!!"_s), u"Operação Incorreta"_s,
+                           u"OK"_s, 0, rules.messageColour);
+        left();
+        return;
+    }
+    auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)).asString(); };
+    const QString mode = counter.setup.modeTitle();
+    const int recno = it.fieldByName(u"Recno"_s).asInteger();
+    const QString tipo = f("TIPO"), printed = f("IMPRIMIU");
+    // Without the right of the mode a supervisor releases the deletion.
+    if (!counter.setup.rights().ExcluirItem) {
+        const QString text = u"Exclusão de Ítem no "_s + mode + u" Produto:["_s + f("CODIGO") + u"] ["_s + f("DESCRICAO")
+                             + u"] ["_s + internal::money(hub, it.fieldByName(u"TOTAL"_s).asFloat()) + u"]"_s;
+        const QString right = mode == u"Balcão"_s ? u"BalcaoExcluirItem"_s : u"CaixaExcluirItem"_s;
+        const bool released = rules.release ? rules.release(u"Excluir Ítem"_s, right, text)
+                                            : hub.rights().AuthorizeBySupervisor(
+                                                  u"Excluir Ítem"_s, mode == u"Balcão"_s ? u"BalcaoExcluirItem"_s : u"CaixaExcluirItem"_s,
+                                                  text, false, ui::clTeal, 0);
+        if (!released)
+            return;
+    }
+    if (ui::ShowMessageBox(internal::nick(hub, u", Deseja Excluir o item [ "_s + f("DESCRICAO") + u" ] ?"_s),
+                           u"Responda-me"_s, u"?"_s, 0, rules.messageColour)
+        != u"SIM"_s) {
+        left();
+        return;
+    }
+
+    LineDeletionFacts facts;
+    facts.mode = mode;
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    facts.fiscalPrinter = !model.isEmpty();
+    facts.fiscalEdition = paf;
+    facts.modelWidth = facts.fiscalPrinter ? fiscal::printerTraits(model).lines.cancelPositionWidth : 0;
+    facts.kind = tipo;
+    facts.printed = printed;
+    facts.rows = it.recordCount();
+    if (rules.lastLiveLineCancelsCoupon) {
+        db::Query live;
+        if (hub.sql().OpenQueryRetrying(live, hub.ZivaraLocal,
+                                        u"select count(*) from itbalcao where "_s + lineNotCancelled() + u" and "_s
+                                            + lineKindIsNot(LineKind::Returned),
+                                        false)
+            && !live.isEmpty())
+            facts.liveLines = live.field(0).asInteger();
+    }
+    const LineDeletionPlan plan = lineDeletionPlan(facts, rules);
+    if (plan.cancelCoupon) {
+        counter.sale.cancelOpenCoupon();
+        return;
+    }
+    // The line is marked only once the printer cancelled the item; without
+    // a driver to ask it stays as it was.
+    if (plan.positionWidth > 0) {
+        fiscal::FiscalSession* session = fiscal::currentSession();
+        fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+        const QString item = counter.lines.couponPosition(recno, plan.positionWidth);
+        bool cancelled = false;
+        if (!driver || !ui::runGuarded([&] { cancelled = driver->cancelItem(item); }) || !cancelled) {
+            if (rules.refusalNamesItem)
+                ui::ShowMessageBox(internal::nick(hub, u", não foi possível cancelar o item ["_s + item
+                                                           + u"] no Cupom Fiscal, Verifique !!!"_s),
+                                   u"Atenção"_s, u"ERRO"_s);
+            else
+                ui::ShowMessageBox(internal::nick(hub, u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            left();
+            return;
+        }
+    }
+    if (plan.action == Action::Delete) {
+        it.remove();
+    } else if (plan.action == Action::Mark) {
+        // Its stock, serial and credit go back as a deletion's.
+        counter.lines.releaseCurrentItem();
+        hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(LinePrint::Cancelled) + u" where recno="_s
+                               + QString::number(recno));
+        it.open();
+    }
+    counter.lines.refreshSaleGrid();
+    counter.totals.recountTotals();
+    it.last();
+    if (it.isEmpty()) {
+        if (!rules.freeText.isEmpty()) {
+            counter.lines.showProductLine(rules.freeText);
+        } else {
+            counter.lines.showProductLine(mode == u"Balcão"_s  ? u"  Balcão Livre"_s
+                                          : mode == u"Caixa"_s ? u"  Caixa Livre"_s
+                                                               : u"  Expedição Livre"_s);
+            fiscal::MostraTorreSeLigada(hub, counter.lines.productLine());
+            if (counter.setup.settings().caixavendedor.trimmed().isEmpty()) {
+                counter.sale.setSellerName(QString());
+                db::Query& cf = counter.sale.saleHeader();
+                if (cf.isOpen() && !cf.isEmpty()) {
+                    cf.edit();
+                    cf.fieldByName(u"vendedor"_s).setAsString(QString());
+                    cf.post();
+                }
+            }
+        }
+    } else {
+        counter.lines.selectSaleRow(it.recNo() - 1);
+    }
+    counter.lines.focusEntry();
+}
+
+} // namespace pos

@@ -1,0 +1,84 @@
+// The rental counter's faces over its screen.
+#include "videorental/cnfaces.h"
+#include "platform/ui/color.h"
+#include "platform/ui/querygridmodel.h"
+#include "videorental/cnbalcao.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+RentalCounterFaces::RentalCounterFaces(TCnBalcao& counter) : c_(counter)
+{
+    rights_.ExcluirItem = c_.DireitoExcluirItem;
+    rights_.CaixaAbortarVenda = c_.DireitoAbortarVenda;
+    rights_.AutorizaPagamentoPessoaFisica = c_.DireitoPagamentoPessoaFisica;
+}
+
+pos::LineDeletionRules RentalCounterFaces::lineDeletionRules() const
+{
+    pos::LineDeletionRules r;
+    r.postsPendingRow = true;
+    r.printsInEveryMode = true;
+    r.positionWidth = 3;
+    r.lastLiveLineCancelsCoupon = true;
+    r.fiscalEdition = false;
+    r.refusalNamesItem = true;
+    r.focusesEntryWhenLeft = true;
+    r.messageColour = ui::clBlack;
+    r.freeText = u"Livre"_s;
+    r.release = c_.liberacao;
+    return r;
+}
+
+bool RentalCounterFaces::hasSaleData() const { return c_.cnDb_ != nullptr; }
+db::Query& RentalCounterFaces::saleItems() { return c_.cnDb_->ItBalcao; }
+db::Query& RentalCounterFaces::saleHeader() { return c_.cnDb_->CfBalcao; }
+bool RentalCounterFaces::couponOpen() const { return c_.CupomFiscalAberto; }
+QString RentalCounterFaces::customerName() const { return c_.NomeCliente->text(); }
+QString RentalCounterFaces::sellerName() const { return c_.NomeVendedor->text(); }
+void RentalCounterFaces::cancelOpenCoupon() { c_.CancelaCupomAbertoClick(); }
+void RentalCounterFaces::setSellerName(const QString& name) { c_.NomeVendedor->setText(name); }
+void RentalCounterFaces::setCustomerName(const QString& name) { c_.NomeCliente->setText(name); }
+void RentalCounterFaces::clearSale() { c_.LimparDados(); }
+
+void RentalCounterFaces::reloadSale()
+{
+    c_.cnDb_->ItBalcao.open();
+    c_.gridModel_->reload();
+    c_.SomaTotal();
+}
+
+double RentalCounterFaces::saleTotal() const { return c_.TotalProdutos + c_.TotalLocacao; }
+double RentalCounterFaces::exchangeTotal() const { return c_.TotalDevolvido; }
+void RentalCounterFaces::setExchangeTotal(double total) { c_.TotalDevolvido = total; }
+void RentalCounterFaces::recountTotals() { c_.SomaTotal(); }
+void RentalCounterFaces::setSaleTotal(double total) { c_.TotalProdutos = total - c_.TotalLocacao; }
+QString RentalCounterFaces::displayedTotal() const { return c_.TotalDisplay->text(); }
+QString RentalCounterFaces::itemCountText() const { return c_.TotalItens->text(); }
+void RentalCounterFaces::showTotal(const QString& text) { c_.TotalDisplay->setText(text); }
+void RentalCounterFaces::showItemCount(const QString& text) { c_.TotalItens->setText(text); }
+
+shell::HubContext& RentalCounterFaces::hub() const { return c_.hub_; }
+QString RentalCounterFaces::serviceMode() const { return c_.mode_; }
+QString RentalCounterFaces::tillNumber() const { return c_.settings_.NumeroCaixa; }
+QDate RentalCounterFaces::workingDate() const { return c_.workingDate(); }
+QString RentalCounterFaces::modeTitle() const { return c_.TipoAtendimento->text().trimmed(); }
+QString RentalCounterFaces::operatorName() const { return c_.NomeUsuario->text(); }
+QString RentalCounterFaces::clockText() const { return c_.HoraNow->text(); }
+
+bool RentalCounterFaces::entryEnabled() const { return c_.DEntrada->isEnabled(); }
+void RentalCounterFaces::focusEntry() { c_.DEntrada->setFocus(); }
+void RentalCounterFaces::refreshSaleGrid() { c_.gridModel_->reload(); }
+void RentalCounterFaces::selectSaleRow(int row) { c_.DbgVenda->selectRow(row); }
+// A serial of the line goes back, as its deletion gives it.
+void RentalCounterFaces::releaseCurrentItem() { c_.ItBalcaoBeforeDelete(); }
+// The rental numbers the items the printer printed, cancelled ones included.
+QString RentalCounterFaces::couponPosition(int recno, int) { return c_.printedItemNumber(recno); }
+QString RentalCounterFaces::productLine() const { return c_.PnProduto->text(); }
+void RentalCounterFaces::showProductLine(const QString& text) { c_.PnProduto->setText(text); }
+
+} // namespace videorental::internal
