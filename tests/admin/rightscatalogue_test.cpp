@@ -139,11 +139,9 @@ const QStringList kForwarders = {
     QStringLiteral("finance/ledger/cprarquivos.cpp: right"),
     // the workshop screen's release, asked by its data module with the key written there
     QStringLiteral("workshop/oficinaservico.cpp: direito"),
-    // the rental counter's line discount and item deletion releases: the
-    // keys written at their callers (cinelarcaixadesconto, the counter's
-    // BalcaoExcluirItem and CaixaExcluirItem)
+    // the rental counter's line discount release: the key written at its
+    // caller (cinelarcaixadesconto)
     QStringLiteral("videorental/cndesconto.cpp: right"),
-    QStringLiteral("videorental/cnexclusao.cpp: right"),
     // the lookup tables' view rights, the same keys the main menu's editors check
     QStringLiteral("finance/ledger/cprcontas.cpp: QString::fromUtf16(t->right)"),
 };
