@@ -2726,15 +2726,19 @@ TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMax
 // On the fiscal printer F10 makes a new line: each case types its quantity
 // and one discount or surcharge, per unit, in percent or value. The line,
 // the coupon's item and the sale's total agree to the cent; a value not
-// below the unit price is refused whatever the quantity.
+// below the unit price is refused whatever the quantity, and the maximum is a
+// share of the unit price.
 TEST_F(RentalReturn, ALineDiscountOrSurchargeIsPerUnitOnTheLineTheCouponAndTheTotal)
 {
     printer();
+    exec(u"update configcn set DescontoMaximo=20"_s);
     product(u"5"_s, 5, 100);
     product(u"10"_s, 10, 100);
     product(u"333"_s, 3.33, 100);
     TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    int releases = 0;
+    c->liberacao = [&](const QString&, const QString&, const QString&) { return ++releases > 0; };
     auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
     auto typeInto = [&](const char* name, const QString& text) {
         field(name)->setText(text);
@@ -2746,12 +2750,13 @@ TEST_F(RentalReturn, ALineDiscountOrSurchargeIsPerUnitOnTheLineTheCouponAndTheTo
         const char* quantity;
         const char* field;  // the one field typed, the others left at 0
         const char* typed;
+        bool released;      // above the maximum of 20 % of the unit price
         const char* total;  // the line's total; empty: refused
     } cases[] = {
-        {"10", "3", "DescontoP", "10", "27.00"},   {"5", "2", "DescontoR", "4", "2.00"},
-        {"5", "2", "DescontoR", "6", ""},          {"5", "2", "DescontoR", "5", ""},
-        {"10", "3", "AcrescimoP", "10", "33.00"},  {"10", "3", "AcrescimoR", "1", "33.00"},
-        {"333", "3", "AcrescimoP", "7", "10.68"},
+        {"10", "3", "DescontoP", "10", false, "27.00"},  {"5", "2", "DescontoR", "4", true, "2.00"},
+        {"5", "2", "DescontoR", "1,50", true, "7.00"},   {"5", "2", "DescontoR", "6", true, ""},
+        {"5", "2", "DescontoR", "5", true, ""},          {"10", "3", "AcrescimoP", "10", false, "33.00"},
+        {"10", "3", "AcrescimoR", "1", false, "33.00"},  {"333", "3", "AcrescimoP", "7", false, "10.68"},
     };
     const QStringList order{u"DescontoP"_s, u"DescontoR"_s, u"AcrescimoP"_s, u"AcrescimoR"_s};
     QStringList expected;
@@ -2763,6 +2768,7 @@ TEST_F(RentalReturn, ALineDiscountOrSurchargeIsPerUnitOnTheLineTheCouponAndTheTo
         typeInto("DbCodigo", QString::fromLatin1(k.code));
         typeInto("DbQtde", QString::fromLatin1(k.quantity));
         ui::MessageBoxScript::clear();
+        releases = 0;
         const QString typedField = QString::fromLatin1(k.field);
         for (const QString& name : order) {
             if (!c->PnDesconto->isVisible() || !texts().isEmpty())
@@ -2771,6 +2777,7 @@ TEST_F(RentalReturn, ALineDiscountOrSurchargeIsPerUnitOnTheLineTheCouponAndTheTo
                 continue;  // a percentage typed passes the value by
             typeInto(qPrintable(name), name == typedField ? QString::fromLatin1(k.typed) : u"0"_s);
         }
+        EXPECT_EQ(releases, k.released ? 1 : 0);
         if (*k.total == 0) {
             EXPECT_EQ(texts(), QStringList{refused});
             key(field(k.field), Qt::Key_Escape);
