@@ -267,15 +267,17 @@ bool TCnBalcao::DescontoPExit()
 bool TCnBalcao::DescontoRExit()
 {
     db::Query& it = cnDb_->ItBalcao;
+    // The value is a discount on each unit: it is weighed against the unit
+    // price, whatever the quantity.
     const double value = typedNumber(DescontoR);
-    const double total = it.fieldByName(u"Total"_s).asFloat();
+    const double price = it.fieldByName(u"PrecoVenda"_s).asFloat();
     const double maximum = settings_.DescontoMaximo;
-    if (maximum > 0 && total > 0 && value * 100 / total > maximum && !DireitoDescontoLivre
+    if (maximum > 0 && price > 0 && value * 100 / price > maximum && !DireitoDescontoLivre
         && !releaseLineDiscount(u"cinelarCaixaDesconto"_s, u" Desconto de R$ "_s + DescontoR->text()))
         return false;
     if (it.state() == db::DatasetState::Browse)
         it.edit();
-    if (!(total > value)) {
+    if (!(price > value)) {
         // Neither the value nor the percentage stays.
         DescontoR->setText(u"0,00"_s);
         DescontoP->setText(u"0"_s);
@@ -286,7 +288,7 @@ bool TCnBalcao::DescontoRExit()
         return false;
     }
     it.fieldByName(u"VlDesconto"_s).setAsFloat(value);
-    it.fieldByName(u"Desconto"_s).setAsFloat(total > 0 ? value * 100 / total : 0);
+    it.fieldByName(u"Desconto"_s).setAsFloat(price > 0 ? value * 100 / price : 0);
     return true;
 }
 
@@ -294,10 +296,14 @@ void TCnBalcao::AcrescimoPExit()
 {
     db::Query& it = cnDb_->ItBalcao;
     const double percent = typedNumber(AcrescimoP);
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     if (it.state() == db::DatasetState::Browse)
         it.edit();
+    // A surcharge on each unit, as the discount: the line's total is the
+    // quantity times the surcharged price.
     it.fieldByName(u"Acrescimo"_s).setAsFloat(percent);
-    it.fieldByName(u"VlAcrescimo"_s).setAsFloat(it.fieldByName(u"Total"_s).asFloat() * percent / 100);
+    it.fieldByName(u"VlAcrescimo"_s)
+        .setAsFloat(shell::TruncateToPlaces(decimals, it.fieldByName(u"PrecoVenda"_s).asFloat() * percent / 100));
 }
 
 void TCnBalcao::DescontoSaidaClick(bool confirmed)

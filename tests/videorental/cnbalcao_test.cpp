@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include <numeric>
 
 namespace {
 
@@ -2672,7 +2673,7 @@ TEST_F(RentalReturn, F4GivesBackTheSerialOfALineItCancelsOnTheCoupon)
 }
 
 // F10 on a line: a percentage gives the discount per unit; a value not below
-// the line's total is refused with both fields back to zero; above the
+// the unit price is refused with both fields back to zero; above the
 // maximum a release is asked, and without it nothing is taken.
 TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMaximum)
 {
@@ -2712,7 +2713,7 @@ TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMax
     key(field("DescontoR"), Qt::Key_Escape);
     EXPECT_FALSE(c->PnDesconto->isVisible());
 
-    // Released, the value is still refused by the line's total.
+    // Released, the value is still refused by the unit price.
     EXPECT_EQ(asked, QStringList{u"Liberação de Desconto"_s});
     granted = false;
     key(c->DEntrada, Qt::Key_F10);
@@ -2720,6 +2721,83 @@ TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMax
     EXPECT_EQ(asked.size(), 2);
     key(field("DescontoP"), Qt::Key_Escape);
     EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), QStringList{u"200|0.50|9.00"_s});
+}
+
+// On the fiscal printer F10 makes a new line: each case types its quantity
+// and one discount or surcharge, per unit, in percent or value. The line,
+// the coupon's item and the sale's total agree to the cent; a value not
+// below the unit price is refused whatever the quantity, and the maximum is a
+// share of the unit price.
+TEST_F(RentalReturn, ALineDiscountOrSurchargeIsPerUnitOnTheLineTheCouponAndTheTotal)
+{
+    printer();
+    exec(u"update configcn set DescontoMaximo=20"_s);
+    product(u"5"_s, 5, 100);
+    product(u"10"_s, 10, 100);
+    product(u"333"_s, 3.33, 100);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    int releases = 0;
+    c->liberacao = [&](const QString&, const QString&, const QString&) { return ++releases > 0; };
+    auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    auto typeInto = [&](const char* name, const QString& text) {
+        field(name)->setText(text);
+        key(field(name), Qt::Key_Return);
+    };
+    const QString refused = u"ANA, o valor do desconto tem que ser menor que o valor do produto !!!"_s;
+    const struct {
+        const char* code;
+        const char* quantity;
+        const char* field;  // the one field typed, the others left at 0
+        const char* typed;
+        bool released;      // above the maximum of 20 % of the unit price
+        const char* total;  // the line's total; empty: refused
+    } cases[] = {
+        {"10", "3", "DescontoP", "10", false, "27.00"},  {"5", "2", "DescontoR", "4", true, "2.00"},
+        {"5", "2", "DescontoR", "1,50", true, "7.00"},   {"5", "2", "DescontoR", "6", true, ""},
+        {"5", "2", "DescontoR", "5", true, ""},          {"10", "3", "AcrescimoP", "10", false, "33.00"},
+        {"10", "3", "AcrescimoR", "1", false, "33.00"},  {"333", "3", "AcrescimoP", "7", false, "10.68"},
+    };
+    const QStringList order{u"DescontoP"_s, u"DescontoR"_s, u"AcrescimoP"_s, u"AcrescimoR"_s};
+    QStringList expected;
+    std::vector<qint64> cents;  // each line's, as the coupon holds them
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.field) + " " + k.typed + " x" + k.quantity);
+        key(c->DEntrada, Qt::Key_F10);
+        ASSERT_TRUE(c->PnDesconto->isVisible());
+        typeInto("DbCodigo", QString::fromLatin1(k.code));
+        typeInto("DbQtde", QString::fromLatin1(k.quantity));
+        ui::MessageBoxScript::clear();
+        releases = 0;
+        const QString typedField = QString::fromLatin1(k.field);
+        for (const QString& name : order) {
+            if (!c->PnDesconto->isVisible() || !texts().isEmpty())
+                break;
+            if (c->focusWidget() != field(qPrintable(name)))
+                continue;  // a percentage typed passes the value by
+            typeInto(qPrintable(name), name == typedField ? QString::fromLatin1(k.typed) : u"0"_s);
+        }
+        EXPECT_EQ(releases, k.released ? 1 : 0);
+        if (*k.total == 0) {
+            EXPECT_EQ(texts(), QStringList{refused});
+            key(field(k.field), Qt::Key_Escape);
+        } else {
+            EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+            expected << QString::fromLatin1(k.code) + u"|"_s + QString::fromLatin1(k.total);
+            cents.push_back(qRound64(QString::fromLatin1(k.total).toDouble() * 100));
+        }
+        EXPECT_FALSE(c->PnDesconto->isVisible());
+        ASSERT_EQ(lines(u"Codigo,format(Total,2)"_s), expected);
+    }
+    const ecf::Document& coupon = ecf::simulator().state().doc;
+    std::vector<qint64> printed;
+    for (const ecf::Item& item : coupon.items)
+        printed.push_back(item.net());
+    EXPECT_EQ(printed, cents);
+    const qint64 sum = std::accumulate(cents.begin(), cents.end(), qint64(0));
+    EXPECT_EQ(coupon.itemsTotal(), sum);
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), QString::number(sum / 100.0, 'f', 2).replace(u'.', u','));
+    cancelOpenCouponForNextTest(c);
 }
 
 // A sale's discount above the maximum opens the release panel; the release
