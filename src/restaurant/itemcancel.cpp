@@ -240,7 +240,7 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
         && db.frontScreen() && !db.frontScreen()->onDeliveryPage())
         fiscal::BemaRestCancelTableItem(hub, db.frontScreen()->MesaFocada(),
                                         {lineQ.textOf(u"CODIGO"_s), descricao, lineQ.textOf(u"SITTRIB"_s), q, lineQ.numberOf(u"PRECOVENDA"_s),
-                                         lineQ.numberOf(u"VLACRESCIMO"_s), lineQ.numberOf(u"VLDESCONTO"_s)});
+                                         surchargePerUnit(lineQ.numberOf(u"VLACRESCIMO"_s), q), lineQ.numberOf(u"VLDESCONTO"_s)});
 
     // The voucher after the commit, of the line as it was.
     if (st.imprimeCancelamento && text(hub.settings, EstadoEmpresa).trimmed().compare(u"MINAS GERAIS"_s, Qt::CaseInsensitive) != 0) {

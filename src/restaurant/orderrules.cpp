@@ -93,6 +93,8 @@ double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescim
     return shell::TruncateToPlaces(decimals, qtde * preco) - qtde * vlDesconto + vlAcrescimo;
 }
 
+double surchargePerUnit(double vlAcrescimo, double qtde) { return qtde > 0 ? vlAcrescimo / qtde : vlAcrescimo; }
+
 double icmsRate(double icms, double reducao) { return reducao > 0 ? icms - reducao * icms / 100 : icms; }
 
 QString poleLine(const QString& descricao, double preco, const QString& qtde, double total)

@@ -43,6 +43,9 @@ RestaurantSettings readSettings(shell::HubContext& hub);
 // The line's total: price by quantity cut to the decimals, less the
 // discount per unit, plus the surcharge of the line.
 double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescimo, int decimals);
+// A line's surcharge (an amount for the whole line) as a fiscal printer
+// takes it: an amount on each unit, added to the unit price it prints.
+double surchargePerUnit(double vlAcrescimo, double qtde);
 // The ICMS rate of a tax code less its base reduction.
 double icmsRate(double icms, double reducao);
 // The condition that leaves the stock's own staff row out of a list of

@@ -104,7 +104,9 @@ fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
 {
     const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
     const auto number = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toDouble(); };
-    return {text("CODIGO"), text("DESCRICAO"), text("SITTRIB"), number("QTDE"), number("PRECOVENDA"), number("VLACRESCIMO"),
+    return {text("CODIGO"),     text("DESCRICAO"),
+            text("SITTRIB"),    number("QTDE"),
+            number("PRECOVENDA"), surchargePerUnit(number("VLACRESCIMO"), number("QTDE")),
             number("VLDESCONTO")};
 }
 
@@ -508,7 +510,7 @@ void TRestaurante::ExecutarPagamentoClick()
             it.unitPrice = number("PRECOVENDA");
             it.quantity = number("QTDE");
             it.discountPerUnit = number("VLDESCONTO");
-            it.surchargePerUnit = number("VLACRESCIMO");
+            it.surchargePerUnit = surchargePerUnit(number("VLACRESCIMO"), it.quantity);
             it.taxCode = text("SITTRIB");
             it.description = text("DESCRICAO");
             items.push_back({it, ci.cancel});

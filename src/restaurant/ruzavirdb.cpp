@@ -139,7 +139,7 @@ void TRuzavirDb::VendaDetBeforePost()
     const fiscal::PrinterTraits& printer = fiscal::printerTraits(settings_.impressoraFiscal);
     if (printer.family == fiscal::PrinterFamily::Restaurant && !delivery && inserting) {
         fiscal::RestaurantLine line{txt(d, u"CODIGO"_s), txt(d, u"DESCRICAO"_s), txt(d, u"SITTRIB"_s), qtde,
-                                    num(d, u"PRECOVENDA"_s), num(d, u"VLACRESCIMO"_s), num(d, u"VLDESCONTO"_s)};
+                                    num(d, u"PRECOVENDA"_s), surchargePerUnit(num(d, u"VLACRESCIMO"_s), qtde), num(d, u"VLDESCONTO"_s)};
         fiscal::BemaRestRegisterTableItem(hub_, screen_ ? screen_->MesaFocada() : QString(), line);
     }
     // The first item of a table, where the state asks for the table's opening on paper.

@@ -17,7 +17,9 @@ namespace fiscal {
 // message.
 struct RestaurantLine {
     QString code, description, taxCode;  // CODIGO, DESCRICAO, SITTRIB
-    double quantity = 0, price = 0, surcharge = 0, discount = 0;  // QTDE, PRECOVENDA, VLACRESCIMO, VLDESCONTO
+    // QTDE, PRECOVENDA, the surcharge on each unit (the line's VLACRESCIMO
+    // over its quantity), VLDESCONTO
+    double quantity = 0, price = 0, surcharge = 0, discount = 0;
 };
 struct RestaurantClose {
     std::array<QString, 4> formFields;  // the texts of the payment form fields
