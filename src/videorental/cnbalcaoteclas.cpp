@@ -24,6 +24,7 @@
 #include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnfaces.h"
 #include "videorental/cnpagamento.h"
 #include "videorental/counterport.h"
 #include "shell/menu/screenkeys.h"
@@ -520,33 +521,9 @@ void TCnBalcao::SairClick()
 void TCnBalcao::FecharArquivos(const QString& pergunta)
 {
     QApplication::restoreOverrideCursor();
-    if (pergunta == u"?"_s && cnDb_) {
-        db::Query lines;
-        const bool pending = hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false)
-                             && !lines.isEmpty();
-        if (!pending) {
-            if (ui::ShowMessageBox(nick(u", Deseja Sair deste Módulo ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
-                ui::quietAbort();
-        } else if (windowTitle().contains(u"Caixa"_s) && !DireitoSairComVenda) {
-            ui::ShowMessageBox(nick(u", você não tem Direito a Sair "_s
-                                    + u"do Caixa com Vendas Pendentes, Exclua os Itens individualmente ou Conclua a Venda."_s),
-                               u"Atenção"_s, u"Atenção"_s);
-            DEntrada->setFocus();
-            ui::quietAbort();
-        } else {
-            if (ui::ShowMessageBox(nick(u", Foram Feitos Lançamentos porém não foi concluído a Venda. "_s
-                                        + u"A venda só é concluída com a efetivação do pagamento e em "_s
-                                        + u"seguida o Quorex gera e emite a nota de venda ou Cupom Fiscal (Configuravel). "_s
-                                        + u"Se você optar por sair todos os itens desta Venda Serão Excluidos."_s
-                                        + u" Deseja Sair deste Módulo ?"_s),
-                                   u"Responda-me"_s, u"?"_s)
-                != u"SIM"_s)
-                ui::quietAbort();
-            if (settings_.UsaNumeroSerie)
-                pos::giveSaleSerialsBack(hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), false);
-            if (fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).counterSale)
-                cancelOpenCoupon();
-        }
+    if (pergunta == u"?"_s) {
+        RentalCounterFaces faces(*this);
+        pos::askToLeave({faces, faces, faces}, faces.leaveRules());
     }
     PnCupom->hide();
     SomePanel();

@@ -3,6 +3,10 @@
 #include "platform/ui/color.h"
 #include "platform/ui/querygridmodel.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnpagamento.h"
+#include "data/posting.h"
+#include "pos/pos_api.h"
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -31,6 +35,31 @@ pos::LineDeletionRules RentalCounterFaces::lineDeletionRules() const
     r.messageColour = ui::clBlack;
     r.freeText = u"Livre"_s;
     r.release = c_.liberacao;
+    return r;
+}
+
+pos::LeaveRules RentalCounterFaces::leaveRules() const
+{
+    pos::LeaveRules r;
+    r.countsTableLines = true;
+    r.mode = c_.windowTitle().contains(u"Caixa"_s) ? u"Caixa"_s : u"Balcão"_s;
+    r.mayLeaveWithSale = c_.DireitoSairComVenda;
+    r.cashierQuestionInEveryMode = true;
+    r.issuer = u"o Quorex"_s;
+    r.coloured = false;
+    r.refusalKind = u"Atenção"_s;
+    r.serialsInUse = c_.settings_.UsaNumeroSerie;
+    r.serialsOfCompanyPurchase = false;
+    r.couponOnCounterModelOnly = true;
+    // A coupon being paid is its payment's and stays; one the printer would
+    // not cancel keeps the sale on it (the printer's refusal says so).
+    TCnBalcao& c = c_;
+    r.cancelCoupon = [&c] {
+        if (data::PendingMark(rentalPendingMarkPath(c.hub_)).held())
+            return true;
+        const bool open = c.CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(c.hub_));
+        return c.cancelOpenCoupon() || !open;
+    };
     return r;
 }
 

@@ -4,6 +4,7 @@
 // and the rules where the rental differs.
 #include "pos/api/countercontext.h"
 #include "pos/api/linedeletion.h"
+#include "pos/api/counterleave.h"
 #include "platform/db/query.h"
 
 namespace videorental::internal {
@@ -22,6 +23,10 @@ public:
     // worked on in both modes with its own numbering, the messages of the
     // rental, "Livre" over an empty sale.
     pos::LineDeletionRules lineDeletionRules() const;
+
+    // Leaving as the rental asks: the lines of its table, one question for
+    // both modes, in black; the refusal only at a cashier titled so.
+    pos::LeaveRules leaveRules() const;
 
     // The sale.
     bool hasSaleData() const override;

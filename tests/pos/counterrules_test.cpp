@@ -1,7 +1,9 @@
 // The shared counter functions where the shop and the rental differ by a
 // rule: the port receipt's unit price and discount line, the release of a
 // payment's forms, the line's commission, the minimum-stock alert and the
-// promotion switch's repricing, and what F4 does to a line.
+// promotion switch's repricing, what F4 does to a line, and what leaving
+// with a sale does.
+#include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
 #include "pos/api/linedeletion.h"
 #include "pos/api/productentry.h"
@@ -152,6 +154,40 @@ TEST(CounterRules, F4CancelsOnTheCouponMarksOrDeletesALineByEachCountersRules)
         EXPECT_EQ(plan.cancelCoupon, c.cancelCoupon) << c.what;
         EXPECT_EQ(plan.positionWidth, c.width) << c.what;
         EXPECT_EQ(plan.action, c.action) << c.what;
+    }
+}
+
+TEST(CounterRules, LeavingWithASaleAsksRefusesOrGivesBackByEachCountersRules)
+{
+    using Q = pos::LeavePlan::Question;
+    const pos::LeaveRules shop;
+    pos::LeaveRules rental;
+    rental.cashierQuestionInEveryMode = true;
+    const QString caixa = u"Caixa"_s, balcao = u"Balcão"_s, expedicao = u"Expedição"_s;
+    const struct {
+        const char* what;
+        const pos::LeaveRules& rules;
+        pos::LeaveFacts facts;  // mode, lines pending, may leave with a sale, serials, fiscal printer
+        Q question;
+        bool serials, coupon, dispatch;
+    } cases[] = {
+        {"shop, nothing pending", shop, {caixa, false, false, true, true}, Q::Leave, false, false, false},
+        {"rental, nothing pending", rental, {balcao, false, true, true, true}, Q::Leave, false, false, false},
+        {"shop, cashier without the right", shop, {caixa, true, false, true, true}, Q::Refused, false, false, false},
+        {"rental, cashier without the right", rental, {caixa, true, false, true, true}, Q::Refused, false, false, false},
+        {"shop, cashier with the right", shop, {caixa, true, true, true, true}, Q::CashierSale, true, true, false},
+        {"shop, cashier without serials or printer", shop, {caixa, true, true, false, false}, Q::CashierSale, false, false, false},
+        {"shop, counter", shop, {balcao, true, false, true, true}, Q::CounterSale, false, false, false},
+        {"rental, counter", rental, {balcao, true, false, true, true}, Q::CashierSale, true, true, false},
+        {"shop, dispatch", shop, {expedicao, true, false, true, true}, Q::Dispatch, false, false, true},
+        {"shop, another mode", shop, {u"Livre"_s, true, false, true, true}, Q::None, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const pos::LeavePlan plan = pos::leavePlan(c.facts, c.rules);
+        EXPECT_EQ(plan.question, c.question) << c.what;
+        EXPECT_EQ(plan.returnsSerials, c.serials) << c.what;
+        EXPECT_EQ(plan.cancelsCoupon, c.coupon) << c.what;
+        EXPECT_EQ(plan.withdrawsDispatch, c.dispatch) << c.what;
     }
 }
 

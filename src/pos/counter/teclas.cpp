@@ -1,12 +1,9 @@
 // The counter's keys and window commands, and the rules for leaving it.
-#include "pos/api/saleround.h"
 #include "pos/counter/teclas.h"
-#include "data/documentkinds.h"
+#include "pos/api/counterleave.h"
 #include "data/posting.h"
-#include "pos/dispatch/entrega.h"
 #include "pos/common/counterhelpers.h"
 #include "pos/counter/balcao.h"
-#include "pos/capture/capturar.h"
 #include "pos/counter/cliente.h"
 #include "pos/counter/descontos.h"
 #include "pos/api/itemfeatures.h"
@@ -292,96 +289,12 @@ void registerCounterOperations()
 
 // ------------------------------------------------------------ leaving
 
-namespace {
-
-void askOrStay(TBalcao& counter, const QString& text, ui::TColor colour)
-{
-    if (ui::ShowMessageBox(nick(counter, text), u"Responda-me"_s, u"?"_s, 0, colour) != u"SIM"_s)
-        ui::quietAbort();
-}
-
-// The serials of the sale go back: a sold one to `serie`, a returned one
-// out of it again.
-// The dispatch document in progress goes, and its sale may be dispatched
-// again, when nothing of it was delivered yet.
-void withdrawDispatch(TBalcao& counter)
-{
-    shell::HubContext& hub = counter.hub();
-    const QString sale = captureValues().DocumentoCapturado.trimmed();
-    db::Query& items = counter.CaixaDb()->ItBalcao;
-    QString company = items.hasField(u"EMPRESA"_s) ? items.fieldByName(u"EMPRESA"_s).asString().trimmed() : QString();
-    if (company.isEmpty())
-        company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
-    if (sale.isEmpty())
-        return;
-    const QString ofCompany = u" and empresa="_s + db::quote(company);
-    db::Query q;
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                     u"select numero from venda where "_s + data::kindIn({data::MovementKind::Expedicao}) + u" and placa="_s + db::quote(sale) + ofCompany
-                                         + u" limit 1"_s,
-                                     false)
-        || q.isEmpty())
-        return;
-    const QString document = q.field(0).asString();
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                     u"select coalesce(sum(lucropresumido),0) from vendadet where numero="_s
-                                         + db::quote(document) + ofCompany,
-                                     false)
-        || q.isEmpty() || q.field(0).asFloat() != 0)
-        return;
-    if (!withdrawDispatchNote(hub, document, sale, company))
-        return;
-    hub.auditLog().WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
-}
-
-} // namespace
-
 void leaveCounter(TBalcao& counter, const QString& question)
 {
-    shell::HubContext& hub = counter.hub();
     counter.unsetCursor();
-    if (question == u"?"_s && counter.CaixaDb()) {
-        db::Query& items = counter.CaixaDb()->ItBalcao;
-        const bool rows = items.isOpen() && !items.isEmpty();
-        const QString mode = counter.modeTitle();
-        if (!rows) {
-            askOrStay(counter, u", Deseja Sair deste Módulo ?"_s, ui::clYellow);
-        } else if (mode == u"Caixa"_s) {
-            if (!counter.rights().CaixaAbortarVenda) {
-                ui::ShowMessageBox(nick(counter, u", você não tem Direito a Sair do Caixa com Vendas Pendentes, "_s
-                                                 u"Exclua os Itens individualmente ou Conclua a Venda."_s),
-                                   u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-                focusEntry(counter);
-                ui::quietAbort();
-            }
-            askOrStay(counter,
-                      u", Foram Feitos Lançamentos porém não foi concluído a Venda. "
-                      u"A venda só é concluída com a efetivação do pagamento e em "
-                      u"seguida o Sistema gera e emite a nota de venda ou Cupom Fiscal (Configuravel). "
-                      u"Se você optar por sair todos os itens desta Venda Serão Excluidos."
-                      u" Deseja Sair deste Módulo ?"_s,
-                      ui::clRed);
-            if (counter.settings().SerieEmUso)
-                giveSaleSerialsBack(hub, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), true);
-            // A refused cancellation keeps the coupon, and so the counter.
-            if (hasFiscalPrinter(counter))
-                counter.CancelaCupomAbertoClick();
-        } else if (mode == u"Balcão"_s) {
-            askOrStay(counter,
-                      u", Foram Feitos Lançamentos porém não foi concluído a Venda. "
-                      u"A venda só é concluída com a efetivação do pagamento. "
-                      u"Se você optar por sair todos os itens desta Venda Serão Excluidos."
-                      u" Deseja Sair deste Módulo ?"_s,
-                      ui::clRed);
-        } else if (mode == u"Expedição"_s) {
-            askOrStay(counter,
-                      u", Foram Feitos Lançamentos porém não foi concluído a Expedição. "
-                      u"Ela será Devolvida para ser novamente Expedida concorda ?"_s,
-                      ui::clYellow);
-            withdrawDispatch(counter);
-        }
-    }
-    hub.sql().ExecTmpSqlQuietly(u"delete from serialtmp"_s);
+    if (question == u"?"_s)
+        askToLeave(counter);
+    counter.hub().sql().ExecTmpSqlQuietly(u"delete from serialtmp"_s);
     counter.SomePanel();
 }
 

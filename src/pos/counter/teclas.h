@@ -22,9 +22,9 @@ class TBalcao;
 // the screen table (the entry line reaches them by name).
 void registerCounterOperations();
 
-// The leaving routine (FecharArquivos): with the question "?" it asks and
-// may refuse (a quiet abort keeps the counter open); then the scratch
-// serials go and the pop-up panels hide.
+// The leaving routine (FecharArquivos): with the question "?" it asks as
+// every counter asks (pos/api/counterleave.h; a quiet abort keeps the
+// counter open); then the scratch serials go and the pop-up panels hide.
 void leaveCounter(TBalcao& counter, const QString& question);
 
 } // namespace pos::internal
