@@ -269,6 +269,22 @@ TEST_F(RentalCounter, LeavingWithLinesCancelsTheCouponOpenOnTheCountersPrinter)
     f.close();
     line(u"C"_s, u"SER-1"_s, 10);
 
+    // The printer not cancelling: the counter stays open with its sale on
+    // the coupon, as the printer's message says.
+    ecf::Faults refusing;
+    refusing.fails.push_back({u"Bematech_FI_CancelaCupom"_s, 1, 0, 0});
+    ecf::simulator().setFaults(refusing);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(w<QLineEdit>(c, "DEntrada"), Qt::Key_Escape);
+    ecf::simulator().setFaults({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(CnBalcao(), c);
+    EXPECT_TRUE(texts().join(u'|').contains(u"a venda continua na tela"_s)) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_EQ(value(u"select count(*) from itbalcao"_s), u"1"_s);
+
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(u"SIM"_s);
     key(w<QLineEdit>(c, "DEntrada"), Qt::Key_Escape);
