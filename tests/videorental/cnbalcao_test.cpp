@@ -284,6 +284,7 @@ TEST_F(RentalCounter, LeavingWithLinesCancelsTheCouponOpenOnTheCountersPrinter)
     EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
     EXPECT_TRUE(QFile::exists(marker));
     EXPECT_EQ(value(u"select count(*) from itbalcao"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from serie where codigobarra='SER-1'"_s), u"0"_s);
 
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(u"SIM"_s);

@@ -52,6 +52,18 @@ void withdrawDispatch(shell::HubContext& hub, db::Query& items)
     hub.auditLog().WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
 }
 
+// The kind and serial of each line of the sale in progress that has one.
+std::vector<SerialOfLine> saleSerialLines(shell::HubContext& hub)
+{
+    std::vector<SerialOfLine> serials;
+    db::Query lines;
+    if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal,
+                                    u"select Tipo,CodigoFornecedor from itbalcao where coalesce(CodigoFornecedor,'')<>''"_s, false))
+        for (lines.first(); !lines.eof(); lines.next())
+            serials.push_back({lines.field(0).asString(), lines.field(1).asString()});
+    return serials;
+}
+
 } // namespace
 
 LeavePlan leavePlan(const LeaveFacts& f, const LeaveRules& rules)
@@ -138,15 +150,18 @@ void askToLeave(const LeaveFaces& counter, const LeaveRules& rules)
                   ui::clYellow);
         break;
     }
-    if (plan.returnsSerials)
-        giveSaleSerialsBack(hub, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), rules.serialsOfCompanyPurchase);
-    // A coupon the printer would not cancel keeps the sale on it, and so the counter.
+    // The serials go back once the coupon went: a coupon the printer would
+    // not cancel keeps the sale on it, and so the counter and its serials.
+    // They are read before, as the cancellation may clear the sale's lines.
+    const std::vector<SerialOfLine> serials = plan.returnsSerials ? saleSerialLines(hub) : std::vector<SerialOfLine>{};
     if (plan.cancelsCoupon) {
         if (!rules.cancelCoupon)
             counter.sale.cancelOpenCoupon();
         else if (!rules.cancelCoupon())
             ui::quietAbort();
     }
+    if (plan.returnsSerials)
+        giveSerialsBack(hub, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), rules.serialsOfCompanyPurchase, serials);
     if (plan.withdrawsDispatch)
         withdrawDispatch(hub, counter.sale.saleItems());
 }
