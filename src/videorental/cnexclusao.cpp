@@ -1,5 +1,6 @@
 // Undoing stored operations from the rental counter: deleting a sale or a
-// rental with its ledger and cash-book rows ("2 - Excluir Operação"), and
+// rental with its ledger and cash-book rows ("2 - Excluir Operação", by the
+// counters' shared routine), and
 // the reversal of a rental, whose lines come back into the sale in progress
 // ("3 - Estornar Produtos"). Each writes in one transaction. And F4, the
 // current line deleted by the counters' shared routine.
@@ -12,6 +13,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/operationdeletion.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -108,60 +110,21 @@ bool TCnBalcao::operationToUndo(db::Query& header, const QString& sql, const QSt
     return true;
 }
 
+// The operation deleted as every counter deletes it, by the rental's rules.
 void TCnBalcao::SigaExcluirVendaClick()
 {
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    const QString number = NumVenda->text().trimmed();
-    const QString motivo = MemoExcluir->text().trimmed();
-    if (motivo.isEmpty()) {
-        ui::ShowMessageBox(u"É necessário Preencher o motivo da Exclusão !!!"_s, u"Atenção"_s, u"OK"_s);
+    RentalCounterFaces faces(*this);
+    const pos::OperationDeletionOutcome outcome = pos::deleteOperation(
+        faces, {NumVenda->text(), MemoExcluir->text().trimmed(), [this] { PnExcluirVenda->hide(); }},
+        faces.operationDeletionRules());
+    if (outcome == pos::OperationDeletionOutcome::NoReason) {
         MemoExcluir->setFocus();
         return;
     }
-    PnExcluirVenda->hide();
-    const QString table = number.startsWith(data::kind::ServiceOrder) ? u"os"_s : u"venda"_s;
-    db::Query header;
-    if (!operationToUndo(header,
-                         u"select Numero,Cliente,NF from "_s + table + u" where Empresa="_s + db::quote(company)
-                             + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
-                         u"A Operação de Número "_s + number + u" não foi Encontrada "_s
-                             + u"no Movimento de Estoque + Locação, Portanto não pode ser Excluída."_s,
-                         u"Deseja realmente excluir a Operação de Número "_s))
-        return;
-    const QString nf = header.field(2).asString().trimmed();
-    auto startingWith = [&](const QString& prefix) {
-        return u" where Empresa="_s + db::quote(company) + u" and Documento like "_s + db::quote(db::likeText(prefix) + u"%"_s);
-    };
-    // The ledger rows of the number (and of its invoice), the document with
-    // its cancellation trail and stock, the cash-book rows: all or nothing.
-    data::TGenericoDb& dm = data::moduleOf(hub_);
-    const bool ok = data::run(
-        dm, u"EXCLUSÃO"_s,
-        [&](db::WriteStatements& w) {
-            w.exec(u"delete from recpag"_s + startingWith(number));
-            if (!nf.isEmpty())
-                w.exec(u"delete from recpag"_s + startingWith(nf));
-            if (w.ok()
-                && !pos::ExcluirDocumento(hub_, {.table = table,
-                                                 .empresa = company,
-                                                 .numero = number,
-                                                 .motivo = motivo,
-                                                 .tillNumber = settings_.NumeroCaixa,
-                                                 .servicesKeepStock = true}))
-                w.fail(u"a operação "_s + number + u" não pôde ser excluída"_s);
-            w.exec(u"delete from caixa"_s + startingWith(number));
-        },
-        number);
-    if (!ok) {
-        ui::ShowMessageBox(u"A Operação de Número "_s + number + u" não foi Excluída: "_s + dm.lastWriteError, u"Atenção"_s,
-                           u"ERRO"_s);
-        DEntrada->setFocus();
-        return;
-    }
-    hub_.auditLog().WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + number + u"]"_s);
-    ui::ShowMessageBox(u"A Operação de Número "_s + number + u" foi Excluída com Sucesso."_s, u"Sucesso"_s, u"OK"_s);
-    MemoExcluir->clear();
-    FecharArquivos(QString());
+    if (outcome == pos::OperationDeletionOutcome::Deleted)
+        MemoExcluir->clear();
+    if (outcome != pos::OperationDeletionOutcome::Refused)
+        FecharArquivos(QString());
     DEntrada->setFocus();
 }
 

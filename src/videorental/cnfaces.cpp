@@ -34,6 +34,18 @@ pos::LineDeletionRules RentalCounterFaces::lineDeletionRules() const
     return r;
 }
 
+pos::OperationDeletionRules RentalCounterFaces::operationDeletionRules() const
+{
+    pos::OperationDeletionRules r;
+    r.movement = u"Estoque + Locação"_s;
+    r.questionColour = ui::clBlack;
+    r.refusalColour = ui::clBlack;
+    r.failureNamesUser = false;
+    r.failureKind = u"ERRO"_s;
+    r.servicesKeepStock = true;
+    return r;
+}
+
 bool RentalCounterFaces::hasSaleData() const { return c_.cnDb_ != nullptr; }
 db::Query& RentalCounterFaces::saleItems() { return c_.cnDb_->ItBalcao; }
 db::Query& RentalCounterFaces::saleHeader() { return c_.cnDb_->CfBalcao; }

@@ -4,6 +4,7 @@
 // and the rules where the rental differs.
 #include "pos/api/countercontext.h"
 #include "pos/api/linedeletion.h"
+#include "pos/api/operationdeletion.h"
 #include "platform/db/query.h"
 
 namespace videorental::internal {
@@ -22,6 +23,10 @@ public:
     // worked on in both modes with its own numbering, the messages of the
     // rental, "Livre" over an empty sale.
     pos::LineDeletionRules lineDeletionRules() const;
+
+    // "Excluir Operação" as the rental deletes an operation: its messages,
+    // the rental's movement named, a service's stock kept.
+    pos::OperationDeletionRules operationDeletionRules() const;
 
     // The sale.
     bool hasSaleData() const override;
