@@ -92,24 +92,6 @@ bool TCnBalcao::ExcluirVendaKey(QObject* field, int key)
     return true;
 }
 
-bool TCnBalcao::operationToUndo(db::Query& header, const QString& sql, const QString& notFound, const QString& question)
-{
-    if (!hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, sql, false) || header.isEmpty()) {
-        ui::ShowMessageBox(notFound, u"Atenção"_s, u"OK"_s);
-        DEntrada->setFocus();
-        return false;
-    }
-    if (ui::ShowMessageBox(question + header.field(0).asString() + u", "_s + u"Cliente [ "_s + header.field(1).asString()
-                               + u" ]"_s,
-                           u"Responda-me"_s, u"?"_s)
-        != u"SIM"_s) {
-        FecharArquivos(QString());
-        DEntrada->setFocus();
-        return false;
-    }
-    return true;
-}
-
 // The operation deleted as every counter deletes it, by the rental's rules.
 void TCnBalcao::SigaExcluirVendaClick()
 {
@@ -123,7 +105,7 @@ void TCnBalcao::SigaExcluirVendaClick()
     }
     if (outcome == pos::OperationDeletionOutcome::Deleted)
         MemoExcluir->clear();
-    if (outcome != pos::OperationDeletionOutcome::Refused)
+    if (outcome == pos::OperationDeletionOutcome::Deleted || outcome == pos::OperationDeletionOutcome::Declined)
         FecharArquivos(QString());
     DEntrada->setFocus();
 }
@@ -142,59 +124,17 @@ void TCnBalcao::SigaEstornarVendaClick()
 {
     hub_.clock().restartIdleTimer();
     PnEstornar->hide();
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    const QString typed = NumVendaEstornar->text().trimmed();
-    const QString number = rentalPrefix() + typed;
-    db::Query header, lines;
-    if (!operationToUndo(header,
-                         u"select Numero,Cliente,Vendedor,Empresa from os where Empresa="_s + db::quote(company)
-                             + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
-                         u"A Venda de Número "_s + number + u" não foi Encontrada "_s
-                             + u"no Movimento de Estoque + Locação, Portanto não vai ser possível o Estorno."_s,
-                         u"Deseja realmente Estornar a Venda de Número "_s))
-        return;
-    // Each line with its product's kind: the titles and goods go back into
-    // stock now and leave it again when the sale in progress is paid.
-    if (!hub_.sql().OpenQueryRetrying(
-            lines, hub_.ZivaraRede,
-            u"select d.*,(select e.TipoProduto from estoque e where e.Codigo=d.Codigo and e.Empresa="_s
-                u"coalesce(nullif(d.EmpresaBaixa,''),"_s
-                + db::quote(company) + u") limit 1) as KindOfProduct from osdet d where d.Empresa="_s + db::quote(company)
-                + u" and d.Numero="_s + db::quote(number) + u" order by d.Recno"_s,
-            false))
-        return;
-    // The sale undone as a record of its kind: its goods back, its rows,
-    // ledger and cash rows gone.
-    const data::DocumentKind& kind = data::documentKind(data::MovementKind::OS);
-    data::DocumentRecord r;
-    r.kind = kind.code.toString();
-    r.numero = number;
-    r.empresa = company;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString productKind = lines.fieldByName(u"KindOfProduct"_s).asString();
-        if (productKind.isEmpty() || productKind == u"Serviço"_s)
-            continue;
-        const QString baixa = lines.fieldByName(u"EmpresaBaixa"_s).asString().trimmed();
-        r.estoque.append(QJsonObject{{u"codigo"_s, lines.fieldByName(u"Codigo"_s).asString()},
-                                     {u"empresa"_s, baixa.isEmpty() ? company : baixa},
-                                     {u"qtde"_s, -lines.fieldByName(u"Qtde"_s).asFloat()}});
-    }
-    const data::RowValues byNumber{{u"Empresa"_s, company}, {u"Numero"_s, number}};
-    r.changes.push_back({.table = kind.lines.toString(), .key = byNumber, .remove = true});
-    r.changes.push_back({.table = kind.header.toString(), .key = byNumber, .remove = true});
-    for (const QString& book : {u"recpag"_s, u"caixa"_s})
-        r.changes.push_back(
-            {.table = book, .key = {{u"Empresa"_s, company}}, .like = {{u"Documento"_s, db::likeText(number) + u"%"_s}}, .remove = true});
-    data::TGenericoDb& dm = data::moduleOf(hub_);
-    const bool ok = data::post(dm, kind, r, nullptr, {.audit = u"ESTORNO"_s, .subject = number});
-    if (!ok) {
-        ui::ShowMessageBox(u"A Venda de Número "_s + number + u" não foi Estornada: "_s + dm.lastWriteError, u"Atenção"_s,
-                           u"ERRO"_s);
+    RentalCounterFaces faces(*this);
+    db::Query lines;
+    const pos::OperationReversal reversal = pos::reverseOperation(faces, NumVendaEstornar->text(), lines, faces.operationReversalRules());
+    if (reversal.outcome == pos::OperationDeletionOutcome::Declined)
+        FecharArquivos(QString());
+    if (reversal.outcome != pos::OperationDeletionOutcome::Deleted) {
         DEntrada->setFocus();
         return;
     }
-    NomeCliente->setText(header.field(1).asString());
-    NomeVendedor->setText(header.field(2).asString());
+    NomeCliente->setText(reversal.customer);
+    NomeVendedor->setText(reversal.seller);
     // The lines come back into the sale in progress as lines of this screen,
     // rentals with their category and due moment.
     db::Query& it = cnDb_->ItBalcao;
@@ -210,13 +150,12 @@ void TCnBalcao::SigaEstornarVendaClick()
         }
         it.fieldByName(u"Tipo"_s).setAsString(tipo);
         it.fieldByName(u"Checado"_s).setAsString(QString());
-        it.fieldByName(u"TipoProduto"_s).setAsString(lines.fieldByName(u"KindOfProduct"_s).asString().left(1));
+        it.fieldByName(u"TipoProduto"_s).setAsString(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1));
         if (!lines.fieldByName(u"InicioServico"_s).isNull())
             it.fieldByName(u"FimServico"_s).setAsDateTime(lines.fieldByName(u"InicioServico"_s).asDateTime());
         it.fieldByName(u"Tanque"_s).setAsString(lines.fieldByName(u"Lote"_s).asString());
         it.post();
     }
-    hub_.auditLog().WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + number + u"]"_s);
     PnProduto->setText(u"Em Atendimento"_s);
     SomaTotal();
     FecharArquivos(QString());

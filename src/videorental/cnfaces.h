@@ -27,6 +27,9 @@ public:
     // "Excluir Operação" as the rental deletes an operation: its messages,
     // the rental's movement named, a service's stock kept.
     pos::OperationDeletionRules operationDeletionRules() const;
+    // Its reversal: a rental's number as typed, its rows gone with no
+    // trail, its messages.
+    pos::OperationReversalRules operationReversalRules() const;
 
     // The sale.
     bool hasSaleData() const override;

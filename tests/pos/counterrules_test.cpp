@@ -214,12 +214,14 @@ private:
     pos::CounterRights rights_;
 };
 
+const pos::OperationMessages kRentalMessages{ui::clBlack, ui::clBlack, false, u"ERRO"_s};
+
 class OperationDeletion : public pos_testing::SaleTest {
 protected:
     static void SetUpTestSuite()
     {
         SaleTest::SetUpTestSuite();
-        for (const char* t : {"venda", "vendadet", "recpag", "caixa"})
+        for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "caixa"})
             ensure(QString::fromLatin1(t), false);
     }
 };
@@ -230,10 +232,8 @@ protected:
 TEST_F(OperationDeletion, EachCountersMessagesAndStockAndOnlyTheInvoicesOwnLedger)
 {
     pos::OperationDeletionRules rental;
+    rental.messages = kRentalMessages;
     rental.movement = u"Estoque + Locação"_s;
-    rental.questionColour = rental.refusalColour = ui::clBlack;
-    rental.failureNamesUser = false;
-    rental.failureKind = u"ERRO"_s;
     rental.servicesKeepStock = true;
     const struct {
         const char* what;
@@ -267,7 +267,7 @@ TEST_F(OperationDeletion, EachCountersMessagesAndStockAndOnlyTheInvoicesOwnLedge
         EXPECT_EQ(pos::deleteOperation(setup, {u"VN-00000001/01"_s, u"  "_s, {}}, c.rules), pos::OperationDeletionOutcome::NoReason)
             << c.what;
         EXPECT_EQ(pos::deleteOperation(setup, {u"VN-00000009/01"_s, u"DESISTIU"_s, {}}, c.rules),
-                  pos::OperationDeletionOutcome::Refused)
+                  pos::OperationDeletionOutcome::NotFound)
             << c.what;
         EXPECT_EQ(texts(), (QStringList{u"É necessário Preencher o motivo da Exclusão !!!"_s, c.notFound})) << c.what;
         ui::MessageBoxScript::clear();
@@ -295,6 +295,76 @@ TEST_F(OperationDeletion, EachCountersMessagesAndStockAndOnlyTheInvoicesOwnLedge
                   (QStringList{u"A|1"_s, u"S|"_s + c.serviceStock}))
             << c.what;
         EXPECT_EQ(rows(u"select Placa from venda"_s), QStringList{u"VN-00000001/01"_s}) << c.what;  // the trail
+    }
+}
+
+// The reversal by each counter's rules: the shop's leaves the cancellation
+// trail and gives every line's stock back, the rental's none and keeps a
+// service's; both take the invoice's own ledger rows and no other's (the
+// rental kept them) and hand the lines back with their product's kind.
+TEST_F(OperationDeletion, EachCountersReversalTakesTheSaleBackByItsRules)
+{
+    pos::OperationReversalRules rental;
+    rental.table = u"os"_s;
+    rental.completesNumber = false;
+    rental.messages = kRentalMessages;
+    rental.movement = u"Estoque + Locação"_s;
+    rental.reversalWord = u"Estorno"_s;
+    rental.leavesTrail = false;
+    const struct {
+        const char* what;
+        pos::OperationReversalRules rules;
+        QString number, typed, notFound, serviceStock, trail;
+    } cases[] = {
+        {"shop", {}, u"VN-00000001/01"_s, u"vn-1"_s,
+         u"A Venda de Número VN-00000009/01 não foi Encontrada no Movimento de Estoque + Venda, Portanto não vai ser possível o "
+         u"estorno."_s,
+         u"1"_s, u"1"_s},
+        {"rental", rental, u"OS-00000001/01"_s, u"00000001/01"_s,
+         u"A Venda de Número OS-00000009/01 não foi Encontrada no Movimento de Estoque + Locação, Portanto não vai ser "
+         u"possível o Estorno."_s,
+         u"0"_s, u"0"_s},
+    };
+    product(u"A"_s, u"GOODS"_s, 10);
+    product(u"S"_s, u"SERVICE"_s, 5);
+    PlainSetup setup(h());
+    for (const auto& c : cases) {
+        for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "caixa"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"update estoque set Saldo=0, TipoProduto=if(Codigo='S','Serviço','Produto')"_s);
+        const QString header = c.rules.table, lines = c.rules.table + u"det"_s, n = db::quote(c.number);
+        exec(u"insert into "_s + header + u" (Empresa,Numero,Tipo,Cliente,Vendedor,NF,Total) values ('LOJA',"_s + n
+             + u",'1','JOAO','ZE','000123',15)"_s);
+        exec(u"insert into "_s + lines + u" (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total) values ('LOJA',"_s + n
+             + u",'1','A','GOODS',1,10,10),('LOJA',"_s + n + u",'1','S','SERVICE',1,5,5)"_s);
+        for (const QString& d : {u"000123-F01"_s, u"000123/2"_s, u"0001234-F01"_s, c.number + u"-F1"_s})
+            exec(u"insert into recpag (Empresa,Documento) values ('LOJA',"_s + db::quote(d) + u")"_s);
+
+        db::Query read;
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(pos::reverseOperation(setup, u"00000009/01"_s, read, c.rules).outcome, pos::OperationDeletionOutcome::NotFound)
+            << c.what;
+        EXPECT_EQ(texts(), QStringList{c.notFound}) << c.what;
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        QString shown;
+        const pos::OperationReversal r =
+            pos::reverseOperation(setup, c.typed, read, c.rules, [&](const QString& s) { shown = s; });
+        EXPECT_EQ(r.outcome, pos::OperationDeletionOutcome::Deleted) << c.what;
+        EXPECT_EQ(shown, c.number.mid(3)) << c.what;  // the shop's completed, the rental's as typed
+        EXPECT_EQ(texts(), QStringList{u"Deseja realmente Estornar a Venda de Número "_s + c.number + u", Cliente [ JOAO ]"_s})
+            << c.what;
+        EXPECT_EQ(r.customer + u"|"_s + r.seller, u"JOAO|ZE"_s) << c.what;
+        QStringList back;
+        for (read.first(); read.isOpen() && !read.eof(); read.next())
+            back << read.fieldByName(u"Codigo"_s).asString() + u"|"_s + read.fieldByName(u"TipoProdutoEstoque"_s).asString();
+        EXPECT_EQ(back, (QStringList{u"A|Produto"_s, u"S|Serviço"_s})) << c.what;
+        EXPECT_EQ(rows(u"select count(*) from "_s + lines + u" where Numero="_s + n), QStringList{u"0"_s}) << c.what;
+        EXPECT_EQ(rows(u"select Documento from recpag"_s), QStringList{u"0001234-F01"_s}) << c.what;
+        EXPECT_EQ(rows(u"select Codigo,Saldo+0 from estoque order by Codigo"_s),
+                  (QStringList{u"A|1"_s, u"S|"_s + c.serviceStock}))
+            << c.what;
+        EXPECT_EQ(rows(u"select count(*) from venda where Tipo='C'"_s), QStringList{c.trail}) << c.what;
     }
 }
 

@@ -141,21 +141,6 @@ DeletePanel deletePanel(TillPanels& counter)
     return p;
 }
 
-// The sale's rows in one transaction (deleteSaleWithInvoiceLedger): a return
-// linked by `Placa` goes with it when `withReturn`.
-bool removeDocument(TillPanels& counter, const QString& table, const QString& company, const QString& numero,
-                    const QString& nf, const QString& reason, bool withReturn)
-{
-    SaleDeletion d;
-    d.table = table;
-    d.empresa = company;
-    d.numero = numero;
-    d.motivo = reason;
-    d.tillNumber = counter.counter.tillNumber();
-    d.withReturn = withReturn;
-    return deleteSaleWithInvoiceLedger(counter.counter.hub(), d, nf);
-}
-
 } // namespace
 
 // ------------------------------------------------------------ deleting
@@ -180,6 +165,7 @@ void SigaExcluirVendaClick(CounterContext& context)
     case OperationDeletionOutcome::NoReason:
         shell::DatasetLists::FocusControlSafely(p.MemoExcluir);
         break;
+    case OperationDeletionOutcome::NotFound:
     case OperationDeletionOutcome::Refused:
         break;
     case OperationDeletionOutcome::Declined:
@@ -209,40 +195,18 @@ void SigaEstornarVendaClick(CounterContext& context)
     shell::HubContext& hub = counter.counter.hub();
     QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
-    QString typed = number->text().trimmed().toUpper();
-    if (typed.startsWith(salePrefix()))
-        typed = typed.mid(salePrefix().size());
-    // A number without its suffix is this till's (the year's without a till
-    // number): the year alone could name another till's sale.
-    const QString numero = completeDocumentNumber(typed, QString(), counter.counter.tillNumber(),
-                                                  shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).isValid()
-                                                      ? shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).year()
-                                                      : QDate::currentDate().year());
-    number->setText(numero);
-    const QString full = salePrefix() + numero;
-    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
-    db::Query sale;
-    if (!header(counter, sale, u"venda"_s, company, full))
-        refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
-                   + u"no Movimento de Estoque + Venda, Portanto não vai ser possível o estorno."_s,
-               number);
-    const QString cliente = fieldText(sale, "Cliente"), vendedor = fieldText(sale, "Vendedor");
-    if (!confirmed(counter, u"Deseja realmente Estornar a Venda de Número "_s + fieldText(sale, "Numero") + u", "_s
-                                + u"Cliente [ "_s + cliente + u" ]"_s))
-        ui::quietAbort();
-
-    // The lines, read before they go, each with its own product's kind.
     db::Query lines;
-    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                u"select d.*, e.TipoProduto as TipoProdutoEstoque from vendadet d left join estoque e on "
-                                u"e.Codigo=d.Codigo and e.Empresa=d.Empresa where d.Empresa="_s
-                                    + db::quote(company) + u" and d.Numero="_s + db::quote(full) + u" order by d.recno"_s,
-                                false);
+    const OperationReversal reversal =
+        reverseOperation(context, number->text(), lines, {}, [number](const QString& shown) { number->setText(shown); });
+    if (reversal.outcome == OperationDeletionOutcome::NotFound)
+        shell::DatasetLists::FocusControlSafely(number);
+    if (reversal.outcome == OperationDeletionOutcome::Declined)
+        SaidaClick(counter);
+    if (reversal.outcome != OperationDeletionOutcome::Deleted)
+        ui::quietAbort();
+    const QString cliente = reversal.customer, vendedor = reversal.seller;
     db::Query columns;
     hub.sql().OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
-    if (!removeDocument(counter, u"venda"_s, company, full, fieldText(sale, "NF"), u"Estorno"_s, false))
-        refuseWithoutNickname(nick(counter, u", a Venda de Número "_s + full + u" não foi Estornada: "_s
-                                 + data::moduleOf(hub).lastWriteError));
 
     counter.counter.setCustomerName(u" "_s + cliente);
     counter.counter.setSellerName(u" "_s + vendedor);
@@ -276,7 +240,6 @@ void SigaEstornarVendaClick(CounterContext& context)
         hub.sql().ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
     }
     counter.counter.reloadSale();
-            hub.auditLog().WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + full + u"]"_s);
     SaidaClick(counter);
 }
 
