@@ -1,6 +1,7 @@
-// "Excluir Operação" at every counter: a stored sale or service order
-// deleted with its rows, its ledger (and its invoice's) and cash-book rows,
-// its cancellation trail, in one write.
+// "Excluir Operação" and "Estornar" at every counter: a stored sale or
+// service order deleted with its rows, its ledger (and its invoice's) and
+// cash-book rows and its cancellation trail in one write, or reversed, its
+// lines handed back for the sale in progress.
 #include "pos/api/operationdeletion.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
@@ -14,13 +15,13 @@
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
 #include "pos/receipts/notafiscalbalcao.h"
-#include "shell/routines/conversions.h"
-#include <QDate>
-#include <QJsonObject>
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include <QDate>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
