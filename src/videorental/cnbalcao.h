@@ -320,10 +320,6 @@ private:
     void buildOperationDeletion();
     // Enter and Esc in the deletion's fields; true when the key was taken.
     bool ExcluirVendaKey(QObject* field, int key);
-    // The stored operation `sql` reads (number and customer first), asked
-    // about with `question`; false when it is not there (`notFound` shown)
-    // or the answer is not "SIM".
-    bool operationToUndo(db::Query& header, const QString& sql, const QString& notFound, const QString& question);
     bool saleHasLines() const;
     // The rentals' payment left for their return (the box checked on a sale).
     bool payingOnReturn() const;

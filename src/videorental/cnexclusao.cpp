@@ -1,5 +1,6 @@
 // Undoing stored operations from the rental counter: deleting a sale or a
-// rental with its ledger and cash-book rows ("2 - Excluir Operação"), and
+// rental with its ledger and cash-book rows ("2 - Excluir Operação", by the
+// counters' shared routine), and
 // the reversal of a rental, whose lines come back into the sale in progress
 // ("3 - Estornar Produtos"). Each writes in one transaction. And F4, the
 // current line deleted by the counters' shared routine.
@@ -12,6 +13,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/operationdeletion.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -90,78 +92,21 @@ bool TCnBalcao::ExcluirVendaKey(QObject* field, int key)
     return true;
 }
 
-bool TCnBalcao::operationToUndo(db::Query& header, const QString& sql, const QString& notFound, const QString& question)
-{
-    if (!hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, sql, false) || header.isEmpty()) {
-        ui::ShowMessageBox(notFound, u"Atenção"_s, u"OK"_s);
-        DEntrada->setFocus();
-        return false;
-    }
-    if (ui::ShowMessageBox(question + header.field(0).asString() + u", "_s + u"Cliente [ "_s + header.field(1).asString()
-                               + u" ]"_s,
-                           u"Responda-me"_s, u"?"_s)
-        != u"SIM"_s) {
-        FecharArquivos(QString());
-        DEntrada->setFocus();
-        return false;
-    }
-    return true;
-}
-
+// The operation deleted as every counter deletes it, by the rental's rules.
 void TCnBalcao::SigaExcluirVendaClick()
 {
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    const QString number = NumVenda->text().trimmed();
-    const QString motivo = MemoExcluir->text().trimmed();
-    if (motivo.isEmpty()) {
-        ui::ShowMessageBox(u"É necessário Preencher o motivo da Exclusão !!!"_s, u"Atenção"_s, u"OK"_s);
+    RentalCounterFaces faces(*this);
+    const pos::OperationDeletionOutcome outcome = pos::deleteOperation(
+        faces, {NumVenda->text(), MemoExcluir->text().trimmed(), [this] { PnExcluirVenda->hide(); }},
+        faces.operationDeletionRules());
+    if (outcome == pos::OperationDeletionOutcome::NoReason) {
         MemoExcluir->setFocus();
         return;
     }
-    PnExcluirVenda->hide();
-    const QString table = number.startsWith(data::kind::ServiceOrder) ? u"os"_s : u"venda"_s;
-    db::Query header;
-    if (!operationToUndo(header,
-                         u"select Numero,Cliente,NF from "_s + table + u" where Empresa="_s + db::quote(company)
-                             + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
-                         u"A Operação de Número "_s + number + u" não foi Encontrada "_s
-                             + u"no Movimento de Estoque + Locação, Portanto não pode ser Excluída."_s,
-                         u"Deseja realmente excluir a Operação de Número "_s))
-        return;
-    const QString nf = header.field(2).asString().trimmed();
-    auto startingWith = [&](const QString& prefix) {
-        return u" where Empresa="_s + db::quote(company) + u" and Documento like "_s + db::quote(db::likeText(prefix) + u"%"_s);
-    };
-    // The ledger rows of the number (and of its invoice), the document with
-    // its cancellation trail and stock, the cash-book rows: all or nothing.
-    data::TGenericoDb& dm = data::moduleOf(hub_);
-    const bool ok = data::run(
-        dm, u"EXCLUSÃO"_s,
-        [&](db::WriteStatements& w) {
-            w.exec(u"delete from recpag"_s + startingWith(number));
-            if (!nf.isEmpty())
-                w.exec(u"delete from recpag"_s + startingWith(nf));
-            if (w.ok()
-                && !pos::ExcluirDocumento(hub_, {.table = table,
-                                                 .empresa = company,
-                                                 .numero = number,
-                                                 .motivo = motivo,
-                                                 .tillNumber = settings_.NumeroCaixa,
-                                                 .servicesKeepStock = true}))
-                w.fail(u"a operação "_s + number + u" não pôde ser excluída"_s);
-            w.exec(u"delete from caixa"_s + startingWith(number));
-        },
-        number);
-    if (!ok) {
-        ui::ShowMessageBox(u"A Operação de Número "_s + number + u" não foi Excluída: "_s + dm.lastWriteError, u"Atenção"_s,
-                           u"ERRO"_s);
-        DEntrada->setFocus();
-        return;
-    }
-    hub_.auditLog().WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + number + u"]"_s);
-    ui::ShowMessageBox(u"A Operação de Número "_s + number + u" foi Excluída com Sucesso."_s, u"Sucesso"_s, u"OK"_s);
-    MemoExcluir->clear();
-    FecharArquivos(QString());
+    if (outcome == pos::OperationDeletionOutcome::Deleted)
+        MemoExcluir->clear();
+    if (outcome == pos::OperationDeletionOutcome::Deleted || outcome == pos::OperationDeletionOutcome::Declined)
+        FecharArquivos(QString());
     DEntrada->setFocus();
 }
 
@@ -179,59 +124,17 @@ void TCnBalcao::SigaEstornarVendaClick()
 {
     hub_.clock().restartIdleTimer();
     PnEstornar->hide();
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    const QString typed = NumVendaEstornar->text().trimmed();
-    const QString number = rentalPrefix() + typed;
-    db::Query header, lines;
-    if (!operationToUndo(header,
-                         u"select Numero,Cliente,Vendedor,Empresa from os where Empresa="_s + db::quote(company)
-                             + u" and Numero="_s + db::quote(number) + u" limit 1"_s,
-                         u"A Venda de Número "_s + number + u" não foi Encontrada "_s
-                             + u"no Movimento de Estoque + Locação, Portanto não vai ser possível o Estorno."_s,
-                         u"Deseja realmente Estornar a Venda de Número "_s))
-        return;
-    // Each line with its product's kind: the titles and goods go back into
-    // stock now and leave it again when the sale in progress is paid.
-    if (!hub_.sql().OpenQueryRetrying(
-            lines, hub_.ZivaraRede,
-            u"select d.*,(select e.TipoProduto from estoque e where e.Codigo=d.Codigo and e.Empresa="_s
-                u"coalesce(nullif(d.EmpresaBaixa,''),"_s
-                + db::quote(company) + u") limit 1) as KindOfProduct from osdet d where d.Empresa="_s + db::quote(company)
-                + u" and d.Numero="_s + db::quote(number) + u" order by d.Recno"_s,
-            false))
-        return;
-    // The sale undone as a record of its kind: its goods back, its rows,
-    // ledger and cash rows gone.
-    const data::DocumentKind& kind = data::documentKind(data::MovementKind::OS);
-    data::DocumentRecord r;
-    r.kind = kind.code.toString();
-    r.numero = number;
-    r.empresa = company;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString productKind = lines.fieldByName(u"KindOfProduct"_s).asString();
-        if (productKind.isEmpty() || productKind == u"Serviço"_s)
-            continue;
-        const QString baixa = lines.fieldByName(u"EmpresaBaixa"_s).asString().trimmed();
-        r.estoque.append(QJsonObject{{u"codigo"_s, lines.fieldByName(u"Codigo"_s).asString()},
-                                     {u"empresa"_s, baixa.isEmpty() ? company : baixa},
-                                     {u"qtde"_s, -lines.fieldByName(u"Qtde"_s).asFloat()}});
-    }
-    const data::RowValues byNumber{{u"Empresa"_s, company}, {u"Numero"_s, number}};
-    r.changes.push_back({.table = kind.lines.toString(), .key = byNumber, .remove = true});
-    r.changes.push_back({.table = kind.header.toString(), .key = byNumber, .remove = true});
-    for (const QString& book : {u"recpag"_s, u"caixa"_s})
-        r.changes.push_back(
-            {.table = book, .key = {{u"Empresa"_s, company}}, .like = {{u"Documento"_s, db::likeText(number) + u"%"_s}}, .remove = true});
-    data::TGenericoDb& dm = data::moduleOf(hub_);
-    const bool ok = data::post(dm, kind, r, nullptr, {.audit = u"ESTORNO"_s, .subject = number});
-    if (!ok) {
-        ui::ShowMessageBox(u"A Venda de Número "_s + number + u" não foi Estornada: "_s + dm.lastWriteError, u"Atenção"_s,
-                           u"ERRO"_s);
+    RentalCounterFaces faces(*this);
+    db::Query lines;
+    const pos::OperationReversal reversal = pos::reverseOperation(faces, NumVendaEstornar->text(), lines, faces.operationReversalRules());
+    if (reversal.outcome == pos::OperationDeletionOutcome::Declined)
+        FecharArquivos(QString());
+    if (reversal.outcome != pos::OperationDeletionOutcome::Deleted) {
         DEntrada->setFocus();
         return;
     }
-    NomeCliente->setText(header.field(1).asString());
-    NomeVendedor->setText(header.field(2).asString());
+    NomeCliente->setText(reversal.customer);
+    NomeVendedor->setText(reversal.seller);
     // The lines come back into the sale in progress as lines of this screen,
     // rentals with their category and due moment.
     db::Query& it = cnDb_->ItBalcao;
@@ -247,13 +150,12 @@ void TCnBalcao::SigaEstornarVendaClick()
         }
         it.fieldByName(u"Tipo"_s).setAsString(tipo);
         it.fieldByName(u"Checado"_s).setAsString(QString());
-        it.fieldByName(u"TipoProduto"_s).setAsString(lines.fieldByName(u"KindOfProduct"_s).asString().left(1));
+        it.fieldByName(u"TipoProduto"_s).setAsString(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1));
         if (!lines.fieldByName(u"InicioServico"_s).isNull())
             it.fieldByName(u"FimServico"_s).setAsDateTime(lines.fieldByName(u"InicioServico"_s).asDateTime());
         it.fieldByName(u"Tanque"_s).setAsString(lines.fieldByName(u"Lote"_s).asString());
         it.post();
     }
-    hub_.auditLog().WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + number + u"]"_s);
     PnProduto->setText(u"Em Atendimento"_s);
     SomaTotal();
     FecharArquivos(QString());

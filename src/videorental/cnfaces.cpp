@@ -63,6 +63,35 @@ pos::LeaveRules RentalCounterFaces::leaveRules() const
     return r;
 }
 
+namespace {
+
+// The rental's questions and refusals in the box's plain colour, a failed
+// write as an error without the user's nickname.
+pos::OperationMessages rentalMessages() { return {ui::clBlack, ui::clBlack, false, u"ERRO"_s}; }
+
+} // namespace
+
+pos::OperationDeletionRules RentalCounterFaces::operationDeletionRules() const
+{
+    pos::OperationDeletionRules r;
+    r.messages = rentalMessages();
+    r.movement = u"Estoque + Locação"_s;
+    r.servicesKeepStock = true;
+    return r;
+}
+
+pos::OperationReversalRules RentalCounterFaces::operationReversalRules() const
+{
+    pos::OperationReversalRules r;
+    r.table = u"os"_s;
+    r.completesNumber = false;
+    r.messages = rentalMessages();
+    r.movement = u"Estoque + Locação"_s;
+    r.reversalWord = u"Estorno"_s;
+    r.leavesTrail = false;
+    return r;
+}
+
 bool RentalCounterFaces::hasSaleData() const { return c_.cnDb_ != nullptr; }
 db::Query& RentalCounterFaces::saleItems() { return c_.cnDb_->ItBalcao; }
 db::Query& RentalCounterFaces::saleHeader() { return c_.cnDb_->CfBalcao; }

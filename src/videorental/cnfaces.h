@@ -5,6 +5,7 @@
 #include "pos/api/countercontext.h"
 #include "pos/api/linedeletion.h"
 #include "pos/api/counterleave.h"
+#include "pos/api/operationdeletion.h"
 #include "platform/db/query.h"
 
 namespace videorental::internal {
@@ -27,6 +28,12 @@ public:
     // Leaving as the rental asks: the lines of its table, one question for
     // both modes, in black; the refusal only at a cashier titled so.
     pos::LeaveRules leaveRules() const;
+    // "Excluir Operação" as the rental deletes an operation: its messages,
+    // the rental's movement named, a service's stock kept.
+    pos::OperationDeletionRules operationDeletionRules() const;
+    // Its reversal: a rental's number as typed, its rows gone with no
+    // trail, its messages.
+    pos::OperationReversalRules operationReversalRules() const;
 
     // The sale.
     bool hasSaleData() const override;

@@ -1,11 +1,12 @@
 // The shared counter functions where the shop and the rental differ by a
 // rule: the port receipt's unit price and discount line, the release of a
 // payment's forms, the line's commission, the minimum-stock alert and the
-// promotion switch's repricing, what F4 does to a line, and what leaving
-// with a sale does.
+// promotion switch's repricing, what F4 does to a line, what leaving with
+// a sale does, and the deletion of a stored operation.
 #include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
 #include "pos/api/linedeletion.h"
+#include "pos/api/operationdeletion.h"
 #include "pos/api/productentry.h"
 #include "pos/api/receiptdocument.h"
 #include "pos/api/promotionprices.h"
@@ -221,6 +222,204 @@ TEST_F(Repricing, TheRentalsRulesKeepTitlesReturnsAndProductsWithoutAPromotion)
         pos::repriceLines(h(), false, c.rules);
         EXPECT_EQ(rows(u"select PrecoVenda+0 from itbalcao order by recno"_s),
                   (QStringList{u"10"_s, u"10"_s, u"10"_s, u"10"_s, u"20"_s}));
+    }
+}
+
+// The setup the operation deletion asks of its counter.
+class PlainSetup : public pos::CounterSetup {
+public:
+    explicit PlainSetup(shell::HubContext& hub) : hub_(hub) {}
+    shell::HubContext& hub() const override { return hub_; }
+    QString serviceMode() const override { return u"CAIXA"_s; }
+    QString tillNumber() const override { return u"01"_s; }
+    QString priceChoice() const override { return {}; }
+    QDate workingDate() const override { return QDate::currentDate(); }
+    const pos::CounterSettings& settings() const override { return settings_; }
+    const pos::CounterOptions& options() const override { return options_; }
+    const pos::CounterRights& rights() const override { return rights_; }
+    pos::CounterFeature* feature(const QString&) const override { return nullptr; }
+    QString modeTitle() const override { return u"Caixa"_s; }
+    QString operatorName() const override { return {}; }
+    QString clockText() const override { return {}; }
+
+private:
+    shell::HubContext& hub_;
+    pos::CounterSettings settings_;
+    pos::CounterOptions options_;
+    pos::CounterRights rights_;
+};
+
+const pos::OperationMessages kRentalMessages{ui::clBlack, ui::clBlack, false, u"ERRO"_s};
+
+class OperationDeletion : public pos_testing::SaleTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleTest::SetUpTestSuite();
+        for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "caixa"})
+            ensure(QString::fromLatin1(t), false);
+    }
+};
+
+// Each counter's messages, and the stock of a service kept by the rental
+// alone. Both take the invoice's own ledger rows and no other invoice's
+// that begins with its number, and a number typed in small letters is found.
+TEST_F(OperationDeletion, EachCountersMessagesAndStockAndOnlyTheInvoicesOwnLedger)
+{
+    pos::OperationDeletionRules rental;
+    rental.messages = kRentalMessages;
+    rental.movement = u"Estoque + Locação"_s;
+    rental.servicesKeepStock = true;
+    const struct {
+        const char* what;
+        pos::OperationDeletionRules rules;
+        ui::TColor colour;
+        QString notFound, serviceStock;
+    } cases[] = {
+        {"shop", {}, ui::clYellow,
+         u"A Operação de Número VN-00000009/01 não foi Encontrada no Movimento de Estoque+Venda, Portanto não pode ser Excluída."_s,
+         u"1"_s},
+        {"rental", rental, ui::clBlack,
+         u"A Operação de Número VN-00000009/01 não foi Encontrada no Movimento de Estoque + Locação, Portanto não pode ser "
+         u"Excluída."_s,
+         u"0"_s},
+    };
+    product(u"A"_s, u"GOODS"_s, 10);
+    product(u"S"_s, u"SERVICE"_s, 5);
+    PlainSetup setup(h());
+    for (const auto& c : cases) {
+        for (const char* t : {"venda", "vendadet", "recpag", "caixa"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"update estoque set Saldo=0, TipoProduto=if(Codigo='S','Serviço','Produto')"_s);
+        exec(u"insert into venda (Empresa,Numero,Tipo,Cliente,NF,Total) values ('LOJA','VN-00000001/01','1','JOAO','000123',15)"_s);
+        exec(u"insert into vendadet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total) values "
+             u"('LOJA','VN-00000001/01','1','A','GOODS',1,10,10),('LOJA','VN-00000001/01','1','S','SERVICE',1,5,5)"_s);
+        for (const char* d : {"000123-F01", "000123/2", "0001234-F01", "VN-00000001/01-F1"})
+            exec(u"insert into recpag (Empresa,Documento) values ('LOJA','"_s + QLatin1String(d) + u"')"_s);
+        exec(u"insert into caixa (Empresa,Documento,Valor) values ('LOJA','VN-00000001/01-F1',15)"_s);
+
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(pos::deleteOperation(setup, {u"VN-00000001/01"_s, u"  "_s, {}}, c.rules), pos::OperationDeletionOutcome::NoReason)
+            << c.what;
+        EXPECT_EQ(pos::deleteOperation(setup, {u"VN-00000009/01"_s, u"DESISTIU"_s, {}}, c.rules),
+                  pos::OperationDeletionOutcome::NotFound)
+            << c.what;
+        EXPECT_EQ(texts(), (QStringList{u"É necessário Preencher o motivo da Exclusão !!!"_s, c.notFound})) << c.what;
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"NAO"_s);
+        EXPECT_EQ(pos::deleteOperation(setup, {u"vn-00000001/01"_s, u"DESISTIU"_s, {}}, c.rules),
+                  pos::OperationDeletionOutcome::Declined)
+            << c.what;
+        EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"2"_s}) << c.what;
+
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        bool hidden = false;
+        EXPECT_EQ(pos::deleteOperation(setup, {u"vn-00000001/01"_s, u"DESISTIU"_s, [&] { hidden = true; }}, c.rules),
+                  pos::OperationDeletionOutcome::Deleted)
+            << c.what;
+        EXPECT_TRUE(hidden) << c.what;
+        EXPECT_EQ(texts(), (QStringList{u"Deseja realmente excluir a Operação de Número VN-00000001/01, Cliente [ JOAO ]"_s,
+                                        u"A Operação de Número VN-00000001/01 foi Excluída com Sucesso."_s}))
+            << c.what;
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            EXPECT_EQ(b.colour, c.colour) << c.what;
+        EXPECT_EQ(rows(u"select Documento from recpag"_s), QStringList{u"0001234-F01"_s}) << c.what;
+        EXPECT_EQ(rows(u"select count(*) from caixa"_s), QStringList{u"0"_s}) << c.what;
+        EXPECT_EQ(rows(u"select Codigo,Saldo+0 from estoque order by Codigo"_s),
+                  (QStringList{u"A|1"_s, u"S|"_s + c.serviceStock}))
+            << c.what;
+        EXPECT_EQ(rows(u"select Placa from venda"_s), QStringList{u"VN-00000001/01"_s}) << c.what;  // the trail
+    }
+}
+
+// The reversal by each counter's rules: the shop's leaves the cancellation
+// trail and gives every line's stock back, the rental's none and keeps a
+// service's; both take the invoice's own ledger rows and no other's (the
+// rental kept them) and hand the lines back with their product's kind.
+TEST_F(OperationDeletion, EachCountersReversalTakesTheSaleBackByItsRules)
+{
+    pos::OperationReversalRules rental;
+    rental.table = u"os"_s;
+    rental.completesNumber = false;
+    rental.messages = kRentalMessages;
+    rental.movement = u"Estoque + Locação"_s;
+    rental.reversalWord = u"Estorno"_s;
+    rental.leavesTrail = false;
+    const struct {
+        const char* what;
+        pos::OperationReversalRules rules;
+        QString number, typed, notFound, serviceStock, trail;
+    } cases[] = {
+        {"shop", {}, u"VN-00000001/01"_s, u"vn-1"_s,
+         u"A Venda de Número VN-00000009/01 não foi Encontrada no Movimento de Estoque + Venda, Portanto não vai ser possível o "
+         u"estorno."_s,
+         u"1"_s, u"1"_s},
+        {"rental", rental, u"OS-00000001/01"_s, u"00000001/01"_s,
+         u"A Venda de Número OS-00000009/01 não foi Encontrada no Movimento de Estoque + Locação, Portanto não vai ser "
+         u"possível o Estorno."_s,
+         u"0"_s, u"0"_s},
+    };
+    product(u"A"_s, u"GOODS"_s, 10);
+    product(u"S"_s, u"SERVICE"_s, 5);
+    PlainSetup setup(h());
+    for (const auto& c : cases) {
+        for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "caixa"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"update estoque set Saldo=0, TipoProduto=if(Codigo='S','Serviço','Produto')"_s);
+        const QString header = c.rules.table, lines = c.rules.table + u"det"_s, n = db::quote(c.number);
+        exec(u"insert into "_s + header + u" (Empresa,Numero,Tipo,Cliente,Vendedor,NF,Total) values ('LOJA',"_s + n
+             + u",'1','JOAO','ZE','000123',15)"_s);
+        exec(u"insert into "_s + lines + u" (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total) values ('LOJA',"_s + n
+             + u",'1','A','GOODS',1,10,10),('LOJA',"_s + n + u",'1','S','SERVICE',1,5,5)"_s);
+        for (const QString& d : {u"000123-F01"_s, u"000123/2"_s, u"0001234-F01"_s, c.number + u"-F1"_s})
+            exec(u"insert into recpag (Empresa,Documento) values ('LOJA',"_s + db::quote(d) + u")"_s);
+
+        db::Query read;
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(pos::reverseOperation(setup, u"00000009/01"_s, read, c.rules).outcome, pos::OperationDeletionOutcome::NotFound)
+            << c.what;
+        EXPECT_EQ(texts(), QStringList{c.notFound}) << c.what;
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        QString shown;
+        const pos::OperationReversal r =
+            pos::reverseOperation(setup, c.typed, read, c.rules, [&](const QString& s) { shown = s; });
+        EXPECT_EQ(r.outcome, pos::OperationDeletionOutcome::Deleted) << c.what;
+        EXPECT_EQ(shown, c.number.mid(3)) << c.what;  // the shop's completed, the rental's as typed
+        EXPECT_EQ(texts(), QStringList{u"Deseja realmente Estornar a Venda de Número "_s + c.number + u", Cliente [ JOAO ]"_s})
+            << c.what;
+        EXPECT_EQ(r.customer + u"|"_s + r.seller, u"JOAO|ZE"_s) << c.what;
+        QStringList back;
+        for (read.first(); read.isOpen() && !read.eof(); read.next())
+            back << read.fieldByName(u"Codigo"_s).asString() + u"|"_s + read.fieldByName(u"TipoProdutoEstoque"_s).asString();
+        EXPECT_EQ(back, (QStringList{u"A|Produto"_s, u"S|Serviço"_s})) << c.what;
+        EXPECT_EQ(rows(u"select count(*) from "_s + lines + u" where Numero="_s + n), QStringList{u"0"_s}) << c.what;
+        EXPECT_EQ(rows(u"select Documento from recpag"_s), QStringList{u"0001234-F01"_s}) << c.what;
+        EXPECT_EQ(rows(u"select Codigo,Saldo+0 from estoque order by Codigo"_s),
+                  (QStringList{u"A|1"_s, u"S|"_s + c.serviceStock}))
+            << c.what;
+        EXPECT_EQ(rows(u"select count(*) from venda where Tipo='C'"_s), QStringList{c.trail}) << c.what;
+    }
+}
+
+// What the typed number and the header's link decide.
+TEST(CounterRules, AnOperationsTableAndWhatItsLinkTakesWithIt)
+{
+    const struct {
+        QString typed, placa, number, table;
+        bool withReturn, dispatchCheck;
+    } cases[] = {
+        {u" os-00000001/01 "_s, {}, u"OS-00000001/01"_s, u"os"_s, false, false},
+        {u"VN-00000001/01"_s, u"dv-00000002/01"_s, u"VN-00000001/01"_s, u"venda"_s, true, false},
+        {u"VN-00000001/01"_s, u"EX-00000003/01"_s, u"VN-00000001/01"_s, u"venda"_s, false, true},
+    };
+    for (const auto& c : cases) {
+        const pos::OperationDeletionPlan p = pos::operationDeletionPlan(c.typed, c.placa);
+        EXPECT_EQ(p.number, c.number);
+        EXPECT_EQ(p.table, c.table) << qPrintable(c.typed);
+        EXPECT_EQ(p.withReturn, c.withReturn) << qPrintable(c.placa);
+        EXPECT_EQ(p.dispatchCheck, c.dispatchCheck) << qPrintable(c.placa);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/rowvalues.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "pos/common/counterdata.h"
 #include "pos/common/counterstate.h"
 #include "pos/common/cancelamentovenda.h"
@@ -289,6 +290,50 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
     // A sale that took goods back through a return removes that return too.
     if (d.withReturn && placa.startsWith(data::kind::CustomerReturn, Qt::CaseInsensitive))
         return ExcluirDevolucao(hub, placa, d.empresa, d.numero);
+    return true;
+}
+
+namespace {
+
+// The ledger rows of an invoice: its own number, alone or followed by a
+// separator, never another invoice whose number begins with it.
+QString invoiceLedgerCondition(const QString& nf)
+{
+    const QString e = db::likeText(nf);
+    return u"(Documento="_s + db::quote(nf) + u" or Documento like "_s + db::quote(e + u"-%"_s)
+           + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
+}
+
+} // namespace
+
+bool deleteSaleWithInvoiceLedger(shell::HubContext& hub, SaleDeletion d, const QString& nf)
+{
+    d.cashAndLedger = true;
+    {
+        // The fiscal cash records and the trail's tables exist before the
+        // transaction: building one would end it.
+        db::Query q;
+        for (const char* t : {"caixapaf", "recpag", "caixa"})
+            hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
+    }
+    db::WriteTransaction tx(hub.ZivaraRede);
+    if (!tx.active()) {
+        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.error());
+        return false;
+    }
+    if (!nf.trimmed().isEmpty())
+        tx.statements().exec(u"delete from recpag where Empresa="_s + db::quote(d.empresa) + u" and "_s
+                             + invoiceLedgerCondition(nf.trimmed()));
+    if (!tx.statements().ok() || !deleteSale(hub, d)) {
+        tx.rollback();
+        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.statements().ok() ? data::moduleOf(hub).lastWriteError
+                                                                          : tx.statements().error());
+        return false;
+    }
+    if (!tx.commit()) {
+        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.error());
+        return false;
+    }
     return true;
 }
 

@@ -31,6 +31,11 @@ struct SaleDeletion {
 // (its "CV" header), in one write joining the caller's transaction. The
 // raw-material issues made from a sale go too, their materials back.
 bool deleteSale(shell::HubContext& hub, const SaleDeletion& deletion);
+// The same with its cash-book and ledger rows and the ledger rows of its
+// invoice `nf` (its own number, alone or followed by "-" or "/"), in a
+// transaction of its own. False when nothing was written (the failure is in
+// the audit log and the data module's last write error).
+bool deleteSaleWithInvoiceLedger(shell::HubContext& hub, SaleDeletion deletion, const QString& nf);
 
 // The "CV" number of the deletion in progress: drawn into `pending` the
 // first time (throws db::Error when the counter cannot be advanced).

@@ -9,6 +9,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/operationdeletion.h"
 #include "pos/api/tillpanels.h"
 #include "pos/common/counterdata.h"
 #include "pos/common/cancelamentovenda.h"
@@ -140,59 +141,6 @@ DeletePanel deletePanel(TillPanels& counter)
     return p;
 }
 
-// The ledger rows of an invoice: its own number, alone or followed by a
-// separator, never another invoice whose number begins with it.
-QString invoiceLedgerCondition(const QString& nf)
-{
-    const QString e = db::likeText(nf);
-    return u"(Documento="_s + db::quote(nf) + u" or Documento like "_s + db::quote(e + u"-%"_s)
-           + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
-}
-
-// The sale's rows in one transaction: ledger (and its invoice's) and
-// cash-book rows, each line with its stock back, the header; a return
-// linked by `Placa` goes with it when `withReturn`. False when nothing
-// was written (the failure is in the audit log).
-bool removeDocument(TillPanels& counter, const QString& table, const QString& company, const QString& numero,
-                    const QString& nf, const QString& reason, bool withReturn)
-{
-    shell::HubContext& hub = counter.counter.hub();
-    SaleDeletion d;
-    d.table = table;
-    d.empresa = company;
-    d.numero = numero;
-    d.motivo = reason;
-    d.tillNumber = counter.counter.tillNumber();
-    d.cashAndLedger = true;
-    d.withReturn = withReturn;
-    {
-        // The fiscal cash records and the trail's tables exist before the
-        // transaction: building one would end it.
-        db::Query q;
-        for (const char* t : {"caixapaf", "recpag", "caixa"})
-            hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
-    }
-    db::WriteTransaction tx(hub.ZivaraRede);
-    if (!tx.active()) {
-        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.error());
-        return false;
-    }
-    if (!nf.trimmed().isEmpty())
-        tx.statements().exec(u"delete from recpag where Empresa="_s + db::quote(company) + u" and "_s
-                             + invoiceLedgerCondition(nf.trimmed()));
-    if (!tx.statements().ok() || !deleteSale(hub, d)) {
-        tx.rollback();
-        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.statements().ok() ? data::moduleOf(hub).lastWriteError
-                                                                          : tx.statements().error());
-        return false;
-    }
-    if (!tx.commit()) {
-        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.error());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ deleting
@@ -212,42 +160,24 @@ void BtCaixaExcluirVendaClick(CounterContext& context)
 void SigaExcluirVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    shell::HubContext& hub = counter.counter.hub();
     DeletePanel p = deletePanel(counter);
-    if (p.MemoExcluir->toPlainText().trimmed().isEmpty())
-        refuseWithoutNickname(u"É necessário Preencher o motivo da Exclusão !!!"_s, p.MemoExcluir);
-    counter.PnExcluirVenda->hide();
-    const QString numero = p.NumVenda->text().trimmed().toUpper();
-    const bool serviceOrder = numero.startsWith(data::kind::ServiceOrder);
-    const QString table = serviceOrder ? u"os"_s : u"venda"_s;
-    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
-    db::Query row;
-    if (!header(counter, row, table, company, numero))
-        refuseWithoutNickname(u"A Operação de Número "_s + numero
-               + u" não foi Encontrada no Movimento de Estoque+Venda, Portanto não pode ser Excluída."_s);
-    const QString placa = fieldText(row, "Placa").trimmed();
-    if (placa.startsWith(data::kind::Dispatch, Qt::CaseInsensitive)) {
-        db::Query expedition;
-        if (header(counter, expedition, u"venda"_s, fieldText(row, "Empresa"), placa)) {
-            ui::ShowMessageBox(nick(counter, u", não é possível excluir esta Venda pois existe a expedição de Número ["_s
-                                                 + placa + u"], será necessário primeiro excluir esta Expedição !!!"_s),
-                               u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-            ui::quietAbort();
-        }
+    switch (deleteOperation(context, {p.NumVenda->text(), p.MemoExcluir->toPlainText(), [&counter] { counter.PnExcluirVenda->hide(); }})) {
+    case OperationDeletionOutcome::NoReason:
+        shell::DatasetLists::FocusControlSafely(p.MemoExcluir);
+        break;
+    case OperationDeletionOutcome::NotFound:
+    case OperationDeletionOutcome::Refused:
+        break;
+    case OperationDeletionOutcome::Declined:
+        SaidaClick(counter);
+        break;
+    case OperationDeletionOutcome::Deleted:
+        TCaixaDb::PendingCancelNumber.clear();
+        p.MemoExcluir->clear();
+        SaidaClick(counter);
+        return;
     }
-    if (!confirmed(counter, u"Deseja realmente excluir a Operação de Número "_s + numero + u", "_s + u"Cliente [ "_s
-                                + fieldText(row, "Cliente") + u" ]"_s))
-        ui::quietAbort();
-    if (!removeDocument(counter, table, company, numero, fieldText(row, "NF"), p.MemoExcluir->toPlainText(),
-                        placa.startsWith(data::kind::CustomerReturn, Qt::CaseInsensitive)))
-        refuseWithoutNickname(nick(counter, u", a Operação de Número "_s + numero + u" não foi Excluída: "_s
-                                 + data::moduleOf(hub).lastWriteError));
-    hub.auditLog().WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + numero + u"]"_s);
-    ui::ShowMessageBox(u"A Operação de Número "_s + numero + u" foi Excluída com Sucesso."_s, u"Sucesso"_s, u"OK"_s, 0,
-                       ui::clYellow);
-    TCaixaDb::PendingCancelNumber.clear();
-    p.MemoExcluir->clear();
-    SaidaClick(counter);
+    ui::quietAbort();
 }
 
 // ------------------------------------------------------------ reversing
@@ -265,40 +195,18 @@ void SigaEstornarVendaClick(CounterContext& context)
     shell::HubContext& hub = counter.counter.hub();
     QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
-    QString typed = number->text().trimmed().toUpper();
-    if (typed.startsWith(salePrefix()))
-        typed = typed.mid(salePrefix().size());
-    // A number without its suffix is this till's (the year's without a till
-    // number): the year alone could name another till's sale.
-    const QString numero = completeDocumentNumber(typed, QString(), counter.counter.tillNumber(),
-                                                  shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).isValid()
-                                                      ? shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).year()
-                                                      : QDate::currentDate().year());
-    number->setText(numero);
-    const QString full = salePrefix() + numero;
-    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
-    db::Query sale;
-    if (!header(counter, sale, u"venda"_s, company, full))
-        refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
-                   + u"no Movimento de Estoque + Venda, Portanto não vai ser possível o estorno."_s,
-               number);
-    const QString cliente = fieldText(sale, "Cliente"), vendedor = fieldText(sale, "Vendedor");
-    if (!confirmed(counter, u"Deseja realmente Estornar a Venda de Número "_s + fieldText(sale, "Numero") + u", "_s
-                                + u"Cliente [ "_s + cliente + u" ]"_s))
-        ui::quietAbort();
-
-    // The lines, read before they go, each with its own product's kind.
     db::Query lines;
-    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                u"select d.*, e.TipoProduto as TipoProdutoEstoque from vendadet d left join estoque e on "
-                                u"e.Codigo=d.Codigo and e.Empresa=d.Empresa where d.Empresa="_s
-                                    + db::quote(company) + u" and d.Numero="_s + db::quote(full) + u" order by d.recno"_s,
-                                false);
+    const OperationReversal reversal =
+        reverseOperation(context, number->text(), lines, {}, [number](const QString& shown) { number->setText(shown); });
+    if (reversal.outcome == OperationDeletionOutcome::NotFound)
+        shell::DatasetLists::FocusControlSafely(number);
+    if (reversal.outcome == OperationDeletionOutcome::Declined)
+        SaidaClick(counter);
+    if (reversal.outcome != OperationDeletionOutcome::Deleted)
+        ui::quietAbort();
+    const QString cliente = reversal.customer, vendedor = reversal.seller;
     db::Query columns;
     hub.sql().OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
-    if (!removeDocument(counter, u"venda"_s, company, full, fieldText(sale, "NF"), u"Estorno"_s, false))
-        refuseWithoutNickname(nick(counter, u", a Venda de Número "_s + full + u" não foi Estornada: "_s
-                                 + data::moduleOf(hub).lastWriteError));
 
     counter.counter.setCustomerName(u" "_s + cliente);
     counter.counter.setSellerName(u" "_s + vendedor);
@@ -332,7 +240,6 @@ void SigaEstornarVendaClick(CounterContext& context)
         hub.sql().ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
     }
     counter.counter.reloadSale();
-            hub.auditLog().WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + full + u"]"_s);
     SaidaClick(counter);
 }
 
