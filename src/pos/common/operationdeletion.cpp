@@ -220,8 +220,12 @@ OperationReversal reverseOperation(CounterSetup& counter, const QString& typed, 
                 u"coalesce(nullif(d.EmpresaBaixa,''),"_s
                 + db::quote(company) + u") limit 1) as TipoProdutoEstoque from "_s + rules.table + u"det d where d.Empresa="_s
                 + db::quote(company) + u" and d.Numero="_s + db::quote(number.full) + u" order by d.recno"_s,
-            false))
+            false)) {
+        refuseFailure(hub, rules.messages,
+                      u" Venda de Número "_s + number.full + u" não foi Estornada: os seus Itens não puderam ser lidos ("_s
+                          + lines.lastErrorText() + u"). Nada foi alterado: faça o Estorno de novo."_s);
         return out;
+    }
     const QString nf = internal::fieldText(sale, "NF");
     bool removed = false;
     if (rules.leavesTrail) {
