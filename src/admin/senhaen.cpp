@@ -1,4 +1,5 @@
 #include "admin/senhaen.h"
+#include "shell/routines/userpasswords.h"
 #include "platform/os/crashmark.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
@@ -621,12 +622,8 @@ void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString&
                ui::clRed);
     }
     // A code of an older version is accepted once and replaced by a hash.
-    if (replace) {
-        const QString hash = shell::HashPassword(typed);
-        if (!hash.isEmpty())
-            hub.sql().ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s
-                                     + db::quote(nickname));
-    }
+    if (replace)
+        shell::ReplaceOldUserPasswordCode(hub, nickname, typed);
 }
 
 void TSenhaEntrada::checkLastDate()

@@ -1,4 +1,5 @@
 #include "pos/api/release.h"
+#include "shell/routines/userpasswords.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
@@ -38,8 +39,7 @@ Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QS
         return r;
     }
     if (check.replace)
-        if (const QString hash = shell::HashPassword(typed.trimmed().toUpper()); !hash.isEmpty())
-            hub.sql().ExecNetworkSql(u"update senhagr set Senha="_s + db::quote(hash) + u" where Apelido="_s + db::quote(nickname));
+        shell::ReplaceOldUserPasswordCode(hub, nickname, typed.trimmed().toUpper());
     r.verdict = Releaser::Verdict::Valid;
     r.rights = user.field(1).asString();
     r.userType = user.field(2).asString();

@@ -1,5 +1,6 @@
 // The release dialog of a refused operation.
 #include "shell/dialogs/liberasenha.h"
+#include "shell/routines/userpasswords.h"
 #include "shell/hub/context.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/panels.h"
@@ -232,12 +233,8 @@ void TLiberaSenha::AutorizacaoSenhaSigaClick()
             refuse(QStringLiteral("Este Usuário não é Supervisor, apenas este poderá liberar a função !!! por favor Verifique."),
                    ApelidoAutorizacaoSenha);
         // An old password code is replaced by a hash the first time it is used.
-        if (check.replace) {
-            const QString hash = HashPassword(typed);
-            if (!hash.isEmpty())
-                hub.sql().ExecNetworkSql(QStringLiteral("update senhagr set senha=") + db::quote(hash)
-                                         + QStringLiteral(" where apelido=") + db::quote(nickname));
-        }
+        if (check.replace)
+            ReplaceOldUserPasswordCode(hub, nickname, typed);
     }
     released = true;
     accept();
