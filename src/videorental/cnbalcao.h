@@ -197,13 +197,9 @@ public:
     // the payment panel: the sale kept as a budget and cleared.
     void BtOrcamentoClick(bool fromPreview);
     // F10: the line's discount panel; its code's Enter (a new line, with a
-    // fiscal printer); leaving its percentage and value (false: refused);
-    // its close, the line posted when `confirmed`.
+    // fiscal printer); its close, the line posted when `confirmed`.
     void DescontoClick();
     void DbCodigoEnter();
-    bool DescontoPExit();
-    bool DescontoRExit();
-    void AcrescimoPExit();
     void DescontoSaidaClick(bool confirmed);
     // The sale's discount on the payment panel.
     void DbDescontoExit();
@@ -308,7 +304,6 @@ private:
     void buildDiscounts();
     // Keys of the discount and release fields; true when taken.
     bool discountKey(QObject* field, int key, const QString& text);
-    bool releaseLineDiscount(const QString& right, const QString& what);
     void buildPreviewExtras();
     // The preview opened afresh: its total, discount and send fields.
     void previewOpened();

@@ -21,6 +21,9 @@
 #include "pos/api/release.h"
 #include "pos/pos_api.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnfaces.h"
+#include "pos/api/linediscount.h"
+#include "pos/api/linerules.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -229,81 +232,25 @@ void TCnBalcao::DbCodigoEnter()
     DbQtde->setFocus();
 }
 
-bool TCnBalcao::releaseLineDiscount(const QString& right, const QString& what)
+pos::LineDiscountRules RentalCounterFaces::lineDiscountRules() const
 {
-    db::Query& it = cnDb_->ItBalcao;
-    const QString text = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
-                         + u" Produto:"_s + it.fieldByName(u"Codigo"_s).asString() + what + u" sobre Preço Venda:"_s
-                         + shell::FormatNumberText(it.fieldByName(u"PrecoVenda"_s).asFloat(), 2);
-    return liberacao ? liberacao(u"Liberação de Desconto"_s, right, text)
-                     : hub_.rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, right, text, false,
-                                                           ui::TColor(0x808000), 0);
-}
-
-bool TCnBalcao::DescontoPExit()
-{
-    db::Query& it = cnDb_->ItBalcao;
-    const double percent = typedNumber(DescontoP);
-    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    const double maximum = settings_.DescontoMaximo;
-    if (maximum > 0 && percent > maximum && !DireitoDescontoLivre
-        && !releaseLineDiscount(u"cinelarcaixadesconto"_s, u" Desconto de "_s + DescontoP->text() + u"%"_s))
-        return false;
-    const double total = it.fieldByName(u"Total"_s).asFloat();
-    if (!(total > shell::TruncateToPlaces(decimals, total * percent / 100))) {
-        ui::ShowMessageBox(nick(u", o valor do desconto tem que ser menor que o valor do produto."_s), u"Dados Incorretos"_s,
-                           u"OK"_s);
-        DescontoP->setFocus();
-        return false;
-    }
-    if (it.state() == db::DatasetState::Browse)
-        it.edit();
-    it.fieldByName(u"Desconto"_s).setAsFloat(percent);
-    it.fieldByName(u"VlDesconto"_s)
-        .setAsFloat(shell::TruncateToPlaces(decimals, it.fieldByName(u"PrecoVenda"_s).asFloat() * percent / 100));
-    return true;
-}
-
-bool TCnBalcao::DescontoRExit()
-{
-    db::Query& it = cnDb_->ItBalcao;
-    // The value is a discount on each unit: it is weighed against the unit
-    // price, whatever the quantity.
-    const double value = typedNumber(DescontoR);
-    const double price = it.fieldByName(u"PrecoVenda"_s).asFloat();
-    const double maximum = settings_.DescontoMaximo;
-    if (maximum > 0 && price > 0 && value * 100 / price > maximum && !DireitoDescontoLivre
-        && !releaseLineDiscount(u"cinelarCaixaDesconto"_s, u" Desconto de R$ "_s + DescontoR->text()))
-        return false;
-    if (it.state() == db::DatasetState::Browse)
-        it.edit();
-    if (!(price > value)) {
-        // Neither the value nor the percentage stays.
-        DescontoR->setText(u"0,00"_s);
-        DescontoP->setText(u"0"_s);
-        it.fieldByName(u"Desconto"_s).setAsFloat(0);
-        it.fieldByName(u"VlDesconto"_s).setAsFloat(0);
-        ui::ShowMessageBox(nick(u", o valor do desconto tem que ser menor que o valor do produto !!!"_s),
-                           u"Dados Incorretos"_s, u"OK"_s);
-        return false;
-    }
-    it.fieldByName(u"VlDesconto"_s).setAsFloat(value);
-    it.fieldByName(u"Desconto"_s).setAsFloat(price > 0 ? value * 100 / price : 0);
-    return true;
-}
-
-void TCnBalcao::AcrescimoPExit()
-{
-    db::Query& it = cnDb_->ItBalcao;
-    const double percent = typedNumber(AcrescimoP);
-    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    if (it.state() == db::DatasetState::Browse)
-        it.edit();
-    // A surcharge on each unit, as the discount: the line's total is the
-    // quantity times the surcharged price.
-    it.fieldByName(u"Acrescimo"_s).setAsFloat(percent);
-    it.fieldByName(u"VlAcrescimo"_s)
-        .setAsFloat(shell::TruncateToPlaces(decimals, it.fieldByName(u"PrecoVenda"_s).asFloat() * percent / 100));
+    pos::LineDiscountRules r;
+    r.maximum = c_.settings_.DescontoMaximo;
+    r.unlimited = c_.DireitoDescontoLivre;
+    r.right = u"cinelarcaixadesconto"_s;
+    r.refusalKind = u"OK"_s;
+    r.refusalColour = ui::clBlack;
+    r.release = c_.liberacao;
+    // The rules of the grid's cells: no negative value, no discount on a
+    // promotion's or reseller's price where the settings say so.
+    TCnBalcao& c = c_;
+    r.take = [&c](const QString& column, const QString& text) {
+        pos::SaleLineRules(c.hub_, c.cnDb_->ItBalcao)
+            .setDiscountOrSurcharge(column, text, {.promotionBlocksDiscount = c.settings_.PromocaoDesconto,
+                                                   .refuseWhenPrinted = false,
+                                                   .surchargePercentFromValue = false});
+    };
+    return r;
 }
 
 void TCnBalcao::DescontoSaidaClick(bool confirmed)
@@ -351,6 +298,10 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
         return false;
     ui::runGuarded([this, field] {
         db::Query& it = cnDb_->ItBalcao;
+        RentalCounterFaces faces(*this);
+        const pos::LineDiscountFaces counter(faces, faces);
+        const pos::LineDiscountFields lineFields{DescontoP, DescontoR, AcrescimoP, AcrescimoR};
+        const pos::LineDiscountRules rules = faces.lineDiscountRules();
         if (field == DbCodigo) {
             DbCodigoEnter();
         } else if (field == DbQtde) {
@@ -362,13 +313,13 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
                 shell::TruncateToPlaces(decimals, typedNumber(DbQtde) * it.fieldByName(u"PrecoVenda"_s).asFloat()));
             DescontoP->setFocus();
         } else if (field == DescontoP) {
-            if (DescontoPExit())
+            if (pos::takeLineDiscountPercent(counter, lineFields, rules))
                 (typedNumber(DescontoP) > 0 ? AcrescimoP : DescontoR)->setFocus();
         } else if (field == DescontoR) {
-            if (DescontoRExit())
+            if (pos::takeLineDiscountValue(counter, lineFields, rules))
                 AcrescimoP->setFocus();
         } else if (field == AcrescimoP) {
-            AcrescimoPExit();
+            pos::takeLineSurchargePercent(counter, lineFields, rules);
             if (typedNumber(AcrescimoP) != 0)
                 DescontoSaidaClick(true);
             else

@@ -6,6 +6,7 @@
 #include "pos/api/linedeletion.h"
 #include "pos/api/counterleave.h"
 #include "pos/api/operationdeletion.h"
+#include "pos/api/linediscount.h"
 #include "platform/db/query.h"
 
 namespace videorental::internal {
@@ -34,6 +35,9 @@ public:
     // Its reversal: a rental's number as typed, its rows gone with no
     // trail, its messages.
     pos::OperationReversalRules operationReversalRules() const;
+    // The line's discount panel: the rental's maximum and free-discount
+    // right, its right key, its grid's field rules and its messages.
+    pos::LineDiscountRules lineDiscountRules() const;
 
     // The sale.
     bool hasSaleData() const override;

@@ -2726,7 +2726,7 @@ TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMax
     typeInto("DescontoR", u"9,00"_s);
     EXPECT_EQ(texts(), QStringList{u"ANA, o valor do desconto tem que ser menor que o valor do produto !!!"_s});
     EXPECT_EQ(field("DescontoR")->text(), u"0,00"_s);
-    EXPECT_EQ(field("DescontoP")->text(), u"0"_s);
+    EXPECT_EQ(field("DescontoP")->text(), u"0,00"_s);
     key(field("DescontoR"), Qt::Key_Escape);
     EXPECT_FALSE(c->PnDesconto->isVisible());
 

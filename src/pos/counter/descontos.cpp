@@ -1,5 +1,6 @@
 // Item discounts and surcharges of the item edit panel.
 #include "pos/counter/descontos.h"
+#include "pos/api/linediscount.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -13,27 +14,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
-namespace pos::internal {
+namespace pos {
 
 namespace {
 
 constexpr ui::TColor kTeal = 8421376;
 
-db::Query& items(TBalcao& counter) { return counter.CaixaDb()->ItBalcao; }
+double column(db::Query& it, const char* field) { return it.fieldByName(QString::fromLatin1(field)).asFloat(); }
 
-double itemValue(TBalcao& counter, const char* field)
+void setColumn(db::Query& it, const char* field, double v)
 {
-    return items(counter).fieldByName(QString::fromLatin1(field)).asFloat();
-}
-
-void setValue(TBalcao& counter, const char* field, double v)
-{
-    db::Query& it = items(counter);
     if (it.state() == db::DatasetState::Browse)
         it.edit();
     it.fieldByName(QString::fromLatin1(field)).setAsFloat(v);
@@ -41,40 +37,157 @@ void setValue(TBalcao& counter, const char* field, double v)
 
 QString twoDecimals(double v) { return shell::FormatNumberText(v, 2); }
 
-// The company's maximum discount in per cent; 0 or less: none.
-double maximumDiscount(const TBalcao& counter) { return shell::ParseFloatText(shell::cfg::text(counter.hub().settings, shell::cfg::DescontoMaximo)); }
-
-// The typed text of a field goes through the item's field rules first.
-void takeTyped(TBalcao& counter, QLineEdit* field, const char* column)
+// A column of the line and the field that shows it.
+void put(db::Query& it, QLineEdit* field, const char* name, double v)
 {
-    if (field->isReadOnly())
-        return;
+    setColumn(it, name, v);
+    field->setText(twoDecimals(v));
+}
+
+bool lineOpen(const LineDiscountFaces& c)
+{
+    if (!c.sale.hasSaleData())
+        return false;
+    db::Query& it = c.sale.saleItems();
+    return it.isOpen() && (!it.isEmpty() || it.state() == db::DatasetState::Insert);
+}
+
+bool noProduct(db::Query& it) { return it.fieldByName(u"CODIGO"_s).asString().isEmpty(); }
+
+// The typed text of a field taken on the line, through the counter's field
+// rules first: the value of its column; none when no line is open.
+std::optional<double> takeTyped(const LineDiscountFaces& c, QLineEdit* field, const char* name,
+                                const LineDiscountRules& rules)
+{
+    if (!lineOpen(c))
+        return std::nullopt;
     const QString text = field->text().trimmed().isEmpty() ? u"0"_s : field->text();
-    counter.ItBalcaoDescontoAcrescimoSetText(QString::fromLatin1(column), text);
+    if (!field->isReadOnly() && rules.take)
+        rules.take(QString::fromLatin1(name), text);
+    else if (!field->isReadOnly())
+        setColumn(c.sale.saleItems(), name, shell::ParseFloatText(text));
+    return column(c.sale.saleItems(), name);
 }
 
 // A discount above the maximum, released by a supervisor; `discount` is how
 // the release's text names it.
-bool released(TBalcao& counter, const QString& discount, double percent)
+bool released(const LineDiscountFaces& c, const LineDiscountRules& rules, const QString& discount, double percent)
 {
-    const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
-                           + counter.customerName().trimmed() + u" Produto:"_s
-                           + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
+    db::Query& it = c.sale.saleItems();
+    shell::HubContext& hub = c.setup.hub();
+    const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s + c.sale.customerName().trimmed()
+                           + u" Produto:"_s + it.fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
                            + u" sobre Preço Venda:"_s
-                           + shell::FormatNumberText(itemValue(counter, "PRECOVENDA"), decimals(counter.hub()));
-    return counter.hub().rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
-                                               percent);
+                           + shell::FormatNumberText(column(it, "PRECOVENDA"), internal::decimals(hub));
+    if (rules.release)
+        return rules.release(u"Liberação de Desconto"_s, rules.right, detail);
+    return hub.rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, rules.right, detail, false, kTeal, percent);
 }
 
-void warnIncorrectData(TBalcao& counter, const QString& text)
+bool aboveMaximum(const LineDiscountRules& rules, double percent)
 {
-    ui::ShowMessageBox(shell::cfg::text(counter.hub().settings, shell::cfg::ApelidoUsuario) + text, u"Dados Incorretos"_s, u"ERRO"_s, 0, ui::clRed);
+    return !rules.unlimited && rules.maximum > 0 && percent > rules.maximum;
 }
 
-bool itemOpen(TBalcao& counter)
+bool refuse(const LineDiscountFaces& c, const LineDiscountRules& rules, const QString& text)
 {
-    return counter.CaixaDb() && items(counter).isOpen()
-           && (!items(counter).isEmpty() || items(counter).state() == db::DatasetState::Insert);
+    ui::ShowMessageBox(internal::nick(c.setup.hub(), text), u"Dados Incorretos"_s, rules.refusalKind, 0,
+                       rules.refusalColour);
+    return false;
+}
+
+// A discount of `field` (its `name` column) within the maximum or released;
+// else the discount goes back to 0. Then one on a line with no product yet
+// is refused: that is what is missing, not a smaller discount.
+bool allowed(const LineDiscountFaces& c, const LineDiscountRules& rules, QLineEdit* field, const char* name,
+             const QString& discount, double percent)
+{
+    db::Query& it = c.sale.saleItems();
+    if (aboveMaximum(rules, percent) && !released(c, rules, discount, percent)) {
+        put(it, field, name, 0);
+        return false;
+    }
+    if (column(it, name) > 0 && noProduct(it)) {
+        field->setFocus();
+        return refuse(c, rules, u", informe o código do produto !!!"_s);
+    }
+    return true;
+}
+
+} // namespace
+
+bool takeLineDiscountPercent(const LineDiscountFaces& c, const LineDiscountFields& f, const LineDiscountRules& rules)
+{
+    const std::optional<double> typed = takeTyped(c, f.percent, "DESCONTO", rules);
+    if (!typed)
+        return true;
+    db::Query& it = c.sale.saleItems();
+    const double percent = *typed;
+    if (!allowed(c, rules, f.percent, "DESCONTO", twoDecimals(percent) + u"%"_s, percent))
+        return false;
+    const double total = column(it, "TOTAL");
+    if (percent > 0 && total <= shell::TruncateToDecimals(total * percent / 100)) {
+        f.percent->setFocus();
+        return refuse(c, rules, u", o valor do desconto tem que ser menor que o valor do produto."_s);
+    }
+    // The value follows the percent (a field left as it was keeps its text).
+    const double perUnit = shell::CutMoneyDecimals(2, column(it, "PRECOVENDA") * percent / 100);
+    if (!noProduct(it) && perUnit != column(it, "VLDESCONTO"))
+        put(it, f.value, "VLDESCONTO", perUnit);
+    return true;
+}
+
+bool takeLineDiscountValue(const LineDiscountFaces& c, const LineDiscountFields& f, const LineDiscountRules& rules)
+{
+    const std::optional<double> typed = takeTyped(c, f.value, "VLDESCONTO", rules);
+    if (!typed)
+        return true;
+    // The value is a discount on each unit: it is weighed against the unit
+    // price, whatever the quantity.
+    db::Query& it = c.sale.saleItems();
+    const double discount = *typed;
+    const double price = column(it, "PRECOVENDA");
+    const QString currency = shell::cfg::text(c.setup.hub().settings, shell::cfg::GlobalMoeda);
+    if (!allowed(c, rules, f.value, "VLDESCONTO", currency + u" "_s + twoDecimals(discount),
+                 price > 0 ? discount * 100 / price : 0))
+        return false;
+    if (discount > 0 && price <= discount) {
+        // Neither the value nor the percent stays.
+        put(it, f.value, "VLDESCONTO", 0);
+        put(it, f.percent, "DESCONTO", 0);
+        return refuse(c, rules, u", o valor do desconto tem que ser menor que o valor do produto !!!"_s);
+    }
+    if (price > 0)
+        put(it, f.percent, "DESCONTO", shell::CutMoneyDecimals(2, discount / price) * 100);
+    return true;
+}
+
+void takeLineSurchargePercent(const LineDiscountFaces& c, const LineDiscountFields& f, const LineDiscountRules& rules)
+{
+    const std::optional<double> percent = takeTyped(c, f.surchargePercent, "ACRESCIMO", rules);
+    if (!percent)
+        return;
+    // A surcharge on each unit, as the discount: the line's total is the
+    // quantity times the surcharged price.
+    db::Query& it = c.sale.saleItems();
+    put(it, f.surchargeValue, "VLACRESCIMO", shell::TruncateToDecimals(column(it, "PRECOVENDA") * *percent / 100));
+}
+
+} // namespace pos
+
+namespace pos::internal {
+
+namespace {
+
+// The shop's panel: the company's maximum, the item's field rules.
+LineDiscountRules shopRules(TBalcao& counter)
+{
+    LineDiscountRules r;
+    r.maximum = shell::ParseFloatText(shell::cfg::text(counter.hub().settings, shell::cfg::DescontoMaximo));
+    r.take = [&counter](const QString& column, const QString& text) {
+        counter.ItBalcaoDescontoAcrescimoSetText(column, text);
+    };
+    return r;
 }
 
 // The exits of the panel's fields, run when a field is left with a text it
@@ -130,14 +243,16 @@ private:
         if (busy_)
             return true;
         busy_ = true;
+        const LineDiscountFields fields{f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR};
+        bool taken = true;
         const bool ok = ui::runGuarded([&] {
             if (field == f_.DescontoP)
-                DescontoPExit(counter_, f_);
+                taken = takeLineDiscountPercent(counter_, fields, shopRules(counter_));
             else if (field == f_.DescontoR)
-                DescontoRExit(counter_, f_);
+                taken = takeLineDiscountValue(counter_, fields, shopRules(counter_));
             else if (field == f_.AcrescimoP)
-                AcrescimoPExit(counter_, f_);
-        });
+                takeLineSurchargePercent(counter_, fields, shopRules(counter_));
+        }) && taken;
         busy_ = false;
         for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
@@ -147,10 +262,10 @@ private:
     }
     void panelShown()
     {
-        if (!itemOpen(counter_))
+        if (!lineOpen(counter_))
             return;
-        f_.AcrescimoP->setText(twoDecimals(itemValue(counter_, "ACRESCIMO")));
-        f_.AcrescimoR->setText(twoDecimals(itemValue(counter_, "VLACRESCIMO")));
+        f_.AcrescimoP->setText(shell::FormatNumberText(column(counter_.saleItems(), "ACRESCIMO"), 2));
+        f_.AcrescimoR->setText(shell::FormatNumberText(column(counter_.saleItems(), "VLACRESCIMO"), 2));
         for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
     }
@@ -171,99 +286,16 @@ void installDiscountRules(TBalcao& counter, const ItemEditFields& fields)
         w->installEventFilter(rules);
 }
 
-void DescontoPExit(TBalcao& counter, const ItemEditFields& fields)
-{
-    if (!itemOpen(counter))
-        return;
-    takeTyped(counter, fields.DescontoP, "DESCONTO");
-    const double percent = itemValue(counter, "DESCONTO");
-    const double maximum = maximumDiscount(counter);
-    if (maximum > 0 && percent > maximum) {
-        if (!released(counter, twoDecimals(percent) + u"%"_s, percent)) {
-            setValue(counter, "DESCONTO", 0);
-            fields.DescontoP->setText(twoDecimals(0));
-            ui::quietAbort();
-        }
-    }
-    // No product on the line yet: that is what is missing, not a smaller
-    // discount.
-    if (percent > 0 && items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty()) {
-        warnIncorrectData(counter, u", informe o código do produto !!!"_s);
-        fields.DescontoP->setFocus();
-        ui::quietAbort();
-    }
-    const double total = itemValue(counter, "TOTAL");
-    if (percent > 0 && total <= shell::TruncateToDecimals(total * percent / 100)) {
-        warnIncorrectData(counter, u", o valor do desconto tem que ser menor que o valor do produto."_s);
-        fields.DescontoP->setFocus();
-        ui::quietAbort();
-    }
-    // The value follows the percent (a field left as it was keeps its text).
-    const double perUnit = shell::CutMoneyDecimals(2, itemValue(counter, "PRECOVENDA") * percent / 100);
-    if (!items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty() && perUnit != itemValue(counter, "VLDESCONTO")) {
-        setValue(counter, "VLDESCONTO", perUnit);
-        fields.DescontoR->setText(twoDecimals(perUnit));
-    }
-}
-
-void DescontoRExit(TBalcao& counter, const ItemEditFields& fields)
-{
-    if (!itemOpen(counter))
-        return;
-    takeTyped(counter, fields.DescontoR, "VLDESCONTO");
-    // The value is a discount on each unit: it is weighed against the unit
-    // price, whatever the quantity.
-    const double discount = itemValue(counter, "VLDESCONTO");
-    const double price = itemValue(counter, "PRECOVENDA");
-    const double percent = price > 0 ? discount * 100 / price : 0;
-    const double maximum = maximumDiscount(counter);
-    if (maximum > 0 && percent > maximum) {
-        if (!released(counter, shell::cfg::text(counter.hub().settings, shell::cfg::GlobalMoeda) + u" "_s + twoDecimals(discount), percent)) {
-            setValue(counter, "VLDESCONTO", 0);
-            fields.DescontoR->setText(twoDecimals(0));
-            ui::quietAbort();
-        }
-    }
-    if (discount > 0 && items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty()) {
-        warnIncorrectData(counter, u", informe o código do produto !!!"_s);
-        fields.DescontoR->setFocus();
-        ui::quietAbort();
-    }
-    if (discount > 0 && price <= discount) {
-        fields.DescontoR->setText(twoDecimals(0));
-        setValue(counter, "VLDESCONTO", 0);
-        setValue(counter, "DESCONTO", 0);
-        fields.DescontoP->setText(twoDecimals(0));
-        warnIncorrectData(counter, u", o valor do desconto tem que ser menor que o valor do produto !!!"_s);
-        ui::quietAbort();
-    }
-    if (price > 0) {
-        const double asPercent = shell::CutMoneyDecimals(2, discount / price) * 100;
-        setValue(counter, "DESCONTO", asPercent);
-        fields.DescontoP->setText(twoDecimals(asPercent));
-    }
-}
-
-void AcrescimoPExit(TBalcao& counter, const ItemEditFields& fields)
-{
-    if (!itemOpen(counter))
-        return;
-    takeTyped(counter, fields.AcrescimoP, "ACRESCIMO");
-    const double perUnit = shell::TruncateToDecimals(itemValue(counter, "PRECOVENDA") * itemValue(counter, "ACRESCIMO") / 100);
-    setValue(counter, "VLACRESCIMO", perUnit);
-    fields.AcrescimoR->setText(twoDecimals(perUnit));
-}
-
 void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields)
 {
-    if (!itemOpen(counter))
+    if (!lineOpen(counter))
         return;
     const double surcharge = shell::ParseFloatText(fields.AcrescimoTotal->text());
-    const double quantity = itemValue(counter, "QTDE");
+    const double quantity = column(counter.saleItems(), "QTDE");
     if (surcharge > 0 && quantity != 0) {
-        const double total = itemValue(counter, "TOTAL") + surcharge;
-        setValue(counter, "TOTAL", total);
-        setValue(counter, "PRECOVENDA", shell::RoundByPrecision(2, total / quantity));
+        const double total = column(counter.saleItems(), "TOTAL") + surcharge;
+        setColumn(counter.saleItems(), "TOTAL", total);
+        setColumn(counter.saleItems(), "PRECOVENDA", shell::RoundByPrecision(2, total / quantity));
     }
     counter.DescontoSaidaClick(true);
 }

@@ -24,10 +24,6 @@ struct ItemEditFields {
 // row surcharge (once, at creation).
 void installDiscountRules(TBalcao& counter, const ItemEditFields& fields);
 
-// The field exits; a refusal ends them quietly.
-void DescontoPExit(TBalcao& counter, const ItemEditFields& fields);
-void DescontoRExit(TBalcao& counter, const ItemEditFields& fields);
-void AcrescimoPExit(TBalcao& counter, const ItemEditFields& fields);
 // Enter in AcrescimoTotal: the surcharge spread over the unit price, then
 // the panel confirmed.
 void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields);
