@@ -110,33 +110,13 @@ void TCnBalcao::buildDiscounts()
 
 void TCnBalcao::DescontoClick()
 {
-    db::Query& it = cnDb_->ItBalcao;
-    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
-        it.cancel();
-    for (QLineEdit* e : {DescontoP, DescontoR, AcrescimoP, AcrescimoR})
-        e->setText(u"0"_s);
-    if (hasFiscalPrinter()) {
-        // A printed line cannot change: the discounted line is a new one,
-        // printed when the panel is confirmed.
-        it.append();
-        DbCodigo->clear();
-        DbCodigo->setReadOnly(false);
+    RentalCounterFaces faces(*this);
+    pos::LineDiscountRules rules = faces.lineDiscountRules();
+    rules.show = [this](QWidget& focus) { showPopUp(PnDesconto, &focus); };
+    if (pos::openLineDiscount({faces, faces, faces}, hasFiscalPrinter(),
+                              {DbCodigo, DbQtde, DbProduto, nullptr, {DescontoP, DescontoR, AcrescimoP, AcrescimoR}}, rules)
+        && !DbCodigo->isReadOnly())
         DbQtde->setText(QtdeDisplay->text());
-        showPopUp(PnDesconto, DbCodigo);
-        return;
-    }
-    if (it.isEmpty()) {
-        ui::ShowMessageBox(nick(u", Não Existem Itens Lançados para dar Desconto/Acréscimo !!!"_s), u"Operação Incorreta"_s,
-                           u"OK"_s);
-        return;
-    }
-    DbCodigo->setText(it.fieldByName(u"Codigo"_s).asString());
-    DbCodigo->setReadOnly(true);
-    DbQtde->setText(shell::FormatGeneral(it.fieldByName(u"Qtde"_s).asFloat()));
-    DbProduto->setText(it.fieldByName(u"Descricao"_s).asString());
-    TotalProdutos -= it.fieldByName(u"Total"_s).asFloat();
-    it.edit();
-    showPopUp(PnDesconto, DescontoP);
 }
 
 void TCnBalcao::DbCodigoEnter()
@@ -241,6 +221,7 @@ pos::LineDiscountRules RentalCounterFaces::lineDiscountRules() const
     r.refusalKind = u"OK"_s;
     r.refusalColour = ui::clBlack;
     r.release = c_.liberacao;
+    r.newLineOnPrinter = true;
     // The rules of the grid's cells: no negative value, no discount on a
     // promotion's or reseller's price where the settings say so.
     TCnBalcao& c = c_;
@@ -299,7 +280,7 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
     ui::runGuarded([this, field] {
         db::Query& it = cnDb_->ItBalcao;
         RentalCounterFaces faces(*this);
-        const pos::LineDiscountFaces counter(faces, faces);
+        const pos::LineDiscountFaces counter(faces, faces, faces);
         const pos::LineDiscountFields lineFields{DescontoP, DescontoR, AcrescimoP, AcrescimoR};
         const pos::LineDiscountRules rules = faces.lineDiscountRules();
         if (field == DbCodigo) {

@@ -10,15 +10,17 @@
 #include <functional>
 
 class QLineEdit;
+class QWidget;
 
 namespace pos {
 
-// The faces the panel asks of its counter; the shop's context gives both.
+// The faces the panel asks of its counter; the shop's context gives all.
 struct LineDiscountFaces {
     CounterSale& sale;
+    CounterTotals& totals;
     CounterSetup& setup;
-    LineDiscountFaces(CounterContext& counter) : sale(counter), setup(counter) {}
-    LineDiscountFaces(CounterSale& s, CounterSetup& u) : sale(s), setup(u) {}
+    LineDiscountFaces(CounterContext& counter) : sale(counter), totals(counter), setup(counter) {}
+    LineDiscountFaces(CounterSale& s, CounterTotals& t, CounterSetup& u) : sale(s), totals(t), setup(u) {}
 };
 
 // The panel's discount and surcharge fields.
@@ -27,6 +29,16 @@ struct LineDiscountFields {
     QLineEdit* value;
     QLineEdit* surchargePercent;
     QLineEdit* surchargeValue;
+};
+
+// The panel: the line's code, quantity, description and total (null where
+// the panel shows none) over its discount and surcharge fields.
+struct LineDiscountPanel {
+    QLineEdit* code;
+    QLineEdit* quantity;
+    QLineEdit* product;
+    QLineEdit* total;
+    LineDiscountFields fields;
 };
 
 // Where a counter's panel differs from the shop's (the defaults).
@@ -47,7 +59,18 @@ struct LineDiscountRules {
     // The supervisor's release (caption, right key, detail); null: the
     // hub's, weighed against the releaser's own limit.
     std::function<bool(const QString&, const QString&, const QString&)> release;
+    // With a fiscal printer the panel always opens on a new line (the
+    // rental's), not only on an empty sale or past a line on the coupon.
+    bool newLineOnPrinter = false;
+    // Shows the panel, the focus on `field`.
+    std::function<void(QWidget& field)> show;
 };
+
+// F10: the panel opened on the current line, taken out of the sale's total
+// while it is worked on, or, with a fiscal printer, on a new line whose code
+// is typed first. False when the sale has no line for it (the cashier told).
+bool openLineDiscount(const LineDiscountFaces& counter, bool fiscalPrinter, const LineDiscountPanel& panel,
+                      const LineDiscountRules& rules);
 
 // The text of each field taken on the current row of the sale, the other
 // field of its pair following it. False: refused, the cashier told; a

@@ -1,6 +1,7 @@
 // Item discounts and surcharges of the item edit panel.
 #include "pos/counter/descontos.h"
 #include "pos/api/linediscount.h"
+#include "pos/api/salelines.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -173,6 +174,46 @@ void takeLineSurchargePercent(const LineDiscountFaces& c, const LineDiscountFiel
     put(it, f.surchargeValue, "VLACRESCIMO", shell::TruncateToDecimals(column(it, "PRECOVENDA") * *percent / 100));
 }
 
+bool openLineDiscount(const LineDiscountFaces& c, bool fiscalPrinter, const LineDiscountPanel& p,
+                      const LineDiscountRules& rules)
+{
+    db::Query& it = c.sale.saleItems();
+    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+        it.cancel();
+    // A line on the coupon cannot change: the discounted item is a new line,
+    // printed when the panel is confirmed.
+    const QString state = it.isEmpty() ? QString() : it.fieldByName(u"Imprimiu"_s).asString();
+    const bool onCoupon = isLine(state, LinePrint::Printed) || isLine(state, LinePrint::Cancelled)
+                          || isLine(state, LinePrint::Returned);
+    const bool newLine = fiscalPrinter && (rules.newLineOnPrinter || it.isEmpty() || onCoupon);
+    if (!newLine && it.isEmpty()) {
+        ui::ShowMessageBox(internal::nick(c.setup.hub(), u", Não Existem Itens Lançados para dar Desconto/Acréscimo !!!"_s),
+                           u"Operação Incorreta"_s, u"OK"_s, 0, rules.refusalColour);
+        return false;
+    }
+    if (newLine) {
+        it.append();
+        p.code->clear();
+    } else {
+        p.code->setText(it.fieldByName(u"CODIGO"_s).asString());
+        p.quantity->setText(shell::FormatGeneral(column(it, "QTDE")));
+        p.product->setText(it.fieldByName(u"DESCRICAO"_s).asString());
+        if (p.total)
+            p.total->setText(twoDecimals(column(it, "TOTAL")));
+        c.totals.setSaleTotal(c.totals.saleTotal() - column(it, "TOTAL"));
+    }
+    for (QLineEdit* e : {p.code, p.quantity})
+        e->setReadOnly(!newLine);
+    // The fields show the line's own amounts; a new line's are empty, none
+    // left from the line before.
+    const LineDiscountFields& f = p.fields;
+    for (const auto& [field, name] : {std::pair{f.percent, "DESCONTO"}, std::pair{f.value, "VLDESCONTO"},
+                                      std::pair{f.surchargePercent, "ACRESCIMO"}, std::pair{f.surchargeValue, "VLACRESCIMO"}})
+        field->setText(newLine ? QString() : twoDecimals(column(it, name)));
+    rules.show(newLine ? *p.code : *f.percent);
+    return true;
+}
+
 } // namespace pos
 
 namespace pos::internal {
@@ -264,8 +305,6 @@ private:
     {
         if (!lineOpen(counter_))
             return;
-        f_.AcrescimoP->setText(shell::FormatNumberText(column(counter_.saleItems(), "ACRESCIMO"), 2));
-        f_.AcrescimoR->setText(shell::FormatNumberText(column(counter_.saleItems(), "VLACRESCIMO"), 2));
         for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
     }

@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/linediscount.h"
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
@@ -182,44 +183,17 @@ void TBalcao::CorSaida(QWidget* sender)
 
 void TBalcao::DescontoClick()
 {
-    db::Query& it = caixaDb_->ItBalcao;
-    it.cancel();
     AcrescimoTotal->setText(u"0,00"_s);
-    auto centre = [this] {
+    LineDiscountRules rules;
+    rules.show = [this](QWidget& focus) {
         PnDesconto->adjustSize();
         PnDesconto->move((width() - PnDesconto->width()) / 2, (height() - PnDesconto->height()) / 2);
         PnDesconto->show();
         PnDesconto->raise();
+        focus.setFocus();
     };
-    // The item on screen takes the discount while it can still change; a
-    // new item is entered here with its discount only when the printer
-    // holds the item on screen already (or the sale has none).
-    const QString state = it.isEmpty() ? QString() : it.fieldByName(u"Imprimiu"_s).asString();
-    const bool onCoupon = state == u"*"_s || state == u"E"_s || state == u"T"_s;
-    if (hasFiscalPrinter() && (it.isEmpty() || onCoupon)) {
-        it.append();
-        DbCodigo->clear();
-        DbCodigo->setReadOnly(false);
-        DbQuantidade->setReadOnly(false);
-        centre();
-        DbCodigo->setFocus();
-        return;
-    }
-    if (it.isEmpty()) {
-        ui::ShowMessageBox(nick(u", Não Existem Itens Lançados para dar Desconto/Acréscimo !!!"_s),
-                           u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
-        return;
-    }
-    DbCodigo->setReadOnly(true);
-    DbCodigo->setText(it.fieldByName(u"CODIGO"_s).asString());
-    SaleRunningTotal -= it.fieldByName(u"TOTAL"_s).asFloat();
-    DbProduto->setText(it.fieldByName(u"DESCRICAO"_s).asString());
-    DbQuantidade->setText(shell::FormatGeneral(it.fieldByName(u"QTDE"_s).asFloat()));
-    DbValorTotal->setText(shell::FormatNumberText(it.fieldByName(u"TOTAL"_s).asFloat(), 2));
-    DescontoP->setText(shell::FormatNumberText(it.fieldByName(u"DESCONTO"_s).asFloat(), 2));
-    DescontoR->setText(shell::FormatNumberText(it.fieldByName(u"VLDESCONTO"_s).asFloat(), 2));
-    centre();
-    DescontoP->setFocus();
+    openLineDiscount(*this, hasFiscalPrinter(),
+                     {DbCodigo, DbQuantidade, DbProduto, DbValorTotal, {DescontoP, DescontoR, AcrescimoP, AcrescimoR}}, rules);
 }
 
 void TBalcao::DescontoSaidaClick(bool confirmed)
