@@ -332,6 +332,12 @@ TEST_F(ItemEntry, ItemPanelEntersAnItemWithItsDiscountBeforeItIsPrinted)
     EXPECT_EQ(items(), QStringList{QStringLiteral("00123|3|4,5|*")});
     ASSERT_EQ(ecf::simulator().state().doc.items.size(), 1u);
     EXPECT_EQ(ecf::simulator().state().doc.items[0].discount, 150);
+
+    // The next F10 is a new line: nothing of the line before stays in its fields.
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_F10);
+    for (const char* name : {"DbCodigo", "DescontoP", "DescontoR", "AcrescimoP"})
+        EXPECT_TRUE(w<QLineEdit>(*b, name)->text().isEmpty()) << name;
+    QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_Escape);
 }
 
 TEST_F(ItemEntry, PafEditionNumbersTheItemAndRaisesTheGrandTotal)

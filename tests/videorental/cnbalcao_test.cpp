@@ -2,6 +2,8 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "shell/dialogs/liberasenha.h"
+#include <QComboBox>
 #include <numeric>
 
 namespace {
@@ -2738,6 +2740,73 @@ TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMax
     EXPECT_EQ(asked.size(), 2);
     key(field("DescontoP"), Qt::Key_Escape);
     EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), QStringList{u"200|0.50|9.00"_s});
+}
+
+// The line's panel keeps the rules of the grid's cells: a negative discount
+// is refused. Opened again on the line it shows the line's own discount,
+// which Enter keeps; a discount above the maximum is released only within
+// the releaser's own limit.
+TEST_F(RentalReturn, ALineDiscountKeepsTheGridsRulesItsOwnAmountsAndTheReleasersLimit)
+{
+    ensure(u"senhagr"_s, false);
+    exec(u"delete from senhagr"_s);
+    exec(u"insert into senhagr (Apelido,Senha,Direitos,descontopercentual) values ('CHEFE',%1,'{cinelarcaixadesconto}[T]',12)"_s
+             .arg(db::quote(shell::EncodePassword(u"123"_s, 20))));
+    exec(u"update configcn set DescontoMaximo=10"_s);
+    product(u"200"_s, 5, 10);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->liberacao = nullptr;
+    type(c, u"*2"_s);
+    type(c, u"200"_s);
+    auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    auto typeInto = [&](const char* name, const QString& text) {
+        field(name)->setText(text);
+        key(field(name), Qt::Key_Return);
+    };
+    key(c->DEntrada, Qt::Key_F10);
+    ui::MessageBoxScript::clear();
+    typeInto("DescontoP", u"-5"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, não são permitidos valores negativos !!!"_s});
+    typeInto("DescontoP", u"10"_s);
+    typeInto("AcrescimoP", u"0"_s);
+    typeInto("AcrescimoR", u"0"_s);
+    const QStringList discounted{u"200|0.50|9.00"_s};
+    EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), discounted);
+
+    key(c->DEntrada, Qt::Key_F10);
+    EXPECT_EQ(field("DescontoP")->text(), u"10,00"_s);
+    EXPECT_EQ(field("DescontoR")->text(), u"0,50"_s);
+    key(field("DescontoP"), Qt::Key_Return);
+    typeInto("AcrescimoP", u"0"_s);
+    typeInto("AcrescimoR", u"0"_s);
+    EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), discounted);
+
+    // 15 % is above the releaser's 12; 11 % within it.
+    const auto release = [&](const QString& percent) {
+        key(c->DEntrada, Qt::Key_F10);
+        testing_support::whenShown([] {
+            auto* d = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->ApelidoAutorizacaoSenha->setCurrentText(u"CHEFE"_s);
+            QTest::keyClick(d->ApelidoAutorizacaoSenha, Qt::Key_Return);
+            QTest::keyClicks(d->SenhaAutorizacaoSenha, u"123"_s);
+            QTest::keyClick(d->SenhaAutorizacaoSenha, Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        });
+        ui::MessageBoxScript::clear();
+        typeInto("DescontoP", percent);
+    };
+    release(u"15"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Valor do desconto da senha do liberador insuficiente !!!"_s});
+    EXPECT_EQ(field("DescontoP")->text(), u"0,00"_s);
+    key(field("DescontoP"), Qt::Key_Escape);
+    release(u"11"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    typeInto("AcrescimoP", u"0"_s);
+    typeInto("AcrescimoR", u"0"_s);
+    EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), QStringList{u"200|0.55|8.90"_s});
 }
 
 // On the fiscal printer F10 makes a new line: each case types its quantity
