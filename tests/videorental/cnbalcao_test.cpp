@@ -2693,7 +2693,8 @@ TEST_F(RentalReturn, F4GivesBackTheSerialOfALineItCancelsOnTheCoupon)
 
 // F10 on a line: a percentage gives the discount per unit; a value not below
 // the unit price is refused with both fields back to zero; above the
-// maximum a release is asked, and without it nothing is taken.
+// maximum a release is asked, and without it nothing is taken; the release
+// holds to the releaser's own limit.
 TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMaximum)
 {
     exec(u"update configcn set DescontoMaximo=10"_s);
@@ -2739,50 +2740,29 @@ TEST_F(RentalReturn, ALineDiscountTakesItsValuePerUnitAndAsksAReleaseAboveTheMax
     typeInto("DescontoP", u"15"_s);
     EXPECT_EQ(asked.size(), 2);
     key(field("DescontoP"), Qt::Key_Escape);
-    EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), QStringList{u"200|0.50|9.00"_s});
-}
-
-// The line's panel keeps the rules of the grid's cells: a negative discount
-// is refused. Opened again on the line it shows the line's own discount,
-// which Enter keeps; a discount above the maximum is released only within
-// the releaser's own limit.
-TEST_F(RentalReturn, ALineDiscountKeepsTheGridsRulesItsOwnAmountsAndTheReleasersLimit)
-{
-    ensure(u"senhagr"_s, false);
-    exec(u"delete from senhagr"_s);
-    exec(u"insert into senhagr (Apelido,Senha,Direitos,descontopercentual) values ('CHEFE',%1,'{cinelarcaixadesconto}[T]',12)"_s
-             .arg(db::quote(shell::EncodePassword(u"123"_s, 20))));
-    exec(u"update configcn set DescontoMaximo=10"_s);
-    product(u"200"_s, 5, 10);
-    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
-    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-    c->liberacao = nullptr;
-    type(c, u"*2"_s);
-    type(c, u"200"_s);
-    auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
-    auto typeInto = [&](const char* name, const QString& text) {
-        field(name)->setText(text);
-        key(field(name), Qt::Key_Return);
-    };
-    key(c->DEntrada, Qt::Key_F10);
-    ui::MessageBoxScript::clear();
-    typeInto("DescontoP", u"-5"_s);
-    EXPECT_EQ(texts(), QStringList{u"ANA, não são permitidos valores negativos !!!"_s});
-    typeInto("DescontoP", u"10"_s);
-    typeInto("AcrescimoP", u"0"_s);
-    typeInto("AcrescimoR", u"0"_s);
     const QStringList discounted{u"200|0.50|9.00"_s};
     EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), discounted);
 
+    // Opened again the panel shows the line's own discount, which Enter
+    // keeps; a negative one is refused, as the grid's cells refuse it.
     key(c->DEntrada, Qt::Key_F10);
     EXPECT_EQ(field("DescontoP")->text(), u"10,00"_s);
     EXPECT_EQ(field("DescontoR")->text(), u"0,50"_s);
+    ui::MessageBoxScript::clear();
+    typeInto("DescontoR", u"-1"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, não são permitidos valores negativos !!!"_s});
     key(field("DescontoP"), Qt::Key_Return);
     typeInto("AcrescimoP", u"0"_s);
     typeInto("AcrescimoR", u"0"_s);
     EXPECT_EQ(lines(u"Codigo,format(VlDesconto,2),format(Total,2)"_s), discounted);
 
-    // 15 % is above the releaser's 12; 11 % within it.
+    // The supervisor's own release holds to the releaser's limit: 15 % is
+    // above CHEFE's 12, 11 % within it.
+    ensure(u"senhagr"_s, false);
+    exec(u"delete from senhagr"_s);
+    exec(u"insert into senhagr (Apelido,Senha,Direitos,descontopercentual) values "
+         u"('CHEFE',%1,'{cinelarcaixadesconto}[T]',12)"_s.arg(db::quote(shell::EncodePassword(u"123"_s, 20))));
+    c->liberacao = nullptr;
     const auto release = [&](const QString& percent) {
         key(c->DEntrada, Qt::Key_F10);
         testing_support::whenShown([] {
