@@ -204,10 +204,10 @@ public:
     // The sale's discount on the payment panel.
     void DbDescontoExit();
     bool DescontoPercentualExit();
-    // A discount on the whole sale after discounts on its lines, on a
-    // printer that takes none: refused, the discount back to 0. True when
-    // refused.
-    bool refuseDiscountOverItemDiscounts();
+    // A discount on the whole sale (a `percent`, or an amount) after
+    // discounts on its lines, on a printer that takes none: refused, the
+    // discount back to 0. True when refused.
+    bool refuseDiscountOverItemDiscounts(bool percent);
     // The release panel in a mode ("Desconto no Total"): opened, its Enter,
     // its Esc.
     void openRelease(const QString& mode, bool beep = true);

@@ -4,6 +4,7 @@
 // releaser's own rights.
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "pos/api/tillreportpanel.h"
 #include "platform/db/sqltext.h"
@@ -317,12 +318,13 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
 
 // ------------------------------------------------------------ the sale's discount
 
-bool TCnBalcao::refuseDiscountOverItemDiscounts()
+bool TCnBalcao::refuseDiscountOverItemDiscounts(bool percent)
 {
-    // Only the printers named exactly so take a discount on the whole sale
-    // once its lines carry discounts of their own.
+    // Whether the printer takes a discount on the whole sale once its lines
+    // carry discounts of their own is its model's trait, as at the shop.
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
-    if (model.isEmpty() || model == u"Sweda"_s || model == u"Daruma"_s)
+    const fiscal::PrinterTraits& traits = fiscal::printerTraits(model);
+    if (model.isEmpty() || (percent ? traits.percentOverItemDiscounts : traits.discountOverItemDiscounts))
         return false;
     db::Query discounted(&hub_.ZivaraLocal);
     if (!hub_.sql().OpenQueryRetrying(discounted, hub_.ZivaraLocal,
@@ -345,7 +347,7 @@ void TCnBalcao::DbDescontoExit()
 {
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     setPaymentAmount(u"DESCONTO"_s, typedNumber(DbDesconto));
-    if (paymentAmount(u"DESCONTO"_s) != 0 && refuseDiscountOverItemDiscounts())
+    if (paymentAmount(u"DESCONTO"_s) != 0 && refuseDiscountOverItemDiscounts(false))
         return;
     const double desconto = paymentAmount(u"DESCONTO"_s);
     const double shown = shell::ParseFloatText(TotalDisplay->text());
@@ -379,7 +381,7 @@ bool TCnBalcao::DescontoPercentualExit()
         DescontoPercentual->setText(u"0,00"_s);
         return false;
     }
-    if (percent != 0 && refuseDiscountOverItemDiscounts())
+    if (percent != 0 && refuseDiscountOverItemDiscounts(true))
         return false;
     if (percent > 100) {
         ui::ShowMessageBox(nick(u", o desconto não pode ser maior que o total da venda."_s), u"Dados Incorretos"_s, u"OK"_s);

@@ -2906,9 +2906,9 @@ TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRigh
 }
 
 // A discount on the whole sale once a line carries its own is refused, and
-// given back to 0, on every printer but those named exactly "Sweda" and
-// "Daruma"; the shop without a fiscal printer takes it.
-TEST_F(RentalReturn, ASaleDiscountAfterItemDiscountsIsRefusedButOnTheTwoPrintersThatTakeIt)
+// given back to 0, on a printer whose model does not take it (an amount and a
+// percentage apart); the shop without a fiscal printer takes it.
+TEST_F(RentalReturn, ASaleDiscountAfterItemDiscountsIsRefusedButOnPrintersThatTakeIt)
 {
     product(u"200"_s, 100, 10);
     TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
@@ -2921,8 +2921,13 @@ TEST_F(RentalReturn, ASaleDiscountAfterItemDiscountsIsRefusedButOnTheTwoPrinters
                             u"descontos na nota geral pois a impressora Fiscal não aceita tal operação."_s;
     const struct {
         const char16_t* model;
-        bool taken;
-    } cases[] = {{u"Sweda", true}, {u"Daruma", true}, {u"Daruma FS345", false}, {u"Bematech - MP2100 TH FI", false}, {u"", true}};
+        bool taken, percentTaken;
+    } cases[] = {{u"Sweda IF ST200", true, true},
+                 {u"Daruma FS345", false, true},
+                 {u"Daruma FS600", false, false},
+                 {u"Sweda", false, false},
+                 {u"Bematech - MP2100 TH FI", false, false},
+                 {u"", true, true}};
     const auto discount = [] {
         db::Query q(&h().ZivaraLocal);
         return q.open(u"select Desconto from cfbalcao"_s) && !q.isEmpty() ? q.field(0).asFloat() : -1.0;
@@ -2931,7 +2936,7 @@ TEST_F(RentalReturn, ASaleDiscountAfterItemDiscountsIsRefusedButOnTheTwoPrinters
         c->DbDesconto->setText(u"0"_s);
         c->DbDescontoExit();
     };
-    for (const auto& [model, taken] : cases) {
+    for (const auto& [model, taken, percentTaken] : cases) {
         SCOPED_TRACE(QString::fromUtf16(model).toStdString());
         h().setSetting(u"ImpressoraFiscal"_s, QString::fromUtf16(model));
         c->DbDesconto->setText(u"5,00"_s);
@@ -2939,13 +2944,13 @@ TEST_F(RentalReturn, ASaleDiscountAfterItemDiscountsIsRefusedButOnTheTwoPrinters
         c->DbDescontoExit();
         EXPECT_EQ(texts(), taken ? QStringList{} : QStringList{refusal});
         EXPECT_DOUBLE_EQ(discount(), taken ? 5 : 0);
-        // The percentage field keeps the same rule.
+        // The percentage field asks the model's trait for a percentage.
         noDiscount();
         c->DescontoPercentual->setText(u"5"_s);
         ui::MessageBoxScript::clear();
-        EXPECT_EQ(c->DescontoPercentualExit(), taken);
-        EXPECT_EQ(texts(), taken ? QStringList{} : QStringList{refusal});
-        EXPECT_DOUBLE_EQ(discount(), taken ? 5 : 0);
+        EXPECT_EQ(c->DescontoPercentualExit(), percentTaken);
+        EXPECT_EQ(texts(), percentTaken ? QStringList{} : QStringList{refusal});
+        EXPECT_DOUBLE_EQ(discount(), percentTaken ? 5 : 0);
         noDiscount();
     }
     h().setSetting(u"ImpressoraFiscal"_s, u"PROGRAMA"_s);
