@@ -122,6 +122,8 @@ const QStringList kForwarders = {
     QStringLiteral("videorental/cnbalcao.cpp: QString::fromLatin1(key)"),
     // the fiscal panel's release, forwarded by the rental counter's port
     QStringLiteral("videorental/cncaixa.cpp: key"),
+    // the line discount's release, its key set by each counter's rules
+    QStringLiteral("pos/counter/descontos.cpp: rules.right"),
     QStringLiteral("shell/menu/menuprincipal.cpp: QLatin1String(e.right)"),
     QStringLiteral("shell/menu/menuprincipal.cpp: prefix + QLatin1String(action)"),
     QStringLiteral("shell/dialogs/calendario.cpp: QLatin1String(entry->right)"),

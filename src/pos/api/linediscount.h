@@ -41,14 +41,14 @@ struct LineDiscountPanel {
     LineDiscountFields fields;
 };
 
-// Where a counter's panel differs from the shop's (the defaults).
+// Where the counters' panels differ (the defaults are the shop's).
 struct LineDiscountRules {
     // The maximum discount in per cent of the unit price; 0 or less: none.
     double maximum = 0;
     // The cashier's own right lets a discount above the maximum pass.
     bool unlimited = false;
     // The right of the user who releases a discount above the maximum.
-    QString right = QStringLiteral("CaixaDesconto");
+    QString right;
     // The typed text of a column ("DESCONTO", "VLDESCONTO", "ACRESCIMO")
     // taken into the row by the counter's field rules, which abort quietly
     // on a refusal; null: the number as typed.

@@ -225,6 +225,7 @@ LineDiscountRules shopRules(TBalcao& counter)
 {
     LineDiscountRules r;
     r.maximum = shell::ParseFloatText(shell::cfg::text(counter.hub().settings, shell::cfg::DescontoMaximo));
+    r.right = u"CaixaDesconto"_s;
     r.take = [&counter](const QString& column, const QString& text) {
         counter.ItBalcaoDescontoAcrescimoSetText(column, text);
     };
