@@ -114,7 +114,7 @@ void TCnBalcao::DescontoClick()
     RentalCounterFaces faces(*this);
     pos::LineDiscountRules rules = faces.lineDiscountRules();
     rules.show = [this](QWidget& focus) { showPopUp(PnDesconto, &focus); };
-    if (pos::openLineDiscount({faces, faces, faces}, hasFiscalPrinter(),
+    if (pos::openLineDiscount({faces, faces, faces, faces}, hasFiscalPrinter(),
                               {DbCodigo, DbQtde, DbProduto, nullptr, {DescontoP, DescontoR, AcrescimoP, AcrescimoR}}, rules)
         && !DbCodigo->isReadOnly())
         DbQtde->setText(QtdeDisplay->text());
@@ -281,7 +281,7 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
     ui::runGuarded([this, field] {
         db::Query& it = cnDb_->ItBalcao;
         RentalCounterFaces faces(*this);
-        const pos::LineDiscountFaces counter(faces, faces, faces);
+        const pos::LineDiscountFaces counter(faces, faces, faces, faces);
         const pos::LineDiscountFields lineFields{DescontoP, DescontoR, AcrescimoP, AcrescimoR};
         const pos::LineDiscountRules rules = faces.lineDiscountRules();
         if (field == DbCodigo) {

@@ -4,7 +4,7 @@
 // consistent on the unit price, a discount that reaches the price refused,
 // one above the maximum released by a supervisor, the surcharge on each unit
 // cut to the money decimals. Where the counters differ is a rule.
-#include "pos/api/countercontext.h"
+#include "pos/api/linedeletion.h"
 #include "platform/ui/color.h"
 #include <QString>
 #include <functional>
@@ -14,14 +14,8 @@ class QWidget;
 
 namespace pos {
 
-// The faces the panel asks of its counter; the shop's context gives all.
-struct LineDiscountFaces {
-    CounterSale& sale;
-    CounterTotals& totals;
-    CounterSetup& setup;
-    LineDiscountFaces(CounterContext& counter) : sale(counter), totals(counter), setup(counter) {}
-    LineDiscountFaces(CounterSale& s, CounterTotals& t, CounterSetup& u) : sale(s), totals(t), setup(u) {}
-};
+// The panel asks its counter for the faces the line's deletion asks for.
+using LineDiscountFaces = LineDeletionFaces;
 
 // The panel's discount and surcharge fields.
 struct LineDiscountFields {
