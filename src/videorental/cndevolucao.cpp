@@ -243,7 +243,7 @@ void TCnBalcao::TrocaClick()
     PnUtil->hide();
     CodigoTroca->clear();
     RentalCounterFaces faces(*this);
-    if (pos::exchangeMayOpen({faces, faces, faces}, faces.exchangeRules()))
+    if (pos::exchangeMayOpen({faces, faces, faces, faces}, faces.exchangeRules()))
         showPopUp(PnTroca, CodigoTroca);
 }
 
@@ -274,7 +274,7 @@ void TCnBalcao::CodigoTrocaKey(int key)
 void TCnBalcao::DevolucaoSigaClick()
 {
     RentalCounterFaces faces(*this);
-    pos::enterReturnedItem({faces, faces, faces}, faces.exchangePanel(), faces.exchangeRules(), true);
+    pos::enterReturnedItem({faces, faces, faces, faces}, faces.exchangePanel(), faces.exchangeRules(), true);
 }
 
 } // namespace videorental::internal

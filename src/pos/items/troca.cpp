@@ -36,52 +36,31 @@ namespace pos::internal {
 
 namespace {
 
-// The product of a returned item, with its dataset row for the price choice.
+// The product of a returned item: its row (the line's columns, the price
+// choice) and its prices.
 struct Product {
     bool found = false;
-    QString codigo, codigoFornecedor, descricao, classificacaoFiscal, arredondamento, producao, sitTrib, unidade,
-        tipoProduto;
-    QByteArray detalhada;
-    double icms = 0;
-    double preco = 0;           // the sale price
+    QString codigo;
+    double preco = 0;             // the sale price
     double precoArredondado = 0;  // rounded to the configured decimals
-    bool otherPrices = false;   // a promotion, resale or promotion-resale price above 0
+    bool otherPrices = false;     // a promotion, resale or promotion-resale price above 0
     std::shared_ptr<db::Query> row;
 };
 
 Product findProduct(shell::HubContext& hub, const QString& column, const QString& code)
 {
     auto q = std::make_shared<db::Query>(&hub.ZivaraRede);
-    Product p;
     if (!hub.sql().OpenQueryRetrying(*q, hub.ZivaraRede,
                                      u"select * from estoque where "_s + column + u"="_s + db::quote(code) + u" and Empresa="_s
                                          + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" limit 1"_s,
                                      false)
         || q->isEmpty())
-        return p;
-    auto s = [&q](const char* n) { return q->textOf(QString::fromLatin1(n)); };
-    auto f = [&q](const char* n) {
-        const QString name = QString::fromLatin1(n);
-        return q->hasField(name) ? q->fieldByName(name).asFloat() : 0.0;
-    };
-    p.found = true;
-    p.codigo = s("Codigo");
-    p.codigoFornecedor = s("CodigoFornecedor");
-    p.descricao = s("Descricao");
-    p.classificacaoFiscal = s("ClassificacaoFiscal");
-    p.arredondamento = s("indic_arredondamento");
-    p.producao = s("indic_producao");
-    p.sitTrib = s("Tributaria");
-    p.unidade = s("Unidade");
-    p.tipoProduto = s("TipoProduto");
-    p.icms = f("ICMS");
-    if (q->hasField(u"Detalhada"_s))
-        p.detalhada = q->fieldByName(u"Detalhada"_s).asBytes();
-    p.preco = f("PrecoVenda");
-    p.precoArredondado = shell::RoundToDecimals(p.preco);
-    p.otherPrices = f("PrecoPromocao") > 0 || f("PrecoRevenda") > 0 || f("PrecoPromocaoRevenda") > 0;
-    p.row = q;
-    return p;
+        return {};
+    const double preco = q->numberOf(u"PrecoVenda"_s);
+    return {true, q->textOf(u"Codigo"_s), preco, shell::RoundToDecimals(preco),
+            q->numberOf(u"PrecoPromocao"_s) > 0 || q->numberOf(u"PrecoRevenda"_s) > 0
+                || q->numberOf(u"PrecoPromocaoRevenda"_s) > 0,
+            q};
 }
 
 // By product code, else manufacturer code, else (typed codes) the code with
@@ -225,18 +204,18 @@ void appendReturned(const ExchangeFaces& b, const Product& p, const QString& ser
             if (it.hasField(name))
                 it.fieldByName(name).setAsFloat(v);
         };
-        set("Codigo", p.codigo);
-        set("ClassificacaoFiscal", p.classificacaoFiscal);
-        set("indic_arrend_truc", p.arredondamento);
-        set("indic_producao", p.producao);
-        set("CodigoFornecedor", serial.isEmpty() ? p.codigoFornecedor : serial);
-        set("Descricao", p.descricao.left(70));
-        if (it.hasField(u"Detalhada"_s))
-            it.fieldByName(u"Detalhada"_s).setAsBytes(p.detalhada);
-        set("SitTrib", p.sitTrib);
-        set("Unidade", p.unidade);
-        set("TipoProduto", p.tipoProduto.left(1));
-        setF("ICMS", p.icms);
+        const db::Query& row = *p.row;
+        // The line's columns from the product's.
+        for (auto [line, product] : {std::pair{"Codigo", "Codigo"}, {"ClassificacaoFiscal", "ClassificacaoFiscal"},
+                                     {"indic_arrend_truc", "indic_arredondamento"}, {"indic_producao", "indic_producao"},
+                                     {"SitTrib", "Tributaria"}, {"Unidade", "Unidade"}})
+            set(line, row.textOf(QString::fromLatin1(product)));
+        set("CodigoFornecedor", serial.isEmpty() ? row.textOf(u"CodigoFornecedor"_s) : serial);
+        set("Descricao", row.textOf(u"Descricao"_s).left(70));
+        set("TipoProduto", row.textOf(u"TipoProduto"_s).left(1));
+        if (it.hasField(u"Detalhada"_s) && row.hasField(u"Detalhada"_s))
+            it.fieldByName(u"Detalhada"_s).setAsBytes(row.fieldByName(u"Detalhada"_s).asBytes());
+        setF("ICMS", row.numberOf(u"ICMS"_s));
         set("Tipo", lineCode(LineKind::Returned));
         setF("Comissao", 0);
         setF("VlComissao", 0);
