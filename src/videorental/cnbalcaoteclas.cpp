@@ -123,14 +123,6 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
     if (auto* w = qobject_cast<QWidget*>(watched);
         w && (PnDesconto->isAncestorOf(w) || PnExcluir->isAncestorOf(w) || w == DbDesconto || w == DescontoPercentual))
         return discountKey(watched, key->key(), key->text()) || ui::Screen::eventFilter(watched, event);
-    if (watched == CodigoTroca) {
-        const int k = key->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_F2) {
-            ui::runGuarded([this, k] { CodigoTrocaKey(k); });
-            return true;
-        }
-        return false;
-    }
     if (watched == LocacaoEscolhida) {
         // Every key is the period panel's.
         const QChar c = key->key() == Qt::Key_Escape ? QChar(27) : key->text().isEmpty() ? QChar() : key->text().at(0);

@@ -194,20 +194,11 @@ bool TCnBalcao::locateProduct(const QString& code)
 
 void TCnBalcao::buildExchangePanel()
 {
-    using namespace ui::layout;
     PnTroca = popUp(u"PnTroca"_s, u"Devolução"_s);
-    auto* fields = new QWidget(PnTroca);
-    CodigoTroca = ui::edit(fields, u"CodigoTroca"_s, 160);
-    CodigoTroca->installEventFilter(this);
-    QPushButton* DevolucaoSiga = ui::button(fields, u"DevolucaoSiga"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* DevolucaoSaida = ui::button(fields, u"DevolucaoSaida"_s, u"Esc"_s, Qt::NoFocus);
-    Grid{ui::label(fields, u"LbCodigoTroca"_s, u"Código do Produto"_s), CodigoTroca, br,
-         with(ui::label(fields, u"LbAjudaTroca"_s, u"F2 - Ver Lista de Produtos"_s)).span(2), br, DevolucaoSiga,
-         DevolucaoSaida}
-        .attachTo(fields);
-    PnTroca->layout()->addWidget(fields);
-    connect(DevolucaoSiga, &QPushButton::clicked, this, ui::guarded([this] { DevolucaoSigaClick(); }));
-    connect(DevolucaoSaida, &QPushButton::clicked, this, ui::guarded([this] { CodigoTrocaKey(Qt::Key_Escape); }));
+    const auto key = [this](int k) { return [this, k] { CodigoTrocaKey(k); }; };
+    CodigoTroca =
+        pos::makeExchangeFields(*PnTroca, false, {key(Qt::Key_Return), key(Qt::Key_Return), key(Qt::Key_Escape), key(Qt::Key_F2)})
+            .code;
     connect(Troca, &QPushButton::clicked, this, ui::guarded([this] { TrocaClick(); }));
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QFrame;
 class QLineEdit;
 
 namespace pos {
@@ -23,6 +24,17 @@ struct ExchangePanel {
     std::function<void()> resetQuantity;
     std::function<double()> itemPrice;
 };
+
+// What the panel's keys run: Enter in its fields, its "Enter" button, Esc
+// in its fields and its "Esc" button, F2 in its fields (each guarded).
+struct ExchangeKeys {
+    std::function<void()> enter, button, leave, list;
+};
+
+// Makes the panel's widgets in `panel`'s layout: the code field "Código do
+// Produto", the discount field "Desconto R$" when asked, the buttons
+// "Enter" and "Esc" and the hint line "F2 - Ver Lista de Produtos".
+ExchangePanel makeExchangeFields(QFrame& panel, bool withDiscount, ExchangeKeys keys);
 
 // Where a counter's exchange differs from the shop's (the defaults).
 struct ExchangeRules {

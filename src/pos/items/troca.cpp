@@ -377,6 +377,62 @@ void enterReturnedItem(const ExchangeFaces& b, const ExchangePanel& panel, const
     done();
 }
 
+namespace {
+
+class PanelKeys : public QObject {
+public:
+    PanelKeys(ExchangeKeys keys, QObject* parent) : QObject(parent), keys_(std::move(keys)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const std::function<void()>& run = key == Qt::Key_Return || key == Qt::Key_Enter ? keys_.enter
+                                           : key == Qt::Key_Escape                       ? keys_.leave
+                                           : key == Qt::Key_F2                           ? keys_.list
+                                                                                         : none_;
+        if (!run)
+            return QObject::eventFilter(watched, event);
+        ui::runGuarded(run);
+        return true;
+    }
+
+private:
+    ExchangeKeys keys_;
+    std::function<void()> none_;
+};
+
+} // namespace
+
+ExchangePanel makeExchangeFields(QFrame& panel, bool withDiscount, ExchangeKeys keys)
+{
+    auto* fields = new QWidget(&panel);
+    auto* layout = new QVBoxLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    ExchangePanel made;
+    made.code = ui::addCaptionedField(row, u"CodigoTroca"_s, u"Código do Produto"_s, 180);
+    if (withDiscount)
+        made.discount = ui::addCaptionedField(row, u"TrocaDesconto"_s, u"Desconto R$"_s, 90);
+    for (auto [name, caption, tip, run] : {std::tuple{u"DevolucaoSiga"_s, u"Enter"_s, u"Executar"_s, keys.button},
+                                           {u"DevolucaoSaida"_s, u"Esc"_s, u"Saída "_s, keys.leave}}) {
+        auto* button = new QPushButton(caption);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        button->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button, &QPushButton::clicked, fields, ui::guarded(run));
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    layout->addWidget(new QLabel(u"F2 - Ver Lista de Produtos"_s));
+    panel.layout()->addWidget(fields);
+    auto* filter = new PanelKeys(std::move(keys), fields);
+    for (QLineEdit* field : {made.code, made.discount})
+        if (field)
+            field->installEventFilter(filter);
+    return made;
+}
+
 } // namespace pos
 
 namespace pos::internal {
@@ -436,38 +492,6 @@ void BtCaixaTrocaClick(CounterContext& b)
     exchangeOf(b).code->setFocus();
 }
 
-namespace {
-
-class ExchangeKeys : public QObject {
-public:
-    ExchangeKeys(CounterContext& b, QObject* parent) : QObject(parent), b_(b) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ui::runGuarded([this] { CodigoTrocaEnter(b_); });
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded([this] { b_.hidePanels(); });
-            b_.focusEntry();
-            return true;
-        }
-        if (key == Qt::Key_F2) {
-            ui::runGuarded([this] { exchangeProductList(b_); });
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    CounterContext& b_;
-};
-
-} // namespace
-
 std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
 {
     auto feature = std::make_unique<Exchange>();
@@ -475,28 +499,16 @@ std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
     feature->panel = panel;
     if (!b.hasSaleData())
         return feature;
-    auto* layout = static_cast<QVBoxLayout*>(panel->layout());
-    auto* row = new QHBoxLayout;
-    QLineEdit* code = ui::addCaptionedField(row, u"CodigoTroca"_s, u"Código do Produto"_s, 180);
-    QLineEdit* discount = ui::addCaptionedField(row, u"TrocaDesconto"_s, u"Desconto R$"_s, 90);
-    auto* go = new QPushButton(u"Enter"_s);
-    go->setObjectName(u"DevolucaoSiga"_s);
-    go->setToolTip(u"Executar"_s);
-    auto* out = new QPushButton(u"Esc"_s);
-    out->setObjectName(u"DevolucaoSaida"_s);
-    out->setToolTip(u"Saída "_s);
-    row->addWidget(go);
-    row->addWidget(out);
-    layout->addLayout(row);
-    layout->addWidget(new QLabel(u"F2 - Ver Lista de Produtos"_s));
-    feature->code = code;
-    feature->discount = discount;
+    const ExchangePanel fields = makeExchangeFields(*panel, true,
+                                                    {[&b] { CodigoTrocaEnter(b); }, [&b] { DevolucaoSigaClick(b); },
+                                                     [&b] {
+                                                         ui::runGuarded([&b] { b.hidePanels(); });
+                                                         b.focusEntry();
+                                                     },
+                                                     [&b] { exchangeProductList(b); }});
+    feature->code = fields.code;
+    feature->discount = fields.discount;
     QWidget* window = &b.counterWindow();
-    auto* keys = new ExchangeKeys(b, window);
-    code->installEventFilter(keys);
-    discount->installEventFilter(keys);
-    QObject::connect(go, &QPushButton::clicked, window, ui::guarded([&b] { DevolucaoSigaClick(b); }));
-    QObject::connect(out, &QPushButton::clicked, window, ui::guarded([&b] { b.hidePanels(); }));
     if (QAbstractButton* troca = b.counterButton(u"BtCaixaTroca"_s))
         QObject::connect(troca, &QAbstractButton::clicked, window, ui::guarded([&b] { BtCaixaTrocaClick(b); }));
 
