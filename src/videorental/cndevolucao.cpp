@@ -202,31 +202,18 @@ void TCnBalcao::buildExchangePanel()
     connect(Troca, &QPushButton::clicked, this, ui::guarded([this] { TrocaClick(); }));
 }
 
-// The rental opens its exchange without a right of its own; the code field
-// enters as the panel's button does; a code that names no product is
-// refused (serials come back on the line panel); prices go by the lists
-// alone, at no dollar rate.
-pos::ExchangeRules RentalCounterFaces::exchangeRules() const
+namespace {
+
+// The rental opens its exchange without a right of its own; a code of no
+// product is refused (serials come back on the line panel); prices go by
+// the lists alone, at no dollar rate.
+pos::ExchangeRules rentalExchange(bool serials)
 {
-    pos::ExchangeRules r;
-    r.serialsInUse = c_.settings_.UsaNumeroSerie;
-    r.codesMayBeSerials = false;
-    r.needsRight = false;
-    r.convertsDollar = false;
-    r.pricesByPaymentForm = false;
-    return r;
+    return {.serialsInUse = serials, .codesMayBeSerials = false, .needsRight = false, .convertsDollar = false,
+            .pricesByPaymentForm = false};
 }
 
-pos::ExchangePanel RentalCounterFaces::exchangePanel() const
-{
-    TCnBalcao& c = c_;
-    return {c.CodigoTroca, nullptr, [&c] { return shell::FormatGeneral(c.QuantidadePendente); },
-            [&c] {
-                c.QuantidadePendente = 1;
-                c.QtdeDisplay->setText(u"1"_s);
-            },
-            [] { return 0.0; }};
-}
+} // namespace
 
 void TCnBalcao::TrocaClick()
 {
@@ -234,7 +221,7 @@ void TCnBalcao::TrocaClick()
     PnUtil->hide();
     CodigoTroca->clear();
     RentalCounterFaces faces(*this);
-    if (pos::exchangeMayOpen({faces, faces, faces, faces}, faces.exchangeRules()))
+    if (pos::exchangeMayOpen({faces, faces, faces, faces}, rentalExchange(settings_.UsaNumeroSerie)))
         showPopUp(PnTroca, CodigoTroca);
 }
 
@@ -262,10 +249,17 @@ void TCnBalcao::CodigoTrocaKey(int key)
     }
 }
 
+// The code field enters as the panel's button does.
 void TCnBalcao::DevolucaoSigaClick()
 {
     RentalCounterFaces faces(*this);
-    pos::enterReturnedItem({faces, faces, faces, faces}, faces.exchangePanel(), faces.exchangeRules(), true);
+    const pos::ExchangePanel panel{CodigoTroca, nullptr, [this] { return shell::FormatGeneral(QuantidadePendente); },
+                                   [this] {
+                                       QuantidadePendente = 1;
+                                       QtdeDisplay->setText(u"1"_s);
+                                   },
+                                   [] { return 0.0; }};
+    pos::enterReturnedItem({faces, faces, faces, faces}, panel, rentalExchange(settings_.UsaNumeroSerie), true);
 }
 
 } // namespace videorental::internal

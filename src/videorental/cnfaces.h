@@ -6,7 +6,6 @@
 #include "pos/api/linedeletion.h"
 #include "pos/api/counterleave.h"
 #include "pos/api/operationdeletion.h"
-#include "pos/api/goodsexchange.h"
 #include "platform/db/query.h"
 
 namespace videorental::internal {
@@ -35,10 +34,6 @@ public:
     // Its reversal: a rental's number as typed, its rows gone with no
     // trail, its messages.
     pos::OperationReversalRules operationReversalRules() const;
-    // The exchange panel as the rental keeps it, and its rules (both in
-    // cndevolucao.cpp, beside the rental's panel).
-    pos::ExchangeRules exchangeRules() const;
-    pos::ExchangePanel exchangePanel() const;
 
     // The sale.
     bool hasSaleData() const override;
