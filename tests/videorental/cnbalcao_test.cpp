@@ -2616,12 +2616,12 @@ TEST_F(RentalReturn, AReturnTakesTheTypedQuantityAndACodeOfNoProductIsNoSerial)
 {
     product(u"300"_s, 30, 1);
     product(u"500"_s, 10, 0);
-    exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ('LOJA','SIN1','300')"_s);
-    exec(u"insert into seriecp (Empresa,CodigoBarra,Codigo) values ('LOJA','SOUT1','500')"_s);
     TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     type(c, u"300"_s);
     type(c, u"*3"_s);
+    exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ('LOJA','SIN1','300')"_s);
+    exec(u"insert into seriecp (Empresa,CodigoBarra,Codigo) values ('LOJA','SOUT1','500')"_s);
     c->Troca->click();
     ASSERT_TRUE(c->PnTroca->isVisible()) << qPrintable(texts().join(u'|'));
     c->CodigoTroca->setText(u"500"_s);

@@ -443,20 +443,12 @@ namespace {
 class Exchange : public CounterFeature {
 public:
     QFrame* panel = nullptr;
-    QLineEdit* code = nullptr;
-    QLineEdit* discount = nullptr;
+    ExchangePanel fields;
 };
 
-Exchange& exchangeOf(CounterContext& b)
+ExchangePanel& exchangeOf(CounterContext& b)
 {
-    return *static_cast<Exchange*>(b.feature(QString::fromLatin1(kExchangeFeature)));
-}
-
-ExchangePanel shopPanel(CounterContext& b)
-{
-    const Exchange& x = exchangeOf(b);
-    return {x.code, x.discount, [&b] { return b.quantityText(); }, [&b] { b.setQuantityText(u"1"_s); },
-            [&b] { return b.itemPrice(); }};
+    return static_cast<Exchange*>(b.feature(QString::fromLatin1(kExchangeFeature)))->fields;
 }
 
 // F2 in the panel: the counter's product list; the product chosen there is
@@ -478,9 +470,9 @@ void exchangeProductList(CounterContext& b)
 
 } // namespace
 
-void CodigoTrocaEnter(CounterContext& b) { enterReturnedItem(b, shopPanel(b), {}, false); }
+void CodigoTrocaEnter(CounterContext& b) { enterReturnedItem(b, exchangeOf(b), {}, false); }
 
-void DevolucaoSigaClick(CounterContext& b) { enterReturnedItem(b, shopPanel(b), {}, true); }
+void DevolucaoSigaClick(CounterContext& b) { enterReturnedItem(b, exchangeOf(b), {}, true); }
 
 void BtCaixaTrocaClick(CounterContext& b)
 {
@@ -488,7 +480,7 @@ void BtCaixaTrocaClick(CounterContext& b)
     exchangeOf(b).code->clear();
     if (!exchangeMayOpen(b))
         return;
-    b.showPanel(*exchangeOf(b).panel);
+    b.showPanel(*static_cast<Exchange*>(b.feature(QString::fromLatin1(kExchangeFeature)))->panel);
     exchangeOf(b).code->setFocus();
 }
 
@@ -499,15 +491,15 @@ std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
     feature->panel = panel;
     if (!b.hasSaleData())
         return feature;
-    const ExchangePanel fields = makeExchangeFields(*panel, true,
-                                                    {[&b] { CodigoTrocaEnter(b); }, [&b] { DevolucaoSigaClick(b); },
-                                                     [&b] {
-                                                         ui::runGuarded([&b] { b.hidePanels(); });
-                                                         b.focusEntry();
-                                                     },
-                                                     [&b] { exchangeProductList(b); }});
-    feature->code = fields.code;
-    feature->discount = fields.discount;
+    const auto leave = [&b] {
+        ui::runGuarded([&b] { b.hidePanels(); });
+        b.focusEntry();
+    };
+    feature->fields = makeExchangeFields(*panel, true, {[&b] { CodigoTrocaEnter(b); }, [&b] { DevolucaoSigaClick(b); },
+                                                        leave, [&b] { exchangeProductList(b); }});
+    feature->fields.quantity = [&b] { return b.quantityText(); };
+    feature->fields.resetQuantity = [&b] { b.setQuantityText(u"1"_s); };
+    feature->fields.itemPrice = [&b] { return b.itemPrice(); };
     QWidget* window = &b.counterWindow();
     if (QAbstractButton* troca = b.counterButton(u"BtCaixaTroca"_s))
         QObject::connect(troca, &QAbstractButton::clicked, window, ui::guarded([&b] { BtCaixaTrocaClick(b); }));
