@@ -126,40 +126,29 @@ data::DocumentRecord returnRecord(shell::HubContext& hub, const ReturnPosting& p
     return r;
 }
 
-QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJsonArray& lines)
+} // namespace internal
+
+// A failure to read the lines or the stock is written to the audit log as
+// the posting's own are.
+QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p)
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
-    const auto failed = [&](const db::Error& e) {
-        hub.auditLog().WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
-        return QString();
-    };
     QString number = p.numeroDevolucao;
     data::DocumentRecord r;
     try {
+        const QJsonArray lines = internal::returnedLines(hub);
         if (number.isEmpty())
             number = dm.GeraNumero(p.empresa, data::kind::CustomerReturn, u"Venda"_s, p.tillNumber);
         if (number.isEmpty())
             return {};
-        r = returnRecord(hub, p, lines, number);
+        r = internal::returnRecord(hub, p, lines, number);
     } catch (const db::Error& e) {
-        return failed(e);
+        hub.auditLog().WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
+        return {};
     }
     const bool written = data::post(dm, data::documentKind(data::MovementKind::DevolucaoCliente), r, nullptr,
                                     {.audit = u"Troca de Mercadoria"_s});
     return written ? number : QString();
-}
-
-} // namespace internal
-
-QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p)
-{
-    QJsonArray lines;
-    try {
-        lines = internal::returnedLines(hub);
-    } catch (const db::Error&) {
-        return {};
-    }
-    return internal::LancarDevolucao(hub, p, lines);
 }
 
 data::DocumentRecord returnDocument(shell::HubContext& hub, const ReturnPosting& p, const QString& numero)
