@@ -406,9 +406,11 @@ void TCnBalcao::showPayment()
         label->setVisible(ticket);
     fillFromCounterBlock();
     DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
-    // Goods brought back worth exactly the goods taken (or more, without
-    // change given): the exchange is confirmed and posted without payment.
-    const double difference = shell::TruncateToDecimals(TotalProdutos - TotalDevolvido);
+    // Goods brought back worth exactly what is paid now, the rentals with
+    // the goods (or more, without change given): the exchange is confirmed
+    // and posted without payment.
+    const double difference =
+        shell::TruncateToDecimals(TotalProdutos + (payingOnReturn() ? 0 : TotalLocacao) - TotalDevolvido);
     if ((difference != 0 || TotalDevolvido == 0)
         && (TotalProdutos >= 0 || shell::cfg::isOn(hub_, shell::cfg::localOption::ForneceTroco))) {
         showPopUp(PnForma, ticket ? Valor0 : Valor1);

@@ -2609,6 +2609,30 @@ TEST_F(RentalReturn, ABudgetKeepsTheLinesAsAQuoteAndMovesNothing)
     EXPECT_TRUE(lines().isEmpty());
 }
 
+// Goods brought back worth the goods taken do not pay a rental of the same
+// sale: F5 shows the payment of the rental, never the exchange's question.
+TEST_F(RentalReturn, AnEvenGoodsExchangeBesideARentalPaysTheRental)
+{
+    product(u"300"_s, 30, 1);
+    product(u"500"_s, 30, 0);
+    exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"300"_s);
+    type(c, u"100"_s);
+    c->Troca->click();
+    c->CodigoTroca->setText(u"500"_s);
+    key(c->CodigoTroca, Qt::Key_Return);
+    key(c->CodigoTroca, Qt::Key_Escape);
+    ASSERT_EQ(lines(u"Codigo,Tipo,format(Total,2)"_s), (QStringList{u"300|C|30.00"_s, u"100|C|5.00"_s, u"500|D|30.00"_s}))
+        << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    ASSERT_TRUE(c->PnForma->isVisible());
+    EXPECT_EQ(c->ValorTotal->text(), u"Total R$ 5,00"_s);
+}
+
 // The exchange panel takes the quantity typed before it (and shows 1 again)
 // and, with serials in the network's table, still refuses a code of no
 // product: the rental takes serials back on its line panel, not here.
