@@ -101,12 +101,9 @@ Product labelProduct(const ExchangeFaces& b, const ExchangePanel& panel, const Q
     if (!p.found)
         p = findProduct(hub, u"CodigoFornecedor"_s, product);
     if (!p.found) {
-        if (filizola)
-            ui::ShowMessageBox(nick(hub, u", Código do produto Filizola não Existe."_s), u"Atenção"_s, u"OK"_s, 0,
-                               ui::clYellow);
-        else
-            ui::ShowMessageBox(nick(hub, u", Código do produto Toledo não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0,
-                               ui::clRed);
+        ui::ShowMessageBox(nick(hub, filizola ? u", Código do produto Filizola não Existe."_s
+                                              : u", Código do produto Toledo não Existe."_s),
+                           u"Atenção"_s, filizola ? u"OK"_s : u"ERRO"_s, 0, filizola ? ui::clYellow : ui::clRed);
         panel.code->setFocus();
     }
     return p;
@@ -134,12 +131,8 @@ Amounts labelAmounts(const CounterSettings& c, const ExchangePanel& panel, const
         if (ok)
             a.total = cents / 100;
     }
-    if (display != u"1"_s)
-        a.qtde = shell::ParseFloatText(display);
-    else if (p.precoArredondado != 0)
-        a.qtde = shell::RoundByPrecision(3, a.total / p.precoArredondado);
-    else
-        a.qtde = shell::ParseFloatText(display);
+    a.qtde = display != u"1"_s || p.precoArredondado == 0 ? shell::ParseFloatText(display)
+                                                           : shell::RoundByPrecision(3, a.total / p.precoArredondado);
     a.total = shell::TruncateToDecimals(p.preco * a.qtde);
     if (a.total == 0) {
         a.qtde = shell::ParseFloatText(display);
@@ -379,27 +372,25 @@ void enterReturnedItem(const ExchangeFaces& b, const ExchangePanel& panel, const
 
 namespace {
 
+// Enter, Esc and F2 in the panel's fields run what the counter gave them.
 class PanelKeys : public QObject {
 public:
     PanelKeys(ExchangeKeys keys, QObject* parent) : QObject(parent), keys_(std::move(keys)) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const std::function<void()>& run = key == Qt::Key_Return || key == Qt::Key_Enter ? keys_.enter
-                                           : key == Qt::Key_Escape                       ? keys_.leave
-                                           : key == Qt::Key_F2                           ? keys_.list
-                                                                                         : none_;
-        if (!run)
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+        const std::function<void()>* run = key == Qt::Key_Return || key == Qt::Key_Enter ? &keys_.enter
+                                           : key == Qt::Key_Escape                       ? &keys_.leave
+                                           : key == Qt::Key_F2                           ? &keys_.list
+                                                                                         : nullptr;
+        if (!run || !*run)
             return QObject::eventFilter(watched, event);
-        ui::runGuarded(run);
+        ui::runGuarded(*run);
         return true;
     }
 
 private:
     ExchangeKeys keys_;
-    std::function<void()> none_;
 };
 
 } // namespace
