@@ -2650,6 +2650,7 @@ TEST_F(RentalReturn, AReturnTakesTheTypedQuantityAndACodeOfNoProductIsNoSerial)
     ASSERT_TRUE(c->PnTroca->isVisible()) << qPrintable(texts().join(u'|'));
     c->CodigoTroca->setText(u"500"_s);
     key(c->CodigoTroca, Qt::Key_Return);
+    testing_support::keepPicture(c, u"locadora_troca.png"_s);
     EXPECT_EQ(c->QtdeDisplay->text(), u"1"_s);
     ui::MessageBoxScript::clear();
     c->CodigoTroca->setText(u"SOUT1"_s);
