@@ -257,12 +257,8 @@ void returnSerial(const ExchangeFaces& b, const ExchangePanel& panel, const QStr
     hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
                              + db::quote(serial) + u","_s + db::quote(code) + u","_s
                              + db::quote(u"caixa-"_s + b.setup.tillNumber()) + u")"_s);
-    const double quantity = nextQuantity(panel);
-    Amounts a;
-    a.preco = p.precoArredondado;
-    a.qtde = quantity > 0 ? quantity : 1;
-    a.total = a.preco * a.qtde;
-    appendReturned(b, p, serial, a);
+    const double quantity = nextQuantity(panel) > 0 ? nextQuantity(panel) : 1;
+    appendReturned(b, p, serial, {p.precoArredondado, quantity, p.precoArredondado * quantity});
 }
 
 // A range of returned serials, one returned item each.
