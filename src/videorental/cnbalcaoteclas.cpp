@@ -123,14 +123,6 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
     if (auto* w = qobject_cast<QWidget*>(watched);
         w && (PnDesconto->isAncestorOf(w) || PnExcluir->isAncestorOf(w) || w == DbDesconto || w == DescontoPercentual))
         return discountKey(watched, key->key(), key->text()) || ui::Screen::eventFilter(watched, event);
-    if (watched == CodigoTroca) {
-        const int k = key->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_F2) {
-            ui::runGuarded([this, k] { CodigoTrocaKey(k); });
-            return true;
-        }
-        return false;
-    }
     if (watched == LocacaoEscolhida) {
         // Every key is the period panel's.
         const QChar c = key->key() == Qt::Key_Escape ? QChar(27) : key->text().isEmpty() ? QChar() : key->text().at(0);
@@ -414,9 +406,11 @@ void TCnBalcao::showPayment()
         label->setVisible(ticket);
     fillFromCounterBlock();
     DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
-    // Goods brought back worth exactly the goods taken (or more, without
-    // change given): the exchange is confirmed and posted without payment.
-    const double difference = shell::TruncateToDecimals(TotalProdutos - TotalDevolvido);
+    // Goods brought back worth exactly what is paid now, the rentals with
+    // the goods (or more, without change given): the exchange is confirmed
+    // and posted without payment.
+    const double difference =
+        shell::TruncateToDecimals(TotalProdutos + (payingOnReturn() ? 0 : TotalLocacao) - TotalDevolvido);
     if ((difference != 0 || TotalDevolvido == 0)
         && (TotalProdutos >= 0 || shell::cfg::isOn(hub_, shell::cfg::localOption::ForneceTroco))) {
         showPopUp(PnForma, ticket ? Valor0 : Valor1);

@@ -7,27 +7,26 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
-#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/goodsexchange.h"
 #include "pos/api/salelines.h"
 #include "shell/cfg.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
-#include "shell/hub/prices.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cndevolucao.h"
+#include "videorental/cnfaces.h"
 #include "videorental/cnpagamento.h"
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -194,36 +193,35 @@ bool TCnBalcao::locateProduct(const QString& code)
 
 void TCnBalcao::buildExchangePanel()
 {
-    using namespace ui::layout;
     PnTroca = popUp(u"PnTroca"_s, u"Devolução"_s);
-    auto* fields = new QWidget(PnTroca);
-    CodigoTroca = ui::edit(fields, u"CodigoTroca"_s, 160);
-    CodigoTroca->installEventFilter(this);
-    QPushButton* DevolucaoSiga = ui::button(fields, u"DevolucaoSiga"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* DevolucaoSaida = ui::button(fields, u"DevolucaoSaida"_s, u"Esc"_s, Qt::NoFocus);
-    Grid{ui::label(fields, u"LbCodigoTroca"_s, u"Código do Produto"_s), CodigoTroca, br,
-         with(ui::label(fields, u"LbAjudaTroca"_s, u"F2 - Ver Lista de Produtos"_s)).span(2), br, DevolucaoSiga,
-         DevolucaoSaida}
-        .attachTo(fields);
-    PnTroca->layout()->addWidget(fields);
-    connect(DevolucaoSiga, &QPushButton::clicked, this, ui::guarded([this] { DevolucaoSigaClick(); }));
-    connect(DevolucaoSaida, &QPushButton::clicked, this, ui::guarded([this] { CodigoTrocaKey(Qt::Key_Escape); }));
+    const auto key = [this](int k) { return [this, k] { CodigoTrocaKey(k); }; };
+    CodigoTroca =
+        pos::makeExchangeFields(*PnTroca, false, {key(Qt::Key_Return), key(Qt::Key_Return), key(Qt::Key_Escape), key(Qt::Key_F2)})
+            .code;
     connect(Troca, &QPushButton::clicked, this, ui::guarded([this] { TrocaClick(); }));
 }
+
+namespace {
+
+// The rental opens its exchange without a right of its own; a code of no
+// product is refused (serials come back on the line panel); prices go by
+// the lists alone, at no dollar rate.
+pos::ExchangeRules rentalExchange(bool serials)
+{
+    return {.serialsInUse = serials, .codesMayBeSerials = false, .needsRight = false, .convertsDollar = false,
+            .pricesByPaymentForm = false};
+}
+
+} // namespace
 
 void TCnBalcao::TrocaClick()
 {
     hub_.clock().restartIdleTimer();
     PnUtil->hide();
     CodigoTroca->clear();
-    // An exchange starts with the goods taken; with serials a return may
-    // come alone.
-    if (!saleHasLines() && !settings_.UsaNumeroSerie) {
-        ui::ShowMessageBox(nick(u", faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!"_s),
-                           u"Operação Incorreta"_s, u"OK"_s);
-        return;
-    }
-    showPopUp(PnTroca, CodigoTroca);
+    RentalCounterFaces faces(*this);
+    if (pos::exchangeMayOpen({faces, faces, faces, faces}, rentalExchange(settings_.UsaNumeroSerie)))
+        showPopUp(PnTroca, CodigoTroca);
 }
 
 void TCnBalcao::CodigoTrocaKey(int key)
@@ -250,54 +248,17 @@ void TCnBalcao::CodigoTrocaKey(int key)
     }
 }
 
+// The code field enters as the panel's button does.
 void TCnBalcao::DevolucaoSigaClick()
 {
-    const QString code = CodigoTroca->text();
-    if (!code.isEmpty()) {
-        db::Query& est = cnDb_->Estoque;
-        if (!locateProduct(code)) {
-            ui::ShowMessageBox(nick(u", Código do produto não Existe."_s), u"Atenção"_s, u"OK"_s);
-            CodigoTroca->setFocus();
-            return;
-        }
-        auto p = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
-        const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-        auto rounded = [decimals](double v) { return shell::ParseFloatText(shell::FormatNumberText(v, decimals)); };
-        db::Query& it = cnDb_->ItBalcao;
-        auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
-        auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
-        const double price = rounded(p("PrecoVenda").asFloat());
-        it.append();
-        set("Tipo", pos::lineCode(pos::LineKind::Returned));
-        set("Imprimiu", pos::lineCode(pos::LinePrint::Returned));
-        set("Codigo", p("Codigo").asString());
-        set("CodigoFornecedor", p("CodigoFornecedor").asString());
-        set("Descricao", p("Descricao").asString().left(70));
-        set("SitTrib", p("Tributaria").asString());
-        set("Unidade", p("Unidade").asString());
-        set("TipoProduto", p("TipoProduto").asString().left(1));
-        set("ClassificacaoFiscal", p("ClassificacaoFiscal").asString());
-        set("Vendedor", NomeVendedor->text().trimmed());
-        setF("ICMS", p("ICMS").asFloat());
-        setF("Qtde", QuantidadePendente);
-        setF("PrecoVenda", price);
-        setF("Total", QuantidadePendente * price);
-        it.post();
-        CodigoTroca->clear();
-        // A product of several prices: the attendant picks the one it was
-        // sold at.
-        if (p("PrecoPromocao").asFloat() > 0 || p("PrecoRevenda").asFloat() > 0 || p("PrecoPromocaoRevenda").asFloat() > 0) {
-            hub_.prices().ChoosePrice(est, u"0"_s);
-            const double chosen = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido));
-            it.edit();
-            setF("PrecoVenda", chosen);
-            setF("Total", rounded(it.fieldByName(u"Qtde"_s).asFloat() * chosen));
-            it.post();
-        }
-        SomaTotal();
-    }
-    QuantidadePendente = 1;
-    QtdeDisplay->setText(u"1"_s);
+    RentalCounterFaces faces(*this);
+    const pos::ExchangePanel panel{CodigoTroca, nullptr, [this] { return shell::FormatGeneral(QuantidadePendente); },
+                                   [this] {
+                                       QuantidadePendente = 1;
+                                       QtdeDisplay->setText(u"1"_s);
+                                   },
+                                   [] { return 0.0; }};
+    pos::enterReturnedItem({faces, faces, faces, faces}, panel, rentalExchange(settings_.UsaNumeroSerie), true);
 }
 
 } // namespace videorental::internal

@@ -144,4 +144,20 @@ TEST_F(ExchangeCodes, TheProductChosenFromTheListIsTheReturnedOne)
     EXPECT_TRUE(w<QLineEdit>(*Balcao(), "DEntrada")->text().isEmpty());
 }
 
+// A returned line carries its product's tax rate and kind, and its
+// description cut to the width of the sale's line.
+TEST_F(ExchangeCodes, AReturnedLineCarriesItsProductsTaxAndKind)
+{
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo,"
+                        "Tributaria,ICMS) values ('777','LOJA',%1,'UN',5,0,'Produto','S','00',18)")
+             .arg(db::quote(QString(80, u'X'))));
+    QLineEdit* code = exchangePanel();
+    ASSERT_NE(code, nullptr);
+    QTest::keyClicks(code, QStringLiteral("777"));
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_EQ(rows(QStringLiteral("select length(Descricao),ICMS+0,TipoProduto from itbalcao where Tipo='D'")),
+              QStringList{QStringLiteral("70|18|P")})
+        << qPrintable(texts().join(u'\n'));
+}
+
 } // namespace

@@ -2611,6 +2611,58 @@ TEST_F(RentalReturn, ABudgetKeepsTheLinesAsAQuoteAndMovesNothing)
     EXPECT_TRUE(lines().isEmpty());
 }
 
+// Goods brought back worth the goods taken do not pay a rental of the same
+// sale: F5 shows the payment of the rental, never the exchange's question.
+TEST_F(RentalReturn, AnEvenGoodsExchangeBesideARentalPaysTheRental)
+{
+    product(u"300"_s, 30, 1);
+    product(u"500"_s, 30, 0);
+    exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"300"_s);
+    type(c, u"100"_s);
+    c->Troca->click();
+    c->CodigoTroca->setText(u"500"_s);
+    key(c->CodigoTroca, Qt::Key_Return);
+    key(c->CodigoTroca, Qt::Key_Escape);
+    ASSERT_EQ(lines(u"Codigo,Tipo,format(Total,2)"_s), (QStringList{u"300|C|30.00"_s, u"100|C|5.00"_s, u"500|D|30.00"_s}))
+        << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    ASSERT_TRUE(c->PnForma->isVisible());
+    EXPECT_EQ(c->ValorTotal->text(), u"Total R$ 5,00"_s);
+}
+
+// The exchange panel takes the quantity typed before it (and shows 1 again)
+// and, with serials in the network's table, still refuses a code of no
+// product: the rental takes serials back on its line panel, not here.
+TEST_F(RentalReturn, AReturnTakesTheTypedQuantityAndACodeOfNoProductIsNoSerial)
+{
+    product(u"300"_s, 30, 1);
+    product(u"500"_s, 10, 0);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"300"_s);
+    type(c, u"*3"_s);
+    exec(u"insert into serie (Empresa,CodigoBarra,Codigo) values ('LOJA','SIN1','300')"_s);
+    exec(u"insert into seriecp (Empresa,CodigoBarra,Codigo) values ('LOJA','SOUT1','500')"_s);
+    c->Troca->click();
+    ASSERT_TRUE(c->PnTroca->isVisible()) << qPrintable(texts().join(u'|'));
+    c->CodigoTroca->setText(u"500"_s);
+    key(c->CodigoTroca, Qt::Key_Return);
+    testing_support::keepPicture(c, u"locadora_troca.png"_s);
+    EXPECT_EQ(c->QtdeDisplay->text(), u"1"_s);
+    ui::MessageBoxScript::clear();
+    c->CodigoTroca->setText(u"SOUT1"_s);
+    key(c->CodigoTroca, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Código do produto não Existe."_s});
+    EXPECT_EQ(rows(u"select count(*) from serie"_s), QStringList{u"1"_s});
+    EXPECT_EQ(lines(u"Codigo,Tipo,format(Qtde,3),format(Total,2)"_s),
+              (QStringList{u"300|C|1.000|30.00"_s, u"500|D|3.000|30.00"_s}));
+}
+
 // F4 cancels a printed line on the coupon by its number among the printed
 // lines (a returned line, never printed, does not count) and keeps it as
 // cancelled; a returned line just goes.

@@ -1,12 +1,14 @@
-// The exchange panel of the cashier ("&Troca"): the goods a customer brings
-// back join the sale in progress as returned items (Tipo "D", never printed),
-// whose value pays part of the new goods.
+// The exchange of goods: the routines every counter's exchange panel runs,
+// and the cashier's panel ("&Troca"). The goods a customer brings back join
+// the sale in progress as returned items (Tipo "D", never printed), whose
+// value pays part of the new goods.
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/salelines.h"
-#include "pos/items/seriebalcao.h"
+#include "pos/api/batchentry.h"
+#include "pos/api/goodsexchange.h"
 #include "pos/items/troca.h"
 #include "platform/ui/screen.h"
 #include "shell/menu/screens.h"
@@ -34,48 +36,31 @@ namespace pos::internal {
 
 namespace {
 
-// The product of a returned item, with its dataset row for the price choice.
+// The product of a returned item: its row (the line's columns, the price
+// choice) and its prices.
 struct Product {
     bool found = false;
-    QString codigo, codigoFornecedor, descricao, classificacaoFiscal, arredondamento, producao, sitTrib, unidade;
-    QByteArray detalhada;
-    double preco = 0;           // the sale price
+    QString codigo;
+    double preco = 0;             // the sale price
     double precoArredondado = 0;  // rounded to the configured decimals
-    bool otherPrices = false;   // a promotion, resale or promotion-resale price above 0
+    bool otherPrices = false;     // a promotion, resale or promotion-resale price above 0
     std::shared_ptr<db::Query> row;
 };
 
 Product findProduct(shell::HubContext& hub, const QString& column, const QString& code)
 {
     auto q = std::make_shared<db::Query>(&hub.ZivaraRede);
-    Product p;
     if (!hub.sql().OpenQueryRetrying(*q, hub.ZivaraRede,
                                      u"select * from estoque where "_s + column + u"="_s + db::quote(code) + u" and Empresa="_s
                                          + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" limit 1"_s,
                                      false)
         || q->isEmpty())
-        return p;
-    auto s = [&q](const char* n) { return q->textOf(QString::fromLatin1(n)); };
-    auto f = [&q](const char* n) {
-        const QString name = QString::fromLatin1(n);
-        return q->hasField(name) ? q->fieldByName(name).asFloat() : 0.0;
-    };
-    p.found = true;
-    p.codigo = s("Codigo");
-    p.codigoFornecedor = s("CodigoFornecedor");
-    p.descricao = s("Descricao");
-    p.classificacaoFiscal = s("ClassificacaoFiscal");
-    p.arredondamento = s("indic_arredondamento");
-    p.producao = s("indic_producao");
-    p.sitTrib = s("Tributaria");
-    p.unidade = s("Unidade");
-    if (q->hasField(u"Detalhada"_s))
-        p.detalhada = q->fieldByName(u"Detalhada"_s).asBytes();
-    p.preco = f("PrecoVenda");
-    p.precoArredondado = shell::RoundToDecimals(p.preco);
-    p.otherPrices = f("PrecoPromocao") > 0 || f("PrecoRevenda") > 0 || f("PrecoPromocaoRevenda") > 0;
-    p.row = q;
-    return p;
+        return {};
+    const double preco = q->numberOf(u"PrecoVenda"_s);
+    return {true, q->textOf(u"Codigo"_s), preco, shell::RoundToDecimals(preco),
+            q->numberOf(u"PrecoPromocao"_s) > 0 || q->numberOf(u"PrecoRevenda"_s) > 0
+                || q->numberOf(u"PrecoPromocaoRevenda"_s) > 0,
+            q};
 }
 
 // By product code, else manufacturer code, else (typed codes) the code with
@@ -99,48 +84,27 @@ bool serialControl(shell::HubContext& hub)
     return !hub.sql().IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
 }
 
-// The exchange panel and its fields, kept by the feature.
-class Exchange : public CounterFeature {
-public:
-    QFrame* panel = nullptr;
-    QLineEdit* code = nullptr;
-    QLineEdit* discount = nullptr;
-};
-
-Exchange& exchangeOf(CounterContext& b)
-{
-    return *static_cast<Exchange*>(b.feature(QString::fromLatin1(kExchangeFeature)));
-}
-QLineEdit* exchangeCodeField(CounterContext& b) { return exchangeOf(b).code; }
-QLineEdit* discountField(CounterContext& b) { return exchangeOf(b).discount; }
-
 // Whether a code is a scale label by the configured prefixes.
-bool scaleLabel(CounterContext& b, const QString& code)
+bool scaleLabel(const CounterSettings& c, const QString& code)
 {
-    const CounterSettings& c = b.settings();
     return (c.codigopesagemautomatico.isEmpty() && !c.CodigoFilizola.isEmpty() && code.startsWith(c.CodigoFilizola))
            || (!c.CodigoToledo.isEmpty() && code.startsWith(c.CodigoToledo));
 }
 
 // The product of a scale label; nothing (message shown) when there is none.
-// `handled` is false when the prefixes leave the code to no scale.
-Product labelProduct(CounterContext& b, const QString& code)
+Product labelProduct(const ExchangeFaces& b, const ExchangePanel& panel, const QString& code)
 {
-    shell::HubContext& hub = b.hub();
-    const CounterSettings& c = b.settings();
-    const bool filizola = !c.CodigoFilizola.isEmpty();
+    shell::HubContext& hub = b.setup.hub();
+    const bool filizola = !b.setup.settings().CodigoFilizola.isEmpty();
     const QString product = code.left(filizola ? 5 : 7);
     Product p = findProduct(hub, u"Codigo"_s, product);
     if (!p.found)
         p = findProduct(hub, u"CodigoFornecedor"_s, product);
     if (!p.found) {
-        if (filizola)
-            ui::ShowMessageBox(nick(b, u", Código do produto Filizola não Existe."_s), u"Atenção"_s, u"OK"_s, 0,
-                               ui::clYellow);
-        else
-            ui::ShowMessageBox(nick(b, u", Código do produto Toledo não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0,
-                               ui::clRed);
-        exchangeCodeField(b)->setFocus();
+        ui::ShowMessageBox(nick(hub, filizola ? u", Código do produto Filizola não Existe."_s
+                                              : u", Código do produto Toledo não Existe."_s),
+                           u"Atenção"_s, filizola ? u"OK"_s : u"ERRO"_s, 0, filizola ? ui::clYellow : ui::clRed);
+        panel.code->setFocus();
     }
     return p;
 }
@@ -150,12 +114,13 @@ struct Amounts {
     double preco = 0, qtde = 1, total = 0, desconto = 0;
 };
 
+double nextQuantity(const ExchangePanel& panel) { return shell::ParseFloatText(panel.quantity()); }
+
 // A scale label's amounts: the total the label carries, the quantity it
 // stands for at the product's price.
-Amounts labelAmounts(CounterContext& b, const Product& p, const QString& code)
+Amounts labelAmounts(const CounterSettings& c, const ExchangePanel& panel, const Product& p, const QString& code)
 {
-    const CounterSettings& c = b.settings();
-    const QString display = b.quantityText();
+    const QString display = panel.quantity();
     Amounts a;
     a.preco = p.preco;
     if (!c.CodigoFilizola.isEmpty()) {
@@ -166,12 +131,8 @@ Amounts labelAmounts(CounterContext& b, const Product& p, const QString& code)
         if (ok)
             a.total = cents / 100;
     }
-    if (display != u"1"_s)
-        a.qtde = shell::ParseFloatText(display);
-    else if (p.precoArredondado != 0)
-        a.qtde = shell::RoundByPrecision(3, a.total / p.precoArredondado);
-    else
-        a.qtde = shell::ParseFloatText(display);
+    a.qtde = display != u"1"_s || p.precoArredondado == 0 ? shell::ParseFloatText(display)
+                                                           : shell::RoundByPrecision(3, a.total / p.precoArredondado);
     a.total = shell::TruncateToDecimals(p.preco * a.qtde);
     if (a.total == 0) {
         a.qtde = shell::ParseFloatText(display);
@@ -181,33 +142,39 @@ Amounts labelAmounts(CounterContext& b, const Product& p, const QString& code)
     return a;
 }
 
-// Any other code: the price (by payment form, or the price list chosen by
-// the counter times the dollar rate), the next quantity and the discount.
-Amounts codeAmounts(CounterContext& b, const Product& p, double discount, bool fromButton)
+// The working date's dollar rate; 1 (said) when none is stored.
+double dollarRate(const CounterSetup& counter, bool asButton)
 {
-    shell::HubContext& hub = b.hub();
+    shell::HubContext& hub = counter.hub();
+    db::Query q(&hub.ZivaraRede);
+    if (q.open(u"select VALOR from dolar where Data="_s + db::quote(counter.workingDate().toString(u"yyyy-MM-dd"_s))
+               + u" limit 1"_s)
+        && !q.isEmpty() && q.field(0).asFloat() != 0)
+        return q.field(0).asFloat();
+    ui::ShowMessageBox(asButton ? u"Data sem Valor do Dolar cadastrada !!!"_s : u"Data sem Valor do Dolar não Cadastrada !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    return 1;
+}
+
+// Any other code: the price (by payment form, or the price list chosen by
+// the counter, at the dollar rate), the next quantity and the discount.
+Amounts codeAmounts(const ExchangeFaces& b, const ExchangePanel& panel, const ExchangeRules& rules, const Product& p,
+                    double discount, bool asButton)
+{
+    shell::HubContext& hub = b.setup.hub();
     Amounts a;
     a.preco = p.precoArredondado;
-    if (shell::cfg::isOn(hub, shell::cfg::localOption::PagamentoPrecoPercentual)) {
+    if (rules.pricesByPaymentForm && shell::cfg::isOn(hub, shell::cfg::localOption::PagamentoPrecoPercentual)) {
         const QString byForm = shell::cfg::text(hub.settings, shell::cfg::PrecoVenda).trimmed();
-        a.preco = byForm.isEmpty() ? b.itemPrice() : shell::ParseFloatText(byForm);
+        a.preco = byForm.isEmpty() ? panel.itemPrice() : shell::ParseFloatText(byForm);
     } else if (p.otherPrices) {
-        double rate = 1;
-        if (!shell::cfg::isOn(hub, shell::cfg::networkOption::ConverterDolar)) {
-            db::Query q(&hub.ZivaraRede);
-            if (q.open(u"select VALOR from dolar where Data="_s
-                       + db::quote(b.workingDate().toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s)
-                && !q.isEmpty() && q.field(0).asFloat() != 0)
-                rate = q.field(0).asFloat();
-            else
-                ui::ShowMessageBox(fromButton ? u"Data sem Valor do Dolar cadastrada !!!"_s
-                                              : u"Data sem Valor do Dolar não Cadastrada !!!"_s,
-                                   u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        }
-        hub.prices().ChoosePrice(*p.row, b.priceChoice());
+        const double rate = rules.convertsDollar && !shell::cfg::isOn(hub, shell::cfg::networkOption::ConverterDolar)
+                                ? dollarRate(b.setup, asButton)
+                                : 1;
+        hub.prices().ChoosePrice(*p.row, b.setup.priceChoice());
         a.preco = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::PrecoEscolhido)) * rate;
     }
-    const double quantity = shell::ParseFloatText(b.quantityText());
+    const double quantity = nextQuantity(panel);
     a.qtde = quantity > 0 ? quantity : 1;
     a.desconto = discount;
     a.total = (a.preco - discount) * a.qtde;
@@ -215,9 +182,9 @@ Amounts codeAmounts(CounterContext& b, const Product& p, double discount, bool f
 }
 
 // Appends a returned item to the sale through the counter's posting.
-void appendReturned(CounterContext& b, const Product& p, const QString& serial, const Amounts& a)
+void appendReturned(const ExchangeFaces& b, const Product& p, const QString& serial, const Amounts& a)
 {
-    db::Query& it = b.saleItems();
+    db::Query& it = b.sale.saleItems();
     try {
         it.append();
         auto set = [&it](const char* n, const QString& v) {
@@ -230,21 +197,23 @@ void appendReturned(CounterContext& b, const Product& p, const QString& serial, 
             if (it.hasField(name))
                 it.fieldByName(name).setAsFloat(v);
         };
-        set("Codigo", p.codigo);
-        set("ClassificacaoFiscal", p.classificacaoFiscal);
-        set("indic_arrend_truc", p.arredondamento);
-        set("indic_producao", p.producao);
-        set("CodigoFornecedor", serial.isEmpty() ? p.codigoFornecedor : serial);
-        set("Descricao", p.descricao);
-        if (it.hasField(u"Detalhada"_s))
-            it.fieldByName(u"Detalhada"_s).setAsBytes(p.detalhada);
-        set("SitTrib", p.sitTrib);
-        set("Unidade", p.unidade);
+        const db::Query& row = *p.row;
+        // The line's columns from the product's.
+        for (auto [line, product] : {std::pair{"Codigo", "Codigo"}, {"ClassificacaoFiscal", "ClassificacaoFiscal"},
+                                     {"indic_arrend_truc", "indic_arredondamento"}, {"indic_producao", "indic_producao"},
+                                     {"SitTrib", "Tributaria"}, {"Unidade", "Unidade"}})
+            set(line, row.textOf(QString::fromLatin1(product)));
+        set("CodigoFornecedor", serial.isEmpty() ? row.textOf(u"CodigoFornecedor"_s) : serial);
+        set("Descricao", row.textOf(u"Descricao"_s).left(70));
+        set("TipoProduto", row.textOf(u"TipoProduto"_s).left(1));
+        if (it.hasField(u"Detalhada"_s) && row.hasField(u"Detalhada"_s))
+            it.fieldByName(u"Detalhada"_s).setAsBytes(row.fieldByName(u"Detalhada"_s).asBytes());
+        setF("ICMS", row.numberOf(u"ICMS"_s));
         set("Tipo", lineCode(LineKind::Returned));
         setF("Comissao", 0);
         setF("VlComissao", 0);
         set("Imprimiu", lineCode(LinePrint::Returned));
-        set("Vendedor", b.sellerName().trimmed());
+        set("Vendedor", b.sale.sellerName().trimmed());
         setF("PrecoVenda", a.preco);
         setF("Qtde", a.qtde);
         setF("VlDesconto", a.desconto);
@@ -259,86 +228,115 @@ void appendReturned(CounterContext& b, const Product& p, const QString& serial, 
 
 // A returned serial: refused while it is in stock or unknown; otherwise its
 // product is returned and the serial goes back to stock under this till.
-void returnSerial(CounterContext& b, const QString& serial)
+void returnSerial(const ExchangeFaces& b, const ExchangePanel& panel, const QString& serial)
 {
-    shell::HubContext& hub = b.hub();
+    shell::HubContext& hub = b.setup.hub();
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query q(&hub.ZivaraRede);
     if (q.open(u"select recno from serie where CodigoBarra="_s + db::quote(serial) + u" and Empresa="_s
                + db::quote(company) + u" limit 1"_s)
         && !q.isEmpty()) {
-        ui::ShowMessageBox(nick(b, u", Serial Está disponivel para Venda não é possível fazer Devolução, Verifique !!!"_s),
+        ui::ShowMessageBox(nick(hub, u", Serial Está disponivel para Venda não é possível fazer Devolução, Verifique !!!"_s),
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         return;
     }
     if (!q.open(u"select Codigo from seriecp where CodigoBarra="_s + db::quote(serial) + u" and Empresa="_s
                 + db::quote(company) + u" limit 1"_s)
         || q.isEmpty()) {
-        ui::ShowMessageBox(nick(b, u", Serial / Código do produto não Encontrado."_s), u"Atenção"_s, u"OK"_s, 0,
+        ui::ShowMessageBox(nick(hub, u", Serial / Código do produto não Encontrado."_s), u"Atenção"_s, u"OK"_s, 0,
                            ui::clYellow);
         return;
     }
     const QString code = q.field(0).asString();
     const Product p = findProduct(hub, u"Codigo"_s, code);
     if (!p.found) {
-        ui::ShowMessageBox(nick(b, u", Código do produto não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::ShowMessageBox(nick(hub, u", Código do produto não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         return;
     }
     // Written only once its product is found.
     hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
                              + db::quote(serial) + u","_s + db::quote(code) + u","_s
-                             + db::quote(u"caixa-"_s + b.tillNumber()) + u")"_s);
-    const double quantity = shell::ParseFloatText(b.quantityText());
-    Amounts a;
-    a.preco = p.precoArredondado;
-    a.qtde = quantity > 0 ? quantity : 1;
-    a.total = a.preco * a.qtde;
-    appendReturned(b, p, serial, a);
+                             + db::quote(u"caixa-"_s + b.setup.tillNumber()) + u")"_s);
+    const double quantity = nextQuantity(panel) > 0 ? nextQuantity(panel) : 1;
+    appendReturned(b, p, serial, {p.precoArredondado, quantity, p.precoArredondado * quantity});
 }
 
-void LancarSerialDevolucao(CounterContext& b, const QString& first, const QString& last)
+// A range of returned serials, one returned item each.
+class ReturnedSerials : public BatchEntryHost {
+public:
+    ReturnedSerials(const ExchangeFaces& b, const ExchangePanel& panel) : b_(b), panel_(panel) {}
+    shell::HubContext& hub() const override { return b_.setup.hub(); }
+    void setInternalEntry(bool) override {}
+    void enterCode(const QString& serial) override { returnSerial(b_, panel_, serial); }
+    void recountTotals() override { b_.totals.recountTotals(); }
+
+private:
+    const ExchangeFaces& b_;
+    const ExchangePanel& panel_;
+};
+
+} // namespace
+
+} // namespace pos::internal
+
+namespace pos {
+
+using namespace internal;
+
+bool exchangeMayOpen(const ExchangeFaces& b, const ExchangeRules& rules)
 {
-    const qint64 from = shell::ParseIntegerText(first), to = shell::ParseIntegerText(last);
-    if (!serialRangeAllowed(b, from, to))
-        return;
-    for (qint64 n = from; n <= to; ++n)
-        returnSerial(b, shell::FormatZeroPadded(n, int(first.size())));
-    b.recountTotals();
+    shell::HubContext& hub = b.setup.hub();
+    b.totals.recountTotals();
+    db::Query q(&hub.ZivaraLocal);
+    const bool hasItems = q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
+    if (!hasItems && !rules.serialsInUse.value_or(serialControl(hub))) {
+        ui::ShowMessageBox(nick(hub, u", faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!"_s),
+                           u"Operação Incorreta"_s, u"OK"_s);
+        return false;
+    }
+    return !rules.needsRight || b.setup.rights().CaixaTrocaProduto
+           || hub.rights().AuthorizeBySupervisor(u"Troca de Produtos"_s, u"CaixaTrocaProduto"_s,
+                                                 u"Troca de Produtos para Cliente:"_s + b.sale.customerName(), false,
+                                                 ui::clBlack, 0);
 }
 
-// The code field's Enter, and the "Enter" button's (`fromButton`): the
-// button does not try zeros in front, applies the discount to scale labels
-// too, clears the payment block's sale type and resets the next quantity.
-void enterReturned(CounterContext& b, bool fromButton)
+void enterReturnedItem(const ExchangeFaces& b, const ExchangePanel& panel, const ExchangeRules& rules, bool asButton)
 {
-    shell::HubContext& hub = b.hub();
+    shell::HubContext& hub = b.setup.hub();
     hub.clock().restartIdleTimer();
-    QLineEdit* codeEdit = exchangeCodeField(b);
+    QLineEdit* codeEdit = panel.code;
     const QString code = codeEdit->text().trimmed();
+    const auto done = [&] {
+        if (asButton)
+            panel.resetQuantity();
+    };
     if (code.isEmpty())
-        return;
-    const double discount = shell::ParseFloatText(discountField(b)->text());
+        return done();
+    const double discount = panel.discount ? shell::ParseFloatText(panel.discount->text()) : 0;
+    const CounterSettings& settings = b.setup.settings();
     Product p;
-    const bool label = scaleLabel(b, code);
+    const bool label = scaleLabel(settings, code);
     if (label) {
-        p = labelProduct(b, code);
+        p = labelProduct(b, panel, code);
         if (!p.found)
             return;
     } else {
-        p = lookUp(hub, code, !fromButton);
+        p = lookUp(hub, code, !asButton);
     }
-    if (!p.found && serialControl(hub)) {
+    if (!p.found && rules.codesMayBeSerials && serialControl(hub)) {
         const int dash = int(code.indexOf(u'-'));
-        if (dash >= 0)
-            LancarSerialDevolucao(b, code.left(dash), code.mid(dash + 1));
-        else
-            returnSerial(b, code);
+        if (dash >= 0) {
+            ReturnedSerials serials(b, panel);
+            enterSerialRange(serials, code.left(dash), code.mid(dash + 1));
+        } else {
+            returnSerial(b, panel, code);
+        }
         codeEdit->clear();
         codeEdit->setFocus();
         return;
     }
     if (!p.found) {
-        ui::ShowMessageBox(nick(b, u", Código do produto não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::ShowMessageBox(nick(hub, u", Código do produto não Existe."_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         codeEdit->setFocus();
         return;
     }
@@ -346,15 +344,15 @@ void enterReturned(CounterContext& b, bool fromButton)
         codeEdit->setText(p.codigo);
     Amounts a;
     if (label) {
-        a = labelAmounts(b, p, code);
-        if (fromButton) {
+        a = labelAmounts(settings, panel, p, code);
+        if (asButton) {
             a.desconto = discount;
             a.total = (a.preco - discount) * a.qtde;
         }
     } else {
-        a = codeAmounts(b, p, discount, fromButton);
-        db::Query& cf = b.saleHeader();
-        if (fromButton && cf.isOpen() && !cf.isEmpty() && !cf.textOf(u"TipoVenda"_s).isEmpty()) {
+        a = codeAmounts(b, panel, rules, p, discount, asButton);
+        db::Query& cf = b.sale.saleHeader();
+        if (asButton && cf.isOpen() && !cf.isEmpty() && !cf.textOf(u"TipoVenda"_s).isEmpty()) {
             cf.edit();
             cf.fieldByName(u"TipoVenda"_s).setAsString(QString());
             cf.post();
@@ -362,10 +360,82 @@ void enterReturned(CounterContext& b, bool fromButton)
     }
     appendReturned(b, p, QString(), a);
     codeEdit->clear();
-    discountField(b)->clear();
+    if (panel.discount)
+        panel.discount->clear();
     codeEdit->setFocus();
-    if (fromButton)
-        b.setQuantityText(u"1"_s);
+    done();
+}
+
+namespace {
+
+// Enter, Esc and F2 in the panel's fields run what the counter gave them.
+class PanelKeys : public QObject {
+public:
+    PanelKeys(ExchangeKeys keys, QObject* parent) : QObject(parent), keys_(std::move(keys)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+        const std::function<void()>* run = key == Qt::Key_Return || key == Qt::Key_Enter ? &keys_.enter
+                                           : key == Qt::Key_Escape                       ? &keys_.leave
+                                           : key == Qt::Key_F2                           ? &keys_.list
+                                                                                         : nullptr;
+        if (!run || !*run)
+            return QObject::eventFilter(watched, event);
+        ui::runGuarded(*run);
+        return true;
+    }
+
+private:
+    ExchangeKeys keys_;
+};
+
+} // namespace
+
+ExchangePanel makeExchangeFields(QFrame& panel, bool withDiscount, ExchangeKeys keys)
+{
+    auto* fields = new QWidget(&panel);
+    auto* layout = new QVBoxLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    ExchangePanel made;
+    made.code = ui::addCaptionedField(row, u"CodigoTroca"_s, u"Código do Produto"_s, 180);
+    if (withDiscount)
+        made.discount = ui::addCaptionedField(row, u"TrocaDesconto"_s, u"Desconto R$"_s, 90);
+    for (auto [name, caption, tip, run] : {std::tuple{u"DevolucaoSiga"_s, u"Enter"_s, u"Executar"_s, keys.button},
+                                           {u"DevolucaoSaida"_s, u"Esc"_s, u"Saída "_s, keys.leave}}) {
+        auto* button = new QPushButton(caption);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        button->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button, &QPushButton::clicked, fields, ui::guarded(run));
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    layout->addWidget(new QLabel(u"F2 - Ver Lista de Produtos"_s));
+    panel.layout()->addWidget(fields);
+    auto* filter = new PanelKeys(std::move(keys), fields);
+    for (QLineEdit* field : {made.code, made.discount})
+        if (field)
+            field->installEventFilter(filter);
+    return made;
+}
+
+} // namespace pos
+
+namespace pos::internal {
+
+namespace {
+
+// The exchange panel and its fields, kept by the feature.
+class Exchange : public CounterFeature {
+public:
+    QFrame* panel = nullptr;
+    ExchangePanel fields;
+};
+
+ExchangePanel& exchangeOf(CounterContext& b)
+{
+    return static_cast<Exchange*>(b.feature(QString::fromLatin1(kExchangeFeature)))->fields;
 }
 
 // F2 in the panel: the counter's product list; the product chosen there is
@@ -379,70 +449,27 @@ void exchangeProductList(CounterContext& b)
     shell::Screens::open(request);
     const QString code = shell::cfg::text(hub.settings, shell::cfg::Produto);
     if (!code.isEmpty()) {
-        exchangeCodeField(b)->setText(code);
-        enterReturned(b, false);
+        exchangeOf(b).code->setText(code);
+        CodigoTrocaEnter(b);
     }
-    exchangeCodeField(b)->setFocus();
+    exchangeOf(b).code->setFocus();
 }
 
 } // namespace
 
-void CodigoTrocaEnter(CounterContext& b) { enterReturned(b, false); }
+void CodigoTrocaEnter(CounterContext& b) { enterReturnedItem(b, exchangeOf(b), {}, false); }
 
-void DevolucaoSigaClick(CounterContext& b) { enterReturned(b, true); }
+void DevolucaoSigaClick(CounterContext& b) { enterReturnedItem(b, exchangeOf(b), {}, true); }
 
 void BtCaixaTrocaClick(CounterContext& b)
 {
-    shell::HubContext& hub = b.hub();
-    b.setExchangeTotal(0);
     b.hidePanel(u"PnUtil"_s);
-    exchangeCodeField(b)->clear();
-    db::Query q(&hub.ZivaraLocal);
-    const bool hasItems = q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
-    if (!hasItems && !serialControl(hub)) {
-        ui::ShowMessageBox(nick(b, u", faça a Saída do Produto Primeiro, depois lançe o Produto devolvido !!!"_s),
-                           u"Operação Incorreta"_s, u"OK"_s);
+    exchangeOf(b).code->clear();
+    if (!exchangeMayOpen(b))
         return;
-    }
-    if (!b.rights().CaixaTrocaProduto
-        && !hub.rights().AuthorizeBySupervisor(u"Troca de Produtos"_s, u"CaixaTrocaProduto"_s,
-                                               u"Troca de Produtos para Cliente:"_s + b.customerName(), false, ui::clBlack, 0))
-        return;
-    b.showPanel(*exchangeOf(b).panel);
-    exchangeCodeField(b)->setFocus();
+    b.showPanel(*static_cast<Exchange*>(b.feature(QString::fromLatin1(kExchangeFeature)))->panel);
+    exchangeOf(b).code->setFocus();
 }
-
-namespace {
-
-class ExchangeKeys : public QObject {
-public:
-    ExchangeKeys(CounterContext& b, QObject* parent) : QObject(parent), b_(b) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ui::runGuarded([this] { CodigoTrocaEnter(b_); });
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded([this] { b_.hidePanels(); });
-            b_.focusEntry();
-            return true;
-        }
-        if (key == Qt::Key_F2) {
-            ui::runGuarded([this] { exchangeProductList(b_); });
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    CounterContext& b_;
-};
-
-} // namespace
 
 std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
 {
@@ -451,28 +478,16 @@ std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
     feature->panel = panel;
     if (!b.hasSaleData())
         return feature;
-    auto* layout = static_cast<QVBoxLayout*>(panel->layout());
-    auto* row = new QHBoxLayout;
-    QLineEdit* code = ui::addCaptionedField(row, u"CodigoTroca"_s, u"Código do Produto"_s, 180);
-    QLineEdit* discount = ui::addCaptionedField(row, u"TrocaDesconto"_s, u"Desconto R$"_s, 90);
-    auto* go = new QPushButton(u"Enter"_s);
-    go->setObjectName(u"DevolucaoSiga"_s);
-    go->setToolTip(u"Executar"_s);
-    auto* out = new QPushButton(u"Esc"_s);
-    out->setObjectName(u"DevolucaoSaida"_s);
-    out->setToolTip(u"Saída "_s);
-    row->addWidget(go);
-    row->addWidget(out);
-    layout->addLayout(row);
-    layout->addWidget(new QLabel(u"F2 - Ver Lista de Produtos"_s));
-    feature->code = code;
-    feature->discount = discount;
+    const auto leave = [&b] {
+        ui::runGuarded([&b] { b.hidePanels(); });
+        b.focusEntry();
+    };
+    feature->fields = makeExchangeFields(*panel, true, {[&b] { CodigoTrocaEnter(b); }, [&b] { DevolucaoSigaClick(b); },
+                                                        leave, [&b] { exchangeProductList(b); }});
+    feature->fields.quantity = [&b] { return b.quantityText(); };
+    feature->fields.resetQuantity = [&b] { b.setQuantityText(u"1"_s); };
+    feature->fields.itemPrice = [&b] { return b.itemPrice(); };
     QWidget* window = &b.counterWindow();
-    auto* keys = new ExchangeKeys(b, window);
-    code->installEventFilter(keys);
-    discount->installEventFilter(keys);
-    QObject::connect(go, &QPushButton::clicked, window, ui::guarded([&b] { DevolucaoSigaClick(b); }));
-    QObject::connect(out, &QPushButton::clicked, window, ui::guarded([&b] { b.hidePanels(); }));
     if (QAbstractButton* troca = b.counterButton(u"BtCaixaTroca"_s))
         QObject::connect(troca, &QAbstractButton::clicked, window, ui::guarded([&b] { BtCaixaTrocaClick(b); }));
 

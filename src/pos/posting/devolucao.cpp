@@ -24,6 +24,15 @@ namespace pos {
 
 namespace internal {
 
+namespace {
+
+// The columns a returned line carries from the sale's row to the return's.
+constexpr const char* kTextColumns[] = {"Codigo", "Descricao", "ClassificacaoFiscal", "SitTrib", "Unidade"};
+constexpr const char* kAmountColumns[] = {"PrecoVenda", "Total", "Icms", "Qtde", "Desconto", "Acrescimo", "VlDesconto",
+                                          "VlAcrescimo"};
+
+} // namespace
+
 QJsonArray returnedLines(shell::HubContext& hub)
 {
     QJsonArray lines;
@@ -35,12 +44,12 @@ QJsonArray returnedLines(shell::HubContext& hub)
         throw db::Error("itbalcao: the returned lines cannot be read");
     for (q.first(); !q.eof(); q.next()) {
         QJsonObject line;
-        for (const char* c : {"Codigo", "Descricao", "ClassificacaoFiscal", "SitTrib", "Unidade", "Empresa",
-                              "EmpresaBaixa"})
+        for (const char* c : kTextColumns)
+            line[QLatin1String(c)] = q.fieldByName(QLatin1String(c)).asString();
+        for (const char* c : {"Empresa", "EmpresaBaixa"})
             line[QLatin1String(c)] = q.fieldByName(QLatin1String(c)).asString();
         line[u"CodigoFornecedor"_s] = q.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
-        for (const char* c : {"PrecoVenda", "Total", "Icms", "Qtde", "Desconto", "Acrescimo", "VlDesconto",
-                              "VlAcrescimo"})
+        for (const char* c : kAmountColumns)
             line[QLatin1String(c)] = q.fieldByName(QLatin1String(c)).asFloat();
         lines << line;
     }
@@ -88,27 +97,14 @@ data::DocumentRecord returnRecord(shell::HubContext& hub, const ReturnPosting& p
             r.estoque.append(QJsonObject{{u"codigo"_s, s("Codigo")}, {u"empresa"_s, rowCompany}, {u"qtde"_s, f("Qtde")}});
         const QString otherCompany =
             (!s("EmpresaBaixa").isEmpty() && s("EmpresaBaixa") != company) ? s("EmpresaBaixa") : QString();
-        r.lines.push_back({{u"Numero"_s, number},
-                           {u"Empresa"_s, company},
-                           {u"Data"_s, workingDate},
-                           {u"Codigo"_s, s("Codigo")},
-                           {u"Tipo"_s, tipo},
-                           {u"Descricao"_s, s("Descricao")},
-                           {u"CodigoFornecedor"_s, s("CodigoFornecedor")},
-                           {u"Detalhada"_s, s("Descricao")},
-                           {u"ClassificacaoFiscal"_s, s("ClassificacaoFiscal")},
-                           {u"PrecoVenda"_s, f("PrecoVenda")},
-                           {u"Total"_s, f("Total")},
-                           {u"Icms"_s, f("Icms")},
-                           {u"Qtde"_s, f("Qtde")},
-                           {u"Desconto"_s, f("Desconto")},
-                           {u"Acrescimo"_s, f("Acrescimo")},
-                           {u"VlDesconto"_s, f("VlDesconto")},
-                           {u"VlAcrescimo"_s, f("VlAcrescimo")},
-                           {u"SitTrib"_s, s("SitTrib")},
-                           {u"Unidade"_s, s("Unidade")},
-                           {u"Vendedor"_s, salesperson},
-                           {u"EmpresaBaixa"_s, otherCompany}});
+        QJsonObject row{{u"Numero"_s, number},          {u"Empresa"_s, company},        {u"Data"_s, workingDate},
+                        {u"Tipo"_s, tipo},              {u"Detalhada"_s, s("Descricao")}, {u"Vendedor"_s, salesperson},
+                        {u"CodigoFornecedor"_s, s("CodigoFornecedor")}, {u"EmpresaBaixa"_s, otherCompany}};
+        for (const char* c : kTextColumns)
+            row[QLatin1String(c)] = s(c);
+        for (const char* c : kAmountColumns)
+            row[QLatin1String(c)] = f(c);
+        r.lines.push_back(row);
         if (serialControl && !s("CodigoFornecedor").isEmpty())
             r.changes.push_back({u"serie"_s,
                                  {{u"empresa"_s, company}, {u"codigo"_s, s("Codigo")}, {u"codigobarra"_s, s("CodigoFornecedor")}},
@@ -130,40 +126,29 @@ data::DocumentRecord returnRecord(shell::HubContext& hub, const ReturnPosting& p
     return r;
 }
 
-QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJsonArray& lines)
+} // namespace internal
+
+// A failure to read the lines or the stock is written to the audit log as
+// the posting's own are.
+QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p)
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
-    const auto failed = [&](const db::Error& e) {
-        hub.auditLog().WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
-        return QString();
-    };
     QString number = p.numeroDevolucao;
     data::DocumentRecord r;
     try {
+        const QJsonArray lines = internal::returnedLines(hub);
         if (number.isEmpty())
             number = dm.GeraNumero(p.empresa, data::kind::CustomerReturn, u"Venda"_s, p.tillNumber);
         if (number.isEmpty())
             return {};
-        r = returnRecord(hub, p, lines, number);
+        r = internal::returnRecord(hub, p, lines, number);
     } catch (const db::Error& e) {
-        return failed(e);
+        hub.auditLog().WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
+        return {};
     }
     const bool written = data::post(dm, data::documentKind(data::MovementKind::DevolucaoCliente), r, nullptr,
                                     {.audit = u"Troca de Mercadoria"_s});
     return written ? number : QString();
-}
-
-} // namespace internal
-
-QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p)
-{
-    QJsonArray lines;
-    try {
-        lines = internal::returnedLines(hub);
-    } catch (const db::Error&) {
-        return {};
-    }
-    return internal::LancarDevolucao(hub, p, lines);
 }
 
 data::DocumentRecord returnDocument(shell::HubContext& hub, const ReturnPosting& p, const QString& numero)

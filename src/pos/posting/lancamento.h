@@ -135,9 +135,6 @@ CashBookPosting cashBookPosting(const SalePosting& posting, const QString& kind,
 // The returned lines of the sale in progress (`itbalcao` Tipo "D"), in the
 // counter's order; throws db::Error when they cannot be read.
 QJsonArray returnedLines(shell::HubContext& hub);
-// The return of those lines: the "DV" document, its stock and cash row
-// (pos::LancarDevolucao over lines laid out before).
-QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& posting, const QJsonArray& lines);
 // The "DV" document of those lines under `number` (drawn before), laid out:
 // its header, lines, stock, serials, cash row and the sale's note of it.
 // Reads the stock now; throws db::Error when it cannot.
