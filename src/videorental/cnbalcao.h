@@ -243,8 +243,6 @@ public:
     bool LancandoEmLote = false;
     bool CupomFiscalAberto = false;
     bool ClienteSemDocumento = false;
-    // The price of the kit component being entered.
-    std::optional<double> kitPrice_;
     // The counter's clock, the server's (the weekday of the prices, the
     // entry moment, a title's return, the promotions' windows).
     std::function<QDateTime()> relogioLocal;

@@ -18,6 +18,7 @@
 #include "pos/api/batchentry.h"
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
+#include "pos/api/kitentry.h"
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -32,6 +33,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnfaces.h"
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -431,9 +433,6 @@ void TCnBalcao::enterItem(const QString& company)
     double price = shell::RoundByPrecision(decimals, field("PrecoVenda").asFloat());
     if (c.PagamentoPrecoPercentual && !shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda).trimmed().isEmpty())
         price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
-    // A kit's component is sold (and printed) at the kit's price.
-    if (kitPrice_)
-        price = *kitPrice_;
 
     // 11. The line.
     it.append();
@@ -531,33 +530,6 @@ void TCnBalcao::takeCommission()
     }
 }
 
-void TCnBalcao::LancarKit()
-{
-    const QString kitCode = DEntrada->text();
-    db::Query kit;
-    if (!hub_.sql().OpenQueryRetrying(kit, hub_.ZivaraRede,
-                                      u"select CodigoProduto,KitQtde,Valor from kit where KitCodigo="_s
-                                          + db::quote(kitCode) + u" order by recno"_s,
-                                      false))
-        return;
-    LancandoEmLote = true;
-    struct Lowered {
-        TCnBalcao* c;
-        ~Lowered() { c->LancandoEmLote = false; }
-    } lowered{this};
-    // Each component's line takes the kit's quantity and price before it is
-    // posted, so that the coupon holds what is paid.
-    for (kit.first(); !kit.eof(); kit.next()) {
-        const double quantity = kit.field(1).asFloat();
-        ui::runGuarded([&] { enterCode(u"*"_s + shell::FormatGeneral(quantity)); });
-        kitPrice_ = kit.field(2).asFloat();
-        ui::runGuarded([&] { enterCode(kit.field(0).asString()); });
-        kitPrice_.reset();
-    }
-    DEntrada->clear();
-    SomaTotal();
-}
-
 void TCnBalcao::enterCode(const QString& code)
 {
     DEntrada->setText(code);
@@ -593,7 +565,33 @@ private:
     bool returned_;
 };
 
+// The rental counter's entry line, as the kit types into it.
+class RentalEntryLine : public pos::CounterEntryLine {
+public:
+    explicit RentalEntryLine(TCnBalcao& counter) : c_(counter) {}
+    QString entryText() const override { return c_.DEntrada->text(); }
+    void setEntryText(const QString& text) override { c_.DEntrada->setText(text); }
+    QString quantityText() const override { return c_.QtdeDisplay->text(); }
+    void resetQuantity() override
+    {
+        c_.QuantidadePendente = 1;
+        c_.QtdeDisplay->setText(u"1"_s);
+    }
+    void enterCode(const QString& code) override { c_.enterCode(code); }
+    void setInternalEntry(bool internal) override { c_.LancandoEmLote = internal; }
+
+private:
+    TCnBalcao& c_;
+};
+
 } // namespace
+
+void TCnBalcao::LancarKit()
+{
+    RentalCounterFaces faces(*this);
+    RentalEntryLine entry(*this);
+    pos::enterKit({faces, faces, faces, faces, entry});
+}
 
 void TCnBalcao::LancarSerial(const QString& first, const QString& last, bool returned)
 {

@@ -641,6 +641,32 @@ TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeade
     EXPECT_FALSE(c->LancandoEmLote);
 }
 
+// A kit typed after a quantity takes it for every component; a component
+// without a value takes its price type's price; one short of stock ends the
+// kit and keeps what went in.
+TEST_F(RentalSale, AKitTakesTheQuantityTypedBeforeItAndStopsAtAComponentShortOfStock)
+{
+    product(u"41"_s, 9, 100);
+    product(u"42"_s, 8, 100);
+    product(u"43"_s, 4, 1);
+    exec(u"update estoque set PrecoRevenda=6 where Codigo='42'"_s);
+    exec(u"insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor,tipopreco) values ('K2','41',2,3,'1'),"
+         u"('K2','42',1,0,'3'),('K2','43',1,4,'1'),('K2','41',1,1,'1')"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    type(c, u"*3"_s);
+    type(c, u"K2"_s);
+    EXPECT_EQ(lines(u"Codigo,format(Qtde,0),format(PrecoVenda,2),format(Total,2)"_s),
+              (QStringList{u"41|6|3.00|18.00"_s, u"42|3|6.00|18.00"_s}))
+        << qPrintable(texts().join(u'|'));
+    ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(texts()[0].contains(u"Solicitado [ 3 ] Disponível [ 1 ]"_s)) << qPrintable(texts()[0]);
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"36,00"_s);
+    EXPECT_EQ(c->QtdeDisplay->text(), u"1"_s);
+    EXPECT_FALSE(c->LancandoEmLote);
+}
+
 TEST_F(RentalSale, ASellerKeptWithoutCompanyEarnsTheCommissionAndTheFirstLineStartsTheSale)
 {
     product(u"31"_s, 20, 100);

@@ -4,6 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/api/kitentry.h"
 #include "pos/api/salelines.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -23,9 +24,9 @@ namespace {
 // the events come back however the entry ends.
 class ComponentEntry {
 public:
-    explicit ComponentEntry(CounterContext& counter) : counter_(counter), events_(counter.saleItems().events)
+    ComponentEntry(CounterSale& sale, CounterEntryLine& entry) : entry_(entry), events_(sale.saleItems().events)
     {
-        counter_.setInternalEntry(true);
+        entry_.setInternalEntry(true);
         beforePost_ = std::exchange(events_.beforePost, nullptr);
         afterPost_ = std::exchange(events_.afterPost, nullptr);
     }
@@ -33,13 +34,32 @@ public:
     {
         events_.beforePost = beforePost_;
         events_.afterPost = afterPost_;
-        counter_.setInternalEntry(false);
+        entry_.setInternalEntry(false);
     }
 
 private:
-    CounterContext& counter_;
+    CounterEntryLine& entry_;
     db::QueryEvents& events_;
     std::function<void(db::Query&)> beforePost_, afterPost_;
+};
+
+// The shop counter's entry line.
+class ContextEntryLine : public CounterEntryLine {
+public:
+    explicit ContextEntryLine(CounterContext& counter) : c_(counter) {}
+    QString entryText() const override { return c_.entryText(); }
+    void setEntryText(const QString& text) override { c_.setEntryText(text); }
+    QString quantityText() const override { return c_.quantityText(); }
+    void resetQuantity() override
+    {
+        c_.setNextItemQuantity(1);
+        c_.setQuantityText(u"1"_s);
+    }
+    void enterCode(const QString& code) override { c_.enterCode(code); }
+    void setInternalEntry(bool internal) override { c_.setInternalEntry(internal); }
+
+private:
+    CounterContext& c_;
 };
 
 // The price of a component whose kit row names none: the product's price
@@ -84,13 +104,26 @@ std::unique_ptr<CounterFeature> installKit(CounterContext& counter)
 
 void LancarKit(CounterContext& counter)
 {
-    shell::HubContext& hub = counter.hub();
-    if (!counter.hasSaleData())
+    ContextEntryLine entry(counter);
+    enterKit({counter, counter, counter, counter, entry});
+}
+
+} // namespace pos::internal
+
+namespace pos {
+
+using internal::ComponentEntry;
+using internal::registerPrice;
+
+void enterKit(const KitEntryFaces& counter)
+{
+    shell::HubContext& hub = counter.setup.hub();
+    if (!counter.sale.hasSaleData())
         return;
-    db::Query& items = counter.saleItems();
+    db::Query& items = counter.sale.saleItems();
     const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
-    const double multiplier = shell::ParseFloatText(counter.quantityText());
-    const QString kitCode = counter.entryText().trimmed();
+    const double multiplier = shell::ParseFloatText(counter.entry.quantityText());
+    const QString kitCode = counter.entry.entryText().trimmed();
     db::Query kit;
     if (!hub.sql().OpenQueryRetrying(kit, hub.ZivaraRede,
                                      u"select CODIGOPRODUTO,KITQTDE,VALOR,tipopreco from kit where KitCodigo="_s
@@ -98,7 +131,7 @@ void LancarKit(CounterContext& counter)
                                      false))
         return;
     {
-        ComponentEntry entry(counter);
+        ComponentEntry entry(counter.sale, counter.entry);
         for (kit.first(); !kit.eof(); kit.next()) {
             shell::cfg::setText(hub.settings, shell::cfg::PrecoEscolhido, QString());
             const QString code = kit.field(0).asString().trimmed();
@@ -107,8 +140,9 @@ void LancarKit(CounterContext& counter)
             const int before = items.recordCount();
             // A component refused by the entry line ends the kit; what is
             // in stays in the sale.
-            if (!ui::runGuarded([&] { counter.enterCode(code); })
-                || items.recordCount() <= before)
+            const double takes = multiplier * kitQuantity;
+            if ((takes > 0 && !ui::runGuarded([&] { counter.entry.enterCode(u"*"_s + shell::FormatGeneral(takes)); }))
+                || !ui::runGuarded([&] { counter.entry.enterCode(code); }) || items.recordCount() <= before)
                 break;
             const QString recno = QString::number(items.fieldByName(u"Recno"_s).asInteger());
             double price = 0;
@@ -125,16 +159,15 @@ void LancarKit(CounterContext& counter)
                                        + db::quote(shell::FormatSqlFloat(kitQuantity)) + u" where recno="_s + db::quote(recno));
             }
             if (priced) {
-                const double quantity = multiplier * kitQuantity;
                 hub.sql().ExecLocalSql(u"update itbalcao set precovenda="_s + db::quote(shell::FormatSqlFloat(price))
-                                       + u",total="_s + db::quote(shell::FormatSqlFloat(quantity * price)) + u",qtde="_s
-                                       + db::quote(shell::FormatSqlFloat(quantity)) + u" where recno="_s + db::quote(recno));
+                                       + u",total="_s + db::quote(shell::FormatSqlFloat(takes * price)) + u",qtde="_s
+                                       + db::quote(shell::FormatSqlFloat(takes)) + u" where recno="_s + db::quote(recno));
             }
             items.open();
             items.last();
-            counter.setQuantityText(u"1"_s);
         }
     }
+    counter.entry.resetQuantity();
     // The components reach the coupon together, in their order.
     if (fiscalPrinter) {
         QStringList waiting;
@@ -148,10 +181,14 @@ void LancarKit(CounterContext& counter)
             items.post();
         }
     }
-    counter.refreshSaleGrid();
-    counter.recountTotals();
-    counter.setEntryText(QString());
+    counter.lines.refreshSaleGrid();
+    counter.totals.recountTotals();
+    counter.entry.setEntryText(QString());
 }
+
+} // namespace pos
+
+namespace pos::internal {
 
 void KitClick(CounterContext& counter)
 {
