@@ -15,6 +15,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "pos/api/saleround.h"
 #include "pos/api/productentry.h"
+#include "pos/api/productline.h"
 #include "pos/api/batchentry.h"
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
@@ -414,81 +415,51 @@ void TCnBalcao::enterItem(const QString& company)
         }
     }
     // 9. The seller's commission.
-    comissaoPercent_ = comissaoValor_ = 0;
+    pos::ProductLine line{.entry = entry,
+                          .label = labelled,
+                          .filizolaLabel = filizolaLabel,
+                          .serialBarcode = serialBarcode,
+                          .company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura),
+                          .mode = windowTitle(),
+                          .seller = NomeVendedor->text(),
+                          .paymentForm = shell::cfg::text(hub_.settings, shell::cfg::FormaPagamento),
+                          .icms = icms,
+                          .quantity = QuantidadePendente,
+                          .shownQuantity = QtdeDisplay->text()};
     {
         const QString seller = NomeVendedor->text().trimmed();
         const QString ownCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-        if (const std::optional<double> percent = pos::sellerPercent(hub_, seller, ownCompany)) {
-            const pos::LineCommission commission = pos::lineCommission(
-                *percent, field("ComissaoProduto").asFloat(), field("ComissaoValorProduto").asFloat());
-            comissaoPercent_ = commission.percent;
-            comissaoValor_ = commission.value;
-        } else {
+        if (const std::optional<double> percent = pos::sellerPercent(hub_, seller, ownCompany))
+            line.commission = pos::lineCommission(*percent, field("ComissaoProduto").asFloat(),
+                                                  field("ComissaoValorProduto").asFloat());
+        else
             ui::ShowMessageBox(u"Vendedor ["_s + seller + u" / "_s + ownCompany + u"] não Encontrado"_s, kAttention,
                                u"ERRO"_s, 0, ui::clRed);
-        }
+        comissaoPercent_ = line.commission.percent;
+        comissaoValor_ = line.commission.value;
     }
     // 10. The unit price.
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    double price = shell::RoundByPrecision(decimals, field("PrecoVenda").asFloat());
+    line.price = shell::RoundByPrecision(decimals, field("PrecoVenda").asFloat());
     if (c.PagamentoPrecoPercentual && !shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda).trimmed().isEmpty())
-        price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
+        line.price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
 
     // 11. The line.
-    it.append();
-    auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
-    auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
-    set("Codigo", field("Codigo").asString());
-    set("CodigoFornecedor", serialBarcode ? entry : field("CodigoFornecedor").asString());
-    set("EmpresaBaixa", shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura));
-    set("Descricao", field("Descricao").asString().left(70));
-    setF("IPI", field("IPI").asFloat());
-    setF("ICMS", icms);
+    const pos::ProductLineRules lineRules{.fiscalColumns = false,
+                                          .labelQuantityRoundsUp = false,
+                                          .totalPlaces = decimals,
+                                          .weigh = [this] {
+                                              weighItem();
+                                              return QuantidadePendente;
+                                          }};
+    const pos::LineWrite written = pos::writeProductLine(it, est, line, lineRules);
+    QuantidadePendente = line.quantity;
+    if (written != pos::LineWrite::Written) {
+        attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s);
+        ui::quietAbort();
+    }
     // The serial leaves the stock of serials when its line is posted.
     pendingSerialRow_ = serialBarcode ? serialRow : 0;
-
-    // 12. Price, quantity and total.
-    setF("PrecoVenda", price);
-    if (labelled) {
-        const std::optional<double> label = pos::SaleLineRules::labelTotal(entry, filizolaLabel);
-        if (!label) {
-            // A label whose total is no number leaves no line behind.
-            it.cancel();
-            attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s);
-            ui::quietAbort();
-        }
-        const double labelTotal = *label;
-        setF("Total", labelTotal);
-        double quantity = shell::ParseFloatText(QtdeDisplay->text());
-        if (QtdeDisplay->text() == u"1"_s && price != 0)
-            quantity = std::round(labelTotal / price * 1000) / 1000;
-        setF("Qtde", quantity);
-        QuantidadePendente = quantity;
-        setF("Total", shell::TruncateToPlaces(decimals, quantity * price));
-        if (it.fieldByName(u"Total"_s).asFloat() == 0) {
-            QuantidadePendente = shell::ParseFloatText(QtdeDisplay->text());
-            setF("Qtde", QuantidadePendente);
-            setF("Total", price);
-        }
-    } else {
-        // A weighable product takes its quantity from the scale.
-        if (field("Pesavel").asString() == u"S"_s)
-            weighItem();
-        setF("Qtde", QuantidadePendente);
-        setF("Total", QuantidadePendente * price);
-    }
-    // 13.
-    set("SitTrib", field("Tributaria").asString());
-    set("Unidade", field("Unidade").asString());
-    set("Tipo", windowTitle().trimmed().left(1));
-    setF("Comissao", comissaoPercent_);
-    if (comissaoValor_ > 0 && it.fieldByName(u"Total"_s).asFloat() != 0) {
-        setF("VlComissao", comissaoValor_);
-        setF("Comissao", comissaoValor_ * 100 / it.fieldByName(u"Total"_s).asFloat());
-    }
-    set("Vendedor", NomeVendedor->text().trimmed());
-    set("TipoProduto", kind.left(1));
-    set("FormaPagamento", shell::cfg::text(hub_.settings, shell::cfg::FormaPagamento));
 
     // 14. A rental title; 15. the price choice for the others.
     observacao_ = field("Observacao").asString();
@@ -499,7 +470,7 @@ void TCnBalcao::enterItem(const QString& company)
         && (field("PrecoPromocao").asFloat() > 0 || field("PrecoRevenda").asFloat() > 0
             || field("PrecoPromocaoRevenda").asFloat() > 0)) {
         hub_.prices().ChoosePrice(est, u"0"_s);
-        setF("PrecoVenda", shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido)));
+        it.fieldByName(u"PrecoVenda"_s).setAsFloat(shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido)));
     }
     // 16. 17.
     takeCommission();
@@ -517,17 +488,7 @@ void TCnBalcao::enterItem(const QString& company)
 
 void TCnBalcao::takeCommission()
 {
-    db::Query& it = cnDb_->ItBalcao;
-    if (it.fieldByName(u"Comissao"_s).asFloat() <= 0)
-        return;
-    const double total = it.fieldByName(u"Total"_s).asFloat();
-    if (comissaoPercent_ > 0)
-        it.fieldByName(u"VlComissao"_s).setAsFloat(total * comissaoPercent_ / 100);
-    if (comissaoValor_ > 0) {
-        it.fieldByName(u"VlComissao"_s).setAsFloat(comissaoValor_);
-        if (total != 0)
-            it.fieldByName(u"Comissao"_s).setAsFloat(comissaoValor_ * 100 / total);
-    }
+    pos::takeLineCommission(cnDb_->ItBalcao, {.applies = true, .percent = comissaoPercent_, .value = comissaoValor_});
 }
 
 void TCnBalcao::enterCode(const QString& code)

@@ -698,6 +698,21 @@ TEST_F(RentalSale, ASellerKeptWithoutCompanyEarnsTheCommissionAndTheFirstLineSta
     }
 }
 
+// A product's fixed commission is earned on every unit of the line.
+TEST_F(RentalSale, AProductsFixedCommissionIsEarnedPerUnit)
+{
+    product(u"32"_s, 10, 100);
+    exec(u"update estoque set ComissaoValorProduto=2 where Codigo='32'"_s);
+    exec(u"insert into vendedor (Empresa,Nome,Percentual) values (NULL,'ANA MARIA',5)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->NomeVendedor->setText(u"ANA MARIA"_s);
+    type(c, u"*3"_s);
+    type(c, u"32"_s);
+    EXPECT_EQ(lines(u"format(Total,2),format(Comissao,2),format(VlComissao,2)"_s), QStringList{u"30.00|20.00|6.00"_s})
+        << qPrintable(texts().join(u'|'));
+}
+
 TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
 {
     product(u"10"_s, 10, 100, u"Produto"_s, u"UN"_s);
