@@ -19,7 +19,6 @@
 #include "pos/api/batchentry.h"
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
-#include "pos/api/kitentry.h"
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -519,17 +518,6 @@ public:
         c_.CodigoTrocaKey(Qt::Key_Return);
     }
     void recountTotals() override { c_.SomaTotal(); }
-
-private:
-    shell::HubContext& hub_;
-    TCnBalcao& c_;
-    bool returned_;
-};
-
-// The rental counter's entry line, as the kit types into it.
-class RentalEntryLine : public pos::CounterEntryLine {
-public:
-    explicit RentalEntryLine(TCnBalcao& counter) : c_(counter) {}
     QString entryText() const override { return c_.DEntrada->text(); }
     void setEntryText(const QString& text) override { c_.DEntrada->setText(text); }
     QString quantityText() const override { return c_.QtdeDisplay->text(); }
@@ -538,11 +526,11 @@ public:
         c_.QuantidadePendente = 1;
         c_.QtdeDisplay->setText(u"1"_s);
     }
-    void enterCode(const QString& code) override { c_.enterCode(code); }
-    void setInternalEntry(bool internal) override { c_.LancandoEmLote = internal; }
 
 private:
+    shell::HubContext& hub_;
     TCnBalcao& c_;
+    bool returned_;
 };
 
 } // namespace
@@ -550,8 +538,8 @@ private:
 void TCnBalcao::LancarKit()
 {
     RentalCounterFaces faces(*this);
-    RentalEntryLine entry(*this);
-    pos::enterKit({faces, faces, faces, faces, entry});
+    RentalBatch host(hub_, *this, false);
+    pos::enterKit(host, faces, faces);
 }
 
 void TCnBalcao::LancarSerial(const QString& first, const QString& last, bool returned)

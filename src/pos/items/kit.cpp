@@ -4,7 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
-#include "pos/api/kitentry.h"
+#include "pos/api/batchentry.h"
 #include "pos/api/salelines.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -24,7 +24,7 @@ namespace {
 // the events come back however the entry ends.
 class ComponentEntry {
 public:
-    ComponentEntry(CounterSale& sale, CounterEntryLine& entry) : entry_(entry), events_(sale.saleItems().events)
+    ComponentEntry(CounterSale& sale, BatchEntryHost& entry) : entry_(entry), events_(sale.saleItems().events)
     {
         entry_.setInternalEntry(true);
         beforePost_ = std::exchange(events_.beforePost, nullptr);
@@ -38,15 +38,19 @@ public:
     }
 
 private:
-    CounterEntryLine& entry_;
+    BatchEntryHost& entry_;
     db::QueryEvents& events_;
     std::function<void(db::Query&)> beforePost_, afterPost_;
 };
 
-// The shop counter's entry line.
-class ContextEntryLine : public CounterEntryLine {
+// The shop counter as the kit's host.
+class CounterKitHost : public BatchEntryHost {
 public:
-    explicit ContextEntryLine(CounterContext& counter) : c_(counter) {}
+    explicit CounterKitHost(CounterContext& counter) : c_(counter) {}
+    shell::HubContext& hub() const override { return c_.hub(); }
+    void setInternalEntry(bool internal) override { c_.setInternalEntry(internal); }
+    void enterCode(const QString& code) override { c_.enterCode(code); }
+    void recountTotals() override { c_.recountTotals(); }
     QString entryText() const override { return c_.entryText(); }
     void setEntryText(const QString& text) override { c_.setEntryText(text); }
     QString quantityText() const override { return c_.quantityText(); }
@@ -55,8 +59,6 @@ public:
         c_.setNextItemQuantity(1);
         c_.setQuantityText(u"1"_s);
     }
-    void enterCode(const QString& code) override { c_.enterCode(code); }
-    void setInternalEntry(bool internal) override { c_.setInternalEntry(internal); }
 
 private:
     CounterContext& c_;
@@ -104,8 +106,8 @@ std::unique_ptr<CounterFeature> installKit(CounterContext& counter)
 
 void LancarKit(CounterContext& counter)
 {
-    ContextEntryLine entry(counter);
-    enterKit({counter, counter, counter, counter, entry});
+    CounterKitHost host(counter);
+    enterKit(host, counter, counter);
 }
 
 } // namespace pos::internal
@@ -115,15 +117,15 @@ namespace pos {
 using internal::ComponentEntry;
 using internal::registerPrice;
 
-void enterKit(const KitEntryFaces& counter)
+void enterKit(BatchEntryHost& host, CounterSale& sale, CounterLines& lines)
 {
-    shell::HubContext& hub = counter.setup.hub();
-    if (!counter.sale.hasSaleData())
+    shell::HubContext& hub = host.hub();
+    if (!sale.hasSaleData())
         return;
-    db::Query& items = counter.sale.saleItems();
+    db::Query& items = sale.saleItems();
     const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
-    const double multiplier = shell::ParseFloatText(counter.entry.quantityText());
-    const QString kitCode = counter.entry.entryText().trimmed();
+    const double multiplier = shell::ParseFloatText(host.quantityText());
+    const QString kitCode = host.entryText().trimmed();
     db::Query kit;
     if (!hub.sql().OpenQueryRetrying(kit, hub.ZivaraRede,
                                      u"select CODIGOPRODUTO,KITQTDE,VALOR,tipopreco from kit where KitCodigo="_s
@@ -131,7 +133,7 @@ void enterKit(const KitEntryFaces& counter)
                                      false))
         return;
     {
-        ComponentEntry entry(counter.sale, counter.entry);
+        ComponentEntry entry(sale, host);
         for (kit.first(); !kit.eof(); kit.next()) {
             shell::cfg::setText(hub.settings, shell::cfg::PrecoEscolhido, QString());
             const QString code = kit.field(0).asString().trimmed();
@@ -141,8 +143,8 @@ void enterKit(const KitEntryFaces& counter)
             // A component refused by the entry line ends the kit; what is
             // in stays in the sale.
             const double takes = multiplier * kitQuantity;
-            if ((takes > 0 && !ui::runGuarded([&] { counter.entry.enterCode(u"*"_s + shell::FormatGeneral(takes)); }))
-                || !ui::runGuarded([&] { counter.entry.enterCode(code); }) || items.recordCount() <= before)
+            if ((takes > 0 && !ui::runGuarded([&] { host.enterCode(u"*"_s + shell::FormatGeneral(takes)); }))
+                || !ui::runGuarded([&] { host.enterCode(code); }) || items.recordCount() <= before)
                 break;
             const QString recno = QString::number(items.fieldByName(u"Recno"_s).asInteger());
             double price = 0;
@@ -167,7 +169,7 @@ void enterKit(const KitEntryFaces& counter)
             items.last();
         }
     }
-    counter.entry.resetQuantity();
+    host.resetQuantity();
     // The components reach the coupon together, in their order.
     if (fiscalPrinter) {
         QStringList waiting;
@@ -181,9 +183,9 @@ void enterKit(const KitEntryFaces& counter)
             items.post();
         }
     }
-    counter.lines.refreshSaleGrid();
-    counter.totals.recountTotals();
-    counter.entry.setEntryText(QString());
+    lines.refreshSaleGrid();
+    host.recountTotals();
+    host.setEntryText(QString());
 }
 
 } // namespace pos
