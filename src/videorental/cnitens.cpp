@@ -16,6 +16,7 @@
 #include "pos/api/saleround.h"
 #include "pos/api/productentry.h"
 #include "pos/api/productline.h"
+#include "pos/api/lineedit.h"
 #include "pos/api/batchentry.h"
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
@@ -750,42 +751,21 @@ void TCnBalcao::ItBalcaoBeforeDelete()
 
 void TCnBalcao::editCell(int row, const QString& fieldName, const QString& text)
 {
-    db::Query& it = cnDb_->ItBalcao;
-    if (!it.moveTo(row + 1))
-        return;
-    const QString field = fieldName.toUpper();
-    const pos::SaleLineRules rules(hub_, it);
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    if (field == u"PRECOVENDA"_s || field == u"TOTAL"_s) {
-        if (!DbgVenda->property("alteraPreco").toBool())
-            return;
-        LiberaAlteracao(field, text);
-    } else if (field == u"QTDE"_s) {
-        LiberaAlteracao(field, text);
-        if (it.fieldByName(u"Qtde"_s).asFloat() < 0) {
-            ui::ShowMessageBox(u"Não são permitidos valores negativos !!!"_s, kAttention, u"ERRO"_s, 0, ui::clRed);
-            it.cancel();
-            gridModel_->reload();
-            ui::quietAbort();
-        }
-    } else if (field == u"UNIDADE"_s) {
-        rules.setUnit(text, {.company = company, .fromRegisteredPrice = true, .refuseWhenPrinted = false});
-    } else if (field == u"DESCONTO"_s || field == u"VLDESCONTO"_s || field == u"ACRESCIMO"_s
-               || field == u"VLACRESCIMO"_s) {
-        rules.setDiscountOrSurcharge(field, text,
-                                     {.promotionBlocksDiscount = settings_.PromocaoDesconto,
-                                      .refuseWhenPrinted = false,
-                                      .surchargePercentFromValue = false});
-    } else if (field == u"SITTRIB"_s) {
-        if (it.state() == db::DatasetState::Browse)
-            it.edit();
-        it.fieldByName(field).setAsString(text.trimmed());
-        rules.validateTaxCode(true);
-    } else {
-        return;  // code and description are not typed over
+    RentalCounterFaces faces(*this);
+    const pos::LineEditRules rules{
+        .priceTyped = DbgVenda->property("alteraPreco").toBool(),
+        .valueDiscountTyped = true,
+        .unit = {.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                 .fromRegisteredPrice = true,
+                 .refuseWhenPrinted = true},
+        .discount = {.promotionBlocksDiscount = settings_.PromocaoDesconto,
+                     .refuseWhenPrinted = true,
+                     .surchargePercentFromValue = false},
+        .release = [this](const QString& field, const QString& typed) { LiberaAlteracao(field, typed); }};
+    if (pos::editSaleLine(hub_, cnDb_->ItBalcao, faces, row, fieldName, text, rules)) {
+        postPendingLine();
+        SomaTotal();
     }
-    postPendingLine();
-    SomaTotal();
 }
 
 void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)

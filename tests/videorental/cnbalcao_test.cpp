@@ -1194,6 +1194,25 @@ TEST_F(RentalPayment, F5PutsTheRentalsInCashAndOffersOnlyTheWorkstationsForms)
     EXPECT_TRUE(paper.contains(QRegularExpression(u"[\\r\\n]\\d\\d/\\d\\d/\\d{4}  Hora:"_s))) << qPrintable(paper);
 }
 
+// A line on the coupon keeps its discount and unit: the grid refuses them.
+TEST_F(RentalPayment, APrintedLineTakesNoDiscountNorUnitFromTheGrid)
+{
+    printer();
+    product(u"31"_s, 10, 5);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"31"_s);
+    ASSERT_EQ(lines(u"Codigo,Unidade,format(Total,2)"_s), QStringList{u"31|UN|10.00"_s}) << qPrintable(texts().join(u'|'));
+    for (const auto& [field, typed] : {std::pair{"DESCONTO", "10"}, std::pair{"UNIDADE", "CX"}}) {
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] { c->editCell(0, QString::fromLatin1(field), QString::fromLatin1(typed)); });
+        EXPECT_EQ(texts().size(), 1) << field;
+        EXPECT_TRUE(texts().value(0).contains(u"Este item já foi impresso"_s)) << field << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(lines(u"Codigo,Unidade,format(Total,2)"_s), QStringList{u"31|UN|10.00"_s}) << field;
+    }
+    cancelOpenCouponForNextTest(c);
+}
+
 // A kit's components go on the coupon at the kit's price.
 TEST_F(RentalPayment, AKitsComponentsArePrintedAtTheKitsPrice)
 {

@@ -1,7 +1,7 @@
 // The product's line of the sale in progress, as every counter writes it.
 #include "pos/api/productline.h"
 #include "platform/db/query.h"
-#include "pos/api/salelines.h"
+#include "pos/api/linerules.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::StringLiterals;
