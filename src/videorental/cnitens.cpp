@@ -378,24 +378,13 @@ void TCnBalcao::enterItem(const QString& company)
     if (!field("Observacao").asString().trimmed().isEmpty())
         ui::ShowMessageBox(field("Observacao").asString(), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
     const double saldo = field("Saldo").asFloat();
+    // What the sale holds of the product, sold less returned, and the line.
     if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind)) {
-        auto short_ = [&](double asked) {
-            attention(u", Solicitado [ "_s + shell::FormatGeneral(asked) + u" ] Disponível [ "_s
-                      + shell::FormatGeneral(saldo) + u" ] !!!"_s);
+        const double inSale = pos::quantityInSale(hub_, field("Codigo").asString()).value_or(0);
+        if (saldo < inSale + QuantidadePendente) {
+            attention(pos::stockRefusal(QuantidadePendente, saldo - inSale));
             ui::quietAbort();
-        };
-        if (saldo < QuantidadePendente)
-            short_(QuantidadePendente);
-        db::Query same;
-        double inSale = 0;
-        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraLocal,
-                                         u"select sum(Qtde) from itbalcao where Codigo="_s
-                                             + db::quote(field("Codigo").asString()),
-                                         false)
-            && !same.isEmpty())
-            inSale = same.field(0).asFloat();
-        if (saldo < inSale + QuantidadePendente)
-            short_(inSale + QuantidadePendente);
+        }
     }
     if (const QString alert = pos::belowMinimumAlert(kind, field("Minimo").asFloat(), saldo);
         !alert.isEmpty() && !c.AlertaSaldoNegativo)
@@ -787,27 +776,16 @@ void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
                                                     false)
                        && !product.isEmpty();
     if (field == u"QTDE"_s) {
-        // The line's own product: what the sale holds of it with the typed
-        // quantity against its balance.
+        // The line's own product: what the rest of the sale holds of it with
+        // the typed quantity against its balance.
         if (found && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
             && pos::isStockedKind(product.field(0).asString())
             && !pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
-            db::Query others;
-            double sum = typed;
-            const QString recno = it.fieldByName(u"Recno"_s).asString();
-            if (hub_.sql().OpenQueryRetrying(others, hub_.ZivaraLocal,
-                                             u"select sum(Qtde) from itbalcao where "_s
-                                                 + pos::lineKindIsNot(pos::LineKind::Returned) + u" and Codigo="_s + db::quote(code)
-                                                 + u" and Recno<>"_s + db::quote(recno),
-                                             false)
-                && !others.isEmpty())
-                sum += others.field(0).asFloat();
+            const double others = pos::quantityInSale(hub_, code, it.fieldByName(u"Recno"_s).asInteger()).value_or(0);
             const double balance = product.field(1).asFloat();
-            if (balance < sum) {
+            if (balance < others + typed) {
                 it.cancel();
-                ui::ShowMessageBox(nick(u", Solicitado [ "_s + shell::FormatGeneral(sum) + u" ] Disponível [ "_s
-                                        + shell::FormatGeneral(balance) + u" ]"_s),
-                                   kAttention, u"OK"_s);
+                ui::ShowMessageBox(nick(pos::stockRefusal(typed, balance - others)), kAttention, u"OK"_s);
                 gridModel_->reload();
                 ui::quietAbort();
             }

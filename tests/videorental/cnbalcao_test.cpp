@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "pos/api/salelines.h"
 #include <numeric>
 
 namespace {
@@ -734,7 +735,7 @@ TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
 
     ui::MessageBoxScript::clear();
     ui::runGuarded([&] { c->editCell(1, u"QTDE"_s, u"2"_s); });
-    EXPECT_EQ(texts(), QStringList{u"ANA, Solicitado [ 2 ] Disponível [ 1 ]"_s});
+    EXPECT_EQ(texts(), QStringList{u"ANA, Solicitado [ 2 ] Disponível [ 1 ] !!!"_s});
     EXPECT_EQ(lines().value(1), u"12|1.000|5.00"_s);
 
     c->DbgVenda->setProperty("alteraPreco", true);
@@ -745,6 +746,27 @@ TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
     ui::runGuarded([&] { c->editCell(2, u"PRECOVENDA"_s, u"9,00"_s); });
     EXPECT_EQ(lines().value(2), u"10|1.000|9.00"_s);
     EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"20,00"_s);
+}
+
+// The stock check counts what the sale takes: a line cancelled on the
+// coupon takes nothing, one given back returns its quantity.
+TEST_F(RentalSale, TheStockCheckLeavesOutCancelledLinesAndCountsReturnedOnes)
+{
+    product(u"12"_s, 5, 1);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"12"_s);
+    local(u"update itbalcao set Imprimiu="_s + db::quote(pos::lineCode(pos::LinePrint::Cancelled)));
+    ui::MessageBoxScript::clear();
+    type(c, u"12"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    type(c, u"12"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Solicitado [ 1 ] Disponível [ 0 ] !!!"_s});
+    local(u"insert into itbalcao (Codigo,Qtde,Tipo) values ('12',1,"_s + db::quote(pos::lineCode(pos::LineKind::Returned)) + u")"_s);
+    ui::MessageBoxScript::clear();
+    type(c, u"12"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(lines(u"Codigo"_s).size(), 4);
 }
 
 TEST_F(RentalSale, TheGridTakesATypedQuantityAndColoursRentalTitles)

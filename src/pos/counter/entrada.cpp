@@ -751,32 +751,18 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     // What the sale already holds of the product: sold less returned, as
     // the counter keeps it (a row left out: one read of the workstation's
     // items without it).
-    double sold = 0, returned = 0;
-    if (recno == 0) {
-        const CouponSums& sums = couponSums();
-        if (!sums.known)
-            throw db::Error(u"the sale's items (itbalcao) could not be read"_s.toStdString());
-        std::tie(sold, returned) = sums.byCode.value(compared(codigo));
-    } else {
-        db::Query items(&hub_.ZivaraLocal);
-        const QString other = u" and recno<>"_s + db::quote(QString::number(recno));
-        if (!items.open(u"select sum(case when "_s + linePrintIsNot(LinePrint::Cancelled) + u" and "_s
-                        + lineKindIsNot(LineKind::Returned) + other
-                        + u" then qtde else 0 end),sum(case when "_s + lineKindIs(LineKind::Returned)
-                        + u" then qtde else 0 end) from itbalcao where Codigo="_s
-                        + db::quote(codigo)))
-            throw db::Error(items.lastErrorText().toStdString());
-        if (!items.isEmpty()) {
-            sold = items.field(0).isNull() ? 0 : items.field(0).asFloat();
-            returned = items.field(1).isNull() ? 0 : items.field(1).asFloat();
-        }
+    std::optional<double> inSale;
+    if (recno != 0) {
+        inSale = quantityInSale(hub_, codigo, recno);
+    } else if (const CouponSums& sums = couponSums(); sums.known) {
+        const auto [sold, returned] = sums.byCode.value(compared(codigo));
+        inSale = sold - returned;
     }
-    const double inSale = sold - returned;
+    if (!inSale)
+        throw db::Error(u"the sale's items (itbalcao) could not be read"_s.toStdString());
     const double balance = q.fieldByName(u"saldo"_s).asFloat();
-    if (quantidade + inSale > balance) {
-        ui::ShowMessageBox(nick(u", Solicitado [ "_s + shell::FormatGeneral(quantidade) + u" ] Disponível [ "_s
-                                + shell::FormatGeneral(balance - inSale) + u" ] !!!"_s),
-                           u"Alerta Saldo"_s, u"OK"_s, 0, ui::clRed);
+    if (quantidade + *inSale > balance) {
+        ui::ShowMessageBox(nick(stockRefusal(quantidade, balance - *inSale)), u"Alerta Saldo"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }
     return true;
