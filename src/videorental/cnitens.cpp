@@ -17,6 +17,7 @@
 #include "pos/api/productentry.h"
 #include "pos/api/productline.h"
 #include "pos/api/lineedit.h"
+#include "pos/api/saleheader.h"
 #include "pos/api/batchentry.h"
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
@@ -946,21 +947,9 @@ void TCnBalcao::LimparDados()
     if (d && d->CfBalcao.isOpen() && !d->CfBalcao.isEmpty()) {
         db::Query& b = d->CfBalcao;
         b.edit();
-        if (!b.fieldByName(u"TipoVenda"_s).asString().isEmpty()) {
-            for (const char* t : {"TipoVenda", "P1", "P2", "P3", "P4", "P5", "P6", "Observacoes", "Forma2", "Forma3",
-                                  "Forma4", "Data2", "Data3", "Data4", "Numero", "Banco", "Agencia", "NumeroCheque",
-                                  "NumeroCartao"})
-                if (b.hasField(QString::fromLatin1(t)))
-                    b.fieldByName(QString::fromLatin1(t)).setAsString(QString());
-            for (const char* n : {"Total", "Pagamento1", "Pagamento2", "Pagamento3", "Pagamento4"})
-                b.fieldByName(QString::fromLatin1(n)).setAsFloat(0);
-            for (const char* q : {"Q2", "Q3", "Q4"})
-                if (b.hasField(QString::fromLatin1(q)))
-                    b.fieldByName(QString::fromLatin1(q)).setAsFloat(1);
-        }
+        if (!b.fieldByName(u"TipoVenda"_s).asString().isEmpty())
+            pos::clearHeaderPayment(b);
         b.fieldByName(u"Desconto"_s).setAsFloat(0);
-        if (b.hasField(u"PreviaDescontoPercentual"_s))
-            b.fieldByName(u"PreviaDescontoPercentual"_s).setAsString(QString());
         b.post();
     }
     TotalProdutos = TotalLocacao = TotalDevolvido = 0;
