@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pos::internal {
+namespace pos {
 
 namespace {
 
@@ -43,27 +43,6 @@ private:
     std::function<void(db::Query&)> beforePost_, afterPost_;
 };
 
-// The shop counter as the kit's host.
-class CounterKitHost : public BatchEntryHost {
-public:
-    explicit CounterKitHost(CounterContext& counter) : c_(counter) {}
-    shell::HubContext& hub() const override { return c_.hub(); }
-    void setInternalEntry(bool internal) override { c_.setInternalEntry(internal); }
-    void enterCode(const QString& code) override { c_.enterCode(code); }
-    void recountTotals() override { c_.recountTotals(); }
-    QString entryText() const override { return c_.entryText(); }
-    void setEntryText(const QString& text) override { c_.setEntryText(text); }
-    QString quantityText() const override { return c_.quantityText(); }
-    void resetQuantity() override
-    {
-        c_.setNextItemQuantity(1);
-        c_.setQuantityText(u"1"_s);
-    }
-
-private:
-    CounterContext& c_;
-};
-
 // The price of a component whose kit row names none: the product's price
 // column chosen by the row's price type; nothing for an unknown type.
 bool registerPrice(shell::HubContext& hub, const QString& code, const QString& priceType, double& price)
@@ -84,38 +63,7 @@ bool registerPrice(shell::HubContext& hub, const QString& code, const QString& p
     return true;
 }
 
-class Kit : public KitEntry {
-public:
-    explicit Kit(CounterContext& counter) : counter_(counter) {}
-    void enterKit() override { LancarKit(counter_); }
-    void chooseKit() override { KitClick(counter_); }
-
-private:
-    CounterContext& counter_;
-};
-
 } // namespace
-
-std::unique_ptr<CounterFeature> installKit(CounterContext& counter)
-{
-    CounterContext* c = &counter;
-    if (QAbstractButton* button = counter.counterButton(u"Kit"_s))
-        QObject::connect(button, &QAbstractButton::clicked, button, ui::guarded([c] { KitClick(*c); }));
-    return std::make_unique<Kit>(counter);
-}
-
-void LancarKit(CounterContext& counter)
-{
-    CounterKitHost host(counter);
-    enterKit(host, counter, counter);
-}
-
-} // namespace pos::internal
-
-namespace pos {
-
-using internal::ComponentEntry;
-using internal::registerPrice;
 
 void enterKit(BatchEntryHost& host, CounterSale& sale, CounterLines& lines)
 {
@@ -191,6 +139,34 @@ void enterKit(BatchEntryHost& host, CounterSale& sale, CounterLines& lines)
 } // namespace pos
 
 namespace pos::internal {
+
+namespace {
+
+class Kit : public KitEntry {
+public:
+    explicit Kit(CounterContext& counter) : counter_(counter) {}
+    void enterKit() override { LancarKit(counter_); }
+    void chooseKit() override { KitClick(counter_); }
+
+private:
+    CounterContext& counter_;
+};
+
+} // namespace
+
+std::unique_ptr<CounterFeature> installKit(CounterContext& counter)
+{
+    CounterContext* c = &counter;
+    if (QAbstractButton* button = counter.counterButton(u"Kit"_s))
+        QObject::connect(button, &QAbstractButton::clicked, button, ui::guarded([c] { KitClick(*c); }));
+    return std::make_unique<Kit>(counter);
+}
+
+void LancarKit(CounterContext& counter)
+{
+    CounterBatch host(counter);
+    enterKit(host, counter, counter);
+}
 
 void KitClick(CounterContext& counter)
 {
