@@ -379,7 +379,8 @@ void TCnBalcao::enterItem(const QString& company)
     if (!field("Observacao").asString().trimmed().isEmpty())
         ui::ShowMessageBox(field("Observacao").asString(), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
     const double saldo = field("Saldo").asFloat();
-    // What the sale holds of the product, sold less returned, and the line.
+    // The line and what the sale holds of the product already (sold less
+    // given back) against its balance.
     if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind)) {
         const double inSale = pos::quantityInSale(hub_, field("Codigo").asString()).value_or(0);
         if (saldo < inSale + QuantidadePendente) {
