@@ -97,8 +97,6 @@ public:
     void LimparDados();
     // The totals recounted from the lines.
     void SomaTotal();
-    // The position of the line `recno` among the lines, zero-padded.
-    QString PosicaoReferente(int recno, int largura);
 
     // ---- item entry
     // A key typed into the entry field (its code: 13 Enter, 8 Backspace, or

@@ -849,20 +849,6 @@ void TCnBalcao::SomaTotal()
     CkPagamentoDevolucao->setVisible(shown);
 }
 
-QString TCnBalcao::PosicaoReferente(int recno, int largura)
-{
-    db::Query& it = cnDb_->ItBalcao;
-    DbgVenda->setUpdatesEnabled(false);
-    int position = 0;
-    for (it.first(); !it.eof(); it.next()) {
-        ++position;
-        if (it.fieldByName(u"Recno"_s).asInteger() == recno)
-            break;
-    }
-    DbgVenda->setUpdatesEnabled(true);
-    return shell::FormatZeroPadded(position, largura);
-}
-
 // ------------------------------------------------------------ promotions
 
 void TCnBalcao::VerificaPromocao()
