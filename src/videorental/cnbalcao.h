@@ -97,8 +97,6 @@ public:
     void LimparDados();
     // The totals recounted from the lines.
     void SomaTotal();
-    // The position of the line `recno` among the lines, zero-padded.
-    QString PosicaoReferente(int recno, int largura);
 
     // ---- item entry
     // A key typed into the entry field (its code: 13 Enter, 8 Backspace, or
@@ -239,8 +237,6 @@ public:
     bool LancandoEmLote = false;
     bool CupomFiscalAberto = false;
     bool ClienteSemDocumento = false;
-    // The price of the kit component being entered.
-    std::optional<double> kitPrice_;
     // The counter's clock, the server's (the weekday of the prices, the
     // entry moment, a title's return, the promotions' windows).
     std::function<QDateTime()> relogioLocal;

@@ -15,6 +15,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "pos/api/saleround.h"
 #include "pos/api/productentry.h"
+#include "pos/api/productline.h"
+#include "pos/api/lineedit.h"
+#include "pos/api/saleheader.h"
 #include "pos/api/batchentry.h"
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
@@ -32,6 +35,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
+#include "videorental/cnfaces.h"
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -375,24 +379,14 @@ void TCnBalcao::enterItem(const QString& company)
     if (!field("Observacao").asString().trimmed().isEmpty())
         ui::ShowMessageBox(field("Observacao").asString(), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
     const double saldo = field("Saldo").asFloat();
+    // The line and what the sale holds of the product already (sold less
+    // given back) against its balance.
     if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind)) {
-        auto short_ = [&](double asked) {
-            attention(u", Solicitado [ "_s + shell::FormatGeneral(asked) + u" ] Disponível [ "_s
-                      + shell::FormatGeneral(saldo) + u" ] !!!"_s);
+        const double inSale = pos::quantityInSale(hub_, field("Codigo").asString()).value_or(0);
+        if (saldo < inSale + QuantidadePendente) {
+            attention(pos::stockRefusal(QuantidadePendente, saldo - inSale));
             ui::quietAbort();
-        };
-        if (saldo < QuantidadePendente)
-            short_(QuantidadePendente);
-        db::Query same;
-        double inSale = 0;
-        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraLocal,
-                                         u"select sum(Qtde) from itbalcao where Codigo="_s
-                                             + db::quote(field("Codigo").asString()),
-                                         false)
-            && !same.isEmpty())
-            inSale = same.field(0).asFloat();
-        if (saldo < inSale + QuantidadePendente)
-            short_(inSale + QuantidadePendente);
+        }
     }
     if (const QString alert = pos::belowMinimumAlert(kind, field("Minimo").asFloat(), saldo);
         !alert.isEmpty() && !c.AlertaSaldoNegativo)
@@ -412,84 +406,51 @@ void TCnBalcao::enterItem(const QString& company)
         }
     }
     // 9. The seller's commission.
-    comissaoPercent_ = comissaoValor_ = 0;
+    pos::ProductLine line{.entry = entry,
+                          .label = labelled,
+                          .filizolaLabel = filizolaLabel,
+                          .serialBarcode = serialBarcode,
+                          .company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura),
+                          .mode = windowTitle(),
+                          .seller = NomeVendedor->text(),
+                          .paymentForm = shell::cfg::text(hub_.settings, shell::cfg::FormaPagamento),
+                          .icms = icms,
+                          .quantity = QuantidadePendente,
+                          .shownQuantity = QtdeDisplay->text()};
     {
         const QString seller = NomeVendedor->text().trimmed();
         const QString ownCompany = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-        if (const std::optional<double> percent = pos::sellerPercent(hub_, seller, ownCompany)) {
-            const pos::LineCommission commission = pos::lineCommission(
-                *percent, field("ComissaoProduto").asFloat(), field("ComissaoValorProduto").asFloat());
-            comissaoPercent_ = commission.percent;
-            comissaoValor_ = commission.value;
-        } else {
+        if (const std::optional<double> percent = pos::sellerPercent(hub_, seller, ownCompany))
+            line.commission = pos::lineCommission(*percent, field("ComissaoProduto").asFloat(),
+                                                  field("ComissaoValorProduto").asFloat());
+        else
             ui::ShowMessageBox(u"Vendedor ["_s + seller + u" / "_s + ownCompany + u"] não Encontrado"_s, kAttention,
                                u"ERRO"_s, 0, ui::clRed);
-        }
+        comissaoPercent_ = line.commission.percent;
+        comissaoValor_ = line.commission.value;
     }
     // 10. The unit price.
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    double price = shell::RoundByPrecision(decimals, field("PrecoVenda").asFloat());
+    line.price = shell::RoundByPrecision(decimals, field("PrecoVenda").asFloat());
     if (c.PagamentoPrecoPercentual && !shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda).trimmed().isEmpty())
-        price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
-    // A kit's component is sold (and printed) at the kit's price.
-    if (kitPrice_)
-        price = *kitPrice_;
+        line.price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
 
     // 11. The line.
-    it.append();
-    auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
-    auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
-    set("Codigo", field("Codigo").asString());
-    set("CodigoFornecedor", serialBarcode ? entry : field("CodigoFornecedor").asString());
-    set("EmpresaBaixa", shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura));
-    set("Descricao", field("Descricao").asString().left(70));
-    setF("IPI", field("IPI").asFloat());
-    setF("ICMS", icms);
+    const pos::ProductLineRules lineRules{.fiscalColumns = false,
+                                          .labelQuantityRoundsUp = false,
+                                          .totalPlaces = decimals,
+                                          .weigh = [this] {
+                                              weighItem();
+                                              return QuantidadePendente;
+                                          }};
+    const pos::LineWrite written = pos::writeProductLine(it, est, line, lineRules);
+    QuantidadePendente = line.quantity;
+    if (written != pos::LineWrite::Written) {
+        attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s);
+        ui::quietAbort();
+    }
     // The serial leaves the stock of serials when its line is posted.
     pendingSerialRow_ = serialBarcode ? serialRow : 0;
-
-    // 12. Price, quantity and total.
-    setF("PrecoVenda", price);
-    if (labelled) {
-        const std::optional<double> label = pos::SaleLineRules::labelTotal(entry, filizolaLabel);
-        if (!label) {
-            // A label whose total is no number leaves no line behind.
-            it.cancel();
-            attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s);
-            ui::quietAbort();
-        }
-        const double labelTotal = *label;
-        setF("Total", labelTotal);
-        double quantity = shell::ParseFloatText(QtdeDisplay->text());
-        if (QtdeDisplay->text() == u"1"_s && price != 0)
-            quantity = std::round(labelTotal / price * 1000) / 1000;
-        setF("Qtde", quantity);
-        QuantidadePendente = quantity;
-        setF("Total", shell::TruncateToPlaces(decimals, quantity * price));
-        if (it.fieldByName(u"Total"_s).asFloat() == 0) {
-            QuantidadePendente = shell::ParseFloatText(QtdeDisplay->text());
-            setF("Qtde", QuantidadePendente);
-            setF("Total", price);
-        }
-    } else {
-        // A weighable product takes its quantity from the scale.
-        if (field("Pesavel").asString() == u"S"_s)
-            weighItem();
-        setF("Qtde", QuantidadePendente);
-        setF("Total", QuantidadePendente * price);
-    }
-    // 13.
-    set("SitTrib", field("Tributaria").asString());
-    set("Unidade", field("Unidade").asString());
-    set("Tipo", windowTitle().trimmed().left(1));
-    setF("Comissao", comissaoPercent_);
-    if (comissaoValor_ > 0 && it.fieldByName(u"Total"_s).asFloat() != 0) {
-        setF("VlComissao", comissaoValor_);
-        setF("Comissao", comissaoValor_ * 100 / it.fieldByName(u"Total"_s).asFloat());
-    }
-    set("Vendedor", NomeVendedor->text().trimmed());
-    set("TipoProduto", kind.left(1));
-    set("FormaPagamento", shell::cfg::text(hub_.settings, shell::cfg::FormaPagamento));
 
     // 14. A rental title; 15. the price choice for the others.
     observacao_ = field("Observacao").asString();
@@ -500,7 +461,7 @@ void TCnBalcao::enterItem(const QString& company)
         && (field("PrecoPromocao").asFloat() > 0 || field("PrecoRevenda").asFloat() > 0
             || field("PrecoPromocaoRevenda").asFloat() > 0)) {
         hub_.prices().ChoosePrice(est, u"0"_s);
-        setF("PrecoVenda", shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido)));
+        it.fieldByName(u"PrecoVenda"_s).setAsFloat(shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido)));
     }
     // 16. 17.
     takeCommission();
@@ -518,44 +479,7 @@ void TCnBalcao::enterItem(const QString& company)
 
 void TCnBalcao::takeCommission()
 {
-    db::Query& it = cnDb_->ItBalcao;
-    if (it.fieldByName(u"Comissao"_s).asFloat() <= 0)
-        return;
-    const double total = it.fieldByName(u"Total"_s).asFloat();
-    if (comissaoPercent_ > 0)
-        it.fieldByName(u"VlComissao"_s).setAsFloat(total * comissaoPercent_ / 100);
-    if (comissaoValor_ > 0) {
-        it.fieldByName(u"VlComissao"_s).setAsFloat(comissaoValor_);
-        if (total != 0)
-            it.fieldByName(u"Comissao"_s).setAsFloat(comissaoValor_ * 100 / total);
-    }
-}
-
-void TCnBalcao::LancarKit()
-{
-    const QString kitCode = DEntrada->text();
-    db::Query kit;
-    if (!hub_.sql().OpenQueryRetrying(kit, hub_.ZivaraRede,
-                                      u"select CodigoProduto,KitQtde,Valor from kit where KitCodigo="_s
-                                          + db::quote(kitCode) + u" order by recno"_s,
-                                      false))
-        return;
-    LancandoEmLote = true;
-    struct Lowered {
-        TCnBalcao* c;
-        ~Lowered() { c->LancandoEmLote = false; }
-    } lowered{this};
-    // Each component's line takes the kit's quantity and price before it is
-    // posted, so that the coupon holds what is paid.
-    for (kit.first(); !kit.eof(); kit.next()) {
-        const double quantity = kit.field(1).asFloat();
-        ui::runGuarded([&] { enterCode(u"*"_s + shell::FormatGeneral(quantity)); });
-        kitPrice_ = kit.field(2).asFloat();
-        ui::runGuarded([&] { enterCode(kit.field(0).asString()); });
-        kitPrice_.reset();
-    }
-    DEntrada->clear();
-    SomaTotal();
+    pos::takeLineCommission(cnDb_->ItBalcao, {.applies = true, .percent = comissaoPercent_, .value = comissaoValor_});
 }
 
 void TCnBalcao::enterCode(const QString& code)
@@ -586,6 +510,14 @@ public:
         c_.CodigoTrocaKey(Qt::Key_Return);
     }
     void recountTotals() override { c_.SomaTotal(); }
+    QString entryText() const override { return c_.DEntrada->text(); }
+    void setEntryText(const QString& text) override { c_.DEntrada->setText(text); }
+    QString quantityText() const override { return c_.QtdeDisplay->text(); }
+    void resetQuantity() override
+    {
+        c_.QuantidadePendente = 1;
+        c_.QtdeDisplay->setText(u"1"_s);
+    }
 
 private:
     shell::HubContext& hub_;
@@ -594,6 +526,13 @@ private:
 };
 
 } // namespace
+
+void TCnBalcao::LancarKit()
+{
+    RentalCounterFaces faces(*this);
+    RentalBatch host(hub_, *this, false);
+    pos::enterKit(host, faces, faces);
+}
 
 void TCnBalcao::LancarSerial(const QString& first, const QString& last, bool returned)
 {
@@ -803,42 +742,21 @@ void TCnBalcao::ItBalcaoBeforeDelete()
 
 void TCnBalcao::editCell(int row, const QString& fieldName, const QString& text)
 {
-    db::Query& it = cnDb_->ItBalcao;
-    if (!it.moveTo(row + 1))
-        return;
-    const QString field = fieldName.toUpper();
-    const pos::SaleLineRules rules(hub_, it);
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    if (field == u"PRECOVENDA"_s || field == u"TOTAL"_s) {
-        if (!DbgVenda->property("alteraPreco").toBool())
-            return;
-        LiberaAlteracao(field, text);
-    } else if (field == u"QTDE"_s) {
-        LiberaAlteracao(field, text);
-        if (it.fieldByName(u"Qtde"_s).asFloat() < 0) {
-            ui::ShowMessageBox(u"Não são permitidos valores negativos !!!"_s, kAttention, u"ERRO"_s, 0, ui::clRed);
-            it.cancel();
-            gridModel_->reload();
-            ui::quietAbort();
-        }
-    } else if (field == u"UNIDADE"_s) {
-        rules.setUnit(text, {.company = company, .fromRegisteredPrice = true, .refuseWhenPrinted = false});
-    } else if (field == u"DESCONTO"_s || field == u"VLDESCONTO"_s || field == u"ACRESCIMO"_s
-               || field == u"VLACRESCIMO"_s) {
-        rules.setDiscountOrSurcharge(field, text,
-                                     {.promotionBlocksDiscount = settings_.PromocaoDesconto,
-                                      .refuseWhenPrinted = false,
-                                      .surchargePercentFromValue = false});
-    } else if (field == u"SITTRIB"_s) {
-        if (it.state() == db::DatasetState::Browse)
-            it.edit();
-        it.fieldByName(field).setAsString(text.trimmed());
-        rules.validateTaxCode(true);
-    } else {
-        return;  // code and description are not typed over
+    RentalCounterFaces faces(*this);
+    const pos::LineEditRules rules{
+        .priceTyped = DbgVenda->property("alteraPreco").toBool(),
+        .valueDiscountTyped = true,
+        .unit = {.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                 .fromRegisteredPrice = true,
+                 .refuseWhenPrinted = true},
+        .discount = {.promotionBlocksDiscount = settings_.PromocaoDesconto,
+                     .refuseWhenPrinted = true,
+                     .surchargePercentFromValue = false},
+        .release = [this](const QString& field, const QString& typed) { LiberaAlteracao(field, typed); }};
+    if (pos::editSaleLine(hub_, cnDb_->ItBalcao, faces, row, fieldName, text, rules)) {
+        postPendingLine();
+        SomaTotal();
     }
-    postPendingLine();
-    SomaTotal();
 }
 
 void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
@@ -860,27 +778,16 @@ void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
                                                     false)
                        && !product.isEmpty();
     if (field == u"QTDE"_s) {
-        // The line's own product: what the sale holds of it with the typed
-        // quantity against its balance.
+        // The line's own product: what the rest of the sale holds of it with
+        // the typed quantity against its balance.
         if (found && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
             && pos::isStockedKind(product.field(0).asString())
             && !pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
-            db::Query others;
-            double sum = typed;
-            const QString recno = it.fieldByName(u"Recno"_s).asString();
-            if (hub_.sql().OpenQueryRetrying(others, hub_.ZivaraLocal,
-                                             u"select sum(Qtde) from itbalcao where "_s
-                                                 + pos::lineKindIsNot(pos::LineKind::Returned) + u" and Codigo="_s + db::quote(code)
-                                                 + u" and Recno<>"_s + db::quote(recno),
-                                             false)
-                && !others.isEmpty())
-                sum += others.field(0).asFloat();
+            const double others = pos::quantityInSale(hub_, code, it.fieldByName(u"Recno"_s).asInteger()).value_or(0);
             const double balance = product.field(1).asFloat();
-            if (balance < sum) {
+            if (balance < others + typed) {
                 it.cancel();
-                ui::ShowMessageBox(nick(u", Solicitado [ "_s + shell::FormatGeneral(sum) + u" ] Disponível [ "_s
-                                        + shell::FormatGeneral(balance) + u" ]"_s),
-                                   kAttention, u"OK"_s);
+                ui::ShowMessageBox(nick(pos::stockRefusal(typed, balance - others)), kAttention, u"OK"_s);
                 gridModel_->reload();
                 ui::quietAbort();
             }
@@ -940,20 +847,6 @@ void TCnBalcao::SomaTotal()
     if (TotalLocacao > 0 && credito < TotalLocacao && limite < TotalLocacao)
         shown = false;
     CkPagamentoDevolucao->setVisible(shown);
-}
-
-QString TCnBalcao::PosicaoReferente(int recno, int largura)
-{
-    db::Query& it = cnDb_->ItBalcao;
-    DbgVenda->setUpdatesEnabled(false);
-    int position = 0;
-    for (it.first(); !it.eof(); it.next()) {
-        ++position;
-        if (it.fieldByName(u"Recno"_s).asInteger() == recno)
-            break;
-    }
-    DbgVenda->setUpdatesEnabled(true);
-    return shell::FormatZeroPadded(position, largura);
 }
 
 // ------------------------------------------------------------ promotions
@@ -1041,21 +934,9 @@ void TCnBalcao::LimparDados()
     if (d && d->CfBalcao.isOpen() && !d->CfBalcao.isEmpty()) {
         db::Query& b = d->CfBalcao;
         b.edit();
-        if (!b.fieldByName(u"TipoVenda"_s).asString().isEmpty()) {
-            for (const char* t : {"TipoVenda", "P1", "P2", "P3", "P4", "P5", "P6", "Observacoes", "Forma2", "Forma3",
-                                  "Forma4", "Data2", "Data3", "Data4", "Numero", "Banco", "Agencia", "NumeroCheque",
-                                  "NumeroCartao"})
-                if (b.hasField(QString::fromLatin1(t)))
-                    b.fieldByName(QString::fromLatin1(t)).setAsString(QString());
-            for (const char* n : {"Total", "Pagamento1", "Pagamento2", "Pagamento3", "Pagamento4"})
-                b.fieldByName(QString::fromLatin1(n)).setAsFloat(0);
-            for (const char* q : {"Q2", "Q3", "Q4"})
-                if (b.hasField(QString::fromLatin1(q)))
-                    b.fieldByName(QString::fromLatin1(q)).setAsFloat(1);
-        }
+        if (!b.fieldByName(u"TipoVenda"_s).asString().isEmpty())
+            pos::clearHeaderPayment(b);
         b.fieldByName(u"Desconto"_s).setAsFloat(0);
-        if (b.hasField(u"PreviaDescontoPercentual"_s))
-            b.fieldByName(u"PreviaDescontoPercentual"_s).setAsString(QString());
         b.post();
     }
     TotalProdutos = TotalLocacao = TotalDevolvido = 0;

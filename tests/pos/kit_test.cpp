@@ -59,6 +59,26 @@ TEST_F(KitEntry, ComponentsTakeTheKitsPricesAndTheMultiplier)
     EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("4"));
 }
 
+// Each component is checked for the stock it takes (the quantity typed
+// before the kit times its own); one short of it ends the kit, and the next
+// item is entered one at a time again.
+TEST_F(KitEntry, EachComponentIsCheckedForTheStockItTakes)
+{
+    component("902", "00001", 1, 5, "1");
+    component("902", "00003", 2, 2, "1");
+    exec(QStringLiteral("update estoque set Saldo=3 where Codigo='00003'"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("*2"));
+    type(b, QStringLiteral("902"));
+    EXPECT_EQ(rows(QStringLiteral("select codigo, qtde+0 from itbalcao order by recno")), QStringList{QStringLiteral("00001|2")})
+        << qPrintable(texts().join(u'\n'));
+    ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 4 ] Disponível [ 3 ] !!!"));
+    type(b, QStringLiteral("00002"));
+    EXPECT_EQ(rows(QStringLiteral("select codigo, qtde+0 from itbalcao order by recno")).value(1), QStringLiteral("00002|1"));
+}
+
 TEST_F(KitEntry, WithAPrinterTheComponentsArePrintedTogetherAndAStopKeepsThoseIn)
 {
     component("900", "00001", 2, 5, "1");

@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "pos/api/salelines.h"
 #include "shell/dialogs/liberasenha.h"
 #include <QComboBox>
 #include <numeric>
@@ -643,6 +644,32 @@ TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeade
     EXPECT_FALSE(c->LancandoEmLote);
 }
 
+// A kit typed after a quantity takes it for every component; a component
+// without a value takes its price type's price; one short of stock ends the
+// kit and keeps what went in.
+TEST_F(RentalSale, AKitTakesTheQuantityTypedBeforeItAndStopsAtAComponentShortOfStock)
+{
+    product(u"41"_s, 9, 100);
+    product(u"42"_s, 8, 100);
+    product(u"43"_s, 4, 1);
+    exec(u"update estoque set PrecoRevenda=6 where Codigo='42'"_s);
+    exec(u"insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor,tipopreco) values ('K2','41',2,3,'1'),"
+         u"('K2','42',1,0,'3'),('K2','43',1,4,'1'),('K2','41',1,1,'1')"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    type(c, u"*3"_s);
+    type(c, u"K2"_s);
+    EXPECT_EQ(lines(u"Codigo,format(Qtde,0),format(PrecoVenda,2),format(Total,2)"_s),
+              (QStringList{u"41|6|3.00|18.00"_s, u"42|3|6.00|18.00"_s}))
+        << qPrintable(texts().join(u'|'));
+    ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(texts()[0].contains(u"Solicitado [ 3 ] Disponível [ 1 ]"_s)) << qPrintable(texts()[0]);
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"36,00"_s);
+    EXPECT_EQ(c->QtdeDisplay->text(), u"1"_s);
+    EXPECT_FALSE(c->LancandoEmLote);
+}
+
 TEST_F(RentalSale, ASellerKeptWithoutCompanyEarnsTheCommissionAndTheFirstLineStartsTheSale)
 {
     product(u"31"_s, 20, 100);
@@ -674,6 +701,21 @@ TEST_F(RentalSale, ASellerKeptWithoutCompanyEarnsTheCommissionAndTheFirstLineSta
     }
 }
 
+// A product's fixed commission is earned on every unit of the line.
+TEST_F(RentalSale, AProductsFixedCommissionIsEarnedPerUnit)
+{
+    product(u"32"_s, 10, 100);
+    exec(u"update estoque set ComissaoValorProduto=2 where Codigo='32'"_s);
+    exec(u"insert into vendedor (Empresa,Nome,Percentual) values (NULL,'ANA MARIA',5)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->NomeVendedor->setText(u"ANA MARIA"_s);
+    type(c, u"*3"_s);
+    type(c, u"32"_s);
+    EXPECT_EQ(lines(u"format(Total,2),format(Comissao,2),format(VlComissao,2)"_s), QStringList{u"30.00|20.00|6.00"_s})
+        << qPrintable(texts().join(u'|'));
+}
+
 TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
 {
     product(u"10"_s, 10, 100, u"Produto"_s, u"UN"_s);
@@ -695,7 +737,7 @@ TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
 
     ui::MessageBoxScript::clear();
     ui::runGuarded([&] { c->editCell(1, u"QTDE"_s, u"2"_s); });
-    EXPECT_EQ(texts(), QStringList{u"ANA, Solicitado [ 2 ] Disponível [ 1 ]"_s});
+    EXPECT_EQ(texts(), QStringList{u"ANA, Solicitado [ 2 ] Disponível [ 1 ] !!!"_s});
     EXPECT_EQ(lines().value(1), u"12|1.000|5.00"_s);
 
     c->DbgVenda->setProperty("alteraPreco", true);
@@ -706,6 +748,27 @@ TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
     ui::runGuarded([&] { c->editCell(2, u"PRECOVENDA"_s, u"9,00"_s); });
     EXPECT_EQ(lines().value(2), u"10|1.000|9.00"_s);
     EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"20,00"_s);
+}
+
+// The stock check counts what the sale takes: a line cancelled on the
+// coupon takes nothing, one given back returns its quantity.
+TEST_F(RentalSale, TheStockCheckLeavesOutCancelledLinesAndCountsReturnedOnes)
+{
+    product(u"12"_s, 5, 1);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"12"_s);
+    local(u"update itbalcao set Imprimiu="_s + db::quote(pos::lineCode(pos::LinePrint::Cancelled)));
+    ui::MessageBoxScript::clear();
+    type(c, u"12"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    type(c, u"12"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Solicitado [ 1 ] Disponível [ 0 ] !!!"_s});
+    local(u"insert into itbalcao (Codigo,Qtde,Tipo) values ('12',1,"_s + db::quote(pos::lineCode(pos::LineKind::Returned)) + u")"_s);
+    ui::MessageBoxScript::clear();
+    type(c, u"12"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(lines(u"Codigo"_s).size(), 4);
 }
 
 TEST_F(RentalSale, TheGridTakesATypedQuantityAndColoursRentalTitles)
@@ -1153,6 +1216,25 @@ TEST_F(RentalPayment, F5PutsTheRentalsInCashAndOffersOnlyTheWorkstationsForms)
     EXPECT_EQ(rows(u"select FormaPagamento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"DINHEIRO|16,9"_s});
     const QString paper = QString::fromLatin1(testing_support::readFileBytes(roll));
     EXPECT_TRUE(paper.contains(QRegularExpression(u"[\\r\\n]\\d\\d/\\d\\d/\\d{4}  Hora:"_s))) << qPrintable(paper);
+}
+
+// A line on the coupon keeps its discount and unit: the grid refuses them.
+TEST_F(RentalPayment, APrintedLineTakesNoDiscountNorUnitFromTheGrid)
+{
+    printer();
+    product(u"31"_s, 10, 5);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"31"_s);
+    ASSERT_EQ(lines(u"Codigo,Unidade,format(Total,2)"_s), QStringList{u"31|UN|10.00"_s}) << qPrintable(texts().join(u'|'));
+    for (const auto& [field, typed] : {std::pair{"DESCONTO", "10"}, std::pair{"UNIDADE", "CX"}}) {
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] { c->editCell(0, QString::fromLatin1(field), QString::fromLatin1(typed)); });
+        EXPECT_EQ(texts().size(), 1) << field;
+        EXPECT_TRUE(texts().value(0).contains(u"Este item já foi impresso"_s)) << field << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(lines(u"Codigo,Unidade,format(Total,2)"_s), QStringList{u"31|UN|10.00"_s}) << field;
+    }
+    cancelOpenCouponForNextTest(c);
 }
 
 // A kit's components go on the coupon at the kit's price.

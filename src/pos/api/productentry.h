@@ -31,4 +31,13 @@ struct LineCommission {
 };
 LineCommission lineCommission(double sellerPercent, double productPercent, double productValue);
 
+// What the sale in progress (`itbalcao`) holds of a product: its lines
+// neither cancelled nor returned, less those returned; the line `besides`
+// (its recno; 0: none) left out. None when the lines cannot be read.
+std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code, qint64 besides = 0);
+
+// The refusal (to follow the cashier's nickname) of `asked` of goods whose
+// balance leaves `available` for the line.
+QString stockRefusal(double asked, double available);
+
 } // namespace pos

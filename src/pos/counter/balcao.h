@@ -121,10 +121,7 @@ public:
     // A cell of the sale grid typed into: the field's rule, then the post.
     void editCell(int row, const QString& field, const QString& text);
     void LiberaAlteracao(const QString& field, const QString& text);
-    void ItBalcaoQTDEValidate();
     void ItBalcaoDescontoAcrescimoSetText(const QString& field, const QString& text);
-    void ItBalcaoUnidadeSetText(const QString& text);
-    void ItBalcaoSITTRIBValidate();
 
     // Leaving a field: the grid's totals and the payment slots.
     void CorSaida(QWidget* sender);

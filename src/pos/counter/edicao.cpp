@@ -132,17 +132,6 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
     Q_UNUSED(decimals);
 }
 
-void TBalcao::ItBalcaoQTDEValidate()
-{
-    db::Query& it = caixaDb_->ItBalcao;
-    if (it.fieldByName(u"QTDE"_s).asFloat() < 0) {
-        ui::ShowMessageBox(u"Não são permitidos valores negativos !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        it.cancel();
-        refreshGrid();
-        ui::quietAbort();
-    }
-}
-
 void TBalcao::ItBalcaoDescontoAcrescimoSetText(const QString& fieldName, const QString& text)
 {
     // A row on the coupon keeps the values it was printed with.
@@ -153,17 +142,6 @@ void TBalcao::ItBalcaoDescontoAcrescimoSetText(const QString& fieldName, const Q
                                  .refuseWhenPrinted = true,
                                  .surchargePercentFromValue = true});
 }
-
-void TBalcao::ItBalcaoUnidadeSetText(const QString& text)
-{
-    db::Query& it = caixaDb_->ItBalcao;
-    const QString company = it.fieldByName(u"Empresa"_s).asString().trimmed().isEmpty()
-                                ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
-                                : it.fieldByName(u"Empresa"_s).asString();
-    SaleLineRules(hub_, it).setUnit(text, {.company = company, .fromRegisteredPrice = false, .refuseWhenPrinted = true});
-}
-
-void TBalcao::ItBalcaoSITTRIBValidate() { SaleLineRules(hub_, caixaDb_->ItBalcao).validateTaxCode(hasFiscalPrinter()); }
 
 // ------------------------------------------------------------ leaving fields
 

@@ -3,6 +3,7 @@
 // the stock.
 #include "fiscal/fiscal_api.h"
 #include "pos/api/productentry.h"
+#include "pos/api/productline.h"
 #include "pos/api/salelines.h"
 #include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
@@ -620,7 +621,6 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
 
     // 9. The row.
     db::Query& it = d.ItBalcao;
-    it.append();
     // The sale's kind is cleared by its first item; the next ones find it so.
     if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()
         && (d.CfBalcao.fieldByName(u"TipoVenda"_s).isNull() || !d.CfBalcao.fieldByName(u"TipoVenda"_s).asString().isEmpty())) {
@@ -632,76 +632,38 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         if (sumsRight && db::writesSent() == couponSums_.writes + 1)
             couponSums_.writes = db::writesSent();
     }
-    auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
-    auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
-    const QString capture = shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura);
-    set("CODIGO", field("CODIGO").asString());
-    set("CODIGOFORNECEDOR", serialBarcode ? entry : field("CODIGOFORNECEDOR").asString());
-    set("EMPRESA", capture);
-    set("EMPRESABAIXA", capture);
-    set("classificacaofiscal", field("CLASSIFICACAOFISCAL").asString());
-    set("indic_arrend_truc", field("indic_arredondamento").asString());
-    set("indic_producao", field("indic_producao").asString());
-    set("DESCRICAO", field("DESCRICAO").asString());
-    it.fieldByName(u"detalhada"_s).setAsBytes(field("DETALHADA").asBytes());
-    setF("IPI", field("IPI").asFloat());
-    setF("ICMS", IcmsItem);
-    setF("reducaobase", ReducaoItem);
+    ProductLine line{.entry = entry,
+                     .label = labelPath,
+                     .filizolaLabel = !filizola.isEmpty(),
+                     .serialBarcode = serialBarcode,
+                     .company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura),
+                     .mode = mode,
+                     .seller = NomeVendedor->text(),
+                     .paymentForm = shell::cfg::text(hub_.settings, shell::cfg::FormaPagamento),
+                     .price = PrecoItem,
+                     .icms = IcmsItem,
+                     .reduction = ReducaoItem,
+                     .quantity = m.QuantidadeProximoItem,
+                     .shownQuantity = QtdeDisplay->text(),
+                     .commission = {.applies = true, .percent = ComissaoItem, .value = comissaoValorItem}};
+    ProductLineRules lineRules;
+    lineRules.weigh = [this, &m] {
+        if (auto* scale = featureAs<ScaleDevice>(*this, kScaleFeature))
+            scale->itemEntryStep();
+        return m.QuantidadeProximoItem;
+    };
+    if (!filizola.isEmpty())
+        lineRules.labelStock = [&](double quantity) { return SaldoDisponivel(field("CODIGO").asString(), 0, quantity); };
+    const LineWrite written = writeProductLine(it, est, line, lineRules);
+    m.QuantidadeProximoItem = line.quantity;
+    if (written != LineWrite::Written) {
+        if (written == LineWrite::BadLabel)
+            attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s, ui::clRed);
+        DEntrada->setFocus();
+        return false;
+    }
     if (serialBarcode)
         hub_.sql().ExecNetworkSql(u"delete from serie where recno="_s + QString::number(serialRow));
-
-    // 10. Quantity and total.
-    setF("PRECOVENDA", PrecoItem);
-    if (labelPath) {
-        const std::optional<double> label = SaleLineRules::labelTotal(entry, !filizola.isEmpty());
-        if (!label) {
-            // A label whose total is no number never leaves a half-filled row.
-            it.cancel();
-            attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s, ui::clRed);
-            DEntrada->setFocus();
-            return false;
-        }
-        const double labelTotal = *label;
-        setF("TOTAL", labelTotal);
-        const double quantity = QtdeDisplay->text() != u"1"_s ? shell::ParseFloatText(QtdeDisplay->text())
-                                                               : shell::DivideRoundUp3(labelTotal, PrecoItem);
-        setF("QTDE", quantity);
-        m.QuantidadeProximoItem = quantity;
-        if (!filizola.isEmpty() && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem)) {
-            it.cancel();
-            DEntrada->setFocus();
-            return false;
-        }
-        setF("TOTAL", shell::TruncateToDecimals(m.QuantidadeProximoItem * PrecoItem));
-        if (it.fieldByName(u"TOTAL"_s).asFloat() == 0) {
-            m.QuantidadeProximoItem = shell::ParseFloatText(QtdeDisplay->text());
-            setF("QTDE", m.QuantidadeProximoItem);
-            setF("TOTAL", PrecoItem);
-        }
-    } else {
-        if (field("PESAVEL").asString() == u"S"_s)
-            if (auto* scale = featureAs<ScaleDevice>(*this, kScaleFeature))
-                scale->itemEntryStep();
-        setF("QTDE", m.QuantidadeProximoItem);
-        setF("TOTAL", shell::TruncateToDecimals(m.QuantidadeProximoItem * PrecoItem));
-    }
-
-    // 11. The remaining columns.
-    auto fixedCommission = [&] {
-        const double value = shell::RoundByPrecision(2, it.fieldByName(u"QTDE"_s).asFloat() * comissaoValorItem);
-        setF("VLCOMISSAO", value);
-        const double total = it.fieldByName(u"TOTAL"_s).asFloat();
-        setF("COMISSAO", total != 0 ? value * 100 / total : 0);
-    };
-    set("SITTRIB", tributaria);
-    set("UNIDADE", field("UNIDADE").asString());
-    set("TIPO", mode.left(1));
-    setF("COMISSAO", ComissaoItem);
-    if (comissaoValorItem > 0)
-        fixedCommission();
-    set("VENDEDOR", NomeVendedor->text().trimmed());
-    set("TIPOPRODUTO", tipoProduto.left(1));
-    set("FORMAPAGAMENTO", shell::cfg::text(hub_.settings, shell::cfg::FormaPagamento));
 
     // 12. The price list.
     CotacaoDolar = 1;
@@ -715,17 +677,12 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         && (field("PRECOPROMOCAO").asFloat() > 0 || field("PRECOREVENDA").asFloat() > 0
             || field("PRECOPROMOCAOREVENDA").asFloat() > 0)) {
         hub_.prices().ChoosePrice(est, CbTipoPreco->currentText());
-        setF("PRECOVENDA", shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido)) * CotacaoDolar);
+        it.fieldByName(u"PRECOVENDA"_s)
+            .setAsFloat(shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido)) * CotacaoDolar);
     }
 
     // 13. Commission values.
-    if (it.fieldByName(u"COMISSAO"_s).asFloat() > 0) {
-        if (ComissaoItem > 0)
-            setF("VLCOMISSAO",
-                 shell::RoundByPrecision(2, it.fieldByName(u"TOTAL"_s).asFloat() * ComissaoItem / 100));
-        if (comissaoValorItem > 0)
-            fixedCommission();
-    }
+    takeLineCommission(it, line.commission);
 
     // 14. Finish.
     DEntrada->clear();
@@ -794,32 +751,18 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     // What the sale already holds of the product: sold less returned, as
     // the counter keeps it (a row left out: one read of the workstation's
     // items without it).
-    double sold = 0, returned = 0;
-    if (recno == 0) {
-        const CouponSums& sums = couponSums();
-        if (!sums.known)
-            throw db::Error(u"the sale's items (itbalcao) could not be read"_s.toStdString());
-        std::tie(sold, returned) = sums.byCode.value(compared(codigo));
-    } else {
-        db::Query items(&hub_.ZivaraLocal);
-        const QString other = u" and recno<>"_s + db::quote(QString::number(recno));
-        if (!items.open(u"select sum(case when "_s + linePrintIsNot(LinePrint::Cancelled) + u" and "_s
-                        + lineKindIsNot(LineKind::Returned) + other
-                        + u" then qtde else 0 end),sum(case when "_s + lineKindIs(LineKind::Returned)
-                        + u" then qtde else 0 end) from itbalcao where Codigo="_s
-                        + db::quote(codigo)))
-            throw db::Error(items.lastErrorText().toStdString());
-        if (!items.isEmpty()) {
-            sold = items.field(0).isNull() ? 0 : items.field(0).asFloat();
-            returned = items.field(1).isNull() ? 0 : items.field(1).asFloat();
-        }
+    std::optional<double> inSale;
+    if (recno != 0) {
+        inSale = quantityInSale(hub_, codigo, recno);
+    } else if (const CouponSums& sums = couponSums(); sums.known) {
+        const auto [sold, returned] = sums.byCode.value(compared(codigo));
+        inSale = sold - returned;
     }
-    const double inSale = sold - returned;
+    if (!inSale)
+        throw db::Error(u"the sale's items (itbalcao) could not be read"_s.toStdString());
     const double balance = q.fieldByName(u"saldo"_s).asFloat();
-    if (quantidade + inSale > balance) {
-        ui::ShowMessageBox(nick(u", Solicitado [ "_s + shell::FormatGeneral(quantidade) + u" ] Disponível [ "_s
-                                + shell::FormatGeneral(balance - inSale) + u" ] !!!"_s),
-                           u"Alerta Saldo"_s, u"OK"_s, 0, ui::clRed);
+    if (quantidade + *inSale > balance) {
+        ui::ShowMessageBox(nick(stockRefusal(quantidade, balance - *inSale)), u"Alerta Saldo"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "pos/api/forecourt.h"
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
+#include "pos/api/lineedit.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -120,31 +121,19 @@ void TBalcao::editCell(int row, const QString& fieldName, const QString& text)
     db::Query& it = caixaDb_->ItBalcao;
     if (!it.moveTo(row + 1))
         return;
-    const QString field = fieldName.toUpper();
     const QString mode = TipoAtendimento->text();
-    const CounterRights& r = rights_;
-    if (field == u"QTDE"_s) {
-        if (mode == u"Expedição"_s || (mode == u"Balcão"_s && !r.BalcaoAlterarQtde))
-            return;  // read-only
-        LiberaAlteracao(field, text);
-        ItBalcaoQTDEValidate();
-    } else if (field == u"PRECOVENDA"_s || field == u"TOTAL"_s) {
-        if (!(mode == u"Balcão"_s && r.AlterarPreco))
-            TCaixaDb::NaoAltera();
-        LiberaAlteracao(field, text);
-    } else if (field == u"UNIDADE"_s) {
-        ItBalcaoUnidadeSetText(text);
-    } else if (field == u"DESCONTO"_s || field == u"ACRESCIMO"_s || field == u"VLACRESCIMO"_s) {
-        ItBalcaoDescontoAcrescimoSetText(field, text);
-    } else if (field == u"SITTRIB"_s) {
-        if (it.state() == db::DatasetState::Browse)
-            it.edit();
-        it.fieldByName(field).setAsString(text.trimmed());
-        ItBalcaoSITTRIBValidate();
-    } else {
-        return;
-    }
-    if (it.state() == db::DatasetState::Edit && mode != u"Expedição"_s) {
+    const QString company = it.fieldByName(u"Empresa"_s).asString().trimmed();
+    const LineEditRules rules{
+        .quantityTyped = mode != u"Expedição"_s && (mode != u"Balcão"_s || rights_.BalcaoAlterarQtde),
+        .priceTyped = mode == u"Balcão"_s && rights_.AlterarPreco,
+        .unit = {.company = company.isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao) : company,
+                 .fromRegisteredPrice = false,
+                 .refuseWhenPrinted = true},
+        .setDiscount = [this](const QString& field, const QString& typed) { ItBalcaoDescontoAcrescimoSetText(field, typed); },
+        .unknownTaxCodeAborts = hasFiscalPrinter(),
+        .release = [this](const QString& field, const QString& typed) { LiberaAlteracao(field, typed); }};
+    if (editSaleLine(hub_, it, *this, row, fieldName, text, rules) && it.state() == db::DatasetState::Edit
+        && mode != u"Expedição"_s) {
         it.post();
         SomaTotal();
     }

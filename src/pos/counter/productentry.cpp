@@ -1,6 +1,7 @@
 #include "pos/api/productentry.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/salelines.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
@@ -44,6 +45,26 @@ LineCommission lineCommission(double sellerPercent, double productPercent, doubl
         }
     }
     return c;
+}
+
+std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code, qint64 besides)
+{
+    db::Query items(&hub.ZivaraLocal);
+    const QString other = besides != 0 ? u" and recno<>"_s + db::quote(QString::number(besides)) : QString();
+    if (!items.open(u"select sum(case when "_s + linePrintIsNot(LinePrint::Cancelled) + u" and "_s
+                    + lineKindIsNot(LineKind::Returned) + other + u" then qtde else 0 end),sum(case when "_s
+                    + lineKindIs(LineKind::Returned) + other + u" then qtde else 0 end) from itbalcao where Codigo="_s
+                    + db::quote(code)))
+        return std::nullopt;
+    if (items.isEmpty())
+        return 0;
+    return (items.field(0).isNull() ? 0 : items.field(0).asFloat()) - (items.field(1).isNull() ? 0 : items.field(1).asFloat());
+}
+
+QString stockRefusal(double asked, double available)
+{
+    return u", Solicitado [ "_s + shell::FormatGeneral(asked) + u" ] Disponível [ "_s + shell::FormatGeneral(available)
+           + u" ] !!!"_s;
 }
 
 } // namespace pos

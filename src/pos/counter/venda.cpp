@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/salelines.h"
+#include "pos/api/saleheader.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -67,15 +68,7 @@ void TBalcao::LimparDados()
     const bool block = d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty();
     if (block && (!d.CfBalcao.fieldByName(u"TipoVenda"_s).asString().isEmpty() || title == u"Caixa"_s)) {
         d.CfBalcao.edit();
-        for (const char* f : {"TipoVenda", "Observacoes", "Forma2", "Forma3", "Forma4", "Numero", "Banco", "Agencia",
-                              "NumeroCartao"})
-            d.CfBalcao.fieldByName(QString::fromLatin1(f)).setAsString(QString());
-        for (const char* f : {"P1", "P2", "P3", "P4", "P5", "P6", "Data2", "Data3", "Data4", "NumeroCheque"})
-            d.CfBalcao.fieldByName(QString::fromLatin1(f)).setNull();
-        for (const char* f : {"Desconto", "Total", "Pagamento1", "Pagamento2", "Pagamento3", "Pagamento4"})
-            d.CfBalcao.fieldByName(QString::fromLatin1(f)).setAsFloat(0);
-        for (const char* f : {"Q2", "Q3", "Q4"})
-            d.CfBalcao.fieldByName(QString::fromLatin1(f)).setAsInteger(1);
+        clearHeaderPayment(d.CfBalcao);
         d.CfBalcao.post();
     }
 

@@ -4,6 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/api/batchentry.h"
 #include "pos/api/salelines.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -15,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pos::internal {
+namespace pos {
 
 namespace {
 
@@ -23,9 +24,9 @@ namespace {
 // the events come back however the entry ends.
 class ComponentEntry {
 public:
-    explicit ComponentEntry(CounterContext& counter) : counter_(counter), events_(counter.saleItems().events)
+    ComponentEntry(CounterSale& sale, BatchEntryHost& entry) : entry_(entry), events_(sale.saleItems().events)
     {
-        counter_.setInternalEntry(true);
+        entry_.setInternalEntry(true);
         beforePost_ = std::exchange(events_.beforePost, nullptr);
         afterPost_ = std::exchange(events_.afterPost, nullptr);
     }
@@ -33,11 +34,11 @@ public:
     {
         events_.beforePost = beforePost_;
         events_.afterPost = afterPost_;
-        counter_.setInternalEntry(false);
+        entry_.setInternalEntry(false);
     }
 
 private:
-    CounterContext& counter_;
+    BatchEntryHost& entry_;
     db::QueryEvents& events_;
     std::function<void(db::Query&)> beforePost_, afterPost_;
 };
@@ -62,6 +63,85 @@ bool registerPrice(shell::HubContext& hub, const QString& code, const QString& p
     return true;
 }
 
+} // namespace
+
+void enterKit(BatchEntryHost& host, CounterSale& sale, CounterLines& lines)
+{
+    shell::HubContext& hub = host.hub();
+    if (!sale.hasSaleData())
+        return;
+    db::Query& items = sale.saleItems();
+    const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
+    const double multiplier = shell::ParseFloatText(host.quantityText());
+    const QString kitCode = host.entryText().trimmed();
+    db::Query kit;
+    if (!hub.sql().OpenQueryRetrying(kit, hub.ZivaraRede,
+                                     u"select CODIGOPRODUTO,KITQTDE,VALOR,tipopreco from kit where KitCodigo="_s
+                                         + db::quote(kitCode) + u" order by recno"_s,
+                                     false))
+        return;
+    {
+        ComponentEntry entry(sale, host);
+        for (kit.first(); !kit.eof(); kit.next()) {
+            shell::cfg::setText(hub.settings, shell::cfg::PrecoEscolhido, QString());
+            const QString code = kit.field(0).asString().trimmed();
+            const double kitQuantity = kit.field(1).asFloat();
+            const double value = kit.field(2).asFloat();
+            const int before = items.recordCount();
+            // A component refused by the entry line ends the kit; what is
+            // in stays in the sale.
+            const double takes = multiplier * kitQuantity;
+            if ((takes > 0 && !ui::runGuarded([&] { host.enterCode(u"*"_s + shell::FormatGeneral(takes)); }))
+                || !ui::runGuarded([&] { host.enterCode(code); }) || items.recordCount() <= before)
+                break;
+            const QString recno = QString::number(items.fieldByName(u"Recno"_s).asInteger());
+            double price = 0;
+            bool priced = false;
+            if (value > 0) {
+                price = value;
+                priced = true;
+            } else if (value == 0) {
+                priced = registerPrice(hub, code, kit.field(3).asString(), price);
+            } else if (fiscalPrinter) {
+                priced = registerPrice(hub, code, u"1"_s, price);
+            } else {
+                hub.sql().ExecLocalSql(u"update itbalcao set precovenda=0,total=0,qtde="_s
+                                       + db::quote(shell::FormatSqlFloat(kitQuantity)) + u" where recno="_s + db::quote(recno));
+            }
+            if (priced) {
+                hub.sql().ExecLocalSql(u"update itbalcao set precovenda="_s + db::quote(shell::FormatSqlFloat(price))
+                                       + u",total="_s + db::quote(shell::FormatSqlFloat(takes * price)) + u",qtde="_s
+                                       + db::quote(shell::FormatSqlFloat(takes)) + u" where recno="_s + db::quote(recno));
+            }
+            items.open();
+            items.last();
+        }
+    }
+    host.resetQuantity();
+    // The components reach the coupon together, in their order.
+    if (fiscalPrinter) {
+        QStringList waiting;
+        for (items.first(); !items.eof(); items.next())
+            if (isLine(items.fieldByName(u"IMPRIMIU"_s).asString(), LinePrint::New))
+                waiting << items.fieldByName(u"Recno"_s).asString();
+        for (const QString& recno : waiting) {
+            if (!items.locate(u"Recno"_s, {recno}))
+                continue;
+            items.edit();
+            items.post();
+        }
+    }
+    lines.refreshSaleGrid();
+    host.recountTotals();
+    host.setEntryText(QString());
+}
+
+} // namespace pos
+
+namespace pos::internal {
+
+namespace {
+
 class Kit : public KitEntry {
 public:
     explicit Kit(CounterContext& counter) : counter_(counter) {}
@@ -84,73 +164,8 @@ std::unique_ptr<CounterFeature> installKit(CounterContext& counter)
 
 void LancarKit(CounterContext& counter)
 {
-    shell::HubContext& hub = counter.hub();
-    if (!counter.hasSaleData())
-        return;
-    db::Query& items = counter.saleItems();
-    const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
-    const double multiplier = shell::ParseFloatText(counter.quantityText());
-    const QString kitCode = counter.entryText().trimmed();
-    db::Query kit;
-    if (!hub.sql().OpenQueryRetrying(kit, hub.ZivaraRede,
-                                     u"select CODIGOPRODUTO,KITQTDE,VALOR,tipopreco from kit where KitCodigo="_s
-                                         + db::quote(kitCode) + u" order by recno"_s,
-                                     false))
-        return;
-    {
-        ComponentEntry entry(counter);
-        for (kit.first(); !kit.eof(); kit.next()) {
-            shell::cfg::setText(hub.settings, shell::cfg::PrecoEscolhido, QString());
-            const QString code = kit.field(0).asString().trimmed();
-            const double kitQuantity = kit.field(1).asFloat();
-            const double value = kit.field(2).asFloat();
-            const int before = items.recordCount();
-            // A component refused by the entry line ends the kit; what is
-            // in stays in the sale.
-            if (!ui::runGuarded([&] { counter.enterCode(code); })
-                || items.recordCount() <= before)
-                break;
-            const QString recno = QString::number(items.fieldByName(u"Recno"_s).asInteger());
-            double price = 0;
-            bool priced = false;
-            if (value > 0) {
-                price = value;
-                priced = true;
-            } else if (value == 0) {
-                priced = registerPrice(hub, code, kit.field(3).asString(), price);
-            } else if (fiscalPrinter) {
-                priced = registerPrice(hub, code, u"1"_s, price);
-            } else {
-                hub.sql().ExecLocalSql(u"update itbalcao set precovenda=0,total=0,qtde="_s
-                                       + db::quote(shell::FormatSqlFloat(kitQuantity)) + u" where recno="_s + db::quote(recno));
-            }
-            if (priced) {
-                const double quantity = multiplier * kitQuantity;
-                hub.sql().ExecLocalSql(u"update itbalcao set precovenda="_s + db::quote(shell::FormatSqlFloat(price))
-                                       + u",total="_s + db::quote(shell::FormatSqlFloat(quantity * price)) + u",qtde="_s
-                                       + db::quote(shell::FormatSqlFloat(quantity)) + u" where recno="_s + db::quote(recno));
-            }
-            items.open();
-            items.last();
-            counter.setQuantityText(u"1"_s);
-        }
-    }
-    // The components reach the coupon together, in their order.
-    if (fiscalPrinter) {
-        QStringList waiting;
-        for (items.first(); !items.eof(); items.next())
-            if (isLine(items.fieldByName(u"IMPRIMIU"_s).asString(), LinePrint::New))
-                waiting << items.fieldByName(u"Recno"_s).asString();
-        for (const QString& recno : waiting) {
-            if (!items.locate(u"Recno"_s, {recno}))
-                continue;
-            items.edit();
-            items.post();
-        }
-    }
-    counter.refreshSaleGrid();
-    counter.recountTotals();
-    counter.setEntryText(QString());
+    CounterBatch host(counter);
+    enterKit(host, counter, counter);
 }
 
 void KitClick(CounterContext& counter)

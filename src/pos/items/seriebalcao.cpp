@@ -11,7 +11,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "pos/api/batchentry.h"
+#include "pos/items/kit.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/dispatch/expedicaobalcao.h"
 #include "shell/hub/context.h"
@@ -447,19 +447,6 @@ bool rangeAllowed(shell::HubContext& hub, long long first, long long last)
                        kAttention, u"OK"_s, 0, ui::clRed);
     return false;
 }
-
-// The shop's counter as the batch's host.
-class CounterBatch : public BatchEntryHost {
-public:
-    explicit CounterBatch(CounterContext& counter) : c_(counter) {}
-    shell::HubContext& hub() const override { return c_.hub(); }
-    void setInternalEntry(bool internal) override { c_.setInternalEntry(internal); }
-    void enterCode(const QString& code) override { c_.enterCode(code); }
-    void recountTotals() override { c_.recountTotals(); }
-
-private:
-    CounterContext& c_;
-};
 
 } // namespace
 
