@@ -12,15 +12,14 @@
 #include "shell/components/registerframe.h"
 #include "shell/hub/printers.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/datasetlists.h"
 #include "shell/routines/rawlines.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTextStream>
 #include "pos/api/tillmovement.h"
 #include "pos/api/tillreportpanel.h"
 #include "fiscal/api/traits.h"
@@ -122,17 +121,9 @@ void TRestaurante::buildReportPanels()
             CbCaixa->addItem(QString(letter) + QString::number(n));
     CbOperador = ui::combo(PnSangria, u"CbOperador"_s);
     CbEmpresa = ui::combo(PnSangria, u"CbEmpresa"_s);
-    const auto fill = [this](QComboBox* box, const QString& sql) {
-        db::Query q(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
-            for (q.first(); !q.eof(); q.next())
-                box->addItem(q.field(0).asString());
-    };
-    // A blank operator reports every operator.
-    CbOperador->addItem(QString());
-    fill(CbOperador, u"select distinct Apelido from senhagr order by Apelido"_s);
-    CbEmpresa->addItem(QString());
-    fill(CbEmpresa, u"select distinct Descricao from empresa order by Descricao"_s);
+    // As every counter's lists, a blank operator or company first: every one.
+    hub_.lists().FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, {}, {}, true, true);
+    hub_.lists().FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, {}, {}, true, true);
     CbTipo = new QListWidget(PnSangria);
     CbTipo->setObjectName(u"CbTipo"_s);
     for (const QString& kind : cashReport::kinds()) {
@@ -189,14 +180,10 @@ void TRestaurante::buildReportPanels()
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSigaClick(); }));
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSaidaClick(); }));
 
-    MemoSangria = new QPlainTextEdit(PnMemoSangria);
-    MemoSangria->setObjectName(u"MemoSangria"_s);
+    MemoSangria = pos::addTillMemo(*PnMemoSangria);
     MemoSangria->setReadOnly(true);
     MemoSangria->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono(u"Courier New"_s);
-    mono.setStyleHint(QFont::Monospace);
-    MemoSangria->setFont(mono);
-    MemoSangria->setMinimumSize(QFontMetrics(mono).horizontalAdvance(QString(52, u'M')), 500);
+    MemoSangria->setMinimumSize(QFontMetrics(MemoSangria->font()).horizontalAdvance(QString(52, u'M')), 500);
     QPushButton* imprimir = ui::button(PnMemoSangria, u"BtRuzavirImprimirFechamentoCaixa"_s, u"Imprimir"_s, Qt::NoFocus);
     QPushButton* memoEsc = ui::button(PnMemoSangria, u"MemoSangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
     Column{ui::label(PnMemoSangria, {}, u" Relatório"_s), MemoSangria, Row{imprimir, memoEsc}}.attachTo(PnMemoSangria);
@@ -277,14 +264,12 @@ void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
     QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
     if (!printer.isEmpty() && !hub_.printers().PrinterExists(printer, u"S"_s))
         printer.clear();
-    // The page printer takes the report's file, each line set in by three blanks.
+    // The page printer takes the report, each line set in by three blanks.
     if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
         QStringList page;
-        QFile f(hub_.inProgramFolder(u"txt/relg.txt"_s));
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : f.readAll().split('\n'))
-                page << u"   "_s + QString::fromLatin1(line).remove(u'\r');
-        printPageTicket(printer, withoutPrinterCommands(page));
+        for (const QString& line : withoutPrinterCommands(lines))
+            page << u"   "_s + line;
+        printPageTicket(printer, page);
     } else if (!printer.isEmpty())
         shell::rawtext::printLinesTo(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
     else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Relatório de Movimento de Caixa"_s, lines); !told.isEmpty())

@@ -4,6 +4,7 @@
 // in one write, so a refused or failed registration leaves nothing to count
 // twice, and a kill in the middle leaves the whole movement or none of it.
 #include "pos/cash/cash.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/moneykeys.h"
 #include "pos/api/tillmovement.h"
 #include "data/genericodb.h"
@@ -306,12 +307,13 @@ void markRefused(shell::HubContext& hub, const QString& movement)
 
 QString tillFormOf(const QString& formaPagamento, const QString& vendedor)
 {
-    if (formaPagamento.startsWith(u"( +"_s) || formaPagamento.startsWith(u"( -"_s))
-        return vendedor;
-    if (formaPagamento.startsWith(u"( #"_s))
-        return u"$TROCA$"_s;
-    if (formaPagamento == u" CAIXA INICIAL"_s)
-        return u"DINHEIRO"_s;
+    switch (cashEntryOf(formaPagamento)) {
+    case CashEntry::Supply:
+    case CashEntry::Withdrawal: return vendedor;
+    case CashEntry::Exchange: return u"$TROCA$"_s;
+    case CashEntry::Opening: return u"DINHEIRO"_s;
+    case CashEntry::Payment: break;
+    }
     return formaPagamento;
 }
 
@@ -537,7 +539,7 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
                         {u"Valor"_s, -amount},
                         {u"Operador"_s, nickname},
                         {u"DataHoraEmissao"_s, stamp},
-                        {u"FormaPagamento"_s, u"( - ) "_s + purpose},
+                        {u"FormaPagamento"_s, withdrawalForm(purpose)},
                         {u"Vendedor"_s, form}};
     std::vector<data::RowValues> ledger;
     if (toSafe) {
@@ -633,7 +635,7 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
     const QDateTime now = QDateTime::currentDateTime();
     const data::RowValues row{{u"DataEmissao"_s, till.day.toString(u"yyyy-MM-dd"_s)},
                               {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
-                              {u"FormaPagamento"_s, m.opening ? u" CAIXA INICIAL"_s : u"( + ) "_s + purpose},
+                              {u"FormaPagamento"_s, m.opening ? openingForm : supplyForm(purpose)},
                               {u"Vendedor"_s, declined ? QString() : form},
                               {u"Valor"_s, amount},
                               {u"Cliente"_s, u"Quorex"_s},
@@ -688,7 +690,7 @@ bool openingBalanceDue(shell::HubContext& hub, const OpeningDay& day)
                                            + (day.byTill ? u" and (NumeroCaixa="_s + db::quote(day.till) + u" or NumeroCaixa is null)"_s
                                                          : QString())
                                            + u" and Operador="_s + db::quote(day.operador) + u" and DataEmissao="_s
-                                           + db::sqlDate(day.day) + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
+                                           + db::sqlDate(day.day) + u" and FormaPagamento="_s + db::quote(openingForm) + u" limit 1"_s,
                                        false)
         && q.isEmpty();
 }

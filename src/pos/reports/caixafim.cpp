@@ -9,6 +9,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/color.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "shell/hub/context.h"
@@ -627,10 +628,10 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
 struct CashForm {
     QString text;
     bool supply, withdrawal, opening, exchange, cash, change;
-    explicit CashForm(const QString& t)
-        : text(t), supply(t.startsWith(u"( +"_s)), withdrawal(t.startsWith(u"( -"_s)), opening(t == u" CAIXA INICIAL"_s),
-          exchange(t.startsWith(u"( #"_s)), cash(t.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0),
-          change(t == u"( - ) Troco"_s)
+    explicit CashForm(const QString& t) : CashForm(t, cashEntryOf(t)) {}
+    CashForm(const QString& t, CashEntry e)
+        : text(t), supply(e == CashEntry::Supply), withdrawal(e == CashEntry::Withdrawal), opening(e == CashEntry::Opening),
+          exchange(e == CashEntry::Exchange), cash(t.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0), change(t == changeForm)
     {
     }
 };

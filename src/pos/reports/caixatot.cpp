@@ -6,6 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/tillpanels.h"
 #include "pos/api/tillreportpanel.h"
 #include "pos/reports/tillreports.h"
@@ -148,18 +149,19 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
             const bool both = companyOk(rowText(cash, u"Empresa"_s)) && tillOk(rowText(cash, u"NumeroCaixa"_s));
             if (!both)
                 continue;
-            if (forma == u" CAIXA INICIAL"_s) {
+            const CashEntry entry = cashEntryOf(forma);
+            if (entry == CashEntry::Opening) {
                 // Every opening balance joins the line of the form it was given in.
                 opening += value;
                 s.keyed(seller, value);
             }
-            if (forma.startsWith(u"( # )"_s))
+            if (entry == CashEntry::Exchange)
                 exchanges += value;
             if (value < 0 && !forma.startsWith(u' '))
                 s.keyed(seller, value);
             if (value > 0 && !forma.startsWith(u'(') && !forma.startsWith(u' '))
                 s.keyed(forma, value);
-            if (value > 0 && forma.startsWith(u"( + )"_s)) {
+            if (value > 0 && entry == CashEntry::Supply) {
                 entries += value;
                 s.keyed(seller, value);
             }
@@ -169,7 +171,7 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
             const QString forma = rowText(cash, u"FormaPagamento"_s);
-            if (!forma.startsWith(u"( - )"_s) || !companyOk(rowText(cash, u"Empresa"_s)) || !tillOk(rowText(cash, u"NumeroCaixa"_s)))
+            if (cashEntryOf(forma) != CashEntry::Withdrawal || !companyOk(rowText(cash, u"Empresa"_s)) || !tillOk(rowText(cash, u"NumeroCaixa"_s)))
                 continue;
             const double value = rowNumber(cash, u"Valor"_s);
             expenses += value;
@@ -274,7 +276,7 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
             const QString forma = rowText(cash, u"FormaPagamento"_s);
-            if (!forma.startsWith(u"( +"_s) || !companyOk(rowText(cash, u"Empresa"_s)) || !tillOk(rowText(cash, u"NumeroCaixa"_s)))
+            if (cashEntryOf(forma) != CashEntry::Supply || !companyOk(rowText(cash, u"Empresa"_s)) || !tillOk(rowText(cash, u"NumeroCaixa"_s)))
                 continue;
             ++n;
             total += rowNumber(cash, u"Valor"_s);
