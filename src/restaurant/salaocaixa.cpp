@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -59,36 +60,17 @@ void TRestaurante::buildTillPanels()
     connect(saldoSiga, &QPushButton::clicked, this, ui::guarded([this] { pos::confirmOpening(*this, openingPanel()); }));
     connect(saldoEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
 
-    const auto movementPanel = [&](const QString& name, const QString& title, QLineEdit*& value, QComboBox*& form,
-                                   QLineEdit*& purpose, const char* prefix, std::function<void()> run) {
-        QFrame* p = shell::popupPanel(this, name);
-        value = ui::edit(p, u"Valor"_s + QLatin1String(prefix), 120);
-        form = ui::combo(p, u"Forma"_s + QLatin1String(prefix));
-        purpose = ui::edit(p, u"Finalidade"_s + QLatin1String(prefix), 260);
-        QPushButton* siga = ui::button(p, QLatin1String(prefix) + u"Siga"_s, u"Enter"_s, Qt::NoFocus);
-        QPushButton* esc = ui::button(p, QLatin1String(prefix) + u"Saida"_s, u"Esc"_s, Qt::NoFocus);
-        Form{ui::label(p, {}, title), ui::label(p, {}), br, ui::label(p, {}, u"Valor"_s), value, br,
-             ui::label(p, {}, u"Forma de Pagamento"_s), form, br, ui::label(p, {}, u"Finalidade"_s), purpose, br, Row{siga, esc, Stretch{}}}
-            .attachTo(p);
-        connect(siga, &QPushButton::clicked, this, ui::guarded(std::move(run)));
-        connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
-        return p;
-    };
-    PnRetirada = movementPanel(u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s, ValorRetirada, FormaRetirada, FinalidadeRetirada,
-                               "Retirada", [this] { moneyPanelEnter(pos::MoneyWay::Out); });
-    PnReceber = movementPanel(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s, ValorReceber, FormaReceber, FinalidadeReceber,
-                              "Receber", [this] { moneyPanelEnter(pos::MoneyWay::In); });
     const auto leave = [this] { SaidaClick(); };
     new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { pos::confirmOpening(*this, openingPanel()); }, leave});
-    // The purpose is text: its "." stays.
-    for (const pos::MoneyWay way : {pos::MoneyWay::Out, pos::MoneyWay::In}) {
-        const pos::MoneyPanel p = moneyPanel(way);
-        new pos::MoneyPanelKeys(this, {.order = {p.value, p.form, p.purpose},
-                                       .confirm = [this, way] { moneyPanelEnter(way); },
-                                       .leave = leave,
-                                       .plainText = {p.purpose},
-                                       .amounts = {p.value}});
-    }
+    // The withdrawal and the entry as every counter's; their purpose is text, its "." stays.
+    const auto money = [this, leave](pos::MoneyWay way, const QString& name, const QString& title) {
+        return pos::layOutMoneyPanel(*shell::popupPanel(this, name), way,
+                                     {.title = title, .confirm = [this, way] { moneyPanelEnter(way); }, .leave = leave, .textPurpose = true});
+    };
+    const pos::MoneyPanel out = money(pos::MoneyWay::Out, u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s);
+    const pos::MoneyPanel in = money(pos::MoneyWay::In, u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s);
+    std::tie(PnRetirada, ValorRetirada, FormaRetirada, FinalidadeRetirada) = std::tie(out.panel, out.value, out.form, out.purpose);
+    std::tie(PnReceber, ValorReceber, FormaReceber, FinalidadeReceber) = std::tie(in.panel, in.value, in.form, in.purpose);
     buildReportPanels();
 }
 

@@ -361,42 +361,14 @@ QStringList cashReceiptLines(const CashReceipt& r)
 
 void buildCashPanels(TillPanels& c)
 {
-    // The withdrawal panel: value, form, purpose and its two buttons.
-    QFrame* panel = c.PnRetirada;
-    auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
-    auto* value = new QLineEdit(panel);
-    value->setObjectName(u"ValorRetirada"_s);
-    auto* purpose = new QLineEdit(panel);
-    purpose->setObjectName(u"FinalidadeRetirada"_s);
-    auto* go = new QPushButton(u"Enter"_s, panel);
-    go->setObjectName(u"RetiradaSiga"_s);
-    go->setFocusPolicy(Qt::NoFocus);
-    auto* leave = new QPushButton(u"Esc"_s, panel);
-    leave->setObjectName(u"RetiradaSaida"_s);
-    leave->setFocusPolicy(Qt::NoFocus);
-    auto row = [&](const QString& caption, QWidget* w) {
-        auto* l = new QLabel(caption, panel);
-        layout->addWidget(l);
-        layout->addWidget(w);
-    };
-    row(u"Valor"_s, value);
-    row(u"Forma de Pagamento"_s, c.FormaRetirada);
-    row(u"Finalidade"_s, purpose);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(go);
-    buttons->addWidget(leave);
-    layout->addLayout(buttons);
-    QObject::connect(purpose, &QLineEdit::textEdited, purpose, [purpose](const QString& text) {
-        const int at = purpose->cursorPosition();
-        purpose->setText(text.toUpper());
-        purpose->setCursorPosition(at);
-    });
-    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { RetiradaSigaClick(c); }));
-    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SaidaClick(c.counter); }));
-    // Enter moves through the fields and runs the panel's Enter from the
-    // last; Esc closes the pop-ups.
-    new pos::MoneyPanelKeys(&c, {{value, c.FormaRetirada, purpose}, [&c] { RetiradaSigaClick(c.counter); }});
-    for (QWidget* w : std::initializer_list<QWidget*>{value, c.FormaRetirada, purpose})
+    // The withdrawal panel: value, form, purpose and its two buttons; Esc
+    // closes the pop-ups.
+    const MoneyPanel withdrawal = layOutMoneyPanel(*c.PnRetirada, MoneyWay::Out,
+                                                   {.form = c.FormaRetirada,
+                                                    .confirm = [&c] { RetiradaSigaClick(c.counter); },
+                                                    .leave = [&c] { SaidaClick(c.counter); },
+                                                    .upperPurpose = true});
+    for (QWidget* w : std::initializer_list<QWidget*>{withdrawal.value, withdrawal.form, withdrawal.purpose})
         closeOnEsc(c, w);
 
     // The entry panel: Enter moves through its fields instead of running
