@@ -27,11 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
 
-namespace {
-
-} // namespace
-
-
 void TRestaurante::PrecontaSigaClick()
 {
     const QString mesa = tableKey(EdMesaPreconta->text());

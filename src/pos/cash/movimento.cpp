@@ -27,18 +27,12 @@
 #include "shell/routines/text.h"
 #include <QComboBox>
 #include <QDateTime>
-#include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRandomGenerator>
-#include <QVBoxLayout>
 #include <cmath>
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
@@ -54,15 +48,6 @@ QString movementDocument()
 {
     return QTime::currentTime().toString(u"hh:mm:ss"_s) + QString::number(QRandomGenerator::global()->bounded(99999));
 }
-
-QLineEdit* panelEdit(TillPanels& counter, QFrame* panel, const QString& name)
-{
-    Q_UNUSED(counter);
-    return panel->findChild<QLineEdit*>(name);
-}
-
-QLineEdit* withdrawalValue(TillPanels& c) { return panelEdit(c, c.PnRetirada, u"ValorRetirada"_s); }
-QLineEdit* withdrawalPurpose(TillPanels& c) { return panelEdit(c, c.PnRetirada, u"FinalidadeRetirada"_s); }
 
 // Any text in the entry's value but an amount is refused where it is typed
 // (a thousands point read as the amount reads it).
@@ -718,7 +703,8 @@ void TillPanels::leaveMoneyPanel(QFrame& panel)
 
 MoneyPanel TillPanels::withdrawal()
 {
-    return {MoneyWay::Out, PnRetirada, withdrawalValue(*this), FormaRetirada, withdrawalPurpose(*this)};
+    return {MoneyWay::Out, PnRetirada, PnRetirada->findChild<QLineEdit*>(u"ValorRetirada"_s), FormaRetirada,
+            PnRetirada->findChild<QLineEdit*>(u"FinalidadeRetirada"_s)};
 }
 
 void RetiradaSigaClick(CounterContext& counter)
