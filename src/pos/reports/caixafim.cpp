@@ -684,10 +684,7 @@ struct CashRow {
 
 TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
-    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
-        if (progressTo)
-            progressTo(step, progress, maximum);
-    };
+    const ReportSteps reportStep{progressTo};
     TillFigures f;
     WorkTable table;
     Cells& cells = table.cells();

@@ -114,10 +114,7 @@ QString plainKeepingIndent(const QString& line)
 
 void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
-    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
-        if (progressTo)
-            progressTo(step, progress, maximum);
-    };
+    const ReportSteps reportStep{progressTo};
     bool ok = false;
     const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
     Statement s(ok ? decimals : 2);

@@ -24,10 +24,7 @@ namespace pos::internal {
 std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, const TillReportOptions& o,
                                                      const ReportProgress& progressTo)
 {
-    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
-        if (progressTo)
-            progressTo(step, progress, maximum);
-    };
+    const ReportSteps reportStep{progressTo};
     hub.sql().ClearWorkTable(u"movitot"_s, u"Tmp"_s);
     hub.sql().ClearWorkTable(u"moviment"_s, u"Tmp"_s);
     db::Query cash;
