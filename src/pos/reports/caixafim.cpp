@@ -920,9 +920,7 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
 std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, const TillReportOptions& o, const TillFigures& f)
 {
     auto r = std::make_shared<report::BandedReport>();
-    bool ok = false;
-    const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-    r->decimals = ok ? decimals : 2;
+    r->decimals = reportDecimals(hub);
     const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
     r->title = o.dispatch ? u"Demonstrativo da Expedição"_s : u"Fechamento de Caixa"_s;
     r->subtitle = u"Empresa: "_s + o.company + u"   De: "_s + o.start + u" Até: "_s + o.end;

@@ -115,9 +115,7 @@ QString plainKeepingIndent(const QString& line)
 void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
     const ReportSteps reportStep{progressTo};
-    bool ok = false;
-    const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-    Statement s(ok ? decimals : 2);
+    Statement s(reportDecimals(hub));
     const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
     const QDate first = shell::ParseDateText(o.start);
     const QDate last = shell::ParseDateText(o.end);

@@ -45,6 +45,9 @@ using ::pos::TillReportController;
 using ::pos::TillReportOptions;
 using ::pos::TillReportPanel;
 
+// The places of the money the reports print (Decimais; 2 when not set).
+int reportDecimals(shell::HubContext& hub);
+
 // A running report's stages told to its gauges, where it has any.
 struct ReportSteps {
     const ReportProgress& to;
