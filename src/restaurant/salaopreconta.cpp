@@ -146,7 +146,7 @@ bool TRestaurante::writeServiceLine(const QString& numero, double amount)
 {
     data::DocumentRecord r = saleDocument(numero, company());
     serviceChanges(r, numero, amount, db_.VendaX.textOf(u"DATA"_s));
-    const bool written = r.changes.empty() && r.inserts.empty()
+    const bool written = (r.changes.empty() && r.inserts.empty())
                       || data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Serviço"_s, .subject = numero});
     db_.SomaTotal(numero);
     db_.Scroll();

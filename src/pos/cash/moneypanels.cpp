@@ -31,11 +31,7 @@ MoneyPanel layOutMoneyPanel(QFrame& panel, MoneyWay way, const MoneyPanelLook& l
     else
         Column{ui::label(&panel, {}, look.title), fields}.attachTo(&panel);
     if (look.upperPurpose)
-        QObject::connect(p.purpose, &QLineEdit::textEdited, p.purpose, [purpose = p.purpose](const QString& text) {
-            const int at = purpose->cursorPosition();
-            purpose->setText(text.toUpper());
-            purpose->setCursorPosition(at);
-        });
+        typeUpperCase(*p.purpose);
     QObject::connect(go, &QPushButton::clicked, &panel, ui::guarded(look.confirm));
     if (look.leave)
         QObject::connect(leave, &QPushButton::clicked, &panel, ui::guarded(look.leave));

@@ -362,11 +362,7 @@ void buildCashPanels(TillPanels& c)
     c.PnLbRecebimento->setText(u"Outros Recebimentos no Caixa"_s);
     c.LbFormaRecebimento->setText(u"Forma de Pagamento"_s);
     c.ReceberSiga->setText(u"Enter"_s);
-    QObject::connect(c.FinalidadeReceber, &QLineEdit::textEdited, c.FinalidadeReceber, [&c](const QString& text) {
-        const int at = c.FinalidadeReceber->cursorPosition();
-        c.FinalidadeReceber->setText(text.toUpper());
-        c.FinalidadeReceber->setCursorPosition(at);
-    });
+    typeUpperCase(*c.FinalidadeReceber);
     // The purpose is hidden while the opening amount is typed: Enter on the
     // form then runs the panel's Enter.
     new pos::MoneyPanelKeys(&c, {.order = {c.ValorReceber, c.FormaReceber, c.FinalidadeReceber},
