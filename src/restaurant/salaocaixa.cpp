@@ -15,7 +15,6 @@
 #include "shell/hub/datasetlists.h"
 #include "shell/routines/rawlines.h"
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -24,6 +23,7 @@
 #include "pos/api/tillreportpanel.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/connection.h"
+#include "platform/os/files.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
@@ -220,11 +220,7 @@ void TRestaurante::RelImp()
     // The text stays in the program's folder until the next report.
     const QString path = hub_.inProgramFolder(u"txt/relg.txt"_s);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        for (const QString& line : lines)
-            f.write(line.toLatin1() + "\r\n");
-    }
+    os::writeLines(path, lines);
     cashReportLines_ = lines;
     MemoSangria->setPlainText(withoutPrinterCommands(lines).join(u'\n'));
     PnSangria->hide();
