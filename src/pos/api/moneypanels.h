@@ -84,7 +84,9 @@ void confirmOpening(TillHost& host, const OpeningPanel& panel, bool typed = true
 // entry), with the money panels' keys. What a counter does its own way is a
 // rule.
 struct MoneyPanelLook {
-    QString title;                  // a heading above the fields (none: the panel has its own)
+    // The heading above the fields of a panel not laid out yet; a panel with
+    // a layout (its own heading) takes the fields below what it holds.
+    QString title;
     QComboBox* form = nullptr;      // the counter's list of forms (none: made here)
     std::function<void()> confirm;  // Enter
     std::function<void()> leave;    // Esc (none: the key goes on to the field)
