@@ -5,7 +5,6 @@
 // till's answer says. A counter keeps its panels' widgets and gives the
 // till's face; what its trade does its own way is a rule.
 #include "pos/api/tillmovement.h"
-#include <QString>
 #include <functional>
 
 class QComboBox;
