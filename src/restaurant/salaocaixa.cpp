@@ -12,19 +12,18 @@
 #include "shell/components/registerframe.h"
 #include "shell/hub/printers.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/datasetlists.h"
 #include "shell/routines/rawlines.h"
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTextStream>
 #include "pos/api/tillmovement.h"
 #include "pos/api/tillreportpanel.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/connection.h"
+#include "platform/os/files.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
@@ -40,6 +39,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -60,36 +60,17 @@ void TRestaurante::buildTillPanels()
     connect(saldoSiga, &QPushButton::clicked, this, ui::guarded([this] { pos::confirmOpening(*this, openingPanel()); }));
     connect(saldoEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
 
-    const auto movementPanel = [&](const QString& name, const QString& title, QLineEdit*& value, QComboBox*& form,
-                                   QLineEdit*& purpose, const char* prefix, std::function<void()> run) {
-        QFrame* p = shell::popupPanel(this, name);
-        value = ui::edit(p, u"Valor"_s + QLatin1String(prefix), 120);
-        form = ui::combo(p, u"Forma"_s + QLatin1String(prefix));
-        purpose = ui::edit(p, u"Finalidade"_s + QLatin1String(prefix), 260);
-        QPushButton* siga = ui::button(p, QLatin1String(prefix) + u"Siga"_s, u"Enter"_s, Qt::NoFocus);
-        QPushButton* esc = ui::button(p, QLatin1String(prefix) + u"Saida"_s, u"Esc"_s, Qt::NoFocus);
-        Form{ui::label(p, {}, title), ui::label(p, {}), br, ui::label(p, {}, u"Valor"_s), value, br,
-             ui::label(p, {}, u"Forma de Pagamento"_s), form, br, ui::label(p, {}, u"Finalidade"_s), purpose, br, Row{siga, esc, Stretch{}}}
-            .attachTo(p);
-        connect(siga, &QPushButton::clicked, this, ui::guarded(std::move(run)));
-        connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
-        return p;
-    };
-    PnRetirada = movementPanel(u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s, ValorRetirada, FormaRetirada, FinalidadeRetirada,
-                               "Retirada", [this] { moneyPanelEnter(pos::MoneyWay::Out); });
-    PnReceber = movementPanel(u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s, ValorReceber, FormaReceber, FinalidadeReceber,
-                              "Receber", [this] { moneyPanelEnter(pos::MoneyWay::In); });
     const auto leave = [this] { SaidaClick(); };
     new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { pos::confirmOpening(*this, openingPanel()); }, leave});
-    // The purpose is text: its "." stays.
-    for (const pos::MoneyWay way : {pos::MoneyWay::Out, pos::MoneyWay::In}) {
-        const pos::MoneyPanel p = moneyPanel(way);
-        new pos::MoneyPanelKeys(this, {.order = {p.value, p.form, p.purpose},
-                                       .confirm = [this, way] { moneyPanelEnter(way); },
-                                       .leave = leave,
-                                       .plainText = {p.purpose},
-                                       .amounts = {p.value}});
-    }
+    // The withdrawal and the entry as every counter's; their purpose is text, its "." stays.
+    const auto money = [this, leave](pos::MoneyWay way, const QString& name, const QString& title) {
+        return pos::layOutMoneyPanel(*shell::popupPanel(this, name), way,
+                                     {.title = title, .confirm = [this, way] { moneyPanelEnter(way); }, .leave = leave, .textPurpose = true});
+    };
+    const pos::MoneyPanel out = money(pos::MoneyWay::Out, u"PnRetirada"_s, u"Retirada de dinheiro do Caixa"_s);
+    const pos::MoneyPanel in = money(pos::MoneyWay::In, u"PnReceber"_s, u"Outros Recebimentos no Caixa"_s);
+    std::tie(PnRetirada, ValorRetirada, FormaRetirada, FinalidadeRetirada) = std::tie(out.panel, out.value, out.form, out.purpose);
+    std::tie(PnReceber, ValorReceber, FormaReceber, FinalidadeReceber) = std::tie(in.panel, in.value, in.form, in.purpose);
     buildReportPanels();
 }
 
@@ -122,17 +103,9 @@ void TRestaurante::buildReportPanels()
             CbCaixa->addItem(QString(letter) + QString::number(n));
     CbOperador = ui::combo(PnSangria, u"CbOperador"_s);
     CbEmpresa = ui::combo(PnSangria, u"CbEmpresa"_s);
-    const auto fill = [this](QComboBox* box, const QString& sql) {
-        db::Query q(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
-            for (q.first(); !q.eof(); q.next())
-                box->addItem(q.field(0).asString());
-    };
-    // A blank operator reports every operator.
-    CbOperador->addItem(QString());
-    fill(CbOperador, u"select distinct Apelido from senhagr order by Apelido"_s);
-    CbEmpresa->addItem(QString());
-    fill(CbEmpresa, u"select distinct Descricao from empresa order by Descricao"_s);
+    // As every counter's lists, a blank operator or company first: every one.
+    hub_.lists().FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, {}, {}, true, true);
+    hub_.lists().FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, {}, {}, true, true);
     CbTipo = new QListWidget(PnSangria);
     CbTipo->setObjectName(u"CbTipo"_s);
     for (const QString& kind : cashReport::kinds()) {
@@ -189,14 +162,10 @@ void TRestaurante::buildReportPanels()
     connect(siga, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSigaClick(); }));
     connect(esc, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSaidaClick(); }));
 
-    MemoSangria = new QPlainTextEdit(PnMemoSangria);
-    MemoSangria->setObjectName(u"MemoSangria"_s);
+    MemoSangria = pos::addTillMemo(*PnMemoSangria);
     MemoSangria->setReadOnly(true);
     MemoSangria->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono(u"Courier New"_s);
-    mono.setStyleHint(QFont::Monospace);
-    MemoSangria->setFont(mono);
-    MemoSangria->setMinimumSize(QFontMetrics(mono).horizontalAdvance(QString(52, u'M')), 500);
+    MemoSangria->setMinimumSize(QFontMetrics(MemoSangria->font()).horizontalAdvance(QString(52, u'M')), 500);
     QPushButton* imprimir = ui::button(PnMemoSangria, u"BtRuzavirImprimirFechamentoCaixa"_s, u"Imprimir"_s, Qt::NoFocus);
     QPushButton* memoEsc = ui::button(PnMemoSangria, u"MemoSangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
     Column{ui::label(PnMemoSangria, {}, u" Relatório"_s), MemoSangria, Row{imprimir, memoEsc}}.attachTo(PnMemoSangria);
@@ -251,11 +220,7 @@ void TRestaurante::RelImp()
     // The text stays in the program's folder until the next report.
     const QString path = hub_.inProgramFolder(u"txt/relg.txt"_s);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        for (const QString& line : lines)
-            f.write(line.toLatin1() + "\r\n");
-    }
+    os::writeLines(path, lines);
     cashReportLines_ = lines;
     MemoSangria->setPlainText(withoutPrinterCommands(lines).join(u'\n'));
     PnSangria->hide();
@@ -277,14 +242,12 @@ void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
     QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
     if (!printer.isEmpty() && !hub_.printers().PrinterExists(printer, u"S"_s))
         printer.clear();
-    // The page printer takes the report's file, each line set in by three blanks.
+    // The page printer takes the report, each line set in by three blanks.
     if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
         QStringList page;
-        QFile f(hub_.inProgramFolder(u"txt/relg.txt"_s));
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : f.readAll().split('\n'))
-                page << u"   "_s + QString::fromLatin1(line).remove(u'\r');
-        printPageTicket(printer, withoutPrinterCommands(page));
+        for (const QString& line : withoutPrinterCommands(lines))
+            page << u"   "_s + line;
+        printPageTicket(printer, page);
     } else if (!printer.isEmpty())
         shell::rawtext::printLinesTo(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
     else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Relatório de Movimento de Caixa"_s, lines); !told.isEmpty())

@@ -6,6 +6,7 @@
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/restaurant_api.h"
 #include "data/documentkinds.h"
+#include "pos/api/cashbook.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -216,20 +217,22 @@ void gatherCash(shell::HubContext& hub, const CashReportRequest& rq, const QStri
                         q.field(4).asString(), q.field(5).asString(), q.field(6).asString(), q.field(7).asString(),
                         q.field(8).asFloat()};
         const bool filtered = passes(rq.empresa, r.empresa) && passes(rq.operador, r.operador) && passes(rq.till, r.caixa, true);
-        const bool entry = r.forma.startsWith(u"( +"_s) || r.vendedor.startsWith(u"( +"_s);
-        const bool out = r.forma.startsWith(u"( -"_s);
-        if (r.forma == u" CAIXA INICIAL"_s || r.forma == u"CONTRA VALE"_s || entry || out) {
+        const pos::CashEntry kind = pos::cashEntryOf(r.forma);
+        // The restaurant also counts a row whose seller names the supply.
+        const bool entry = kind == pos::CashEntry::Supply || pos::cashEntryOf(r.vendedor) == pos::CashEntry::Supply;
+        const bool out = kind == pos::CashEntry::Withdrawal;
+        if (kind == pos::CashEntry::Opening || r.forma == u"CONTRA VALE"_s || entry || out) {
             // The till's own movements.
             if (!filtered)
                 continue;
-            if (r.forma == u" CAIXA INICIAL"_s)
+            if (kind == pos::CashEntry::Opening)
                 g.opening += r.valor;
             if (entry)
                 g.entries += r.valor;
             if (r.forma == u"CONTRA VALE"_s)
                 g.vouchers += r.valor;
             if (out) {
-                if (r.forma == u"( - ) Troco"_s)
+                if (r.forma == pos::changeForm)
                     g.change += r.valor;
                 else {
                     g.withdrawals += r.valor;

@@ -5,6 +5,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "sourcedir.h"
+#include "pos/api/moneypanels.h"
 #include "pos/api/tillmovement.h"
 #include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
@@ -447,6 +448,49 @@ TEST_F(CashMovement, TheReceiptsPrintTheirLayoutOnTheRollPrinter)
 
 // A second run of this binary on the same folder and databases: a cashier
 // who makes one withdrawal to the safe (a crash point may end it).
+// The money panel each counter lays out the shared way, with its own rules:
+// the shop types the purpose upper case and a "." as ","; the restaurant
+// keeps the purpose's "." and shows the amount left with its thousands mark.
+// Enter walks the fields and confirms from the last; Esc leaves.
+TEST(MoneyPanelLook, EachCountersRulesOnTheSharedPanel)
+{
+    const struct {
+        const char* counter;
+        pos::MoneyPanelLook look;
+        const char* value;  // the amount typed, then left
+        const char* purpose;
+        const char* shownValue;
+        const char* shownPurpose;
+    } cases[] = {
+        {"shop", {.upperPurpose = true}, "1234.5", "troco.x", "1234,5", "TROCO,X"},
+        {"restaurant", {.textPurpose = true}, "1234,5", "troco.x", "1.234,50", "troco.x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counter);
+        QFrame panel;
+        int confirmed = 0, left = 0;
+        pos::MoneyPanelLook look = c.look;
+        look.confirm = [&] { ++confirmed; };
+        look.leave = [&] { ++left; };
+        const pos::MoneyPanel p = pos::layOutMoneyPanel(panel, pos::MoneyWay::Out, look);
+        EXPECT_EQ(p.value, panel.findChild<QLineEdit*>(QStringLiteral("ValorRetirada")));
+        EXPECT_EQ(p.purpose, panel.findChild<QLineEdit*>(QStringLiteral("FinalidadeRetirada")));
+        QTest::keyClicks(p.value, QLatin1String(c.value));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(p.value, &out);
+        QTest::keyClicks(p.purpose, QLatin1String(c.purpose));
+        EXPECT_EQ(p.value->text(), QLatin1String(c.shownValue));
+        EXPECT_EQ(p.purpose->text(), QLatin1String(c.shownPurpose));
+        for (QWidget* field : std::initializer_list<QWidget*>{p.value, p.form})
+            QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(confirmed, 0);
+        QTest::keyClick(p.purpose, Qt::Key_Return);
+        QTest::keyClick(p.form, Qt::Key_Escape);
+        EXPECT_EQ(confirmed, 1);
+        EXPECT_EQ(left, 1);
+    }
+}
+
 TEST(CashChild, Run)
 {
     const QString folder = qEnvironmentVariable("ZIVARA_CASH_CHILD");

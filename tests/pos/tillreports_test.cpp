@@ -441,6 +441,38 @@ TEST_F(TillReports, TheStatementPrintsEverySectionAndGoesStraightToThePrinter)
     EXPECT_FALSE(w<QFrame>(b, "PnSangria")->isVisible());
 }
 
+// The statement's expenses and entries: each movement of the till and the
+// company asked for on its line (an expense shown positive), counted in
+// the summary; another till's movements left out.
+TEST_F(TillReports, TheStatementListsTheTillsExpensesAndEntries)
+{
+    cash(QStringLiteral("( + ) TROCO"), 20, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("E1"));
+    cash(QStringLiteral("( - ) FRETE"), -30, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("S1"));
+    cash(QStringLiteral("( + ) OUTRO CAIXA"), 500, QStringLiteral("DINHEIRO"), QStringLiteral("Quorex"), QStringLiteral("E2"),
+         QStringLiteral("02"));
+    const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    pos::TillReportOptions o;
+    o.start = o.end = day;
+    o.till = QStringLiteral("01");
+    pos::internal::buildStatement(h(), o, {});
+    const QStringList lines =
+        testing_support::queryRows(h().Tmp, QStringLiteral("select Tipo, Totalizador from fimdia where Tipo in ('1','2','4') "
+                                                          "order by Tipo, Forma, Recno"));
+    const auto shown = [&](const QString& tipo, const QString& start) {
+        for (const QString& l : lines)
+            if (l.startsWith(tipo + u'|') && l.mid(2).startsWith(start))
+                return l.mid(2).simplified();
+        return QString();
+    };
+    EXPECT_EQ(shown(QStringLiteral("1"), QStringLiteral("Entradas")), QStringLiteral("Entradas Diversas (+) 20,00"));
+    EXPECT_EQ(shown(QStringLiteral("1"), QStringLiteral("Despesas")), QStringLiteral("Despesas (-) 30,00"));
+    EXPECT_EQ(shown(QStringLiteral("2"), QStringLiteral("FRETE")), QStringLiteral("FRETE 30,00"));
+    EXPECT_TRUE(shown(QStringLiteral("4"), QStringLiteral("Qtde  Recebimento = 000001")).endsWith(QStringLiteral(" 20,00")))
+        << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("( + ) TROCO")).size(), 1) << qPrintable(lines.join(u'\n'));
+    EXPECT_TRUE(lines.filter(QStringLiteral("OUTRO CAIXA")).isEmpty());
+}
+
 // F7 of the fiscal functions: today's totals of this till and company per
 // cash-book text and their sum, in a memo the cashier may edit; after the
 // question the edited text prints, line by line on a Daruma and whole on

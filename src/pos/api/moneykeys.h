@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 namespace pos {
@@ -27,6 +28,9 @@ struct MoneyPanelSteps {
     // check to refuse).
     std::vector<QWidget*> amounts;
 };
+
+// A field whose text is typed upper case, the cursor where it was.
+void typeUpperCase(QLineEdit& field);
 
 // Installed on each field of `steps.order`; owned by `parent`.
 class MoneyPanelKeys : public QObject {

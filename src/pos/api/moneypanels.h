@@ -76,6 +76,26 @@ bool openTheDay(TillHost& host, const OpeningDay& day, const OpeningPanel& panel
 // The panel's Enter, or (typed false) the opening declined.
 void confirmOpening(TillHost& host, const OpeningPanel& panel, bool typed = true);
 
+// A withdrawal or entry panel's fields made alike at every counter: the
+// amount, the payment form and the purpose beside their captions, then Enter
+// and Esc, named after the panel ("ValorRetirada", "FormaRetirada",
+// "FinalidadeRetirada", "RetiradaSiga", "RetiradaSaida"; "Receber" for an
+// entry), with the money panels' keys. What a counter does its own way is a
+// rule.
+struct MoneyPanelLook {
+    // The heading above the fields of a panel not laid out yet; a panel with
+    // a layout (its own heading) takes the fields below what it holds.
+    QString title;
+    QComboBox* form = nullptr;      // the counter's list of forms (none: made here)
+    std::function<void()> confirm;  // Enter
+    std::function<void()> leave;    // Esc (none: the key goes on to the field)
+    bool upperPurpose = false;      // the purpose is typed upper case (the shop's)
+    // The purpose keeps its "." and the amount left shows its thousands
+    // mark (the restaurant's).
+    bool textPurpose = false;
+};
+MoneyPanel layOutMoneyPanel(QFrame& panel, MoneyWay way, const MoneyPanelLook& look);
+
 void openMoneyPanel(TillHost& host, const MoneyPanel& panel);
 void confirmMoneyPanel(TillHost& host, const MoneyPanel& panel, const MoneyPanelRules& rules = {});
 

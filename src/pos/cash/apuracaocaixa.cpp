@@ -3,6 +3,7 @@
 #include "pos/cash/apuracaocaixa.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
+#include "pos/api/moneykeys.h"
 #include "pos/cash/toolbar.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -145,11 +146,7 @@ TApuracaoCaixa::TApuracaoCaixa(shell::HubContext& hub, QWidget* parent)
         auto* e = new QLineEdit(PnFiltro);
         e->setObjectName(name);
         filter->addWidget(e);
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int at = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(at);
-        });
+        typeUpperCase(*e);
         return e;
     };
     FtEmpresa = field(u"FtEmpresa"_s, u"Empresa"_s);

@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/tillpanels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
@@ -87,12 +88,12 @@ QString closingGroupOf(const QString& formaPagamento, const QString& vendedor)
     if (formaPagamento == kExchange)
         return {};
     QString group = formaPagamento;
-    if (formaPagamento == u" CAIXA INICIAL"_s)
-        group = u"CAIXA INICIAL"_s;
-    if (formaPagamento.left(3) == u"( +"_s)
-        group = u"( + ) ENTRADAS"_s;
-    if (formaPagamento.left(3) == u"( -"_s)
-        group = u"( - ) RETIRADAS"_s;
+    switch (cashEntryOf(formaPagamento)) {
+    case CashEntry::Opening: group = u"CAIXA INICIAL"_s; break;
+    case CashEntry::Supply: group = u"( + ) ENTRADAS"_s; break;
+    case CashEntry::Withdrawal: group = u"( - ) RETIRADAS"_s; break;
+    default: break;
+    }
     if (vendedor.contains(u"SANGRIA"_s))
         group = kSafeGroup;
     return group;

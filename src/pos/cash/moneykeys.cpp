@@ -10,6 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
+void typeUpperCase(QLineEdit& field)
+{
+    QObject::connect(&field, &QLineEdit::textEdited, &field, [&field](const QString& text) {
+        if (text == text.toUpper())
+            return;
+        const int at = field.cursorPosition();
+        field.setText(text.toUpper());
+        field.setCursorPosition(at);
+    });
+}
+
 MoneyPanelKeys::MoneyPanelKeys(QObject* parent, MoneyPanelSteps steps) : QObject(parent), steps_(std::move(steps))
 {
     for (QWidget* w : steps_.order)

@@ -4,6 +4,7 @@
 // in one write, so a refused or failed registration leaves nothing to count
 // twice, and a kill in the middle leaves the whole movement or none of it.
 #include "pos/cash/cash.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/moneykeys.h"
 #include "pos/api/tillmovement.h"
 #include "data/genericodb.h"
@@ -26,18 +27,12 @@
 #include "shell/routines/text.h"
 #include <QComboBox>
 #include <QDateTime>
-#include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRandomGenerator>
-#include <QVBoxLayout>
 #include <cmath>
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
@@ -53,15 +48,6 @@ QString movementDocument()
 {
     return QTime::currentTime().toString(u"hh:mm:ss"_s) + QString::number(QRandomGenerator::global()->bounded(99999));
 }
-
-QLineEdit* panelEdit(TillPanels& counter, QFrame* panel, const QString& name)
-{
-    Q_UNUSED(counter);
-    return panel->findChild<QLineEdit*>(name);
-}
-
-QLineEdit* withdrawalValue(TillPanels& c) { return panelEdit(c, c.PnRetirada, u"ValorRetirada"_s); }
-QLineEdit* withdrawalPurpose(TillPanels& c) { return panelEdit(c, c.PnRetirada, u"FinalidadeRetirada"_s); }
 
 // Any text in the entry's value but an amount is refused where it is typed
 // (a thousands point read as the amount reads it).
@@ -306,12 +292,13 @@ void markRefused(shell::HubContext& hub, const QString& movement)
 
 QString tillFormOf(const QString& formaPagamento, const QString& vendedor)
 {
-    if (formaPagamento.startsWith(u"( +"_s) || formaPagamento.startsWith(u"( -"_s))
-        return vendedor;
-    if (formaPagamento.startsWith(u"( #"_s))
-        return u"$TROCA$"_s;
-    if (formaPagamento == u" CAIXA INICIAL"_s)
-        return u"DINHEIRO"_s;
+    switch (cashEntryOf(formaPagamento)) {
+    case CashEntry::Supply:
+    case CashEntry::Withdrawal: return vendedor;
+    case CashEntry::Exchange: return u"$TROCA$"_s;
+    case CashEntry::Opening: return u"DINHEIRO"_s;
+    case CashEntry::Payment: break;
+    }
     return formaPagamento;
 }
 
@@ -359,42 +346,14 @@ QStringList cashReceiptLines(const CashReceipt& r)
 
 void buildCashPanels(TillPanels& c)
 {
-    // The withdrawal panel: value, form, purpose and its two buttons.
-    QFrame* panel = c.PnRetirada;
-    auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
-    auto* value = new QLineEdit(panel);
-    value->setObjectName(u"ValorRetirada"_s);
-    auto* purpose = new QLineEdit(panel);
-    purpose->setObjectName(u"FinalidadeRetirada"_s);
-    auto* go = new QPushButton(u"Enter"_s, panel);
-    go->setObjectName(u"RetiradaSiga"_s);
-    go->setFocusPolicy(Qt::NoFocus);
-    auto* leave = new QPushButton(u"Esc"_s, panel);
-    leave->setObjectName(u"RetiradaSaida"_s);
-    leave->setFocusPolicy(Qt::NoFocus);
-    auto row = [&](const QString& caption, QWidget* w) {
-        auto* l = new QLabel(caption, panel);
-        layout->addWidget(l);
-        layout->addWidget(w);
-    };
-    row(u"Valor"_s, value);
-    row(u"Forma de Pagamento"_s, c.FormaRetirada);
-    row(u"Finalidade"_s, purpose);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(go);
-    buttons->addWidget(leave);
-    layout->addLayout(buttons);
-    QObject::connect(purpose, &QLineEdit::textEdited, purpose, [purpose](const QString& text) {
-        const int at = purpose->cursorPosition();
-        purpose->setText(text.toUpper());
-        purpose->setCursorPosition(at);
-    });
-    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&c] { RetiradaSigaClick(c); }));
-    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&c] { SaidaClick(c.counter); }));
-    // Enter moves through the fields and runs the panel's Enter from the
-    // last; Esc closes the pop-ups.
-    new pos::MoneyPanelKeys(&c, {{value, c.FormaRetirada, purpose}, [&c] { RetiradaSigaClick(c.counter); }});
-    for (QWidget* w : std::initializer_list<QWidget*>{value, c.FormaRetirada, purpose})
+    // The withdrawal panel: value, form, purpose and its two buttons; Esc
+    // closes the pop-ups.
+    const MoneyPanel withdrawal = layOutMoneyPanel(*c.PnRetirada, MoneyWay::Out,
+                                                   {.form = c.FormaRetirada,
+                                                    .confirm = [&c] { RetiradaSigaClick(c.counter); },
+                                                    .leave = [&c] { SaidaClick(c.counter); },
+                                                    .upperPurpose = true});
+    for (QWidget* w : std::initializer_list<QWidget*>{withdrawal.value, withdrawal.form, withdrawal.purpose})
         closeOnEsc(c, w);
 
     // The entry panel: Enter moves through its fields instead of running
@@ -403,11 +362,7 @@ void buildCashPanels(TillPanels& c)
     c.PnLbRecebimento->setText(u"Outros Recebimentos no Caixa"_s);
     c.LbFormaRecebimento->setText(u"Forma de Pagamento"_s);
     c.ReceberSiga->setText(u"Enter"_s);
-    QObject::connect(c.FinalidadeReceber, &QLineEdit::textEdited, c.FinalidadeReceber, [&c](const QString& text) {
-        const int at = c.FinalidadeReceber->cursorPosition();
-        c.FinalidadeReceber->setText(text.toUpper());
-        c.FinalidadeReceber->setCursorPosition(at);
-    });
+    typeUpperCase(*c.FinalidadeReceber);
     // The purpose is hidden while the opening amount is typed: Enter on the
     // form then runs the panel's Enter.
     new pos::MoneyPanelKeys(&c, {.order = {c.ValorReceber, c.FormaReceber, c.FinalidadeReceber},
@@ -537,7 +492,7 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
                         {u"Valor"_s, -amount},
                         {u"Operador"_s, nickname},
                         {u"DataHoraEmissao"_s, stamp},
-                        {u"FormaPagamento"_s, u"( - ) "_s + purpose},
+                        {u"FormaPagamento"_s, withdrawalForm(purpose)},
                         {u"Vendedor"_s, form}};
     std::vector<data::RowValues> ledger;
     if (toSafe) {
@@ -633,7 +588,7 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
     const QDateTime now = QDateTime::currentDateTime();
     const data::RowValues row{{u"DataEmissao"_s, till.day.toString(u"yyyy-MM-dd"_s)},
                               {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
-                              {u"FormaPagamento"_s, m.opening ? u" CAIXA INICIAL"_s : u"( + ) "_s + purpose},
+                              {u"FormaPagamento"_s, m.opening ? openingForm : supplyForm(purpose)},
                               {u"Vendedor"_s, declined ? QString() : form},
                               {u"Valor"_s, amount},
                               {u"Cliente"_s, u"Quorex"_s},
@@ -688,7 +643,7 @@ bool openingBalanceDue(shell::HubContext& hub, const OpeningDay& day)
                                            + (day.byTill ? u" and (NumeroCaixa="_s + db::quote(day.till) + u" or NumeroCaixa is null)"_s
                                                          : QString())
                                            + u" and Operador="_s + db::quote(day.operador) + u" and DataEmissao="_s
-                                           + db::sqlDate(day.day) + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
+                                           + db::sqlDate(day.day) + u" and FormaPagamento="_s + db::quote(openingForm) + u" limit 1"_s,
                                        false)
         && q.isEmpty();
 }
@@ -744,7 +699,8 @@ void TillPanels::leaveMoneyPanel(QFrame& panel)
 
 MoneyPanel TillPanels::withdrawal()
 {
-    return {MoneyWay::Out, PnRetirada, withdrawalValue(*this), FormaRetirada, withdrawalPurpose(*this)};
+    return {MoneyWay::Out, PnRetirada, PnRetirada->findChild<QLineEdit*>(u"ValorRetirada"_s), FormaRetirada,
+            PnRetirada->findChild<QLineEdit*>(u"FinalidadeRetirada"_s)};
 }
 
 void RetiradaSigaClick(CounterContext& counter)

@@ -9,6 +9,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/color.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "shell/hub/context.h"
@@ -627,10 +628,10 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
 struct CashForm {
     QString text;
     bool supply, withdrawal, opening, exchange, cash, change;
-    explicit CashForm(const QString& t)
-        : text(t), supply(t.startsWith(u"( +"_s)), withdrawal(t.startsWith(u"( -"_s)), opening(t == u" CAIXA INICIAL"_s),
-          exchange(t.startsWith(u"( #"_s)), cash(t.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0),
-          change(t == u"( - ) Troco"_s)
+    explicit CashForm(const QString& t) : CashForm(t, cashEntryOf(t)) {}
+    CashForm(const QString& t, CashEntry e)
+        : text(t), supply(e == CashEntry::Supply), withdrawal(e == CashEntry::Withdrawal), opening(e == CashEntry::Opening),
+          exchange(e == CashEntry::Exchange), cash(t.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0), change(t == changeForm)
     {
     }
 };
@@ -683,10 +684,7 @@ struct CashRow {
 
 TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
-    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
-        if (progressTo)
-            progressTo(step, progress, maximum);
-    };
+    const ReportSteps reportStep{progressTo};
     TillFigures f;
     WorkTable table;
     Cells& cells = table.cells();
@@ -922,9 +920,7 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
 std::shared_ptr<report::BandedReport> movementReport(shell::HubContext& hub, const TillReportOptions& o, const TillFigures& f)
 {
     auto r = std::make_shared<report::BandedReport>();
-    bool ok = false;
-    const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-    r->decimals = ok ? decimals : 2;
+    r->decimals = reportDecimals(hub);
     const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
     r->title = o.dispatch ? u"Demonstrativo da Expedição"_s : u"Fechamento de Caixa"_s;
     r->subtitle = u"Empresa: "_s + o.company + u"   De: "_s + o.start + u" Até: "_s + o.end;

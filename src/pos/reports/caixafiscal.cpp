@@ -103,13 +103,6 @@ std::vector<KeyTotal> summedByKey(shell::HubContext& hub, const std::vector<KeyT
     return out;
 }
 
-int moneyDecimals(shell::HubContext& hub)
-{
-    bool ok = false;
-    const int d = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-    return ok ? d : 2;
-}
-
 QString workingDay(shell::HubContext& hub)
 {
     return db::sqlDate(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)));
@@ -117,11 +110,18 @@ QString workingDay(shell::HubContext& hub)
 
 } // namespace
 
+int reportDecimals(shell::HubContext& hub)
+{
+    bool ok = false;
+    const int d = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
+    return ok ? d : 2;
+}
+
 QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, const QString& till)
 {
     if (!textBuilt(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)))
         return {};
-    const int decimals = moneyDecimals(hub);
+    const int decimals = reportDecimals(hub);
     std::vector<KeyTotal> rows;
     db::Query cash;
     hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
@@ -181,7 +181,7 @@ std::optional<QStringList> fiscalMemoLines(TillPanels& c)
             company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
         return tillTotalsByForm(hub, company, c.counter.tillNumber().trimmed());
     }
-    const int decimals = moneyDecimals(hub);
+    const int decimals = reportDecimals(hub);
     std::vector<KeyTotal> rows;
     db::Query sales;
     hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,

@@ -6,6 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/tillpanels.h"
 #include "pos/api/tillreportpanel.h"
 #include "pos/reports/tillreports.h"
@@ -113,13 +114,8 @@ QString plainKeepingIndent(const QString& line)
 
 void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
-    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
-        if (progressTo)
-            progressTo(step, progress, maximum);
-    };
-    bool ok = false;
-    const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-    Statement s(ok ? decimals : 2);
+    const ReportSteps reportStep{progressTo};
+    Statement s(reportDecimals(hub));
     const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
     const QDate first = shell::ParseDateText(o.start);
     const QDate last = shell::ParseDateText(o.end);
@@ -135,10 +131,12 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
                                 u"select * from caixa where DataEmissao>="_s + db::sqlDate(first) + u" and DataEmissao<="_s
                                     + db::sqlDate(last) + u" order by recno"_s,
                                 false);
-    double opening = 0, exchanges = 0, entries = 0, expenses = 0, gross = 0, discounts = 0;
-    // Section 3: what came in, per payment form, seller and entry.
+    double opening = 0, exchanges = 0, entries = 0, expenses = 0, gross = 0, discounts = 0, supplied = 0;
+    // Section 3: what came in, per payment form, seller and entry; section 2
+    // the expenses, each on its line, shown positive; section 4 the entries.
     reportStep(1, 0, cash.isOpen() ? cash.recordCount() : 0);
-    int n = 0;
+    s.line(4, u"    Numero     -              Cliente                   -  Emissao -   "_s + currency + u" Valor   "_s);
+    int n = 0, supplies = 0;
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
             reportStep(-1, ++n);
@@ -148,34 +146,36 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
             const bool both = companyOk(rowText(cash, u"Empresa"_s)) && tillOk(rowText(cash, u"NumeroCaixa"_s));
             if (!both)
                 continue;
-            if (forma == u" CAIXA INICIAL"_s) {
+            const CashEntry entry = cashEntryOf(forma);
+            if (entry == CashEntry::Opening) {
                 // Every opening balance joins the line of the form it was given in.
                 opening += value;
                 s.keyed(seller, value);
             }
-            if (forma.startsWith(u"( # )"_s))
+            if (entry == CashEntry::Exchange)
                 exchanges += value;
             if (value < 0 && !forma.startsWith(u' '))
                 s.keyed(seller, value);
             if (value > 0 && !forma.startsWith(u'(') && !forma.startsWith(u' '))
                 s.keyed(forma, value);
-            if (value > 0 && forma.startsWith(u"( + )"_s)) {
+            if (value > 0 && entry == CashEntry::Supply) {
                 entries += value;
                 s.keyed(seller, value);
             }
+            if (entry == CashEntry::Withdrawal) {
+                expenses -= value;
+                s.line(2, padRight(forma.mid(6).left(40), 40) + u"   "_s + s.amount(-value, 10));
+            }
+            if (entry == CashEntry::Supply) {
+                ++supplies;
+                supplied += value;
+                s.line(4, rowText(cash, u"NumeroDocumento"_s) + u" -"_s + forma
+                              + QString(std::max<qsizetype>(0, 40 - forma.left(36).size()), u' ') + u"- "_s
+                              + rowDate(cash, u"DataEmissao"_s) + u" -"_s + s.amount(value, 11));
+            }
         }
-    // Section 2: the expenses, each on its line, shown positive.
+    s.line(4, u"Qtde  Recebimento = "_s + count6(supplies) + QString(43, u' ') + s.amount(supplied, 10));
     reportStep(2, 0);
-    if (cash.isOpen())
-        for (cash.first(); !cash.eof(); cash.next()) {
-            const QString forma = rowText(cash, u"FormaPagamento"_s);
-            if (!forma.startsWith(u"( - )"_s) || !companyOk(rowText(cash, u"Empresa"_s)) || !tillOk(rowText(cash, u"NumeroCaixa"_s)))
-                continue;
-            const double value = rowNumber(cash, u"Valor"_s);
-            expenses += value;
-            s.line(2, padRight(forma.mid(6).left(40), 40) + u"   "_s + s.amount(-value, 10));
-        }
-    expenses = -expenses;
 
     db::Query sales;
     hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
@@ -267,22 +267,6 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
                           + s.amount(rowNumber(pending, u"ValorPrevisto"_s), 10));
         }
     s.line(5, u"Numero Pendencias = "_s + count6(n) + QString(43, u' ') + s.amount(total, 10));
-    // Section 4: the entries of the till.
-    s.line(4, u"    Numero     -              Cliente                   -  Emissao -   "_s + currency + u" Valor   "_s);
-    total = 0;
-    n = 0;
-    if (cash.isOpen())
-        for (cash.first(); !cash.eof(); cash.next()) {
-            const QString forma = rowText(cash, u"FormaPagamento"_s);
-            if (!forma.startsWith(u"( +"_s) || !companyOk(rowText(cash, u"Empresa"_s)) || !tillOk(rowText(cash, u"NumeroCaixa"_s)))
-                continue;
-            ++n;
-            total += rowNumber(cash, u"Valor"_s);
-            s.line(4, rowText(cash, u"NumeroDocumento"_s) + u" -"_s + forma
-                          + QString(std::max<qsizetype>(0, 40 - forma.left(36).size()), u' ') + u"- "_s
-                          + rowDate(cash, u"DataEmissao"_s) + u" -"_s + s.amount(rowNumber(cash, u"Valor"_s), 11));
-        }
-    s.line(4, u"Qtde  Recebimento = "_s + count6(n) + QString(43, u' ') + s.amount(total, 10));
     // Section 1: the summary.
     reportStep(4);
     const double net = opening + gross + entries - expenses - discounts;

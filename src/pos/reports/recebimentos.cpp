@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/print/pages.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "printing/api/impgenerico02.h"
@@ -23,10 +24,7 @@ namespace pos::internal {
 std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, const TillReportOptions& o,
                                                      const ReportProgress& progressTo)
 {
-    auto reportStep = [&progressTo](int step, int progress = -1, int maximum = -1) {
-        if (progressTo)
-            progressTo(step, progress, maximum);
-    };
+    const ReportSteps reportStep{progressTo};
     hub.sql().ClearWorkTable(u"movitot"_s, u"Tmp"_s);
     hub.sql().ClearWorkTable(u"moviment"_s, u"Tmp"_s);
     db::Query cash;
@@ -48,11 +46,12 @@ std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, con
             if (!o.company.isEmpty() && cash.textOf(u"Empresa"_s) != o.company)
                 continue;
             const QString kind = cash.textOf(u"FormaPagamento"_s);
+            const CashEntry entry = cashEntryOf(kind);
             QString form, name, document = cash.textOf(u"Documento"_s);
             if (!kind.startsWith(u'(')) {
                 form = kind;
                 name = cash.textOf(u"Cliente"_s);
-            } else if (kind.startsWith(u"( + )"_s) || kind.startsWith(u"( - )"_s)) {
+            } else if (entry == CashEntry::Supply || entry == CashEntry::Withdrawal) {
                 form = cash.textOf(u"Vendedor"_s);
                 name = kind;
                 document = document.left(8);

@@ -1,6 +1,7 @@
 // The till reports' options panel laid out alike at every counter.
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/moneykeys.h"
 #include "pos/api/tillreports.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,24 +20,12 @@ namespace pos {
 
 namespace {
 
-void upperCase(QLineEdit* field)
-{
-    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& t) {
-        if (t != t.toUpper())
-            field->setText(t.toUpper());
-    });
-}
-
 void showAll(std::initializer_list<QWidget*> widgets, bool on)
 {
     for (QWidget* w : widgets)
         if (w)
             w->setVisible(on);
 }
-
-} // namespace
-
-namespace {
 
 class ReportKeys : public QObject {
 public:
@@ -133,7 +122,7 @@ TillReportWidgets layOutReportFields(QFrame& panel, const TillReportLayout& look
     w.end = date(u"DataFimSangria"_s);
     w.till = ui::edit(&panel, u"EdCaixa"_s, 50);
     w.till->setMaxLength(2);
-    upperCase(w.till);
+    typeUpperCase(*w.till);
     w.direct = box(u"CkDiretoImpressora"_s, u"Direto na Impressora"_s);
     w.direct->hide();
     w.all = box(u"CkOperador"_s, u"Todos os "_s + look.user + u"s"_s);
@@ -143,7 +132,7 @@ TillReportWidgets layOutReportFields(QFrame& panel, const TillReportLayout& look
     w.operators = look.operators ? look.operators : ui::combo(&panel, u"CbOperador"_s);
     w.operators->setEditable(true);
     if (look.upperOperator)
-        upperCase(w.operators->lineEdit());
+        typeUpperCase(*w.operators->lineEdit());
     w.companies = look.companies ? look.companies : ui::combo(&panel, u"CbEmpresa"_s);
     w.companies->setEditable(false);
     w.stage = new QProgressBar(&panel);

@@ -45,6 +45,19 @@ using ::pos::TillReportController;
 using ::pos::TillReportOptions;
 using ::pos::TillReportPanel;
 
+// The places of the money the reports print (Decimais; 2 when not set).
+int reportDecimals(shell::HubContext& hub);
+
+// A running report's stages told to its gauges, where it has any.
+struct ReportSteps {
+    const ReportProgress& to;
+    void operator()(int step, int progress = -1, int maximum = -1) const
+    {
+        if (to)
+            to(step, progress, maximum);
+    }
+};
+
 // ------------------------------------------------------------ the options panel
 
 // The counter's report panel handled as every counter's is, made at its
