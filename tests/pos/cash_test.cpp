@@ -446,8 +446,6 @@ TEST_F(CashMovement, TheReceiptsPrintTheirLayoutOnTheRollPrinter)
 
 // ------------------------------------------------------------ killed
 
-// A second run of this binary on the same folder and databases: a cashier
-// who makes one withdrawal to the safe (a crash point may end it).
 // The money panel each counter lays out the shared way, with its own rules:
 // the shop types the purpose upper case and a "." as ","; the restaurant
 // keeps the purpose's "." and shows the amount left with its thousands mark.
@@ -491,6 +489,8 @@ TEST(MoneyPanelLook, EachCountersRulesOnTheSharedPanel)
     }
 }
 
+// A second run of this binary on the same folder and databases: a cashier
+// who makes one withdrawal to the safe (a crash point may end it).
 TEST(CashChild, Run)
 {
     const QString folder = qEnvironmentVariable("ZIVARA_CASH_CHILD");
