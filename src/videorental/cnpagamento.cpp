@@ -3,9 +3,9 @@
 // cnpagamentotela.cpp).
 #include "videorental/cnpagamento.h"
 #include "pos/api/cashrows.h"
+#include "pos/api/saleledger.h"
 #include "fiscal/api/traits.h"
 #include "data/documentkinds.h"
-#include "data/ledger.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
@@ -24,7 +24,6 @@ namespace {
 
 double cut(double v) { return shell::TruncateToDecimals(v); }
 QString day(const QDate& d) { return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString(); }
-QJsonValue dayOrNull(const QDate& d) { return d.isValid() ? QJsonValue(day(d)) : QJsonValue(QJsonValue::Null); }
 
 } // namespace
 
@@ -303,38 +302,13 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     // The ledger: the plan's rows (those received at once only when the
     // counter sends them), the coupon named in their history.
     if (s.lancarRecPag && !s.pagamentoNaDevolucao && s.totalProdutos + s.totalLocacao - s.totalDevolvido > 0) {
-        const QString till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed();
-        const QString operador = s.operador + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
-        const QString cp = s.cupom.trimmed().isEmpty() ? QString() : u" CP="_s + s.cupom.trimmed();
-        for (const PlanRow& p : s.plano) {
-            const bool paid = p.real > 0;
-            if (!s.enviarAvista && paid)
-                continue;
-            data::RowValues row{
-                {u"Documento"_s, s.numero + p.sufixo},
-                {u"Empresa"_s, s.empresa},
-                {u"DataDocumento"_s, day(s.data)},
-                {u"Cliente"_s, s.cliente.trimmed()},
-                {u"Tipo"_s, paid ? data::ledger::Received : data::ledger::Receivable},
-                {u"CustoPrincipal"_s, s.custoPrincipal},
-                {u"CustoSecundario"_s, s.custoSecundario},
-                {u"Historico"_s, p.historico + s.numero + cp},
-                {u"FormaPagamento"_s, p.forma},
-                {u"DataVencimento"_s, day(p.vencimento)},
-                {u"NumeroDocumento"_s, p.documento},
-                {u"TipoLancamento"_s, data::ledger::Normal},
-                {u"Conciliado"_s, p.forma == u"DINHEIRO"_s ? data::ledger::Yes : data::ledger::No},
-                {u"ClienteConta"_s, p.conta},
-                {u"ValorPrevisto"_s, p.previsto},
-                {u"Operador"_s, operador},
-                {u"DataHoraAtualizado"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-            };
-            if (paid) {
-                row[u"DataPagamento"_s] = dayOrNull(p.pagamento);
-                row[u"ValorReal"_s] = p.real;
-            }
-            r.recpag.push_back(row);
-        }
+        const std::vector<QJsonObject> rows = pos::saleLedgerRows(
+            {.numero = s.numero, .empresa = s.empresa, .cliente = s.cliente.trimmed(), .data = s.data, .cupom = s.cupom,
+             .operador = pos::ledgerOperator(s.operador, shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed()),
+             .custoPrincipal = s.custoPrincipal, .custoSecundario = s.custoSecundario,
+             .momento = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), .enviarAvista = s.enviarAvista},
+            s.plano);
+        r.recpag.insert(r.recpag.end(), rows.begin(), rows.end());
     }
 
     // The cash book: one row per used slot, and the change given back when a
@@ -343,18 +317,8 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     const double basis = s.totalProdutos + (s.pagamentoNaDevolucao ? 0 : s.totalLocacao);
     if (basis - s.totalDevolvido != 0 && !s.detalhado) {
         auto cashRow = [&](const QString& suffix, double valor, const QString& forma, const QString& vendedor) {
-            return data::RowValues{{u"NumeroCaixa"_s, s.caixa},
-                                   {u"NumeroDocumento"_s, u"PRODUTO"_s},
-                                   {u"DataEmissao"_s, day(s.data)},
-                                   {u"Empresa"_s, s.empresa},
-                                   {u"Cliente"_s, s.cliente.trimmed()},
-                                   {u"Documento"_s, s.numero + suffix},
-                                   {u"Valor"_s, valor},
-                                   {u"Operador"_s, s.operador},
-                                   {u"DataHoraEmissao"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                                   {u"FormaPagamento"_s, forma},
-                                   {u"Vendedor"_s, vendedor},
-                                   {u"Desconto"_s, s.desconto}};
+            return pos::cashRow({s.caixa, u"PRODUTO"_s, day(s.data), s.empresa, s.cliente.trimmed(), s.numero + suffix, valor,
+                                 s.operador, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), forma, vendedor, s.desconto});
         };
         const double cash = cut(s.pagamentos[0]);
         if (cash > 0.001 || s.pagamentos[0] < 0) {

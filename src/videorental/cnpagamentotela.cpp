@@ -17,6 +17,7 @@
 #include "pos/api/cardpayment.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
+#include "pos/api/panelplan.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -228,20 +229,15 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
 
     // The panel as a payment plan: the cash, slots 2 to 4 and the
     // customer's ticket credit, which pays the coupon under its own form.
-    pos::PaymentPlan payment;
-    payment.total = TotalProdutos + rentalsNow - TotalDevolvido;
-    payment.discount = desconto;
-    payment.today = today;
-    for (int slot = 1; slot <= 4; ++slot) {
-        pos::PlanSlot s;
-        s.slot = slot;
-        s.form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
-        s.amount = shell::TruncateToDecimals(pagos[size_t(slot - 1)]);
-        if (slot > 1)
-            s.start = shell::ParseDateText(contagem[slot - 2]->text());
-        payment.payments.push_back(s);
+    pos::PanelSlots typed{.total = TotalProdutos + rentalsNow - TotalDevolvido, .discount = desconto, .today = today};
+    for (int slot = 1; slot <= 4; ++slot)
+        typed.amounts[size_t(slot - 1)] = shell::TruncateToDecimals(pagos[size_t(slot - 1)]);
+    for (int i = 0; i < 3; ++i) {
+        typed.forms[size_t(i)] = formas[i]->currentText();
+        typed.starts[size_t(i)] = contagem[i]->text();
     }
-    payment.payments.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
+    typed.further.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
+    pos::PaymentPlan payment = pos::panelPlan(typed);
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     pos::readPlanForms(hub_.ZivaraLocal, payment);
     if (paying)
@@ -276,18 +272,15 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
                             u"ou pague com outra forma !!!"_s;
     }
     if (const auto r = pos::checkPlan(payment, rules)) {
-        QWidget* focus = nullptr;
-        switch (r->fault) {
-        case pos::PlanFault::PastStartDate:
-            focus = contagem[r->slot - 2];
-            break;
-        case pos::PlanFault::NotCovered:
-            focus = preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1;
-            break;
-        default:
-            focus = r->slot == 1 ? static_cast<QWidget*>(Valor1) : r->slot == 5 ? static_cast<QWidget*>(Valor0) : formas[r->slot - 2];
+        pos::PlanFields fields;
+        fields.covered = preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1;
+        fields.amounts[1] = Valor1;
+        fields.amounts[5] = Valor0;
+        for (int slot = 2; slot <= 4; ++slot) {
+            fields.forms[size_t(slot)] = formas[slot - 2];
+            fields.dates[size_t(slot)] = contagem[slot - 2];
         }
-        refuse(u", "_s + r->refusal.text, focus);
+        refuse(u", "_s + r->refusal.text, pos::refusedField(*r, fields));
     }
     if (paying)
         *paying = payment;

@@ -31,4 +31,19 @@ struct ChangeGiven {
 };
 QJsonObject changeRow(const ChangeGiven& given);
 
+// One cash-book row of a till sale's payment slot.
+struct CashRow {
+    QString till;
+    QString kind;        // what was sold: "PRODUTO", "VALE TROCA"
+    QJsonValue day;      // the working date, yyyy-MM-dd (null when unknown)
+    QString company, customer;
+    QString document;    // the sale's number and the slot's suffix
+    double value = 0;
+    QString operador;
+    QString moment;      // yyyy-MM-dd HH:mm:ss
+    QString form, seller;
+    double discount = 0; // the sale's discount
+};
+QJsonObject cashRow(const CashRow& row);
+
 } // namespace pos

@@ -1,4 +1,4 @@
-// The change row of a till sale, as every counter books it.
+// The cash-book rows of a till sale, as every counter books them.
 #include "pos/api/cashrows.h"
 
 using namespace Qt::StringLiterals;
@@ -19,6 +19,14 @@ QJsonObject changeRow(const ChangeGiven& given)
             {u"DataHoraEmissao"_s, given.moment},
             {u"Vendedor"_s, u"DINHEIRO"_s},
             {u"FormaPagamento"_s, u"( - ) Troco"_s}};
+}
+
+QJsonObject cashRow(const CashRow& r)
+{
+    return {{u"NumeroCaixa"_s, r.till},        {u"NumeroDocumento"_s, r.kind}, {u"DataEmissao"_s, r.day},
+            {u"Empresa"_s, r.company},         {u"Cliente"_s, r.customer},     {u"Documento"_s, r.document},
+            {u"Valor"_s, r.value},             {u"Operador"_s, r.operador},    {u"DataHoraEmissao"_s, r.moment},
+            {u"FormaPagamento"_s, r.form},     {u"Vendedor"_s, r.seller},      {u"Desconto"_s, r.discount}};
 }
 
 } // namespace pos

@@ -7,7 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
-#include "pos/api/printerholds.h"
+#include "pos/api/panelplan.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/capture/capturar.h"
@@ -174,22 +174,18 @@ void Checks::dates()
 
 pos::PaymentPlan Checks::plan() const
 {
-    pos::PaymentPlan plan;
+    pos::PanelSlots typed;
     // What the goods come to; with goods brought back, the total the screen
     // showed before the exchange voucher took the returns' excess.
-    plan.total = b.exchangeTotal() == 0 ? b.saleTotal() : net;
-    plan.discount = block.desconto;
-    plan.today = serverDate(hub);
-    const auto given = [](const QString& text) { return !QString(text).remove(u'/').trimmed().isEmpty() && !text.startsWith(u' '); };
-    for (int slot = 1; slot <= 4; ++slot) {
-        pos::PlanSlot s;
-        s.slot = slot;
-        s.form = slot == 1 ? u"DINHEIRO"_s : p.formaCombo(slot)->currentText().trimmed();
-        s.amount = block.pagamento[size_t(slot - 1)];
-        if (slot > 1 && given(p.Contagem[size_t(slot - 2)]->text()))
-            s.start = shell::ParseDateText(p.Contagem[size_t(slot - 2)]->text());
-        plan.payments.push_back(s);
+    typed.total = b.exchangeTotal() == 0 ? b.saleTotal() : net;
+    typed.discount = block.desconto;
+    typed.today = serverDate(hub);
+    typed.amounts = block.pagamento;
+    for (int slot = 2; slot <= 4; ++slot) {
+        typed.forms[size_t(slot - 2)] = p.formaCombo(slot)->currentText();
+        typed.starts[size_t(slot - 2)] = p.Contagem[size_t(slot - 2)]->text();
     }
+    pos::PaymentPlan plan = pos::panelPlan(typed);
     pos::readPlanForms(hub.ZivaraLocal, plan);
     // The Sweda models take the cash by its name.
     if (fiscal::IsSwedaModel(hub))
@@ -220,25 +216,15 @@ void Checks::checkThePlan(const pos::PaymentPlan& plan)
     if (!r)
         return;
     const bool panel = paymentPanel(b).PnForma->isVisible();
-    QWidget* focus = nullptr;
-    switch (r->fault) {
-    case pos::PlanFault::PastStartDate:
-        focus = p.Contagem[size_t(r->slot - 2)];
-        break;
-    case pos::PlanFault::ChangeNotInCash:
-        focus = paymentPanel(b).Valor1;
-        break;
-    case pos::PlanFault::NotCovered:
-        focus = panel ? static_cast<QWidget*>(paymentPanel(b).Valor1) : previewPanel(b).PreviaValor1;
-        break;
-    case pos::PlanFault::FormWithoutAmount: {
-        QWidget* previa = r->slot == 2 ? previewPanel(b).PreviaValor2 : r->slot == 3 ? previewPanel(b).PreviaValor3 : nullptr;
-        focus = panel || !previa ? static_cast<QWidget*>(p.valor(r->slot)) : previa;
-        break;
+    pos::PlanFields fields;
+    fields.covered = panel ? static_cast<QWidget*>(p.Valor1) : previewPanel(b).PreviaValor1;
+    fields.amounts = {nullptr, p.Valor1, panel ? p.valor(2) : previewPanel(b).PreviaValor2,
+                      panel ? p.valor(3) : previewPanel(b).PreviaValor3, p.valor(4)};
+    for (int slot = 2; slot <= 4; ++slot) {
+        fields.forms[size_t(slot)] = p.formaCombo(slot);
+        fields.dates[size_t(slot)] = p.Contagem[size_t(slot - 2)];
     }
-    default:
-        focus = r->slot == 1 ? static_cast<QWidget*>(paymentPanel(b).Valor1) : p.formaCombo(r->slot);
-    }
+    QWidget* focus = pos::refusedField(*r, fields);
     refuse(u", "_s + r->refusal.text, focus);
 }
 

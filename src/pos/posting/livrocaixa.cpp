@@ -56,10 +56,8 @@ CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, con
         ++n;
         const QString document = in.saleNumber + slotSuffix(n);
         rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, forma, u"CC"_s, amount, document));
-        rows.cash.push_back({{u"NumeroCaixa"_s, in.tillNumber}, {u"NumeroDocumento"_s, in.kind}, {u"DataEmissao"_s, workingDate},
-                             {u"Empresa"_s, company}, {u"Cliente"_s, in.customer.trimmed()}, {u"Documento"_s, document},
-                             {u"Valor"_s, amount}, {u"Operador"_s, nickname}, {u"DataHoraEmissao"_s, momentOf(moment)},
-                             {u"FormaPagamento"_s, forma}, {u"Vendedor"_s, vendedor}, {u"Desconto"_s, in.desconto}});
+        rows.cash.push_back(cashRow({in.tillNumber, in.kind, workingDate, company, in.customer.trimmed(), document, amount,
+                                     nickname, momentOf(moment), forma, vendedor, in.desconto}));
     };
     // 1. Cash.
     if (p1 > 0.001 || in.pagamentos[0] < 0) {
