@@ -311,38 +311,17 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
         r.recpag.insert(r.recpag.end(), rows.begin(), rows.end());
     }
 
-    // The cash book: one row per used slot, and the change given back when a
-    // form other than cash was used.
-    // Rentals paid at their return are not received now.
+    // The cash book: one row per used slot, numbered by the slot, and the
+    // change. Rentals paid at their return are not received now.
     const double basis = s.totalProdutos + (s.pagamentoNaDevolucao ? 0 : s.totalLocacao);
-    if (basis - s.totalDevolvido != 0 && !s.detalhado) {
-        auto cashRow = [&](const QString& suffix, double valor, const QString& forma, const QString& vendedor) {
-            return pos::cashRow({s.caixa, u"PRODUTO"_s, day(s.data), s.empresa, s.cliente.trimmed(), s.numero + suffix, valor,
-                                 s.operador, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), forma, vendedor, s.desconto});
-        };
-        const double cash = cut(s.pagamentos[0]);
-        if (cash > 0.001 || s.pagamentos[0] < 0) {
-            if (basis - s.desconto >= cash)
-                r.caixa.push_back(cashRow(pos::slotSuffix(1, 1), cash, basis > 0 ? u"DINHEIRO"_s : QString(),
-                                          basis > 0 ? s.vendedor.trimmed() : QString()));
-            else {
-                const bool named = basis - s.totalDevolvido > 0;
-                r.caixa.push_back(cashRow(pos::slotSuffix(1, 1), cut(basis - s.desconto - s.totalDevolvido),
-                                          named ? u"DINHEIRO"_s : QString(), named ? s.vendedor.trimmed() : QString()));
-            }
-        }
-        for (int slot = 2; slot <= 4; ++slot)
-            if (const double v = cut(s.pagamentos[size_t(slot - 1)]); v > 0.001)
-                r.caixa.push_back(cashRow(pos::slotSuffix(slot, 1), v, s.formas[size_t(slot - 2)],
-                                          s.vendedor.trimmed()));
-        const double others = s.pagamentos[1] + s.pagamentos[2] + s.pagamentos[3];
-        const double troco = changeOf(basis - s.desconto - s.totalDevolvido - s.ticket, s.pagamentos);
-        if (others > 0 && troco > 0) {
-            r.caixa.push_back(pos::changeRow({.till = s.caixa, .company = s.empresa, .saleNumber = s.numero, .operador = s.operador,
-                                              .day = day(s.data), .moment = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s),
-                                              .change = troco}));
-        }
-    }
+    if (basis - s.totalDevolvido != 0 && !s.detalhado)
+        r.caixa = pos::saleCashRows({.till = s.caixa, .company = s.empresa, .operador = s.operador, .saleNumber = s.numero,
+                                     .customer = s.cliente, .seller = s.vendedor, .day = day(s.data),
+                                     .moment = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), .total = basis,
+                                     .totalDevolucao = s.totalDevolvido,
+                                     .troco = changeOf(basis - s.desconto - s.totalDevolvido - s.ticket, s.pagamentos),
+                                     .desconto = s.desconto, .pagamentos = s.pagamentos, .formas = s.formas,
+                                     .suffixBySlot = true});
     // Posted once: a sale of this number already there was written by an
     // attempt whose commit was not seen.
     const data::RowGuard posted{kind.header.toString(), {{u"Numero"_s, s.numero}, {u"Empresa"_s, s.empresa}}, {}, true, {}, false};

@@ -207,12 +207,12 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
     QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
-    QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
-    QComboBox* formas[] = {Forma2, Forma3, Forma4};
+    std::array<QLineEdit*, 3> contagem{Contagem2, Contagem3, Contagem4};
+    std::array<QComboBox*, 3> formas{Forma2, Forma3, Forma4};
     if (preview) {
         std::copy(std::begin(PreviaQ), std::end(PreviaQ), parcelas);
-        std::copy(std::begin(PreviaData), std::end(PreviaData), contagem);
-        std::copy(std::begin(PreviaForma), std::end(PreviaForma), formas);
+        std::copy(std::begin(PreviaData), std::end(PreviaData), contagem.begin());
+        std::copy(std::begin(PreviaForma), std::end(PreviaForma), formas.begin());
     }
     const QDate today = workingDate();
     std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
@@ -229,15 +229,12 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
 
     // The panel as a payment plan: the cash, slots 2 to 4 and the
     // customer's ticket credit, which pays the coupon under its own form.
-    pos::PanelSlots typed{.total = TotalProdutos + rentalsNow - TotalDevolvido, .discount = desconto, .today = today};
-    for (int slot = 1; slot <= 4; ++slot)
-        typed.amounts[size_t(slot - 1)] = shell::TruncateToDecimals(pagos[size_t(slot - 1)]);
-    for (int i = 0; i < 3; ++i) {
-        typed.forms[size_t(i)] = formas[i]->currentText();
-        typed.starts[size_t(i)] = contagem[i]->text();
-    }
-    typed.further.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
-    pos::PaymentPlan payment = pos::panelPlan(typed);
+    pos::PanelSlots panel{.total = TotalProdutos + rentalsNow - TotalDevolvido, .discount = desconto, .today = today,
+                          .forms = formas, .starts = contagem};
+    for (size_t i = 0; i < 4; ++i)
+        panel.amounts[i] = shell::TruncateToDecimals(pagos[i]);
+    panel.further.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
+    pos::PaymentPlan payment = pos::panelPlan(panel);
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     pos::readPlanForms(hub_.ZivaraLocal, payment);
     if (paying)
@@ -272,15 +269,9 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
                             u"ou pague com outra forma !!!"_s;
     }
     if (const auto r = pos::checkPlan(payment, rules)) {
-        pos::PlanFields fields;
-        fields.covered = preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1;
-        fields.amounts[1] = Valor1;
-        fields.amounts[5] = Valor0;
-        for (int slot = 2; slot <= 4; ++slot) {
-            fields.forms[size_t(slot)] = formas[slot - 2];
-            fields.dates[size_t(slot)] = contagem[slot - 2];
-        }
-        refuse(u", "_s + r->refusal.text, pos::refusedField(*r, fields));
+        refuse(u", "_s + r->refusal.text,
+               pos::refusedField(*r, panel, {nullptr, Valor1, nullptr, nullptr, nullptr, Valor0},
+                                 preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1));
     }
     if (paying)
         *paying = payment;

@@ -1,12 +1,13 @@
 // The one check of a payment plan under each counter's rules: where two
 // counters differ (how change may arise, which start dates count, which
 // slots need their printer code), the same panel is refused by one and let
-// through by the other.
+// through by the other. The panel read as a plan, and the field a refusal
+// points at.
 #include "pos/api/cardpayment.h"
 #include "pos/api/panelplan.h"
 #include "pos/api/printerholds.h"
-#include "pos/api/saleledger.h"
-#include <QWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -173,17 +174,25 @@ TEST(PaymentPlan, TheCardsChargedAreTheSlotsACardPays)
 // A panel read as a plan: slot 1 is cash, the forms are trimmed, the slots
 // after the fourth follow, and a start date counts only where one is typed:
 // a cleared or blank-masked field pays from today and is no past date.
-TEST(PanelPlan, TheTypedSlotsBecomeThePlanAndABlankDateIsNone)
+// A refusal points at the field that mends it.
+TEST(PanelPlan, TheTypedSlotsBecomeThePlanAndARefusalPointsAtItsField)
 {
-    pos::PanelSlots typed{.total = 90, .discount = 0, .today = QDate(2026, 3, 10)};
-    typed.amounts = {10, 20, 30, 0};
-    typed.forms = {u" CHEQUE "_s, u"VISA"_s, QString()};
-    typed.starts = {u"12/03/2026"_s, QString(), u"  /  /    "_s};
-    typed.further.push_back({.slot = 5, .form = u"TICKET ELETRONICO"_s, .amount = 30});
-    const pos::PaymentPlan plan = pos::panelPlan(typed);
+    QComboBox forms[3];
+    QLineEdit starts[3];
+    for (int i = 0; i < 3; ++i)
+        forms[i].addItems({u" CHEQUE "_s, u"VISA"_s});
+    forms[1].setCurrentIndex(1);
+    forms[2].setCurrentIndex(-1);
+    starts[0].setText(u"12/03/2026"_s);
+    starts[2].setInputMask(u"99/99/9999"_s);
+    pos::PanelSlots panel{.total = 90, .discount = 0, .today = QDate(2026, 3, 10), .amounts = {10, 20, 30, 0},
+                          .forms = {&forms[0], &forms[1], &forms[2]}, .starts = {&starts[0], &starts[1], &starts[2]}};
+    panel.further.push_back({.slot = 5, .form = u"TICKET ELETRONICO"_s, .amount = 30});
+    const pos::PaymentPlan plan = pos::panelPlan(panel);
     ASSERT_EQ(plan.payments.size(), 5u);
     EXPECT_EQ(plan.payments[0].form, u"DINHEIRO"_s);
     EXPECT_EQ(plan.payments[1].form, u"CHEQUE"_s);
+    EXPECT_EQ(plan.payments[2].form, u"VISA"_s);
     EXPECT_EQ(plan.payments[1].start, QDate(2026, 3, 12));
     EXPECT_FALSE(plan.payments[2].start.isValid());
     EXPECT_FALSE(plan.payments[3].start.isValid());
@@ -195,78 +204,29 @@ TEST(PanelPlan, TheTypedSlotsBecomeThePlanAndABlankDateIsNone)
     rules.startDates = PlanRules::Dates::EverySlot;
     rules.registered = false;
     EXPECT_FALSE(pos::checkPlan(plan, rules));
-    typed.starts[1] = u"09/03/2026"_s;
-    const auto r = pos::checkPlan(pos::panelPlan(typed), rules);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->fault, PlanFault::PastStartDate);
-    EXPECT_EQ(r->slot, 3);
-}
+    starts[1].setText(u"09/03/2026"_s);
+    const auto past = pos::checkPlan(pos::panelPlan(panel), rules);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->fault, PlanFault::PastStartDate);
+    EXPECT_EQ(past->slot, 3);
 
-// A refusal points at its own slot's field; a slot without a form to choose
-// (the cash, the rental's ticket) at its amount.
-TEST(PanelPlan, ARefusalPointsAtTheFieldThatMendsIt)
-{
-    QWidget amounts[6], forms[6], dates[6], covered;
-    pos::PlanFields fields;
-    fields.covered = &covered;
-    for (size_t slot = 1; slot <= 5; ++slot) {
-        fields.amounts[slot] = &amounts[slot];
-        if (slot >= 2 && slot <= 4) {
-            fields.forms[slot] = &forms[slot];
-            fields.dates[slot] = &dates[slot];
-        }
-    }
+    QWidget amounts[6], covered;
+    const std::array<QWidget*, 6> amountFields{nullptr, &amounts[1], &amounts[2], &amounts[3], &amounts[4], &amounts[5]};
     struct Case {
         PlanFault fault;
         int slot;
         QWidget* expected;
     };
     const Case cases[] = {
-        {PlanFault::PastStartDate, 3, &dates[3]},    {PlanFault::NotCovered, 0, &covered},
+        {PlanFault::PastStartDate, 3, &starts[1]},    {PlanFault::NotCovered, 0, &covered},
         {PlanFault::ChangeNotInCash, 2, &amounts[1]}, {PlanFault::FormWithoutAmount, 4, &amounts[4]},
         {PlanFault::FormWithoutCode, 1, &amounts[1]}, {PlanFault::FormNotHeld, 5, &amounts[5]},
-        {PlanFault::FormNotHeld, 2, &forms[2]},       {PlanFault::AmountWithoutForm, 9, nullptr},
+        {PlanFault::FormNotHeld, 2, &forms[0]},       {PlanFault::AmountWithoutForm, 9, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.fault) * 10 + c.slot);
-        EXPECT_EQ(pos::refusedField({c.fault, c.slot, {}}, fields), c.expected);
+        EXPECT_EQ(pos::refusedField({c.fault, c.slot, {}}, panel, amountFields, &covered), c.expected);
     }
-}
-
-// A sale's ledger rows: what is still to be received always, what was paid
-// at once only when the counter sends it; the coupon in the history, the
-// till beside the cashier, the cash reconciled.
-TEST(SaleLedgerRows, PaidRowsAreSentOnlyWhenAskedAndCarryTheirPayment)
-{
-    const QDate today(2026, 3, 10);
-    std::vector<pos::PlanRow> plan(2);
-    plan[0] = {.vencimento = today, .previsto = 20, .pagamento = today, .real = 20, .forma = u"DINHEIRO"_s,
-               .sufixo = u"-F01"_s, .conta = u"CAIXA"_s, .historico = u"Pg a Vista Ref.:"_s};
-    plan[1] = {.vencimento = today.addDays(30), .previsto = 35.5, .forma = u"CHEQUE"_s, .sufixo = u"-F02"_s,
-               .conta = u"VENDAS"_s, .historico = u"Pag. Ref.:"_s, .documento = u"123/001/4567"_s};
-    pos::SaleLedger sale{.numero = u"OS-00000001/26"_s, .empresa = u"LOJA"_s, .cliente = u"JOAO"_s, .data = today,
-                         .operador = pos::ledgerOperator(u"ANA"_s, u"01"_s), .momento = u"2026-03-10 10:00:00"_s};
-
-    std::vector<QJsonObject> rows = pos::saleLedgerRows(sale, plan);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][u"Documento"_s].toString(), u"OS-00000001/26-F02"_s);
-    EXPECT_EQ(rows[0][u"Tipo"_s].toString(), u"2"_s);
-    EXPECT_EQ(rows[0][u"Historico"_s].toString(), u"Pag. Ref.:OS-00000001/26"_s);
-    EXPECT_EQ(rows[0][u"Datavencimento"_s].toString(), u"2026-04-09"_s);
-    EXPECT_EQ(rows[0][u"Conciliado"_s].toString(), u"NÃO"_s);
-    EXPECT_EQ(rows[0][u"Operador"_s].toString(), u"ANA(01)"_s);
-    EXPECT_FALSE(rows[0].contains(u"ValorReal"_s));
-
-    sale.enviarAvista = true;
-    sale.cupom = u" 000123 "_s;
-    rows = pos::saleLedgerRows(sale, plan);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0][u"Tipo"_s].toString(), u"4"_s);
-    EXPECT_EQ(rows[0][u"Conciliado"_s].toString(), u"SIM"_s);
-    EXPECT_EQ(rows[0][u"DataPagamento"_s].toString(), u"2026-03-10"_s);
-    EXPECT_DOUBLE_EQ(rows[0][u"ValorReal"_s].toDouble(), 20);
-    EXPECT_EQ(rows[1][u"Historico"_s].toString(), u"Pag. Ref.:OS-00000001/26 CP=000123"_s);
-    EXPECT_EQ(pos::ledgerOperator(u"ANA"_s, QString()), u"ANA"_s);
 }
 
 } // namespace

@@ -1794,6 +1794,28 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
     EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Total Locacao"_s));
 }
 
+// The ticket credit pays part and the cash handed over is more than the
+// rest: the cash book keeps only what stays in the till.
+TEST_F(RentalPayment, ChangeBesideTheTicketCreditComesOffTheCashRow)
+{
+    exec(u"update categoria set Valor24=20"_s);
+    exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',10)"_s);
+    const QString roll = rollPrinter();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->Valor0->isVisible());
+    typeSlots(c, {u"15,00"_s});
+    QFile::remove(roll);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->LbTroco->text(), u"Troco = 5,00"_s);
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%'"_s),
+              QStringList{u"OS-00000001/01-F1|10|DINHEIRO"_s});
+}
+
 // Each printer family closes a coupon paid by the ticket credit and cash:
 // the payments it printed add up to the sale.
 TEST_F(RentalPayment, ATicketAndCashCouponClosesOnEachPrinterFamily)

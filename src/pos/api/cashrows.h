@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <array>
+#include <vector>
 
 namespace pos {
 
@@ -31,19 +33,24 @@ struct ChangeGiven {
 };
 QJsonObject changeRow(const ChangeGiven& given);
 
-// One cash-book row of a till sale's payment slot.
-struct CashRow {
-    QString till;
-    QString kind;        // what was sold: "PRODUTO", "VALE TROCA"
+// A till sale's payment as its cash book takes it: one row a slot paid
+// (cash first), named with the sale's number and the slot's suffix, and
+// the change handed out. The cash row keeps what stays in the till when
+// cash alone pays with change; beside another form the cash tendered is
+// booked and a change row takes the change off.
+struct SaleCash {
+    QString kind = QStringLiteral("PRODUTO");  // "PRODUTO", or "VALE TROCA" for the exchange voucher
+    QString till, company, operador, saleNumber, customer, seller;
     QJsonValue day;      // the working date, yyyy-MM-dd (null when unknown)
-    QString company, customer;
-    QString document;    // the sale's number and the slot's suffix
-    double value = 0;
-    QString operador;
     QString moment;      // yyyy-MM-dd HH:mm:ss
-    QString form, seller;
-    double discount = 0; // the sale's discount
+    double total = 0;    // what the payment settles
+    double totalDevolucao = 0, valeTroca = 0, troco = 0, desconto = 0;
+    std::array<double, 4> pagamentos{};  // slot 1 cash, slots 2 to 4
+    std::array<QString, 3> formas;       // slots 2 to 4
+    // The rental numbers a row by its slot ("-F1" ... "-F4"), the shop in
+    // the rows' order ("-F01", "-F02" ...).
+    bool suffixBySlot = false;
 };
-QJsonObject cashRow(const CashRow& row);
+std::vector<QJsonObject> saleCashRows(const SaleCash& sale);
 
 } // namespace pos

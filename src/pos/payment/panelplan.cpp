@@ -1,6 +1,8 @@
 // A counter's payment panel read as a payment plan.
 #include "pos/api/panelplan.h"
 #include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -8,44 +10,35 @@ namespace pos {
 
 PaymentPlan panelPlan(const PanelSlots& in)
 {
-    PaymentPlan plan;
-    plan.total = in.total;
-    plan.discount = in.discount;
-    plan.today = in.today;
-    const auto given = [](const QString& text) {
-        return !QString(text).remove(u'/').trimmed().isEmpty() && !text.startsWith(u' ');
-    };
+    PaymentPlan plan{.total = in.total, .discount = in.discount, .today = in.today};
     for (int slot = 1; slot <= 4; ++slot) {
-        PlanSlot s;
-        s.slot = slot;
-        s.amount = in.amounts[size_t(slot - 1)];
-        s.form = u"DINHEIRO"_s;
-        if (slot > 1) {
-            const size_t i = size_t(slot - 2);
-            s.form = in.forms[i].trimmed();
-            if (given(in.starts[i]))
-                s.start = shell::ParseDateText(in.starts[i]);
-        }
-        plan.payments.push_back(s);
+        PlanSlot& s = plan.payments.emplace_back(PlanSlot{.slot = slot, .form = u"DINHEIRO"_s, .amount = in.amounts[size_t(slot - 1)]});
+        if (slot == 1)
+            continue;
+        s.form = in.forms[size_t(slot - 2)]->currentText().trimmed();
+        const QString start = in.starts[size_t(slot - 2)]->text();
+        if (!QString(start).remove(u'/').trimmed().isEmpty() && !start.startsWith(u' '))
+            s.start = shell::ParseDateText(start);
     }
     plan.payments.insert(plan.payments.end(), in.further.begin(), in.further.end());
     return plan;
 }
 
-QWidget* refusedField(const PlanRefusal& r, const PlanFields& f)
+QWidget* refusedField(const PlanRefusal& r, const PanelSlots& panel, const std::array<QWidget*, 6>& amounts, QWidget* covered)
 {
-    const size_t slot = r.slot >= 0 && r.slot < int(f.amounts.size()) ? size_t(r.slot) : 0;
+    const bool named = r.slot >= 2 && r.slot <= 4;
+    QWidget* amount = r.slot >= 0 && r.slot <= 5 ? amounts[size_t(r.slot)] : nullptr;
     switch (r.fault) {
     case PlanFault::PastStartDate:
-        return f.dates[slot];
+        return named ? panel.starts[size_t(r.slot - 2)] : nullptr;
     case PlanFault::NotCovered:
-        return f.covered;
+        return covered;
     case PlanFault::ChangeNotInCash:
-        return f.amounts[1];
+        return amounts[1];
     case PlanFault::FormWithoutAmount:
-        return f.amounts[slot];
+        return amount;
     default:
-        return f.forms[slot] ? f.forms[slot] : f.amounts[slot];
+        return named ? panel.forms[size_t(r.slot - 2)] : amount;
     }
 }
 

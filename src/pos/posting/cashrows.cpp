@@ -1,5 +1,6 @@
 // The cash-book rows of a till sale, as every counter books them.
 #include "pos/api/cashrows.h"
+#include "shell/routines/conversions.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,12 +22,37 @@ QJsonObject changeRow(const ChangeGiven& given)
             {u"FormaPagamento"_s, u"( - ) Troco"_s}};
 }
 
-QJsonObject cashRow(const CashRow& r)
+std::vector<QJsonObject> saleCashRows(const SaleCash& in)
 {
-    return {{u"NumeroCaixa"_s, r.till},        {u"NumeroDocumento"_s, r.kind}, {u"DataEmissao"_s, r.day},
-            {u"Empresa"_s, r.company},         {u"Cliente"_s, r.customer},     {u"Documento"_s, r.document},
-            {u"Valor"_s, r.value},             {u"Operador"_s, r.operador},    {u"DataHoraEmissao"_s, r.moment},
-            {u"FormaPagamento"_s, r.form},     {u"Vendedor"_s, r.seller},      {u"Desconto"_s, r.discount}};
+    const auto cut = [](double v) { return shell::TruncateToDecimals(v); };
+    const bool voucher = in.kind == u"VALE TROCA"_s;
+    bool otherSlot = false;
+    for (int i = 0; i < 3; ++i)
+        otherSlot = otherSlot || (cut(in.pagamentos[size_t(i + 1)]) > 0.001 && !in.formas[size_t(i)].isEmpty());
+    const double p1 = cut(in.pagamentos[0]);
+    const bool changeGiven = !voucher && in.troco > 0.001;
+    std::vector<QJsonObject> rows;
+    auto row = [&](int slot, const QString& forma, const QString& vendedor, double amount) {
+        const QString suffix = in.suffixBySlot ? slotSuffix(slot, 1) : slotSuffix(int(rows.size()) + 1);
+        rows.push_back({{u"NumeroCaixa"_s, in.till},          {u"NumeroDocumento"_s, in.kind}, {u"DataEmissao"_s, in.day},
+                        {u"Empresa"_s, in.company},           {u"Cliente"_s, in.customer.trimmed()},
+                        {u"Documento"_s, in.saleNumber + suffix}, {u"Valor"_s, amount},     {u"Operador"_s, in.operador},
+                        {u"DataHoraEmissao"_s, in.moment},    {u"FormaPagamento"_s, forma},   {u"Vendedor"_s, vendedor},
+                        {u"Desconto"_s, in.desconto}});
+    };
+    if (p1 > 0.001 || in.pagamentos[0] < 0) {
+        const double base = changeGiven ? in.total - in.totalDevolucao : in.total;
+        const bool named = (base > 0 && !voucher) || (in.valeTroca > 0 && voucher);
+        row(1, named ? (voucher ? u"VALE TROCA"_s : u"DINHEIRO"_s) : QString(), named ? in.seller.trimmed() : QString(),
+            changeGiven && !otherSlot ? cut(p1 - in.troco) : p1);
+    }
+    for (int slot = 2; slot <= 4; ++slot)
+        if (const double v = cut(in.pagamentos[size_t(slot - 1)]); v > 0.001)
+            row(slot, in.formas[size_t(slot - 2)], in.seller.trimmed(), v);
+    if (changeGiven && otherSlot)
+        rows.push_back(changeRow({.till = in.till, .company = in.company, .saleNumber = in.saleNumber, .operador = in.operador,
+                                  .day = in.day, .moment = in.moment, .change = in.troco}));
+    return rows;
 }
 
 } // namespace pos

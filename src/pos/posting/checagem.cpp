@@ -174,18 +174,14 @@ void Checks::dates()
 
 pos::PaymentPlan Checks::plan() const
 {
-    pos::PanelSlots typed;
     // What the goods come to; with goods brought back, the total the screen
     // showed before the exchange voucher took the returns' excess.
-    typed.total = b.exchangeTotal() == 0 ? b.saleTotal() : net;
-    typed.discount = block.desconto;
-    typed.today = serverDate(hub);
-    typed.amounts = block.pagamento;
-    for (int slot = 2; slot <= 4; ++slot) {
-        typed.forms[size_t(slot - 2)] = p.formaCombo(slot)->currentText();
-        typed.starts[size_t(slot - 2)] = p.Contagem[size_t(slot - 2)]->text();
-    }
-    pos::PaymentPlan plan = pos::panelPlan(typed);
+    pos::PaymentPlan plan = pos::panelPlan({.total = b.exchangeTotal() == 0 ? b.saleTotal() : net,
+                                            .discount = block.desconto,
+                                            .today = serverDate(hub),
+                                            .amounts = block.pagamento,
+                                            .forms = {p.Forma2, p.Forma3, p.Forma4},
+                                            .starts = p.Contagem});
     pos::readPlanForms(hub.ZivaraLocal, plan);
     // The Sweda models take the cash by its name.
     if (fiscal::IsSwedaModel(hub))
@@ -216,15 +212,10 @@ void Checks::checkThePlan(const pos::PaymentPlan& plan)
     if (!r)
         return;
     const bool panel = paymentPanel(b).PnForma->isVisible();
-    pos::PlanFields fields;
-    fields.covered = panel ? static_cast<QWidget*>(p.Valor1) : previewPanel(b).PreviaValor1;
-    fields.amounts = {nullptr, p.Valor1, panel ? p.valor(2) : previewPanel(b).PreviaValor2,
-                      panel ? p.valor(3) : previewPanel(b).PreviaValor3, p.valor(4)};
-    for (int slot = 2; slot <= 4; ++slot) {
-        fields.forms[size_t(slot)] = p.formaCombo(slot);
-        fields.dates[size_t(slot)] = p.Contagem[size_t(slot - 2)];
-    }
-    QWidget* focus = pos::refusedField(*r, fields);
+    const auto previa = [&](int slot) { return panel ? p.valor(slot) : slot == 2 ? previewPanel(b).PreviaValor2 : previewPanel(b).PreviaValor3; };
+    QWidget* focus = pos::refusedField(*r, {.forms = {p.Forma2, p.Forma3, p.Forma4}, .starts = p.Contagem},
+                                       {nullptr, p.Valor1, previa(2), previa(3), p.valor(4)},
+                                       panel ? static_cast<QWidget*>(p.Valor1) : previewPanel(b).PreviaValor1);
     refuse(u", "_s + r->refusal.text, focus);
 }
 
