@@ -3,7 +3,6 @@
 // cnpagamentotela.cpp).
 #include "videorental/cnpagamento.h"
 #include "pos/api/cashrows.h"
-#include "pos/api/saleledger.h"
 #include "fiscal/api/traits.h"
 #include "data/documentkinds.h"
 #include "platform/db/query.h"

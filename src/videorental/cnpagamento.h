@@ -6,7 +6,7 @@
 // the close of the fiscal coupon, so that a sale is posted once or not at
 // all whatever stops the program.
 #include "data/record.h"
-#include "pos/api/saleledger.h"
+#include "pos/api/cashrows.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>

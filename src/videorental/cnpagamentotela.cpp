@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/cashrows.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
 #include "pos/api/panelplan.h"
@@ -451,15 +452,12 @@ void TCnBalcao::ExecutarPagamentoClick()
     sale.ticket = ticket;
     for (int i = 0; i < 3; ++i)
         sale.formas[size_t(i)] = formas[i]->currentText().trimmed();
-    bool excecao = false;
-    for (int i = 0; i < 3; ++i)
-        if (!settings_.PagamentoExcessao.isEmpty() && formas[i]->currentText() == settings_.PagamentoExcessao
-            && pagos[size_t(i + 1)] > 0.001)
-            excecao = true;
     // The detailed payment: the split dialog writes the ledger and cash rows
     // once the document is posted.
     sale.detalhado = CkPagamentoDetalhado->isChecked();
-    sale.lancarRecPag = !sale.detalhado && (settings_.LancarAutomatico || excecao);
+    sale.lancarRecPag = pos::ledgerSent(sale.detalhado, settings_.LancarAutomatico, settings_.PagamentoExcessao,
+                                        {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()},
+                                        {pagos[1], pagos[2], pagos[3]});
     sale.enviarAvista = settings_.EnviarPagamentosAvista;
     sale.comissaoProduto = settings_.ComissaoProduto;
     sale.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);

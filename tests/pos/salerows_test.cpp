@@ -1,7 +1,6 @@
 // The rows a till sale's payment writes at every counter: the ledger's and
 // the cash book's.
 #include "pos/api/cashrows.h"
-#include "pos/api/saleledger.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +41,30 @@ TEST(SaleLedgerRows, PaidRowsAreSentOnlyWhenAskedAndCarryTheirPayment)
     EXPECT_DOUBLE_EQ(rows[0][u"ValorReal"_s].toDouble(), 20);
     EXPECT_EQ(rows[1][u"Historico"_s].toString(), u"Pag. Ref.:OS-00000001/26 CP=000123"_s);
     EXPECT_EQ(pos::ledgerOperator(u"ANA"_s, QString()), u"ANA"_s);
+}
+
+// The plan goes to the ledger with the sale when the counter sends every
+// sale's or a slot pays under the exception form; never when the split
+// dialog writes it, and a blank exception names no form.
+TEST(SaleLedgerRows, ThePlanIsSentAutomaticallyOrForTheExceptionForm)
+{
+    struct Case {
+        const char* name;
+        bool detailed, automatic;
+        const char* exception;
+        double amount;  // slot 3's, under "BOLETO"; slot 4 pays 5 under no form
+        bool sent;
+    };
+    const Case cases[] = {
+        {"automatic", false, true, "", 0, true},        {"the exception form", false, false, "BOLETO", 5, true},
+        {"no amount on it", false, false, "BOLETO", 0, false}, {"blank exception", false, false, "", 5, false},
+        {"detailed", true, true, "BOLETO", 5, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pos::ledgerSent(c.detailed, c.automatic, QString::fromUtf8(c.exception), {u"VISA"_s, u"BOLETO"_s, QString()},
+                                  {10, c.amount, 5}),
+                  c.sent)
+            << c.name;
 }
 
 // The cash book: a row a slot paid, cash first, the change taken off the

@@ -1,6 +1,7 @@
 #pragma once
-// The cash-book (`caixa`) rows a till sale writes the same way at every
-// counter.
+// The rows a till sale's payment writes the same way at every counter: the
+// ledger's (`recpag`) and the cash book's (`caixa`).
+#include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -52,5 +53,45 @@ struct SaleCash {
     bool suffixBySlot = false;
 };
 std::vector<QJsonObject> saleCashRows(const SaleCash& sale);
+
+// One row of a sale's payment plan.
+struct PlanRow {
+    QDate vencimento;
+    double previsto = 0;
+    QDate pagamento;      // null: still to be received
+    double real = 0;
+    QString forma;
+    QString sufixo;       // "-F01", "-F0" ...
+    QString conta;
+    QString historico;    // "Pg a Vista Ref.:" or "Pag. Ref.:"
+    QString documento;    // what the row refers to: the cheque, its bank and branch, or the card
+};
+
+struct SaleLedger {
+    QString numero, empresa, cliente;
+    QDate data;           // the document's date
+    // The coupon the sale closed, named in each row's history (empty: none).
+    QString cupom;
+    QString operador;     // the cashier's nickname, then the till's number in brackets
+    QString custoPrincipal, custoSecundario;
+    QString momento;      // yyyy-MM-dd HH:mm:ss
+    // The rows paid at once are sent too (otherwise only what is still to
+    // be received).
+    bool enviarAvista = false;
+};
+
+// The cashier and the till a ledger row names: "ANA(01)", or the nickname
+// alone without a till.
+QString ledgerOperator(const QString& nickname, const QString& till);
+
+// The plan's rows, one ledger row each: received ("4") when paid at once,
+// receivable ("2") otherwise.
+std::vector<QJsonObject> saleLedgerRows(const SaleLedger& sale, const std::vector<PlanRow>& plan);
+
+// Whether the plan goes to the ledger with the sale: never when the split
+// dialog writes it (`detailed`), else when the counter sends every sale's,
+// or a slot 2 to 4 pays something under the exception form.
+bool ledgerSent(bool detailed, bool automatic, const QString& exception, const std::array<QString, 3>& forms,
+                const std::array<double, 3>& amounts);
 
 } // namespace pos

@@ -1,10 +1,17 @@
-// The cash-book rows of a till sale, as every counter books them.
+// The ledger and cash-book rows of a till sale, as every counter writes them.
 #include "pos/api/cashrows.h"
+#include "data/ledger.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::StringLiterals;
 
 namespace pos {
+
+namespace {
+
+QJsonValue dayOrNull(const QDate& d) { return d.isValid() ? QJsonValue(d.toString(u"yyyy-MM-dd"_s)) : QJsonValue(QJsonValue::Null); }
+
+} // namespace
 
 QJsonObject changeRow(const ChangeGiven& given)
 {
@@ -53,6 +60,56 @@ std::vector<QJsonObject> saleCashRows(const SaleCash& in)
         rows.push_back(changeRow({.till = in.till, .company = in.company, .saleNumber = in.saleNumber, .operador = in.operador,
                                   .day = in.day, .moment = in.moment, .change = in.troco}));
     return rows;
+}
+
+QString ledgerOperator(const QString& nickname, const QString& till)
+{
+    return nickname + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
+}
+
+std::vector<QJsonObject> saleLedgerRows(const SaleLedger& s, const std::vector<PlanRow>& plan)
+{
+    const QString cp = s.cupom.trimmed().isEmpty() ? QString() : u" CP="_s + s.cupom.trimmed();
+    std::vector<QJsonObject> rows;
+    for (const PlanRow& p : plan) {
+        const bool paid = p.real > 0;
+        if (!s.enviarAvista && paid)
+            continue;
+        QJsonObject row{
+            {u"Documento"_s, s.numero + p.sufixo},
+            {u"Empresa"_s, s.empresa},
+            {u"DataDocumento"_s, dayOrNull(s.data)},
+            {u"Cliente"_s, s.cliente},
+            {u"Tipo"_s, paid ? data::ledger::Received : data::ledger::Receivable},
+            {u"CustoPrincipal"_s, s.custoPrincipal},
+            {u"CustoSecundario"_s, s.custoSecundario},
+            {u"Historico"_s, p.historico + s.numero + cp},
+            {u"FormaPagamento"_s, p.forma},
+            {u"Datavencimento"_s, dayOrNull(p.vencimento)},
+            {u"NumeroDocumento"_s, p.documento},
+            {u"TipoLancamento"_s, data::ledger::Normal},
+            {u"Conciliado"_s, p.forma == u"DINHEIRO"_s ? data::ledger::Yes : data::ledger::No},
+            {u"ClienteConta"_s, p.conta},
+            {u"ValorPrevisto"_s, p.previsto},
+            {u"Operador"_s, s.operador},
+            {u"DataHoraAtualizado"_s, s.momento},
+        };
+        if (paid) {
+            row[u"DataPagamento"_s] = dayOrNull(p.pagamento);
+            row[u"ValorReal"_s] = p.real;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool ledgerSent(bool detailed, bool automatic, const QString& exception, const std::array<QString, 3>& forms,
+                const std::array<double, 3>& amounts)
+{
+    bool excepted = false;
+    for (size_t i = 0; i < 3; ++i)
+        excepted = excepted || (!exception.isEmpty() && forms[i] == exception && amounts[i] > 0.001);
+    return !detailed && (automatic || excepted);
 }
 
 } // namespace pos

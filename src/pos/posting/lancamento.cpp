@@ -8,7 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/forecourt.h"
 #include "pos/api/countercontext.h"
-#include "pos/api/saleledger.h"
+#include "pos/api/cashrows.h"
 #include "pos/api/salelines.h"
 #include "pos/common/counterstate.h"
 #include "pos/capture/capturar.h"
@@ -564,16 +564,11 @@ SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
 
     const double net = r.totalProdutos - r.totalDevolucao;
     s.detalhado = r.detalhado;
-    if (!s.detalhado && net > 0) {
-        bool exception = false;
-        const QString& excecao = r.pagamentoExcecao;
-        for (int slot = 2; slot <= 4; ++slot)
-            if (!excecao.isEmpty() && r.formas[size_t(slot - 2)] == excecao
-                && shell::ParseFloatText(r.valores[size_t(slot - 2)]) > 0.001)
-                exception = true;
-        if (r.lancarAutomatico || exception)
-            LancarRecPag(hub, s);
-    }
+    std::array<double, 3> typed{};
+    for (size_t i = 0; i < 3; ++i)
+        typed[i] = shell::ParseFloatText(r.valores[i]);
+    if (net > 0 && ledgerSent(s.detalhado, r.lancarAutomatico, r.pagamentoExcecao, r.formas, typed))
+        LancarRecPag(hub, s);
     s.materiaPrima = r.baixaMateriaPrima;
     if (s.materiaPrima)
         s.numerosMateriaPrima = stock::StockRules(hub).NumerosMateriaPrima(rawMaterialLines(s));

@@ -1,20 +1,16 @@
-// The cash-book rows (`caixa`) of a finished till sale: one per payment slot
-// that carries an amount, the change handed out, each with its fiscal row.
+// The cash-book rows (`caixa`) of a finished till sale, each with its fiscal
+// row.
 #include "pos/payment/pagamento.h"
-#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
 #include "pos/api/cashrows.h"
 #include "pos/api/countercontext.h"
 #include "pos/common/counterstate.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
