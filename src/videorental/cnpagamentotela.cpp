@@ -18,7 +18,6 @@
 #include "pos/api/cashrows.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
-#include "pos/api/panelplan.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -324,7 +323,7 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
         }
     }
     for (const PlanRow& row : paymentPlan(plan))
-        if (const auto refusal = cnDb_->instalmentRefusal(row.forma, row.vencimento, today)) {
+        if (const auto refusal = pos::instalmentRefusal(hub_, hub_.ZivaraLocal, row.forma, row.vencimento, today)) {
             ui::ShowMessageBox(nick(refusal->text), u"Atenção"_s, refusal->kind);
             ui::quietAbort();
         }

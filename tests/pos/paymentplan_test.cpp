@@ -4,7 +4,6 @@
 // through by the other. The panel read as a plan, and the field a refusal
 // points at.
 #include "pos/api/cardpayment.h"
-#include "pos/api/panelplan.h"
 #include "pos/api/printerholds.h"
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "pos/api/paymentrules.h"
 #include <numeric>
 
 namespace {
@@ -367,12 +368,12 @@ TEST_F(RentalRules, PaymentAmountsAndInstalmentDays)
     exec(u"delete from formapag where Descricao in ('CARTAO','DINHEIRO')"_s);
     exec(u"insert into formapag (Descricao,MaxDias) values ('CARTAO',30),('DINHEIRO',1)"_s);
     const QDate today = QDate::currentDate();
-    const auto refused = module().instalmentRefusal(u"CARTAO"_s, today.addDays(31), today);
+    const auto refused = pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(31), today);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text, u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento "
                              u"[ CARTAO=30 dia(s) ] Impossível Continuar !!!"_s);
-    EXPECT_FALSE(module().instalmentRefusal(u"CARTAO"_s, today.addDays(30), today));
-    EXPECT_FALSE(module().instalmentRefusal(u"DINHEIRO"_s, today.addDays(90), today));
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(30), today));
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"DINHEIRO"_s, today.addDays(90), today));
 }
 
 // ------------------------------------------------------------ the sale in progress

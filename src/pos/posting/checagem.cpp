@@ -7,7 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
-#include "pos/api/panelplan.h"
+#include "pos/api/printerholds.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/capture/capturar.h"
