@@ -212,6 +212,16 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     }
     r.header = h;
 
+    // The customer's electronic-ticket credit moves by `valor`, its reason kept.
+    const auto credit = [&](double valor, const QString& motivo) {
+        r.inserts.push_back({u"creditos"_s,
+                             {data::RowValues{{u"Fantasia"_s, s.cliente.trimmed()},
+                                              {u"Data"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                                              {u"Valor"_s, valor},
+                                              {u"Motivo"_s, motivo}}},
+                             {}});
+        r.changes.push_back({.table = u"cliente"_s, .key = {{u"Fantasia"_s, s.cliente.trimmed()}}, .add = {{u"Credito"_s, valor}}});
+    };
     for (const data::RowValues& item : s.itens) {
         const QString codigo = item.value(u"CODIGO"_s).toString();
         const QString empresaBaixa = item.value(u"EMPRESABAIXA"_s).toString().trimmed();
@@ -240,17 +250,7 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
             } else if (codigo.startsWith(u"TE-"_s)) {
                 // An electronic ticket: the customer's credit grows by its value.
                 const double valor = shell::ParseFloatText(codigo.mid(3, 5));
-                r.inserts.push_back({u"creditos"_s,
-                                     {data::RowValues{{u"Fantasia"_s, s.cliente.trimmed()},
-                                                      {u"Data"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                                                      {u"Valor"_s, valor},
-                                                      {u"Motivo"_s, u"Compra de Ticket Eletrônico ("_s + codigo + u")"_s}}},
-                                     {}});
-                data::RowChange credit;
-                credit.table = u"cliente"_s;
-                credit.key = {{u"Fantasia"_s, s.cliente.trimmed()}};
-                credit.add = {{u"Credito"_s, valor}};
-                r.changes.push_back(credit);
+                credit(valor, u"Compra de Ticket Eletrônico ("_s + codigo + u")"_s);
             }
         }
         data::RowValues l;
@@ -284,26 +284,15 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
         closeRentalLines(hub, s, r);
 
     // What the customer's electronic-ticket credit paid leaves that credit.
-    if (s.ticket > 0.001) {
-        r.inserts.push_back({u"creditos"_s,
-                             {data::RowValues{{u"Fantasia"_s, s.cliente.trimmed()},
-                                              {u"Data"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                                              {u"Valor"_s, -cut(s.ticket)},
-                                              {u"Motivo"_s, u"Pagamento com Ticket Eletrônico ("_s + s.numero + u")"_s}}},
-                             {}});
-        data::RowChange credit;
-        credit.table = u"cliente"_s;
-        credit.key = {{u"Fantasia"_s, s.cliente.trimmed()}};
-        credit.add = {{u"Credito"_s, -cut(s.ticket)}};
-        r.changes.push_back(credit);
-    }
+    if (s.ticket > 0.001)
+        credit(-cut(s.ticket), u"Pagamento com Ticket Eletrônico ("_s + s.numero + u")"_s);
 
     // The ledger: the plan's rows (those received at once only when the
     // counter sends them), the coupon named in their history.
     if (s.lancarRecPag && !s.pagamentoNaDevolucao && s.totalProdutos + s.totalLocacao - s.totalDevolvido > 0) {
         const std::vector<QJsonObject> rows = pos::saleLedgerRows(
             {.numero = s.numero, .empresa = s.empresa, .cliente = s.cliente.trimmed(), .data = s.data, .cupom = s.cupom,
-             .operador = pos::ledgerOperator(s.operador, shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed()),
+             .operador = s.operador, .till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed(),
              .custoPrincipal = s.custoPrincipal, .custoSecundario = s.custoSecundario,
              .momento = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), .enviarAvista = s.enviarAvista},
             s.plano);

@@ -249,12 +249,10 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     // IF 500 models the cash's), and a form the printer does not hold is
     // named with where to program it.
     if (paying) {
-        rules.printerCodes = true;
         for (int slot = 1; slot <= 5; ++slot)
             if (slotNeedsFormCode(model, slot))
                 rules.codedSlots.push_back(slot);
-        if (rules.codedSlots.empty())
-            rules.printerCodes = false;
+        rules.printerCodes = !rules.codedSlots.empty();
         rules.withoutCodeText = [](int slot) {
             const QString name = slot == 5 ? u"Ticket Eletrônico"_s : u"Pagamento "_s + QString::number(slot);
             return slot == 1 ? u"a forma de ["_s + name + u"] está sem [Código da forma de pagamanto na Imp Fiscal] "_s

@@ -19,7 +19,7 @@ TEST(SaleLedgerRows, PaidRowsAreSentOnlyWhenAskedAndCarryTheirPayment)
     plan[1] = {.vencimento = today.addDays(30), .previsto = 35.5, .forma = u"CHEQUE"_s, .sufixo = u"-F02"_s,
                .conta = u"VENDAS"_s, .historico = u"Pag. Ref.:"_s, .documento = u"123/001/4567"_s};
     pos::SaleLedger sale{.numero = u"OS-00000001/26"_s, .empresa = u"LOJA"_s, .cliente = u"JOAO"_s, .data = today,
-                         .operador = pos::ledgerOperator(u"ANA"_s, u"01"_s), .momento = u"2026-03-10 10:00:00"_s};
+                         .operador = u"ANA"_s, .till = u"01"_s, .momento = u"2026-03-10 10:00:00"_s};
 
     std::vector<QJsonObject> rows = pos::saleLedgerRows(sale, plan);
     ASSERT_EQ(rows.size(), 1u);
@@ -40,7 +40,8 @@ TEST(SaleLedgerRows, PaidRowsAreSentOnlyWhenAskedAndCarryTheirPayment)
     EXPECT_EQ(rows[0][u"DataPagamento"_s].toString(), u"2026-03-10"_s);
     EXPECT_DOUBLE_EQ(rows[0][u"ValorReal"_s].toDouble(), 20);
     EXPECT_EQ(rows[1][u"Historico"_s].toString(), u"Pag. Ref.:OS-00000001/26 CP=000123"_s);
-    EXPECT_EQ(pos::ledgerOperator(u"ANA"_s, QString()), u"ANA"_s);
+    sale.till.clear();
+    EXPECT_EQ(pos::saleLedgerRows(sale, plan)[0][u"Operador"_s].toString(), u"ANA"_s);
 }
 
 // The plan goes to the ledger with the sale when the counter sends every

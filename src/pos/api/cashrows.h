@@ -72,17 +72,13 @@ struct SaleLedger {
     QDate data;           // the document's date
     // The coupon the sale closed, named in each row's history (empty: none).
     QString cupom;
-    QString operador;     // the cashier's nickname, then the till's number in brackets
+    QString operador, till;  // the cashier's nickname; the till's number follows it in brackets
     QString custoPrincipal, custoSecundario;
     QString momento;      // yyyy-MM-dd HH:mm:ss
     // The rows paid at once are sent too (otherwise only what is still to
     // be received).
     bool enviarAvista = false;
 };
-
-// The cashier and the till a ledger row names: "ANA(01)", or the nickname
-// alone without a till.
-QString ledgerOperator(const QString& nickname, const QString& till);
 
 // The plan's rows, one ledger row each: received ("4") when paid at once,
 // receivable ("2") otherwise.

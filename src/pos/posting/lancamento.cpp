@@ -481,7 +481,7 @@ void LancarRecPag(shell::HubContext& hub, SalePosting& s)
     // The coupon goes into the history when the sale is written.
     const std::vector<QJsonObject> rows = saleLedgerRows(
         {.numero = s.numero, .empresa = s.empresa, .cliente = s.cliente, .data = serverDate(hub),
-         .operador = ledgerOperator(s.operador, s.tillNumber),
+         .operador = s.operador, .till = s.tillNumber,
          .custoPrincipal = shell::cfg::text(hub.settings, shell::cfg::VendaCustoPrincipal),
          .custoSecundario = shell::cfg::text(hub.settings, shell::cfg::VendaCustoSecundario),
          .momento = workingMoment(hub), .enviarAvista = s.lido.enviarPagamentosAvista},
