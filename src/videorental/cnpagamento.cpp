@@ -12,7 +12,6 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QHash>
-#include <cmath>
 #include <numeric>
 
 using namespace Qt::StringLiterals;

@@ -8,7 +8,6 @@
 #include "data/posting.h"
 #include "data/rowvalues.h"
 #include "fiscal/api/session.h"
-#include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
@@ -38,9 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
-#include <iterator>
 
 using namespace Qt::StringLiterals;
 

@@ -25,7 +25,8 @@ PaymentPlan panelPlan(const PanelSlots& in)
 {
     PaymentPlan plan{.total = in.total, .discount = in.discount, .today = in.today};
     for (int slot = 1; slot <= 4; ++slot) {
-        PlanSlot& s = plan.payments.emplace_back(PlanSlot{.slot = slot, .form = u"DINHEIRO"_s, .amount = in.amounts[size_t(slot - 1)]});
+        PlanSlot& s = plan.payments.emplace_back(
+            PlanSlot{.slot = slot, .form = u"DINHEIRO"_s, .amount = in.amounts[size_t(slot - 1)]});
         if (slot == 1)
             continue;
         s.form = in.forms[size_t(slot - 2)]->currentText().trimmed();

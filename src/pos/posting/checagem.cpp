@@ -212,7 +212,9 @@ void Checks::checkThePlan(const pos::PaymentPlan& plan)
     if (!r)
         return;
     const bool panel = paymentPanel(b).PnForma->isVisible();
-    const auto previa = [&](int slot) { return panel ? p.valor(slot) : slot == 2 ? previewPanel(b).PreviaValor2 : previewPanel(b).PreviaValor3; };
+    const auto previa = [&](int slot) {
+        return panel ? p.valor(slot) : slot == 2 ? previewPanel(b).PreviaValor2 : previewPanel(b).PreviaValor3;
+    };
     QWidget* focus = pos::refusedField(*r, {.forms = {p.Forma2, p.Forma3, p.Forma4}, .starts = p.Contagem},
                                        {nullptr, p.Valor1, previa(2), previa(3), p.valor(4)},
                                        panel ? static_cast<QWidget*>(p.Valor1) : previewPanel(b).PreviaValor1);
