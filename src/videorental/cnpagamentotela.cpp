@@ -201,7 +201,6 @@ void TCnBalcao::refusePayment(const QString& text, QWidget* focus)
 
 PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
 {
-    const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
     QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
     std::array<QLineEdit*, 3> contagem{Contagem2, Contagem3, Contagem4};
@@ -219,7 +218,7 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     const std::vector<int> diasSlot2 = preview ? daysOfSlot2() : std::vector<int>();
     for (QLineEdit* p : parcelas)
         if (p->text().trimmed().toInt() == 0)
-            refuse(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, p);
+            refusePayment(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, p);
     // What is paid now: the goods less the goods brought back, and the
     // rentals unless their payment is left for their return.
     const double rentalsNow = payingOnReturn() ? 0 : TotalLocacao;
@@ -264,9 +263,9 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
                             u"ou pague com outra forma !!!"_s;
     }
     if (const auto r = pos::checkPlan(payment, rules)) {
-        refuse(u", "_s + r->refusal.text,
-               pos::refusedField(*r, panel, {nullptr, Valor1, nullptr, nullptr, nullptr, Valor0},
-                                 preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1));
+        refusePayment(u", "_s + r->refusal.text,
+                      pos::refusedField(*r, panel, {nullptr, Valor1, nullptr, nullptr, nullptr, Valor0},
+                                        preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1));
     }
     if (paying)
         *paying = payment;
@@ -394,8 +393,6 @@ void TCnBalcao::ExecutarPagamentoClick()
     if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
         cnDb_->ItBalcao.post();
     SomaTotal();
-    const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     pos::PaymentPlan paying;
     const PaymentComposition plan = composePayment(&paying);
     const QDate today = plan.hoje;
@@ -425,11 +422,11 @@ void TCnBalcao::ExecutarPagamentoClick()
     for (lines.first(); !lines.eof(); lines.next())
         sale.itens.push_back(data::rowValues(lines));
     if (sale.itens.empty() && TotalDevolvido == 0)
-        refuse(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
+        refusePayment(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
     sale.devolucao = returning;
     sale.pagamentoNaDevolucao = payingOnReturn();
     sale.empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    sale.operador = nickName;
+    sale.operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     sale.caixa = NumCaixa->text().trimmed();
     sale.cliente = NomeCliente->text();
     sale.vendedor = NomeVendedor->text();
