@@ -477,7 +477,6 @@ void LancarRecPag(shell::HubContext& hub, SalePosting& s)
                                      {u"taxa"_s, q.textOf(u"taxacartao"_s)},
                                      {u"valor"_s, q.textOf(u"ValorPrevisto"_s)}};
     }
-    q.close();
     // The coupon goes into the history when the sale is written.
     const std::vector<QJsonObject> rows = saleLedgerRows(
         {.numero = s.numero, .empresa = s.empresa, .cliente = s.cliente, .data = serverDate(hub),
