@@ -70,14 +70,11 @@ struct PlanRow {
 struct SaleLedger {
     QString numero, empresa, cliente;
     QDate data;           // the document's date
-    // The coupon the sale closed, named in each row's history (empty: none).
-    QString cupom;
+    QString cupom;        // the coupon the sale closed, named in each row's history
     QString operador, till;  // the cashier's nickname; the till's number follows it in brackets
     QString custoPrincipal, custoSecundario;
     QString momento;      // yyyy-MM-dd HH:mm:ss
-    // The rows paid at once are sent too (otherwise only what is still to
-    // be received).
-    bool enviarAvista = false;
+    bool enviarAvista = false;  // the rows paid at once are sent too, not only those still due
 };
 
 // The plan's rows, one ledger row each: received ("4") when paid at once,
