@@ -38,23 +38,6 @@ std::optional<shell::Refusal> TCnDb::paymentAmountRefusal(const QString& typed)
     return std::nullopt;
 }
 
-std::optional<shell::Refusal> TCnDb::instalmentRefusal(const QString& form, const QDate& due, const QDate& today) const
-{
-    if (form == u"DINHEIRO"_s)
-        return std::nullopt;
-    db::Query q;
-    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                      u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
-        || q.isEmpty())
-        return std::nullopt;
-    const qint64 maxDias = q.fieldByName(u"MaxDias"_s).asInteger();
-    if (maxDias <= 0 || !due.isValid() || today.daysTo(due) <= maxDias)
-        return std::nullopt;
-    return shell::Refusal{.text = u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
-                                  + q.fieldByName(u"Descricao"_s).asString() + u"="_s + QString::number(maxDias)
-                                  + u" dia(s) ] Impossível Continuar !!!"_s};
-}
-
 bool TCnDb::deleteRental(const QString& empresa, const QString& numero, const QString& motivo,
                          const QString& tillNumber) const
 {

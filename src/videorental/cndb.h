@@ -38,10 +38,6 @@ public:
     // PagamentoVindoBalcao: a typed amount of the payment block (DESCONTO,
     // PAGAMENTO1 to PAGAMENTO4); a negative one is refused.
     static std::optional<shell::Refusal> paymentAmountRefusal(const QString& typed);
-    // PagarTmpBeforePost: an instalment of `form` due on `due` is refused
-    // when it is due later than the form's maximum days after `today`
-    // ("DINHEIRO" is never asked).
-    std::optional<shell::Refusal> instalmentRefusal(const QString& form, const QDate& due, const QDate& today) const;
 
     // Deleting a rental (the `os` header and its `osdet` lines): one write
     // with its "CV" trail; a title registered as a service gives no stock

@@ -5,7 +5,6 @@
 #include "pos/api/cashrows.h"
 #include "fiscal/api/traits.h"
 #include "data/documentkinds.h"
-#include "data/ledger.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
@@ -13,7 +12,6 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QHash>
-#include <cmath>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +22,6 @@ namespace {
 
 double cut(double v) { return shell::TruncateToDecimals(v); }
 QString day(const QDate& d) { return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString(); }
-QJsonValue dayOrNull(const QDate& d) { return d.isValid() ? QJsonValue(day(d)) : QJsonValue(QJsonValue::Null); }
 
 } // namespace
 
@@ -214,6 +211,16 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     }
     r.header = h;
 
+    // The customer's electronic-ticket credit moves by `valor`, its reason kept.
+    const auto credit = [&](double valor, const QString& motivo) {
+        r.inserts.push_back({u"creditos"_s,
+                             {data::RowValues{{u"Fantasia"_s, s.cliente.trimmed()},
+                                              {u"Data"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                                              {u"Valor"_s, valor},
+                                              {u"Motivo"_s, motivo}}},
+                             {}});
+        r.changes.push_back({.table = u"cliente"_s, .key = {{u"Fantasia"_s, s.cliente.trimmed()}}, .add = {{u"Credito"_s, valor}}});
+    };
     for (const data::RowValues& item : s.itens) {
         const QString codigo = item.value(u"CODIGO"_s).toString();
         const QString empresaBaixa = item.value(u"EMPRESABAIXA"_s).toString().trimmed();
@@ -242,17 +249,7 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
             } else if (codigo.startsWith(u"TE-"_s)) {
                 // An electronic ticket: the customer's credit grows by its value.
                 const double valor = shell::ParseFloatText(codigo.mid(3, 5));
-                r.inserts.push_back({u"creditos"_s,
-                                     {data::RowValues{{u"Fantasia"_s, s.cliente.trimmed()},
-                                                      {u"Data"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                                                      {u"Valor"_s, valor},
-                                                      {u"Motivo"_s, u"Compra de Ticket Eletrônico ("_s + codigo + u")"_s}}},
-                                     {}});
-                data::RowChange credit;
-                credit.table = u"cliente"_s;
-                credit.key = {{u"Fantasia"_s, s.cliente.trimmed()}};
-                credit.add = {{u"Credito"_s, valor}};
-                r.changes.push_back(credit);
+                credit(valor, u"Compra de Ticket Eletrônico ("_s + codigo + u")"_s);
             }
         }
         data::RowValues l;
@@ -286,99 +283,32 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
         closeRentalLines(hub, s, r);
 
     // What the customer's electronic-ticket credit paid leaves that credit.
-    if (s.ticket > 0.001) {
-        r.inserts.push_back({u"creditos"_s,
-                             {data::RowValues{{u"Fantasia"_s, s.cliente.trimmed()},
-                                              {u"Data"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                                              {u"Valor"_s, -cut(s.ticket)},
-                                              {u"Motivo"_s, u"Pagamento com Ticket Eletrônico ("_s + s.numero + u")"_s}}},
-                             {}});
-        data::RowChange credit;
-        credit.table = u"cliente"_s;
-        credit.key = {{u"Fantasia"_s, s.cliente.trimmed()}};
-        credit.add = {{u"Credito"_s, -cut(s.ticket)}};
-        r.changes.push_back(credit);
-    }
+    if (s.ticket > 0.001)
+        credit(-cut(s.ticket), u"Pagamento com Ticket Eletrônico ("_s + s.numero + u")"_s);
 
     // The ledger: the plan's rows (those received at once only when the
     // counter sends them), the coupon named in their history.
     if (s.lancarRecPag && !s.pagamentoNaDevolucao && s.totalProdutos + s.totalLocacao - s.totalDevolvido > 0) {
-        const QString till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed();
-        const QString operador = s.operador + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
-        const QString cp = s.cupom.trimmed().isEmpty() ? QString() : u" CP="_s + s.cupom.trimmed();
-        for (const PlanRow& p : s.plano) {
-            const bool paid = p.real > 0;
-            if (!s.enviarAvista && paid)
-                continue;
-            data::RowValues row{
-                {u"Documento"_s, s.numero + p.sufixo},
-                {u"Empresa"_s, s.empresa},
-                {u"DataDocumento"_s, day(s.data)},
-                {u"Cliente"_s, s.cliente.trimmed()},
-                {u"Tipo"_s, paid ? data::ledger::Received : data::ledger::Receivable},
-                {u"CustoPrincipal"_s, s.custoPrincipal},
-                {u"CustoSecundario"_s, s.custoSecundario},
-                {u"Historico"_s, p.historico + s.numero + cp},
-                {u"FormaPagamento"_s, p.forma},
-                {u"DataVencimento"_s, day(p.vencimento)},
-                {u"NumeroDocumento"_s, p.documento},
-                {u"TipoLancamento"_s, data::ledger::Normal},
-                {u"Conciliado"_s, p.forma == u"DINHEIRO"_s ? data::ledger::Yes : data::ledger::No},
-                {u"ClienteConta"_s, p.conta},
-                {u"ValorPrevisto"_s, p.previsto},
-                {u"Operador"_s, operador},
-                {u"DataHoraAtualizado"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-            };
-            if (paid) {
-                row[u"DataPagamento"_s] = dayOrNull(p.pagamento);
-                row[u"ValorReal"_s] = p.real;
-            }
-            r.recpag.push_back(row);
-        }
+        const std::vector<QJsonObject> rows = pos::saleLedgerRows(
+            {.numero = s.numero, .empresa = s.empresa, .cliente = s.cliente.trimmed(), .data = s.data, .cupom = s.cupom,
+             .operador = s.operador, .till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed(),
+             .custoPrincipal = s.custoPrincipal, .custoSecundario = s.custoSecundario,
+             .momento = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), .enviarAvista = s.enviarAvista},
+            s.plano);
+        r.recpag.insert(r.recpag.end(), rows.begin(), rows.end());
     }
 
-    // The cash book: one row per used slot, and the change given back when a
-    // form other than cash was used.
-    // Rentals paid at their return are not received now.
+    // The cash book: one row per used slot, numbered by the slot, and the
+    // change. Rentals paid at their return are not received now.
     const double basis = s.totalProdutos + (s.pagamentoNaDevolucao ? 0 : s.totalLocacao);
-    if (basis - s.totalDevolvido != 0 && !s.detalhado) {
-        auto cashRow = [&](const QString& suffix, double valor, const QString& forma, const QString& vendedor) {
-            return data::RowValues{{u"NumeroCaixa"_s, s.caixa},
-                                   {u"NumeroDocumento"_s, u"PRODUTO"_s},
-                                   {u"DataEmissao"_s, day(s.data)},
-                                   {u"Empresa"_s, s.empresa},
-                                   {u"Cliente"_s, s.cliente.trimmed()},
-                                   {u"Documento"_s, s.numero + suffix},
-                                   {u"Valor"_s, valor},
-                                   {u"Operador"_s, s.operador},
-                                   {u"DataHoraEmissao"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
-                                   {u"FormaPagamento"_s, forma},
-                                   {u"Vendedor"_s, vendedor},
-                                   {u"Desconto"_s, s.desconto}};
-        };
-        const double cash = cut(s.pagamentos[0]);
-        if (cash > 0.001 || s.pagamentos[0] < 0) {
-            if (basis - s.desconto >= cash)
-                r.caixa.push_back(cashRow(pos::slotSuffix(1, 1), cash, basis > 0 ? u"DINHEIRO"_s : QString(),
-                                          basis > 0 ? s.vendedor.trimmed() : QString()));
-            else {
-                const bool named = basis - s.totalDevolvido > 0;
-                r.caixa.push_back(cashRow(pos::slotSuffix(1, 1), cut(basis - s.desconto - s.totalDevolvido),
-                                          named ? u"DINHEIRO"_s : QString(), named ? s.vendedor.trimmed() : QString()));
-            }
-        }
-        for (int slot = 2; slot <= 4; ++slot)
-            if (const double v = cut(s.pagamentos[size_t(slot - 1)]); v > 0.001)
-                r.caixa.push_back(cashRow(pos::slotSuffix(slot, 1), v, s.formas[size_t(slot - 2)],
-                                          s.vendedor.trimmed()));
-        const double others = s.pagamentos[1] + s.pagamentos[2] + s.pagamentos[3];
-        const double troco = changeOf(basis - s.desconto - s.totalDevolvido - s.ticket, s.pagamentos);
-        if (others > 0 && troco > 0) {
-            r.caixa.push_back(pos::changeRow({.till = s.caixa, .company = s.empresa, .saleNumber = s.numero, .operador = s.operador,
-                                              .day = day(s.data), .moment = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s),
-                                              .change = troco}));
-        }
-    }
+    if (basis - s.totalDevolvido != 0 && !s.detalhado)
+        r.caixa = pos::saleCashRows({.till = s.caixa, .company = s.empresa, .operador = s.operador, .saleNumber = s.numero,
+                                     .customer = s.cliente, .seller = s.vendedor, .day = day(s.data),
+                                     .moment = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), .total = basis,
+                                     .totalDevolucao = s.totalDevolvido,
+                                     .troco = changeOf(basis - s.desconto - s.totalDevolvido - s.ticket, s.pagamentos),
+                                     .desconto = s.desconto, .pagamentos = s.pagamentos, .formas = s.formas,
+                                     .suffixBySlot = true});
     // Posted once: a sale of this number already there was written by an
     // attempt whose commit was not seen.
     const data::RowGuard posted{kind.header.toString(), {{u"Numero"_s, s.numero}, {u"Empresa"_s, s.empresa}}, {}, true, {}, false};

@@ -6,6 +6,7 @@
 // the close of the fiscal coupon, so that a sale is posted once or not at
 // all whatever stops the program.
 #include "data/record.h"
+#include "pos/api/cashrows.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -18,18 +19,7 @@ class HubContext;
 
 namespace videorental::internal {
 
-// One row of the payment plan.
-struct PlanRow {
-    QDate vencimento;
-    double previsto = 0;
-    QDate pagamento;      // null: still to be received
-    double real = 0;
-    QString forma;
-    QString sufixo;       // "-F01", "-F0" ...
-    QString conta;
-    QString historico;    // "Pg a Vista Ref.:" or "Pag. Ref.:"
-    QString documento;    // what the row refers to: the cheque, its bank and branch, or the card
-};
+using pos::PlanRow;
 
 // A slot of a payment form (2 to 4) as the panel holds it, with what its
 // form row says.

@@ -8,13 +8,13 @@
 #include "data/posting.h"
 #include "data/rowvalues.h"
 #include "fiscal/api/session.h"
-#include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/cashrows.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
 #include "pos/api/paymentrules.h"
@@ -37,9 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
-#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -203,15 +201,14 @@ void TCnBalcao::refusePayment(const QString& text, QWidget* focus)
 
 PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
 {
-    const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     const bool preview = !PnForma->isVisible() && PnPrevia->isVisible();
     QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
-    QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
-    QComboBox* formas[] = {Forma2, Forma3, Forma4};
+    std::array<QLineEdit*, 3> contagem{Contagem2, Contagem3, Contagem4};
+    std::array<QComboBox*, 3> formas{Forma2, Forma3, Forma4};
     if (preview) {
         std::copy(std::begin(PreviaQ), std::end(PreviaQ), parcelas);
-        std::copy(std::begin(PreviaData), std::end(PreviaData), contagem);
-        std::copy(std::begin(PreviaForma), std::end(PreviaForma), formas);
+        std::copy(std::begin(PreviaData), std::end(PreviaData), contagem.begin());
+        std::copy(std::begin(PreviaForma), std::end(PreviaForma), formas.begin());
     }
     const QDate today = workingDate();
     std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
@@ -221,27 +218,19 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     const std::vector<int> diasSlot2 = preview ? daysOfSlot2() : std::vector<int>();
     for (QLineEdit* p : parcelas)
         if (p->text().trimmed().toInt() == 0)
-            refuse(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, p);
+            refusePayment(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, p);
     // What is paid now: the goods less the goods brought back, and the
     // rentals unless their payment is left for their return.
     const double rentalsNow = payingOnReturn() ? 0 : TotalLocacao;
 
     // The panel as a payment plan: the cash, slots 2 to 4 and the
     // customer's ticket credit, which pays the coupon under its own form.
-    pos::PaymentPlan payment;
-    payment.total = TotalProdutos + rentalsNow - TotalDevolvido;
-    payment.discount = desconto;
-    payment.today = today;
-    for (int slot = 1; slot <= 4; ++slot) {
-        pos::PlanSlot s;
-        s.slot = slot;
-        s.form = slot == 1 ? u"DINHEIRO"_s : formas[slot - 2]->currentText().trimmed();
-        s.amount = shell::TruncateToDecimals(pagos[size_t(slot - 1)]);
-        if (slot > 1)
-            s.start = shell::ParseDateText(contagem[slot - 2]->text());
-        payment.payments.push_back(s);
-    }
-    payment.payments.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
+    pos::PanelSlots panel{.total = TotalProdutos + rentalsNow - TotalDevolvido, .discount = desconto, .today = today,
+                          .forms = formas, .starts = contagem};
+    for (size_t i = 0; i < 4; ++i)
+        panel.amounts[i] = shell::TruncateToDecimals(pagos[i]);
+    panel.further.push_back({.slot = 5, .form = kTicketForm.toString(), .amount = shell::TruncateToDecimals(ticket)});
+    pos::PaymentPlan payment = pos::panelPlan(panel);
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     pos::readPlanForms(hub_.ZivaraLocal, payment);
     if (paying)
@@ -256,12 +245,10 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     // IF 500 models the cash's), and a form the printer does not hold is
     // named with where to program it.
     if (paying) {
-        rules.printerCodes = true;
         for (int slot = 1; slot <= 5; ++slot)
             if (slotNeedsFormCode(model, slot))
                 rules.codedSlots.push_back(slot);
-        if (rules.codedSlots.empty())
-            rules.printerCodes = false;
+        rules.printerCodes = !rules.codedSlots.empty();
         rules.withoutCodeText = [](int slot) {
             const QString name = slot == 5 ? u"Ticket Eletrônico"_s : u"Pagamento "_s + QString::number(slot);
             return slot == 1 ? u"a forma de ["_s + name + u"] está sem [Código da forma de pagamanto na Imp Fiscal] "_s
@@ -276,18 +263,9 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
                             u"ou pague com outra forma !!!"_s;
     }
     if (const auto r = pos::checkPlan(payment, rules)) {
-        QWidget* focus = nullptr;
-        switch (r->fault) {
-        case pos::PlanFault::PastStartDate:
-            focus = contagem[r->slot - 2];
-            break;
-        case pos::PlanFault::NotCovered:
-            focus = preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1;
-            break;
-        default:
-            focus = r->slot == 1 ? static_cast<QWidget*>(Valor1) : r->slot == 5 ? static_cast<QWidget*>(Valor0) : formas[r->slot - 2];
-        }
-        refuse(u", "_s + r->refusal.text, focus);
+        refusePayment(u", "_s + r->refusal.text,
+                      pos::refusedField(*r, panel, {nullptr, Valor1, nullptr, nullptr, nullptr, Valor0},
+                                        preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1));
     }
     if (paying)
         *paying = payment;
@@ -339,7 +317,7 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
         }
     }
     for (const PlanRow& row : paymentPlan(plan))
-        if (const auto refusal = cnDb_->instalmentRefusal(row.forma, row.vencimento, today)) {
+        if (const auto refusal = pos::instalmentRefusal(hub_, hub_.ZivaraLocal, row.forma, row.vencimento, today)) {
             ui::ShowMessageBox(nick(refusal->text), u"Atenção"_s, refusal->kind);
             ui::quietAbort();
         }
@@ -415,8 +393,6 @@ void TCnBalcao::ExecutarPagamentoClick()
     if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
         cnDb_->ItBalcao.post();
     SomaTotal();
-    const QString nickName = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    const auto refuse = [this](const QString& text, QWidget* focus) { refusePayment(text, focus); };
     pos::PaymentPlan paying;
     const PaymentComposition plan = composePayment(&paying);
     const QDate today = plan.hoje;
@@ -446,11 +422,11 @@ void TCnBalcao::ExecutarPagamentoClick()
     for (lines.first(); !lines.eof(); lines.next())
         sale.itens.push_back(data::rowValues(lines));
     if (sale.itens.empty() && TotalDevolvido == 0)
-        refuse(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
+        refusePayment(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
     sale.devolucao = returning;
     sale.pagamentoNaDevolucao = payingOnReturn();
     sale.empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    sale.operador = nickName;
+    sale.operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     sale.caixa = NumCaixa->text().trimmed();
     sale.cliente = NomeCliente->text();
     sale.vendedor = NomeVendedor->text();
@@ -467,15 +443,12 @@ void TCnBalcao::ExecutarPagamentoClick()
     sale.ticket = ticket;
     for (int i = 0; i < 3; ++i)
         sale.formas[size_t(i)] = formas[i]->currentText().trimmed();
-    bool excecao = false;
-    for (int i = 0; i < 3; ++i)
-        if (!settings_.PagamentoExcessao.isEmpty() && formas[i]->currentText() == settings_.PagamentoExcessao
-            && pagos[size_t(i + 1)] > 0.001)
-            excecao = true;
     // The detailed payment: the split dialog writes the ledger and cash rows
     // once the document is posted.
     sale.detalhado = CkPagamentoDetalhado->isChecked();
-    sale.lancarRecPag = !sale.detalhado && (settings_.LancarAutomatico || excecao);
+    sale.lancarRecPag = pos::ledgerSent(sale.detalhado, settings_.LancarAutomatico, settings_.PagamentoExcessao,
+                                        {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()},
+                                        {pagos[1], pagos[2], pagos[3]});
     sale.enviarAvista = settings_.EnviarPagamentosAvista;
     sale.comissaoProduto = settings_.ComissaoProduto;
     sale.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);

@@ -1,9 +1,12 @@
 // The one check of a payment plan under each counter's rules: where two
 // counters differ (how change may arise, which start dates count, which
 // slots need their printer code), the same panel is refused by one and let
-// through by the other.
+// through by the other. The panel read as a plan, and the field a refusal
+// points at.
 #include "pos/api/cardpayment.h"
 #include "pos/api/printerholds.h"
+#include <QComboBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -164,6 +167,64 @@ TEST(PaymentPlan, TheCardsChargedAreTheSlotsACardPays)
         for (size_t i = 0; i < 3; ++i)
             EXPECT_DOUBLE_EQ(charge.bySlot[i].amount, c.expected[i + 1]) << "slot " << i + 2;
         EXPECT_EQ(charge.bySlot[0].network, u"REDE"_s);
+    }
+}
+
+// A panel read as a plan: slot 1 is cash, the forms are trimmed, the slots
+// after the fourth follow, and a start date counts only where one is typed:
+// a cleared or blank-masked field pays from today and is no past date.
+// A refusal points at the field that mends it.
+TEST(PanelPlan, TheTypedSlotsBecomeThePlanAndARefusalPointsAtItsField)
+{
+    QComboBox forms[3];
+    QLineEdit starts[3];
+    for (int i = 0; i < 3; ++i)
+        forms[i].addItems({u" CHEQUE "_s, u"VISA"_s});
+    forms[1].setCurrentIndex(1);
+    forms[2].setCurrentIndex(-1);
+    starts[0].setText(u"12/03/2026"_s);
+    starts[2].setInputMask(u"99/99/9999"_s);
+    pos::PanelSlots panel{.total = 90, .discount = 0, .today = QDate(2026, 3, 10), .amounts = {10, 20, 30, 0},
+                          .forms = {&forms[0], &forms[1], &forms[2]}, .starts = {&starts[0], &starts[1], &starts[2]}};
+    panel.further.push_back({.slot = 5, .form = u"TICKET ELETRONICO"_s, .amount = 30});
+    const pos::PaymentPlan plan = pos::panelPlan(panel);
+    ASSERT_EQ(plan.payments.size(), 5u);
+    EXPECT_EQ(plan.payments[0].form, u"DINHEIRO"_s);
+    EXPECT_EQ(plan.payments[1].form, u"CHEQUE"_s);
+    EXPECT_EQ(plan.payments[2].form, u"VISA"_s);
+    EXPECT_EQ(plan.payments[1].start, QDate(2026, 3, 12));
+    EXPECT_FALSE(plan.payments[2].start.isValid());
+    EXPECT_FALSE(plan.payments[3].start.isValid());
+    EXPECT_EQ(plan.payments[4].slot, 5);
+    EXPECT_DOUBLE_EQ(plan.paid(), 90);
+
+    PlanRules rules;
+    rules.change = ChangeRule::None;
+    rules.startDates = PlanRules::Dates::EverySlot;
+    rules.registered = false;
+    EXPECT_FALSE(pos::checkPlan(plan, rules));
+    starts[1].setText(u"09/03/2026"_s);
+    const auto past = pos::checkPlan(pos::panelPlan(panel), rules);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->fault, PlanFault::PastStartDate);
+    EXPECT_EQ(past->slot, 3);
+
+    QWidget amounts[6], covered;
+    const std::array<QWidget*, 6> amountFields{nullptr, &amounts[1], &amounts[2], &amounts[3], &amounts[4], &amounts[5]};
+    struct Case {
+        PlanFault fault;
+        int slot;
+        QWidget* expected;
+    };
+    const Case cases[] = {
+        {PlanFault::PastStartDate, 3, &starts[1]},    {PlanFault::NotCovered, 0, &covered},
+        {PlanFault::ChangeNotInCash, 2, &amounts[1]}, {PlanFault::FormWithoutAmount, 4, &amounts[4]},
+        {PlanFault::FormWithoutCode, 1, &amounts[1]}, {PlanFault::FormNotHeld, 5, &amounts[5]},
+        {PlanFault::FormNotHeld, 2, &forms[0]},       {PlanFault::AmountWithoutForm, 9, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fault) * 10 + c.slot);
+        EXPECT_EQ(pos::refusedField({c.fault, c.slot, {}}, panel, amountFields, &covered), c.expected);
     }
 }
 

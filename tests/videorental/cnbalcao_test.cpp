@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "shell/dialogs/liberasenha.h"
 #include <QComboBox>
@@ -370,12 +371,12 @@ TEST_F(RentalRules, PaymentAmountsAndInstalmentDays)
     exec(u"delete from formapag where Descricao in ('CARTAO','DINHEIRO')"_s);
     exec(u"insert into formapag (Descricao,MaxDias) values ('CARTAO',30),('DINHEIRO',1)"_s);
     const QDate today = QDate::currentDate();
-    const auto refused = module().instalmentRefusal(u"CARTAO"_s, today.addDays(31), today);
+    const auto refused = pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(31), today);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text, u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento "
                              u"[ CARTAO=30 dia(s) ] Impossível Continuar !!!"_s);
-    EXPECT_FALSE(module().instalmentRefusal(u"CARTAO"_s, today.addDays(30), today));
-    EXPECT_FALSE(module().instalmentRefusal(u"DINHEIRO"_s, today.addDays(90), today));
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(30), today));
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"DINHEIRO"_s, today.addDays(90), today));
 }
 
 // ------------------------------------------------------------ the sale in progress
@@ -1876,6 +1877,28 @@ TEST_F(RentalPayment, TicketCreditIsSpentAndOnAFiscalPrinterOnlyTheRentalReceipt
               QStringList{u"OS-00000003/01-F1|100"_s});
     EXPECT_FALSE(QFile::exists(portPrinter()));
     EXPECT_TRUE(QString::fromLatin1(testing_support::readFileBytes(roll)).contains(u"Total Locacao"_s));
+}
+
+// The ticket credit pays part and the cash handed over is more than the
+// rest: the cash book keeps only what stays in the till.
+TEST_F(RentalPayment, ChangeBesideTheTicketCreditComesOffTheCashRow)
+{
+    exec(u"update categoria set Valor24=20"_s);
+    exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',10)"_s);
+    const QString roll = rollPrinter();
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->NomeCliente->setText(u"JOAO"_s);
+    type(c, u"100"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->Valor0->isVisible());
+    typeSlots(c, {u"15,00"_s});
+    QFile::remove(roll);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(c->LbTroco->text(), u"Troco = 5,00"_s);
+    EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%'"_s),
+              QStringList{u"OS-00000001/01-F1|10|DINHEIRO"_s});
 }
 
 // Each printer family closes a coupon paid by the ticket credit and cash:

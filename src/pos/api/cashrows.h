@@ -1,9 +1,12 @@
 #pragma once
-// The cash-book (`caixa`) rows a till sale writes the same way at every
-// counter.
+// The rows a till sale's payment writes the same way at every counter: the
+// ledger's (`recpag`) and the cash book's (`caixa`).
+#include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <array>
+#include <vector>
 
 namespace pos {
 
@@ -30,5 +33,58 @@ struct ChangeGiven {
     double change = 0;   // positive; the row holds it negative
 };
 QJsonObject changeRow(const ChangeGiven& given);
+
+// A till sale's payment as its cash book takes it: one row a slot paid
+// (cash first), named with the sale's number and the slot's suffix, and
+// the change handed out. The cash row keeps what stays in the till when
+// cash alone pays with change; beside another form the cash tendered is
+// booked and a change row takes the change off.
+struct SaleCash {
+    QString kind = QStringLiteral("PRODUTO");  // "PRODUTO", or "VALE TROCA" for the exchange voucher
+    QString till, company, operador, saleNumber, customer, seller;
+    QJsonValue day;      // the working date, yyyy-MM-dd (null when unknown)
+    QString moment;      // yyyy-MM-dd HH:mm:ss
+    double total = 0;    // what the payment settles
+    double totalDevolucao = 0, valeTroca = 0, troco = 0, desconto = 0;
+    std::array<double, 4> pagamentos{};  // slot 1 cash, slots 2 to 4
+    std::array<QString, 3> formas;       // slots 2 to 4
+    // The rental numbers a row by its slot ("-F1" ... "-F4"), the shop in
+    // the rows' order ("-F01", "-F02" ...).
+    bool suffixBySlot = false;
+};
+std::vector<QJsonObject> saleCashRows(const SaleCash& sale);
+
+// One row of a sale's payment plan.
+struct PlanRow {
+    QDate vencimento;
+    double previsto = 0;
+    QDate pagamento;      // null: still to be received
+    double real = 0;
+    QString forma;
+    QString sufixo;       // "-F01", "-F0" ...
+    QString conta;
+    QString historico;    // "Pg a Vista Ref.:" or "Pag. Ref.:"
+    QString documento;    // what the row refers to: the cheque, its bank and branch, or the card
+};
+
+struct SaleLedger {
+    QString numero, empresa, cliente;
+    QDate data;           // the document's date
+    QString cupom;        // the coupon the sale closed, named in each row's history
+    QString operador, till;  // the cashier's nickname; the till's number follows it in brackets
+    QString custoPrincipal, custoSecundario;
+    QString momento;      // yyyy-MM-dd HH:mm:ss
+    bool enviarAvista = false;  // the rows paid at once are sent too, not only those still due
+};
+
+// The plan's rows, one ledger row each: received ("4") when paid at once,
+// receivable ("2") otherwise.
+std::vector<QJsonObject> saleLedgerRows(const SaleLedger& sale, const std::vector<PlanRow>& plan);
+
+// Whether the plan goes to the ledger with the sale: never when the split
+// dialog writes it (`detailed`), else when the counter sends every sale's,
+// or a slot 2 to 4 pays something under the exception form.
+bool ledgerSent(bool detailed, bool automatic, const QString& exception, const std::array<QString, 3>& forms,
+                const std::array<double, 3>& amounts);
 
 } // namespace pos

@@ -2,11 +2,13 @@
 // The rules every counter applies to the forms of a payment: which price
 // kinds of the sale's lines a form may pay for, whether an amount on a term
 // form fits the customer's credit, how what is still due passes from slot to
-// slot, and the detailed payment of a posted sale. The shop and rental
-// counters both go through these; where they differ, the difference is a
-// parameter.
+// slot, how far a form's instalment may fall due, and the detailed payment
+// of a posted sale. The shop and rental counters both go through these;
+// where they differ, the difference is a parameter.
+#include "shell/components/refusal.h"
 #include <QDate>
 #include <QString>
+#include <optional>
 
 class QWidget;
 namespace db {
@@ -58,6 +60,11 @@ struct CreditCheck {
     bool exceeds = false;
 };
 CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount);
+
+// An instalment of `form` (in the table of forms of `forms`) due on `due`
+// later than the form's maximum days after `today`; cash is never asked.
+std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms, const QString& form,
+                                                const QDate& due, const QDate& today);
 
 // Leaving amount slot `slot` (0 to 3) of a payment block (`cfbalcao`, open
 // on its row): slot + 1 takes what `due` leaves after slots 1 to `slot`,

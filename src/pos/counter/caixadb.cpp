@@ -1,5 +1,6 @@
 #include "pos/common/counterdata.h"
 #include "pos/presale/prevenda.h"
+#include "pos/api/paymentrules.h"
 #include "pos/common/cancelamentovenda.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -220,21 +221,10 @@ void TCaixaDb::PagarBalcaoDataPagamentoSetText(const QString& text)
 
 void TCaixaDb::PagarTmpBeforePost()
 {
-    const QString form = PagarTmp.fieldByName(u"FormaPagamento"_s).asString();
-    if (form == u"DINHEIRO"_s)
-        return;
-    db::Query q;
-    if (!hub_.sql().OpenQueryRetrying(q, *FormaPag.connection(),
-                                      u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
-        || q.isEmpty())
-        return;
-    const qint64 maxDias = q.fieldByName(u"MaxDias"_s).asInteger();
-    const QDate due = PagarTmp.fieldByName(u"DataVencimento"_s).asDate();
-    if (maxDias > 0 && due.isValid() && QDate::currentDate().daysTo(due) > maxDias) {
-        ui::ShowMessageBox(u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
-                               + q.fieldByName(u"Descricao"_s).asString() + u"="_s + QString::number(maxDias)
-                               + u" dia(s) ] Impossível Continuar !!!"_s,
-                           u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+    if (const auto refusal =
+            pos::instalmentRefusal(hub_, *FormaPag.connection(), PagarTmp.fieldByName(u"FormaPagamento"_s).asString(),
+                                   PagarTmp.fieldByName(u"DataVencimento"_s).asDate(), QDate::currentDate())) {
+        ui::ShowMessageBox(refusal->text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
 }

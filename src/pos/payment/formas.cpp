@@ -155,6 +155,22 @@ CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
     return c;
 }
 
+std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms, const QString& form,
+                                                const QDate& due, const QDate& today)
+{
+    db::Query q;
+    if (form == u"DINHEIRO"_s
+        || !hub.sql().OpenQueryRetrying(q, forms, u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
+        || q.isEmpty())
+        return std::nullopt;
+    const qint64 maxDias = q.fieldByName(u"MaxDias"_s).asInteger();
+    if (maxDias <= 0 || !due.isValid() || today.daysTo(due) <= maxDias)
+        return std::nullopt;
+    return shell::Refusal{.text = u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
+                                  + q.fieldByName(u"Descricao"_s).asString() + u"="_s + QString::number(maxDias)
+                                  + u" dia(s) ] Impossível Continuar !!!"_s};
+}
+
 CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount)
 {
     CreditCheck c;

@@ -174,22 +174,14 @@ void Checks::dates()
 
 pos::PaymentPlan Checks::plan() const
 {
-    pos::PaymentPlan plan;
     // What the goods come to; with goods brought back, the total the screen
     // showed before the exchange voucher took the returns' excess.
-    plan.total = b.exchangeTotal() == 0 ? b.saleTotal() : net;
-    plan.discount = block.desconto;
-    plan.today = serverDate(hub);
-    const auto given = [](const QString& text) { return !QString(text).remove(u'/').trimmed().isEmpty() && !text.startsWith(u' '); };
-    for (int slot = 1; slot <= 4; ++slot) {
-        pos::PlanSlot s;
-        s.slot = slot;
-        s.form = slot == 1 ? u"DINHEIRO"_s : p.formaCombo(slot)->currentText().trimmed();
-        s.amount = block.pagamento[size_t(slot - 1)];
-        if (slot > 1 && given(p.Contagem[size_t(slot - 2)]->text()))
-            s.start = shell::ParseDateText(p.Contagem[size_t(slot - 2)]->text());
-        plan.payments.push_back(s);
-    }
+    pos::PaymentPlan plan = pos::panelPlan({.total = b.exchangeTotal() == 0 ? b.saleTotal() : net,
+                                            .discount = block.desconto,
+                                            .today = serverDate(hub),
+                                            .amounts = block.pagamento,
+                                            .forms = {p.Forma2, p.Forma3, p.Forma4},
+                                            .starts = p.Contagem});
     pos::readPlanForms(hub.ZivaraLocal, plan);
     // The Sweda models take the cash by its name.
     if (fiscal::IsSwedaModel(hub))
@@ -220,25 +212,12 @@ void Checks::checkThePlan(const pos::PaymentPlan& plan)
     if (!r)
         return;
     const bool panel = paymentPanel(b).PnForma->isVisible();
-    QWidget* focus = nullptr;
-    switch (r->fault) {
-    case pos::PlanFault::PastStartDate:
-        focus = p.Contagem[size_t(r->slot - 2)];
-        break;
-    case pos::PlanFault::ChangeNotInCash:
-        focus = paymentPanel(b).Valor1;
-        break;
-    case pos::PlanFault::NotCovered:
-        focus = panel ? static_cast<QWidget*>(paymentPanel(b).Valor1) : previewPanel(b).PreviaValor1;
-        break;
-    case pos::PlanFault::FormWithoutAmount: {
-        QWidget* previa = r->slot == 2 ? previewPanel(b).PreviaValor2 : r->slot == 3 ? previewPanel(b).PreviaValor3 : nullptr;
-        focus = panel || !previa ? static_cast<QWidget*>(p.valor(r->slot)) : previa;
-        break;
-    }
-    default:
-        focus = r->slot == 1 ? static_cast<QWidget*>(paymentPanel(b).Valor1) : p.formaCombo(r->slot);
-    }
+    const auto previa = [&](int slot) {
+        return panel ? p.valor(slot) : slot == 2 ? previewPanel(b).PreviaValor2 : previewPanel(b).PreviaValor3;
+    };
+    QWidget* focus = pos::refusedField(*r, {.forms = {p.Forma2, p.Forma3, p.Forma4}, .starts = p.Contagem},
+                                       {nullptr, p.Valor1, previa(2), previa(3), p.valor(4)},
+                                       panel ? static_cast<QWidget*>(p.Valor1) : previewPanel(b).PreviaValor1);
     refuse(u", "_s + r->refusal.text, focus);
 }
 

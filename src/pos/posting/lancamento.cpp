@@ -8,6 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/forecourt.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/cashrows.h"
 #include "pos/api/salelines.h"
 #include "pos/common/counterstate.h"
 #include "pos/capture/capturar.h"
@@ -453,48 +454,38 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
 
 void LancarRecPag(shell::HubContext& hub, SalePosting& s)
 {
-    const bool allRows = s.lido.enviarPagamentosAvista;
     const QString cardAccount = shell::cfg::text(hub.settings, shell::cfg::CartaoPrincipal).trimmed();
-    const QString operador = s.operador + (s.tillNumber.isEmpty() ? QString() : u"("_s + s.tillNumber + u")"_s);
-    const QJsonValue day = dateValue(serverDate(hub));
-    const QString moment = workingMoment(hub);
     db::Query q(&hub.Tmp);
     if (!hub.sql().OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
         return;
+    std::vector<PlanRow> plan;
     for (q.first(); !q.eof(); q.next()) {
-        const double real = shell::ParseFloatText(q.textOf(u"ValorReal"_s));
-        const bool paid = real > 0;
-        const QString documento = s.numero + q.textOf(u"Documento"_s);
-        const QString forma = q.textOf(u"FormaPagamento"_s);
-        const double previsto = q.fieldByName(u"ValorPrevisto"_s).asFloat();
-        const QDate due = q.fieldByName(u"DaTaVencimento"_s).asDate();
-        if (allRows || !paid) {
-            RowValues r{{u"Documento"_s, documento}, {u"Empresa"_s, s.empresa}, {u"DataDocumento"_s, day},
-                        {u"Cliente"_s, s.cliente}, {u"Tipo"_s, paid ? u"4"_s : u"2"_s},
-                        {u"CustoPrincipal"_s, shell::cfg::text(hub.settings, shell::cfg::VendaCustoPrincipal)},
-                        {u"CustoSecundario"_s, shell::cfg::text(hub.settings, shell::cfg::VendaCustoSecundario)},
-                        {u"Historico"_s, q.textOf(u"Historico"_s) + s.numero}, {u"FormaPagamento"_s, forma},
-                        {u"Datavencimento"_s, dateValue(due)},
-                        {u"NumeroDocumento"_s, q.textOf(u"NumeroDocumento"_s)},
-                        {u"TipoLancamento"_s, u"NORMAL"_s},
-                        {u"Conciliado"_s, forma == u"DINHEIRO"_s ? u"SIM"_s : u"NÃO"_s},
-                        {u"ClienteConta"_s, q.textOf(u"ClienteConta"_s)}, {u"ValorPrevisto"_s, previsto},
-                        {u"Operador"_s, operador}, {u"DataHoraAtualizado"_s, moment}};
-            if (paid) {
-                r[u"DataPagamento"_s] = dateValue(q.fieldByName(u"DataPagamento"_s).asDate());
-                r[u"ValorReal"_s] = real;
-            }
-            s.recpag.push_back(r);
-        }
+        PlanRow& p = plan.emplace_back();
+        p.sufixo = q.textOf(u"Documento"_s);
+        p.forma = q.textOf(u"FormaPagamento"_s);
+        p.previsto = q.fieldByName(u"ValorPrevisto"_s).asFloat();
+        p.vencimento = q.fieldByName(u"DaTaVencimento"_s).asDate();
+        p.real = shell::ParseFloatText(q.textOf(u"ValorReal"_s));
+        p.pagamento = q.fieldByName(u"DataPagamento"_s).asDate();
+        p.historico = q.textOf(u"Historico"_s);
+        p.documento = q.textOf(u"NumeroDocumento"_s);
+        p.conta = q.textOf(u"ClienteConta"_s);
         const double fee = q.hasField(u"taxacartao"_s) ? q.fieldByName(u"taxacartao"_s).asFloat() : 0;
         if (fee > 0 && !cardAccount.isEmpty())
-            s.cartoes << QJsonObject{{u"documento"_s, documento}, {u"cliente"_s, s.cliente}, {u"forma"_s, forma},
-                                     {u"vencimento"_s, q.textOf(u"DaTaVencimento"_s)},
-                                     {u"conta"_s, q.textOf(u"ClienteConta"_s)},
+            s.cartoes << QJsonObject{{u"documento"_s, s.numero + p.sufixo}, {u"cliente"_s, s.cliente}, {u"forma"_s, p.forma},
+                                     {u"vencimento"_s, q.textOf(u"DaTaVencimento"_s)}, {u"conta"_s, p.conta},
                                      {u"taxa"_s, q.textOf(u"taxacartao"_s)},
                                      {u"valor"_s, q.textOf(u"ValorPrevisto"_s)}};
     }
-    q.close();
+    // The coupon goes into the history when the sale is written.
+    const std::vector<QJsonObject> rows = saleLedgerRows(
+        {.numero = s.numero, .empresa = s.empresa, .cliente = s.cliente, .data = serverDate(hub),
+         .operador = s.operador, .till = s.tillNumber,
+         .custoPrincipal = shell::cfg::text(hub.settings, shell::cfg::VendaCustoPrincipal),
+         .custoSecundario = shell::cfg::text(hub.settings, shell::cfg::VendaCustoSecundario),
+         .momento = workingMoment(hub), .enviarAvista = s.lido.enviarPagamentosAvista},
+        plan);
+    s.recpag.insert(s.recpag.end(), rows.begin(), rows.end());
 }
 
 // ============================================================ the whole record
@@ -572,16 +563,11 @@ SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
 
     const double net = r.totalProdutos - r.totalDevolucao;
     s.detalhado = r.detalhado;
-    if (!s.detalhado && net > 0) {
-        bool exception = false;
-        const QString& excecao = r.pagamentoExcecao;
-        for (int slot = 2; slot <= 4; ++slot)
-            if (!excecao.isEmpty() && r.formas[size_t(slot - 2)] == excecao
-                && shell::ParseFloatText(r.valores[size_t(slot - 2)]) > 0.001)
-                exception = true;
-        if (r.lancarAutomatico || exception)
-            LancarRecPag(hub, s);
-    }
+    std::array<double, 3> typed{};
+    for (size_t i = 0; i < 3; ++i)
+        typed[i] = shell::ParseFloatText(r.valores[i]);
+    if (net > 0 && ledgerSent(s.detalhado, r.lancarAutomatico, r.pagamentoExcecao, r.formas, typed))
+        LancarRecPag(hub, s);
     s.materiaPrima = r.baixaMateriaPrima;
     if (s.materiaPrima)
         s.numerosMateriaPrima = stock::StockRules(hub).NumerosMateriaPrima(rawMaterialLines(s));

@@ -1,94 +1,42 @@
-// The cash-book rows (`caixa`) of a finished till sale: one per payment slot
-// that carries an amount, the change handed out, each with its fiscal row.
+// The cash-book rows (`caixa`) of a finished till sale, each with its fiscal
+// row.
 #include "pos/payment/pagamento.h"
-#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
 #include "pos/api/cashrows.h"
 #include "pos/api/countercontext.h"
 #include "pos/common/counterstate.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-namespace {
-
-
-} // namespace
-
 CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
 {
-    const bool voucher = in.kind == u"VALE TROCA"_s;
     const QString iso = shell::FormatIsoDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
-    const QJsonValue workingDate = iso.isEmpty() ? QJsonValue() : QJsonValue(iso);
-    const QDate day = serverDate(hub);
     const QString serverMoment = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay).trimmed();
-    const QDateTime working = serverMoment.isEmpty() ? QDateTime(day, QTime::currentTime())
+    const QDateTime working = serverMoment.isEmpty() ? QDateTime(serverDate(hub), QTime::currentTime())
                                                      : shell::TextToDateTimeOrZero(serverMoment);
-    const auto momentOf = [](const QDateTime& m) {
-        return m.isValid() ? m.toString(u"yyyy-MM-dd HH:mm:ss"_s) : u"0000-00-00 00:00:00"_s;
-    };
-    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
-    const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
-    const QString seller = in.seller.trimmed();
-
-    bool otherSlot = false;
-    for (int i = 0; i < 3; ++i)
-        if (amountUsed(in.pagamentos[i + 1]) && !in.formas[i].isEmpty())
-            otherSlot = true;
-    const double p1 = cutAmount(in.pagamentos[0]);
-    const bool changeGiven = !voucher && in.troco > 0.001;
-
-    // The rows in their order, one fiscal row beside each.
     CashBookRows rows;
-    int n = 0;
-    auto row = [&](const QString& forma, const QString& vendedor, double amount, const QDateTime& moment) {
-        ++n;
-        const QString document = in.saleNumber + slotSuffix(n);
-        rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, forma, u"CC"_s, amount, document));
-        rows.cash.push_back({{u"NumeroCaixa"_s, in.tillNumber}, {u"NumeroDocumento"_s, in.kind}, {u"DataEmissao"_s, workingDate},
-                             {u"Empresa"_s, company}, {u"Cliente"_s, in.customer.trimmed()}, {u"Documento"_s, document},
-                             {u"Valor"_s, amount}, {u"Operador"_s, nickname}, {u"DataHoraEmissao"_s, momentOf(moment)},
-                             {u"FormaPagamento"_s, forma}, {u"Vendedor"_s, vendedor}, {u"Desconto"_s, in.desconto}});
-    };
-    // 1. Cash.
-    if (p1 > 0.001 || in.pagamentos[0] < 0) {
-        QString forma, vendedor;
-        const double base = changeGiven ? in.total - in.totalDevolucao : in.total;
-        if (base > 0 && !voucher) {
-            forma = u"DINHEIRO"_s;
-            vendedor = seller;
-        } else if (in.valeTroca > 0 && voucher) {
-            forma = u"VALE TROCA"_s;
-            vendedor = seller;
-        }
-        if (!changeGiven)
-            row(forma, vendedor, p1, working);
-        else
-            // Cash alone: the row keeps what stays in the till. With
-            // another form the cash tendered is booked and the change
-            // row takes the change off.
-            row(forma, vendedor, otherSlot ? p1 : cutAmount(p1 - in.troco), QDateTime(day, QTime::currentTime()));
-    }
-    // 2. The other slots.
-    for (int i = 0; i < 3; ++i)
-        if (amountUsed(in.pagamentos[i + 1]))
-            row(in.formas[i], seller, cutAmount(in.pagamentos[i + 1]), working);
-    // The change handed out, when it did not come off the cash row.
-    if (changeGiven && otherSlot) {
-        rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + changeSuffix));
-        rows.cash.push_back(changeRow({.till = in.tillNumber, .company = company, .saleNumber = in.saleNumber, .operador = nickname,
-                                       .day = workingDate, .moment = momentOf(working), .change = in.troco}));
+    rows.cash = saleCashRows({.kind = in.kind, .till = in.tillNumber,
+                              .company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao),
+                              .operador = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario),
+                              .saleNumber = in.saleNumber, .customer = in.customer, .seller = in.seller,
+                              .day = iso.isEmpty() ? QJsonValue() : QJsonValue(iso),
+                              .moment = working.isValid() ? working.toString(u"yyyy-MM-dd HH:mm:ss"_s) : u"0000-00-00 00:00:00"_s,
+                              .total = in.total, .totalDevolucao = in.totalDevolucao, .valeTroca = in.valeTroca,
+                              .troco = in.troco, .desconto = in.desconto, .pagamentos = in.pagamentos, .formas = in.formas});
+    // One fiscal row beside each; the change row's form is in its seller's column.
+    for (const QJsonObject& r : rows.cash) {
+        const QString document = r[u"Documento"_s].toString();
+        const QString forma = r[document.endsWith(changeSuffix) ? u"Vendedor"_s : u"FormaPagamento"_s].toString();
+        rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, forma, u"CC"_s, r[u"Valor"_s].toDouble(), document));
     }
     return rows;
 }
