@@ -88,12 +88,12 @@ void TRuzavirDb::wireEvents()
         previousTotal_ = num(d, u"TOTAL"_s);
     };
     VendaDet.events.beforePost = [this](db::Query&) { VendaDetBeforePost(); };
-    VendaDet.events.writeRow = [this](db::Query& d, const QString&) { return writeLine(d); };
+    VendaDet.events.writeFields = [this](db::Query& d) { return writeLine(d); };
     VendaDet.events.afterPost = [this](db::Query&) { VendaDetAfterPost(); };
     VendaDet.events.beforeScroll = [this](db::Query&) { ScrollProduto(); };
     VendaDet.events.afterScroll = [this](db::Query&) { ScrollProduto(); };
     VendaX.events.beforePost = [this](db::Query&) { VendaXBalcaoBeforePost(); };
-    VendaX.events.writeRow = [this](db::Query& d, const QString&) { return writeHeader(d); };
+    VendaX.events.writeFields = [this](db::Query& d) { return writeHeader(d); };
     // On the delivery page the header follows the order chosen in the list.
     VendaX.events.afterScroll = [this](db::Query&) {
         if (screen_ && screen_->onDeliveryPage())
@@ -393,8 +393,14 @@ void TRuzavirDb::showTableParties(const QHash<QString, QString>& table)
 
 QString TRuzavirDb::saleStateColumn(const QString& empresa, const QString& tableAlias)
 {
+    // Made once for the company and table of the run's lines.
+    static thread_local QString madeFor[2], made;
+    if (!made.isEmpty() && madeFor[0] == empresa && madeFor[1] == tableAlias)
+        return made;
+    madeFor[0] = empresa;
+    madeFor[1] = tableAlias;
     const QString company = db::quote(empresa);
-    return u",(select concat_ws('/',vs.recno,coalesce(vs.total,0),coalesce(vs.descontototal,0),coalesce(vs.frete,0),"
+    return made = u",(select concat_ws('/',vs.recno,coalesce(vs.total,0),coalesce(vs.descontototal,0),coalesce(vs.frete,0),"
            "(select concat(count(*),'/',coalesce(max(ds.recno),0),'/',coalesce(sum(ds.total),0)) from vendadet ds "
            "where ds.empresa="_s
         + company + u" and ds.numero=vs.numero)) from venda vs where vs.empresa="_s + company + u" and vs.numero="_s + tableAlias
@@ -430,7 +436,7 @@ void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double move
         VendaX.showStored(u"TOTAL"_s, shell::FormatSqlFloat(num(VendaX, u"TOTAL"_s) + moved));
     showTotals();
     screen_->showPeople(txt(VendaX, u"FRETE"_s));
-    screen_->MontaVenda();
+    screen_->lineAdded();
     screen_->MudaTituloProdutos();
 }
 

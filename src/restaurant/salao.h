@@ -263,6 +263,7 @@ public:
     void showPeople(const QString& people) override;
     void focusPeople() override;
     void MontaVenda() override;
+    void lineAdded() override;
     void MudaTituloProdutos() override;
     void showLineWaiter(const QString& text) override;
 
@@ -427,6 +428,8 @@ private:
     [[noreturn]] void discountAlert(QLineEdit* box, const QString& text);
     void writeTable(const QString& sql);
     void refocus(QWidget* field);
+    // The sale grid's columns in their shares of its width.
+    void sizeSaleColumns();
     void proposeSlot(int k);
     TablePayment readPayment();
     bool postPayment(const QJsonObject& kept);

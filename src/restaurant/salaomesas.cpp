@@ -66,11 +66,18 @@ bool readClock(QStringView t, QDate& day, QTime& time)
 
 QDateTime serverMoment(shell::HubContext& hub)
 {
+    // The clock's text is read once while it shows the same second.
+    static thread_local QString shown;
+    static thread_local QDateTime read;
+    const QString text = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
+    if (read.isValid() && text == shown)
+        return read;
     QDate day;
     QTime time;
-    return readClock(shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay)), day, time)
-        ? QDateTime(day, time)
-        : QDateTime::currentDateTime();
+    if (!readClock(shell::DateTimeTextToSql(text), day, time))
+        return QDateTime::currentDateTime();
+    shown = text;
+    return read = QDateTime(day, time);
 }
 
 // A clock time's seconds as they read, the calendar's and the day's.

@@ -5,6 +5,7 @@
 // the checks on leaving a field.
 #include "frontfixture.h"
 #include "statementlog.h"
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace restaurant_tests;
@@ -278,6 +279,47 @@ TEST_F(FrontScreenTest, AnItemOnAnOccupiedTableIsOneTransactionAndShowsTheStored
     EXPECT_EQ(lines.fieldAt(lines.recordCount() - 1, u"RECNO"_s).asString(),
               value(u"select max(recno) from vendadet where numero='VN-00000002/01'"_s))
         << "the line posted is the one shown";
+}
+
+// The lines shown after each line are those the sale's lines read again
+// show: a line added to the rows shown, a terminal's line in between.
+TEST_F(FrontScreenTest, TheLinesShownAfterEachLineAreTheSalesLinesReadAgain)
+{
+    product("888", "PASTEL", 6.5, 50);
+    sale("005", "VN-00000002/01", "F", {{"777", 1, 8}});
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    const auto shown = [&] {
+        QStringList rows;
+        const QAbstractItemModel* m = s->DbgVenda->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            rows << cells.join(u'|');
+        }
+        return rows << s->LbTotalDisplay->text();
+    };
+    order(s, u"005"_s, u"777"_s);
+    order(s, u"005"_s, u"888"_s, u"2"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).LancarVendaTerminal(u"ANA"_s, u"005"_s, u"888"_s, u"1"_s, {}, {}, 0);
+    order(s, u"005"_s, u"777"_s, u"3"_s);
+    // The table entered and left again reads its sale; the line on it then
+    // only adds its row.
+    s->QtdeProdutos->setText(u"1"_s);
+    s->DEntrada->setText(u"888"_s);
+    QSignalSpy resets(s->DbgVenda->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy added(s->DbgVenda->model(), &QAbstractItemModel::rowsInserted);
+    s->postItem();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(resets.size(), 0) << "the rows shown are kept";
+    EXPECT_EQ(added.size(), 1);
+    const QStringList incremental = shown();
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    EXPECT_EQ(incremental, shown());
+    ASSERT_EQ(incremental.size(), 7);
+    EXPECT_EQ(incremental[5], u"888|PASTEL||UN|1||6,50|6,50"_s) << incremental.join(u"\n"_s).toStdString();
+    EXPECT_EQ(incremental[6], u"66,00"_s);
 }
 
 TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)

@@ -1093,10 +1093,11 @@ void Query::post()
         return;
     fire(events.beforePost);
     Row& row = *const_cast<Row*>(currentRow());
-    const QString table = writeTable();
+    const bool byFields = bool(events.writeFields);
+    const QString table = byFields ? QString() : writeTable();
     QStringList names;
     QStringList values;
-    for (size_t i = 0; i < fields_.size(); ++i) {
+    for (size_t i = 0; i < fields_.size() && !byFields; ++i) {
         if (!changed_[i] || fields_[i].table.isEmpty())
             continue;
         names << QLatin1Char('`') + fields_[i].name + QLatin1Char('`');
@@ -1104,7 +1105,8 @@ void Query::post()
     }
     const bool inserting = state_ == DatasetState::Insert;
     QString statement;
-    if (inserting) {
+    // Nothing is made for a handler that writes from the fields (no names).
+    if (inserting && !byFields) {
         statement = names.isEmpty()
             ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" () VALUES ()")
             : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
@@ -1117,7 +1119,7 @@ void Query::post()
             + QStringLiteral(" WHERE ") + keyCondition(original_) + QStringLiteral(" LIMIT 1");
     }
     std::uint64_t insertId = 0;
-    if (events.writeRow) {
+    if (events.writeRow || byFields) {
         const std::uint64_t mine = ++posts_;
         {
             struct Writing {
@@ -1125,7 +1127,7 @@ void Query::post()
                 std::uint64_t outer;
                 ~Writing() { slot = outer; }
             } writing{writing_, std::exchange(writing_, mine)};
-            insertId = events.writeRow(*this, statement);
+            insertId = byFields ? events.writeFields(*this) : events.writeRow(*this, statement);
         }
         // The handler settled the row itself and went on from there.
         if (settled_ == mine) {
