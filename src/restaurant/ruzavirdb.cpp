@@ -419,9 +419,12 @@ bool TRuzavirDb::showsSaleRead(const db::Query& read) const
     const auto same = [](double a, const QString& b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };
     qint64 last = 0;
     double sum = 0;
+    const int recnoAt = VendaDet.fieldIndex(u"RECNO"_s), totalAt = VendaDet.fieldIndex(u"TOTAL"_s);
+    if (recnoAt < 0 || totalAt < 0)
+        return false;
     for (int i = 0; i < VendaDet.recordCount(); ++i) {
-        last = std::max(last, qint64(VendaDet.fieldAt(i, u"RECNO"_s).asFloat()));
-        sum += VendaDet.fieldAt(i, u"TOTAL"_s).asFloat();
+        last = std::max(last, qint64(db::Field(&VendaDet, recnoAt, i).asFloat()));
+        sum += db::Field(&VendaDet, totalAt, i).asFloat();
     }
     return same(num(VendaX, u"TOTAL"_s), sale[1]) && same(num(VendaX, u"DESCONTOTOTAL"_s), sale[2])
         && same(num(VendaX, u"FRETE"_s), sale[3]) && last == sale[5].toLongLong() && same(sum, sale[6]);

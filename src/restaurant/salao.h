@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class WriteStatements;
@@ -430,6 +431,12 @@ private:
     void refocus(QWidget* field);
     // The sale grid's columns in their shares of its width.
     void sizeSaleColumns();
+    // The map's items as built last: their table and picture.
+    struct MapItemShown {
+        QString mesa;
+        int picture = -1;
+    };
+    std::vector<MapItemShown> mapShown_;
     void proposeSlot(int k);
     TablePayment readPayment();
     bool postPayment(const QJsonObject& kept);

@@ -154,7 +154,14 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
                     ++inativas;
                 }
             }
-            QListWidgetItem* item = Arvore->item(shown++);
+            // An item as the last build left it is not read again.
+            const size_t at = size_t(shown++);
+            if (at < mapShown_.size() && int(at) < Arvore->count() && mapShown_[at].picture == picture && mapShown_[at].mesa == mesa)
+                return;
+            if (at >= mapShown_.size())
+                mapShown_.resize(at + 1);
+            mapShown_[at] = {mesa, picture};
+            QListWidgetItem* item = Arvore->item(int(at));
             const bool made = item == nullptr;
             if (made)
                 item = new QListWidgetItem;
@@ -185,6 +192,7 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
         }
         while (Arvore->count() > shown)
             delete Arvore->takeItem(Arvore->count() - 1);
+        mapShown_.resize(std::min(mapShown_.size(), size_t(shown)));
         if (!idle.isEmpty())
             writeTable(u"update mesas set situacao='D' where recno in ("_s + idle.join(u","_s) + u")"_s);
         Arvore->setUpdatesEnabled(true);
