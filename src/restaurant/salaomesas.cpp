@@ -127,7 +127,9 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
         ativas = contas = livres = inativas = 0;
         const QDateTime now = serverMoment(hub_);
         const qint64 nowClock = clockSeconds(now.date(), now.time());
-        const bool clocksSteady = now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
+        // Asked of the time zone only where tables turn idle.
+        const bool clocksSteady = cfg_.idleSeconds > 0
+            && now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
         QStringList idle;
         // One table of the map; its last order and recno read only when asked.
         const auto place = [&](QStringView state, const QString& mesa, const auto& ultimo, const auto& recno) {
