@@ -179,9 +179,17 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
     LineLayout in;
     if (inserting) {
         // A new line's columns that hold a value: the others stay null.
+        if (int(upperNames_.size()) != d.fieldCount())
+            upperNames_.assign(size_t(d.fieldCount()), {});
         for (int i = 0; i < d.fieldCount(); ++i)
-            if (const db::Field f = d.field(i); !f.isNull())
-                in.row.insert(d.fieldDef(i).name.toUpper(), data::columnValue(f));
+            if (const db::Field f = d.field(i); !f.isNull()) {
+                auto& [name, upper] = upperNames_[size_t(i)];
+                if (name != d.fieldDef(i).name) {
+                    name = d.fieldDef(i).name;
+                    upper = name.toUpper();
+                }
+                in.row.insert(upper, data::columnValue(f));
+            }
         in.row.remove(u"RECNO"_s);
     } else {
         const data::RowValues all = data::rowValues(d);

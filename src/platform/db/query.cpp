@@ -590,11 +590,22 @@ bool Query::open()
     const unsigned n = mysql_num_fields(res);
     MYSQL_FIELD* defs = mysql_fetch_fields(res);
     fields_.reserve(n);
+    // The columns come from a few tables of one database: each name is made
+    // once and shared by the columns after it that name it again.
+    const auto shared = [](QByteArrayView bytes, QByteArrayView& last, QString& made) {
+        if (bytes != last || made.isNull()) {
+            last = bytes;
+            made = QString::fromUtf8(bytes);
+        }
+        return made;
+    };
+    QByteArrayView lastTable, lastDatabase;
+    QString table, database;
     for (unsigned i = 0; i < n; ++i) {
         FieldDef fd;
         fd.name = QString::fromUtf8(defs[i].name, int(defs[i].name_length));
-        fd.table = QString::fromUtf8(defs[i].org_table, int(defs[i].org_table_length));
-        fd.database = QString::fromUtf8(defs[i].db, int(defs[i].db_length));
+        fd.table = shared(QByteArrayView(defs[i].org_table, qsizetype(defs[i].org_table_length)), lastTable, table);
+        fd.database = shared(QByteArrayView(defs[i].db, qsizetype(defs[i].db_length)), lastDatabase, database);
         fd.kind = kindOf(defs[i]);
         fd.size = declaredSize(defs[i], fd.kind, mbMax);
         fd.decimals = int(defs[i].decimals);
