@@ -250,7 +250,9 @@ void TRuzavirDb::VendaDetAfterPost()
         if (!printer.isEmpty() && txt(d, u"CONVERTE"_s).isEmpty())
             screen_->ImprimirProduto(printer.toUpper(), txt(Estoque, u"IMPRESSORARUZAVIRREDE"_s).trimmed().toUpper());
     }
-    showTotals();
+    // A line of the strip: the screen shows the total it reads back.
+    if (!held)
+        showTotals();
 }
 
 void TRuzavirDb::makeLineTables()
