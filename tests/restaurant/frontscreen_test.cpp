@@ -5,6 +5,7 @@
 // the checks on leaving a field.
 #include "frontfixture.h"
 #include "statementlog.h"
+#include "restaurant/tablemap.h"
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -320,6 +321,24 @@ TEST_F(FrontScreenTest, TheLinesShownAfterEachLineAreTheSalesLinesReadAgain)
     ASSERT_EQ(incremental.size(), 7);
     EXPECT_EQ(incremental[5], u"888|PASTEL||UN|1||6,50|6,50"_s) << incremental.join(u"\n"_s).toStdString();
     EXPECT_EQ(incremental[6], u"66,00"_s);
+}
+
+// The map's text as the line's select reads it: names in hex, plain or
+// not, and a text cut short refused.
+TEST(TableMapText, ReadsEachTableAndRefusesACutText)
+{
+    using restaurant::internal::MapRow;
+    std::vector<MapRow> rows;
+    const QString text = u"3;7,F,2026-01-02 10:00:00,303031;8,L,,4D6573612064C3A9;9,C,,425F31"_s;
+    ASSERT_TRUE(restaurant::internal::tableMapRows(text, rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].mesa, u"001"_s);
+    EXPECT_EQ(rows[0].ultimo, u"2026-01-02 10:00:00"_s);
+    EXPECT_EQ(rows[1].mesa, u"Mesa dé"_s);
+    EXPECT_EQ(rows[1].situacao, u"L"_s);
+    EXPECT_EQ(rows[2].mesa, u"B_1"_s);
+    EXPECT_EQ(rows[2].recno, u"9"_s);
+    EXPECT_FALSE(restaurant::internal::tableMapRows(u"4;7,F,,303031"_s, rows));
 }
 
 TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)
