@@ -327,17 +327,13 @@ TEST_F(FrontScreenTest, TheLinesShownAfterEachLineAreTheSalesLinesReadAgain)
 // not, and a text cut short refused.
 TEST(TableMapText, ReadsEachTableAndRefusesACutText)
 {
-    using restaurant::internal::MapRow;
-    std::vector<MapRow> rows;
+    std::vector<restaurant::internal::MapRow> rows;
     const QString text = u"3;7,F,2026-01-02 10:00:00,303031;8,L,,4D6573612064C3A9;9,C,,425F31"_s;
     ASSERT_TRUE(restaurant::internal::tableMapRows(text, rows));
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].mesa, u"001"_s);
-    EXPECT_EQ(rows[0].ultimo, u"2026-01-02 10:00:00"_s);
-    EXPECT_EQ(rows[1].mesa, u"Mesa dé"_s);
-    EXPECT_EQ(rows[1].situacao, u"L"_s);
-    EXPECT_EQ(rows[2].mesa, u"B_1"_s);
-    EXPECT_EQ(rows[2].recno, u"9"_s);
+    QStringList read;
+    for (const auto& r : rows)
+        read << QStringList{r.recno.toString(), r.situacao.toString(), r.ultimo.toString(), r.mesa}.join(u'|');
+    EXPECT_EQ(read, (QStringList{u"7|F|2026-01-02 10:00:00|001"_s, u"8|L||Mesa dé"_s, u"9|C||B_1"_s}));
     EXPECT_FALSE(restaurant::internal::tableMapRows(u"4;7,F,,303031"_s, rows));
 }
 
