@@ -77,6 +77,9 @@ public:
     virtual void focusPeople() {}
     virtual void clearKitchenNote() {}                // "EdObsCozinha"
     virtual void MontaVenda() {}
+    // The line just posted (the lines' current row, their last) added to
+    // the lines shown, the others as they were shown.
+    virtual void lineAdded() { MontaVenda(); }
     virtual void MudaTituloProdutos() {}
     virtual void showLineWaiter(const QString&) {}    // "PnGarcomProduto"
     // The kitchen or bar ticket of the line just posted.

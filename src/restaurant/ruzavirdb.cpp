@@ -17,6 +17,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,23 @@ double num(const db::Query& q, const QString& f) { return q.numberOf(f); }
 QString defaultCompany(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao); }
 
 QString moneyText(double v) { return shell::FormatNumberText(v, shell::MoneyDecimals()); }
+
+// A figure the server wrote ("12.5000"), read without the locale's parser
+// where it is plain.
+double figure(QStringView text)
+{
+    char plain[48];
+    if (text.size() >= qsizetype(sizeof plain))
+        return text.toDouble();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() >= 0x80)
+            return text.toDouble();
+        plain[i] = char(text[i].unicode());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
+    return error == std::errc() && end == plain + text.size() ? value : text.toDouble();
+}
 
 } // namespace
 
@@ -88,12 +106,12 @@ void TRuzavirDb::wireEvents()
         previousTotal_ = num(d, u"TOTAL"_s);
     };
     VendaDet.events.beforePost = [this](db::Query&) { VendaDetBeforePost(); };
-    VendaDet.events.writeRow = [this](db::Query& d, const QString&) { return writeLine(d); };
+    VendaDet.events.writeFields = [this](db::Query& d) { return writeLine(d); };
     VendaDet.events.afterPost = [this](db::Query&) { VendaDetAfterPost(); };
     VendaDet.events.beforeScroll = [this](db::Query&) { ScrollProduto(); };
     VendaDet.events.afterScroll = [this](db::Query&) { ScrollProduto(); };
     VendaX.events.beforePost = [this](db::Query&) { VendaXBalcaoBeforePost(); };
-    VendaX.events.writeRow = [this](db::Query& d, const QString&) { return writeHeader(d); };
+    VendaX.events.writeFields = [this](db::Query& d) { return writeHeader(d); };
     // On the delivery page the header follows the order chosen in the list.
     VendaX.events.afterScroll = [this](db::Query&) {
         if (screen_ && screen_->onDeliveryPage())
@@ -161,9 +179,17 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
     LineLayout in;
     if (inserting) {
         // A new line's columns that hold a value: the others stay null.
+        if (int(upperNames_.size()) != d.fieldCount())
+            upperNames_.assign(size_t(d.fieldCount()), {});
         for (int i = 0; i < d.fieldCount(); ++i)
-            if (const db::Field f = d.field(i); !f.isNull())
-                in.row.insert(d.fieldDef(i).name.toUpper(), data::columnValue(f));
+            if (const db::Field f = d.field(i); !f.isNull()) {
+                auto& [name, upper] = upperNames_[size_t(i)];
+                if (name != d.fieldDef(i).name) {
+                    name = d.fieldDef(i).name;
+                    upper = name.toUpper();
+                }
+                in.row.insert(upper, data::columnValue(f));
+            }
         in.row.remove(u"RECNO"_s);
     } else {
         const data::RowValues all = data::rowValues(d);
@@ -224,7 +250,9 @@ void TRuzavirDb::VendaDetAfterPost()
         if (!printer.isEmpty() && txt(d, u"CONVERTE"_s).isEmpty())
             screen_->ImprimirProduto(printer.toUpper(), txt(Estoque, u"IMPRESSORARUZAVIRREDE"_s).trimmed().toUpper());
     }
-    showTotals();
+    // A line of the strip: the screen shows the total it reads back.
+    if (!held)
+        showTotals();
 }
 
 void TRuzavirDb::makeLineTables()
@@ -393,8 +421,14 @@ void TRuzavirDb::showTableParties(const QHash<QString, QString>& table)
 
 QString TRuzavirDb::saleStateColumn(const QString& empresa, const QString& tableAlias)
 {
+    // Made once for the company and table of the run's lines.
+    static thread_local QString madeFor[2], made;
+    if (!made.isEmpty() && madeFor[0] == empresa && madeFor[1] == tableAlias)
+        return made;
+    madeFor[0] = empresa;
+    madeFor[1] = tableAlias;
     const QString company = db::quote(empresa);
-    return u",(select concat_ws('/',vs.recno,coalesce(vs.total,0),coalesce(vs.descontototal,0),coalesce(vs.frete,0),"
+    return made = u",(select concat_ws('/',vs.recno,coalesce(vs.total,0),coalesce(vs.descontototal,0),coalesce(vs.frete,0),"
            "(select concat(count(*),'/',coalesce(max(ds.recno),0),'/',coalesce(sum(ds.total),0)) from vendadet ds "
            "where ds.empresa="_s
         + company + u" and ds.numero=vs.numero)) from venda vs where vs.empresa="_s + company + u" and vs.numero="_s + tableAlias
@@ -405,17 +439,21 @@ bool TRuzavirDb::showsSaleRead(const db::Query& read) const
 {
     // recno/total/discount/people/lines/last line's recno/lines' sum
     const int at = read.fieldIndex(u"vendavista"_s);
-    const QStringList sale = at < 0 || read.isEmpty() ? QStringList() : read.field(at).asString().split(u'/');
+    const QString text = at < 0 || read.isEmpty() ? QString() : read.field(at).asString();
+    const QList<QStringView> sale = QStringView(text).split(u'/');
     if (sale.size() != 7 || !VendaX.isOpen() || VendaX.isEmpty() || editing(VendaX) || !VendaDet.isOpen() || editing(VendaDet)
         || txt(VendaX, u"RECNO"_s) != sale[0] || sale[4].toInt() != VendaDet.recordCount())
         return false;
     // Figures stored to four places, summed in doubles.
-    const auto same = [](double a, const QString& b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };
+    const auto same = [](double a, QStringView b) { return std::fabs(a - figure(b)) < 0.00005 * std::max(1.0, std::fabs(a)); };
     qint64 last = 0;
     double sum = 0;
+    const int recnoAt = VendaDet.fieldIndex(u"RECNO"_s), totalAt = VendaDet.fieldIndex(u"TOTAL"_s);
+    if (recnoAt < 0 || totalAt < 0)
+        return false;
     for (int i = 0; i < VendaDet.recordCount(); ++i) {
-        last = std::max(last, qint64(VendaDet.fieldAt(i, u"RECNO"_s).asFloat()));
-        sum += VendaDet.fieldAt(i, u"TOTAL"_s).asFloat();
+        last = std::max(last, qint64(db::Field(&VendaDet, recnoAt, i).asFloat()));
+        sum += db::Field(&VendaDet, totalAt, i).asFloat();
     }
     return same(num(VendaX, u"TOTAL"_s), sale[1]) && same(num(VendaX, u"DESCONTOTOTAL"_s), sale[2])
         && same(num(VendaX, u"FRETE"_s), sale[3]) && last == sale[5].toLongLong() && same(sum, sale[6]);
@@ -430,7 +468,7 @@ void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double move
         VendaX.showStored(u"TOTAL"_s, shell::FormatSqlFloat(num(VendaX, u"TOTAL"_s) + moved));
     showTotals();
     screen_->showPeople(txt(VendaX, u"FRETE"_s));
-    screen_->MontaVenda();
+    screen_->lineAdded();
     screen_->MudaTituloProdutos();
 }
 

@@ -133,6 +133,8 @@ private:
     // The sale of a table: its number, made or reused and the table claimed.
 
     double previousTotal_ = 0;
+    // The lines' column names as read and in capitals, as a line is written.
+    std::vector<std::pair<QString, QString>> upperNames_;
     bool lineTablesMade_ = false;
     shell::HubContext& hub_;
     RestaurantSettings settings_;

@@ -494,7 +494,28 @@ const char* const kLineTableColumns[] = {"recno",        "mesa",           "situ
                                          "cliente",      "cobrarservicos", "setor",    "empresa", "ultimopedido",
                                          "abertura"};
 
+// The table's columns beside a line's product, each named and aliased.
+struct LineTableNames {
+    QString columns;
+    std::vector<std::pair<QString, QString>> keys;  // the row's key, the select's column
+};
+
+const LineTableNames& lineTableNames()
+{
+    static const LineTableNames names = [] {
+        LineTableNames n;
+        for (const char* c : kLineTableColumns) {
+            n.columns += u",m."_s + QLatin1String(c) + u" as mesa_"_s + QLatin1String(c);
+            n.keys.emplace_back(QLatin1String(c), u"mesa_"_s + QLatin1String(c));
+        }
+        return n;
+    }();
+    return names;
+}
+
 } // namespace
+
+QString TRestaurante::tableColumns() { return lineTableNames().columns; }
 
 QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
 {
@@ -509,14 +530,6 @@ QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
     return row;
 }
 
-QString TRestaurante::tableColumns()
-{
-    QString columns;
-    for (const char* c : kLineTableColumns)
-        columns += u",m."_s + QLatin1String(c) + u" as mesa_"_s + QLatin1String(c);
-    return columns;
-}
-
 QString TRestaurante::tableJoin(const QString& table) const
 {
     return u" left join mesas m on "_s + tableCondition(u"m."_s, table, company());
@@ -525,11 +538,15 @@ QString TRestaurante::tableJoin(const QString& table) const
 QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
 {
     QHash<QString, QString> row;
-    const int recno = q.fieldIndex(u"mesa_recno"_s);
+    const auto& keys = lineTableNames().keys;
+    const int recno = q.fieldIndex(keys.front().second);
     if (recno < 0 || q.isEmpty() || q.field(recno).isNull())
         return row;
-    for (const char* c : kLineTableColumns)
-        row.insert(QLatin1String(c), q.textOf(u"mesa_"_s + QLatin1String(c)));
+    row.reserve(qsizetype(keys.size()));
+    for (const auto& [key, column] : keys) {
+        const int at = q.fieldIndex(column);
+        row.insert(key, at < 0 ? QString() : q.field(at).asString());
+    }
     return row;
 }
 
@@ -588,6 +605,17 @@ void TRestaurante::MudaTituloProdutos()
 void TRestaurante::MontaVenda()
 {
     vendaModel->reload();
+    sizeSaleColumns();
+}
+
+void TRestaurante::lineAdded()
+{
+    vendaModel->rowAdded();
+    sizeSaleColumns();
+}
+
+void TRestaurante::sizeSaleColumns()
+{
     const int w = std::max(DbgVenda->viewport()->width(), 600);
     const int share[] = {10, 37, 6, 6, 7, 8, 10, 10};
     for (int i = 0; i < 8; ++i)

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class WriteStatements;
@@ -263,6 +264,7 @@ public:
     void showPeople(const QString& people) override;
     void focusPeople() override;
     void MontaVenda() override;
+    void lineAdded() override;
     void MudaTituloProdutos() override;
     void showLineWaiter(const QString& text) override;
 
@@ -427,6 +429,14 @@ private:
     [[noreturn]] void discountAlert(QLineEdit* box, const QString& text);
     void writeTable(const QString& sql);
     void refocus(QWidget* field);
+    // The sale grid's columns in their shares of its width.
+    void sizeSaleColumns();
+    // The map's items as built last: their table and picture.
+    struct MapItemShown {
+        QString mesa;
+        int picture = -1;
+    };
+    std::vector<MapItemShown> mapShown_;
     void proposeSlot(int k);
     TablePayment readPayment();
     bool postPayment(const QJsonObject& kept);

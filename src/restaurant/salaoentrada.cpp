@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -45,8 +46,27 @@ bool postSaleRecord(shell::HubContext& hub, const data::DocumentRecord& r)
 
 bool isStockKind(const QString& tipo)
 {
+    // Plain ASCII letters and blanks are compared as they stand, any other
+    // text without its accents and marks.
+    const bool plain = std::all_of(tipo.begin(), tipo.end(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u' ');
+    });
+    if (plain)
+        return tipo.compare(u"PRODUTO"_s, Qt::CaseInsensitive) == 0 || tipo.compare(u"MATERIA PRIMA"_s, Qt::CaseInsensitive) == 0;
     const QString t = shell::RemoveAccents(tipo).toUpper();
     return t == u"PRODUTO"_s || t == u"MATERIA PRIMA"_s;
+}
+
+// The clock's text as the server writes it, read once while it shows the same second.
+QString serverClockText(shell::HubContext& hub)
+{
+    static thread_local QString shown, sql;
+    const QString text = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
+    if (text != shown || sql.isEmpty()) {
+        shown = text;
+        sql = shell::DateTimeTextToSql(text);
+    }
+    return sql;
 }
 
 } // namespace
@@ -332,7 +352,7 @@ void TRestaurante::postItem()
     d.fieldByName(u"EMPRESABAIXA"_s).setAsString(p.textOf(u"EMPRESA"_s));
     // The table's last order goes with the line, in its transaction.
     if (mesaFocada_ != u"BLC"_s && !onDeliveryPage() && !table.value(u"recno"_s).isEmpty()) {
-        orderedAt = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
+        orderedAt = serverClockText(hub_);
         if (orderedAt.isEmpty())
             orderedAt = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
         ordered = mesaFocada_;

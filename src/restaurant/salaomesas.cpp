@@ -66,11 +66,18 @@ bool readClock(QStringView t, QDate& day, QTime& time)
 
 QDateTime serverMoment(shell::HubContext& hub)
 {
+    // The clock's text is read once while it shows the same second.
+    static thread_local QString shown;
+    static thread_local QDateTime read;
+    const QString text = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
+    if (read.isValid() && text == shown)
+        return read;
     QDate day;
     QTime time;
-    return readClock(shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay)), day, time)
-        ? QDateTime(day, time)
-        : QDateTime::currentDateTime();
+    if (!readClock(shell::DateTimeTextToSql(text), day, time))
+        return QDateTime::currentDateTime();
+    shown = text;
+    return read = QDateTime(day, time);
 }
 
 // A clock time's seconds as they read, the calendar's and the day's.
@@ -120,7 +127,9 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
         ativas = contas = livres = inativas = 0;
         const QDateTime now = serverMoment(hub_);
         const qint64 nowClock = clockSeconds(now.date(), now.time());
-        const bool clocksSteady = now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
+        // Asked of the time zone only where tables turn idle.
+        const bool clocksSteady = cfg_.idleSeconds > 0
+            && now.offsetFromUtc() == now.addSecs(-(qint64(cfg_.idleSeconds) + 3 * 3600)).offsetFromUtc();
         QStringList idle;
         // One table of the map; its last order and recno read only when asked.
         const auto place = [&](QStringView state, const QString& mesa, const auto& ultimo, const auto& recno) {
@@ -147,7 +156,14 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
                     ++inativas;
                 }
             }
-            QListWidgetItem* item = Arvore->item(shown++);
+            // An item as the last build left it is not read again.
+            const size_t at = size_t(shown++);
+            if (at < mapShown_.size() && int(at) < Arvore->count() && mapShown_[at].picture == picture && mapShown_[at].mesa == mesa)
+                return;
+            if (at >= mapShown_.size())
+                mapShown_.resize(at + 1);
+            mapShown_[at] = {mesa, picture};
+            QListWidgetItem* item = Arvore->item(int(at));
             const bool made = item == nullptr;
             if (made)
                 item = new QListWidgetItem;
@@ -178,6 +194,7 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
         }
         while (Arvore->count() > shown)
             delete Arvore->takeItem(Arvore->count() - 1);
+        mapShown_.resize(std::min(mapShown_.size(), size_t(shown)));
         if (!idle.isEmpty())
             writeTable(u"update mesas set situacao='D' where recno in ("_s + idle.join(u","_s) + u")"_s);
         Arvore->setUpdatesEnabled(true);

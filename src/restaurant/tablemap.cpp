@@ -16,6 +16,32 @@ QString tableMapFrom(const QString& filter, bool counterMode)
 
 const QString kOrder = u"situacao,ultimopedido,mesa"_s;
 
+int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+// A table's name from its hex: ASCII read at once, anything else as UTF-8.
+QString nameOfHex(QStringView hex)
+{
+    if (hex.size() % 2)
+        return QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
+    QString name(hex.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const int high = hexDigit(hex[2 * i].unicode()), low = hexDigit(hex[2 * i + 1].unicode());
+        if (high < 0 || low < 0 || high >= 8)
+            return QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
+        name[i] = QChar(char16_t(high * 16 + low));
+    }
+    return name;
+}
+
 } // namespace
 
 QString tableMapSelect(const QString& filter, bool counterMode)
@@ -28,7 +54,14 @@ QString tableMapSelect(const QString& filter, bool counterMode)
 // that no name breaks the text).
 QString tableMapColumn(const QString& filter, bool counterMode)
 {
-    return u",(select concat(count(*),';',coalesce(group_concat(concat_ws(',',recno,coalesce(situacao,''),"
+    // Made once for the filter and mode of the run's lines.
+    static thread_local QString madeFor, made;
+    static thread_local bool madeInCounterMode = false;
+    if (!made.isEmpty() && madeFor == filter && madeInCounterMode == counterMode)
+        return made;
+    madeFor = filter;
+    madeInCounterMode = counterMode;
+    return made = u",(select concat(count(*),';',coalesce(group_concat(concat_ws(',',recno,coalesce(situacao,''),"
            "coalesce(date_format(ultimopedido,'%Y-%m-%d %H:%i:%s'),''),hex(mesa)) order by "_s
         + kOrder + u" separator ';'),''))"_s + tableMapFrom(filter, counterMode) + u") as mapa"_s;
 }
@@ -54,7 +87,7 @@ bool tableMapRows(const QString& text, std::vector<MapRow>& rows)
         if (c < 0)
             return false;
         rows.push_back({record.left(a), record.mid(a + 1, b - a - 1), record.mid(b + 1, c - b - 1),
-                        QString::fromUtf8(QByteArray::fromHex(record.mid(c + 1).toLatin1()))});
+                        nameOfHex(record.mid(c + 1))});
         from = end + 1;
     }
     return int(rows.size()) == count;

@@ -67,6 +67,18 @@ TEST_F(DbTest, QuotedValueRoundTripsThroughLatin1Table)
     }
 }
 
+// Plain text is quoted without the library, the rest through it: both
+// read as the session's own escaping does.
+TEST_F(DbTest, QuotedTextMatchesTheSessionsEscaping)
+{
+    const QString texts[] = {QString(), QStringLiteral("VN-00000001/01"), QStringLiteral("a b;c%_,(x)"),
+                             QStringLiteral("D'Ávila"), QStringLiteral("x\\y"), QStringLiteral("\"q\""),
+                             QStringLiteral("l1\nl2\r"), QString(QChar(0)) + QStringLiteral("z"), QString(QChar(0x1a)),
+                             QStringLiteral("ção €")};
+    for (const QString& text : texts)
+        EXPECT_EQ(db::quote(text), conn.quote(text)) << qPrintable(text);
+}
+
 TEST_F(DbTest, FailedStatementReportsTheServerError)
 {
     const db::ExecResult r = conn.execute(QStringLiteral("insert into nao_existe values (1)"));
@@ -708,6 +720,26 @@ TEST_F(DbEditTest, AWriteHandlerSettlesItsRowAndGoesOn)
     q.written(77);
     EXPECT_EQ(q.state(), db::DatasetState::Edit);
     q.cancel();
+    // A handler that writes from the fields takes the post, the statement
+    // handler is not asked, and the row settles with its key.
+    q.events.writeFields = [&](db::Query& d) -> std::uint64_t {
+        const db::ExecResult r = conn.execute(QStringLiteral("insert into ed (nome) values (%1)")
+                                                  .arg(db::quote(d.fieldByName(QStringLiteral("nome")).asString())));
+        if (!r.ok)
+            throw db::Error("write failed");
+        return r.insertId;
+    };
+    q.events.writeRow = [](db::Query&, const QString&) -> std::uint64_t {
+        ADD_FAILURE() << "the statement handler was asked beside the fields' one";
+        return 0;
+    };
+    q.append();
+    q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("dos campos"));
+    q.post();
+    EXPECT_EQ(q.state(), db::DatasetState::Browse);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("recno")).asInteger(), 6);
+    EXPECT_EQ(value(QStringLiteral("select nome from ed where recno = 6")), QStringLiteral("dos campos"));
+    EXPECT_EQ(afterPosts, 4);
 }
 
 TEST_F(DbEditTest, FilterLocateAndEvents)

@@ -5,6 +5,8 @@
 // the checks on leaving a field.
 #include "frontfixture.h"
 #include "statementlog.h"
+#include "restaurant/tablemap.h"
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace restaurant_tests;
@@ -278,6 +280,61 @@ TEST_F(FrontScreenTest, AnItemOnAnOccupiedTableIsOneTransactionAndShowsTheStored
     EXPECT_EQ(lines.fieldAt(lines.recordCount() - 1, u"RECNO"_s).asString(),
               value(u"select max(recno) from vendadet where numero='VN-00000002/01'"_s))
         << "the line posted is the one shown";
+}
+
+// The lines shown after each line are those the sale's lines read again
+// show: a line added to the rows shown, a terminal's line in between.
+TEST_F(FrontScreenTest, TheLinesShownAfterEachLineAreTheSalesLinesReadAgain)
+{
+    product("888", "PASTEL", 6.5, 50);
+    sale("005", "VN-00000002/01", "F", {{"777", 1, 8}});
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    const auto shown = [&] {
+        QStringList rows;
+        const QAbstractItemModel* m = s->DbgVenda->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            rows << cells.join(u'|');
+        }
+        return rows << s->LbTotalDisplay->text();
+    };
+    order(s, u"005"_s, u"777"_s);
+    order(s, u"005"_s, u"888"_s, u"2"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).LancarVendaTerminal(u"ANA"_s, u"005"_s, u"888"_s, u"1"_s, {}, {}, 0);
+    order(s, u"005"_s, u"777"_s, u"3"_s);
+    // The table entered and left again reads its sale; the line on it then
+    // only adds its row.
+    s->QtdeProdutos->setText(u"1"_s);
+    s->DEntrada->setText(u"888"_s);
+    QSignalSpy resets(s->DbgVenda->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy added(s->DbgVenda->model(), &QAbstractItemModel::rowsInserted);
+    s->postItem();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(resets.size(), 0) << "the rows shown are kept";
+    EXPECT_EQ(added.size(), 1);
+    const QStringList incremental = shown();
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    EXPECT_EQ(incremental, shown());
+    ASSERT_EQ(incremental.size(), 7);
+    EXPECT_EQ(incremental[5], u"888|PASTEL||UN|1||6,50|6,50"_s) << incremental.join(u"\n"_s).toStdString();
+    EXPECT_EQ(incremental[6], u"66,00"_s);
+}
+
+// The map's text as the line's select reads it: names in hex, plain or
+// not, and a text cut short refused.
+TEST(TableMapText, ReadsEachTableAndRefusesACutText)
+{
+    std::vector<restaurant::internal::MapRow> rows;
+    const QString text = u"3;7,F,2026-01-02 10:00:00,303031;8,L,,4D6573612064C3A9;9,C,,425F31"_s;
+    ASSERT_TRUE(restaurant::internal::tableMapRows(text, rows));
+    QStringList read;
+    for (const auto& r : rows)
+        read << QStringList{r.recno.toString(), r.situacao.toString(), r.ultimo.toString(), r.mesa}.join(u'|');
+    EXPECT_EQ(read, (QStringList{u"7|F|2026-01-02 10:00:00|001"_s, u"8|L||Mesa dé"_s, u"9|C||B_1"_s}));
+    EXPECT_FALSE(restaurant::internal::tableMapRows(u"4;7,F,,303031"_s, rows));
 }
 
 TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)

@@ -590,11 +590,22 @@ bool Query::open()
     const unsigned n = mysql_num_fields(res);
     MYSQL_FIELD* defs = mysql_fetch_fields(res);
     fields_.reserve(n);
+    // The columns come from a few tables of one database: each name is made
+    // once and shared by the columns after it that name it again.
+    const auto shared = [](QByteArrayView bytes, QByteArrayView& last, QString& made) {
+        if (bytes != last || made.isNull()) {
+            last = bytes;
+            made = QString::fromUtf8(bytes);
+        }
+        return made;
+    };
+    QByteArrayView lastTable, lastDatabase;
+    QString table, database;
     for (unsigned i = 0; i < n; ++i) {
         FieldDef fd;
         fd.name = QString::fromUtf8(defs[i].name, int(defs[i].name_length));
-        fd.table = QString::fromUtf8(defs[i].org_table, int(defs[i].org_table_length));
-        fd.database = QString::fromUtf8(defs[i].db, int(defs[i].db_length));
+        fd.table = shared(QByteArrayView(defs[i].org_table, qsizetype(defs[i].org_table_length)), lastTable, table);
+        fd.database = shared(QByteArrayView(defs[i].db, qsizetype(defs[i].db_length)), lastDatabase, database);
         fd.kind = kindOf(defs[i]);
         fd.size = declaredSize(defs[i], fd.kind, mbMax);
         fd.decimals = int(defs[i].decimals);
@@ -1093,10 +1104,11 @@ void Query::post()
         return;
     fire(events.beforePost);
     Row& row = *const_cast<Row*>(currentRow());
-    const QString table = writeTable();
+    const bool byFields = bool(events.writeFields);
+    const QString table = byFields ? QString() : writeTable();
     QStringList names;
     QStringList values;
-    for (size_t i = 0; i < fields_.size(); ++i) {
+    for (size_t i = 0; i < fields_.size() && !byFields; ++i) {
         if (!changed_[i] || fields_[i].table.isEmpty())
             continue;
         names << QLatin1Char('`') + fields_[i].name + QLatin1Char('`');
@@ -1104,7 +1116,8 @@ void Query::post()
     }
     const bool inserting = state_ == DatasetState::Insert;
     QString statement;
-    if (inserting) {
+    // Nothing is made for a handler that writes from the fields (no names).
+    if (inserting && !byFields) {
         statement = names.isEmpty()
             ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" () VALUES ()")
             : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
@@ -1117,7 +1130,7 @@ void Query::post()
             + QStringLiteral(" WHERE ") + keyCondition(original_) + QStringLiteral(" LIMIT 1");
     }
     std::uint64_t insertId = 0;
-    if (events.writeRow) {
+    if (events.writeRow || byFields) {
         const std::uint64_t mine = ++posts_;
         {
             struct Writing {
@@ -1125,7 +1138,7 @@ void Query::post()
                 std::uint64_t outer;
                 ~Writing() { slot = outer; }
             } writing{writing_, std::exchange(writing_, mine)};
-            insertId = events.writeRow(*this, statement);
+            insertId = byFields ? events.writeFields(*this) : events.writeRow(*this, statement);
         }
         // The handler settled the row itself and went on from there.
         if (settled_ == mine) {

@@ -112,6 +112,9 @@ struct QueryEvents {
     // first settles the row with Query::written: the dataset then stands as
     // written while the rest of the handler runs.
     std::function<std::uint64_t(Query&, const QString& statement)> writeRow;
+    // The same for a handler that writes the row from its fields: no
+    // statement is made for it. Taken before writeRow when both are set.
+    std::function<std::uint64_t(Query&)> writeFields;
     // The same for a delete: the handler writes the row's delete statement
     // with what belongs with it; one that throws leaves the row in place.
     std::function<void(Query&, const QString& statement)> deleteRow;

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QJsonValue>
 #include <mysql.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -53,12 +54,17 @@ QString sqlValue(const QJsonValue& v)
 
 QString insertSql(const QString& table, const RowValues& row)
 {
-    QStringList columns, values;
+    QString columns, values;
+    bool first = true;
     for (auto it = row.begin(); it != row.end(); ++it) {
-        columns << it.key();
-        values << sqlValue(it.value());
+        if (!std::exchange(first, false)) {
+            columns += u',';
+            values += u',';
+        }
+        columns += it.key();
+        values += sqlValue(it.value());
     }
-    return u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values ("_s + values.join(u',') + u")"_s;
+    return u"insert into "_s + table + u" ("_s + columns + u") values ("_s + values + u")"_s;
 }
 
 bool WriteStatements::exec(const QString& sql)

@@ -295,6 +295,22 @@ void QueryGridModel::refreshCurrent()
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void QueryGridModel::rowAdded()
+{
+    db::Query* q = dataset();
+    const int row = q && q->isOpen() ? q->recNo() - 1 : -1;
+    // Picture cells are kept by row: a row added before others moves them.
+    const bool picturesMove = row < int(rows_.size())
+        && std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.picture; });
+    if (columnSource_ || row < 0 || editing(*q) || q->recordCount() != int(rows_.size()) + 1 || picturesMove) {
+        reload();
+        return;
+    }
+    beginInsertRows({}, row, row);
+    rows_.insert(rows_.begin() + row, rowTexts(*q, row));
+    endInsertRows();
+}
+
 QImage QueryGridModel::picture(const QModelIndex& index) const
 {
     QImage image;

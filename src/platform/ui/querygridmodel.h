@@ -80,6 +80,10 @@ public:
     bool refresh();
     // Reads the current row again (the rows when their number changed).
     void refreshCurrent();
+    // The dataset's current row was just added, the others as the grid last
+    // read them: only its texts are read, the views keep theirs. Any other
+    // difference in the rows' number (or a row being typed) reads them all.
+    void rowAdded();
     // The picture of a picture cell, null when none.
     QImage picture(const QModelIndex& index) const;
 
