@@ -53,12 +53,24 @@ QString sqlValue(const QJsonValue& v)
 
 QString insertSql(const QString& table, const RowValues& row)
 {
-    QStringList columns, values;
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        columns << it.key();
-        values << sqlValue(it.value());
+    // The columns into the text as they are read, the values beside them,
+    // each row's text made once.
+    QString columns = u"insert into "_s + table + u" ("_s;
+    QString values;
+    columns.reserve(columns.size() + row.size() * 16 + 16);
+    values.reserve(row.size() * 12 + 2);
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (it != row.constBegin()) {
+            columns += u',';
+            values += u',';
+        }
+        columns += it.key();
+        values += sqlValue(it.value());
     }
-    return u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values ("_s + values.join(u',') + u")"_s;
+    columns += u") values ("_s;
+    columns += values;
+    columns += u')';
+    return columns;
 }
 
 bool WriteStatements::exec(const QString& sql)
