@@ -51,26 +51,33 @@ QString sqlValue(const QJsonValue& v)
     return db::quote(v.toString());
 }
 
-QString insertSql(const QString& table, const RowValues& row)
+namespace {
+// "insert into t (a,b)" and "(1,2)" of one row, each made once.
+void insertParts(const QString& table, const RowValues& row, QString& head, QString& tuple)
 {
-    // The columns into the text as they are read, the values beside them,
-    // each row's text made once.
-    QString columns = u"insert into "_s + table + u" ("_s;
-    QString values;
-    columns.reserve(columns.size() + row.size() * 16 + 16);
-    values.reserve(row.size() * 12 + 2);
+    head = u"insert into "_s + table + u" ("_s;
+    head.reserve(head.size() + row.size() * 16 + 2);
+    tuple.clear();
+    tuple.reserve(row.size() * 12 + 2);
+    tuple += u'(';
     for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
         if (it != row.constBegin()) {
-            columns += u',';
-            values += u',';
+            head += u',';
+            tuple += u',';
         }
-        columns += it.key();
-        values += sqlValue(it.value());
+        head += it.key();
+        tuple += sqlValue(it.value());
     }
-    columns += u") values ("_s;
-    columns += values;
-    columns += u')';
-    return columns;
+    head += u')';
+    tuple += u')';
+}
+} // namespace
+
+QString insertSql(const QString& table, const RowValues& row)
+{
+    QString head, tuple;
+    insertParts(table, row, head, tuple);
+    return head + u" values "_s + tuple;
 }
 
 bool WriteStatements::exec(const QString& sql)
@@ -119,11 +126,21 @@ bool WriteStatements::execInserts(const QStringList& inserts)
 
 bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows)
 {
-    QStringList inserts;
-    inserts.reserve(qsizetype(rows.size()));
-    for (const RowValues& r : rows)
-        inserts << insertSql(table, r);
-    return execInserts(inserts);
+    // Joined as execInserts joins the rows' inserts, from their parts.
+    QString statement, head, lastHead, tuple;
+    for (const RowValues& r : rows) {
+        insertParts(table, r, head, tuple);
+        if (!statement.isEmpty() && head == lastHead) {
+            statement += u',';
+            statement += tuple;
+            continue;
+        }
+        if (!statement.isEmpty() && !exec(statement))
+            return false;
+        lastHead = head;
+        statement = head + u" values "_s + tuple;
+    }
+    return statement.isEmpty() || exec(statement);
 }
 
 void WriteStatements::fail(const QString& reason)
