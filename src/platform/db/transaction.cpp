@@ -97,50 +97,61 @@ bool WriteStatements::exec(const QString& sql)
     return true;
 }
 
+namespace {
+// The inserts of a run of rows joined: the rows of one head in one
+// statement, sent when a row of another head comes or the run ends.
+class InsertJoin {
+public:
+    explicit InsertJoin(WriteStatements& w) : w_(w) {}
+    bool add(QStringView head, QStringView tuple)
+    {
+        if (!statement_.isEmpty() && head == head_) {
+            statement_ += u',';
+            statement_ += tuple;
+            return true;
+        }
+        if (!send())
+            return false;
+        head_ = head.toString();
+        statement_ = head_;
+        statement_ += u" values "_s;
+        statement_ += tuple;
+        return true;
+    }
+    bool send()
+    {
+        const bool sent = statement_.isEmpty() || w_.exec(statement_);
+        statement_.clear();
+        return sent;
+    }
+
+private:
+    WriteStatements& w_;
+    QString statement_, head_;
+};
+} // namespace
+
 bool WriteStatements::execInserts(const QStringList& inserts)
 {
-    QString statement;
-    QStringView head;
+    InsertJoin join(*this);
     for (const QString& sql : inserts) {
-        QStringView h, tuple;
-        if (!splitInsert(sql, h, tuple)) {
-            if (!statement.isEmpty() && !exec(statement))
-                return false;
-            statement.clear();
-            if (!exec(sql))
-                return false;
-            continue;
-        }
-        if (!statement.isEmpty() && h == head) {
-            statement += u',';
-            statement += tuple;
-            continue;
-        }
-        if (!statement.isEmpty() && !exec(statement))
+        QStringView head, tuple;
+        if (splitInsert(sql, head, tuple) ? !join.add(head, tuple) : !join.send() || !exec(sql))
             return false;
-        head = h;
-        statement = h.toString() + u" values "_s + tuple.toString();
     }
-    return statement.isEmpty() || exec(statement);
+    return join.send();
 }
 
 bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows)
 {
-    // Joined as execInserts joins the rows' inserts, from their parts.
-    QString statement, head, lastHead, tuple;
+    InsertJoin join(*this);
+    QString head, tuple;
     for (const RowValues& r : rows) {
         insertParts(table, r, head, tuple);
-        if (!statement.isEmpty() && head == lastHead) {
-            statement += u',';
-            statement += tuple;
-            continue;
-        }
-        if (!statement.isEmpty() && !exec(statement))
+        if (!join.add(head, tuple))
             return false;
-        lastHead = head;
-        statement = head + u" values "_s + tuple;
     }
-    return statement.isEmpty() || exec(statement);
+    return join.send();
 }
 
 void WriteStatements::fail(const QString& reason)
