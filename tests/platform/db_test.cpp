@@ -450,10 +450,10 @@ TEST(SqlText, QuotesAsTheClientLibraryEscapes)
         to.truncate(qsizetype(mysql_escape_string(to.data(), from.constData(), from.size())));
         return QLatin1Char('\'') + QString::fromUtf8(to) + QLatin1Char('\'');
     };
-    QString ascii;
-    for (char16_t c = 0; c < 0x80; ++c)
-        ascii += QChar(c);
-    const QString texts[] = {QString(), ascii, QStringLiteral("D'\u00c1vila \\' \"x\" \u00e7\u00e3o\r\n\u20ac\u0141"),
+    QString ascii, latin1;
+    for (char16_t c = 0; c < 0x100; ++c)
+        (c < 0x80 ? ascii : latin1) += QChar(c);
+    const QString texts[] = {QString(), ascii, latin1, QStringLiteral("D'\u00c1vila \\' \"x\" \u00e7\u00e3o\r\n\u20ac\u0141"),
                              QStringLiteral("Caf\u00e9 \U0001F600'"), QStringLiteral("a") + QChar(0xd800) + QStringLiteral("'b"),
                              QStringLiteral("x'; drop table usuario; -- ")};
     for (const QString& text : texts)
