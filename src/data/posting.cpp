@@ -1184,8 +1184,10 @@ QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record)
 // the newest durable one.
 //
 // The slots as this process's last write of the mark left them are known
-// while both files are as it left them: a write then opens its one slot and
-// reads nothing. Else both slots are read from the disk.
+// while both files are as it left them (the same files, of the same size and
+// times): a write then opens its one slot and reads nothing. Else both slots
+// are read from the disk. Only the workstation's one run writes its marks; a
+// file deleted, replaced or rewritten by hand since is read again.
 struct KnownMark {
     QString path;
     SlotStamp stamps[2];
@@ -1295,9 +1297,12 @@ QByteArray markRecord(const QJsonObject& record, const QString& phase)
         o[u"fase"_s] = phase;
         return QJsonDocument(o).toJson(QJsonDocument::Compact);
     }
-    QByteArray bytes = recordText(record);
-    bytes.chop(1);
-    return bytes + (record.isEmpty() ? "\"fase\":\"" : ",\"fase\":\"") + phase.toLatin1() + "\"}";
+    const QByteArray text = recordText(record);
+    QByteArray bytes;
+    bytes.reserve(text.size() + phase.size() + 12);
+    bytes.append(text.constData(), text.size() - 1);
+    bytes.append(record.isEmpty() ? "\"fase\":\"" : ",\"fase\":\"").append(phase.toLatin1()).append("\"}");
+    return bytes;
 }
 
 } // namespace
