@@ -323,7 +323,7 @@ int runTableTill(shell::TFormDazivid& hub, const QString& mode, int sales, const
                 || !mark.write(kept, QStringLiteral("posting"), data::PendingMark::Durability::Kept))
                 return 5;
             marks += m.nsecsElapsed();
-            if (!rest::postPaymentRecord(hub, record))
+            if (!rest::postPaymentRecord(hub, record, true))
                 return 4;
         }
         spent += t.nsecsElapsed();
