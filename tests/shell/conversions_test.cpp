@@ -162,6 +162,9 @@ TEST(ConversaoRounding, Truncation)
     EXPECT_DOUBLE_EQ(TruncateToDecimals(0.0009), 0);
     EXPECT_DOUBLE_EQ(TruncateToDecimals(-0.0009), 0);
     EXPECT_DOUBLE_EQ(TruncateToDecimals(1e16), 0);
+    for (const double whole : {40.0, -7.0, 999999999999999.0})
+        EXPECT_EQ(TruncateToDecimals(whole), whole);
+    EXPECT_FALSE(std::signbit(TruncateToDecimals(-0.0)));
     EXPECT_DOUBLE_EQ(TruncateToDecimals(std::nan("")), 0);
     EXPECT_DOUBLE_EQ(TruncateToDecimals(0.29 * 100), 29);  // 28.999999999999996 in binary
     EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 2.3449), 2.34);
