@@ -20,6 +20,7 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "pos/common/counterstate.h"
 #include "pos/posting/lancamento.h"
 #include "fiscal/api/session.h"
 #include "platform/db/transaction.h"
@@ -322,7 +323,7 @@ int runTableTill(shell::TFormDazivid& hub, const QString& mode, int sales, const
                 || !mark.write(kept, QStringLiteral("posting"), data::PendingMark::Durability::Kept))
                 return 5;
             marks += m.nsecsElapsed();
-            if (!rest::postPaymentRecord(hub, record))
+            if (!rest::postPaymentRecord(hub, record, true))
                 return 4;
         }
         spent += t.nsecsElapsed();
@@ -332,6 +333,17 @@ int runTableTill(shell::TFormDazivid& hub, const QString& mode, int sales, const
     std::printf("%lld %lld %lld\n", spent / 1000000, statements, marks / 1000000);
     std::fflush(stdout);
     return 0;
+}
+
+// The sale kept in its mark as the pay key keeps it: its record laid out
+// once, kept (durably) before the coupon's close and again after it, the
+// close having changed nothing of it.
+bool keepMarks(shell::HubContext& hub, const SalePosting& s)
+{
+    const data::PendingMark mark(pos::internal::postingPendingMarkPath(hub));
+    const QJsonObject kept = pos::internal::toJson(s);
+    return mark.write(kept, QStringLiteral("closing"))
+           && mark.write(kept, QStringLiteral("posting"), data::PendingMark::Durability::Kept);
 }
 
 // One till: `sales` sales, the number drawn before each posting (by the
@@ -404,8 +416,7 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
         }
         QElapsedTimer m;
         m.start();
-        if (!pos::internal::writePendingMark(hub, s, QStringLiteral("closing"))
-            || !pos::internal::writePendingMark(hub, s, QStringLiteral("posting")))
+        if (!keepMarks(hub, s))
             return 5;
         marks += m.nsecsElapsed();
         if (!pos::internal::postSale(hub, s))
@@ -432,8 +443,7 @@ std::pair<double, double> marksAlone(shell::TFormDazivid& hub, int sales)
     for (int i = 0; i < sales; ++i) {
         const SalePosting s = saleRecord(QStringLiteral("VN-%1/01").arg(i + 1, 8, 10, QLatin1Char('0')), QStringLiteral("01"));
         t.start();
-        if (!pos::internal::writePendingMark(hub, s, QStringLiteral("closing"))
-            || !pos::internal::writePendingMark(hub, s, QStringLiteral("posting")))
+        if (!keepMarks(hub, s))
             return {-1, -1};
         pos::internal::removePendingMark(hub);
         each.push_back(t.nsecsElapsed());

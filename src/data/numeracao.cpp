@@ -4,6 +4,7 @@
 // kind's prefix, the zero-padded counter and the two-digit year, and drawn
 // again while the number is already stored for the company.
 #include "data/genericodb.h"
+#include "shell/routines/settingmoments.h"
 #include "data/posting.h"
 #include <QHash>
 #include "platform/db/sqltext.h"
@@ -93,10 +94,10 @@ const Kind* findKind(const QString& code, const QString& table)
 // The two digits of the working year.
 QString workingYear(shell::HubContext& hub)
 {
-    QDate day = QDate::fromString(shell::cfg::get(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    QDate day = shell::dayOfSetting(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
     if (!day.isValid()) {
         hub.clock().ReadServerDate();
-        day = QDate::fromString(shell::cfg::get(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+        day = shell::dayOfSetting(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
     }
     if (!day.isValid())
         day = QDate::currentDate();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QtEndian>
 #include <algorithm>
 #include <type_traits>
@@ -955,6 +956,8 @@ public:
         return writable_;
     }
     bool writable() const { return writable_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     QByteArray readAll() const
     {
         struct stat st;
@@ -1001,6 +1004,39 @@ private:
 
     int fd_ = -1;
     bool writable_ = false;
+};
+
+// A slot file as the file system gives it: its identity, size and times.
+// Equal stamps taken before and after another's write are taken for the
+// same file unchanged.
+struct SlotStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    static SlotStamp of(const struct stat& st)
+    {
+        if (!S_ISREG(st.st_mode))
+            return {};
+        return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    static SlotStamp at(const QByteArray& name)
+    {
+        struct stat st;
+        return ::stat(name.constData(), &st) == 0 ? of(st) : SlotStamp{};
+    }
+    static SlotStamp of(const MarkFile& f)
+    {
+        struct stat st;
+        return f.isOpen() && ::fstat(f.descriptor(), &st) == 0 ? of(st) : SlotStamp{};
+    }
+    bool operator==(const SlotStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+               && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
 };
 
 struct MarkSlot {
@@ -1146,13 +1182,44 @@ QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record)
 // earlier one. Else it goes into the slot without the newest frame, that
 // newest frame flushed first when it was not. Any other frame never replaces
 // the newest durable one.
+//
+// The slots as this process's last write of the mark left them are known
+// while both files are as it left them (the same files, of the same size and
+// times): a write then opens its one slot and reads nothing. Else both slots
+// are read from the disk. Only the workstation's one run writes its marks; a
+// file deleted, replaced or rewritten by hand since is read again.
+struct KnownMark {
+    QString path;
+    SlotStamp stamps[2];
+    MarkSlot frames[2];  // their headers: no record
+};
+
 bool writeMark(const QString& path, const QByteArray& record, bool durable, bool cleared)
 {
-    MarkSlots both(path, true);
-    const MarkSlot (&frames)[2] = both.frames;
+    static QMutex guard;
+    static KnownMark known;
+    const QMutexLocker lock(&guard);
+    const QString paths[2] = {path, markTwinPath(path)};
+    MarkFile files[2];
+    MarkSlot frames[2];
+    SlotStamp stamps[2] = {SlotStamp::at(QFile::encodeName(paths[0])), SlotStamp::at(QFile::encodeName(paths[1]))};
+    if (known.path == path && stamps[0] == known.stamps[0] && stamps[1] == known.stamps[1]) {
+        frames[0] = known.frames[0];
+        frames[1] = known.frames[1];
+    } else {
+        for (int i = 0; i < 2; ++i)
+            if (files[i].open(paths[i], true))
+                frames[i] = loadMarkSlot(files[i], i == 0);
+    }
+    known.path.clear();
     if (cleared && !frames[0].exists)
         return true;
-    const int newest = both.newest();
+    const auto opened = [&](int i) -> MarkFile& {
+        if (!files[i].isOpen() && frames[i].exists)
+            files[i].open(paths[i], true);
+        return files[i];
+    };
+    const int newest = newestMarkSlot(frames);
     quint64 sequence = 1;
     for (const MarkSlot& s : frames)
         if (s.valid)
@@ -1167,7 +1234,7 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
             if (!frames[newest].durable) {
                 if (otherDurable)
                     target = newest;
-                else if (!both.files[newest].flush())
+                else if (!opened(newest).flush())
                     return false;
             }
         } else if (!frames[newest].durable && otherDurable) {
@@ -1177,19 +1244,47 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     // A slot made now, and the twin the first time: their names reach the
     // disk once, so that later flushes of their contents are all a mark needs.
     const bool created = !frames[0].exists || !frames[1].exists;
-    const QString paths[2] = {path, markTwinPath(path)};
     if (created) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!frames[1].exists && !both.files[1].create(paths[1]))
+        if (!frames[1].exists && !files[1].create(paths[1]))
             return false;
     }
-    MarkFile& file = both.files[target];
+    MarkFile& file = opened(target);
     if (!file.writable() && !file.create(paths[target]))
         return false;
     const quint8 flags = quint8((durable ? kMarkDurable : 0) | (cleared ? kMarkCleared : 0));
     if (!file.writeAt0(markFrame(sequence, flags, record)) || (durable && !file.flush()))
         return false;
-    return !created || syncMarkFolder(QFileInfo(path).absolutePath());
+    if (created && !syncMarkFolder(QFileInfo(path).absolutePath()))
+        return false;
+    // What the slots hold now, for the next write.
+    frames[target] = {true, true, sequence, durable, cleared, {}};
+    for (int i = 0; i < 2; ++i) {
+        frames[i].record.clear();
+        if (files[i].isOpen())
+            stamps[i] = SlotStamp::of(files[i]);
+        known.frames[i] = frames[i];
+        known.stamps[i] = stamps[i];
+    }
+    known.path = path;
+    return true;
+}
+
+// The record as compact JSON. A record kept phase after phase is mostly
+// the same one again: its text is made once, for the last record made, and
+// found again by comparing the records (a shared copy in a moment, a whole
+// one far sooner than it is written out again).
+QByteArray recordText(const QJsonObject& record)
+{
+    static QMutex guard;
+    static QJsonObject lastRecord;
+    static QByteArray lastText;
+    const QMutexLocker lock(&guard);
+    if (lastText.isEmpty() || record != lastRecord) {
+        lastText = QJsonDocument(record).toJson(QJsonDocument::Compact);
+        lastRecord = record;
+    }
+    return lastText;
 }
 
 // The record with its phase as the mark keeps it, in one serialisation: the
@@ -1202,9 +1297,12 @@ QByteArray markRecord(const QJsonObject& record, const QString& phase)
         o[u"fase"_s] = phase;
         return QJsonDocument(o).toJson(QJsonDocument::Compact);
     }
-    QByteArray bytes = QJsonDocument(record).toJson(QJsonDocument::Compact);
-    bytes.chop(1);
-    return bytes + (record.isEmpty() ? "\"fase\":\"" : ",\"fase\":\"") + phase.toLatin1() + "\"}";
+    const QByteArray text = recordText(record);
+    QByteArray bytes;
+    bytes.reserve(text.size() + phase.size() + 12);
+    bytes.append(text.constData(), text.size() - 1);
+    bytes.append(record.isEmpty() ? "\"fase\":\"" : ",\"fase\":\"").append(phase.toLatin1()).append("\"}");
+    return bytes;
 }
 
 } // namespace

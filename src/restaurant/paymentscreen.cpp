@@ -584,7 +584,7 @@ void TRestaurante::ExecutarPagamentoClick()
                                    ui::runGuarded([&] { driver->cancelCoupon(); });
                                refuse(pos::markRefusal(mark), ValorPagamento[0]);
                            },
-                       .post = [&] { return postPayment(kept); }});
+                       .post = [&] { return postPaymentRecord(hub_, record, true); }});
     // After the commit: the receipt, the split, the card's voucher, the
     // counter voucher and tickets, the screen.
     if (kept.contains(u"recibo"_s))

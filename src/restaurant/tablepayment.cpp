@@ -579,7 +579,7 @@ PaymentForm readPaymentForm(shell::HubContext& hub, db::Connection& connection, 
     return pf;
 }
 
-bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record)
+bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record, bool firstPosting)
 {
     data::PostOptions options;
     options.audit = u"VENDA"_s;
@@ -594,6 +594,8 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
     const bool oneServer = local.connected() && local.host == hub.ZivaraRede.host && local.port == hub.ZivaraRede.port
                            && local.user == hub.ZivaraRede.user && data::isPlainTableName(local.database);
     data::DocumentRecord posted = record;
+    if (firstPosting)
+        posted.guards.clear();
     if (oneServer)
         posted.changes.push_back({u"`"_s + local.database + u"`.configgrl"_s, {}, {}, {{u"ultimavenda"_s, record.numero}}});
     data::PostResult result;

@@ -202,8 +202,10 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
 
 // Writes a payment's record as the sale's one post. A failure is shown (the
 // coupon is closed: F2 writes it again from the mark); a success removes
-// the mark and makes the sale the workstation's last.
-bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record);
+// the mark and makes the sale the workstation's last. A first posting, made
+// by the pay key right after its coupon's close, has no earlier write of
+// its own to find: its guards are not read (a retry from the mark reads them).
+bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record, bool firstPosting = false);
 
 // Where the restaurant keeps the payment whose coupon is being closed.
 QString paymentMarkPath(const shell::HubContext& hub);

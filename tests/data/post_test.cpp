@@ -402,40 +402,52 @@ TEST(PendingMarkSlots, AnEarlierFormAHandDeletionAndAnUnreadableFile)
     EXPECT_TRUE(mark.held());
 }
 
-// A mark left by a program whose frames carry the byte-wise checksum
-// ("ZMK2"): its newest frame is read and finished, and a frame that fails
-// that checksum is passed over for the frame before it.
-TEST(PendingMarkSlots, AMarkOfTheByteWiseChecksumIsReadAndFinished)
+// A mark left by an earlier run, its frames of either checksum ("ZMK2":
+// byte-wise, "ZMK3": word-wise): its newest frame is read and finished, and a
+// frame that fails its checksum is passed over for the frame before it.
+TEST(PendingMarkSlots, AMarkOfAnEarlierRunIsReadAndFinished)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"pendente.txt"_s);
-    const data::PendingMark mark(path);
-    const QByteArray closing = QByteArray::fromHex("5a4d4b3201000000000000002c00000001000000000000000588b8e97d1a7476")
-        + R"({"fase":"closing","numero":"VN-00000041/01"})";
-    const QByteArray posting = QByteArray::fromHex("5a4d4b3202000000000000002c00000000000000000000007e7553581b455051")
-        + R"({"fase":"posting","numero":"VN-00000041/01"})";
-    QJsonObject record;
-    QString phase;
-    struct Case { const char* name; QByteArray twin; const char* phase; };
-    QByteArray torn = posting;
-    torn[torn.size() - 3] = '2';
-    for (const Case& c : {Case{"newest", posting, "posting"}, Case{"torn", torn, "closing"}}) {
-        SCOPED_TRACE(c.name);
-        MarkFiles::store(path, closing);
-        MarkFiles::store(MarkFiles::twin(path), c.twin);
+    struct Frames { const char* name; QByteArray closing, posting; };
+    const Frames earlier[] = {
+        {"byte-wise",
+         QByteArray::fromHex("5a4d4b3201000000000000002c00000001000000000000000588b8e97d1a7476")
+             + R"({"fase":"closing","numero":"VN-00000041/01"})",
+         QByteArray::fromHex("5a4d4b3202000000000000002c00000000000000000000007e7553581b455051")
+             + R"({"fase":"posting","numero":"VN-00000041/01"})"},
+        {"word-wise",
+         QByteArray::fromHex("5a4d4b3301000000000000002c0000000100000000000000be076bce778bb4c2")
+             + R"({"numero":"VN-00000041/01","fase":"closing"})",
+         QByteArray::fromHex("5a4d4b3302000000000000002c0000000000000000000000a70b13bb11bc7bed")
+             + R"({"numero":"VN-00000041/01","fase":"posting"})"},
+    };
+    for (const Frames& f : earlier) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"pendente.txt"_s);
+        const data::PendingMark mark(path);
+        QJsonObject record;
+        QString phase;
+        struct Case { const char* name; QByteArray twin; const char* phase; };
+        QByteArray torn = f.posting;
+        torn[torn.size() - 3] = '2';
+        for (const Case& c : {Case{"newest", f.posting, "posting"}, Case{"torn", torn, "closing"}}) {
+            SCOPED_TRACE(c.name);
+            MarkFiles::store(path, f.closing);
+            MarkFiles::store(MarkFiles::twin(path), c.twin);
+            ASSERT_TRUE(mark.read(record, phase));
+            EXPECT_EQ(phase, QString::fromLatin1(c.phase));
+            EXPECT_EQ(record, (QJsonObject{{u"numero"_s, u"VN-00000041/01"_s}}));
+        }
+        // Finished: posted again, the mark cleared; the next sale's mark over it.
+        ASSERT_TRUE(mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept));
+        mark.remove();
+        EXPECT_FALSE(mark.read(record, phase));
+        EXPECT_FALSE(mark.held());
+        ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN-00000042/01"_s}}, u"closing"_s));
         ASSERT_TRUE(mark.read(record, phase));
-        EXPECT_EQ(phase, QString::fromLatin1(c.phase));
-        EXPECT_EQ(record, (QJsonObject{{u"numero"_s, u"VN-00000041/01"_s}}));
+        EXPECT_EQ(phase, u"closing"_s);
+        EXPECT_EQ(record.value(u"numero"_s).toString(), u"VN-00000042/01"_s);
     }
-    // Finished: posted again, the mark cleared; the next sale's mark over it.
-    ASSERT_TRUE(mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept));
-    mark.remove();
-    EXPECT_FALSE(mark.read(record, phase));
-    EXPECT_FALSE(mark.held());
-    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN-00000042/01"_s}}, u"closing"_s));
-    ASSERT_TRUE(mark.read(record, phase));
-    EXPECT_EQ(phase, u"closing"_s);
-    EXPECT_EQ(record.value(u"numero"_s).toString(), u"VN-00000042/01"_s);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/db/storedtext.h"
 #include "platform/db/transaction.h"
 #include <gtest/gtest.h>
+#include <mysql.h>
 #include <cmath>
 #include <cstring>
 
@@ -441,8 +442,59 @@ TEST(SqlText, FormatsDatesNumbersAndLikePatterns)
     EXPECT_EQ(db::sqlNumber(1234.5), QStringLiteral("1234.5"));
     EXPECT_EQ(db::sqlNumber(-0.0), QStringLiteral("0"));
     EXPECT_EQ(db::sqlNumber(10), QStringLiteral("10"));
+    EXPECT_EQ(db::sqlNumber(-1234567890123.0), QStringLiteral("-1234567890123"));
+    EXPECT_EQ(db::sqlNumber(1e20), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(db::sqlNumber(1.0 / 3), QStringLiteral("0.3333333333"));
+    EXPECT_EQ(db::sqlNumber(-1e-12), QStringLiteral("0"));
+    EXPECT_EQ(db::sqlNumber(std::nan("")), QStringLiteral("0"));
     EXPECT_EQ(db::sqlNumber(2.345, 2), QStringLiteral("2.35"));
     EXPECT_EQ(db::likeEscape(QStringLiteral("a%b_c'd")), QStringLiteral("a\\%b\\_c\\'d"));
+}
+
+// A quoted text is the client library's escape of it, character for
+// character: every ASCII character, texts beyond Latin-1, half a pair.
+TEST(SqlText, QuotesAsTheClientLibraryEscapes)
+{
+    ASSERT_EQ(mysql_library_init(0, nullptr, nullptr), 0);
+    const auto library = [](const QString& text) {
+        const QByteArray from = text.toUtf8();
+        QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
+        to.truncate(qsizetype(mysql_escape_string(to.data(), from.constData(), from.size())));
+        return QLatin1Char('\'') + QString::fromUtf8(to) + QLatin1Char('\'');
+    };
+    QString ascii, latin1;
+    for (char16_t c = 0; c < 0x100; ++c)
+        (c < 0x80 ? ascii : latin1) += QChar(c);
+    const QString texts[] = {QString(), ascii, latin1, QStringLiteral("D'\u00c1vila \\' \"x\" \u00e7\u00e3o\r\n\u20ac\u0141"),
+                             QStringLiteral("Caf\u00e9 \U0001F600'"), QStringLiteral("a") + QChar(0xd800) + QStringLiteral("'b"),
+                             QStringLiteral("x'; drop table usuario; -- ")};
+    for (const QString& text : texts)
+        EXPECT_EQ(db::quote(text), library(text)) << qPrintable(text.toUtf8().toHex());
+}
+
+// Rows go into one insert while their columns are the same, in their order;
+// a row of other columns, or a statement that is no row's insert, starts
+// another.
+TEST_F(DbTest, RowsOfTheSameColumnsShareAnInsert)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table ji (recno int auto_increment primary key, a int, b varchar(9))")).ok);
+    QStringList sent;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) { sent << sql; });
+    const db::RowValues a1{{QStringLiteral("a"), 1}}, a2{{QStringLiteral("a"), 2}};
+    const db::RowValues ab{{QStringLiteral("a"), 3}, {QStringLiteral("b"), QStringLiteral("x'y")}};
+    db::WriteStatements w(conn);
+    EXPECT_TRUE(w.insertRows(QStringLiteral("ji"), {a1, a2, ab, a1}));
+    EXPECT_TRUE(w.execInserts({db::insertSql(QStringLiteral("ji"), a2), db::insertSql(QStringLiteral("ji"), a1),
+                               QStringLiteral("update ji set a=a+10 where a=1"), db::insertSql(QStringLiteral("ji"), ab)}));
+    EXPECT_TRUE(w.insertRows(QStringLiteral("ji"), {}));
+    db::Connection::setStatementObserver({});
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("insert into ji (a) values (1),(2)"),
+                                 QStringLiteral("insert into ji (a,b) values (3,'x\\'y')"), QStringLiteral("insert into ji (a) values (1)"),
+                                 QStringLiteral("insert into ji (a) values (2),(1)"), QStringLiteral("update ji set a=a+10 where a=1"),
+                                 QStringLiteral("insert into ji (a,b) values (3,'x\\'y')")}));
+    db::Query q(&conn);
+    ASSERT_TRUE(q.open(QStringLiteral("select group_concat(concat(a,coalesce(b,'')) order by recno) from ji")));
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("11,2,3x'y,11,2,11,3x'y"));
 }
 
 TEST_F(DbTest, LikePatternTakesWildcardsLiterally)

@@ -4,6 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/settingmoments.h"
 #include "shell/settings.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -31,6 +32,20 @@ protected:
 };
 
 // ------------------------------------------------------------ reading numbers
+
+// The working day and minute read from their settings' texts, a text read
+// again after another giving its own value, a text no day gives none.
+TEST(ConversaoDates, TheSettingsDayAndMinute)
+{
+    struct Case { const char* text; QDate day; };
+    for (const Case& c : {Case{"20/12/2026", QDate(2026, 12, 20)}, Case{"01/01/2027", QDate(2027, 1, 1)},
+                          Case{"20/12/2026", QDate(2026, 12, 20)}, Case{"31/02/2026", QDate()}, Case{"", QDate()},
+                          Case{"01/01/2027", QDate(2027, 1, 1)}})
+        EXPECT_EQ(dayOfSetting(QString::fromLatin1(c.text)), c.day) << c.text;
+    EXPECT_EQ(minuteOfSetting(QStringLiteral("20/12/2026 03:08")), QDateTime(QDate(2026, 12, 20), QTime(3, 8)));
+    EXPECT_EQ(minuteOfSetting(QStringLiteral("20/12/2026 23:59")), QDateTime(QDate(2026, 12, 20), QTime(23, 59)));
+    EXPECT_FALSE(minuteOfSetting(QStringLiteral("20/12/2026")).isValid());
+}
 
 TEST(ConversaoNumbers, ParseFloatTextTakesThousandsPointsAndADecimalComma)
 {
@@ -147,6 +162,9 @@ TEST(ConversaoRounding, Truncation)
     EXPECT_DOUBLE_EQ(TruncateToDecimals(0.0009), 0);
     EXPECT_DOUBLE_EQ(TruncateToDecimals(-0.0009), 0);
     EXPECT_DOUBLE_EQ(TruncateToDecimals(1e16), 0);
+    for (const double whole : {40.0, -7.0, 999999999999999.0})
+        EXPECT_EQ(TruncateToDecimals(whole), whole);
+    EXPECT_FALSE(std::signbit(TruncateToDecimals(-0.0)));
     EXPECT_DOUBLE_EQ(TruncateToDecimals(std::nan("")), 0);
     EXPECT_DOUBLE_EQ(TruncateToDecimals(0.29 * 100), 29);  // 28.999999999999996 in binary
     EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 2.3449), 2.34);

@@ -1,6 +1,7 @@
 // The record of one means of payment of a coupon, with the printer's counters
 // of the moment, for the fiscal edition's movement files.
 #include "fiscal/fiscal_api.h"
+#include "shell/routines/settingmoments.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 #include <QJsonObject>
@@ -41,13 +42,14 @@ CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub)
 QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& c, const QString& forma, const QString& denominacao,
                         double valor, const QString& documento)
 {
-    const QDate day = QDate::fromString(shell::cfg::text(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    const QDate day = shell::dayOfSetting(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    const QDateTime now = QDateTime::currentDateTime();
     return QJsonObject{
         {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
-        {u"DataEmissao"_s, day.toString(u"yyyy-MM-dd"_s)},
+        {u"DataEmissao"_s, day.toString(Qt::ISODate)},
         {u"Valor"_s, valor == 0 ? u"0"_s : QString::number(valor, 'f', 4)},
         {u"Operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
-        {u"DataHoraEmissao"_s, QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)},
+        {u"DataHoraEmissao"_s, now.date().toString(Qt::ISODate) + u' ' + now.time().toString(Qt::ISODate)},
         {u"FormaPagamento"_s, forma},
         {u"coo"_s, c.coo},
         {u"ccf"_s, c.ccf},

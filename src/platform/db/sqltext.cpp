@@ -5,7 +5,27 @@
 
 namespace db {
 
-QString quote(const QString& value)
+namespace {
+
+// The escape the client library gives an ASCII character of a text (none:
+// kept as it is): the same for every character set the library knows, as
+// no byte of a multi-byte character is below 0x80 in UTF-8.
+const char* escapeOf(char16_t c)
+{
+    switch (c) {
+    case 0: return "\\0";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\\': return "\\\\";
+    case '\'': return "\\'";
+    case '"': return "\\\"";
+    case 0x1a: return "\\Z";
+    default: return nullptr;
+    }
+}
+
+// The text escaped through the client library, by way of UTF-8.
+QString libraryQuote(const QString& value)
 {
     // Plain ASCII without a character the escaping changes is quoted as it
     // stands (what the escaping would give, without the round trip).
@@ -31,6 +51,28 @@ QString quote(const QString& value)
     const unsigned long n = mysql_escape_string(to.data(), from.constData(), from.size());
     to.truncate(int(n));
     return QLatin1Char('\'') + QString::fromUtf8(to) + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString quote(const QString& value)
+{
+    // The library's escape, made in the text's own characters: the same
+    // characters escaped the same way. A text holding half of a surrogate
+    // pair goes through the library, whose UTF-8 replaces it.
+    QString out;
+    out.reserve(value.size() + 8);
+    out += QLatin1Char('\'');
+    for (const QChar c : value) {
+        if (c.isSurrogate())
+            return libraryQuote(value);
+        if (const char* escaped = c.unicode() < 0x80 ? escapeOf(c.unicode()) : nullptr)
+            out += QLatin1String(escaped);
+        else
+            out += c;
+    }
+    out += QLatin1Char('\'');
+    return out;
 }
 
 QString sqlDate(const QDate& date)
@@ -59,6 +101,10 @@ QString sqlNumber(double value, int decimals)
         value = 0;
     if (decimals >= 0)
         return QString::number(value, 'f', decimals);
+    // A whole number (an amount, a count) as the integer it is: what its ten
+    // decimals come to once their zeros go.
+    if (std::abs(value) < 0x1p53 && value == std::trunc(value))
+        return QString::number(qint64(value));
     QString s = QString::number(value, 'f', 10);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))

@@ -52,19 +52,33 @@ QString sqlValue(const QJsonValue& v)
     return db::quote(v.toString());
 }
 
+namespace {
+// "insert into t (a,b)" and "(1,2)" of one row, each made once.
+void insertParts(const QString& table, const RowValues& row, QString& head, QString& tuple)
+{
+    head = u"insert into "_s + table + u" ("_s;
+    head.reserve(head.size() + row.size() * 16 + 2);
+    tuple.clear();
+    tuple.reserve(row.size() * 12 + 2);
+    tuple += u'(';
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (it != row.constBegin()) {
+            head += u',';
+            tuple += u',';
+        }
+        head += it.key();
+        tuple += sqlValue(it.value());
+    }
+    head += u')';
+    tuple += u')';
+}
+} // namespace
+
 QString insertSql(const QString& table, const RowValues& row)
 {
-    QString columns, values;
-    bool first = true;
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        if (!std::exchange(first, false)) {
-            columns += u',';
-            values += u',';
-        }
-        columns += it.key();
-        values += sqlValue(it.value());
-    }
-    return u"insert into "_s + table + u" ("_s + columns + u") values ("_s + values + u")"_s;
+    QString head, tuple;
+    insertParts(table, row, head, tuple);
+    return head + u" values "_s + tuple;
 }
 
 bool WriteStatements::exec(const QString& sql)
@@ -84,40 +98,61 @@ bool WriteStatements::exec(const QString& sql)
     return true;
 }
 
+namespace {
+// The inserts of a run of rows joined: the rows of one head in one
+// statement, sent when a row of another head comes or the run ends.
+class InsertJoin {
+public:
+    explicit InsertJoin(WriteStatements& w) : w_(w) {}
+    bool add(QStringView head, QStringView tuple)
+    {
+        if (!statement_.isEmpty() && head == head_) {
+            statement_ += u',';
+            statement_ += tuple;
+            return true;
+        }
+        if (!send())
+            return false;
+        head_ = head.toString();
+        statement_ = head_;
+        statement_ += u" values "_s;
+        statement_ += tuple;
+        return true;
+    }
+    bool send()
+    {
+        const bool sent = statement_.isEmpty() || w_.exec(statement_);
+        statement_.clear();
+        return sent;
+    }
+
+private:
+    WriteStatements& w_;
+    QString statement_, head_;
+};
+} // namespace
+
 bool WriteStatements::execInserts(const QStringList& inserts)
 {
-    QString statement;
-    QStringView head;
+    InsertJoin join(*this);
     for (const QString& sql : inserts) {
-        QStringView h, tuple;
-        if (!splitInsert(sql, h, tuple)) {
-            if (!statement.isEmpty() && !exec(statement))
-                return false;
-            statement.clear();
-            if (!exec(sql))
-                return false;
-            continue;
-        }
-        if (!statement.isEmpty() && h == head) {
-            statement += u',';
-            statement += tuple;
-            continue;
-        }
-        if (!statement.isEmpty() && !exec(statement))
+        QStringView head, tuple;
+        if (splitInsert(sql, head, tuple) ? !join.add(head, tuple) : !join.send() || !exec(sql))
             return false;
-        head = h;
-        statement = h.toString() + u" values "_s + tuple.toString();
     }
-    return statement.isEmpty() || exec(statement);
+    return join.send();
 }
 
 bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows)
 {
-    QStringList inserts;
-    inserts.reserve(qsizetype(rows.size()));
-    for (const RowValues& r : rows)
-        inserts << insertSql(table, r);
-    return execInserts(inserts);
+    InsertJoin join(*this);
+    QString head, tuple;
+    for (const RowValues& r : rows) {
+        insertParts(table, r, head, tuple);
+        if (!join.add(head, tuple))
+            return false;
+    }
+    return join.send();
 }
 
 void WriteStatements::fail(const QString& reason)

@@ -374,11 +374,16 @@ void ExecutarPagamentoClick(CounterContext& b)
                      db::crashPoint("venda.printed");
                      if (sale) {
                          // The coupon's number when the close gave it, and in the
-                         // fiscal edition the printer's counters after the close.
+                         // fiscal edition the printer's counters after the close:
+                         // the record kept again with them (else it is the one
+                         // the closing kept).
+                         const QString coupon = s.cupom;
+                         const RowValues header = s.header;
                          takeCouponNumber(s);
                          takeClosedCouponCounters(hub, s);
+                         if (s.cupom != coupon || s.header != header)
+                             kept = toJson(s);
                      }
-                     kept = toJson(s);
                      return true;
                  },
              .refused =

@@ -1,6 +1,7 @@
 // The monthly audit log: one row for every important action, refusal,
 // release, deletion, login, failed statement and configuration change.
 #include "shell/hub/auditlog.h"
+#include "shell/routines/settingmoments.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/lostserver.h"
 #include "shell/hub/schemaengine.h"
@@ -24,7 +25,7 @@ AuditLog::~AuditLog()
 
 QString AuditLog::auditTableName() const
 {
-    QDate day = QDate::fromString(cfg::get(hub_.settings, cfg::DataDisplay), QStringLiteral("dd/MM/yyyy"));
+    QDate day = dayOfSetting(cfg::get(hub_.settings, cfg::DataDisplay));
     if (!day.isValid())
         day = QDate::currentDate();
     return QStringLiteral("lg") + day.toString(QStringLiteral("MMyyyy"));
@@ -86,7 +87,7 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
 QString AuditLog::insertSql(const QString& table, const QString& operation, const QString& text, const QString& user,
                             const QString& momentText) const
 {
-    const QDateTime moment = QDateTime::fromString(momentText, QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QDateTime moment = minuteOfSetting(momentText);
     const bool error = operation == QLatin1String("ERRO");
     QString who;
     if (error)

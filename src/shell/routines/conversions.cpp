@@ -645,6 +645,10 @@ double TruncateToDecimals(double value)
 {
     if (std::isnan(value) || (value > 0 && value < 0.001) || (value < 0 && value > -0.001))
         return 0;
+    // A whole amount within the fifteen digits of the general form is its
+    // own truncation: the text holds it whole and reads back the same.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return value == 0 ? 0.0 : value;
     QString s = FormatGeneral(value);
     if (s.contains(QLatin1Char('E')) || s.contains(QLatin1Char('N')))
         return 0;
