@@ -92,12 +92,25 @@ std::optional<data::RowValues> checkedProduct(const data::RowValues& stocked)
 {
     if (number(stocked, u"LINHAS"_s) != 1)
         return std::nullopt;
-    data::RowValues out;
-    for (const QString& column : kLockedProductColumns.split(u',')) {
-        const QString name = column.toUpper();
-        if (!stocked.contains(name))
+    // The columns' keys made once; each line fills their values.
+    struct Keys {
+        data::RowValues blank;
+        QStringList names;  // in the order of blank's keys
+    };
+    static const Keys keys = [] {
+        Keys k;
+        for (const QString& column : kLockedProductColumns.split(u','))
+            k.blank.insert(column.toUpper(), QJsonValue());
+        k.names = k.blank.keys();
+        return k;
+    }();
+    data::RowValues out = keys.blank;
+    const data::RowValues::iterator first = out.begin();
+    for (qsizetype i = 0; i < keys.names.size(); ++i) {
+        const auto found = stocked.constFind(keys.names[i]);
+        if (found == stocked.constEnd())
             return std::nullopt;
-        out.insert(name, stocked.value(name));
+        (first + i).value() = found.value();
     }
     return out;
 }
@@ -488,10 +501,20 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     data::LineRecord r;
     r.table = in.table;
     r.recno = text(line, u"RECNO"_s);
-    for (const QString& column : changed)
-        if (line.contains(column.toUpper()))
-            r.row.insert(column.toUpper(), line.value(column.toUpper()));
-    r.row.remove(u"RECNO"_s);
+    // The changed columns the line holds, but its recno: the line's row
+    // less the others (fewer to take out than to put in).
+    QStringList written;
+    written.reserve(changed.size());
+    for (const QString& column : std::as_const(changed))
+        written << column.toUpper();
+    r.row = line;
+    for (auto it = r.row.begin(); it != r.row.end();) {
+        const QString key = it.key();
+        if (key != u"RECNO"_s && written.contains(key))
+            ++it;
+        else
+            it = r.row.erase(it);
+    }
 
     // What the line moves, by the way the kind moves stock.
     const MovementFlow flow = movementFlow(kind);
