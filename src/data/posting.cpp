@@ -141,7 +141,9 @@ RowShape::RowShape(const std::vector<std::pair<QString, int>>& keys)
     for (const auto& [key, column] : keys)
         blank_.insert(key, QJsonValue());
     for (const auto& [key, column] : keys)
-        slots_.emplace_back(column, blank_.constFind(key) - blank_.constBegin());
+        slots_.push_back({column, blank_.constFind(key) - blank_.constBegin(), true});
+    for (Slot& s : slots_)
+        s.alone = std::count_if(slots_.begin(), slots_.end(), [&](const Slot& o) { return o.place == s.place; }) == 1;
 }
 
 RowValues RowShape::at(const db::Query& d, int position) const
@@ -150,8 +152,12 @@ RowValues RowShape::at(const db::Query& d, int position) const
     if (slots_.empty())
         return row;
     const RowValues::iterator first = row.begin();
-    for (const auto& [column, slot] : slots_)
-        (first + slot).value() = columnValue(db::Field(&d, column, position));
+    for (const Slot& s : slots_) {
+        // A null stays as the blank row holds it, unless an earlier column
+        // of the key gave it a value.
+        if (const db::Field f(&d, s.column, position); !s.alone || !f.isNull())
+            (first + s.place).value() = columnValue(f);
+    }
     return row;
 }
 

@@ -41,8 +41,14 @@ public:
 
 private:
     RowValues blank_;
-    // A column and the place of its key among the row's keys.
-    std::vector<std::pair<int, qsizetype>> slots_;
+    // A column, the place of its key among the row's keys, and whether it
+    // is the key's only column.
+    struct Slot {
+        int column;
+        qsizetype place;
+        bool alone;
+    };
+    std::vector<Slot> slots_;
 };
 
 // The named columns of a dataset, found once by their names (upper-case),

@@ -19,6 +19,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "finance/api/creditrules.h"
+#include <algorithm>
 #include <array>
 #include <QCoreApplication>
 #include <cmath>
@@ -266,8 +267,16 @@ bool batchMissing(shell::HubContext& hub, bool batchesKept, const QString& compa
 
 QString tableOf(const db::Query& d, const QString& fallback)
 {
-    const QString table = d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
-    return data::isPlainTableName(table) ? table : fallback;
+    // The statements of the last datasets asked, and their tables: a
+    // document's lines ask their own and their header's at every line.
+    thread_local std::array<std::pair<QString, QString>, 4> seen;
+    auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == d.sql && !s.first.isNull(); });
+    if (known == seen.end()) {
+        std::rotate(seen.begin(), seen.end() - 1, seen.end());
+        seen.front() = {d.sql, d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0)};
+        known = seen.begin();
+    }
+    return data::isPlainTableName(known->second) ? known->second : fallback;
 }
 
 PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods)
@@ -603,12 +612,12 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     }
 
     // The header's new totals, where they changed.
-    if (!text(in.header, u"RECNO"_s).isEmpty()) {
+    if (const QString headerRecno = text(in.header, u"RECNO"_s); !headerRecno.isEmpty()) {
         LineSums sums = f.otherSums;
         sums += lineShare(kind, in.retainedIcms, line);
         const data::RowValues totals = headerTotals(kind, in.header, sums, in.abateDesconto);
         if (!totals.isEmpty())
-            r.changes.push_back({in.headerTable, {{u"recno"_s, text(in.header, u"RECNO"_s)}}, {}, totals});
+            r.changes.push_back({in.headerTable, {{u"recno"_s, headerRecno}}, {}, totals});
     }
     return r;
 }
