@@ -8,6 +8,7 @@
 #include "platform/db/storedtext.h"
 #include "platform/db/transaction.h"
 #include <gtest/gtest.h>
+#include <mysql.h>
 #include <cmath>
 #include <cstring>
 
@@ -431,6 +432,20 @@ TEST(SqlText, FormatsDatesNumbersAndLikePatterns)
     EXPECT_EQ(db::sqlNumber(10), QStringLiteral("10"));
     EXPECT_EQ(db::sqlNumber(2.345, 2), QStringLiteral("2.35"));
     EXPECT_EQ(db::likeEscape(QStringLiteral("a%b_c'd")), QStringLiteral("a\\%b\\_c\\'d"));
+}
+
+// A quoted text is the client library's own escaping of it, whatever it holds.
+TEST(SqlText, QuotesAsTheClientLibraryEscapes)
+{
+    using namespace Qt::StringLiterals;
+    db::quote(QString());  // the library made ready for its escaping
+    for (const QString& text : {u""_s, u"P001 LOJA-1 (x) 100% a_b"_s, u"D'Avila"_s, u"a\"b"_s, u"c:\\dir"_s, u"two\nlines\r"_s,
+                                u"tab\there"_s, QString(QChar(0)) + u"zero"_s, u"\x1a end"_s, u"Serviço ção €"_s, u"~\x7f"_s}) {
+        const QByteArray from = text.toUtf8();
+        QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
+        to.truncate(int(mysql_escape_string(to.data(), from.constData(), from.size())));
+        EXPECT_EQ(db::quote(text), u"'"_s + QString::fromUtf8(to) + u"'"_s) << qPrintable(text);
+    }
 }
 
 TEST_F(DbTest, LikePatternTakesWildcardsLiterally)

@@ -1,5 +1,6 @@
 #include "platform/db/sqltext.h"
 #include <mysql.h>
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -11,6 +12,14 @@ QString quote(const QString& value)
     // first connection (a reader run on its own) would read through a null.
     static const bool ready = mysql_library_init(0, nullptr, nullptr) == 0;
     (void)ready;
+    // Plain ASCII with nothing the escaping changes (most codes and names)
+    // is its own escaped text.
+    const bool plain = std::all_of(value.begin(), value.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u < 0x7f && u != u'\'' && u != u'"' && u != u'\\';
+    });
+    if (plain)
+        return QLatin1Char('\'') + value + QLatin1Char('\'');
     const QByteArray from = value.toUtf8();
     QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
     const unsigned long n = mysql_escape_string(to.data(), from.constData(), from.size());

@@ -487,7 +487,8 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     put(u"EMPRESA"_s, text(in.header, u"EMPRESA"_s));
     if (!in.header.value(u"DATA"_s).isNull() && text(line, u"DATA"_s) != text(in.header, u"DATA"_s))
         put(u"DATA"_s, in.header.value(u"DATA"_s));
-    put(u"TIPO"_s, text(in.header, u"TIPO"_s).isEmpty() ? kindCode(kind) : text(in.header, u"TIPO"_s));
+    const QString headerKind = text(in.header, u"TIPO"_s);
+    put(u"TIPO"_s, headerKind.isEmpty() ? kindCode(kind) : headerKind);
     // 17. The total, but a purchase keeps what was typed.
     if (!purchaseKindOf(kind)) {
         const double net = price - price * number(line, u"DESCONTO"_s) / 100 + price * number(line, u"ACRESCIMO"_s) / 100;
