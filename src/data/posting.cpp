@@ -238,23 +238,24 @@ namespace {
 // allow for them.
 enum class Part { Lines, Ledger, Cash, Stock };
 
+// Whether `name` is one of `names` in any case.
+bool oneOf(const QString& name, std::initializer_list<QLatin1StringView> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](QLatin1StringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
+}
+
 Part partOf(const QString& table)
 {
-    const QString t = table.toLower();
-    if (t == u"recpag"_s || t == u"hstconta"_s)
+    if (oneOf(table, {"recpag"_L1, "hstconta"_L1}))
         return Part::Ledger;
-    if (t == u"caixa"_s || t == u"caixapaf"_s)
+    if (oneOf(table, {"caixa"_L1, "caixapaf"_L1}))
         return Part::Cash;
-    if (t == u"estoque"_s || t == u"validade"_s || t == u"kitprima"_s)
+    if (oneOf(table, {"estoque"_L1, "validade"_L1, "kitprima"_L1}))
         return Part::Stock;
     return Part::Lines;
 }
 
-bool balanceTable(const QString& table)
-{
-    const QString t = table.toLower();
-    return t == u"estoque"_s || t == u"validade"_s;
-}
+bool balanceTable(const QString& table) { return oneOf(table, {"estoque"_L1, "validade"_L1}); }
 
 bool namesBalance(const RowValues& columns)
 {
@@ -393,9 +394,9 @@ QStringList costColumns(const RowValues& cost, const QString& table = {})
 {
     QStringList set;
     for (auto it = cost.begin(); it != cost.end(); ++it) {
-        const QString c = it.key().toLower();
-        if (c != u"codigo"_s && c != u"empresa"_s && c != u"kitprima"_s)
-            set << table + it.key() + u"="_s + sqlValue(it.value());
+        const QString c = it.key();
+        if (!oneOf(c, {"codigo"_L1, "empresa"_L1, "kitprima"_L1}))
+            set << table + c + u"="_s + sqlValue(it.value());
     }
     return set;
 }

@@ -430,6 +430,12 @@ TEST(SqlText, FormatsDatesNumbersAndLikePatterns)
     EXPECT_EQ(db::sqlNumber(1234.5), QStringLiteral("1234.5"));
     EXPECT_EQ(db::sqlNumber(-0.0), QStringLiteral("0"));
     EXPECT_EQ(db::sqlNumber(10), QStringLiteral("10"));
+    EXPECT_EQ(db::sqlNumber(-5), QStringLiteral("-5"));
+    EXPECT_EQ(db::sqlNumber(999999999999999.0), QStringLiteral("999999999999999"));
+    EXPECT_EQ(db::sqlNumber(1e15), QStringLiteral("1000000000000000"));
+    EXPECT_EQ(db::sqlNumber(-2.5e16), QStringLiteral("-25000000000000000"));
+    EXPECT_EQ(db::sqlNumber(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(db::sqlNumber(-1e-12), QStringLiteral("0"));
     EXPECT_EQ(db::sqlNumber(2.345, 2), QStringLiteral("2.35"));
     EXPECT_EQ(db::likeEscape(QStringLiteral("a%b_c'd")), QStringLiteral("a\\%b\\_c\\'d"));
 }

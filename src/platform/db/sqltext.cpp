@@ -53,6 +53,10 @@ QString sqlNumber(double value, int decimals)
         value = 0;
     if (decimals >= 0)
         return QString::number(value, 'f', decimals);
+    // A whole number (most quantities, prices and totals) as its digits,
+    // which the ten decimals would come back to.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     QString s = QString::number(value, 'f', 10);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
