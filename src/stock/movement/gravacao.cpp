@@ -789,10 +789,12 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString itemCode = txt(d, u"CODIGO"_s);
     // The stock company's product is the one read above when the line is of
     // the header's company.
-    db::Query other(&hub_.ZivaraRede);
     const bool sameCompany = f.stockCompany == company;
-    const db::Query& stocked = sameCompany ? product : other;
-    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany, productColumns);
+    std::optional<db::Query> other;
+    if (!sameCompany)
+        other.emplace(&hub_.ZivaraRede);
+    const db::Query& stocked = sameCompany ? product : *other;
+    f.productFound = sameCompany || locateProduct(hub_, *other, u"Codigo"_s, itemCode, f.stockCompany, productColumns);
     if (f.productFound)
         f.stocked = rowValues(stocked);
     f.service = f.productFound && isService(stocked);
