@@ -448,11 +448,12 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     data::RowValues line = in.line;
     QStringList changed = in.changed;
     const auto put = [&](const QString& column, const QJsonValue& value) {
-        if (!line.contains(column))
+        const auto at = line.find(column);
+        if (at == line.end())
             return;
-        const QJsonValue was = line.value(column);
+        const QJsonValue was = at.value();
         const bool same = was.isDouble() && value.isDouble() ? was.toDouble() == value.toDouble() : was == value;
-        line.insert(column, value);
+        at.value() = value;
         if (!same && !changed.contains(column, Qt::CaseInsensitive))
             changed << column;
     };
