@@ -2,7 +2,10 @@
 // line with a batch, bought by the box (a unit conversion) and moving the
 // product's cost (ms per document; divide by 50 for a line), beside its
 // floor in the same run: the same rows and balance changes sent straight
-// through the client library, one transaction per line. Then four
+// through the client library, one transaction per line; and beside that
+// floor the statements the line post itself sends, each line in a
+// transaction of its own (its product read, its product's balance and costs
+// with the header's total, its line and its batch). Then four
 // workstations, each a process of its own, posting such purchases at once
 // on 20 shared products (wall time for two documents each), the balances
 // checked afterwards.
@@ -172,6 +175,74 @@ void PurchaseFloor(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kLines, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PurchaseFloor)->Unit(benchmark::kMillisecond);
+
+// The statements the line post sends, each line in a transaction of its
+// own: the product read with its checks' columns, then in the transaction
+// the product's balance and costs with the header's total (where the row
+// still holds what was read), the line, and the batch's row with its
+// opening balance.
+void PurchaseFloorAsPosted(benchmark::State& state)
+{
+    prepare();
+    MYSQL* m = rawConnection();
+    const char* locked[] = {"Empresa", "Saldo", "Unidade", "Pis", "Cofins", "PrecoVenda", "MargemLucro", "PrecoCusto",
+                            "PrecoCustoAntigo", "CustoMedio", "PrecoCompra", "Atualizado", "Validade"};
+    int document = 0;
+    for (auto _ : state) {
+        const QString number = QStringLiteral("FP%1").arg(++document);
+        raw(QStringLiteral("insert into venda (numero,cliente,empresa,tipo,data,frete) values ('%1','FOR','LOJA1','2',curdate(),10)")
+                .arg(number));
+        const QString header = QString::number(mysql_insert_id(m));
+        for (int i = 1; i <= kLines; ++i) {
+            const QString code = productCode((document * kLines + i) % 200 + 1);
+            const QByteArray read =
+                QStringLiteral("select Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,"
+                               "CustoMedio,PrecoCompra,Atualizado,Validade,Codigo,Descricao,Detalhada,TipoProduto,PrecoMinimo,"
+                               "CobrarIcmsSubstituicao,ComissaoProduto,ComissaoValorProduto,(select count(*) from estoque e where "
+                               "e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas from estoque where Codigo='%1' "
+                               "and Empresa='LOJA1' limit 0,1")
+                    .arg(code)
+                    .toUtf8();
+            QString guard;
+            if (mysql_real_query(m, read.constData(), read.size()) == 0) {
+                MYSQL_RES* result = mysql_store_result(m);
+                MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
+                MYSQL_FIELD* fields = result ? mysql_fetch_fields(result) : nullptr;
+                for (size_t c = 0; row && c < std::size(locked); ++c) {
+                    const QString column = QStringLiteral(" and estoque.") + QLatin1String(locked[c]);
+                    if (!row[c])
+                        guard += column + QStringLiteral(" is null");
+                    else if (IS_NUM(fields[c].type))
+                        guard += QStringLiteral(" and cast(cast(estoque.") + QLatin1String(locked[c]) + QStringLiteral(" as char) as double)=")
+                                 + QString::number(QByteArray(row[c]).toDouble(), 'g', 17);
+                    else
+                        guard += QStringLiteral(" and binary estoque.") + QLatin1String(locked[c]) + QStringLiteral("=binary ")
+                                 + db::quote(QString::fromUtf8(row[c]));
+                }
+                if (result)
+                    mysql_free_result(result);
+            }
+            raw(QStringLiteral("start transaction"));
+            raw(QStringLiteral("update estoque,venda set estoque.saldo=truncate(cast(round(coalesce(estoque.saldo,0)+(24),9) as "
+                               "decimal(30,9)),2),estoque.Atualizado=curdate(),estoque.CustoMedio=5.0694444444,estoque.PrecoCompra=5,"
+                               "estoque.PrecoCusto=5.1388888889,estoque.PrecoCustoAntigo=5,estoque.Validade=curdate(),venda.TOTAL=%1 "
+                               "where estoque.codigo='%2' and estoque.empresa='LOJA1' and coalesce(estoque.TipoProduto,'')<>'Servi"
+                               "\u00e7o'%3 and venda.recno='%4'")
+                    .arg(QString::number(120 * i), code, guard, header));
+            raw(QStringLiteral("insert into vendadet (CODIGO,DATA,DESCRICAO,DETALHADA,EMPRESA,LOTE,NUMERO,PRECOVENDA,QTDE,TIPO,TOTAL,"
+                               "UNIDADE,VENDEDOR,VLACRESCIMO,VLDESCONTO) values ('%1',curdate(),'ITEM','ITEM','LOJA1','L%2','%2',60,2,"
+                               "'2',120,'CX',null,0,0)")
+                    .arg(code, number));
+            raw(QStringLiteral("insert into validade (codigo,empresa,lote,saldo) select '%1','LOJA1','L%2',truncate(round(0e0+(24),9),2) "
+                               "from dual where not exists (select 1 from validade where codigo='%1' and empresa='LOJA1' and lote='L%2')")
+                    .arg(code, number));
+            raw(QStringLiteral("commit"));
+        }
+    }
+    state.counters["s/line"] =
+        benchmark::Counter(double(state.iterations()) * kLines, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PurchaseFloorAsPosted)->Unit(benchmark::kMillisecond);
 
 constexpr int kWorkstations = 4;
 constexpr int kShared = 20;

@@ -110,7 +110,19 @@ QJsonValue columnValue(const db::Field& f)
     switch (f.kind()) {
     case db::FieldKind::Integer:
     case db::FieldKind::Float: return f.asFloat();
-    case db::FieldKind::Date: return f.asDate().toString(Qt::ISODate);
+    case db::FieldKind::Date: {
+        // A date as the server sends it is its ISO text already.
+        const QByteArray b = f.asBytes();
+        const QByteArrayView v(b);
+        const bool shaped = v.size() == 10 && v[4] == '-' && v[7] == '-'
+                            && std::all_of(v.begin(), v.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+        if (shaped) {
+            const QDate day(v.sliced(0, 4).toInt(), v.sliced(5, 2).toInt(), v.sliced(8, 2).toInt());
+            if (day.isValid() && day.year() > 0)
+                return QString::fromLatin1(b);
+        }
+        return f.asDate().toString(Qt::ISODate);
+    }
     case db::FieldKind::DateTime: return f.asDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     default: return f.asString();
     }
@@ -125,16 +137,74 @@ bool holdsRow(const db::Query& d, int position)
     return true;
 }
 
+RowShape::RowShape(const std::vector<std::pair<QString, int>>& keys)
+{
+    for (const auto& [key, column] : keys)
+        blank_.insert(key, QJsonValue());
+    for (const auto& [key, column] : keys)
+        slots_.push_back({column, blank_.constFind(key) - blank_.constBegin(), true});
+    for (Slot& s : slots_)
+        s.alone = std::count_if(slots_.begin(), slots_.end(), [&](const Slot& o) { return o.place == s.place; }) == 1;
+}
+
+RowValues RowShape::at(const db::Query& d, int position) const
+{
+    RowValues row = blank_;
+    if (slots_.empty())
+        return row;
+    const RowValues::iterator first = row.begin();
+    for (const Slot& s : slots_) {
+        // A null stays as the blank row holds it, unless an earlier column
+        // of the key gave it a value.
+        if (const db::Field f(&d, s.column, position); !s.alone || !f.isNull())
+            (first + s.place).value() = columnValue(f);
+    }
+    return row;
+}
+
+namespace {
+using ShapeKey = std::vector<std::pair<QString, int>>;
+
+// The shapes made last, by what they were made of: a dataset read for each
+// line of a document reads the same columns every time. `make` turns a key
+// into the shape's keys.
+template <class Make>
+std::shared_ptr<const RowShape> knownShape(std::vector<std::pair<ShapeKey, std::shared_ptr<const RowShape>>>& known,
+                                           ShapeKey&& key, Make make)
+{
+    constexpr size_t kKept = 8;
+    const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
+    if (found != known.end()) {
+        std::rotate(known.begin(), found, found + 1);
+        return known.front().second;
+    }
+    auto shape = std::make_shared<const RowShape>(make(key));
+    if (known.size() == kKept)
+        known.pop_back();
+    known.insert(known.begin(), {std::move(key), shape});
+    return shape;
+}
+
+using KnownShapes = std::vector<std::pair<ShapeKey, std::shared_ptr<const RowShape>>>;
+} // namespace
+
 RowValues rowValues(const db::Query& d, int position)
 {
-    RowValues row;
     if (!holdsRow(d, position))
-        return row;
-    // Every column by its position: a row of a long document read for each
-    // of its lines finds no column by its name.
+        return {};
+    // Every column by its position, by its upper-case name: a row of a
+    // long document read for each of its lines finds no column by its name.
+    thread_local KnownShapes known;
+    ShapeKey columns;
+    columns.reserve(size_t(d.fieldCount()));
     for (int i = 0; i < d.fieldCount(); ++i)
-        row.insert(d.fieldDef(i).name.toUpper(), columnValue(db::Field(&d, i, position)));
-    return row;
+        columns.emplace_back(d.fieldDef(i).name, i);
+    return knownShape(known, std::move(columns), [](ShapeKey keys) {
+               for (auto& [name, column] : keys)
+                   name = name.toUpper();
+               return keys;
+           })
+        ->at(d, position);
 }
 
 NamedColumns::NamedColumns(const db::Query& d, std::initializer_list<QString> columns) : d_(d) { find(columns); }
@@ -146,19 +216,19 @@ void NamedColumns::find(const Names& columns)
 {
     if (!d_.isOpen())
         return;
+    thread_local KnownShapes known;
+    ShapeKey found;
     for (const QString& column : columns)
         if (const int index = d_.fieldIndex(column); index >= 0)
-            at_.push_back({column, index});
+            found.emplace_back(column, index);
+    shape_ = knownShape(known, std::move(found), [](const ShapeKey& keys) { return keys; });
 }
 
 RowValues NamedColumns::at(int position) const
 {
-    RowValues row;
-    if (!holdsRow(d_, position))
-        return row;
-    for (const auto& [column, index] : at_)
-        row.insert(column, columnValue(db::Field(&d_, index, position)));
-    return row;
+    if (!shape_ || !holdsRow(d_, position))
+        return {};
+    return shape_->at(d_, position);
 }
 
 // ============================================================ the post
@@ -169,23 +239,24 @@ namespace {
 // allow for them.
 enum class Part { Lines, Ledger, Cash, Stock };
 
+// Whether `name` is one of `names` in any case.
+bool oneOf(const QString& name, std::initializer_list<QLatin1StringView> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](QLatin1StringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
+}
+
 Part partOf(const QString& table)
 {
-    const QString t = table.toLower();
-    if (t == u"recpag"_s || t == u"hstconta"_s)
+    if (oneOf(table, {"recpag"_L1, "hstconta"_L1}))
         return Part::Ledger;
-    if (t == u"caixa"_s || t == u"caixapaf"_s)
+    if (oneOf(table, {"caixa"_L1, "caixapaf"_L1}))
         return Part::Cash;
-    if (t == u"estoque"_s || t == u"validade"_s || t == u"kitprima"_s)
+    if (oneOf(table, {"estoque"_L1, "validade"_L1, "kitprima"_L1}))
         return Part::Stock;
     return Part::Lines;
 }
 
-bool balanceTable(const QString& table)
-{
-    const QString t = table.toLower();
-    return t == u"estoque"_s || t == u"validade"_s;
-}
+bool balanceTable(const QString& table) { return oneOf(table, {"estoque"_L1, "validade"_L1}); }
 
 bool namesBalance(const RowValues& columns)
 {
@@ -324,9 +395,9 @@ QStringList costColumns(const RowValues& cost, const QString& table = {})
 {
     QStringList set;
     for (auto it = cost.begin(); it != cost.end(); ++it) {
-        const QString c = it.key().toLower();
-        if (c != u"codigo"_s && c != u"empresa"_s && c != u"kitprima"_s)
-            set << table + it.key() + u"="_s + sqlValue(it.value());
+        const QString c = it.key();
+        if (!oneOf(c, {"codigo"_L1, "empresa"_L1, "kitprima"_L1}))
+            set << table + c + u"="_s + sqlValue(it.value());
     }
     return set;
 }
@@ -429,18 +500,22 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
             return {};
     const QString table = u"estoque."_s;
     QString guard;
+    if (expected)
+        guard.reserve(expected->size() * 64);
     for (auto it = expected ? expected->begin() : RowValues::const_iterator(); expected && it != expected->end(); ++it) {
-        if (!isPlainTableName(it.key()))
+        const QString key = it.key();
+        if (!isPlainTableName(key))
             return {};
-        const QString column = table + it.key();
         const QJsonValue v = it.value();
-        if (v.isNull() || v.isUndefined())
-            guard += u" and "_s + column + u" is null"_s;
-        else if (v.isDouble())
+        if (v.isNull() || v.isUndefined()) {
+            guard.append(u" and "_s).append(table).append(key).append(u" is null"_s);
+        } else if (v.isDouble()) {
             // The number as a select hands it over, its text, read back.
-            guard += u" and cast(cast("_s + column + u" as char) as double)="_s + QString::number(v.toDouble(), 'g', 17);
-        else
-            guard += u" and binary "_s + column + u"=binary "_s + db::quote(v.toString());
+            guard.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
+            guard.append(QString::number(v.toDouble(), 'g', 17));
+        } else {
+            guard.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
+        }
     }
     ProductStatement out;
     out.costs = r.custos;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,30 @@ bool holdsRow(const db::Query& d, int position);
 // upper-case name.
 RowValues rowValues(const db::Query& d, int position = -1);
 
+// The keys of a row made once, each with the column that fills it: a row
+// read for every line of a long document then takes its values alone, its
+// keys already in place (a record's keys cost more to insert than its values).
+class RowShape {
+public:
+    // The keys and the dataset columns whose values they take; a key given
+    // twice takes the later column's, as inserting both would.
+    explicit RowShape(const std::vector<std::pair<QString, int>>& keys);
+    // The row's values at `position` of `d` (-1: its current row), which
+    // must hold it (see holdsRow).
+    RowValues at(const db::Query& d, int position) const;
+
+private:
+    RowValues blank_;
+    // A column, the place of its key among the row's keys, and whether it
+    // is the key's only column.
+    struct Slot {
+        int column;
+        qsizetype place;
+        bool alone;
+    };
+    std::vector<Slot> slots_;
+};
+
 // The named columns of a dataset, found once by their names (upper-case),
 // those it lacks left out: a row read for every line of a long document
 // reads those columns alone, by their positions.
@@ -41,7 +66,7 @@ private:
     template <class Names>
     void find(const Names& columns);
     const db::Query& d_;
-    std::vector<std::pair<QString, int>> at_;
+    std::shared_ptr<const RowShape> shape_;
 };
 
 } // namespace data

@@ -2,6 +2,8 @@
 // an earlier run with fewer parts (or a part of another type) reads with
 // those parts empty.
 #include "data/record.h"
+#include "data/rowvalues.h"
+#include "platform/db/query.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +46,53 @@ TEST(DocumentRecord, EveryPartComesBackAndAMissingPartIsEmpty)
     l.row = {{u"Codigo"_s, u"P1"_s}};
     l.series = {u"S9"_s};
     EXPECT_EQ(data::toJson(data::lineRecordFromJson(data::toJson(l))), data::toJson(l));
+}
+
+// A dataset's row as a record: each column by its upper-case name (the
+// later of two columns of one name), numbers as numbers, dates as ISO texts
+// (an unreadable or zero date empty), null as null; read again for other
+// rows and for another dataset of the same names in another order.
+TEST(RowValues, ColumnsOfEachRowByTheirNames)
+{
+    const auto value = [](const char* text) { return db::Value{text, text == nullptr}; };
+    const auto open = [&](db::Query& q, bool swapped) {
+        std::vector<db::FieldDef> fields{{.name = u"Codigo"_s}, {.name = u"Qtde"_s, .kind = db::FieldKind::Float},
+                                         {.name = u"Data"_s, .kind = db::FieldKind::Date}, {.name = u"CODIGO"_s}};
+        std::vector<db::Row> rows{{value("P1"), value("2.5"), value("2026-12-20"), value("X1")},
+                                  {value("P2"), value(nullptr), value("0000-00-00"), value("X2")},
+                                  {value("P3"), value("-1"), value("2026-02-30"), value(nullptr)},
+                                  {value("P4"), value("0"), value("0999-01-05"), value("X4")}};
+        if (swapped) {
+            std::swap(fields[0], fields[3]);
+            for (db::Row& r : rows)
+                std::swap(r[0], r[3]);
+        }
+        q.openRows(std::move(fields), std::move(rows));
+    };
+    const std::vector<QJsonObject> expected{
+        {{u"CODIGO"_s, u"X1"_s}, {u"QTDE"_s, 2.5}, {u"DATA"_s, u"2026-12-20"_s}},
+        {{u"CODIGO"_s, u"X2"_s}, {u"QTDE"_s, QJsonValue()}, {u"DATA"_s, u""_s}},
+        {{u"CODIGO"_s, QJsonValue()}, {u"QTDE"_s, -1}, {u"DATA"_s, u""_s}},
+        {{u"CODIGO"_s, u"X4"_s}, {u"QTDE"_s, 0}, {u"DATA"_s, QDate(999, 1, 5).toString(Qt::ISODate)}}};
+    for (const bool swapped : {false, true}) {
+        db::Query q;
+        open(q, swapped);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            QJsonObject row = expected[size_t(i)];
+            if (swapped)
+                row[u"CODIGO"_s] = QStringLiteral("P%1").arg(i + 1);
+            EXPECT_EQ(data::rowValues(q, i), row);
+            // Named columns by the names asked, one missing, one asked twice.
+            const QJsonObject named{{u"Qtde"_s, row[u"QTDE"_s]}, {u"Data"_s, row[u"DATA"_s]}};
+            EXPECT_EQ(data::NamedColumns(q, {u"Data"_s, u"Qtde"_s, u"Falta"_s, u"Data"_s}).at(i), named);
+        }
+        q.moveTo(2);
+        EXPECT_EQ(data::rowValues(q), data::rowValues(q, 1));
+    }
+    db::Query closed;
+    EXPECT_TRUE(data::rowValues(closed).isEmpty());
+    EXPECT_TRUE(data::NamedColumns(closed, {u"Qtde"_s}).at().isEmpty());
 }
 
 } // namespace

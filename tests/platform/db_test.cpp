@@ -447,6 +447,11 @@ TEST(SqlText, FormatsDatesNumbersAndLikePatterns)
     EXPECT_EQ(db::sqlNumber(1.0 / 3), QStringLiteral("0.3333333333"));
     EXPECT_EQ(db::sqlNumber(-1e-12), QStringLiteral("0"));
     EXPECT_EQ(db::sqlNumber(std::nan("")), QStringLiteral("0"));
+    EXPECT_EQ(db::sqlNumber(-5), QStringLiteral("-5"));
+    EXPECT_EQ(db::sqlNumber(999999999999999.0), QStringLiteral("999999999999999"));
+    EXPECT_EQ(db::sqlNumber(1e15), QStringLiteral("1000000000000000"));
+    EXPECT_EQ(db::sqlNumber(-2.5e16), QStringLiteral("-25000000000000000"));
+    EXPECT_EQ(db::sqlNumber(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(db::sqlNumber(2.345, 2), QStringLiteral("2.35"));
     EXPECT_EQ(db::likeEscape(QStringLiteral("a%b_c'd")), QStringLiteral("a\\%b\\_c\\'d"));
 }
@@ -467,7 +472,9 @@ TEST(SqlText, QuotesAsTheClientLibraryEscapes)
         (c < 0x80 ? ascii : latin1) += QChar(c);
     const QString texts[] = {QString(), ascii, latin1, QStringLiteral("D'\u00c1vila \\' \"x\" \u00e7\u00e3o\r\n\u20ac\u0141"),
                              QStringLiteral("Caf\u00e9 \U0001F600'"), QStringLiteral("a") + QChar(0xd800) + QStringLiteral("'b"),
-                             QStringLiteral("x'; drop table usuario; -- ")};
+                             QStringLiteral("x'; drop table usuario; -- "),
+                             QStringLiteral("P001 LOJA-1 (x) 100% a_b"), QStringLiteral("tab\there"), QString(QChar(0)) + QStringLiteral("zero"),
+                             QStringLiteral("\x1a end"), QStringLiteral("~\x7f")};
     for (const QString& text : texts)
         EXPECT_EQ(db::quote(text), library(text)) << qPrintable(text.toUtf8().toHex());
 }

@@ -27,20 +27,6 @@ const char* escapeOf(char16_t c)
 // The text escaped through the client library, by way of UTF-8.
 QString libraryQuote(const QString& value)
 {
-    // Plain ASCII without a character the escaping changes is quoted as it
-    // stands (what the escaping would give, without the round trip).
-    const bool plain = std::all_of(value.begin(), value.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x80 && u != 0 && u != u'\n' && u != u'\r' && u != u'\\' && u != u'\'' && u != u'"' && u != 0x1a;
-    });
-    if (plain) {
-        QString quoted;
-        quoted.reserve(value.size() + 2);
-        quoted += QLatin1Char('\'');
-        quoted += value;
-        quoted += QLatin1Char('\'');
-        return quoted;
-    }
     // The escaping reads the client library's default character set, which
     // exists once the library is initialised: a text quoted before the run's
     // first connection (a reader run on its own) would read through a null.

@@ -19,6 +19,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "finance/api/creditrules.h"
+#include <algorithm>
 #include <array>
 #include <QCoreApplication>
 #include <cmath>
@@ -92,12 +93,25 @@ std::optional<data::RowValues> checkedProduct(const data::RowValues& stocked)
 {
     if (number(stocked, u"LINHAS"_s) != 1)
         return std::nullopt;
-    data::RowValues out;
-    for (const QString& column : kLockedProductColumns.split(u',')) {
-        const QString name = column.toUpper();
-        if (!stocked.contains(name))
+    // The columns' keys made once; each line fills their values.
+    struct Keys {
+        data::RowValues blank;
+        QStringList names;  // in the order of blank's keys
+    };
+    static const Keys keys = [] {
+        Keys k;
+        for (const QString& column : kLockedProductColumns.split(u','))
+            k.blank.insert(column.toUpper(), QJsonValue());
+        k.names = k.blank.keys();
+        return k;
+    }();
+    data::RowValues out = keys.blank;
+    const data::RowValues::iterator first = out.begin();
+    for (qsizetype i = 0; i < keys.names.size(); ++i) {
+        const auto found = stocked.constFind(keys.names[i]);
+        if (found == stocked.constEnd())
             return std::nullopt;
-        out.insert(name, stocked.value(name));
+        (first + i).value() = found.value();
     }
     return out;
 }
@@ -253,8 +267,16 @@ bool batchMissing(shell::HubContext& hub, bool batchesKept, const QString& compa
 
 QString tableOf(const db::Query& d, const QString& fallback)
 {
-    const QString table = d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
-    return data::isPlainTableName(table) ? table : fallback;
+    // The statements of the last datasets asked, and their tables: a
+    // document's lines ask their own and their header's at every line.
+    thread_local std::array<std::pair<QString, QString>, 4> seen;
+    auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == d.sql && !s.first.isNull(); });
+    if (known == seen.end()) {
+        std::rotate(seen.begin(), seen.end() - 1, seen.end());
+        seen.front() = {d.sql, d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0)};
+        known = seen.begin();
+    }
+    return data::isPlainTableName(known->second) ? known->second : fallback;
 }
 
 PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods)
@@ -426,11 +448,12 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     data::RowValues line = in.line;
     QStringList changed = in.changed;
     const auto put = [&](const QString& column, const QJsonValue& value) {
-        if (!line.contains(column))
+        const auto at = line.find(column);
+        if (at == line.end())
             return;
-        const QJsonValue was = line.value(column);
+        const QJsonValue was = at.value();
         const bool same = was.isDouble() && value.isDouble() ? was.toDouble() == value.toDouble() : was == value;
-        line.insert(column, value);
+        at.value() = value;
         if (!same && !changed.contains(column, Qt::CaseInsensitive))
             changed << column;
     };
@@ -465,7 +488,8 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     put(u"EMPRESA"_s, text(in.header, u"EMPRESA"_s));
     if (!in.header.value(u"DATA"_s).isNull() && text(line, u"DATA"_s) != text(in.header, u"DATA"_s))
         put(u"DATA"_s, in.header.value(u"DATA"_s));
-    put(u"TIPO"_s, text(in.header, u"TIPO"_s).isEmpty() ? kindCode(kind) : text(in.header, u"TIPO"_s));
+    const QString headerKind = text(in.header, u"TIPO"_s);
+    put(u"TIPO"_s, headerKind.isEmpty() ? kindCode(kind) : headerKind);
     // 17. The total, but a purchase keeps what was typed.
     if (!purchaseKindOf(kind)) {
         const double net = price - price * number(line, u"DESCONTO"_s) / 100 + price * number(line, u"ACRESCIMO"_s) / 100;
@@ -488,10 +512,20 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     data::LineRecord r;
     r.table = in.table;
     r.recno = text(line, u"RECNO"_s);
-    for (const QString& column : changed)
-        if (line.contains(column.toUpper()))
-            r.row.insert(column.toUpper(), line.value(column.toUpper()));
-    r.row.remove(u"RECNO"_s);
+    // The changed columns the line holds, but its recno: the line's row
+    // less the others (fewer to take out than to put in).
+    QStringList written;
+    written.reserve(changed.size());
+    for (const QString& column : std::as_const(changed))
+        written << column.toUpper();
+    r.row = line;
+    for (auto it = r.row.begin(); it != r.row.end();) {
+        const QString key = it.key();
+        if (key != u"RECNO"_s && written.contains(key))
+            ++it;
+        else
+            it = r.row.erase(it);
+    }
 
     // What the line moves, by the way the kind moves stock.
     const MovementFlow flow = movementFlow(kind);
@@ -580,12 +614,12 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     }
 
     // The header's new totals, where they changed.
-    if (!text(in.header, u"RECNO"_s).isEmpty()) {
+    if (const QString headerRecno = text(in.header, u"RECNO"_s); !headerRecno.isEmpty()) {
         LineSums sums = f.otherSums;
         sums += lineShare(kind, in.retainedIcms, line);
         const data::RowValues totals = headerTotals(kind, in.header, sums, in.abateDesconto);
         if (!totals.isEmpty())
-            r.changes.push_back({in.headerTable, {{u"recno"_s, text(in.header, u"RECNO"_s)}}, {}, totals});
+            r.changes.push_back({in.headerTable, {{u"recno"_s, headerRecno}}, {}, totals});
     }
     return r;
 }
@@ -756,10 +790,12 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString itemCode = txt(d, u"CODIGO"_s);
     // The stock company's product is the one read above when the line is of
     // the header's company.
-    db::Query other(&hub_.ZivaraRede);
     const bool sameCompany = f.stockCompany == company;
-    const db::Query& stocked = sameCompany ? product : other;
-    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany, productColumns);
+    std::optional<db::Query> other;
+    if (!sameCompany)
+        other.emplace(&hub_.ZivaraRede);
+    const db::Query& stocked = sameCompany ? product : *other;
+    f.productFound = sameCompany || locateProduct(hub_, *other, u"Codigo"_s, itemCode, f.stockCompany, productColumns);
     if (f.productFound)
         f.stocked = rowValues(stocked);
     f.service = f.productFound && isService(stocked);
