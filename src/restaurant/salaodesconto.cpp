@@ -6,6 +6,7 @@
 #include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
 #include "pos/api/linediscount.h"
+#include "pos/api/linerules.h"
 #include "pos/api/moneykeys.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -16,7 +17,6 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,26 +107,28 @@ bool TRestaurante::DescontoExit(QWidget* sender)
     if (!PnDesconto->isVisible() || discountRecno_.isEmpty() || !d.isOpen() || d.isEmpty()
         || (d.textOf(u"RECNO"_s) != discountRecno_ && !d.locate(u"RECNO"_s, {discountRecno_})))
         return true;
-    pos::LineDiscountRules rules;
-    rules.maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
-    rules.unlimited = hub_.rights().UserHasRight(u"RuzavirDesconto"_s);
-    rules.releaseDetail = [&](bool byValue) {
-        return (byValue ? u"Liberado Desconto Venda "_s : u"Liberada Desconto Venda "_s) + d.textOf(u"NUMERO"_s) + u" "_s
-               + db_.VendaX.textOf(u"PLACA"_s);
-    };
-    rules.release = [this](const QString&, const QString&, const QString& detail) {
-        return authorize(u"Senha para Desconto"_s, u"ruzavirdesconto"_s, detail);
-    };
-    rules.decimals = shell::MoneyDecimals();
-    rules.valuePercentDecimals = 2;
-    rules.refusalKeepsLine = true;
-    rules.percentRefusal = u", o valor do desconto tem que ser menor que o valor do prooduto."_s;
-    rules.valueRefusal = u", o valor do desconto tem que ser menor que o valor do produto."_s;
-    rules.surchargeOnLine = true;
+    const pos::LineDiscountRules rules{
+        .maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo)),
+        .unlimited = hub_.rights().UserHasRight(u"RuzavirDesconto"_s),
+        // No negative amount: a negative surcharge would be a discount no one released.
+        .take = [&](const QString& column, const QString& text) {
+            pos::SaleLineRules(hub_, d).setDiscountOrSurcharge(column, text, {});
+        },
+        .release = [this](const QString&, const QString&, const QString& detail) {
+            return authorize(u"Senha para Desconto"_s, u"ruzavirdesconto"_s, detail);
+        },
+        .decimals = shell::MoneyDecimals(), .valuePercentDecimals = 2, .refusalKeepsLine = true,
+        .releaseDetail = [&](bool byValue) {
+            return (byValue ? u"Liberado Desconto Venda "_s : u"Liberada Desconto Venda "_s) + d.textOf(u"NUMERO"_s) + u" "_s
+                   + db_.VendaX.textOf(u"PLACA"_s);
+        },
+        .percentRefusal = u", o valor do desconto tem que ser menor que o valor do prooduto."_s,
+        .valueRefusal = u", o valor do desconto tem que ser menor que o valor do produto."_s,
+        .surchargeOnLine = true};
     const pos::LineDiscountLine line{d, hub_};
     const pos::LineDiscountFields fields{DescontoP, DescontoR, AcrescimoP, AcrescimoR};
     bool taken = true;
-    {
+    const bool ok = ui::runGuarded([&] {
         // The routine's own focus moves run no field's rule.
         const QScopedValueRollback<bool> quiet(refocusing_, true);
         if (sender == DescontoP)
@@ -137,11 +139,13 @@ bool TRestaurante::DescontoExit(QWidget* sender)
             pos::takeLineSurchargePercent(line, fields, rules);
         else
             pos::takeLineSurchargeValue(line, fields, rules);
-    }
-    if (d.state() == db::DatasetState::Edit)
+    });
+    if (!ok)
+        d.cancel();  // refused: the line as it was
+    else if (d.state() == db::DatasetState::Edit)
         d.post();
     LbDescontoTotal->setText(shell::FormatNumberText(d.numberOf(u"TOTAL"_s), 2));
-    if (!taken) {
+    if (!ok || !taken) {
         refocus(sender);
         ui::quietAbort();
     }

@@ -12,13 +12,6 @@
 class QLineEdit;
 class QWidget;
 
-namespace db {
-class Query;
-}
-namespace shell {
-class HubContext;
-}
-
 namespace pos {
 
 // The panel asks its counter for the faces the line's deletion asks for.
@@ -76,12 +69,10 @@ struct LineDiscountRules {
     // The release's audit text by the discount's kind (true: the value);
     // null: the one naming the customer, the product and its price.
     std::function<QString(bool byValue)> releaseDetail;
-    // The refusals of a discount that reaches the price: the percent's, the value's.
+    // The refusals of a percent and of a value that reach the price.
     QString percentRefusal = QStringLiteral(", o valor do desconto tem que ser menor que o valor do produto.");
     QString valueRefusal = QStringLiteral(", o valor do desconto tem que ser menor que o valor do produto !!!");
-    // The surcharge is an amount for the whole line, its percent taken on
-    // the quantity by the price cut to `decimals`, not on each unit's price
-    // truncated.
+    // The surcharge is an amount for the whole line, not one on each unit.
     bool surchargeOnLine = false;
 };
 

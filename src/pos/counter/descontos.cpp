@@ -107,9 +107,8 @@ void takeBack(db::Query& it, QLineEdit* field, const char* name, const LineDisco
     if (rules.refusalKeepsLine) {
         it.cancel();
         field->setText(twoDecimals(column(it, name)));
-    } else if (value) {
+    } else if (value)
         put(it, field, name, *value);
-    }
 }
 
 // A discount of `field` (its `name` column) within the maximum or released;
@@ -130,8 +129,7 @@ bool allowed(const LineDiscountLine& l, const LineDiscountRules& rules, QLineEdi
     return true;
 }
 
-// What the surcharge's percent is of: the line (its quantity by its price
-// cut to the money decimals) or each unit's price.
+// What the surcharge's percent is of: the line's gross or the unit price.
 double surchargeBase(db::Query& it, const LineDiscountRules& rules)
 {
     return rules.surchargeOnLine ? shell::CutMoneyDecimals(rules.decimals, column(it, "QTDE") * column(it, "PRECOVENDA"))
