@@ -94,7 +94,7 @@ bool openLineDiscount(const LineDiscountFaces& counter, bool fiscalPrinter, cons
 
 // The text of each field taken on the current row of the sale, the other
 // field of its pair following it. False: refused, the cashier told; a
-// discount the supervisor did not release is back at 0.
+// discount the supervisor did not release is back at 0 or as it was.
 bool takeLineDiscountPercent(const LineDiscountLine& line, const LineDiscountFields& fields, const LineDiscountRules& rules);
 bool takeLineDiscountValue(const LineDiscountLine& line, const LineDiscountFields& fields, const LineDiscountRules& rules);
 void takeLineSurchargePercent(const LineDiscountLine& line, const LineDiscountFields& fields,

@@ -45,12 +45,9 @@ void put(db::Query& it, QLineEdit* field, const char* name, double v)
     field->setText(twoDecimals(v));
 }
 
-bool lineOpen(const LineDiscountFaces& c)
+bool lineOpen(const LineDiscountLine& l)
 {
-    if (!c.sale.hasSaleData())
-        return false;
-    db::Query& it = c.sale.saleItems();
-    return it.isOpen() && (!it.isEmpty() || it.state() == db::DatasetState::Insert);
+    return l.items && l.items->isOpen() && (!l.items->isEmpty() || l.items->state() == db::DatasetState::Insert);
 }
 
 bool noProduct(db::Query& it) { return it.fieldByName(u"CODIGO"_s).asString().isEmpty(); }
@@ -60,15 +57,15 @@ bool noProduct(db::Query& it) { return it.fieldByName(u"CODIGO"_s).asString().is
 std::optional<double> takeTyped(const LineDiscountLine& l, QLineEdit* field, const char* name,
                                 const LineDiscountRules& rules)
 {
-    db::Query* it = l.items;
-    if (!it || !it->isOpen() || (it->isEmpty() && it->state() != db::DatasetState::Insert))
+    if (!lineOpen(l))
         return std::nullopt;
+    db::Query& it = *l.items;
     const QString text = field->text().trimmed().isEmpty() ? u"0"_s : field->text();
     if (!field->isReadOnly() && rules.take)
         rules.take(QString::fromLatin1(name), text);
     else if (!field->isReadOnly())
-        setColumn(*it, name, shell::ParseFloatText(text));
-    return column(*it, name);
+        setColumn(it, name, shell::ParseFloatText(text));
+    return column(it, name);
 }
 
 // A discount above the maximum, released by a supervisor; `discount` is how
@@ -344,7 +341,7 @@ private:
     }
     void panelShown()
     {
-        if (!lineOpen(counter_))
+        if (!lineOpen(LineDiscountFaces(counter_)))
             return;
         for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
@@ -368,7 +365,7 @@ void installDiscountRules(TBalcao& counter, const ItemEditFields& fields)
 
 void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields)
 {
-    if (!lineOpen(counter))
+    if (!lineOpen(LineDiscountFaces(counter)))
         return;
     const double surcharge = shell::ParseFloatText(fields.AcrescimoTotal->text());
     const double quantity = column(counter.saleItems(), "QTDE");
