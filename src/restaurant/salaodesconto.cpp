@@ -5,6 +5,8 @@
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
+#include "pos/api/linediscount.h"
+#include "pos/api/linerules.h"
 #include "pos/api/moneykeys.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -15,10 +17,10 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -95,7 +97,8 @@ void TRestaurante::installDiscountKeys()
         new pos::MoneyPanelKeys(this, {.order = {box}, .confirm = enter, .leave = [this] { DescontoSaidaClick(); }});
 }
 
-// The rule of a field left: its value and the one it derives written on the line.
+// The rule of a field left: its value and the one it derives written on
+// the line; the surcharge is an amount for the whole line.
 bool TRestaurante::DescontoExit(QWidget* sender)
 {
     if (sender != DescontoP && sender != DescontoR && sender != AcrescimoP && sender != AcrescimoR)
@@ -104,60 +107,47 @@ bool TRestaurante::DescontoExit(QWidget* sender)
     if (!PnDesconto->isVisible() || discountRecno_.isEmpty() || !d.isOpen() || d.isEmpty()
         || (d.textOf(u"RECNO"_s) != discountRecno_ && !d.locate(u"RECNO"_s, {discountRecno_})))
         return true;
-    const int decimals = shell::MoneyDecimals();
-    const double qtde = d.numberOf(u"QTDE"_s), preco = d.numberOf(u"PRECOVENDA"_s);
-    const double gross = shell::CutMoneyDecimals(decimals, qtde * preco);
-    const double typed = shell::ParseFloatText(qobject_cast<QLineEdit*>(sender)->text());
-    const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
-    const auto release = [&](double pct, const QString& prefix) {
-        if (maximum > 0 && pct > maximum && !hub_.rights().UserHasRight(u"RuzavirDesconto"_s)
-            && !authorize(u"Senha para Desconto"_s, u"ruzavirdesconto"_s,
-                          prefix + d.textOf(u"NUMERO"_s) + u" "_s + db_.VendaX.textOf(u"PLACA"_s))) {
-            refocus(qobject_cast<QWidget*>(sender));
-            ui::quietAbort();
-        }
-    };
-    const auto write = [&](std::initializer_list<std::pair<const char*, double>> values) {
-        d.edit();
-        for (const auto& [field, value] : values)
-            d.fieldByName(QString::fromLatin1(field)).setAsFloat(value);
+    const pos::LineDiscountRules rules{
+        .maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo)),
+        .unlimited = hub_.rights().UserHasRight(u"RuzavirDesconto"_s),
+        // No negative amount: a negative surcharge would be a discount no one released.
+        .take = [&](const QString& column, const QString& text) {
+            pos::SaleLineRules(hub_, d).setDiscountOrSurcharge(column, text, {});
+        },
+        .release = [this](const QString&, const QString&, const QString& detail) {
+            return authorize(u"Senha para Desconto"_s, u"ruzavirdesconto"_s, detail);
+        },
+        .decimals = shell::MoneyDecimals(), .valuePercentDecimals = 2, .refusalKeepsLine = true,
+        .releaseDetail = [&](bool byValue) {
+            return (byValue ? u"Liberado Desconto Venda "_s : u"Liberada Desconto Venda "_s) + d.textOf(u"NUMERO"_s) + u" "_s
+                   + db_.VendaX.textOf(u"PLACA"_s);
+        },
+        .percentRefusal = u", o valor do desconto tem que ser menor que o valor do prooduto."_s,
+        .valueRefusal = u", o valor do desconto tem que ser menor que o valor do produto."_s,
+        .surchargeOnLine = true};
+    const pos::LineDiscountLine line{d, hub_};
+    const pos::LineDiscountFields fields{DescontoP, DescontoR, AcrescimoP, AcrescimoR};
+    bool taken = true;
+    const bool ok = ui::runGuarded([&] {
+        // The routine's own focus moves run no field's rule.
+        const QScopedValueRollback<bool> quiet(refocusing_, true);
+        if (sender == DescontoP)
+            taken = pos::takeLineDiscountPercent(line, fields, rules);
+        else if (sender == DescontoR)
+            taken = pos::takeLineDiscountValue(line, fields, rules);
+        else if (sender == AcrescimoP)
+            pos::takeLineSurchargePercent(line, fields, rules);
+        else
+            pos::takeLineSurchargeValue(line, fields, rules);
+    });
+    if (!ok)
+        d.cancel();  // refused: the line as it was
+    else if (d.state() == db::DatasetState::Edit)
         d.post();
-        LbDescontoTotal->setText(shell::FormatNumberText(d.numberOf(u"TOTAL"_s), 2));
-    };
-    const auto refuseDiscount = [&](const QString& text) {
-        ui::ShowMessageBox(shell::withNickname(text), u"Dados Incorretos"_s, u"ERRO"_s, 0, ui::clRed);
-        refocus(qobject_cast<QWidget*>(sender));
+    LbDescontoTotal->setText(shell::FormatNumberText(d.numberOf(u"TOTAL"_s), 2));
+    if (!ok || !taken) {
+        refocus(sender);
         ui::quietAbort();
-    };
-    if (sender == DescontoP) {
-        // A percentage off the unit price.
-        if (typed != 0)
-            release(typed, u"Liberada Desconto Venda "_s);
-        const double perUnit = shell::CutMoneyDecimals(decimals, preco * typed / 100);
-        if (typed >= 100 || (preco > 0 && perUnit >= preco))
-            refuseDiscount(u"o valor do desconto tem que ser menor que o valor do prooduto."_s);
-        write({{"DESCONTO", typed}, {"VLDESCONTO", perUnit}});
-        DescontoR->setText(shell::FormatNumberText(perUnit, 2));
-    } else if (sender == DescontoR) {
-        // An amount off each unit, below the unit price.
-        if (typed >= preco && typed != 0) {
-            DescontoR->setText(u"0,00"_s);
-            write({{"DESCONTO", 0}, {"VLDESCONTO", 0}});
-            refuseDiscount(u"o valor do desconto tem que ser menor que o valor do produto."_s);
-        }
-        const double pct = preco > 0 ? typed * 100 / preco : 0;
-        if (typed != 0)
-            release(pct, u"Liberado Desconto Venda "_s);
-        write({{"DESCONTO", shell::CutMoneyDecimals(2, pct)}, {"VLDESCONTO", typed}});
-        DescontoP->setText(shell::FormatNumberText(pct, 2));
-    } else if (sender == AcrescimoP) {
-        const double amount = shell::CutMoneyDecimals(decimals, gross * typed / 100);
-        write({{"ACRESCIMO", typed}, {"VLACRESCIMO", amount}});
-        AcrescimoR->setText(shell::FormatNumberText(amount, 2));
-    } else {
-        const double pct = gross > 0 ? typed * 100 / gross : 0;
-        write({{"ACRESCIMO", shell::CutMoneyDecimals(2, pct)}, {"VLACRESCIMO", typed}});
-        AcrescimoP->setText(shell::FormatNumberText(pct, 2));
     }
     return true;
 }

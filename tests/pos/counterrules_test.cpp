@@ -2,10 +2,11 @@
 // rule: the port receipt's unit price and discount line, the release of a
 // payment's forms, the line's commission, the minimum-stock alert and the
 // promotion switch's repricing, what F4 does to a line, what leaving with
-// a sale does, and the deletion of a stored operation.
+// a sale does, the deletion of a stored operation, and the line discount.
 #include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
 #include "pos/api/linedeletion.h"
+#include "pos/api/linediscount.h"
 #include "pos/api/operationdeletion.h"
 #include "pos/api/productentry.h"
 #include "pos/api/receiptdocument.h"
@@ -424,3 +425,96 @@ TEST(CounterRules, AnOperationsTableAndWhatItsLinkTakesWithIt)
 }
 
 } // namespace
+
+class LineDiscount : public pos_testing::SaleTest {};
+
+// The line discount's panel of the shop and of the restaurant: the percent
+// a value gives, cut to whole per cents or to two places; a refused
+// discount back at 0, at the percent typed, or the line as it was; each
+// one's texts and release; the surcharge on each unit or on the line.
+TEST_F(LineDiscount, EachCountersCutsRefusalsReleaseAndSurcharge)
+{
+    QStringList details;
+    pos::LineDiscountRules shop{.right = u"CaixaDesconto"_s, .release = [&](const QString&, const QString&, const QString& d) {
+                                    details << d;
+                                    return false;
+                                }};
+    pos::LineDiscountRules restaurant = shop;
+    restaurant.valuePercentDecimals = 2;
+    restaurant.refusalKeepsLine = true;
+    restaurant.releaseDetail = [](bool byValue) { return byValue ? u"by value"_s : u"by percent"_s; };
+    restaurant.percentRefusal = u", do prooduto."_s;
+    restaurant.valueRefusal = u", do produto."_s;
+    restaurant.surchargeOnLine = true;
+    enum Field { Percent, Value, SurchargePercent, SurchargeValue };
+    const struct {
+        const char* what;
+        const pos::LineDiscountRules& rules;
+        Field field;
+        QString typed;
+        double maximum;
+        QString line;  // DESCONTO VLDESCONTO ACRESCIMO VLACRESCIMO
+        Field shown;   // the field whose text follows
+        QString text;
+        bool taken;
+        QString box, detail;
+    } cases[] = {
+        {"shop: a percent's value", shop, Percent, u"10"_s, 0, u"10 1 0 0"_s, Value, u"1,00"_s, true, {}, {}},
+        {"shop: a value's percent", shop, Value, u"3,33"_s, 0, u"33 3.33 0 0"_s, Percent, u"33,00"_s, true, {}, {}},
+        {"restaurant: a value's percent", restaurant, Value, u"3,33"_s, 0, u"33.3 3.33 0 0"_s, Percent, u"33,30"_s, true, {}, {}},
+        {"shop: not released", shop, Percent, u"60"_s, 50, u"0 0.5 0 0"_s, Percent, u"0,00"_s, false, {},
+         u"Liberada Desconto superior ao Configurado o Cliente(a)  Produto:A Desconto de 60,00% sobre Preço Venda:10,00"_s},
+        {"restaurant: not released", restaurant, Percent, u"60"_s, 50, u"5 0.5 0 0"_s, Percent, u"5,00"_s, false, {},
+         u"by percent"_s},
+        {"restaurant: a value not released", restaurant, Value, u"6"_s, 50, u"5 0.5 0 0"_s, Value, u"0,50"_s, false, {},
+         u"by value"_s},
+        {"shop: the whole price", shop, Percent, u"100"_s, 0, u"100 0.5 0 0"_s, Percent, u"100"_s, false,
+         u"ANA, o valor do desconto tem que ser menor que o valor do produto."_s, {}},
+        {"restaurant: the whole price", restaurant, Percent, u"100"_s, 0, u"5 0.5 0 0"_s, Percent, u"5,00"_s, false,
+         u"ANA, do prooduto."_s, {}},
+        {"shop: a value of the price", shop, Value, u"10"_s, 0, u"0 0 0 0"_s, Percent, u"0,00"_s, false,
+         u"ANA, o valor do desconto tem que ser menor que o valor do produto !!!"_s, {}},
+        {"restaurant: a value of the price", restaurant, Value, u"10"_s, 0, u"0 0 0 0"_s, Percent, u"0,00"_s, false,
+         u"ANA, do produto."_s, {}},
+        {"shop: a surcharge on each unit", shop, SurchargePercent, u"10"_s, 0, u"5 0.5 10 1"_s, SurchargeValue, u"1,00"_s,
+         true, {}, {}},
+        {"restaurant: a surcharge on the line", restaurant, SurchargePercent, u"10"_s, 0, u"5 0.5 10 3"_s, SurchargeValue,
+         u"3,00"_s, true, {}, {}},
+        {"restaurant: the line's surcharge in money", restaurant, SurchargeValue, u"6"_s, 0, u"5 0.5 20 6"_s,
+         SurchargePercent, u"20,00"_s, true, {}, {}},
+    };
+    QLineEdit percent, value, surchargePercent, surchargeValue;
+    QLineEdit* field[] = {&percent, &value, &surchargePercent, &surchargeValue};
+    const pos::LineDiscountFields fields{&percent, &value, &surchargePercent, &surchargeValue};
+    for (const auto& c : cases) {
+        exec(u"delete from itbalcao"_s);
+        item(u"C"_s, u"A"_s, u"ITEM A"_s, 10);
+        exec(u"update itbalcao set Qtde=3, Total=28.5, Desconto=5, VlDesconto=0.5, Acrescimo=0"_s);
+        db::Query rows(&h().ZivaraLocal);
+        ASSERT_TRUE(rows.open(u"select * from itbalcao"_s));
+        ui::MessageBoxScript::clear();
+        details.clear();
+        pos::LineDiscountRules rules = c.rules;
+        rules.maximum = c.maximum;
+        field[c.field]->setText(c.typed);
+        const pos::LineDiscountLine line(rows, h());
+        bool taken = true;
+        if (c.field == Percent)
+            taken = pos::takeLineDiscountPercent(line, fields, rules);
+        else if (c.field == Value)
+            taken = pos::takeLineDiscountValue(line, fields, rules);
+        else if (c.field == SurchargePercent)
+            pos::takeLineSurchargePercent(line, fields, rules);
+        else
+            pos::takeLineSurchargeValue(line, fields, rules);
+        QStringList got;
+        for (const char* col : {"DESCONTO", "VLDESCONTO", "ACRESCIMO", "VLACRESCIMO"})
+            got << QString::number(rows.fieldByName(QLatin1String(col)).asFloat());
+        EXPECT_EQ(got.join(u' '), c.line) << c.what;
+        EXPECT_EQ(field[c.shown]->text(), c.text) << c.what;
+        EXPECT_EQ(got.join(u' '), c.line) << c.what;
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(texts().join(u'|'), c.box) << c.what;
+        EXPECT_EQ(details.join(u'|'), c.detail) << c.what;
+    }
+}

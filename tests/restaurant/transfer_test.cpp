@@ -3,7 +3,7 @@
 // and the rest of a line moved to another table, and the Enter and Esc keys
 // of the small panels; a click on a line makes it the one the item keys act
 // on; the utilities panel's kitchen reprint and exchange; a line's discount
-// and surcharge within the shop's maximum.
+// and surcharge within the shop's maximum and never negative.
 #include "frontfixture.h"
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +65,37 @@ protected:
                                           u"select concat(codigo,' ',qtde+0e0,' ',total+0e0,' ',coalesce(mesaorigem,'')) from vendadet where numero="_s
                                               + db::quote(numero) + u" order by recno"_s)
             .join(u'|');
+    }
+
+    // Table 005's line, 2 PICANHA at 10,00, with the discount panel (F10) open on it.
+    TRestaurante* openDiscountPanel()
+    {
+        product("888", "PICANHA", 10, 20);
+        sale("005", "VN-00000050/01", "F", {{"888", 2, 10}});
+        TRestaurante* s = open();
+        s->focusTable(u"005"_s);
+        restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+        QTest::keyClick(s->DbMesa, Qt::Key_F10);
+        settle();
+        EXPECT_TRUE(s->PnDesconto->isVisible());
+        return s;
+    }
+    // The line's discount, its value, its surcharge, the surcharge's value and its total.
+    static QString discountLine()
+    {
+        return value(u"select concat_ws(' ',coalesce(desconto,0)+0e0,coalesce(vldesconto,0)+0e0,coalesce(acrescimo,0)+0e0,"
+                     u"coalesce(vlacrescimo,0)+0e0,total+0e0) from vendadet"_s);
+    }
+    // Types into a field of a panel and presses Enter.
+    static void typeAndEnter(TRestaurante* s, QLineEdit* e, const QString& text)
+    {
+        activate(s);
+        e->setFocus();
+        settle();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        settle();
     }
 };
 
@@ -380,33 +411,16 @@ TEST_F(TransferTest, TheUtilitiesPanelReprintsForTheKitchen)
 
 TEST_F(TransferTest, ALinesDiscountAndSurchargeKeepWithinTheMaximum)
 {
-    product("888", "PICANHA", 10, 20);
-    sale("005", "VN-00000050/01", "F", {{"888", 2, 10}});
     shell::cfg::set(hub().settings, shell::cfg::DescontoMaximo, u"10"_s);
-    TRestaurante* s = open();
+    TRestaurante* s = openDiscountPanel();
     QStringList released;
     bool grant = false;
     s->authorize = [&](const QString& caption, const QString& right, const QString&) {
         released << caption + u"|"_s + right;
         return grant;
     };
-    s->focusTable(u"005"_s);
-    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
-    const auto line = [&] {
-        return value(u"select concat(desconto+0e0,' ',vldesconto+0e0,' ',coalesce(acrescimo,0)+0e0,' ',coalesce(vlacrescimo,0)+0e0,' ',total+0e0) from vendadet"_s);
-    };
-    const auto type = [&](QLineEdit* e, const QString& text) {
-        activate(s);
-        e->setFocus();
-        settle();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-        settle();
-    };
-    QTest::keyClick(s->DbMesa, Qt::Key_F10);
-    settle();
-    ASSERT_TRUE(s->PnDesconto->isVisible());
+    const auto line = [] { return discountLine(); };
+    const auto type = [&](QLineEdit* e, const QString& text) { typeAndEnter(s, e, text); };
     type(s->DescontoP, u"10"_s);
     EXPECT_TRUE(released.isEmpty()) << "the maximum itself needs no release";
     EXPECT_EQ(line(), u"10 1 0 0 18"_s) << "a percentage of the unit price, off each unit";
@@ -431,6 +445,24 @@ TEST_F(TransferTest, ALinesDiscountAndSurchargeKeepWithinTheMaximum)
     EXPECT_EQ(line(), u"25 2.5 50 10 25"_s);
     EXPECT_FALSE(s->PnDesconto->isVisible()) << "Enter on a surcharge percentage closes the panel";
     EXPECT_EQ(value(u"select total+0e0 from venda where numero='VN-00000050/01'"_s), u"25"_s);
+}
+
+// No field of the panel takes a negative amount (a negative surcharge would
+// be a discount no one released); the surcharge in money is the line's.
+TEST_F(TransferTest, ALinesDiscountOrSurchargeIsNeverNegative)
+{
+    TRestaurante* s = openDiscountPanel();
+    for (QLineEdit* e : {s->DescontoP, s->DescontoR, s->AcrescimoP, s->AcrescimoR}) {
+        BoxAnswers boxes;
+        typeAndEnter(s, e, u"-5"_s);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, não são permitidos valores negativos !!!"_s}) << e->objectName().toStdString();
+        EXPECT_EQ(discountLine(), u"0 0 0 0 20"_s) << e->objectName().toStdString() << ": the line as it was";
+        EXPECT_EQ(s->focusWidget(), e) << e->objectName().toStdString();
+        e->setText(u"0,00"_s);
+    }
+    typeAndEnter(s, s->AcrescimoR, u"6"_s);
+    EXPECT_EQ(discountLine(), u"0 0 30 6 26"_s) << "6,00 on the line of 20,00";
+    EXPECT_FALSE(s->PnDesconto->isVisible());
 }
 
 // With "ImprimaPrecontaTrocaMesa" the origin's bill prints anew naming the

@@ -3,7 +3,7 @@
 // routine for every counter: the percent and the value of the discount kept
 // consistent on the unit price, a discount that reaches the price refused,
 // one above the maximum released by a supervisor, the surcharge on each unit
-// cut to the money decimals. Where the counters differ is a rule.
+// or on the line. Where the counters differ is a rule.
 #include "pos/api/linedeletion.h"
 #include "platform/ui/color.h"
 #include <QString>
@@ -58,6 +58,32 @@ struct LineDiscountRules {
     bool newLineOnPrinter = false;
     // Shows the panel, the focus on `field`.
     std::function<void(QWidget& field)> show;
+    // The discount's value on each unit is cut to these decimals.
+    int decimals = 2;
+    // The percent that follows a value is cut to these decimals; 0: the
+    // value's share of the price cut to two places (whole per cents).
+    int valuePercentDecimals = 0;
+    // A refused discount (not released, or reaching the price) leaves the
+    // line as it was, not at 0 or at the percent typed.
+    bool refusalKeepsLine = false;
+    // The release's audit text by the discount's kind (true: the value);
+    // null: the one naming the customer, the product and its price.
+    std::function<QString(bool byValue)> releaseDetail;
+    // The refusals of a percent and of a value that reach the price.
+    QString percentRefusal = QStringLiteral(", o valor do desconto tem que ser menor que o valor do produto.");
+    QString valueRefusal = QStringLiteral(", o valor do desconto tem que ser menor que o valor do produto !!!");
+    // The surcharge is an amount for the whole line, not one on each unit.
+    bool surchargeOnLine = false;
+};
+
+// The row the fields are taken on, current in `items` (null: the sale has
+// no rows), with the hub and the customer the shop's release names.
+struct LineDiscountLine {
+    db::Query* items;
+    shell::HubContext& hub;
+    QString customer;
+    LineDiscountLine(db::Query& rows, shell::HubContext& h) : items(&rows), hub(h) {}
+    LineDiscountLine(const LineDiscountFaces& counter);
 };
 
 // F10: the panel opened on the current line, taken out of the sale's total
@@ -68,12 +94,11 @@ bool openLineDiscount(const LineDiscountFaces& counter, bool fiscalPrinter, cons
 
 // The text of each field taken on the current row of the sale, the other
 // field of its pair following it. False: refused, the cashier told; a
-// discount the supervisor did not release is back at 0.
-bool takeLineDiscountPercent(const LineDiscountFaces& counter, const LineDiscountFields& fields,
-                             const LineDiscountRules& rules);
-bool takeLineDiscountValue(const LineDiscountFaces& counter, const LineDiscountFields& fields,
-                           const LineDiscountRules& rules);
-void takeLineSurchargePercent(const LineDiscountFaces& counter, const LineDiscountFields& fields,
+// discount the supervisor did not release is back at 0 or as it was.
+bool takeLineDiscountPercent(const LineDiscountLine& line, const LineDiscountFields& fields, const LineDiscountRules& rules);
+bool takeLineDiscountValue(const LineDiscountLine& line, const LineDiscountFields& fields, const LineDiscountRules& rules);
+void takeLineSurchargePercent(const LineDiscountLine& line, const LineDiscountFields& fields,
                               const LineDiscountRules& rules);
+void takeLineSurchargeValue(const LineDiscountLine& line, const LineDiscountFields& fields, const LineDiscountRules& rules);
 
 } // namespace pos

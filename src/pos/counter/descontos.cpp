@@ -45,44 +45,44 @@ void put(db::Query& it, QLineEdit* field, const char* name, double v)
     field->setText(twoDecimals(v));
 }
 
-bool lineOpen(const LineDiscountFaces& c)
+bool lineOpen(const LineDiscountLine& l)
 {
-    if (!c.sale.hasSaleData())
-        return false;
-    db::Query& it = c.sale.saleItems();
-    return it.isOpen() && (!it.isEmpty() || it.state() == db::DatasetState::Insert);
+    return l.items && l.items->isOpen() && (!l.items->isEmpty() || l.items->state() == db::DatasetState::Insert);
 }
 
 bool noProduct(db::Query& it) { return it.fieldByName(u"CODIGO"_s).asString().isEmpty(); }
 
 // The typed text of a field taken on the line, through the counter's field
 // rules first: the value of its column; none when no line is open.
-std::optional<double> takeTyped(const LineDiscountFaces& c, QLineEdit* field, const char* name,
+std::optional<double> takeTyped(const LineDiscountLine& l, QLineEdit* field, const char* name,
                                 const LineDiscountRules& rules)
 {
-    if (!lineOpen(c))
+    if (!lineOpen(l))
         return std::nullopt;
+    db::Query& it = *l.items;
     const QString text = field->text().trimmed().isEmpty() ? u"0"_s : field->text();
     if (!field->isReadOnly() && rules.take)
         rules.take(QString::fromLatin1(name), text);
     else if (!field->isReadOnly())
-        setColumn(c.sale.saleItems(), name, shell::ParseFloatText(text));
-    return column(c.sale.saleItems(), name);
+        setColumn(it, name, shell::ParseFloatText(text));
+    return column(it, name);
 }
 
 // A discount above the maximum, released by a supervisor; `discount` is how
 // the release's text names it.
-bool released(const LineDiscountFaces& c, const LineDiscountRules& rules, const QString& discount, double percent)
+bool released(const LineDiscountLine& l, const LineDiscountRules& rules, const QString& discount, double percent,
+              bool byValue)
 {
-    db::Query& it = c.sale.saleItems();
-    shell::HubContext& hub = c.setup.hub();
-    const QString detail = u"Liberada Desconto superior ao Configurado o Cliente(a) "_s + c.sale.customerName().trimmed()
-                           + u" Produto:"_s + it.fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
-                           + u" sobre Preço Venda:"_s
-                           + shell::FormatNumberText(column(it, "PRECOVENDA"), internal::decimals(hub));
+    db::Query& it = *l.items;
+    const QString detail = rules.releaseDetail
+                               ? rules.releaseDetail(byValue)
+                               : u"Liberada Desconto superior ao Configurado o Cliente(a) "_s + l.customer.trimmed()
+                                     + u" Produto:"_s + it.fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s
+                                     + discount + u" sobre Preço Venda:"_s
+                                     + shell::FormatNumberText(column(it, "PRECOVENDA"), internal::decimals(l.hub));
     if (rules.release)
         return rules.release(u"Liberação de Desconto"_s, rules.right, detail);
-    return hub.rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, rules.right, detail, false, kTeal, percent);
+    return l.hub.rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, rules.right, detail, false, kTeal, percent);
 }
 
 bool aboveMaximum(const LineDiscountRules& rules, double percent)
@@ -90,88 +90,124 @@ bool aboveMaximum(const LineDiscountRules& rules, double percent)
     return !rules.unlimited && rules.maximum > 0 && percent > rules.maximum;
 }
 
-bool refuse(const LineDiscountFaces& c, const LineDiscountRules& rules, const QString& text)
+bool refuse(const LineDiscountLine& l, const LineDiscountRules& rules, const QString& text)
 {
-    ui::ShowMessageBox(internal::nick(c.setup.hub(), text), u"Dados Incorretos"_s, rules.refusalKind, 0,
-                       rules.refusalColour);
+    ui::ShowMessageBox(internal::nick(l.hub, text), u"Dados Incorretos"_s, rules.refusalKind, 0, rules.refusalColour);
     return false;
 }
 
-// A discount of `field` (its `name` column) within the maximum or released;
-// else the discount goes back to 0. Then one on a line with no product yet
-// is refused: that is what is missing, not a smaller discount.
-bool allowed(const LineDiscountFaces& c, const LineDiscountRules& rules, QLineEdit* field, const char* name,
-             const QString& discount, double percent)
+// A refused discount: the line as it was where the rules keep it, else the
+// field's column at `value` (none: as typed).
+void takeBack(db::Query& it, QLineEdit* field, const char* name, const LineDiscountRules& rules,
+              std::optional<double> value)
 {
-    db::Query& it = c.sale.saleItems();
-    if (aboveMaximum(rules, percent) && !released(c, rules, discount, percent)) {
-        put(it, field, name, 0);
+    if (rules.refusalKeepsLine) {
+        it.cancel();
+        field->setText(twoDecimals(column(it, name)));
+    } else if (value)
+        put(it, field, name, *value);
+}
+
+// A discount of `field` (its `name` column) within the maximum or released;
+// else the discount goes back. Then one on a line with no product yet is
+// refused: that is what is missing, not a smaller discount.
+bool allowed(const LineDiscountLine& l, const LineDiscountRules& rules, QLineEdit* field, const char* name,
+             const QString& discount, double percent, bool byValue)
+{
+    db::Query& it = *l.items;
+    if (aboveMaximum(rules, percent) && !released(l, rules, discount, percent, byValue)) {
+        takeBack(it, field, name, rules, 0);
         return false;
     }
     if (column(it, name) > 0 && noProduct(it)) {
         field->setFocus();
-        return refuse(c, rules, u", informe o código do produto !!!"_s);
+        return refuse(l, rules, u", informe o código do produto !!!"_s);
     }
     return true;
 }
 
+// What the surcharge's percent is of: the line's gross or the unit price.
+double surchargeBase(db::Query& it, const LineDiscountRules& rules)
+{
+    return rules.surchargeOnLine ? shell::CutMoneyDecimals(rules.decimals, column(it, "QTDE") * column(it, "PRECOVENDA"))
+                                 : column(it, "PRECOVENDA");
+}
+
 } // namespace
 
-bool takeLineDiscountPercent(const LineDiscountFaces& c, const LineDiscountFields& f, const LineDiscountRules& rules)
+LineDiscountLine::LineDiscountLine(const LineDiscountFaces& c)
+    : items(c.sale.hasSaleData() ? &c.sale.saleItems() : nullptr), hub(c.setup.hub()),
+      customer(items ? c.sale.customerName() : QString())
 {
-    const std::optional<double> typed = takeTyped(c, f.percent, "DESCONTO", rules);
+}
+
+bool takeLineDiscountPercent(const LineDiscountLine& l, const LineDiscountFields& f, const LineDiscountRules& rules)
+{
+    const std::optional<double> typed = takeTyped(l, f.percent, "DESCONTO", rules);
     if (!typed)
         return true;
-    db::Query& it = c.sale.saleItems();
+    db::Query& it = *l.items;
     const double percent = *typed;
-    if (!allowed(c, rules, f.percent, "DESCONTO", twoDecimals(percent) + u"%"_s, percent))
+    if (!allowed(l, rules, f.percent, "DESCONTO", twoDecimals(percent) + u"%"_s, percent, false))
         return false;
     const double total = column(it, "TOTAL");
     if (percent > 0 && total <= shell::TruncateToDecimals(total * percent / 100)) {
+        takeBack(it, f.percent, "DESCONTO", rules, std::nullopt);
         f.percent->setFocus();
-        return refuse(c, rules, u", o valor do desconto tem que ser menor que o valor do produto."_s);
+        return refuse(l, rules, rules.percentRefusal);
     }
     // The value follows the percent (a field left as it was keeps its text).
-    const double perUnit = shell::CutMoneyDecimals(2, column(it, "PRECOVENDA") * percent / 100);
+    const double perUnit = shell::CutMoneyDecimals(rules.decimals, column(it, "PRECOVENDA") * percent / 100);
     if (!noProduct(it) && perUnit != column(it, "VLDESCONTO"))
         put(it, f.value, "VLDESCONTO", perUnit);
     return true;
 }
 
-bool takeLineDiscountValue(const LineDiscountFaces& c, const LineDiscountFields& f, const LineDiscountRules& rules)
+bool takeLineDiscountValue(const LineDiscountLine& l, const LineDiscountFields& f, const LineDiscountRules& rules)
 {
-    const std::optional<double> typed = takeTyped(c, f.value, "VLDESCONTO", rules);
+    const std::optional<double> typed = takeTyped(l, f.value, "VLDESCONTO", rules);
     if (!typed)
         return true;
     // The value is a discount on each unit: it is weighed against the unit
     // price, whatever the quantity.
-    db::Query& it = c.sale.saleItems();
+    db::Query& it = *l.items;
     const double discount = *typed;
     const double price = column(it, "PRECOVENDA");
-    const QString currency = shell::cfg::text(c.setup.hub().settings, shell::cfg::GlobalMoeda);
-    if (!allowed(c, rules, f.value, "VLDESCONTO", currency + u" "_s + twoDecimals(discount),
-                 price > 0 ? discount * 100 / price : 0))
+    const QString currency = shell::cfg::text(l.hub.settings, shell::cfg::GlobalMoeda);
+    if (!allowed(l, rules, f.value, "VLDESCONTO", currency + u" "_s + twoDecimals(discount),
+                 price > 0 ? discount * 100 / price : 0, true))
         return false;
     if (discount > 0 && price <= discount) {
         // Neither the value nor the percent stays.
         put(it, f.value, "VLDESCONTO", 0);
         put(it, f.percent, "DESCONTO", 0);
-        return refuse(c, rules, u", o valor do desconto tem que ser menor que o valor do produto !!!"_s);
+        return refuse(l, rules, rules.valueRefusal);
     }
     if (price > 0)
-        put(it, f.percent, "DESCONTO", shell::CutMoneyDecimals(2, discount / price) * 100);
+        put(it, f.percent, "DESCONTO",
+            rules.valuePercentDecimals > 0 ? shell::CutMoneyDecimals(rules.valuePercentDecimals, discount * 100 / price)
+                                           : shell::CutMoneyDecimals(2, discount / price) * 100);
     return true;
 }
 
-void takeLineSurchargePercent(const LineDiscountFaces& c, const LineDiscountFields& f, const LineDiscountRules& rules)
+void takeLineSurchargePercent(const LineDiscountLine& l, const LineDiscountFields& f, const LineDiscountRules& rules)
 {
-    const std::optional<double> percent = takeTyped(c, f.surchargePercent, "ACRESCIMO", rules);
+    const std::optional<double> percent = takeTyped(l, f.surchargePercent, "ACRESCIMO", rules);
     if (!percent)
         return;
-    // A surcharge on each unit, as the discount: the line's total is the
-    // quantity times the surcharged price.
-    db::Query& it = c.sale.saleItems();
-    put(it, f.surchargeValue, "VLACRESCIMO", shell::TruncateToDecimals(column(it, "PRECOVENDA") * *percent / 100));
+    db::Query& it = *l.items;
+    const double amount = surchargeBase(it, rules) * *percent / 100;
+    put(it, f.surchargeValue, "VLACRESCIMO",
+        rules.surchargeOnLine ? shell::CutMoneyDecimals(rules.decimals, amount) : shell::TruncateToDecimals(amount));
+}
+
+void takeLineSurchargeValue(const LineDiscountLine& l, const LineDiscountFields& f, const LineDiscountRules& rules)
+{
+    const std::optional<double> amount = takeTyped(l, f.surchargeValue, "VLACRESCIMO", rules);
+    if (!amount)
+        return;
+    const double base = surchargeBase(*l.items, rules);
+    put(*l.items, f.surchargePercent, "ACRESCIMO", base > 0 ? shell::CutMoneyDecimals(2, *amount * 100 / base) : 0);
 }
 
 bool openLineDiscount(const LineDiscountFaces& c, bool fiscalPrinter, const LineDiscountPanel& p,
@@ -286,14 +322,15 @@ private:
             return true;
         busy_ = true;
         const LineDiscountFields fields{f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR};
+        const LineDiscountLine line{LineDiscountFaces(counter_)};
         bool taken = true;
         const bool ok = ui::runGuarded([&] {
             if (field == f_.DescontoP)
-                taken = takeLineDiscountPercent(counter_, fields, shopRules(counter_));
+                taken = takeLineDiscountPercent(line, fields, shopRules(counter_));
             else if (field == f_.DescontoR)
-                taken = takeLineDiscountValue(counter_, fields, shopRules(counter_));
+                taken = takeLineDiscountValue(line, fields, shopRules(counter_));
             else if (field == f_.AcrescimoP)
-                takeLineSurchargePercent(counter_, fields, shopRules(counter_));
+                takeLineSurchargePercent(line, fields, shopRules(counter_));
         }) && taken;
         busy_ = false;
         for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
@@ -304,7 +341,7 @@ private:
     }
     void panelShown()
     {
-        if (!lineOpen(counter_))
+        if (!lineOpen(LineDiscountFaces(counter_)))
             return;
         for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
@@ -328,7 +365,7 @@ void installDiscountRules(TBalcao& counter, const ItemEditFields& fields)
 
 void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields)
 {
-    if (!lineOpen(counter))
+    if (!lineOpen(LineDiscountFaces(counter)))
         return;
     const double surcharge = shell::ParseFloatText(fields.AcrescimoTotal->text());
     const double quantity = column(counter.saleItems(), "QTDE");
