@@ -3039,6 +3039,37 @@ TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRigh
     EXPECT_EQ(c->Valor1->text(), u"85,00"_s);
 }
 
+// An amount typed above the maximum asks the release as the percentage
+// shown for it does; refused, the amount does not stay in the sale.
+TEST_F(RentalReturn, ASaleDiscountAmountAboveTheMaximumGoesWithARefusedRelease)
+{
+    ensure(u"senhagr"_s, false);
+    exec(u"delete from senhagr"_s);
+    exec(u"insert into senhagr (Apelido,Senha,Direitos) values ('BETO',%1,'')"_s.arg(
+        db::quote(shell::EncodePassword(u"456"_s, 20))));
+    exec(u"update configcn set DescontoMaximo=10"_s);
+    product(u"200"_s, 100, 10);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    c->DbDesconto->setText(u"50"_s);
+    key(c->DbDesconto, Qt::Key_Return);
+    EXPECT_EQ(c->DescontoPercentual->text(), u"50,00"_s);
+    key(c->DescontoPercentual, Qt::Key_Return);
+    ASSERT_TRUE(c->PnExcluir->isVisible());
+    EXPECT_EQ(c->findChild<QLabel*>(u"TipoSenha"_s)->text(), u"Desconto no Total"_s);
+    c->findChild<QLineEdit*>(u"ApelidoExclusao"_s)->setText(u"BETO"_s);
+    c->findChild<QLineEdit*>(u"SenhaExclusao"_s)->setText(u"456"_s);
+    ui::MessageBoxScript::clear();
+    key(c->findChild<QLineEdit*>(u"SenhaExclusao"_s), Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"BETO, Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s});
+    EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"0.00"_s);
+    EXPECT_EQ(c->DbDesconto->text(), u"0,00"_s);
+    EXPECT_EQ(c->Valor1->text(), u"100,00"_s);
+}
+
 // A discount on the whole sale once a line carries its own is refused, and
 // given back to 0, on a printer whose model does not take it (an amount and a
 // percentage apart); the shop without a fiscal printer takes it.
