@@ -318,47 +318,43 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
 
 // ------------------------------------------------------------ the sale's discount
 
+// The rental weighs the discount against its goods (rentals are paid apart)
+// and releases it on its own panel.
 pos::SaleDiscountRules TCnBalcao::saleDiscountRules()
 {
-    // The rental weighs the discount against its goods (rentals are paid
-    // apart) and releases it on its own panel.
-    pos::SaleDiscountRules r;
-    r.total = TotalProdutos;
-    r.percentBase = shell::ParseFloatText(TotalDisplay->text());
-    r.exchange = TotalDevolvido;
-    r.maximum = settings_.DescontoMaximo;
-    r.unlimited = DireitoDescontoLivre;
-    r.itemsDiscounted = [this] {
-        db::Query discounted(&hub_.ZivaraLocal);
-        return hub_.sql().OpenQueryRetrying(discounted, hub_.ZivaraLocal,
+    const auto itemsDiscounted = [this] {
+        db::Query q(&hub_.ZivaraLocal);
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
                                             u"select count(*) from itbalcao where "_s + pos::lineNotCancelled()
                                                 + u" and (coalesce(Desconto,0)>0 or coalesce(VlDesconto,0)>0)"_s,
                                             false)
-               && discounted.field(0).asInteger() > 0;
+               && q.field(0).asInteger() > 0;
     };
-    r.refusalColour = ui::clBlack;
-    r.cashAfterPercent = true;
-    r.release = [this](double) {
-        openRelease(u"Desconto no Total"_s);
-        return pos::SaleDiscountRelease::Asked;
-    };
-    r.store = [this](const QString& column, double value) { setPaymentAmount(column, value); };
-    r.show = [this] {
-        refreshPaymentFields();
-        DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), 2));
-    };
-    return r;
+    return {.total = TotalProdutos,
+            .percentBase = shell::ParseFloatText(TotalDisplay->text()),
+            .exchange = TotalDevolvido,
+            .maximum = settings_.DescontoMaximo,
+            .unlimited = DireitoDescontoLivre,
+            .itemsDiscounted = itemsDiscounted,
+            .refusalColour = ui::clBlack,
+            .cashAfterPercent = true,
+            .release = [this](double) { return openRelease(u"Desconto no Total"_s), pos::SaleDiscountRelease::Asked; },
+            .store = [this](const QString& column, double value) { setPaymentAmount(column, value); },
+            .show = [this] {
+                refreshPaymentFields();
+                DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), 2));
+            }};
 }
 
 void TCnBalcao::DbDescontoExit()
 {
     setPaymentAmount(u"DESCONTO"_s, typedNumber(DbDesconto));
-    pos::takeSaleDiscountAmount(hub_, cnDb_->CfBalcao, {DbDesconto, DescontoPercentual, Valor1}, saleDiscountRules());
+    pos::takeSaleDiscountAmount(hub_, cnDb_->CfBalcao, {DbDesconto, DescontoPercentual}, saleDiscountRules());
 }
 
 bool TCnBalcao::DescontoPercentualExit()
 {
-    return pos::takeSaleDiscountPercent(hub_, cnDb_->CfBalcao, {DbDesconto, DescontoPercentual, Valor1},
+    return pos::takeSaleDiscountPercent(hub_, cnDb_->CfBalcao, {DbDesconto, DescontoPercentual},
                                         saleDiscountRules());
 }
 
@@ -454,25 +450,23 @@ void TCnBalcao::AutorizacaoExcluir()
     }
     const bool discountMode = mode == u"Desconto no Total"_s || mode == u"Desconto Percentual na Previa"_s
                               || mode == u"Desconto em Reais na Previa"_s;
-    const pos::SaleDiscountFields saleDiscount{DbDesconto, DescontoPercentual, Valor1};
-    if (discountMode && !holds(u"cinelarcaixadesconto"_s)) {
+    const bool granted = holds(u"cinelarcaixadesconto"_s);
+    if (discountMode && !granted)
         refused(u", Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s);
-        if (mode == u"Desconto no Total"_s) {
-            // The panel stays for another releaser.
-            pos::refuseSaleDiscountRelease(hub_, cnDb_->CfBalcao, saleDiscount, saleDiscountRules());
-            return;
-        }
-        ExcluirSaidaClick();
-        return;
-    }
     if (mode == u"Desconto no Total"_s) {
+        // Refused, the panel stays for another releaser.
+        pos::answerSaleDiscountRelease(hub_, cnDb_->CfBalcao, {DbDesconto, DescontoPercentual},
+                                       saleDiscountRules(), granted);
+        if (!granted)
+            return;
         PnExcluir->hide();
-        pos::takeReleasedSaleDiscount(hub_, cnDb_->CfBalcao, saleDiscount, saleDiscountRules());
         Valor1->setFocus();
         audit(u"Desconto"_s, u"Desconto no Total ->"_s + DescontoPercentual->text() + u", Liberado por:"_s + releaser);
         return;
     }
     if (mode == u"Desconto Percentual na Previa"_s || mode == u"Desconto em Reais na Previa"_s) {
+        if (!granted)
+            return ExcluirSaidaClick();
         const double total = shell::ParseFloatText(PreviaTotal->text());
         const bool percent = mode == u"Desconto Percentual na Previa"_s;
         if (percent)

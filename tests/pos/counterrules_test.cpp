@@ -475,8 +475,8 @@ protected:
     }
     static inline int asked = 0;
     db::Query block_;
-    QLineEdit amount_, percent_, cash_;
-    const pos::SaleDiscountFields fields{&amount_, &percent_, &cash_};
+    QLineEdit amount_, percent_;
+    const pos::SaleDiscountFields fields{&amount_, &percent_};
 };
 
 TEST_F(SaleDiscount, APercentageIsTakenReleasedOrRefusedByEachCountersRules)
@@ -514,9 +514,9 @@ TEST_F(SaleDiscount, APercentageIsTakenReleasedOrRefusedByEachCountersRules)
     // on its goods; refused, no discount is left, not even one typed.
     db::Query& b = block(0);
     percent_.setText(u"12"_s);
-    pos::takeReleasedSaleDiscount(h(), b, fields, rental());
+    pos::answerSaleDiscountRelease(h(), b, fields, rental(), true);
     EXPECT_EQ(stored(), u"12.00 68.00"_s);
-    pos::refuseSaleDiscountRelease(h(), block(30), fields, rental());
+    pos::answerSaleDiscountRelease(h(), block(30), fields, rental(), false);
     EXPECT_EQ(stored(), u"0.00 80.00"_s);
     EXPECT_EQ(percent_.text(), u"0,00"_s);
 }

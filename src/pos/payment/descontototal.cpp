@@ -12,9 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include "pos/common/counterhelpers.h"
-#include "pos/common/queryfields.h"
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
@@ -41,18 +39,13 @@ SaleDiscountRules saleDiscountRules(CounterContext& b)
         const QString log = u"Desconto no Total Caixa superior ao Configurado o Cliente(a) "_s + b.customerName().trimmed()
                             + u" Desconto de "_s + p->DescontoPercentual->text() + u"% sobre Total Venda:"_s
                             + p->ValorTotal->text();
-        return p->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent)
-                   ? SaleDiscountRelease::Granted
-                   : SaleDiscountRelease::Refused;
+        if (!p->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent))
+            return SaleDiscountRelease::Refused;
+        p->Valor1->setFocus(Qt::OtherFocusReason);
+        return SaleDiscountRelease::Granted;
     };
     r.show = [&b] { showPaymentBlock(b); };
     return r;
-}
-
-SaleDiscountFields saleDiscountFields(CounterContext& b)
-{
-    PaymentPanel* p = PaymentPanel::of(b);
-    return {p->DbDesconto, p->DescontoPercentual, p->Valor1};
 }
 
 } // namespace
@@ -70,14 +63,16 @@ void DescontoPercentualChange(CounterContext& b)
 
 void DbDescontoExit(CounterContext& b)
 {
-    takeSaleDiscountAmount(b.hub(), b.saleHeader(), saleDiscountFields(b), saleDiscountRules(b));
+    PaymentPanel* p = PaymentPanel::of(b);
+    takeSaleDiscountAmount(b.hub(), b.saleHeader(), {p->DbDesconto, p->DescontoPercentual}, saleDiscountRules(b));
 }
 
 void DescontoPercentualExit(CounterContext& b)
 {
-    takeSaleDiscountPercent(b.hub(), b.saleHeader(), saleDiscountFields(b), saleDiscountRules(b));
+    PaymentPanel* p = PaymentPanel::of(b);
+    takeSaleDiscountPercent(b.hub(), b.saleHeader(), {p->DbDesconto, p->DescontoPercentual}, saleDiscountRules(b));
     // The percentage no longer rewrites the discount once it is left.
-    PaymentPanel::of(b)->percentageAttached = false;
+    p->percentageAttached = false;
 }
 
 void applyPromotionPrices(CounterContext& b, bool toPromotion)
