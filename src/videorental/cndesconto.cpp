@@ -338,7 +338,11 @@ pos::SaleDiscountRules TCnBalcao::saleDiscountRules()
             .itemsDiscounted = itemsDiscounted,
             .refusalColour = ui::clBlack,
             .cashAfterPercent = true,
-            .release = [this](double) { return openRelease(u"Desconto no Total"_s), pos::SaleDiscountRelease::Asked; },
+            .release =
+                [this](double) {
+                    openRelease(u"Desconto no Total"_s);
+                    return pos::SaleDiscountRelease::Asked;
+                },
             .store = [this](const QString& column, double value) { setPaymentAmount(column, value); },
             .show = [this] {
                 refreshPaymentFields();

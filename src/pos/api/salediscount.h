@@ -37,13 +37,12 @@ struct SaleDiscountRules {
     bool unlimited = false;
     double granted = 0;
     std::function<bool()> itemsDiscounted;  // the lines carry discounts
-    int amountDecimals = 2;                 // of the amount's text
     ui::TColor refusalColour = ui::clRed;
     bool cashAfterPercent = false;  // the cash slot follows a percentage too
     std::function<SaleDiscountRelease(double percent)> release;
     // A column of the payment block written; null: edited, set, posted.
     std::function<void(const QString& column, double value)> store;
-    std::function<void()> show;  // the panel's amounts shown from the block
+    std::function<void()> show = [] {};  // the panel's amounts shown from the block
 };
 
 // Leaving the amount: the percentage follows it. A refusal aborts quietly

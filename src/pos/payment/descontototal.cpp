@@ -1,6 +1,6 @@
-// The discount on the whole sale at payment (amount or percentage, the
-// fiscal printer's limits and the release above the maximum) and the
-// promotion switch of the payment panel.
+// The shop's discount on the whole sale at payment (its rules for the
+// counters' routine, the percentage that rewrites the amount as it is typed)
+// and the promotion switch of the payment panel.
 #include "pos/api/promotionprices.h"
 #include "pos/api/salediscount.h"
 #include "pos/payment/pagamento.h"
@@ -26,16 +26,7 @@ namespace {
 SaleDiscountRules saleDiscountRules(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::HubContext& hub = b.hub();
-    SaleDiscountRules r;
-    r.total = b.saleTotal();
-    r.percentBase = netTotal(b);
-    r.exchange = b.exchangeTotal();
-    r.maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo));
-    r.granted = shell::ParseFloatText(p->DescontoConcedido->text());
-    r.itemsDiscounted = [p] { return p->DescontoNosItens; };
-    r.amountDecimals = decimals(hub);
-    r.release = [&b, p](double percent) {
+    const auto release = [&b, p](double percent) {
         const QString log = u"Desconto no Total Caixa superior ao Configurado o Cliente(a) "_s + b.customerName().trimmed()
                             + u" Desconto de "_s + p->DescontoPercentual->text() + u"% sobre Total Venda:"_s
                             + p->ValorTotal->text();
@@ -44,8 +35,14 @@ SaleDiscountRules saleDiscountRules(CounterContext& b)
         p->Valor1->setFocus(Qt::OtherFocusReason);
         return SaleDiscountRelease::Granted;
     };
-    r.show = [&b] { showPaymentBlock(b); };
-    return r;
+    return {.total = b.saleTotal(),
+            .percentBase = netTotal(b),
+            .exchange = b.exchangeTotal(),
+            .maximum = shell::ParseFloatText(shell::cfg::text(b.hub().settings, shell::cfg::DescontoMaximo)),
+            .granted = shell::ParseFloatText(p->DescontoConcedido->text()),
+            .itemsDiscounted = [p] { return p->DescontoNosItens; },
+            .release = release,
+            .show = [&b] { showPaymentBlock(b); }};
 }
 
 } // namespace

@@ -35,7 +35,6 @@ struct Work {
         block.fieldByName(column).setAsFloat(value);
         block.post();
     }
-    void show() const { rules.show ? rules.show() : void(); }
     // No discount, and the percentage 0 (unseen by a counter that follows
     // its text with the amount).
     void noDiscount() const
@@ -68,9 +67,9 @@ struct Work {
         if (model.isEmpty() || (percent ? traits.percentOverItemDiscounts : traits.discountOverItemDiscounts)
             || !rules.itemsDiscounted || !rules.itemsDiscounted())
             return false;
-        f.amount->setText(shell::FormatNumberText(0, rules.amountDecimals));
+        f.amount->setText(shell::FormatNumberText(0, internal::decimals(hub)));
         noDiscount();
-        show();
+        rules.show();
         tell(u", Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais descontos na "_s
              u"nota geral pois a impressora Fiscal não aceita tal operação."_s);
         f.percent->setFocus(Qt::OtherFocusReason);
@@ -109,7 +108,7 @@ void takeSaleDiscountAmount(shell::HubContext& hub, db::Query& block, const Sale
         if (!internal::counterSale(block))
             w.cashTakesTheRest(discount);
     }
-    w.show();
+    rules.show();
 }
 
 bool takeSaleDiscountPercent(shell::HubContext& hub, db::Query& block, const SaleDiscountFields& f,
@@ -123,7 +122,7 @@ bool takeSaleDiscountPercent(shell::HubContext& hub, db::Query& block, const Sal
     const double percent = shell::ParseFloatText(f.percent->text());
     if (percent < 0 || percent > 100) {
         w.noDiscount();
-        w.show();
+        rules.show();
         if (percent > 100)
             w.refuse(u", o desconto não pode ser maior que o total da venda."_s, f.percent);
         w.tell(u", não são permitidos valores negativos !!!"_s, u"Alerta"_s, u"ERRO"_s);
@@ -163,7 +162,7 @@ void answerSaleDiscountRelease(shell::HubContext& hub, db::Query& block, const S
     }
     if (granted && rules.cashAfterPercent && !internal::counterSale(block))
         w.cashTakesTheRest(w.discount());
-    w.show();
+    rules.show();
     if (!granted)
         f.percent->setFocus(Qt::OtherFocusReason);
 }
