@@ -20,6 +20,7 @@
 #include "shell/routines/conversions.h"
 #include "pos/api/release.h"
 #include "pos/api/salediscount.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cnfaces.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
