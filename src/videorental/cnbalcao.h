@@ -49,6 +49,7 @@ struct PaymentPlan;
 }
 namespace pos {
 struct PlanCoupon;
+struct SaleDiscountRules;
 namespace internal {
 class CounterScale;
 class ScaleHost;
@@ -202,10 +203,8 @@ public:
     // The sale's discount on the payment panel.
     void DbDescontoExit();
     bool DescontoPercentualExit();
-    // A discount on the whole sale (a `percent`, or an amount) after
-    // discounts on its lines, on a printer that takes none: refused, the
-    // discount back to 0. True when refused.
-    bool refuseDiscountOverItemDiscounts(bool percent);
+    // The rental's rules for it: its goods' total, its own release panel.
+    pos::SaleDiscountRules saleDiscountRules();
     // The release panel in a mode ("Desconto no Total"): opened, its Enter,
     // its Esc.
     void openRelease(const QString& mode, bool beep = true);
@@ -306,8 +305,6 @@ private:
     // The product of `code` (else of that supplier code) of the company in
     // the data module's Estoque; false when there is none.
     bool locateProduct(const QString& code);
-    // The cash slot follows the sale's discount.
-    void cashAfterDiscount();
     void buildOperationDeletion();
     // Enter and Esc in the deletion's fields; true when the key was taken.
     bool ExcluirVendaKey(QObject* field, int key);

@@ -4,7 +4,6 @@
 // releaser's own rights.
 #include "data/genericodb.h"
 #include "data/posting.h"
-#include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "pos/api/tillreportpanel.h"
 #include "platform/db/sqltext.h"
@@ -20,6 +19,8 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "pos/api/release.h"
+#include "pos/api/salediscount.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cnfaces.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -318,87 +318,48 @@ bool TCnBalcao::discountKey(QObject* field, int key, const QString& text)
 
 // ------------------------------------------------------------ the sale's discount
 
-bool TCnBalcao::refuseDiscountOverItemDiscounts(bool percent)
+// The rental weighs the discount against its goods (rentals are paid apart)
+// and releases it on its own panel.
+pos::SaleDiscountRules TCnBalcao::saleDiscountRules()
 {
-    // Whether the printer takes a discount on the whole sale once its lines
-    // carry discounts of their own is its model's trait, as at the shop.
-    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
-    const fiscal::PrinterTraits& traits = fiscal::printerTraits(model);
-    if (model.isEmpty() || (percent ? traits.percentOverItemDiscounts : traits.discountOverItemDiscounts))
-        return false;
-    db::Query discounted(&hub_.ZivaraLocal);
-    if (!hub_.sql().OpenQueryRetrying(discounted, hub_.ZivaraLocal,
-                                      u"select count(*) from itbalcao where "_s + pos::lineNotCancelled()
-                                          + u" and (coalesce(Desconto,0)>0 or coalesce(VlDesconto,0)>0)"_s,
-                                      false)
-        || discounted.field(0).asInteger() == 0)
-        return false;
-    setPaymentAmount(u"DESCONTO"_s, 0);
-    DbDesconto->setText(shell::FormatNumberText(0, 2));
-    DescontoPercentual->setText(shell::FormatNumberText(0, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
-    ui::ShowMessageBox(nick(u", Já foi  concedido desconto nos itens de forma individual, não é permitido "_s
-                            u"fornecer mais descontos na nota geral pois a impressora Fiscal não aceita tal operação."_s),
-                       u"Dados Incorretos"_s, u"OK"_s);
-    DescontoPercentual->setFocus();
-    return true;
+    const auto itemsDiscounted = [this] {
+        db::Query q(&hub_.ZivaraLocal);
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                            u"select count(*) from itbalcao where "_s + pos::lineNotCancelled()
+                                                + u" and (coalesce(Desconto,0)>0 or coalesce(VlDesconto,0)>0)"_s,
+                                            false)
+               && q.field(0).asInteger() > 0;
+    };
+    return {.total = TotalProdutos,
+            .percentBase = shell::ParseFloatText(TotalDisplay->text()),
+            .exchange = TotalDevolvido,
+            .maximum = settings_.DescontoMaximo,
+            .unlimited = DireitoDescontoLivre,
+            .itemsDiscounted = itemsDiscounted,
+            .refusalColour = ui::clBlack,
+            .cashAfterPercent = true,
+            .release =
+                [this](double) {
+                    openRelease(u"Desconto no Total"_s);
+                    return pos::SaleDiscountRelease::Asked;
+                },
+            .store = [this](const QString& column, double value) { setPaymentAmount(column, value); },
+            .show = [this] {
+                refreshPaymentFields();
+                DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), 2));
+            }};
 }
 
 void TCnBalcao::DbDescontoExit()
 {
-    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     setPaymentAmount(u"DESCONTO"_s, typedNumber(DbDesconto));
-    if (paymentAmount(u"DESCONTO"_s) != 0 && refuseDiscountOverItemDiscounts(false))
-        return;
-    const double desconto = paymentAmount(u"DESCONTO"_s);
-    const double shown = shell::ParseFloatText(TotalDisplay->text());
-    if (shown != 0)
-        DescontoPercentual->setText(shell::FormatNumberText(desconto * 100 / shown, decimals));
-    if (desconto == 0)
-        return;
-    if (desconto > TotalProdutos) {
-        ui::ShowMessageBox(nick(u", Desconto não pode ser maior que o Total da Venda."_s), u"Dados Incorretos"_s, u"OK"_s);
-        DbDesconto->setFocus();
-        ui::quietAbort();
-    }
-    cashAfterDiscount();
-}
-
-void TCnBalcao::cashAfterDiscount()
-{
-    if (cnDb_->CfBalcao.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s)
-        setPaymentAmount(u"PAGAMENTO1"_s,
-                         shell::TruncateToDecimals(TotalProdutos - paymentAmount(u"DESCONTO"_s) - TotalDevolvido));
-    refreshPaymentFields();
-    DbDesconto->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), 2));
+    pos::takeSaleDiscountAmount(hub_, cnDb_->CfBalcao, {DbDesconto, DescontoPercentual}, saleDiscountRules());
 }
 
 bool TCnBalcao::DescontoPercentualExit()
 {
-    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    const double percent = typedNumber(DescontoPercentual);
-    if (percent < 0) {
-        ui::ShowMessageBox(nick(u", não são permitidos valores negativos !!!"_s), u"Alerta"_s, u"ERRO"_s);
-        DescontoPercentual->setText(u"0,00"_s);
-        return false;
-    }
-    if (percent != 0 && refuseDiscountOverItemDiscounts(true))
-        return false;
-    if (percent > 100) {
-        ui::ShowMessageBox(nick(u", o desconto não pode ser maior que o total da venda."_s), u"Dados Incorretos"_s, u"OK"_s);
-        DescontoPercentual->setFocus();
-        return false;
-    }
-    const double shown = shell::ParseFloatText(TotalDisplay->text());
-    const double maximum = settings_.DescontoMaximo;
-    if (maximum > 0 && !DireitoDescontoLivre && shown > 0 && TotalDevolvido == 0
-        && (percent > maximum || paymentAmount(u"DESCONTO"_s) * 100 / shown > maximum)) {
-        openRelease(u"Desconto no Total"_s);
-        return false;
-    }
-    if (paymentAmount(u"DESCONTO"_s) == 0)
-        setPaymentAmount(u"DESCONTO"_s, shell::TruncateToPlaces(decimals, shown * percent / 100));
-    cashAfterDiscount();
-    return true;
+    return pos::takeSaleDiscountPercent(hub_, cnDb_->CfBalcao, {DbDesconto, DescontoPercentual},
+                                        saleDiscountRules());
 }
 
 // ------------------------------------------------------------ the release panel
@@ -493,27 +454,23 @@ void TCnBalcao::AutorizacaoExcluir()
     }
     const bool discountMode = mode == u"Desconto no Total"_s || mode == u"Desconto Percentual na Previa"_s
                               || mode == u"Desconto em Reais na Previa"_s;
-    if (discountMode && !holds(u"cinelarcaixadesconto"_s)) {
+    const bool granted = holds(u"cinelarcaixadesconto"_s);
+    if (discountMode && !granted)
         refused(u", Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s);
-        if (mode == u"Desconto no Total"_s) {
-            DescontoPercentual->setText(shell::FormatNumberText(0, decimals));
-            DescontoPercentual->setFocus();
-            return;
-        }
-        ExcluirSaidaClick();
-        return;
-    }
     if (mode == u"Desconto no Total"_s) {
+        // Refused, the panel stays for another releaser.
+        pos::answerSaleDiscountRelease(hub_, cnDb_->CfBalcao, {DbDesconto, DescontoPercentual},
+                                       saleDiscountRules(), granted);
+        if (!granted)
+            return;
         PnExcluir->hide();
-        if (paymentAmount(u"DESCONTO"_s) == 0)
-            setPaymentAmount(u"DESCONTO"_s, shell::TruncateToDecimals(shell::ParseFloatText(TotalDisplay->text())
-                                                                      * typedNumber(DescontoPercentual) / 100));
-        cashAfterDiscount();
         Valor1->setFocus();
         audit(u"Desconto"_s, u"Desconto no Total ->"_s + DescontoPercentual->text() + u", Liberado por:"_s + releaser);
         return;
     }
     if (mode == u"Desconto Percentual na Previa"_s || mode == u"Desconto em Reais na Previa"_s) {
+        if (!granted)
+            return ExcluirSaidaClick();
         const double total = shell::ParseFloatText(PreviaTotal->text());
         const bool percent = mode == u"Desconto Percentual na Previa"_s;
         if (percent)

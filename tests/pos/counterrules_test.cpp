@@ -2,7 +2,8 @@
 // rule: the port receipt's unit price and discount line, the release of a
 // payment's forms, the line's commission, the minimum-stock alert and the
 // promotion switch's repricing, what F4 does to a line, what leaving with
-// a sale does, the deletion of a stored operation, and the line discount.
+// a sale does, the deletion of a stored operation, the line discount and
+// the sale's discount.
 #include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
 #include "pos/api/linedeletion.h"
@@ -12,6 +13,7 @@
 #include "pos/api/receiptdocument.h"
 #include "pos/api/promotionprices.h"
 #include "pos/api/release.h"
+#include "pos/api/salediscount.h"
 #include "sale_fixture.h"
 #include <gtest/gtest.h>
 
@@ -421,6 +423,130 @@ TEST(CounterRules, AnOperationsTableAndWhatItsLinkTakesWithIt)
         EXPECT_EQ(p.table, c.table) << qPrintable(c.typed);
         EXPECT_EQ(p.withReturn, c.withReturn) << qPrintable(c.placa);
         EXPECT_EQ(p.dispatchCheck, c.dispatchCheck) << qPrintable(c.placa);
+    }
+}
+
+
+// The sale's discount on the payment panel over a payment block: the shop
+// weighs it against the whole sale (100) and asks its release in a dialog;
+// the rental against its goods alone (80 of the shown 100, the rest are
+// rentals), fills the cash slot after a percentage too and asks its release
+// on its panel, whose answer comes later.
+class SaleDiscount : public pos_testing::SaleTest {
+protected:
+    using Release = pos::SaleDiscountRelease;
+    static pos::SaleDiscountRules shop(Release answer)
+    {
+        pos::SaleDiscountRules r{.total = 100, .percentBase = 100, .maximum = 10, .granted = 4};
+        r.release = [answer](double) {
+            ++asked;
+            return answer;
+        };
+        return r;
+    }
+    static pos::SaleDiscountRules rental(double exchange = 0, bool unlimited = false)
+    {
+        pos::SaleDiscountRules r{.total = 80, .percentBase = 100, .exchange = exchange, .maximum = 10,
+                                 .unlimited = unlimited, .cashAfterPercent = true};
+        r.release = [](double) {
+            ++asked;
+            return Release::Asked;
+        };
+        return r;
+    }
+    // The block with `discount` in it, opened as the counters hold it.
+    db::Query& block(double discount)
+    {
+        asked = 0;
+        ui::MessageBoxScript::clear();
+        local(u"delete from cfbalcao"_s);
+        local(u"insert into cfbalcao (Desconto,Pagamento1,TipoVenda) values (%1,0,'')"_s.arg(discount));
+        block_.close();
+        block_.setConnection(&h().ZivaraLocal);
+        EXPECT_TRUE(block_.open(u"select * from cfbalcao"_s));
+        amount_.setText(QString::number(discount));
+        return block_;
+    }
+    static void local(const QString& sql) { ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql); }
+    // "Desconto Pagamento1" as the block holds them.
+    static QString stored()
+    {
+        db::Query q(&h().ZivaraLocal);
+        q.open(u"select concat(format(Desconto,2),' ',format(Pagamento1,2)) from cfbalcao"_s);
+        return q.isEmpty() ? QString() : q.field(0).asString();
+    }
+    static inline int asked = 0;
+    db::Query block_;
+    QLineEdit amount_, percent_;
+    const pos::SaleDiscountFields fields{&amount_, &percent_};
+};
+
+TEST_F(SaleDiscount, APercentageIsTakenReleasedOrRefusedByEachCountersRules)
+{
+    const struct {
+        const char* what;
+        pos::SaleDiscountRules rules;
+        double typedAmount;
+        const char* percent;
+        bool taken, asks;
+        const char* stored;  // Desconto Pagamento1
+    } cases[] = {
+        {"shop, within the maximum with what was granted", shop(Release::Refused), 0, "6", true, false, "6.00 0.00"},
+        {"shop, above it with what was granted", shop(Release::Refused), 0, "7", false, true, "0.00 100.00"},
+        {"shop, above it and released", shop(Release::Granted), 0, "7", true, true, "7.00 0.00"},
+        {"shop, an amount typed above it", shop(Release::Refused), 30, "0", false, true, "0.00 100.00"},
+        {"rental, within the maximum: cash is the goods' rest", rental(), 0, "8", true, false, "8.00 72.00"},
+        {"rental, above it: the panel asks", rental(), 0, "12", false, true, "0.00 0.00"},
+        {"rental, an amount typed above it waits too", rental(), 30, "30", false, true, "30.00 50.00"},
+        {"rental, with goods given back never weighed", rental(5), 0, "50", true, false, "50.00 25.00"},
+        {"rental, the cashier's own right", rental(0, true), 0, "50", true, false, "50.00 30.00"},
+        {"rental, a negative percentage takes the amount away", rental(), 5, "-1", false, false, "0.00 0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Query& b = block(c.typedAmount);
+        percent_.setText(QString::fromLatin1(c.percent));
+        bool taken = true;
+        EXPECT_TRUE(ui::runGuarded([&] { taken = pos::takeSaleDiscountPercent(h(), b, fields, c.rules); }));
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(asked != 0, c.asks);
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+    }
+    // The rental's panel answers later: released, the percentage is taken
+    // on its goods; refused, no discount is left, not even one typed.
+    db::Query& b = block(0);
+    percent_.setText(u"12"_s);
+    pos::answerSaleDiscountRelease(h(), b, fields, rental(), true);
+    EXPECT_EQ(stored(), u"12.00 68.00"_s);
+    pos::answerSaleDiscountRelease(h(), block(30), fields, rental(), false);
+    EXPECT_EQ(stored(), u"0.00 80.00"_s);
+    EXPECT_EQ(percent_.text(), u"0,00"_s);
+}
+
+TEST_F(SaleDiscount, AnAmountIsRefusedAboveEachCountersTotal)
+{
+    const QString above = u"ANA, Desconto não pode ser maior que o Total da Venda."_s;
+    const struct {
+        const char* what;
+        pos::SaleDiscountRules rules;
+        double amount;
+        QStringList refusals;
+        const char* percent;
+        const char* stored;
+    } cases[] = {
+        {"shop", shop(Release::Refused), 85, {}, "85,00", "85.00 15.00"},
+        {"rental, above its goods", rental(), 85, {above}, "85,00", "85.00 0.00"},
+        {"rental, within them", rental(), 30, {}, "30,00", "30.00 50.00"},
+        {"shop, no discount", shop(Release::Refused), 0, {}, "0,00", "0.00 0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Query& b = block(c.amount);
+        const bool ran = ui::runGuarded([&] { pos::takeSaleDiscountAmount(h(), b, fields, c.rules); });
+        EXPECT_EQ(ran, c.refusals.isEmpty());
+        EXPECT_EQ(texts(), c.refusals);
+        EXPECT_EQ(percent_.text(), QString::fromLatin1(c.percent));
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
     }
 }
 

@@ -2395,6 +2395,25 @@ protected:
             c->relogioLocal = [now] { return now; };
         return c;
     }
+    // A sale of 100 on the payment panel, its discount's maximum at 10 %,
+    // released by CHEFE (123, with the right) or BETO (456, without it).
+    TCnBalcao* payingUnderAMaximum()
+    {
+        ensure(u"senhagr"_s, false);
+        exec(u"delete from senhagr"_s);
+        exec(u"insert into senhagr (Apelido,Senha,Direitos) values ('CHEFE',%1,'{cinelarcaixadesconto}[T]'),('BETO',%2,'')"_s
+                 .arg(db::quote(shell::EncodePassword(u"123"_s, 20)), db::quote(shell::EncodePassword(u"456"_s, 20))));
+        exec(u"update configcn set DescontoMaximo=10"_s);
+        product(u"200"_s, 100, 10);
+        TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+        EXPECT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        if (!c)
+            return nullptr;
+        type(c, u"200"_s);
+        key(c->DEntrada, Qt::Key_F5);
+        EXPECT_TRUE(c->PnForma->isVisible());
+        return c->PnForma->isVisible() ? c : nullptr;
+    }
 };
 
 TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
@@ -3027,17 +3046,8 @@ TEST_F(RentalReturn, ALineDiscountOrSurchargeIsPerUnitOnTheLineTheCouponAndTheTo
 // is decided by the password and the rights of the user who types it.
 TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRights)
 {
-    ensure(u"senhagr"_s, false);
-    exec(u"delete from senhagr"_s);
-    exec(u"insert into senhagr (Apelido,Senha,Direitos) values ('CHEFE',%1,'{cinelarcaixadesconto}[T]'),('BETO',%2,'')"_s.arg(
-        db::quote(shell::EncodePassword(u"123"_s, 20)), db::quote(shell::EncodePassword(u"456"_s, 20))));
-    exec(u"update configcn set DescontoMaximo=10"_s);
-    product(u"200"_s, 100, 10);
-    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
-    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-    type(c, u"200"_s);
-    key(c->DEntrada, Qt::Key_F5);
-    ASSERT_TRUE(c->PnForma->isVisible());
+    TCnBalcao* c = payingUnderAMaximum();
+    ASSERT_NE(c, nullptr);
     auto field = [&](const char* name) { return c->findChild<QLineEdit*>(QString::fromLatin1(name)); };
     auto release = [&](const QString& who, const QString& password) {
         field("DescontoPercentual")->setText(u"15"_s);
@@ -3060,6 +3070,28 @@ TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRigh
     EXPECT_FALSE(c->PnExcluir->isVisible());
     EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"15.00"_s);
     EXPECT_EQ(c->Valor1->text(), u"85,00"_s);
+}
+
+// An amount typed above the maximum asks the release as the percentage
+// shown for it does; refused, the amount does not stay in the sale.
+TEST_F(RentalReturn, ASaleDiscountAmountAboveTheMaximumGoesWithARefusedRelease)
+{
+    TCnBalcao* c = payingUnderAMaximum();
+    ASSERT_NE(c, nullptr);
+    c->DbDesconto->setText(u"50"_s);
+    key(c->DbDesconto, Qt::Key_Return);
+    EXPECT_EQ(c->DescontoPercentual->text(), u"50,00"_s);
+    key(c->DescontoPercentual, Qt::Key_Return);
+    ASSERT_TRUE(c->PnExcluir->isVisible());
+    EXPECT_EQ(c->findChild<QLabel*>(u"TipoSenha"_s)->text(), u"Desconto no Total"_s);
+    c->findChild<QLineEdit*>(u"ApelidoExclusao"_s)->setText(u"BETO"_s);
+    c->findChild<QLineEdit*>(u"SenhaExclusao"_s)->setText(u"456"_s);
+    ui::MessageBoxScript::clear();
+    key(c->findChild<QLineEdit*>(u"SenhaExclusao"_s), Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"BETO, Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s});
+    EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"0.00"_s);
+    EXPECT_EQ(c->DbDesconto->text(), u"0,00"_s);
+    EXPECT_EQ(c->Valor1->text(), u"100,00"_s);
 }
 
 // A discount on the whole sale once a line carries its own is refused, and

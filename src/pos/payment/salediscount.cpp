@@ -1,0 +1,170 @@
+// The discount on the whole sale at payment, for every counter.
+#include "pos/api/salediscount.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/common/counterhelpers.h"
+#include "pos/common/queryfields.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+namespace {
+
+// The work on one payment block by one counter's rules.
+struct Work {
+    shell::HubContext& hub;
+    db::Query& block;
+    const SaleDiscountFields& f;
+    const SaleDiscountRules& rules;
+
+    bool open() const { return block.isOpen() && !block.isEmpty(); }
+    double discount() const { return block.fieldByName(u"Desconto"_s).asFloat(); }
+    void store(const QString& column, double value) const
+    {
+        if (rules.store)
+            return rules.store(column, value);
+        block.edit();
+        block.fieldByName(column).setAsFloat(value);
+        block.post();
+    }
+    // No discount, and the percentage 0 (unseen by a counter that follows
+    // its text with the amount).
+    void noDiscount() const
+    {
+        const QSignalBlocker quiet(f.percent);
+        f.percent->setText(shell::FormatNumberText(0, internal::decimals(hub)));
+        store(u"Desconto"_s, 0);
+    }
+    void cashTakesTheRest(double discount) const
+    {
+        store(u"Pagamento1"_s, shell::TruncateToDecimals(rules.total - discount - rules.exchange));
+    }
+    void tell(const QString& text, const QString& caption = u"Dados Incorretos"_s, const QString& kind = u"OK"_s) const
+    {
+        ui::ShowMessageBox(internal::nick(hub, text), caption, kind, 0, rules.refusalColour);
+    }
+    [[noreturn]] void refuse(const QString& text, QWidget* focus) const
+    {
+        tell(text);
+        focus->setFocus(Qt::OtherFocusReason);
+        ui::quietAbort();
+    }
+    // Whether the printer takes a discount on the whole sale once its lines
+    // carry their own is its model's trait, for an amount and a percentage
+    // apart. Refused: no discount.
+    bool refusedOverItemDiscounts(bool percent) const
+    {
+        const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
+        const fiscal::PrinterTraits& traits = fiscal::printerTraits(model);
+        if (model.isEmpty() || (percent ? traits.percentOverItemDiscounts : traits.discountOverItemDiscounts)
+            || !rules.itemsDiscounted || !rules.itemsDiscounted())
+            return false;
+        f.amount->setText(shell::FormatNumberText(0, internal::decimals(hub)));
+        noDiscount();
+        rules.show();
+        tell(u", Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais descontos na "_s
+             u"nota geral pois a impressora Fiscal não aceita tal operação."_s);
+        f.percent->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    bool needsRelease(double percent, double discount) const
+    {
+        const SaleDiscountRules& r = rules;
+        return !r.unlimited && r.maximum > 0 && r.percentBase > 0 && r.exchange == 0
+               && (percent + r.granted > r.maximum || discount * 100 / r.percentBase > r.maximum);
+    }
+};
+
+} // namespace
+
+void takeSaleDiscountAmount(shell::HubContext& hub, db::Query& block, const SaleDiscountFields& f,
+                            const SaleDiscountRules& rules)
+{
+    const Work w{hub, block, f, rules};
+    if (!w.open())
+        return;
+    const double discount = w.discount();
+    if (discount != 0 && w.refusedOverItemDiscounts(false))
+        return;
+    double percent = shell::ParseFloatText(f.percent->text());
+    if (rules.percentBase != 0) {
+        percent = shell::RoundByPrecision(3, discount * 100 / rules.percentBase);
+        const QSignalBlocker quiet(f.percent);
+        f.percent->setText(shell::FormatNumberText(percent, internal::decimals(hub)));
+    }
+    if (discount != 0) {
+        if (discount > rules.total)
+            w.refuse(u", Desconto não pode ser maior que o Total da Venda."_s, f.amount);
+        if (percent > 100)
+            w.refuse(u", o desconto não pode ser maior que o total da venda."_s, f.percent);
+        if (!internal::counterSale(block))
+            w.cashTakesTheRest(discount);
+    }
+    rules.show();
+}
+
+bool takeSaleDiscountPercent(shell::HubContext& hub, db::Query& block, const SaleDiscountFields& f,
+                             const SaleDiscountRules& rules)
+{
+    const Work w{hub, block, f, rules};
+    if (!w.open())
+        return false;
+    // A percentage refused takes the discount with it: none stays that the
+    // field no longer shows.
+    const double percent = shell::ParseFloatText(f.percent->text());
+    if (percent < 0 || percent > 100) {
+        w.noDiscount();
+        rules.show();
+        if (percent > 100)
+            w.refuse(u", o desconto não pode ser maior que o total da venda."_s, f.percent);
+        w.tell(u", não são permitidos valores negativos !!!"_s, u"Alerta"_s, u"ERRO"_s);
+        return false;
+    }
+    if (percent != 0 && w.refusedOverItemDiscounts(true))
+        return false;
+    const double discount = w.discount();
+    if (w.needsRelease(percent, discount)) {
+        if (discount > 0 && !internal::counterSale(block))
+            w.cashTakesTheRest(discount);
+        const SaleDiscountRelease answer = rules.release ? rules.release(percent) : SaleDiscountRelease::Refused;
+        if (answer != SaleDiscountRelease::Granted) {
+            if (answer == SaleDiscountRelease::Refused)
+                answerSaleDiscountRelease(hub, block, f, rules, false);
+            return false;
+        }
+    }
+    answerSaleDiscountRelease(hub, block, f, rules, true);
+    return true;
+}
+
+void answerSaleDiscountRelease(shell::HubContext& hub, db::Query& block, const SaleDiscountFields& f,
+                               const SaleDiscountRules& rules, bool granted)
+{
+    const Work w{hub, block, f, rules};
+    if (!w.open())
+        return;
+    if (!granted) {
+        w.noDiscount();
+        w.cashTakesTheRest(0);
+    } else if (w.discount() == 0) {
+        w.store(u"Desconto"_s,
+                shell::TruncateToDecimals(rules.percentBase * shell::ParseFloatText(f.percent->text()) / 100));
+    } else if (block.state() == db::DatasetState::Edit) {
+        block.post();
+    }
+    if (granted && rules.cashAfterPercent && !internal::counterSale(block))
+        w.cashTakesTheRest(w.discount());
+    rules.show();
+    if (!granted)
+        f.percent->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace pos
