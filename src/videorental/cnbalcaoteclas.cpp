@@ -410,15 +410,15 @@ void TCnBalcao::showPayment()
     // Goods brought back worth exactly what is paid now, the rentals with
     // the goods (or more, without change given): the exchange is confirmed
     // and posted without payment.
-    const pos::ExchangeQuestion question = pos::exchangeQuestion(
+    const QString question = pos::exchangeQuestion(
         {.due = TotalProdutos + (payingOnReturn() ? 0 : TotalLocacao) - TotalDevolvido, .returned = TotalDevolvido,
          .goods = TotalProdutos},
         {.givesChange = shell::cfg::isOn(hub_, shell::cfg::localOption::ForneceTroco), .changeVoucher = false});
-    if (question == pos::ExchangeQuestion::None) {
+    if (question.isEmpty()) {
         showPopUp(PnForma, ticket ? Valor0 : Valor1);
         return;
     }
-    if (ui::ShowMessageBox(nick(pos::exchangeQuestionText(question)), u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
+    if (ui::ShowMessageBox(nick(question), u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
         gridModel_->reload();
         return;
     }

@@ -508,13 +508,8 @@ void TCnBalcao::ExecutarPagamentoClick()
     try {
         record = rentalSaleDocument(hub_, sale);
         if (exchange)
-            record.linked.push_back(pos::returnDocument(hub_,
-                                                        {.empresa = sale.empresa,
-                                                         .tillNumber = sale.caixa,
-                                                         .cliente = sale.cliente,
-                                                         .vendedor = sale.vendedor,
-                                                         .total = TotalDevolvido},
-                                                        sale.numeroDevolucao));
+            record.linked.push_back(pos::returnDocument(
+                hub_, {sale.empresa, sale.caixa, sale.cliente, sale.vendedor, {}, TotalDevolvido}, sale.numeroDevolucao));
     } catch (const db::Error& e) {
         pos::undoCards(hub_, true);
         refusePayment(u", não foi possível ler os itens da Venda: "_s + QString::fromUtf8(e.what())

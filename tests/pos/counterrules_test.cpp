@@ -91,21 +91,21 @@ TEST(CounterRules, APaymentAsksTheReleaseOnlyForAListedFormThatPays)
 // shop's change voucher, while the rental, which has none, opens the panel.
 TEST(CounterRules, TheExchangeQuestionBeforeThePayPanel)
 {
-    using Q = pos::ExchangeQuestion;
+    const QString none, exchange = u", Confirma Geração de Troca ?"_s, voucher = u", Confirma Geração do Vale Troco?"_s;
     const struct {
         double due, returned, goods;
         bool givesChange;
-        Q shop, rental;
+        QString shop, rental;
     } cases[] = {
-        {20, 0, 20, false, Q::None, Q::None},                   // a plain sale
-        {0, 30, 30, false, Q::Exchange, Q::Exchange},           // goods for goods of the same worth
-        {0.0004, 30, 30, false, Q::Exchange, Q::Exchange},      // even once cut to the decimals
-        {20, 30, 30, false, Q::None, Q::None},                  // rentals beside an even exchange: paid
-        {20, 30, 50, false, Q::None, Q::None},                  // the difference is paid
-        {-10, 30, 20, false, Q::ChangeVoucher, Q::None},        // the goods back are worth more
-        {-10, 0, -10, false, Q::Exchange, Q::Exchange},         // a negative goods total, no change given
-        {-10, 0, -10, true, Q::ChangeVoucher, Q::None},         // ... with change given
-        {0, 0, 0, false, Q::None, Q::None},                     // nothing brought back
+        {20, 0, 20, false, none, none},                 // a plain sale
+        {0, 30, 30, false, exchange, exchange},         // goods for goods of the same worth
+        {0.0004, 30, 30, false, exchange, exchange},    // even once cut to the decimals
+        {20, 30, 30, false, none, none},                // rentals beside an even exchange: paid
+        {20, 30, 50, false, none, none},                // the difference is paid
+        {-10, 30, 20, false, voucher, none},            // the goods back are worth more
+        {-10, 0, -10, false, exchange, exchange},       // a negative goods total, no change given
+        {-10, 0, -10, true, voucher, none},             // ... with change given
+        {0, 0, 0, false, none, none},                   // nothing brought back
     };
     for (const auto& c : cases) {
         const pos::ExchangeTotals totals{.due = c.due, .returned = c.returned, .goods = c.goods};
@@ -113,9 +113,6 @@ TEST(CounterRules, TheExchangeQuestionBeforeThePayPanel)
         EXPECT_EQ(pos::exchangeQuestion(totals, {.givesChange = c.givesChange, .changeVoucher = false}), c.rental)
             << c.due << ' ' << c.goods;
     }
-    EXPECT_EQ(pos::exchangeQuestionText(Q::Exchange), u", Confirma Geração de Troca ?"_s);
-    EXPECT_EQ(pos::exchangeQuestionText(Q::ChangeVoucher), u", Confirma Geração do Vale Troco?"_s);
-    EXPECT_TRUE(pos::exchangeQuestionText(Q::None).isEmpty());
 }
 
 TEST(CounterRules, TheLineCommissionAndTheMinimumAlert)

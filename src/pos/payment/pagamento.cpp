@@ -972,9 +972,8 @@ void ComoPagarProdutos(CounterContext& b)
         ui::runGuarded([&] { proposeInstalments(b, slot, true); });
     }
     // 9. Exchanges.
-    const QString question = exchangeQuestionText(
-        exchangeQuestion({.due = netTotal(b), .returned = b.exchangeTotal(), .goods = b.saleTotal()},
-                         {.givesChange = shell::cfg::isOn(hub, shell::cfg::localOption::ForneceTroco)}));
+    const QString question = exchangeQuestion({.due = netTotal(b), .returned = b.exchangeTotal(), .goods = b.saleTotal()},
+                                              {.givesChange = shell::cfg::isOn(hub, shell::cfg::localOption::ForneceTroco)});
     if (!question.isEmpty()) {
         b.counterWindow().unsetCursor();
         if (ui::ShowMessageBox(nick(b, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s) {
