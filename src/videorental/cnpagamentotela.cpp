@@ -502,19 +502,17 @@ void TCnBalcao::ExecutarPagamentoClick()
             ui::quietAbort();
         }
     }
-    // The sale laid out, the goods brought back as its linked return. Lines
-    // that cannot be read leave nothing to post: the cards are undone.
+    // The sale laid out, the goods brought back as its linked return; lines
+    // that cannot be read leave nothing to post and the cards undone.
     data::DocumentRecord record;
-    try {
-        record = rentalSaleDocument(hub_, sale);
-        if (exchange)
-            record.linked.push_back(pos::returnDocument(
-                hub_, {sale.empresa, sale.caixa, sale.cliente, sale.vendedor, {}, TotalDevolvido}, sale.numeroDevolucao));
-    } catch (const db::Error& e) {
+    if (!ui::runGuarded([&] {
+            record = rentalSaleDocument(hub_, sale);
+            if (exchange)
+                record.linked.push_back(pos::returnDocument(
+                    hub_, {sale.empresa, sale.caixa, sale.cliente, sale.vendedor, {}, TotalDevolvido}, sale.numeroDevolucao));
+        })) {
         pos::undoCards(hub_, true);
-        refusePayment(u", não foi possível ler os itens da Venda: "_s + QString::fromUtf8(e.what())
-                          + u". Nada foi gravado; pressione F2 para tentar novamente."_s,
-                      DEntrada);
+        ui::quietAbort();
     }
     const double troco = changeOf(plan.devido, pagos);
 
