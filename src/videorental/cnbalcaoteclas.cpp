@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/branchexchange.h"
+#include "pos/api/exchangequestion.h"
 #include "pos/api/saleround.h"
 #include "pos/pos_api.h"
 #include "pos/api/paymentrules.h"
@@ -409,14 +410,15 @@ void TCnBalcao::showPayment()
     // Goods brought back worth exactly what is paid now, the rentals with
     // the goods (or more, without change given): the exchange is confirmed
     // and posted without payment.
-    const double difference =
-        shell::TruncateToDecimals(TotalProdutos + (payingOnReturn() ? 0 : TotalLocacao) - TotalDevolvido);
-    if ((difference != 0 || TotalDevolvido == 0)
-        && (TotalProdutos >= 0 || shell::cfg::isOn(hub_, shell::cfg::localOption::ForneceTroco))) {
+    const QString question = pos::exchangeQuestion(
+        {.due = TotalProdutos + (payingOnReturn() ? 0 : TotalLocacao) - TotalDevolvido, .returned = TotalDevolvido,
+         .goods = TotalProdutos},
+        {.givesChange = shell::cfg::isOn(hub_, shell::cfg::localOption::ForneceTroco), .changeVoucher = false});
+    if (question.isEmpty()) {
         showPopUp(PnForma, ticket ? Valor0 : Valor1);
         return;
     }
-    if (ui::ShowMessageBox(nick(u", Confirma Geração de Troca ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
+    if (ui::ShowMessageBox(nick(question), u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
         gridModel_->reload();
         return;
     }

@@ -357,8 +357,7 @@ void TCnBalcao::ExecutarPagamentoSenha()
                                   {u"DINHEIRO"_s, Forma2->currentText().trimmed(), Forma3->currentText().trimmed(),
                                    Forma4->currentText().trimmed()},
                                   {paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
-                                   paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)},
-                                  true)) {
+                                   paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)})) {
         ExecutarPagamentoClick();
         return;
     }
@@ -476,11 +475,8 @@ void TCnBalcao::ExecutarPagamentoClick()
     const bool exchange = !returning && TotalDevolvido > 0;
     if (exchange)
         sale.numeroDevolucao = dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa);
-    fiscal::FiscalSession* session = fiscal::currentSession();
     bool couponOpen = CupomFiscalAberto || (!returning && QFile::exists(pos::openCouponMarkerPath(hub_)));
-    if (couponOpen && session && session->driver() && session->state.NumeroCupom.trimmed().isEmpty())
-        ui::runGuarded([&] { session->driver()->readCouponNumber(); });
-    sale.cupom = couponOpen && session ? session->state.NumeroCupom.trimmed() : QString();
+    sale.cupom = couponOpen ? pos::openCouponNumber() : QString();
     bool rentals = false, goods = false;
     for (const data::RowValues& item : sale.itens) {
         const QString product = item.value(u"TIPOPRODUTO"_s).toString();
@@ -506,15 +502,17 @@ void TCnBalcao::ExecutarPagamentoClick()
             ui::quietAbort();
         }
     }
-    data::DocumentRecord record = rentalSaleDocument(hub_, sale);
-    if (exchange) {
-        pos::ReturnPosting back;
-        back.empresa = sale.empresa;
-        back.tillNumber = sale.caixa;
-        back.cliente = sale.cliente;
-        back.vendedor = sale.vendedor;
-        back.total = TotalDevolvido;
-        record.linked.push_back(pos::returnDocument(hub_, back, sale.numeroDevolucao));
+    // The sale laid out, the goods brought back as its linked return; lines
+    // that cannot be read leave nothing to post and the cards undone.
+    data::DocumentRecord record;
+    if (!ui::runGuarded([&] {
+            record = rentalSaleDocument(hub_, sale);
+            if (exchange)
+                record.linked.push_back(pos::returnDocument(
+                    hub_, {sale.empresa, sale.caixa, sale.cliente, sale.vendedor, {}, TotalDevolvido}, sale.numeroDevolucao));
+        })) {
+        pos::undoCards(hub_, true);
+        ui::quietAbort();
     }
     const double troco = changeOf(plan.devido, pagos);
 

@@ -6,6 +6,9 @@
 #include "pos/common/cancelamentovenda.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
+#include "data/record.h"
+#include "pos/pos_api.h"
+#include <algorithm>
 
 using namespace pos_testing;
 
@@ -296,6 +299,12 @@ TEST_F(DocumentOpsTest, PostedReturnWritesOneDocumentTheCashBookRowAndLinksTheSa
     EXPECT_EQ(rows(QStringLiteral("select Documento,Valor+0,FormaPagamento,Cliente from caixa")),
               QStringList{dv + QStringLiteral("|14|( # ) Troca de Mercadoria|Quorex")});
     EXPECT_EQ(value(QStringLiteral("select Placa from venda where Numero='VN-00000030/07'")), dv);
+
+    // A return beside a sale that is no "venda" row changes no sale.
+    p.numeroVenda.clear();
+    const data::DocumentRecord unlinked = pos::returnDocument(h(), p, QStringLiteral("DV-00000099/07"));
+    EXPECT_TRUE(std::none_of(unlinked.changes.begin(), unlinked.changes.end(),
+                             [](const data::RowChange& c) { return c.table == QStringLiteral("venda"); }));
 }
 
 } // namespace

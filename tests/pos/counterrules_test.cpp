@@ -1,11 +1,13 @@
 // The shared counter functions where the shop and the rental differ by a
 // rule: the port receipt's unit price and discount line, the release of a
-// payment's forms, the line's commission, the minimum-stock alert and the
-// promotion switch's repricing, what F4 does to a line, what leaving with
-// a sale does, the deletion of a stored operation, the line discount and
-// the sale's discount.
+// payment's forms, the exchange question before the pay panel, the line's
+// commission, the minimum-stock alert and the promotion switch's
+// repricing, what F4 does to a line, what leaving with a sale does, the
+// deletion of a stored operation, the line discount and the sale's
+// discount.
 #include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
+#include "pos/api/exchangequestion.h"
 #include "pos/api/linedeletion.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/operationdeletion.h"
@@ -67,23 +69,53 @@ TEST(CounterRules, ThePortReceiptPrintsEachCountersPriceAndDiscountLine)
         EXPECT_TRUE(pos::internal::directRollLines(plain, u"CUPOM"_s, rules).contains(QString(42, u' ') + u"Total a Pagar: 95,00"_s));
 }
 
-TEST(CounterRules, APaymentAsksTheReleaseForAListedFormThatPaysWhereTheRuleSaysSo)
+TEST(CounterRules, APaymentAsksTheReleaseOnlyForAListedFormThatPays)
 {
     const std::array<QString, 4> forms{u"DINHEIRO"_s, u"CHEQUE"_s, u""_s, u"CARTAO"_s};
     const struct {
         QString listed;
         std::array<double, 4> amounts;
-        bool paidOnly, asks;
+        bool asks;
     } cases[] = {
-        {u""_s, {0, 10, 0, 0}, false, false},          // nothing listed
-        {u"CHEQUE,BOLETO"_s, {0, 10, 0, 0}, true, true},
-        {u"CHEQUE,BOLETO"_s, {10, 0, 0, 0}, true, false},  // the listed form pays nothing
-        {u"CHEQUE,BOLETO"_s, {10, 0, 0, 0}, false, true},  // the shop: its naming is enough
-        {u"CHEQUE"_s, {0, 0, 0, 0.0004}, true, false},
-        {u"BOLETO"_s, {10, 10, 10, 10}, false, false},
+        {u""_s, {0, 10, 0, 0}, false},          // nothing listed
+        {u"CHEQUE,BOLETO"_s, {0, 10, 0, 0}, true},
+        {u"CHEQUE,BOLETO"_s, {10, 0, 0, 0}, false},  // the listed form shown in its slot pays nothing
+        {u"CHEQUE"_s, {0, 0, 0, 0.0004}, false},
+        {u"CARTAO"_s, {0, 0, 0, 5}, true},
+        {u"BOLETO"_s, {10, 10, 10, 10}, false},
+        {u"CHEQUE,BOLETO"_s, {0, 0, 10, 0}, false},  // an empty slot's amount names no form
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pos::paymentNeedsRelease(c.listed, forms, c.amounts, c.paidOnly), c.asks) << qPrintable(c.listed);
+        EXPECT_EQ(pos::paymentNeedsRelease(c.listed, forms, c.amounts), c.asks) << qPrintable(c.listed);
+}
+
+// Before the pay panel: an even exchange (the rentals paid now counted in
+// what is due) is confirmed without payment; a negative balance becomes the
+// shop's change voucher, while the rental, which has none, opens the panel.
+TEST(CounterRules, TheExchangeQuestionBeforeThePayPanel)
+{
+    const QString none, exchange = u", Confirma Geração de Troca ?"_s, voucher = u", Confirma Geração do Vale Troco?"_s;
+    const struct {
+        double due, returned, goods;
+        bool givesChange;
+        QString shop, rental;
+    } cases[] = {
+        {20, 0, 20, false, none, none},                 // a plain sale
+        {0, 30, 30, false, exchange, exchange},         // goods for goods of the same worth
+        {0.0004, 30, 30, false, exchange, exchange},    // even once cut to the decimals
+        {20, 30, 30, false, none, none},                // rentals beside an even exchange: paid
+        {20, 30, 50, false, none, none},                // the difference is paid
+        {-10, 30, 20, false, voucher, none},            // the goods back are worth more
+        {-10, 0, -10, false, exchange, exchange},       // a negative goods total, no change given
+        {-10, 0, -10, true, voucher, none},             // ... with change given
+        {0, 0, 0, false, none, none},                   // nothing brought back
+    };
+    for (const auto& c : cases) {
+        const pos::ExchangeTotals totals{.due = c.due, .returned = c.returned, .goods = c.goods};
+        EXPECT_EQ(pos::exchangeQuestion(totals, {.givesChange = c.givesChange}), c.shop) << c.due << ' ' << c.goods;
+        EXPECT_EQ(pos::exchangeQuestion(totals, {.givesChange = c.givesChange, .changeVoucher = false}), c.rental)
+            << c.due << ' ' << c.goods;
+    }
 }
 
 TEST(CounterRules, TheLineCommissionAndTheMinimumAlert)

@@ -300,6 +300,31 @@ TEST_F(Payment, ReturnsPayingExactlyForTheGoodsAskForAnExchange)
     }
 }
 
+// A form listed for release asks the supervisor only where its slot pays:
+// shown in a slot without an amount it pays nothing, and the sale is paid.
+TEST_F(Payment, AListedFormAsksTheReleaseOnlyWhereItsSlotPays)
+{
+    exec(QStringLiteral("update configgrl set FormaPagamentoSenha='CHEQUE,BOLETO'"));
+    for (const char* cheque : {"0", "40"}) {
+        SCOPED_TRACE(cheque);
+        const bool released = QLatin1String(cheque) != QLatin1String("0");
+        exec(QStringLiteral("delete from itbalcao"));
+        item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
+        const QString sales = value(QStringLiteral("select count(*) from venda"));
+        TBalcao* b = cashier();
+        ASSERT_NE(b, nullptr);
+        f5(b);
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CHEQUE")));
+        typeInto(w<QLineEdit>(b, "Valor1"), released ? QStringLiteral("60") : QStringLiteral("100"));
+        w<QLineEdit>(b, "Valor2")->setText(QLatin1String(cheque));
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(w<QLineEdit>(b, "Valor2"), Qt::Key_F2);
+        EXPECT_EQ(w<QFrame>(b, "PnExcluir")->isVisible(), released) << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda")) != sales, !released);
+        delete b;
+    }
+}
+
 TEST_F(Payment, DayFieldsShowOnlyForADayFormWithAnAmount)
 {
     const struct {

@@ -45,6 +45,12 @@ bool waitForPrinter(shell::HubContext& hub, const PrinterQuestion& question = sh
 // printer refused (its message shown).
 bool closeCoupon(shell::HubContext& hub, const fiscal::CouponClose& close, const CouponCloseRules& rules = {});
 
+// The number of the coupon open on the fiscal printer, which the sale's
+// record names: the session's, asked of the printer when the session keeps
+// none; empty without a session or when the printer gives no whole number
+// above zero.
+QString openCouponNumber();
+
 enum class CouponEnd { Closed, Open, Unknown };
 
 // Whether the coupon numbered `coupon` closed: Closed without a fiscal

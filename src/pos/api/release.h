@@ -25,10 +25,11 @@ struct Releaser {
 Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QString& typed);
 
 // The forms a payment names in its slots (cash first) and their amounts;
-// true when one of them is in `listed` (FORMAPAGAMENTOSENHA). With
-// `paidOnly` a slot counts only when it pays something.
+// true when a slot that pays something names a form in `listed`
+// (FORMAPAGAMENTOSENHA): a form shown in a slot without an amount pays
+// nothing and needs no release.
 bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& forms,
-                         const std::array<double, 4>& amounts, bool paidOnly);
+                         const std::array<double, 4>& amounts);
 
 // The release panel's fields, added to `panel`'s vertical layout under its
 // `title`: the user (or the challenge) and the password, Enter and Esc. In

@@ -47,13 +47,12 @@ Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QS
 }
 
 bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& forms,
-                         const std::array<double, 4>& amounts, bool paidOnly)
+                         const std::array<double, 4>& amounts)
 {
     if (listed.trimmed().isEmpty())
         return false;
     for (size_t slot = 0; slot < forms.size(); ++slot)
-        if (!forms[slot].isEmpty() && listed.contains(forms[slot])
-            && (!paidOnly || shell::TruncateToDecimals(amounts[slot]) > 0.001))
+        if (!forms[slot].isEmpty() && listed.contains(forms[slot]) && shell::TruncateToDecimals(amounts[slot]) > 0.001)
             return true;
     return false;
 }

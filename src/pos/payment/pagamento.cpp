@@ -2,6 +2,7 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/payment/pagamento.h"
+#include "pos/api/exchangequestion.h"
 #include "pos/api/salelines.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
@@ -971,12 +972,8 @@ void ComoPagarProdutos(CounterContext& b)
         ui::runGuarded([&] { proposeInstalments(b, slot, true); });
     }
     // 9. Exchanges.
-    const double x = shell::TruncateToDecimals(netTotal(b));
-    QString question;
-    if ((x == 0 && b.exchangeTotal() != 0) || (b.saleTotal() < 0 && !shell::cfg::isOn(hub, shell::cfg::localOption::ForneceTroco)))
-        question = u", Confirma Geração de Troca ?"_s;
-    else if ((x < 0 && b.exchangeTotal() != 0) || b.saleTotal() < 0)
-        question = u", Confirma Geração do Vale Troco?"_s;
+    const QString question = exchangeQuestion({.due = netTotal(b), .returned = b.exchangeTotal(), .goods = b.saleTotal()},
+                                              {.givesChange = shell::cfg::isOn(hub, shell::cfg::localOption::ForneceTroco)});
     if (!question.isEmpty()) {
         b.counterWindow().unsetCursor();
         if (ui::ShowMessageBox(nick(b, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s) {

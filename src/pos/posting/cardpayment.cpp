@@ -2,6 +2,7 @@
 // closes, kept with its answer until its voucher prints (which confirms it)
 // or until it is undone.
 #include "pos/api/cardpayment.h"
+#include "pos/api/coupon.h"
 #include "finance/api/paymentplan.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/os/drive.h"
@@ -44,19 +45,6 @@ void restore(shell::HubContext& hub, const ApprovedCard& card)
 {
     tef::SessaoTef(hub) = card.record;
     tef::CamposTef(hub) = card.fields;
-}
-
-// The number of the sale's coupon, which the card requests and vouchers
-// name: a driver that keeps no number while its coupon is open is asked
-// for it.
-QString couponNumber()
-{
-    fiscal::FiscalSession* s = fiscal::currentSession();
-    if (!s)
-        return {};
-    if (s->state.NumeroCupom.trimmed().isEmpty() && s->driver())
-        ui::runGuarded([&] { s->driver()->readCouponNumber(); });
-    return s->state.NumeroCupom;
 }
 
 void cleanTefFiles(shell::HubContext& hub)
@@ -144,7 +132,7 @@ bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bo
         const bool entry = charge.entryEnabled ? charge.entryEnabled() : false;
         if (charge.setEntryEnabled)
             charge.setEntryEnabled(false);
-        const bool ok = tef::TransacaoTEF(hub, couponNumber(), s.combo, s.amount, form);
+        const bool ok = tef::TransacaoTEF(hub, openCouponNumber(), s.combo, s.amount, form);
         if (charge.setEntryEnabled)
             charge.setEntryEnabled(entry);
         if (!ok) {
@@ -200,7 +188,7 @@ bool printCardVouchers(shell::HubContext& hub, const std::array<QString, 4>& lab
         if (!card)
             continue;
         restore(hub, *card);
-        const bool printed = tef::ImprimeComprovanteTEF(hub, labels[size_t(slot - 1)], couponNumber(), card->amount, false);
+        const bool printed = tef::ImprimeComprovanteTEF(hub, labels[size_t(slot - 1)], openCouponNumber(), card->amount, false);
         if (slot == 2)
             slot2 = printed;
         card.reset();

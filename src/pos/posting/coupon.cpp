@@ -38,6 +38,18 @@ bool closeCoupon(shell::HubContext& hub, const fiscal::CouponClose& close, const
     });
 }
 
+QString openCouponNumber()
+{
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (!session)
+        return {};
+    if (session->state.NumeroCupom.trimmed().isEmpty() && session->driver())
+        ui::runGuarded([&] { session->driver()->readCouponNumber(); });
+    bool whole = false;
+    const QString number = session->state.NumeroCupom.trimmed();
+    return number.toLongLong(&whole) > 0 && whole ? number : QString();
+}
+
 CouponEnd couponEnd(shell::HubContext& hub, const QString& coupon, int* status)
 {
     int open = -1;

@@ -121,8 +121,10 @@ data::DocumentRecord returnRecord(shell::HubContext& hub, const ReturnPosting& p
                        {u"Operador"_s, nickname},
                        {u"DataHoraEmissao"_s, moment.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
                        {u"FormaPagamento"_s, u"( # ) Troca de Mercadoria"_s}});
-    // The sale that took the goods names their return.
-    r.changes.push_back({u"venda"_s, {{u"Empresa"_s, company}, {u"Numero"_s, p.numeroVenda}}, {}, {{u"Placa"_s, number}}});
+    // The sale that took the goods names their return (a counter whose sale
+    // is no "venda" row names none).
+    if (!p.numeroVenda.isEmpty())
+        r.changes.push_back({u"venda"_s, {{u"Empresa"_s, company}, {u"Numero"_s, p.numeroVenda}}, {}, {{u"Placa"_s, number}}});
     return r;
 }
 

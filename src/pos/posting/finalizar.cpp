@@ -140,18 +140,9 @@ void takeCouponNumber(SalePosting& s)
 {
     if (!s.cupom.isEmpty())
         return;
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    if (!session)
-        return;
-    if (session->state.NumeroCupom.trimmed().isEmpty() && session->driver())
-        ui::runGuarded([&] { session->driver()->readCouponNumber(); });
-    bool whole = false;
-    const QString coo = session->state.NumeroCupom.trimmed();
-    if (coo.toLongLong(&whole) > 0 && whole) {
-        s.cupom = coo;
-        if (!s.documentoExistente)
-            s.header[u"CupomFiscal"_s] = coo;
-    }
+    s.cupom = openCouponNumber();
+    if (!s.cupom.isEmpty() && !s.documentoExistente)
+        s.header[u"CupomFiscal"_s] = s.cupom;
 }
 
 // The printer's counters of the coupon just closed, in the fiscal edition.
@@ -226,11 +217,14 @@ void ExecutarPagamentoSenha(CounterContext& b)
             p.ApelidoExclusao->setFocus();
         return;
     }
-    const QString senha = b.settings().FormaPagamentoSenha;
     PaymentPanel* p = PaymentPanel::of(b);
-    if (!p || !paymentNeedsRelease(senha, {p->Forma1->text(), paymentPanel(b).Forma2->currentText(),
-                                           paymentPanel(b).Forma3->currentText(), paymentPanel(b).Forma4->currentText()},
-                                   {}, false)) {
+    // The amounts being typed count as the road would read them.
+    storeTypedAmounts(b);
+    if (!p || !paymentNeedsRelease(b.settings().FormaPagamentoSenha,
+                                   {p->Forma1->text(), paymentPanel(b).Forma2->currentText(),
+                                    paymentPanel(b).Forma3->currentText(), paymentPanel(b).Forma4->currentText()},
+                                   {blockValue(b, u"Pagamento1"_s), blockValue(b, u"Pagamento2"_s),
+                                    blockValue(b, u"Pagamento3"_s), blockValue(b, u"Pagamento4"_s)})) {
         ExecutarPagamentoClick(b);
         return;
     }
