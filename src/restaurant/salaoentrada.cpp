@@ -14,6 +14,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/entrylookup.h"
+#include "pos/api/productentry.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -42,19 +44,6 @@ namespace {
 bool postSaleRecord(shell::HubContext& hub, const data::DocumentRecord& r)
 {
     return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = r.numero});
-}
-
-bool isStockKind(const QString& tipo)
-{
-    // Plain ASCII letters and blanks are compared as they stand, any other
-    // text without its accents and marks.
-    const bool plain = std::all_of(tipo.begin(), tipo.end(), [](QChar c) {
-        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u' ');
-    });
-    if (plain)
-        return tipo.compare(u"PRODUTO"_s, Qt::CaseInsensitive) == 0 || tipo.compare(u"MATERIA PRIMA"_s, Qt::CaseInsensitive) == 0;
-    const QString t = shell::RemoveAccents(tipo).toUpper();
-    return t == u"PRODUTO"_s || t == u"MATERIA PRIMA"_s;
 }
 
 // The clock's text as the server writes it, read once while it shows the same second.
@@ -114,10 +103,16 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
         VerClienteClick();
         return true;
     }
+    // The character the code field takes of the key, as every counter's
+    // entry line takes it.
+    const auto take = [&] {
+        if (const int c = pos::entryKey(typed.at(0).unicode(), DEntrada->text()); c > 0)
+            DEntrada->insert(QString(QChar(c)));
+    };
     if (!takeDefaultWaiter()) {
         // The key typed stays in the code field while the waiter is chosen.
-        if (!enter && key != Qt::Key_Backspace && typed != u" "_s)
-            DEntrada->insert(shell::UpperCaseNoQuotes(typed));
+        if (!enter && key != Qt::Key_Backspace)
+            take();
         VendedorClick();
         return true;
     }
@@ -127,14 +122,7 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
     }
     if (key == Qt::Key_Backspace)
         return false;
-    QString c = typed;
-    if (c == u"."_s && DEntrada->text().startsWith(u'*'))
-        c = u","_s;
-    if (c == u" "_s)
-        return true;
-    c = shell::UpperCaseNoQuotes(c);
-    if (!c.isEmpty())
-        DEntrada->insert(c);
+    take();
     return true;
 }
 
@@ -293,16 +281,17 @@ void TRestaurante::postItem()
     // stock is checked against it).
     if (p.textOf(u"PESAVEL"_s).trimmed() == u"S"_s)
         weighItem();
-    const QString qtdeText = QtdeProdutos->text().trimmed();
-    const double qtde = shell::ParseFloatText(qtdeText);
-    const double saldo = p.numberOf(u"SALDO"_s), minimo = p.numberOf(u"MINIMO"_s);
-    const bool stockKind = isStockKind(p.textOf(u"TIPOPRODUTO"_s));
-    if (qtde > saldo && !cfg_.estoqueNegativo && stockKind)
-        refuse(u"Solicitado [ "_s + qtdeText + u" ] Disponível [ "_s + p.textOf(u"SALDO"_s) + u" ]"_s, QtdeProdutos, u"OK"_s);
-    if (minimo > 0 && !cfg_.alertaSaldoNegativo && stockKind && minimo > saldo)
-        ui::ShowMessageBox(shell::withNickname(u"Estoque abaixo do mínimo. Saldo [ "_s + p.textOf(u"SALDO"_s)
-                                               + u" ] Estoque Mínimo [ "_s + p.textOf(u"MINIMO"_s) + u" ]"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    const double qtde = shell::ParseFloatText(QtdeProdutos->text());
+    const double saldo = p.numberOf(u"SALDO"_s);
+    const QString kind = p.textOf(u"TIPOPRODUTO"_s);
+    if (qtde > saldo && !cfg_.estoqueNegativo && pos::isStockedKind(kind)) {
+        ui::ShowMessageBox(shell::currentNickname() + pos::stockRefusal(qtde, saldo, false), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        refocus(QtdeProdutos);
+        ui::quietAbort();
+    }
+    if (const QString alert = pos::belowMinimumAlert(kind, p.numberOf(u"MINIMO"_s), saldo, false);
+        !alert.isEmpty() && !cfg_.alertaSaldoNegativo)
+        ui::ShowMessageBox(shell::currentNickname() + alert, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     // The rate and the price.
     const double icms = p.field(p.fieldIndex(u"ICMSTRIBUTO"_s)).isNull()
                             ? 0
@@ -320,14 +309,8 @@ void TRestaurante::postItem()
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
-    double comissao = 0;
-    if (!garcom.isEmpty()) {
-        db::Query v(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                         u"select percentual from vendedor where nome="_s + db::quote(garcom) + u" limit 1"_s, false)
-            && !v.isEmpty())
-            comissao = v.numberOf(u"PERCENTUAL"_s);
-    }
+    // The waiter's own percentage for the company, before one kept without a company.
+    const double comissao = garcom.isEmpty() ? 0 : pos::sellerPercent(hub_, garcom, empresa).value_or(0);
     d.events.beforeInsert = {};
     d.append();
     d.fieldByName(u"EMPRESA"_s).setAsString(empresa);
