@@ -15,6 +15,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/entrylookup.h"
+#include "pos/api/paddedcode.h"
 #include "pos/api/productentry.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -209,8 +210,8 @@ void TRestaurante::postItem()
         DEntrada->setFocus();
         ui::quietAbort();
     }
-    // The product: its code, the code with zeros in front, the maker's code;
-    // with the rate of its tax code.
+    // The product: its code or the code with zeros in front, else the
+    // maker's code; with the rate of its tax code.
     const QString empresa = company();
     db::Query& p = db_.Estoque;
     db_.makeLineTables();
@@ -220,7 +221,7 @@ void TRestaurante::postItem()
     // the sale's lines were read (their table is there): when it is the one
     // shown, the line is shown without reading the sale again.
     const bool withSale = db_.VendaX.isOpen() && db_.VendaDet.isOpen();
-    const auto find = [&](const QString& column, const QString& value, const QString& inCompany, const QString& withTable = {}) {
+    const auto find = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
         return hub_.sql().OpenQueryRetrying(
                    p, hub_.ZivaraRede,
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
@@ -230,17 +231,22 @@ void TRestaurante::postItem()
                        + (withTable.isEmpty() ? QString() : tableMapColumn(cfg_.filter, counterMode))
                        + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
                        + (withTable.isEmpty() ? QString() : tableJoin(focused))
-                       + u" where e."_s + column
-                       + u"="_s + db::quote(value) + u" and e.empresa="_s + db::quote(inCompany) + u" limit 1"_s,
+                       + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s + where + u" limit 1"_s,
                    false)
             && !p.isEmpty();
     };
     // The table, read once for the whole line: with the product when its
-    // code is found at once, else on its own; a table typed is checked
-    // before the product.
+    // code (zeros in front or not) is found, else on its own; a table typed
+    // is checked before the product.
     QHash<QString, QString> table;
     const bool withTable = !onDeliveryPage() && !focused.isEmpty();
-    bool found = find(u"codigo"_s, code, empresa, withTable ? tableColumns() : QString());
+    const QString codes = pos::paddedCodeList(code);
+    bool found = find(u"e.codigo in ("_s + codes + u") order by field(e.codigo,"_s + codes + u")"_s, empresa,
+                      withTable ? tableColumns() : QString());
+    if (const QString hit = found ? pos::paddedCodeFound(code, p.textOf(u"CODIGO"_s)) : code; hit != code) {
+        code = hit;
+        DEntrada->setText(code);
+    }
     bool saleAsShown = false;
     // The map as read with the product: built again after the line with the
     // line's table moved, not read again.
@@ -257,19 +263,11 @@ void TRestaurante::postItem()
             refuse(u"Mesa ["_s + typed + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
         focusTable(typed);
     }
-    for (const QString& zeros : {u"0"_s, u"00"_s, u"000"_s, u"0000"_s}) {
-        if (found)
-            break;
-        if ((found = find(u"codigo"_s, zeros + code, empresa))) {
-            code = zeros + code;
-            DEntrada->setText(code);
-        }
-    }
     if (!found)
-        found = find(u"codigofornecedor"_s, code, empresa);
+        found = find(u"e.codigofornecedor="_s + db::quote(code), empresa);
     if (found && !p.textOf(u"EMPRESABAIXA"_s).trimmed().isEmpty()) {
         const QString stockCompany = p.textOf(u"EMPRESABAIXA"_s).trimmed();
-        found = find(u"codigo"_s, p.textOf(u"CODIGO"_s), stockCompany);
+        found = find(u"e.codigo="_s + db::quote(p.textOf(u"CODIGO"_s)), stockCompany);
     }
     if (!found) {
         DEntrada->clear();
