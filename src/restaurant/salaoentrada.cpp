@@ -15,7 +15,6 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/entrylookup.h"
-#include "pos/api/paddedcode.h"
 #include "pos/api/productentry.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"

@@ -15,7 +15,6 @@
 #include "pos/api/itemfeatures.h"
 #include "pos/cash/fechamento.h"
 #include "pos/api/linerules.h"
-#include "pos/api/paddedcode.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
 #include "pos/dispatch/expedicaobalcao.h"
@@ -84,6 +83,22 @@ int entryKey(int key, const QString& entryText)
         return key;
     const QString upper = shell::UpperCaseNoQuotes(QString(QChar(key)));
     return upper.isEmpty() ? 0 : upper.at(0).unicode();
+}
+
+QString paddedCodeList(const QString& entry)
+{
+    QStringList quoted;
+    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+        quoted << db::quote(pad + entry);
+    return quoted.join(u',');
+}
+
+QString paddedCodeFound(const QString& entry, const QString& code)
+{
+    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+        if (compared(pad + entry) == compared(code))
+            return pad + entry;
+    return entry;
 }
 
 EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& typed, const EntryLookupRules& rules)
