@@ -1,6 +1,7 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/restaurant_api.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/productentry.h"
 #include "stock/api/stockrules.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -130,8 +131,7 @@ std::optional<shell::Refusal> RestaurantRules::typedQuantity(bool kitchenPrinter
     if (auto r = negative(typed))
         return r;
     if (shell::ParseFloatText(typed) > saldo && !estoqueNegativo)
-        return shell::Refusal{.text = shell::currentNickname() + u", Solicitado [ "_s + typed + u" ] Disponível [ "_s
-                                  + shell::FormatGeneral(saldo) + u" ]"_s,
+        return shell::Refusal{.text = shell::currentNickname() + pos::stockRefusal(shell::ParseFloatText(typed), saldo, false),
                               .kind = u"ERRO"_s,
                               .colour = ui::clYellow,
                               .title = u"Atenção"_s};

@@ -14,6 +14,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/entrylookup.h"
+#include "pos/api/productentry.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -42,19 +44,6 @@ namespace {
 bool postSaleRecord(shell::HubContext& hub, const data::DocumentRecord& r)
 {
     return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = r.numero});
-}
-
-bool isStockKind(const QString& tipo)
-{
-    // Plain ASCII letters and blanks are compared as they stand, any other
-    // text without its accents and marks.
-    const bool plain = std::all_of(tipo.begin(), tipo.end(), [](QChar c) {
-        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u' ');
-    });
-    if (plain)
-        return tipo.compare(u"PRODUTO"_s, Qt::CaseInsensitive) == 0 || tipo.compare(u"MATERIA PRIMA"_s, Qt::CaseInsensitive) == 0;
-    const QString t = shell::RemoveAccents(tipo).toUpper();
-    return t == u"PRODUTO"_s || t == u"MATERIA PRIMA"_s;
 }
 
 // The clock's text as the server writes it, read once while it shows the same second.
@@ -114,10 +103,16 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
         VerClienteClick();
         return true;
     }
+    // The character the code field takes of the key, as every counter's
+    // entry line takes it.
+    const auto take = [&] {
+        if (const int c = pos::entryKey(typed.at(0).unicode(), DEntrada->text()); c > 0)
+            DEntrada->insert(QString(QChar(c)));
+    };
     if (!takeDefaultWaiter()) {
         // The key typed stays in the code field while the waiter is chosen.
-        if (!enter && key != Qt::Key_Backspace && typed != u" "_s)
-            DEntrada->insert(shell::UpperCaseNoQuotes(typed));
+        if (!enter && key != Qt::Key_Backspace)
+            take();
         VendedorClick();
         return true;
     }
@@ -127,14 +122,7 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
     }
     if (key == Qt::Key_Backspace)
         return false;
-    QString c = typed;
-    if (c == u"."_s && DEntrada->text().startsWith(u'*'))
-        c = u","_s;
-    if (c == u" "_s)
-        return true;
-    c = shell::UpperCaseNoQuotes(c);
-    if (!c.isEmpty())
-        DEntrada->insert(c);
+    take();
     return true;
 }
 
@@ -221,8 +209,8 @@ void TRestaurante::postItem()
         DEntrada->setFocus();
         ui::quietAbort();
     }
-    // The product: its code, the code with zeros in front, the maker's code;
-    // with the rate of its tax code.
+    // The product: its code or the code with zeros in front, else the
+    // maker's code; with the rate of its tax code.
     const QString empresa = company();
     db::Query& p = db_.Estoque;
     db_.makeLineTables();
@@ -232,7 +220,7 @@ void TRestaurante::postItem()
     // the sale's lines were read (their table is there): when it is the one
     // shown, the line is shown without reading the sale again.
     const bool withSale = db_.VendaX.isOpen() && db_.VendaDet.isOpen();
-    const auto find = [&](const QString& column, const QString& value, const QString& inCompany, const QString& withTable = {}) {
+    const auto find = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
         return hub_.sql().OpenQueryRetrying(
                    p, hub_.ZivaraRede,
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
@@ -242,17 +230,22 @@ void TRestaurante::postItem()
                        + (withTable.isEmpty() ? QString() : tableMapColumn(cfg_.filter, counterMode))
                        + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
                        + (withTable.isEmpty() ? QString() : tableJoin(focused))
-                       + u" where e."_s + column
-                       + u"="_s + db::quote(value) + u" and e.empresa="_s + db::quote(inCompany) + u" limit 1"_s,
+                       + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s + where + u" limit 1"_s,
                    false)
             && !p.isEmpty();
     };
     // The table, read once for the whole line: with the product when its
-    // code is found at once, else on its own; a table typed is checked
-    // before the product.
+    // code (zeros in front or not) is found, else on its own; a table typed
+    // is checked before the product.
     QHash<QString, QString> table;
     const bool withTable = !onDeliveryPage() && !focused.isEmpty();
-    bool found = find(u"codigo"_s, code, empresa, withTable ? tableColumns() : QString());
+    const QString codes = pos::paddedCodeList(code);
+    bool found = find(u"e.codigo in ("_s + codes + u") order by field(e.codigo,"_s + codes + u")"_s, empresa,
+                      withTable ? tableColumns() : QString());
+    if (const QString hit = found ? pos::paddedCodeFound(code, p.textOf(u"CODIGO"_s)) : code; hit != code) {
+        code = hit;
+        DEntrada->setText(code);
+    }
     bool saleAsShown = false;
     // The map as read with the product: built again after the line with the
     // line's table moved, not read again.
@@ -269,19 +262,11 @@ void TRestaurante::postItem()
             refuse(u"Mesa ["_s + typed + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
         focusTable(typed);
     }
-    for (const QString& zeros : {u"0"_s, u"00"_s, u"000"_s, u"0000"_s}) {
-        if (found)
-            break;
-        if ((found = find(u"codigo"_s, zeros + code, empresa))) {
-            code = zeros + code;
-            DEntrada->setText(code);
-        }
-    }
     if (!found)
-        found = find(u"codigofornecedor"_s, code, empresa);
+        found = find(u"e.codigofornecedor="_s + db::quote(code), empresa);
     if (found && !p.textOf(u"EMPRESABAIXA"_s).trimmed().isEmpty()) {
         const QString stockCompany = p.textOf(u"EMPRESABAIXA"_s).trimmed();
-        found = find(u"codigo"_s, p.textOf(u"CODIGO"_s), stockCompany);
+        found = find(u"e.codigo="_s + db::quote(p.textOf(u"CODIGO"_s)), stockCompany);
     }
     if (!found) {
         DEntrada->clear();
@@ -293,16 +278,17 @@ void TRestaurante::postItem()
     // stock is checked against it).
     if (p.textOf(u"PESAVEL"_s).trimmed() == u"S"_s)
         weighItem();
-    const QString qtdeText = QtdeProdutos->text().trimmed();
-    const double qtde = shell::ParseFloatText(qtdeText);
-    const double saldo = p.numberOf(u"SALDO"_s), minimo = p.numberOf(u"MINIMO"_s);
-    const bool stockKind = isStockKind(p.textOf(u"TIPOPRODUTO"_s));
-    if (qtde > saldo && !cfg_.estoqueNegativo && stockKind)
-        refuse(u"Solicitado [ "_s + qtdeText + u" ] Disponível [ "_s + p.textOf(u"SALDO"_s) + u" ]"_s, QtdeProdutos, u"OK"_s);
-    if (minimo > 0 && !cfg_.alertaSaldoNegativo && stockKind && minimo > saldo)
-        ui::ShowMessageBox(shell::withNickname(u"Estoque abaixo do mínimo. Saldo [ "_s + p.textOf(u"SALDO"_s)
-                                               + u" ] Estoque Mínimo [ "_s + p.textOf(u"MINIMO"_s) + u" ]"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    const double qtde = shell::ParseFloatText(QtdeProdutos->text());
+    const double saldo = p.numberOf(u"SALDO"_s);
+    const QString kind = p.textOf(u"TIPOPRODUTO"_s);
+    if (qtde > saldo && !cfg_.estoqueNegativo && pos::isStockedKind(kind)) {
+        ui::ShowMessageBox(shell::currentNickname() + pos::stockRefusal(qtde, saldo, false), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        refocus(QtdeProdutos);
+        ui::quietAbort();
+    }
+    if (const QString alert = pos::belowMinimumAlert(kind, p.numberOf(u"MINIMO"_s), saldo, false);
+        !alert.isEmpty() && !cfg_.alertaSaldoNegativo)
+        ui::ShowMessageBox(shell::currentNickname() + alert, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     // The rate and the price.
     const double icms = p.field(p.fieldIndex(u"ICMSTRIBUTO"_s)).isNull()
                             ? 0
@@ -320,14 +306,8 @@ void TRestaurante::postItem()
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
-    double comissao = 0;
-    if (!garcom.isEmpty()) {
-        db::Query v(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                         u"select percentual from vendedor where nome="_s + db::quote(garcom) + u" limit 1"_s, false)
-            && !v.isEmpty())
-            comissao = v.numberOf(u"PERCENTUAL"_s);
-    }
+    // The waiter's own percentage for the company, before one kept without a company.
+    const double comissao = garcom.isEmpty() ? 0 : pos::sellerPercent(hub_, garcom, empresa).value_or(0);
     d.events.beforeInsert = {};
     d.append();
     d.fieldByName(u"EMPRESA"_s).setAsString(empresa);

@@ -139,6 +139,9 @@ TEST(CounterRules, TheLineCommissionAndTheMinimumAlert)
         EXPECT_DOUBLE_EQ(got.value, c.value);
     }
     EXPECT_EQ(pos::belowMinimumAlert(u"Produto"_s, 5, 3), u", Estoque abaixo do mínimo. Saldo [ 3 ] Estoque Mínimo [ 5 ] !!!"_s);
+    // The table service's texts close without the marks.
+    EXPECT_EQ(pos::belowMinimumAlert(u"Produto"_s, 5, 2.5, false), u", Estoque abaixo do mínimo. Saldo [ 2,5 ] Estoque Mínimo [ 5 ]"_s);
+    EXPECT_EQ(pos::stockRefusal(3, 2, false), u", Solicitado [ 3 ] Disponível [ 2 ]"_s);
     EXPECT_FALSE(pos::belowMinimumAlert(u"Matéria Prima"_s, 5, 3).isEmpty());
     EXPECT_TRUE(pos::belowMinimumAlert(u"Locação"_s, 5, 3).isEmpty());
     EXPECT_TRUE(pos::belowMinimumAlert(u"Produto"_s, 5, 5).isEmpty());

@@ -424,6 +424,23 @@ TEST_F(FrontScreenTest, F4DeletesTheOnlyLineAndOffersToFreeTheTable)
     EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa número [ 006 ] Liberada !!!"_s});
 }
 
+// The item's waiter earns the percentage of his row for the sale's company,
+// before one kept without a company, never another company's.
+TEST_F(FrontScreenTest, TheItemsWaiterEarnsHisPercentageForTheCompany)
+{
+    hub().ListaConfigRede << u"garcomporproduto"_s;
+    net(u"insert into vendedor (nome,percentual,empresa) values ('BETO',3,'FILIAL'),('BETO',10,'LOJA'),('BETO',7,''),"
+        "('CARLA',8,'FILIAL'),('CARLA',4,'')"_s);
+    product("500", "VINHO", 50, 10);
+    TRestaurante* s = open();
+    for (const auto& [waiter, line] : {std::pair{u"BETO"_s, u"BETO|10.00|5.00"_s}, std::pair{u"CARLA"_s, u"CARLA|4.00|2.00"_s}}) {
+        s->DbGarcomProduto->setCurrentIndex(s->DbGarcomProduto->findText(waiter));
+        order(s, u"005"_s, u"500"_s);
+        EXPECT_EQ(value(u"select concat(vendedor,'|',round(comissao,2),'|',round(vlcomissao,2)) from vendadet order by recno desc limit 1"_s),
+                  line);
+    }
+}
+
 // A table with no waiter: the waiter is asked as the table is entered, with
 // none chosen (Enter alone chooses nobody); the keys typed next are the
 // quantity and the code, none lost; after a post the quantity's "1" is

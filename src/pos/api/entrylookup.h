@@ -70,6 +70,14 @@ struct EntryMatch {
 // pass as they are.
 int entryKey(int key, const QString& entryText);
 
+// The codes a typed product code stands for, quoted and joined by commas:
+// as typed, then with "0" to "0000" in front, the shortest first; one
+// statement reads them all ("CODIGO in (list) order by field(CODIGO,list)").
+QString paddedCodeList(const QString& entry);
+// Of those, the one a product's stored `code` is (case and trailing blanks
+// aside); `entry` when none.
+QString paddedCodeFound(const QString& entry, const QString& code);
+
 // Resolves `entry` (not blank, no multiplier) into `product`, the counter's
 // product dataset; the first form that matches wins: a scale label, the
 // code, the manufacturer's code, a kit, a serial range, a serial barcode.

@@ -15,8 +15,9 @@ namespace pos {
 bool isStockedKind(const QString& tipoProduto);
 
 // The alert (to follow the cashier's nickname) of goods whose balance is
-// under their minimum; empty when there is none to give.
-QString belowMinimumAlert(const QString& tipoProduto, double minimo, double saldo);
+// under their minimum; empty when there is none to give. The table service
+// says it, and the refusal below, without the closing " !!!".
+QString belowMinimumAlert(const QString& tipoProduto, double minimo, double saldo, bool closing = true);
 
 // The seller's commission percentage, the company's own row before one kept
 // without a company; none when the seller is not registered for it.
@@ -38,6 +39,6 @@ std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code
 
 // The refusal (to follow the cashier's nickname) of `asked` of goods whose
 // balance leaves `available` for the line.
-QString stockRefusal(double asked, double available);
+QString stockRefusal(double asked, double available, bool closing = true);
 
 } // namespace pos

@@ -85,6 +85,22 @@ int entryKey(int key, const QString& entryText)
     return upper.isEmpty() ? 0 : upper.at(0).unicode();
 }
 
+QString paddedCodeList(const QString& entry)
+{
+    QStringList quoted;
+    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+        quoted << db::quote(pad + entry);
+    return quoted.join(u',');
+}
+
+QString paddedCodeFound(const QString& entry, const QString& code)
+{
+    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
+        if (compared(pad + entry) == compared(code))
+            return pad + entry;
+    return entry;
+}
+
 EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& typed, const EntryLookupRules& rules)
 {
     EntryMatch match;
@@ -135,10 +151,7 @@ EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& ty
     // fail (a table missing from a new database: the repair makes the first
     // table it names), the product is read on its own, as the serials are
     // below.
-    QStringList variants;
-    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
-        variants << db::quote(pad + entry);
-    const QString list = variants.join(u',');
+    const QString list = paddedCodeList(entry);
     const QString productWhere = u" where e.empresa="_s + db::quote(rules.company) + u" and e.CODIGO in ("_s + list
                                  + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s;
     const bool serialCheck = !rules.serialCompany.isEmpty();
@@ -152,13 +165,7 @@ EntryMatch lookUpEntry(shell::HubContext& hub, db::Query& est, const QString& ty
                                          false))
          || hub.sql().OpenQueryRetrying(est, hub.ZivaraRede, u"select "_s + rowColumns + u" from estoque e"_s + productWhere, false))
         && !est.isEmpty()) {
-        const QString stored = compared(field("CODIGO").asString());
-        hit = entry;
-        for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
-            if (compared(pad + entry) == stored) {
-                hit = pad + entry;
-                break;
-            }
+        hit = paddedCodeFound(entry, field("CODIGO").asString());
     }
     if (!hit.isEmpty()) {
         match.entry = hit;

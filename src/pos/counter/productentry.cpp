@@ -12,12 +12,12 @@ namespace pos {
 
 bool isStockedKind(const QString& tipoProduto) { return tipoProduto == u"Produto"_s || tipoProduto == u"Matéria Prima"_s; }
 
-QString belowMinimumAlert(const QString& tipoProduto, double minimo, double saldo)
+QString belowMinimumAlert(const QString& tipoProduto, double minimo, double saldo, bool closing)
 {
     if (!(minimo > 0) || !isStockedKind(tipoProduto) || !(minimo > saldo))
         return {};
     return u", Estoque abaixo do mínimo. Saldo [ "_s + shell::FormatGeneral(saldo) + u" ] Estoque Mínimo [ "_s
-           + shell::FormatGeneral(minimo) + u" ] !!!"_s;
+           + shell::FormatGeneral(minimo) + (closing ? u" ] !!!"_s : u" ]"_s);
 }
 
 std::optional<double> sellerPercent(shell::HubContext& hub, const QString& seller, const QString& company)
@@ -61,10 +61,10 @@ std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code
     return (items.field(0).isNull() ? 0 : items.field(0).asFloat()) - (items.field(1).isNull() ? 0 : items.field(1).asFloat());
 }
 
-QString stockRefusal(double asked, double available)
+QString stockRefusal(double asked, double available, bool closing)
 {
     return u", Solicitado [ "_s + shell::FormatGeneral(asked) + u" ] Disponível [ "_s + shell::FormatGeneral(available)
-           + u" ] !!!"_s;
+           + (closing ? u" ] !!!"_s : u" ]"_s);
 }
 
 } // namespace pos
