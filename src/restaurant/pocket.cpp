@@ -7,6 +7,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/crashpoint.h"
+#include "pos/api/productentry.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -283,7 +284,7 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     const QString productColumns =
         u"e.saldo,e.tipoproduto,e.detalhada,e.empresa,e.unidade,e.precovenda,e.tributaria,e.codigo,e.codigofornecedor,"
         "e.descricao,t.icms as icmstributo,t.reducao as reducaotributo"_s
-        + (commission ? u",(select percentual from vendedor where nome="_s + db::quote(garcom) + u" limit 1) as comissaogarcom"_s
+        + (commission ? u",("_s + pos::sellerPercentSelect(garcom, company) + u") as comissaogarcom"_s
                       : QString());
     const QString taxJoin = u" left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s;
     const QString byMaker = u"select "_s + productColumns + u" from estoque e"_s + taxJoin + u" where e.empresa="_s

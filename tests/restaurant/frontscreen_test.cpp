@@ -438,6 +438,11 @@ TEST_F(FrontScreenTest, TheItemsWaiterEarnsHisPercentageForTheCompany)
         order(s, u"005"_s, u"500"_s);
         EXPECT_EQ(value(u"select concat(vendedor,'|',round(comissao,2),'|',round(vlcomissao,2)) from vendadet order by recno desc limit 1"_s),
                   line);
+        // The same waiter's order sent from a terminal.
+        restaurant::internal::TRuzavirDb::of(hub()).LancarVendaTerminal(waiter, u"005"_s, u"500"_s, u"1"_s, {}, {}, 0);
+        EXPECT_EQ(value(u"select concat(vendedor,'|',round(comissao,2),'|',round(vlcomissao,2)) from vendadet order by recno desc limit 1"_s),
+                  line)
+            << "from a terminal";
     }
 }
 

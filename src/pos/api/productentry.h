@@ -22,6 +22,9 @@ QString belowMinimumAlert(const QString& tipoProduto, double minimo, double sald
 // The seller's commission percentage, the company's own row before one kept
 // without a company; none when the seller is not registered for it.
 std::optional<double> sellerPercent(shell::HubContext& hub, const QString& seller, const QString& company);
+// The statement of that percentage (one column), to be read on its own or
+// as a column of a larger read.
+QString sellerPercentSelect(const QString& seller, const QString& company);
 
 // The line's commission: the product's percentage before the seller's, or
 // the product's fixed value per unit instead of any percentage; it applies

@@ -20,15 +20,16 @@ QString belowMinimumAlert(const QString& tipoProduto, double minimo, double sald
            + shell::FormatGeneral(minimo) + (closing ? u" ] !!!"_s : u" ]"_s);
 }
 
+QString sellerPercentSelect(const QString& seller, const QString& company)
+{
+    return u"select Percentual from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s + db::quote(company)
+           + u" or Empresa is null or Empresa='') order by Empresa="_s + db::quote(company) + u" desc limit 1"_s;
+}
+
 std::optional<double> sellerPercent(shell::HubContext& hub, const QString& seller, const QString& company)
 {
     db::Query v;
-    if (!hub.sql().OpenQueryRetrying(v, hub.ZivaraRede,
-                                     u"select Percentual from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s
-                                         + db::quote(company) + u" or Empresa is null or Empresa='') order by Empresa="_s
-                                         + db::quote(company) + u" desc limit 1"_s,
-                                     false)
-        || v.isEmpty())
+    if (!hub.sql().OpenQueryRetrying(v, hub.ZivaraRede, sellerPercentSelect(seller, company), false) || v.isEmpty())
         return std::nullopt;
     return v.field(0).asFloat();
 }

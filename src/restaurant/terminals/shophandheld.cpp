@@ -3,6 +3,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
+#include "pos/api/productentry.h"
 #include "platform/db/sqltext.h"
 #include "restaurant/terminals/handheldfiles.h"
 #include "restaurant/terminals/handhelds.h"
@@ -278,7 +279,7 @@ bool postShopDocument(const ShopExchange& x, const QStringList& request, const S
     if (d.sellerCommission) {
         double percent = 0;
         db::Query s;
-        if (!productCommission && x.open(s, u"select percentual from vendedor where nome="_s + db::quote(header.seller) + u" limit 1"_s)
+        if (!productCommission && x.open(s, pos::sellerPercentSelect(header.seller, header.company))
             && !s.isEmpty())
             percent = s.field(0).asFloat();
         r.header.insert(u"Comissao"_s, percent);
