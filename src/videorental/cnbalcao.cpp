@@ -14,7 +14,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/single.h"
-#include "pos/api/incompletesettings.h"
+#include "pos/api/counteropening.h"
 #include "pos/api/salelines.h"
 #include "pos/api/tillmovement.h"
 #include "pos/pos_api.h"
@@ -82,7 +82,6 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     Relogio->setInterval(60000);
     connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
     Relogio->start();
-    HoraNow->setText(u" "_s + relogioLocal().time().toString(u"hh:mm"_s));
 }
 
 TCnBalcao::~TCnBalcao()
@@ -625,15 +624,24 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     // 8.
     CapturarOrcamento->hide();
     CapturarBalcao->hide();
-    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(today.isValid() ? today : QDate::currentDate()));
+    pos::showCounterClock(hub_, *DataNow, *HoraNow, false);
     // 9.
     hub_.sql().OpenQueryRetrying(d.ConfigCn, hub_.ZivaraLocal, u"select * from configcn"_s, false);
     LimparDados();
     AssimilaConfiguracao();
-    if (modo == u"CAIXA"_s)
-        tellIncompleteSettings();
     const bool fiscalPrinter = hasFiscalPrinter();
+    // What the cashier would otherwise find on the first receipt: a till
+    // with no number, and the example texts the configuration starts with.
+    if (modo == u"CAIXA"_s) {
+        const QString tab = u"página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s;
+        const QString notes = u"página \"Nota Simples + Bobinas\", campo "_s;
+        pos::tellIncompleteCounterSettings(hub_, settings_.NumeroCaixa,
+                                           {.till = tab + u"\"Número do Caixa\""_s,
+                                            .name = tab + u"\"Nome da Empresa nos Recibos\""_s,
+                                            .message = notes + u"\"Mensagem que deve aparecer no Topo das Notas\""_s,
+                                            .address = notes + u"\"( Endereço + CGC + Telefone ) para o topo das Notas\""_s},
+                                           fiscalPrinter);
+    }
     // Lines go on the coupon as they are entered: a printer the counter
     // cannot sell on would let them pass without one.
     if (fiscalPrinter && !fiscalDriverReady()) {
@@ -865,22 +873,6 @@ void TCnBalcao::AssimilaConfiguracao()
     s.FormasPrazoSemTaxa = pos::termFormsWithoutFee(hub_);
 }
 
-// What the cashier would otherwise find on the first receipt: a till with
-// no number, and the example texts the configuration starts with.
-void TCnBalcao::tellIncompleteSettings()
-{
-    const QString tab = u"página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s;
-    pos::CounterSettingsCheck check{
-        .till = settings_.NumeroCaixa,
-        .tillWhere = tab + u"\"Número do Caixa\""_s,
-        .printed = pos::companyHeading(hub_, tab + u"\"Nome da Empresa nos Recibos\""_s,
-                                       u"página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\""_s,
-                                       u"página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""_s)};
-    for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
-        check.printed.push_back(std::move(line));
-    pos::tellIncompleteSettings(hub_, check);
-}
-
 void TCnBalcao::MontaTela()
 {
     const int width = std::max(DbgVenda->width(), 600);
@@ -895,14 +887,7 @@ void TCnBalcao::FormShow()
     // 1.
     Relogio->start();
     // 2. Payment forms that restrict the price lists.
-    {
-        db::Query q;
-        restricaoFormaPreco_ = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                                            u"select descricao from formapag where Avista='S' or Avista='N' or "
-                                                            u"Promocao='N' or Revenda='N' or PromocaoRevenda='N' limit 1"_s,
-                                                            false)
-                               && !q.isEmpty();
-    }
+    restricaoFormaPreco_ = pos::paymentFormsRestrictPrices(hub_, hub_.ZivaraLocal);
     // 3.
     CapturarBalcao->hide();
     PnVenda->show();
@@ -948,11 +933,7 @@ void TCnBalcao::FormActivate()
 
 void TCnBalcao::RelogioTimer()
 {
-    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(today.isValid() ? today : QDate::currentDate()));
-    const QString stamp = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
-    const qsizetype blank = stamp.indexOf(u' ');
-    HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+    pos::showCounterClock(hub_, *DataNow, *HoraNow, true);
 }
 
 } // namespace videorental::internal

@@ -84,7 +84,6 @@ public:
     // when the opening stopped (the screen then closes itself).
     bool FormaAtende(const QString& modo);
     void AssimilaConfiguracao();
-    void tellIncompleteSettings();
     void MontaTela();
     void FormShow();
     void FormActivate();

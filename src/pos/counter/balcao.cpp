@@ -1,6 +1,7 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/counter/balcao.h"
 #include "pos/api/salelines.h"
+#include "pos/api/counteropening.h"
 #include "pos/common/counterhelpers.h"
 #include "platform/ui/form.h"
 #include "tef/tef_api.h"
@@ -701,13 +702,7 @@ void TBalcao::hideFeaturePanels()
 
 void TBalcao::RelogioTimer()
 {
-    // The server's time read now: the hub's own tick stands still while a
-    // coupon is open.
-    hub_.clock().ReadServerDate();
-    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(serverDate(hub_)));
-    const QString stamp = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
-    const int blank = stamp.indexOf(QLatin1Char(' '));
-    HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+    showCounterClock(hub_, *DataNow, *HoraNow, true);
 }
 
 // ============================================================ CounterContext

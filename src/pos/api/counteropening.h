@@ -1,0 +1,43 @@
+#pragma once
+// What every counter does alike as it opens and while it stands open: the
+// heading's clock, the warning of what the configuration still lacks, and
+// whether a payment form restricts the price lists. Each counter names its
+// own fields and keys; the rules are these.
+#include <QString>
+
+class QLabel;
+
+namespace db {
+class Connection;
+}
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+// The server's date and time on the counter's heading. `readServer` reads
+// the server's clock first: the hub's own tick stands still while a coupon
+// is open, and the heading would stop with it.
+void showCounterClock(shell::HubContext& hub, QLabel& date, QLabel& hour, bool readServer);
+
+// Where a counter's configuration sets what its opening checks (page, tab,
+// field, as the configuration screen shows them).
+struct OpeningSettingsPlaces {
+    QString till;     // the till number; blank where the counter sells on no till
+    QString name;     // the company's name on the receipts
+    QString message;  // the heading's message line
+    QString address;  // the heading's address line (address, CNPJ, phone)
+};
+
+// Tells a blank till and the install's sample texts that would reach the
+// customer's paper: the company's heading and, where a fiscal coupon is
+// printed, its footer lines. With several companies the heading's two lines
+// come from the company's own fields the other way round.
+void tellIncompleteCounterSettings(const shell::HubContext& hub, const QString& till,
+                                   const OpeningSettingsPlaces& places, bool fiscalCoupon);
+
+// True when a payment form limits which price lists it pays.
+bool paymentFormsRestrictPrices(shell::HubContext& hub, db::Connection& forms);
+
+} // namespace pos
