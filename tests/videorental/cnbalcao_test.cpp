@@ -5,7 +5,9 @@
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "shell/dialogs/liberasenha.h"
+#include "shell/routines/conversions.h"
 #include <QComboBox>
+#include <QLabel>
 #include <numeric>
 
 namespace {
@@ -138,6 +140,24 @@ TEST_F(RentalCounter, ABlankTillAndExampleTextsAreToldAtTheOpeningAndABlankNameK
     EXPECT_FALSE(shown[1].contains(u"mensagem promocional 1"_s)) << qPrintable(shown[1]);
     // The counter's blank name left the shop's on the receipts.
     EXPECT_EQ(h().settings.value(u"NomeEmpresa"_s), u"LOCADORA CINE LTDA"_s);
+}
+
+// The hub's own tick stands still while a coupon is open: the heading's
+// minute reads the server's clock itself.
+TEST_F(RentalCounter, TheHeadingsClockReadsTheServerEachMinute)
+{
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    h().setSetting(u"DataDisplay"_s, u"01/01/2001"_s);
+    h().setSetting(u"DataHoraDisplay"_s, u"01/01/2001 07:15"_s);
+    c->RelogioTimer();
+    const QString day = h().settings.value(u"DataDisplay"_s);
+    EXPECT_NE(day, u"01/01/2001"_s);
+    EXPECT_EQ(w<QLabel>(c, "DataNow")->text(),
+              u" "_s + shell::FormatDateWithWeekday(QDate::fromString(day, u"dd/MM/yyyy"_s)));
+    const QString stamp = h().settings.value(u"DataHoraDisplay"_s);
+    EXPECT_TRUE(stamp.startsWith(day)) << qPrintable(stamp);
+    EXPECT_EQ(w<QLabel>(c, "HoraNow")->text(), stamp.mid(stamp.indexOf(u' '), 6));
 }
 
 TEST_F(RentalCounter, LeavingASlotSpreadsWhatIsStillToPay)
