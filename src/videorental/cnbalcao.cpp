@@ -9,6 +9,7 @@
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -24,6 +25,7 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
@@ -572,21 +574,13 @@ void TCnBalcao::buildPanels()
 
 void TCnBalcao::fillCombos()
 {
-    auto fill = [this](QComboBox* combo, db::Connection& connection, const QString& sql, bool blank) {
-        combo->clear();
-        if (blank)
-            combo->addItem(QString());
-        db::Query q;
-        if (hub_.sql().OpenQueryRetrying(q, connection, sql, false))
-            for (q.first(); !q.eof(); q.next())
-                combo->addItem(q.field(0).asString());
+    auto fill = [this](QComboBox* combo, const QString& where) {
+        hub_.lists().FillComboFromTable(combo, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, where, QString(), false, true);
     };
-    const QString forms = u"select distinct Descricao from formapag"_s;
-    const QString others = forms + u" where Descricao<>'DINHEIRO' and Descricao<>'TICKET ELETRONICO' order by Descricao"_s;
     for (QComboBox* c : {FormaRetirada, FormaReceber, FormaInicial})
-        fill(c, hub_.ZivaraLocal, forms + u" order by Descricao"_s, false);
+        fill(c, QString());
     for (QComboBox* c : {Forma2, Forma3, Forma4, PreviaForma[0], PreviaForma[1], PreviaForma[2]})
-        fill(c, hub_.ZivaraLocal, others, false);
+        fill(c, u"Descricao<>'DINHEIRO' and Descricao<>'TICKET ELETRONICO'"_s);
     FormaRetirada->setCurrentIndex(0);
     FormaReceber->setCurrentIndex(0);
     fillSearchLists();
@@ -594,10 +588,7 @@ void TCnBalcao::fillCombos()
 
 bool TCnBalcao::FormaAtende(const QString& modo)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    const ui::WaitCursor waiting;
     if (!cnDb_) {
         stopOpening(nick(u", não foi possível abrir as tabelas da venda deste computador, o Caixa não pode ser aberto. "
                          u"Verifique a conexão com o banco de dados !!!"_s));
@@ -634,13 +625,9 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     // with no number, and the example texts the configuration starts with.
     if (modo == u"CAIXA"_s) {
         const QString tab = u"página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s;
-        const QString notes = u"página \"Nota Simples + Bobinas\", campo "_s;
-        pos::tellIncompleteCounterSettings(hub_, settings_.NumeroCaixa,
-                                           {.till = tab + u"\"Número do Caixa\""_s,
-                                            .name = tab + u"\"Nome da Empresa nos Recibos\""_s,
-                                            .message = notes + u"\"Mensagem que deve aparecer no Topo das Notas\""_s,
-                                            .address = notes + u"\"( Endereço + CGC + Telefone ) para o topo das Notas\""_s},
-                                           fiscalPrinter);
+        pos::tellIncompleteCounterSettings(
+            hub_, settings_.NumeroCaixa,
+            {.till = tab + u"\"Número do Caixa\""_s, .name = tab + u"\"Nome da Empresa nos Recibos\""_s}, fiscalPrinter);
     }
     // Lines go on the coupon as they are entered: a printer the counter
     // cannot sell on would let them pass without one.
@@ -763,11 +750,8 @@ void TCnBalcao::AssimilaConfiguracao()
     // 3.
     s.UsaNumeroSerie = !hub_.sql().IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
     // 5. A company left over from a multi-company installation.
-    if (!shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa) && !s.CaixaEmpresa.isEmpty()) {
-        ui::ShowMessageBox(nick(pos::strayCompanyWarning(s.CaixaEmpresa)), u"Atenção"_s, u"OK"_s);
-        hub_.sql().ExecLocalSql(u"update configcn set CaixaEmpresa=''"_s);
+    if (pos::dropStrayCompany(hub_, s.CaixaEmpresa, u"update configcn set CaixaEmpresa=''"_s))
         s.CaixaEmpresa.clear();
-    }
     // 6.
     s.MostraValorRetirada = shell::cfg::isOn(hub_, shell::cfg::localOption::MostraValorRetirada);
     {
@@ -923,10 +907,9 @@ void TCnBalcao::FormActivate()
         return;
     if (mode_ != u"CAIXA"_s)
         return;
-    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
     const pos::OpeningDay day{.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
                               .operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario),
-                              .day = today.isValid() ? today : QDate::currentDate()};
+                              .day = workingDate()};
     if (pos::openTheDay(*this, day, openingPanel()))
         ui::quietAbort();
 }

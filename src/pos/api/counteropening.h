@@ -22,12 +22,13 @@ namespace pos {
 void showCounterClock(shell::HubContext& hub, QLabel& date, QLabel& hour, bool readServer);
 
 // Where a counter's configuration sets what its opening checks (page, tab,
-// field, as the configuration screen shows them).
+// field, as the configuration screen shows them); the heading's are the
+// shop's paper page unless the counter has its own.
 struct OpeningSettingsPlaces {
-    QString till;     // the till number; blank where the counter sells on no till
-    QString name;     // the company's name on the receipts
-    QString message;  // the heading's message line
-    QString address;  // the heading's address line (address, CNPJ, phone)
+    QString till;  // the till number; blank where the counter sells on no till
+    QString name = QStringLiteral("página \"Nota Simples + Bobinas\", campo \"Nome da Empresa\"");
+    QString message = QStringLiteral("página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\"");
+    QString address = QStringLiteral("página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\"");
 };
 
 // Tells a blank till and the install's sample texts that would reach the
@@ -36,6 +37,11 @@ struct OpeningSettingsPlaces {
 // come from the company's own fields the other way round.
 void tellIncompleteCounterSettings(const shell::HubContext& hub, const QString& till,
                                    const OpeningSettingsPlaces& places, bool fiscalCoupon);
+
+// A company left in the workstation's row of an installation of one
+// company: the cashier is told and `clearSql` drops it from the row. True
+// when it was dropped.
+bool dropStrayCompany(shell::HubContext& hub, const QString& company, const QString& clearSql);
 
 // True when a payment form limits which price lists it pays.
 bool paymentFormsRestrictPrices(shell::HubContext& hub, db::Connection& forms);

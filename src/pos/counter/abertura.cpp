@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/drive.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
@@ -76,10 +77,7 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     // 1.
     PnNumeroVenda->hide();
     TipoAtendimento->setText(titleText);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    const ui::WaitCursor waiting;
     m.ModoAtendimento = modeCode;
 
     // The data module's creation failed: the counter cannot work.
@@ -153,14 +151,10 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     // cashier's rows need the till; the cashier's receipts and the counter's
     // pre-sale receipts both carry the company's heading.
     if (modeCode == u"CAIXA"_s || modeCode == u"BALCAO"_s) {
-        const QString notes = u"página \"Nota Simples + Bobinas\", campo "_s;
         const bool cashier = modeCode == u"CAIXA"_s;
         tellIncompleteCounterSettings(
             hub_, NumCaixa->text(),
-            {.till = cashier ? u"página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", campo \"Número do Caixa\""_s : QString(),
-             .name = notes + u"\"Nome da Empresa\""_s,
-             .message = notes + u"\"Mensagem que deve aparecer no Topo das Notas\""_s,
-             .address = notes + u"\"( Endereço + CGC + Telefone ) para o topo das Notas\""_s},
+            {.till = cashier ? u"página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", campo \"Número do Caixa\""_s : QString()},
             fiscalPrinter && cashier);
     }
 

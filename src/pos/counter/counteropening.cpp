@@ -1,6 +1,9 @@
 #include "pos/api/counteropening.h"
 #include "pos/api/incompletesettings.h"
+#include "pos/api/saleround.h"
+#include "pos/common/counterhelpers.h"
 #include "pos/common/counterstate.h"
+#include "platform/ui/messagebox.h"
 #include "platform/db/query.h"
 #include "shell/cfg.h"
 #include "shell/hub/clock.h"
@@ -37,6 +40,15 @@ void tellIncompleteCounterSettings(const shell::HubContext& hub, const QString& 
         for (SettingPlace& line : couponFooterLines(hub))
             check.printed.push_back(std::move(line));
     tellIncompleteSettings(hub, check);
+}
+
+bool dropStrayCompany(shell::HubContext& hub, const QString& company, const QString& clearSql)
+{
+    if (shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa) || company.trimmed().isEmpty())
+        return false;
+    ui::ShowMessageBox(internal::nick(hub, strayCompanyWarning(company)), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    hub.sql().ExecLocalSql(clearSql);
+    return true;
 }
 
 bool paymentFormsRestrictPrices(shell::HubContext& hub, db::Connection& forms)
