@@ -8,14 +8,14 @@
 #include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
-#include "platform/db/sqltext.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/single.h"
-#include "pos/api/counteropening.h"
+#include "pos/api/countersettings.h"
+#include "pos/api/incompletesettings.h"
 #include "pos/api/salelines.h"
 #include "pos/api/tillmovement.h"
 #include "pos/pos_api.h"
@@ -35,13 +35,9 @@
 #include "videorental/counterport.h"
 #include <QApplication>
 #include <algorithm>
-#include <cmath>
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <QDate>
-#include <QDateTime>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -82,7 +78,7 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     Relogio = new QTimer(this);
     Relogio->setObjectName(u"Relogio"_s);
     Relogio->setInterval(60000);
-    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
+    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { pos::showCounterClock(hub_, *DataNow, *HoraNow, true); }));
     Relogio->start();
 }
 
@@ -654,10 +650,9 @@ bool TCnBalcao::FormaAtende(const QString& modo)
             b->show();
         if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()) {
             d.CfBalcao.edit();
-            const shell::cfg::TextSetting days[] = {shell::cfg::Parcela1, shell::cfg::Parcela2, shell::cfg::Parcela3,
-                                                    shell::cfg::Parcela4, shell::cfg::Parcela5, shell::cfg::Parcela6};
             for (int i = 0; i < 6; ++i)
-                d.CfBalcao.fieldByName(u"P"_s + QString::number(i + 1)).setAsInteger(shell::cfg::text(hub_.settings, days[i]).toInt());
+                d.CfBalcao.fieldByName(u"P"_s + QString::number(i + 1))
+                    .setAsInteger(shell::cfg::text(hub_.settings, pos::InstallmentDays[i]).toInt());
             d.CfBalcao.post();
         }
         settings_.BalcaoPapel.clear();
@@ -912,11 +907,6 @@ void TCnBalcao::FormActivate()
                               .day = workingDate()};
     if (pos::openTheDay(*this, day, openingPanel()))
         ui::quietAbort();
-}
-
-void TCnBalcao::RelogioTimer()
-{
-    pos::showCounterClock(hub_, *DataNow, *HoraNow, true);
 }
 
 } // namespace videorental::internal

@@ -243,7 +243,6 @@ public:
     bool isClosing() const { return closing_; }
     // The supervisor's release (caption, right key, detail).
     std::function<bool(const QString&, const QString&, const QString&)> liberacao;
-    void RelogioTimer();
     void UtilClick();
     // A key typed in the utilities panel's key field (its character).
     void EdUtilKeyPress(QChar key);

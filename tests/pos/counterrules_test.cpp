@@ -3,7 +3,7 @@
 // payment's forms, the line's commission, the minimum-stock alert and the
 // promotion switch's repricing, what F4 does to a line, what leaving with
 // a sale does, and the deletion of a stored operation.
-#include "pos/api/counteropening.h"
+#include "pos/api/incompletesettings.h"
 #include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
 #include "pos/api/linedeletion.h"

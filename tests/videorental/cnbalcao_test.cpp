@@ -150,7 +150,7 @@ TEST_F(RentalCounter, TheHeadingsClockReadsTheServerEachMinute)
     ASSERT_NE(c, nullptr);
     h().setSetting(u"DataDisplay"_s, u"01/01/2001"_s);
     h().setSetting(u"DataHoraDisplay"_s, u"01/01/2001 07:15"_s);
-    c->RelogioTimer();
+    ASSERT_TRUE(QMetaObject::invokeMethod(c->findChild<QTimer*>(u"Relogio"_s), "timeout"));
     const QString day = h().settings.value(u"DataDisplay"_s);
     EXPECT_NE(day, u"01/01/2001"_s);
     EXPECT_EQ(w<QLabel>(c, "DataNow")->text(),

@@ -2,7 +2,7 @@
 // abnormal end left behind, and the till's opening amount.
 #include "fiscal/fiscal_api.h"
 #include "pos/api/saleround.h"
-#include "pos/api/counteropening.h"
+#include "pos/api/incompletesettings.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"

@@ -4,7 +4,6 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/api/counteropening.h"
 #include "pos/api/saleround.h"
 #include "pos/devices/leitor.h"
 #include "pos/api/tilltools.h"
