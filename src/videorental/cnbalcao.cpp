@@ -720,7 +720,7 @@ void TCnBalcao::applyRights()
     BotaoLeituraX->setEnabled(fiscalPrinter && has("cinelarcaixaimprimeleiturax"));
     LeituraZ->setEnabled(fiscalPrinter && has("cinelarcaixaimprimereducaoz"));
     Estorno->setEnabled(has("cinelarcaixaestornar"));
-    DireitoExcluirItem = cashier ? has("CinelarCaixaExcluirItem") : has("cinelarcaixaexcluiritem");
+    DireitoExcluirItem = has("cinelarcaixaexcluiritem");  // the one item right, for both modes
     DbgVenda->setProperty("alteraPreco", cashier ? has("cinelarcaixaalterarpreco") : has("cinelarBalcaoAlterarPreco"));
     DireitoDescontoLivre = has("cinelarcaixadesconto");
     AbrirGaveta->setEnabled(shell::cfg::text(hub_.settings, shell::cfg::ExisteGaveta) == u"T"_s);
