@@ -4,6 +4,7 @@
 // promotion switch's repricing, what F4 does to a line, what leaving with
 // a sale does, and the deletion of a stored operation.
 #include "pos/api/incompletesettings.h"
+#include "pos/api/saleround.h"
 #include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
 #include "pos/api/linedeletion.h"
@@ -472,6 +473,33 @@ TEST_F(CounterOpening, TheIncompleteSettingsAreToldByEachCountersPlacesAndPrinte
     h().setSetting(u"MultiEmpresa"_s, u"N"_s);
     for (const char* name : {"EnderecoEmpresa1", "EnderecoEmpresa2", "Fiscal01", "NomeEmpresa"})
         h().setSetting(QString::fromLatin1(name), QString());
+}
+
+TEST_F(CounterOpening, AStrayCompanyIsToldAndDroppedOnAnInstallationOfOneCompany)
+{
+    const struct {
+        const char* what;
+        QString several, company;
+        bool dropped;
+    } cases[] = {
+        {"one company, a company left", u"N"_s, u"FILIAL 2"_s, true},
+        {"several companies", u"S"_s, u"FILIAL 2"_s, false},
+        {"one company, none left", u"N"_s, u"  "_s, false},
+    };
+    for (const auto& c : cases) {
+        exec(u"update configgrl set empresalocal='FILIAL 2'"_s);
+        h().setSetting(u"MultiEmpresa"_s, c.several);
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(pos::dropStrayCompany(h(), c.company, u"update configgrl set empresalocal=''"_s), c.dropped) << c.what;
+        EXPECT_EQ(value(u"select empresalocal from configgrl"_s), c.dropped ? QString() : u"FILIAL 2"_s) << c.what;
+        const auto& shown = ui::MessageBoxScript::shown();
+        ASSERT_EQ(shown.size(), c.dropped ? 1u : 0u) << c.what;
+        if (c.dropped) {
+            EXPECT_TRUE(shown[0].text.contains(u"Empresa de Nome [FILIAL 2]"_s)) << qPrintable(shown[0].text);
+            EXPECT_EQ(shown[0].colour, ui::clYellow);
+        }
+    }
+    h().setSetting(u"MultiEmpresa"_s, u"N"_s);
 }
 
 } // namespace
