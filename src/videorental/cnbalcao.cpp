@@ -8,12 +8,13 @@
 #include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
-#include "platform/db/sqltext.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/single.h"
+#include "pos/api/countersettings.h"
 #include "pos/api/incompletesettings.h"
 #include "pos/api/salelines.h"
 #include "pos/api/tillmovement.h"
@@ -24,6 +25,7 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
@@ -33,13 +35,9 @@
 #include "videorental/counterport.h"
 #include <QApplication>
 #include <algorithm>
-#include <cmath>
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <QDate>
-#include <QDateTime>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -80,9 +78,8 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     Relogio = new QTimer(this);
     Relogio->setObjectName(u"Relogio"_s);
     Relogio->setInterval(60000);
-    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
+    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { pos::showCounterClock(hub_, *DataNow, *HoraNow, true); }));
     Relogio->start();
-    HoraNow->setText(u" "_s + relogioLocal().time().toString(u"hh:mm"_s));
 }
 
 TCnBalcao::~TCnBalcao()
@@ -573,21 +570,13 @@ void TCnBalcao::buildPanels()
 
 void TCnBalcao::fillCombos()
 {
-    auto fill = [this](QComboBox* combo, db::Connection& connection, const QString& sql, bool blank) {
-        combo->clear();
-        if (blank)
-            combo->addItem(QString());
-        db::Query q;
-        if (hub_.sql().OpenQueryRetrying(q, connection, sql, false))
-            for (q.first(); !q.eof(); q.next())
-                combo->addItem(q.field(0).asString());
+    auto fill = [this](QComboBox* combo, const QString& where) {
+        hub_.lists().FillComboFromTable(combo, hub_.ZivaraLocal, u"formapag"_s, u"Descricao"_s, where, QString(), false, true);
     };
-    const QString forms = u"select distinct Descricao from formapag"_s;
-    const QString others = forms + u" where Descricao<>'DINHEIRO' and Descricao<>'TICKET ELETRONICO' order by Descricao"_s;
     for (QComboBox* c : {FormaRetirada, FormaReceber, FormaInicial})
-        fill(c, hub_.ZivaraLocal, forms + u" order by Descricao"_s, false);
+        fill(c, QString());
     for (QComboBox* c : {Forma2, Forma3, Forma4, PreviaForma[0], PreviaForma[1], PreviaForma[2]})
-        fill(c, hub_.ZivaraLocal, others, false);
+        fill(c, u"Descricao<>'DINHEIRO' and Descricao<>'TICKET ELETRONICO'"_s);
     FormaRetirada->setCurrentIndex(0);
     FormaReceber->setCurrentIndex(0);
     fillSearchLists();
@@ -595,10 +584,7 @@ void TCnBalcao::fillCombos()
 
 bool TCnBalcao::FormaAtende(const QString& modo)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    const ui::WaitCursor waiting;
     if (!cnDb_) {
         stopOpening(nick(u", não foi possível abrir as tabelas da venda deste computador, o Caixa não pode ser aberto. "
                          u"Verifique a conexão com o banco de dados !!!"_s));
@@ -625,15 +611,20 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     // 8.
     CapturarOrcamento->hide();
     CapturarBalcao->hide();
-    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(today.isValid() ? today : QDate::currentDate()));
+    pos::showCounterClock(hub_, *DataNow, *HoraNow, false);
     // 9.
     hub_.sql().OpenQueryRetrying(d.ConfigCn, hub_.ZivaraLocal, u"select * from configcn"_s, false);
     LimparDados();
     AssimilaConfiguracao();
-    if (modo == u"CAIXA"_s)
-        tellIncompleteSettings();
     const bool fiscalPrinter = hasFiscalPrinter();
+    // What the cashier would otherwise find on the first receipt: a till
+    // with no number, and the example texts the configuration starts with.
+    if (modo == u"CAIXA"_s) {
+        const QString tab = u"página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s;
+        pos::tellIncompleteCounterSettings(
+            hub_, settings_.NumeroCaixa,
+            {.till = tab + u"\"Número do Caixa\""_s, .name = tab + u"\"Nome da Empresa nos Recibos\""_s}, fiscalPrinter);
+    }
     // Lines go on the coupon as they are entered: a printer the counter
     // cannot sell on would let them pass without one.
     if (fiscalPrinter && !fiscalDriverReady()) {
@@ -659,10 +650,9 @@ bool TCnBalcao::FormaAtende(const QString& modo)
             b->show();
         if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()) {
             d.CfBalcao.edit();
-            const shell::cfg::TextSetting days[] = {shell::cfg::Parcela1, shell::cfg::Parcela2, shell::cfg::Parcela3,
-                                                    shell::cfg::Parcela4, shell::cfg::Parcela5, shell::cfg::Parcela6};
             for (int i = 0; i < 6; ++i)
-                d.CfBalcao.fieldByName(u"P"_s + QString::number(i + 1)).setAsInteger(shell::cfg::text(hub_.settings, days[i]).toInt());
+                d.CfBalcao.fieldByName(u"P"_s + QString::number(i + 1))
+                    .setAsInteger(shell::cfg::text(hub_.settings, pos::InstallmentDays[i]).toInt());
             d.CfBalcao.post();
         }
         settings_.BalcaoPapel.clear();
@@ -730,7 +720,7 @@ void TCnBalcao::applyRights()
     BotaoLeituraX->setEnabled(fiscalPrinter && has("cinelarcaixaimprimeleiturax"));
     LeituraZ->setEnabled(fiscalPrinter && has("cinelarcaixaimprimereducaoz"));
     Estorno->setEnabled(has("cinelarcaixaestornar"));
-    DireitoExcluirItem = cashier ? has("CinelarCaixaExcluirItem") : has("cinelarcaixaexcluiritem");
+    DireitoExcluirItem = has("cinelarcaixaexcluiritem");  // the one item right, for both modes
     DbgVenda->setProperty("alteraPreco", cashier ? has("cinelarcaixaalterarpreco") : has("cinelarBalcaoAlterarPreco"));
     DireitoDescontoLivre = has("cinelarcaixadesconto");
     AbrirGaveta->setEnabled(shell::cfg::text(hub_.settings, shell::cfg::ExisteGaveta) == u"T"_s);
@@ -755,11 +745,8 @@ void TCnBalcao::AssimilaConfiguracao()
     // 3.
     s.UsaNumeroSerie = !hub_.sql().IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
     // 5. A company left over from a multi-company installation.
-    if (!shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa) && !s.CaixaEmpresa.isEmpty()) {
-        ui::ShowMessageBox(nick(pos::strayCompanyWarning(s.CaixaEmpresa)), u"Atenção"_s, u"OK"_s);
-        hub_.sql().ExecLocalSql(u"update configcn set CaixaEmpresa=''"_s);
+    if (pos::dropStrayCompany(hub_, s.CaixaEmpresa, u"update configcn set CaixaEmpresa=''"_s))
         s.CaixaEmpresa.clear();
-    }
     // 6.
     s.MostraValorRetirada = shell::cfg::isOn(hub_, shell::cfg::localOption::MostraValorRetirada);
     {
@@ -865,22 +852,6 @@ void TCnBalcao::AssimilaConfiguracao()
     s.FormasPrazoSemTaxa = pos::termFormsWithoutFee(hub_);
 }
 
-// What the cashier would otherwise find on the first receipt: a till with
-// no number, and the example texts the configuration starts with.
-void TCnBalcao::tellIncompleteSettings()
-{
-    const QString tab = u"página \"Cinelar\", aba \"Caixa e Empresa\", campo "_s;
-    pos::CounterSettingsCheck check{
-        .till = settings_.NumeroCaixa,
-        .tillWhere = tab + u"\"Número do Caixa\""_s,
-        .printed = pos::companyHeading(hub_, tab + u"\"Nome da Empresa nos Recibos\""_s,
-                                       u"página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\""_s,
-                                       u"página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""_s)};
-    for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
-        check.printed.push_back(std::move(line));
-    pos::tellIncompleteSettings(hub_, check);
-}
-
 void TCnBalcao::MontaTela()
 {
     const int width = std::max(DbgVenda->width(), 600);
@@ -895,14 +866,7 @@ void TCnBalcao::FormShow()
     // 1.
     Relogio->start();
     // 2. Payment forms that restrict the price lists.
-    {
-        db::Query q;
-        restricaoFormaPreco_ = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                                            u"select descricao from formapag where Avista='S' or Avista='N' or "
-                                                            u"Promocao='N' or Revenda='N' or PromocaoRevenda='N' limit 1"_s,
-                                                            false)
-                               && !q.isEmpty();
-    }
+    restricaoFormaPreco_ = pos::paymentFormsRestrictPrices(hub_, hub_.ZivaraLocal);
     // 3.
     CapturarBalcao->hide();
     PnVenda->show();
@@ -938,21 +902,11 @@ void TCnBalcao::FormActivate()
         return;
     if (mode_ != u"CAIXA"_s)
         return;
-    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
     const pos::OpeningDay day{.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
                               .operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario),
-                              .day = today.isValid() ? today : QDate::currentDate()};
+                              .day = workingDate()};
     if (pos::openTheDay(*this, day, openingPanel()))
         ui::quietAbort();
-}
-
-void TCnBalcao::RelogioTimer()
-{
-    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(today.isValid() ? today : QDate::currentDate()));
-    const QString stamp = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
-    const qsizetype blank = stamp.indexOf(u' ');
-    HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
 }
 
 } // namespace videorental::internal

@@ -85,7 +85,6 @@ public:
     // when the opening stopped (the screen then closes itself).
     bool FormaAtende(const QString& modo);
     void AssimilaConfiguracao();
-    void tellIncompleteSettings();
     void MontaTela();
     void FormShow();
     void FormActivate();
@@ -243,7 +242,6 @@ public:
     bool isClosing() const { return closing_; }
     // The supervisor's release (caption, right key, detail).
     std::function<bool(const QString&, const QString&, const QString&)> liberacao;
-    void RelogioTimer();
     void UtilClick();
     // A key typed in the utilities panel's key field (its character).
     void EdUtilKeyPress(QChar key);

@@ -3,8 +3,10 @@
 // payment's forms, the exchange question before the pay panel, the line's
 // commission, the minimum-stock alert and the promotion switch's
 // repricing, what F4 does to a line, what leaving with a sale does, the
-// deletion of a stored operation, the line discount and the sale's
-// discount.
+// deletion of a stored operation, the line discount, the sale's discount
+// and the counters' openings.
+#include "pos/api/incompletesettings.h"
+#include "pos/api/saleround.h"
 #include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
 #include "pos/api/exchangequestion.h"
@@ -17,6 +19,7 @@
 #include "pos/api/release.h"
 #include "pos/api/salediscount.h"
 #include "sale_fixture.h"
+#include "platform/ui/messagebox.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -583,6 +586,82 @@ TEST_F(SaleDiscount, AnAmountIsRefusedAboveEachCountersTotal)
         EXPECT_EQ(percent_.text(), QString::fromLatin1(c.percent));
         EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
     }
+}
+
+class CounterOpening : public pos_testing::CounterTest {};
+
+TEST_F(CounterOpening, TheIncompleteSettingsAreToldByEachCountersPlacesAndPrinter)
+{
+    const pos::OpeningSettingsPlaces places{.till = u"aba TILL"_s, .name = u"campo NAME"_s, .message = u"campo MESSAGE"_s,
+                                            .address = u"campo ADDRESS"_s};
+    pos::OpeningSettingsPlaces noTill = places;
+    noTill.till.clear();
+    h().setSetting(u"NomeEmpresa"_s, u"MERCADO BOA VISTA"_s);
+    h().setSetting(u"EnderecoEmpresa1"_s, u"Configure Endereço da sua Empresa"_s);
+    h().setSetting(u"EnderecoEmpresa2"_s, u"RUA DAS FLORES 100"_s);
+    h().setSetting(u"Fiscal01"_s, u"mensagem promocional 1"_s);
+    const QString tillTold = u"Entre na Configuração, aba TILL e informe"_s;
+    const QString lineTold = u"[Configure Endereço da sua Empresa] em campo "_s;
+    const QString footerTold = u"[mensagem promocional 1]"_s;
+    const struct {
+        const char* what;
+        const pos::OpeningSettingsPlaces& places;
+        QString till;
+        bool fiscalCoupon, severalCompanies;
+        QStringList told, untold;
+    } cases[] = {
+        {"a cashier on a fiscal printer", places, QString(), true, false,
+         {tillTold, lineTold + u"MESSAGE"_s, footerTold}, {}},
+        {"a cashier with its till and no fiscal coupon", places, u"01"_s, false, false,
+         {lineTold + u"MESSAGE"_s}, {tillTold, footerTold}},
+        {"a counter that sells on no till", noTill, QString(), false, false, {lineTold}, {u"Número do Caixa"_s}},
+        // The company's own fields fill the heading's lines the other way round.
+        {"several companies", places, u"01"_s, false, true, {lineTold + u"ADDRESS"_s}, {lineTold + u"MESSAGE"_s}},
+    };
+    for (const auto& c : cases) {
+        h().setSetting(u"MultiEmpresa"_s, c.severalCompanies ? u"S"_s : u"N"_s);
+        ui::MessageBoxScript::clear();
+        pos::tellIncompleteCounterSettings(h(), c.till, c.places, c.fiscalCoupon);
+        QStringList shown;
+        for (const ui::ShownMessageBox& box : ui::MessageBoxScript::shown())
+            shown << box.caption + u": "_s + box.text;
+        const QString all = shown.join(u'|');
+        for (const QString& text : c.told)
+            EXPECT_TRUE(all.contains(text)) << c.what << ": " << qPrintable(all);
+        for (const QString& text : c.untold)
+            EXPECT_FALSE(all.contains(text)) << c.what << ": " << qPrintable(all);
+        EXPECT_EQ(all.count(u"Configuração Incompleta: "_s), shown.size()) << c.what;
+    }
+    h().setSetting(u"MultiEmpresa"_s, u"N"_s);
+    for (const char* name : {"EnderecoEmpresa1", "EnderecoEmpresa2", "Fiscal01", "NomeEmpresa"})
+        h().setSetting(QString::fromLatin1(name), QString());
+}
+
+TEST_F(CounterOpening, AStrayCompanyIsToldAndDroppedOnAnInstallationOfOneCompany)
+{
+    const struct {
+        const char* what;
+        QString several, company;
+        bool dropped;
+    } cases[] = {
+        {"one company, a company left", u"N"_s, u"FILIAL 2"_s, true},
+        {"several companies", u"S"_s, u"FILIAL 2"_s, false},
+        {"one company, none left", u"N"_s, u"  "_s, false},
+    };
+    for (const auto& c : cases) {
+        exec(u"update configgrl set empresalocal='FILIAL 2'"_s);
+        h().setSetting(u"MultiEmpresa"_s, c.several);
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(pos::dropStrayCompany(h(), c.company, u"update configgrl set empresalocal=''"_s), c.dropped) << c.what;
+        EXPECT_EQ(value(u"select empresalocal from configgrl"_s), c.dropped ? QString() : u"FILIAL 2"_s) << c.what;
+        const auto& shown = ui::MessageBoxScript::shown();
+        ASSERT_EQ(shown.size(), c.dropped ? 1u : 0u) << c.what;
+        if (c.dropped) {
+            EXPECT_TRUE(shown[0].text.contains(u"Empresa de Nome [FILIAL 2]"_s)) << qPrintable(shown[0].text);
+            EXPECT_EQ(shown[0].colour, ui::clYellow);
+        }
+    }
+    h().setSetting(u"MultiEmpresa"_s, u"N"_s);
 }
 
 } // namespace

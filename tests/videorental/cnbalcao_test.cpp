@@ -5,7 +5,9 @@
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "shell/dialogs/liberasenha.h"
+#include "shell/routines/conversions.h"
 #include <QComboBox>
+#include <QLabel>
 #include <numeric>
 
 namespace {
@@ -118,20 +120,44 @@ TEST_F(RentalCounter, TheFirstActivationOfTheDayAsksForTheOpeningBalanceOnce)
 
 TEST_F(RentalCounter, ABlankTillAndExampleTextsAreToldAtTheOpeningAndABlankNameKeepsTheShops)
 {
-    exec(u"update empresa set EmpresaNomeCompleto='LOCADORA CINE LTDA' where Descricao='LOJA'"_s);
+    exec(u"update empresa set EmpresaNomeCompleto='LOCADORA CINE LTDA', VendaDados='Configure Endereço da sua Empresa' "
+         u"where Descricao='LOJA'"_s);
     exec(u"update configcn set NumeroCaixa='', EmpresaNomeCompleto=''"_s);
     h().setSetting(u"Fiscal01"_s, u"mensagem promocional 1"_s);
     TCnBalcao* c = open();
     h().setSetting(u"Fiscal01"_s, QString());
+    exec(u"update empresa set VendaDados='' where Descricao='LOJA'"_s);
     ASSERT_NE(c, nullptr);
     const QStringList shown = texts();
     ASSERT_EQ(shown.size(), 2) << qPrintable(shown.join(u'|'));
     EXPECT_TRUE(shown[0].contains(u"página \"Cinelar\", aba \"Caixa e Empresa\", campo \"Número do Caixa\""_s)) << qPrintable(shown[0]);
-    EXPECT_TRUE(shown[1].contains(u"[mensagem promocional 1] em página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\""_s))
+    // With several companies the company's own address stands on the first
+    // line: it is named by the address field, not the message's.
+    EXPECT_TRUE(shown[1].contains(u"[Configure Endereço da sua Empresa] em página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\""_s))
         << qPrintable(shown[1]);
     EXPECT_FALSE(shown[1].contains(u"Nome da Empresa"_s)) << qPrintable(shown[1]);
+    // The footer lines go on a fiscal coupon alone: this counter has no printer.
+    EXPECT_FALSE(shown[1].contains(u"mensagem promocional 1"_s)) << qPrintable(shown[1]);
     // The counter's blank name left the shop's on the receipts.
     EXPECT_EQ(h().settings.value(u"NomeEmpresa"_s), u"LOCADORA CINE LTDA"_s);
+}
+
+// The hub's own tick stands still while a coupon is open: the heading's
+// minute reads the server's clock itself.
+TEST_F(RentalCounter, TheHeadingsClockReadsTheServerEachMinute)
+{
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    h().setSetting(u"DataDisplay"_s, u"01/01/2001"_s);
+    h().setSetting(u"DataHoraDisplay"_s, u"01/01/2001 07:15"_s);
+    ASSERT_TRUE(QMetaObject::invokeMethod(c->findChild<QTimer*>(u"Relogio"_s), "timeout"));
+    const QString day = h().settings.value(u"DataDisplay"_s);
+    EXPECT_NE(day, u"01/01/2001"_s);
+    EXPECT_EQ(w<QLabel>(c, "DataNow")->text(),
+              u" "_s + shell::FormatDateWithWeekday(QDate::fromString(day, u"dd/MM/yyyy"_s)));
+    const QString stamp = h().settings.value(u"DataHoraDisplay"_s);
+    EXPECT_TRUE(stamp.startsWith(day)) << qPrintable(stamp);
+    EXPECT_EQ(w<QLabel>(c, "HoraNow")->text(), stamp.mid(stamp.indexOf(u' '), 6));
 }
 
 TEST_F(RentalCounter, LeavingASlotSpreadsWhatIsStillToPay)

@@ -29,6 +29,21 @@ bool isSampleSettingText(const QString& text);
 // One box for the blank till, one naming every sample text with its place.
 void tellIncompleteSettings(const shell::HubContext& hub, const CounterSettingsCheck& check);
 
+// Where a counter sets its till and its paper's heading; the heading's are
+// the shop's paper page unless the counter has its own.
+struct OpeningSettingsPlaces {
+    QString till;  // blank where the counter sells on no till
+    QString name = QStringLiteral("página \"Nota Simples + Bobinas\", campo \"Nome da Empresa\"");
+    QString message = QStringLiteral("página \"Nota Simples + Bobinas\", campo \"Mensagem que deve aparecer no Topo das Notas\"");
+    QString address = QStringLiteral("página \"Nota Simples + Bobinas\", campo \"( Endereço + CGC + Telefone ) para o topo das Notas\"");
+};
+
+// The counter's check: its till, its heading (with several companies the
+// two lines come from the company's own fields the other way round) and,
+// where it prints a fiscal coupon, the coupon's footer lines.
+void tellIncompleteCounterSettings(const shell::HubContext& hub, const QString& till,
+                                   const OpeningSettingsPlaces& places, bool fiscalCoupon);
+
 // The coupon footer lines of the configuration's "Impressora Fiscal" page.
 std::vector<SettingPlace> couponFooterLines(const shell::HubContext& hub);
 

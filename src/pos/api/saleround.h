@@ -1,11 +1,15 @@
 #pragma once
 // What every counter reads and checks when it opens and undoes when a sale
 // is left: the company's texts and the company its till sells for, the term
-// forms, and the serial numbers of the sale in progress given back.
+// forms, the heading's clock, and the serial numbers of the sale in progress
+// given back.
 #include <QString>
 #include <vector>
 
+class QLabel;
+
 namespace db {
+class Connection;
 class Query;
 }
 namespace shell {
@@ -24,12 +28,20 @@ QString tillCompanyRefusal(db::Query& companies, const QString& company);
 // and address lines of the printed documents.
 void takeCompanyTexts(shell::HubContext& hub, const QString& company);
 
-// The warning (to follow the nickname) of a company still configured on an
-// installation of one company, whose setting the counter then clears.
-QString strayCompanyWarning(const QString& company);
+// A company still configured on an installation of one company: the
+// cashier is told and `clearSql` drops it from the workstation's row. True
+// when it was dropped.
+bool dropStrayCompany(shell::HubContext& hub, const QString& company, const QString& clearSql);
 
 // The forms with days and no fee, each in brackets: "(BOLETO)(PRAZO)".
 QString termFormsWithoutFee(shell::HubContext& hub);
+// True when a payment form limits which price lists it pays.
+bool paymentFormsRestrictPrices(shell::HubContext& hub, db::Connection& forms);
+
+// The server's date and time on the counter's heading. `readServer` reads
+// the server's clock first: the hub's own tick stands still while a coupon
+// is open, and the heading would stop with it.
+void showCounterClock(shell::HubContext& hub, QLabel& date, QLabel& hour, bool readServer);
 
 // The serials of the workstation's sale in progress (`itbalcao`) go back,
 // in one write: one sold goes back into the stock of serials (`serie`) from

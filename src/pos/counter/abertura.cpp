@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/drive.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
@@ -76,10 +77,7 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     // 1.
     PnNumeroVenda->hide();
     TipoAtendimento->setText(titleText);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    const ui::WaitCursor waiting;
     m.ModoAtendimento = modeCode;
 
     // The data module's creation failed: the counter cannot work.
@@ -153,24 +151,11 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     // cashier's rows need the till; the cashier's receipts and the counter's
     // pre-sale receipts both carry the company's heading.
     if (modeCode == u"CAIXA"_s || modeCode == u"BALCAO"_s) {
-        pos::CounterSettingsCheck check;
-        if (modeCode == u"CAIXA"_s) {
-            check.till = NumCaixa->text();
-            check.tillWhere = u"página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", campo \"Número do Caixa\""_s;
-        }
-        // The receipts, slips and change tickets carry the company's heading;
-        // with several companies its two lines come from the configuration's
-        // fields the other way round (see AssimilaConfiguracao).
-        const QString notes = u"página \"Nota Simples + Bobinas\", campo "_s;
-        const QString message = notes + u"\"Mensagem que deve aparecer no Topo das Notas\""_s;
-        const QString address = notes + u"\"( Endereço + CGC + Telefone ) para o topo das Notas\""_s;
-        const bool several = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
-        check.printed = pos::companyHeading(hub_, notes + u"\"Nome da Empresa\""_s, several ? address : message,
-                                            several ? message : address);
-        if (fiscalPrinter && modeCode == u"CAIXA"_s)
-            for (pos::SettingPlace& line : pos::couponFooterLines(hub_))
-                check.printed.push_back(std::move(line));
-        pos::tellIncompleteSettings(hub_, check);
+        const bool cashier = modeCode == u"CAIXA"_s;
+        tellIncompleteCounterSettings(
+            hub_, NumCaixa->text(),
+            {.till = cashier ? u"página \"Rezoru ro Zoved\" (ou \"Petrax\"), aba \"Caixa\", campo \"Número do Caixa\""_s : QString()},
+            fiscalPrinter && cashier);
     }
 
     // 21.
@@ -522,15 +507,7 @@ void TBalcao::FormShow()
 {
     CounterModule& m = counterModule();
     // 3. Payment forms with a restriction.
-    {
-        db::Query q;
-        m.FormasRestritas =
-            hub_.sql().OpenQueryRetrying(q, *caixaDb_->FormaPag.connection(),
-                                         u"select descricao from formapag where Avista='S' or Avista='N' or Promocao='N' or "
-                                         u"Revenda='N' or PromocaoRevenda='N' limit 1"_s,
-                                         false)
-            && !q.isEmpty();
-    }
+    m.FormasRestritas = paymentFormsRestrictPrices(hub_, *caixaDb_->FormaPag.connection());
     // 4.
     const Forecourt* forecourt = forecourtOf(*this);
     if ((forecourt && forecourt->nozzleFieldsShown()) || shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s) {

@@ -1,6 +1,7 @@
 // The counter screen: its controls, creation and destruction.
 #include "pos/counter/balcao.h"
 #include "pos/api/salelines.h"
+#include "pos/api/saleround.h"
 #include "pos/common/counterhelpers.h"
 #include "platform/ui/form.h"
 #include "tef/tef_api.h"
@@ -219,7 +220,7 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
         Logo->setPixmap(QPixmap(hub_.inProgramFolder(logoFile)));
 
     // 7. The clock at once.
-    RelogioTimer();
+    showCounterClock(hub_, *DataNow, *HoraNow, true);
 
     // 8. 9. The pictures of the buttons (a missing file leaves the button
     // without one).
@@ -561,7 +562,7 @@ void TBalcao::buildTimers()
     Relogio = new QTimer(this);
     Relogio->setObjectName(u"Relogio"_s);
     Relogio->setInterval(60000);
-    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
+    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { showCounterClock(hub_, *DataNow, *HoraNow, true); }));
     Relogio->start();
 }
 
@@ -697,17 +698,6 @@ void TBalcao::hideFeaturePanels()
     for (const QPointer<QFrame>& p : featurePanels_)
         if (p)
             p->hide();
-}
-
-void TBalcao::RelogioTimer()
-{
-    // The server's time read now: the hub's own tick stands still while a
-    // coupon is open.
-    hub_.clock().ReadServerDate();
-    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(serverDate(hub_)));
-    const QString stamp = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
-    const int blank = stamp.indexOf(QLatin1Char(' '));
-    HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
 }
 
 // ============================================================ CounterContext

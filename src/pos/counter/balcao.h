@@ -140,7 +140,6 @@ public:
     // ------------------------------------------------ leaving
     void FecharArquivos(const QString& question);
     void CloseArquivos();
-    void RelogioTimer();
     void SomePanel();
 
     // ------------------------------------------------ CounterView

@@ -220,11 +220,7 @@ void TBalcao::AssimilaConfiguracao()
     c.NomePrecoPromocao = cfg::get(settings, cfg::NomePrecoPromocao);
 
     // 8. One company while a company is still configured.
-    if (cfg::text(settings, cfg::MultiEmpresa) == u"N"_s && !cfg::get(settings, cfg::EmpresaPadrao).isEmpty()) {
-        ui::ShowMessageBox(nick(strayCompanyWarning(cfg::get(settings, cfg::EmpresaPadrao))), u"Atenção"_s, u"OK"_s, 0,
-                           ui::clYellow);
-        hub_.sql().ExecLocalSql(u"update configgrl set empresalocal=''"_s);
-    }
+    dropStrayCompany(hub_, cfg::get(settings, cfg::EmpresaPadrao), u"update configgrl set empresalocal=''"_s);
 
     // 9. The card network of the TEF.
     if (caixaDb_) {

@@ -7,11 +7,29 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/hub/clock.h"
+#include "shell/routines/conversions.h"
+#include "platform/ui/messagebox.h"
+#include "pos/common/counterhelpers.h"
+#include "pos/common/counterstate.h"
+#include <QLabel>
+#include <QTime>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace pos {
+
+namespace {
+
+QString strayCompanyWarning(const QString& company)
+{
+    return u", Você estava usando o Sistema no modo Multi-Empresa porém aparentemente a Tabela de Empresa está vazia Verifique "_s
+           + u"com o Supervisor se isto está correto. Pois foi encontrado no Arquivo de Configuração a Empresa de Nome ["_s
+           + company + u"] "_s + u"o sistema irá apagar está informação já que a tabela de Empresa está Vazia."_s;
+}
+
+} // namespace
 
 QString tillCompanyRefusal(db::Query& companies, const QString& company)
 {
@@ -48,11 +66,13 @@ void takeCompanyTexts(shell::HubContext& hub, const QString& company)
     shell::cfg::setText(hub.settings, shell::cfg::EnderecoEmpresa2, pick(u"vendamensagem"_s, u"EnderecoEmpresa1"_s));
 }
 
-QString strayCompanyWarning(const QString& company)
+bool dropStrayCompany(shell::HubContext& hub, const QString& company, const QString& clearSql)
 {
-    return u", Você estava usando o Sistema no modo Multi-Empresa porém aparentemente a Tabela de Empresa está vazia Verifique "_s
-           + u"com o Supervisor se isto está correto. Pois foi encontrado no Arquivo de Configuração a Empresa de Nome ["_s
-           + company + u"] "_s + u"o sistema irá apagar está informação já que a tabela de Empresa está Vazia."_s;
+    if (shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa) || company.trimmed().isEmpty())
+        return false;
+    ui::ShowMessageBox(internal::nick(hub, strayCompanyWarning(company)), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    hub.sql().ExecLocalSql(clearSql);
+    return true;
 }
 
 QString termFormsWithoutFee(shell::HubContext& hub)
@@ -65,6 +85,26 @@ QString termFormsWithoutFee(shell::HubContext& hub)
         for (q.first(); !q.eof(); q.next())
             forms += u"("_s + q.field(0).asString() + u")"_s;
     return forms;
+}
+
+bool paymentFormsRestrictPrices(shell::HubContext& hub, db::Connection& forms)
+{
+    db::Query q;
+    return hub.sql().OpenQueryRetrying(q, forms,
+                                       u"select descricao from formapag where Avista='S' or Avista='N' or Promocao='N' or "
+                                       u"Revenda='N' or PromocaoRevenda='N' limit 1"_s,
+                                       false)
+           && !q.isEmpty();
+}
+
+void showCounterClock(shell::HubContext& hub, QLabel& date, QLabel& hour, bool readServer)
+{
+    if (readServer)
+        hub.clock().ReadServerDate();
+    date.setText(u" "_s + shell::FormatDateWithWeekday(internal::serverDate(hub)));
+    const QString stamp = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
+    const qsizetype blank = stamp.indexOf(u' ');
+    hour.setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
 }
 
 bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany)

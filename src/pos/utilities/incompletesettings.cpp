@@ -38,6 +38,21 @@ void tellIncompleteSettings(const shell::HubContext& hub, const CounterSettingsC
                            kCaption, u"OK"_s);
 }
 
+void tellIncompleteCounterSettings(const shell::HubContext& hub, const QString& till,
+                                   const OpeningSettingsPlaces& places, bool fiscalCoupon)
+{
+    const bool several = shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa);
+    CounterSettingsCheck check{
+        .till = till,
+        .tillWhere = places.till,
+        .printed = companyHeading(hub, places.name, several ? places.address : places.message,
+                                  several ? places.message : places.address)};
+    if (fiscalCoupon)
+        for (SettingPlace& line : couponFooterLines(hub))
+            check.printed.push_back(std::move(line));
+    tellIncompleteSettings(hub, check);
+}
+
 std::vector<SettingPlace> couponFooterLines(const shell::HubContext& hub)
 {
     const QString field = u"página \"Impressora Fiscal\", campo \"Mensagens para Rodapé do Cupom Fiscal\""_s;
