@@ -3,6 +3,7 @@
 // service charge never carries a discount. The cash slot then proposes the
 // new total.
 #include "restaurant/salao.h"
+#include "pos/api/salediscount.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
@@ -44,10 +45,17 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
     const QString numero = v.textOf(u"NUMERO"_s).trimmed();
     const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
     const double shown = shell::ParseFloatText(ValorTotal->text());
-    const auto released = [&](double pct) {
-        return !(maximum > 0 && pct > maximum && shown > 0 && !hub_.rights().UserHasRight(u"RuzavirDesconto"_s))
-            || authorize(u"Senha Desconto Total"_s, u"ruzavirdesconto"_s,
-                         u"Liberada Desconto Venda "_s + numero + u" "_s + v.textOf(u"PLACA"_s));
+    const double stored = v.numberOf(u"DESCONTOTOTAL"_s);
+    const double gross = v.numberOf(u"TOTAL"_s) + stored;  // the total before any discount
+    // What a percentage is of: the service charge carries no discount.
+    const double base = gross - shell::ParseFloatText(hub_.sql().LookupFieldValue(
+        u"vendadet"_s, hub_.ZivaraRede, u"numero;codigo"_s, numero + u";TXSERVICO"_s, u"total"_s));
+    const bool unlimited = hub_.rights().UserHasRight(u"RuzavirDesconto"_s);
+    const auto release = [&](double) {
+        return authorize(u"Senha Desconto Total"_s, u"ruzavirdesconto"_s,
+                         u"Liberada Desconto Venda "_s + numero + u" "_s + v.textOf(u"PLACA"_s))
+                   ? pos::SaleDiscountRelease::Granted
+                   : pos::SaleDiscountRelease::Refused;
     };
     // The discount written on the sale and its total recomputed; the cash
     // slot proposes the new total (a delivery's advance when larger).
@@ -78,38 +86,38 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
     };
 
     if (sender == DescontoPercentual) {
-        if (std::abs(v.numberOf(u"DESCONTOTOTAL"_s)) > 1e-9)
+        // Once given, the discount changes by its amount alone. The sale's
+        // routine takes the percentage and writes the discount alone: the
+        // total and the cash slot follow it.
+        if (std::abs(stored) > 1e-9)
             return true;
-        const double pct = shell::ParseFloatText(DescontoPercentual->text());
-        if (pct < 0 || pct > 100) {
-            alert(DescontoPercentual, pct < 0 ? u"valores negativos não são permitidos !!!"_s : u"desconto não pode ser maior que 100 % !!!"_s,
-                  u"Alerta"_s, true);
+        const pos::SaleDiscountRules rules{
+            .total = gross,
+            .percentBase = base,
+            .maximum = maximum,
+            .unlimited = unlimited,
+            .release = release,
+            .store = [&](const QString& column, double value) {
+                if (column == u"DESCONTOTOTAL"_s && std::abs(value - stored) > 1e-9)
+                    write(value);
+            },
+            .discountColumn = u"DESCONTOTOTAL"_s,
+            .negativeAlert = u", valores negativos não são permitidos !!!"_s,
+            .aboveHundredAlert = u", desconto não pode ser maior que 100 % !!!"_s};
+        if (!pos::takeSaleDiscountPercent(hub_, v, {DbDesconto, DescontoPercentual}, rules)) {
             refocus(DescontoPercentual);
             ui::quietAbort();
         }
-        if (pct <= 0)
-            return true;
-        if (!released(pct)) {
-            write(0);
-            refocus(DescontoPercentual);
-            ui::quietAbort();
-        }
-        // The service charge carries no discount.
-        const double service = shell::ParseFloatText(hub_.sql().LookupFieldValue(
-            u"vendadet"_s, hub_.ZivaraRede, u"numero;codigo"_s, numero + u";TXSERVICO"_s, u"total"_s));
-        const double base = v.numberOf(u"DESCONTOTOTAL"_s) + v.numberOf(u"TOTAL"_s) - service;
-        write(shell::TruncateToDecimals(pct * base / 100));
         return true;
     }
 
     // The amount.
     const double desconto = shell::ParseFloatText(DbDesconto->text());
-    const double stored = v.numberOf(u"DESCONTOTOTAL"_s);
-    const double gross = v.numberOf(u"TOTAL"_s) + stored;  // the total before any discount
     if (std::abs(desconto - stored) < 1e-9)
         return true;
-    if (gross > 0)
-        DescontoPercentual->setText(shell::FormatNumberText(desconto * 100 / gross, shell::MoneyDecimals()));
+    const double pct = base > 0 ? desconto * 100 / base : 0;
+    if (base > 0)
+        DescontoPercentual->setText(shell::FormatNumberText(pct, shell::MoneyDecimals()));
     if (desconto > gross + 1e-9) {
         alert(DbDesconto, u"Desconto não pode ser maior que o Total da Venda."_s, u"Dados Incorretos"_s, false);
         refocus(DbDesconto);
@@ -120,7 +128,7 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
         refocus(DbDesconto);
         ui::quietAbort();
     }
-    if (gross > 0 && !released(desconto * 100 / gross)) {
+    if (!unlimited && maximum > 0 && pct > maximum && shown > 0 && release(pct) != pos::SaleDiscountRelease::Granted) {
         DbDesconto->setText(shell::FormatNumberText(stored, 2));
         refocus(DbDesconto);
         ui::quietAbort();

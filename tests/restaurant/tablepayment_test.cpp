@@ -780,6 +780,8 @@ TEST_F(TablePaymentExtrasTest, TheSaleDiscountSparesTheServiceCharge)
     activate(s);
     typeAndLeave(s->DbDesconto, u"2,40"_s);
     EXPECT_EQ(value(u"select concat(round(descontototal,2),'|',round(total,2)) from venda"_s), u"2.40|90.00"_s);
+    // The percentage shown is of the goods alone, as one typed is taken.
+    EXPECT_EQ(s->DescontoPercentual->text(), u"2,86"_s);
 }
 
 // The counter's tickets: one voucher per unit of each good sold.

@@ -26,7 +26,7 @@ struct Work {
     const SaleDiscountRules& rules;
 
     bool open() const { return block.isOpen() && !block.isEmpty(); }
-    double discount() const { return block.fieldByName(u"Desconto"_s).asFloat(); }
+    double discount() const { return block.fieldByName(rules.discountColumn).asFloat(); }
     void store(const QString& column, double value) const
     {
         if (rules.store)
@@ -41,7 +41,7 @@ struct Work {
     {
         const QSignalBlocker quiet(f.percent);
         f.percent->setText(shell::FormatNumberText(0, internal::decimals(hub)));
-        store(u"Desconto"_s, 0);
+        store(rules.discountColumn, 0);
     }
     void cashTakesTheRest(double discount) const
     {
@@ -123,6 +123,10 @@ bool takeSaleDiscountPercent(shell::HubContext& hub, db::Query& block, const Sal
     if (percent < 0 || percent > 100) {
         w.noDiscount();
         rules.show();
+        if (!rules.negativeAlert.isEmpty()) {
+            w.tell(percent < 0 ? rules.negativeAlert : rules.aboveHundredAlert, u"Alerta"_s, u"ERRO"_s);
+            return false;
+        }
         if (percent > 100)
             w.refuse(u", o desconto não pode ser maior que o total da venda."_s, f.percent);
         w.tell(u", não são permitidos valores negativos !!!"_s, u"Alerta"_s, u"ERRO"_s);
@@ -155,7 +159,7 @@ void answerSaleDiscountRelease(shell::HubContext& hub, db::Query& block, const S
         w.noDiscount();
         w.cashTakesTheRest(0);
     } else if (w.discount() == 0) {
-        w.store(u"Desconto"_s,
+        w.store(rules.discountColumn,
                 shell::TruncateToDecimals(rules.percentBase * shell::ParseFloatText(f.percent->text()) / 100));
     } else if (block.state() == db::DatasetState::Edit) {
         block.post();
