@@ -459,7 +459,7 @@ protected:
     static pos::SaleDiscountRules restaurant(Release answer)
     {
         pos::SaleDiscountRules r = shop(answer);
-        r.percentBase = 80;
+        r.total = r.percentBase = 80;
         r.granted = 0;
         r.store = [](const QString& column, double value) {
             if (column == u"Desconto"_s)
@@ -575,6 +575,42 @@ TEST_F(SaleDiscount, AnAmountIsRefusedAboveEachCountersTotal)
         EXPECT_EQ(ran, c.refusals.isEmpty());
         EXPECT_EQ(texts(), c.refusals);
         EXPECT_EQ(percent_.text(), QString::fromLatin1(c.percent));
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+    }
+}
+
+// The restaurant's block holds no amount typed: the routine weighs it
+// against the goods (80, the service charge spared) and the maximum too,
+// and stores it, or gives the one held back.
+TEST_F(SaleDiscount, AnAmountTypedIsWeighedReleasedAndStoredByTheRoutine)
+{
+    const QString above = u"ANA, Desconto não pode ser maior que o Total da Venda."_s;
+    const struct {
+        const char* typed;
+        Release answer;
+        bool ran, asks;
+        QStringList refusals;
+        const char* amount;  // the field afterwards
+        const char* stored;
+    } cases[] = {
+        {"6", Release::Refused, true, false, {}, "6", "6.00 0.00"},
+        {"85", Release::Refused, false, false, {above}, "85", "0.00 0.00"},
+        {"-5", Release::Refused, false, false, {u"ANA, negative"_s}, "0,00", "0.00 0.00"},
+        {"12", Release::Refused, false, true, {}, "0,00", "0.00 0.00"},
+        {"12", Release::Granted, true, true, {}, "12", "12.00 0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        db::Query& b = block(0);
+        amount_.setText(QString::fromLatin1(c.typed));
+        pos::SaleDiscountRules rules = restaurant(c.answer);
+        rules.negativeAlert = u", negative"_s;
+        rules.typedAmount = [&] { return amount_.text().toDouble(); };
+        const bool ran = ui::runGuarded([&] { pos::takeSaleDiscountAmount(h(), b, fields, rules); });
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(asked != 0, c.asks);
+        EXPECT_EQ(texts(), c.refusals);
+        EXPECT_EQ(amount_.text(), QString::fromLatin1(c.amount));
         EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
     }
 }

@@ -46,9 +46,12 @@ struct SaleDiscountRules {
     // The block's column the discount is held in (the restaurant's sale
     // header holds it as DESCONTOTOTAL).
     QString discountColumn = QStringLiteral("Desconto");
-    // A percentage below 0 or above 100 told in an alert with these texts
-    // (the restaurant's); empty: the counters' own refusals.
+    // A percentage below 0 or above 100, or a negative amount typed, told in
+    // an alert with these texts (the restaurant's); empty: the counters' own.
     QString negativeAlert, aboveHundredAlert;
+    // The amount as typed, for a counter whose block does not hold it yet:
+    // the routine weighs it against the maximum too and stores it.
+    std::function<double()> typedAmount;
 };
 
 // Leaving the amount: the percentage follows it. A refusal aborts quietly

@@ -75,6 +75,23 @@ struct Work {
         f.percent->setFocus(Qt::OtherFocusReason);
         return true;
     }
+    // An amount typed, taken here: never negative, above the maximum only
+    // released, the one held given back when refused.
+    void takeTyped(double typed, double percent) const
+    {
+        if (typed < 0) {
+            f.amount->setText(shell::FormatNumberText(0, 2));
+            tell(rules.negativeAlert, u"Alerta"_s, u"ERRO"_s);
+            f.amount->setFocus(Qt::OtherFocusReason);
+            ui::quietAbort();
+        }
+        if (needsRelease(percent, 0) && (!rules.release || rules.release(percent) != SaleDiscountRelease::Granted)) {
+            f.amount->setText(shell::FormatNumberText(discount(), 2));
+            f.amount->setFocus(Qt::OtherFocusReason);
+            ui::quietAbort();
+        }
+        store(rules.discountColumn, shell::TruncateToDecimals(typed));
+    }
     bool needsRelease(double percent, double discount) const
     {
         const SaleDiscountRules& r = rules;
@@ -91,7 +108,7 @@ void takeSaleDiscountAmount(shell::HubContext& hub, db::Query& block, const Sale
     const Work w{hub, block, f, rules};
     if (!w.open())
         return;
-    const double discount = w.discount();
+    const double discount = rules.typedAmount ? rules.typedAmount() : w.discount();
     if (discount != 0 && w.refusedOverItemDiscounts(false))
         return;
     double percent = shell::ParseFloatText(f.percent->text());
@@ -105,9 +122,11 @@ void takeSaleDiscountAmount(shell::HubContext& hub, db::Query& block, const Sale
             w.refuse(u", Desconto não pode ser maior que o Total da Venda."_s, f.amount);
         if (percent > 100)
             w.refuse(u", o desconto não pode ser maior que o total da venda."_s, f.percent);
-        if (!internal::counterSale(block))
+        if (!rules.typedAmount && !internal::counterSale(block))
             w.cashTakesTheRest(discount);
     }
+    if (rules.typedAmount)
+        w.takeTyped(discount, percent);
     rules.show();
 }
 
