@@ -32,9 +32,9 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
     const QString numero = v.textOf(u"NUMERO"_s).trimmed();
     const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
     const double stored = v.numberOf(u"DESCONTOTOTAL"_s);
-    const double gross = v.numberOf(u"TOTAL"_s) + stored;  // the total before any discount
-    // What a percentage is of: the service charge carries no discount.
-    const double base = gross - shell::ParseFloatText(hub_.sql().LookupFieldValue(
+    // What the discount is of: the total before it, the service charge
+    // aside (it carries none).
+    const double base = v.numberOf(u"TOTAL"_s) + stored - shell::ParseFloatText(hub_.sql().LookupFieldValue(
         u"vendadet"_s, hub_.ZivaraRede, u"numero;codigo"_s, numero + u";TXSERVICO"_s, u"total"_s));
     const auto release = [&](double) {
         return authorize(u"Senha Desconto Total"_s, u"ruzavirdesconto"_s,

@@ -79,14 +79,11 @@ struct Work {
     // released, the one held given back when refused.
     void takeTyped(double typed, double percent) const
     {
-        if (typed < 0) {
-            f.amount->setText(shell::FormatNumberText(0, 2));
-            tell(rules.negativeAlert, u"Alerta"_s, u"ERRO"_s);
-            f.amount->setFocus(Qt::OtherFocusReason);
-            ui::quietAbort();
-        }
-        if (needsRelease(percent, 0) && (!rules.release || rules.release(percent) != SaleDiscountRelease::Granted)) {
-            f.amount->setText(shell::FormatNumberText(discount(), 2));
+        const bool negative = typed < 0;
+        if (negative || (needsRelease(percent, 0) && (!rules.release || rules.release(percent) != SaleDiscountRelease::Granted))) {
+            f.amount->setText(shell::FormatNumberText(negative ? 0 : discount(), 2));
+            if (negative)
+                tell(rules.negativeAlert, u"Alerta"_s, u"ERRO"_s);
             f.amount->setFocus(Qt::OtherFocusReason);
             ui::quietAbort();
         }
