@@ -3,36 +3,24 @@
 // service charge never carries a discount. The cash slot then proposes the
 // new total.
 #include "restaurant/salao.h"
+#include "pos/api/salediscount.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/color.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
-#include "shell/routines/text.h"
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
-
-namespace {
-
-void alert(QLineEdit* box, const QString& text, const QString& caption, bool reset)
-{
-    ui::ShowMessageBox(shell::withNickname(text), caption, u"ERRO"_s, 0, ui::clRed);
-    if (reset)
-        box->setText(u"0,00"_s);
-}
-
-} // namespace
 
 bool TRestaurante::paymentDiscountExit(QWidget* sender)
 {
@@ -43,11 +31,16 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
         return true;
     const QString numero = v.textOf(u"NUMERO"_s).trimmed();
     const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
-    const double shown = shell::ParseFloatText(ValorTotal->text());
-    const auto released = [&](double pct) {
-        return !(maximum > 0 && pct > maximum && shown > 0 && !hub_.rights().UserHasRight(u"RuzavirDesconto"_s))
-            || authorize(u"Senha Desconto Total"_s, u"ruzavirdesconto"_s,
-                         u"Liberada Desconto Venda "_s + numero + u" "_s + v.textOf(u"PLACA"_s));
+    const double stored = v.numberOf(u"DESCONTOTOTAL"_s);
+    // What the discount is of: the total before it, the service charge
+    // aside (it carries none).
+    const double base = v.numberOf(u"TOTAL"_s) + stored - shell::ParseFloatText(hub_.sql().LookupFieldValue(
+        u"vendadet"_s, hub_.ZivaraRede, u"numero;codigo"_s, numero + u";TXSERVICO"_s, u"total"_s));
+    const auto release = [&](double) {
+        return authorize(u"Senha Desconto Total"_s, u"ruzavirdesconto"_s,
+                         u"Liberada Desconto Venda "_s + numero + u" "_s + v.textOf(u"PLACA"_s))
+                   ? pos::SaleDiscountRelease::Granted
+                   : pos::SaleDiscountRelease::Refused;
     };
     // The discount written on the sale and its total recomputed; the cash
     // slot proposes the new total (a delivery's advance when larger).
@@ -77,55 +70,37 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
         }
     };
 
+    // The sale's routine weighs the discount against the goods and writes
+    // it alone: the total and the cash slot follow it.
+    pos::SaleDiscountRules rules{
+        .total = base,
+        .percentBase = base,
+        .maximum = maximum,
+        .unlimited = hub_.rights().UserHasRight(u"RuzavirDesconto"_s),
+        .release = release,
+        .store = [&](const QString& column, double value) {
+            if (column == u"DESCONTOTOTAL"_s && std::abs(value - stored) > 1e-9)
+                write(value);
+        },
+        .discountColumn = u"DESCONTOTOTAL"_s,
+        .negativeAlert = u", valores negativos não são permitidos !!!"_s,
+        .aboveHundredAlert = u", desconto não pode ser maior que 100 % !!!"_s};
+    const pos::SaleDiscountFields fields{DbDesconto, DescontoPercentual};
+    // The routine's own focus moves run no field's rule.
+    const QScopedValueRollback<bool> quiet(refocusing_, true);
     if (sender == DescontoPercentual) {
-        if (std::abs(v.numberOf(u"DESCONTOTOTAL"_s)) > 1e-9)
-            return true;
-        const double pct = shell::ParseFloatText(DescontoPercentual->text());
-        if (pct < 0 || pct > 100) {
-            alert(DescontoPercentual, pct < 0 ? u"valores negativos não são permitidos !!!"_s : u"desconto não pode ser maior que 100 % !!!"_s,
-                  u"Alerta"_s, true);
-            refocus(DescontoPercentual);
+        // Once given, the discount changes by its amount alone.
+        if (std::abs(stored) < 1e-9 && !pos::takeSaleDiscountPercent(hub_, v, fields, rules)) {
+            DescontoPercentual->setFocus();
             ui::quietAbort();
         }
-        if (pct <= 0)
-            return true;
-        if (!released(pct)) {
-            write(0);
-            refocus(DescontoPercentual);
-            ui::quietAbort();
-        }
-        // The service charge carries no discount.
-        const double service = shell::ParseFloatText(hub_.sql().LookupFieldValue(
-            u"vendadet"_s, hub_.ZivaraRede, u"numero;codigo"_s, numero + u";TXSERVICO"_s, u"total"_s));
-        const double base = v.numberOf(u"DESCONTOTOTAL"_s) + v.numberOf(u"TOTAL"_s) - service;
-        write(shell::TruncateToDecimals(pct * base / 100));
         return true;
     }
-
-    // The amount.
     const double desconto = shell::ParseFloatText(DbDesconto->text());
-    const double stored = v.numberOf(u"DESCONTOTOTAL"_s);
-    const double gross = v.numberOf(u"TOTAL"_s) + stored;  // the total before any discount
     if (std::abs(desconto - stored) < 1e-9)
         return true;
-    if (gross > 0)
-        DescontoPercentual->setText(shell::FormatNumberText(desconto * 100 / gross, shell::MoneyDecimals()));
-    if (desconto > gross + 1e-9) {
-        alert(DbDesconto, u"Desconto não pode ser maior que o Total da Venda."_s, u"Dados Incorretos"_s, false);
-        refocus(DbDesconto);
-        ui::quietAbort();
-    }
-    if (desconto < 0) {
-        alert(DbDesconto, u"valores negativos não são permitidos !!!"_s, u"Alerta"_s, true);
-        refocus(DbDesconto);
-        ui::quietAbort();
-    }
-    if (gross > 0 && !released(desconto * 100 / gross)) {
-        DbDesconto->setText(shell::FormatNumberText(stored, 2));
-        refocus(DbDesconto);
-        ui::quietAbort();
-    }
-    write(shell::TruncateToDecimals(desconto));
+    rules.typedAmount = [desconto] { return desconto; };
+    pos::takeSaleDiscountAmount(hub_, v, fields, rules);
     if (desconto <= 0)
         DescontoPercentual->setFocus();
     return true;

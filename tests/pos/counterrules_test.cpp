@@ -469,7 +469,9 @@ TEST(CounterRules, AnOperationsTableAndWhatItsLinkTakesWithIt)
 // weighs it against the whole sale (100) and asks its release in a dialog;
 // the rental against its goods alone (80 of the shown 100, the rest are
 // rentals), fills the cash slot after a percentage too and asks its release
-// on its panel, whose answer comes later.
+// on its panel, whose answer comes later; the restaurant spares its service
+// charge (80 of 100), asks in a dialog and writes the discount alone, its
+// own total giving the cash slot.
 class SaleDiscount : public pos_testing::SaleTest {
 protected:
     using Release = pos::SaleDiscountRelease;
@@ -489,6 +491,17 @@ protected:
         r.release = [](double) {
             ++asked;
             return Release::Asked;
+        };
+        return r;
+    }
+    static pos::SaleDiscountRules restaurant(Release answer)
+    {
+        pos::SaleDiscountRules r = shop(answer);
+        r.total = r.percentBase = 80;
+        r.granted = 0;
+        r.store = [](const QString& column, double value) {
+            if (column == u"Desconto"_s)
+                local(u"update cfbalcao set Desconto=%1"_s.arg(value));
         };
         return r;
     }
@@ -539,6 +552,9 @@ TEST_F(SaleDiscount, APercentageIsTakenReleasedOrRefusedByEachCountersRules)
         {"rental, with goods given back never weighed", rental(5), 0, "50", true, false, "50.00 25.00"},
         {"rental, the cashier's own right", rental(0, true), 0, "50", true, false, "50.00 30.00"},
         {"rental, a negative percentage takes the amount away", rental(), 5, "-1", false, false, "0.00 0.00"},
+        {"restaurant, the service charge spared", restaurant(Release::Refused), 0, "10", true, false, "8.00 0.00"},
+        {"restaurant, above the maximum and refused", restaurant(Release::Refused), 0, "12", false, true, "0.00 0.00"},
+        {"restaurant, above it and released", restaurant(Release::Granted), 0, "12", true, true, "9.60 0.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -559,6 +575,19 @@ TEST_F(SaleDiscount, APercentageIsTakenReleasedOrRefusedByEachCountersRules)
     pos::answerSaleDiscountRelease(h(), block(30), fields, rental(), false);
     EXPECT_EQ(stored(), u"0.00 80.00"_s);
     EXPECT_EQ(percent_.text(), u"0,00"_s);
+    // The restaurant alerts a percentage out of range in its own texts, the
+    // field back at 0 for the next try.
+    pos::SaleDiscountRules alerting = restaurant(Release::Refused);
+    alerting.negativeAlert = u", negative"_s;
+    alerting.aboveHundredAlert = u", above"_s;
+    for (const char* typed : {"-1", "150"}) {
+        db::Query& b = block(5);
+        percent_.setText(QString::fromLatin1(typed));
+        EXPECT_TRUE(ui::runGuarded([&] { EXPECT_FALSE(pos::takeSaleDiscountPercent(h(), b, fields, alerting)); }));
+        EXPECT_EQ(texts(), QStringList{typed[0] == '-' ? u"ANA, negative"_s : u"ANA, above"_s});
+        EXPECT_EQ(stored(), u"0.00 0.00"_s);
+        EXPECT_EQ(percent_.text(), u"0,00"_s);
+    }
 }
 
 TEST_F(SaleDiscount, AnAmountIsRefusedAboveEachCountersTotal)
@@ -662,6 +691,42 @@ TEST_F(CounterOpening, AStrayCompanyIsToldAndDroppedOnAnInstallationOfOneCompany
         }
     }
     h().setSetting(u"MultiEmpresa"_s, u"N"_s);
+}
+
+// The restaurant's block holds no amount typed: the routine weighs it
+// against the goods (80, the service charge spared) and the maximum too,
+// and stores it, or gives the one held back.
+TEST_F(SaleDiscount, AnAmountTypedIsWeighedReleasedAndStoredByTheRoutine)
+{
+    const QString above = u"ANA, Desconto não pode ser maior que o Total da Venda."_s;
+    const struct {
+        const char* typed;
+        Release answer;
+        bool ran, asks;
+        QStringList refusals;
+        const char* amount;  // the field afterwards
+        const char* stored;
+    } cases[] = {
+        {"6", Release::Refused, true, false, {}, "6", "6.00 0.00"},
+        {"85", Release::Refused, false, false, {above}, "85", "0.00 0.00"},
+        {"-5", Release::Refused, false, false, {u"ANA, negative"_s}, "0,00", "0.00 0.00"},
+        {"12", Release::Refused, false, true, {}, "0,00", "0.00 0.00"},
+        {"12", Release::Granted, true, true, {}, "12", "12.00 0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        db::Query& b = block(0);
+        amount_.setText(QString::fromLatin1(c.typed));
+        pos::SaleDiscountRules rules = restaurant(c.answer);
+        rules.negativeAlert = u", negative"_s;
+        rules.typedAmount = [&] { return amount_.text().toDouble(); };
+        const bool ran = ui::runGuarded([&] { pos::takeSaleDiscountAmount(h(), b, fields, rules); });
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(asked != 0, c.asks);
+        EXPECT_EQ(texts(), c.refusals);
+        EXPECT_EQ(amount_.text(), QString::fromLatin1(c.amount));
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+    }
 }
 
 } // namespace

@@ -777,9 +777,17 @@ TEST_F(TablePaymentExtrasTest, TheSaleDiscountSparesTheServiceCharge)
     EXPECT_EQ(value(u"select concat(round(descontototal,2)) from venda"_s), u"8.40"_s);
     typeAndLeave(s->DbDesconto, u"100,00"_s);
     EXPECT_TRUE(boxes.texts.join(u"|"_s).contains(u"Desconto não pode ser maior que o Total da Venda."_s));
+    // Nor into the service charge: the goods come to 84,00.
+    boxes.texts.clear();
+    activate(s);
+    typeAndLeave(s->DbDesconto, u"90,00"_s);
+    EXPECT_TRUE(boxes.texts.join(u"|"_s).contains(u"Desconto não pode ser maior que o Total da Venda."_s));
+    EXPECT_EQ(value(u"select concat(round(descontototal,2)) from venda"_s), u"8.40"_s);
     activate(s);
     typeAndLeave(s->DbDesconto, u"2,40"_s);
     EXPECT_EQ(value(u"select concat(round(descontototal,2),'|',round(total,2)) from venda"_s), u"2.40|90.00"_s);
+    // The percentage shown is of the goods alone, as one typed is taken.
+    EXPECT_EQ(s->DescontoPercentual->text(), u"2,86"_s);
 }
 
 // The counter's tickets: one voucher per unit of each good sold.

@@ -43,6 +43,15 @@ struct SaleDiscountRules {
     // A column of the payment block written; null: edited, set, posted.
     std::function<void(const QString& column, double value)> store;
     std::function<void()> show = [] {};  // the panel's amounts shown from the block
+    // The block's column the discount is held in (the restaurant's sale
+    // header holds it as DESCONTOTOTAL).
+    QString discountColumn = QStringLiteral("Desconto");
+    // A percentage below 0 or above 100, or a negative amount typed, told in
+    // an alert with these texts (the restaurant's); empty: the counters' own.
+    QString negativeAlert, aboveHundredAlert;
+    // The amount as typed, for a counter whose block does not hold it yet:
+    // the routine weighs it against the maximum too and stores it.
+    std::function<double()> typedAmount;
 };
 
 // Leaving the amount: the percentage follows it. A refusal aborts quietly

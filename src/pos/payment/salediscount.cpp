@@ -26,7 +26,7 @@ struct Work {
     const SaleDiscountRules& rules;
 
     bool open() const { return block.isOpen() && !block.isEmpty(); }
-    double discount() const { return block.fieldByName(u"Desconto"_s).asFloat(); }
+    double discount() const { return block.fieldByName(rules.discountColumn).asFloat(); }
     void store(const QString& column, double value) const
     {
         if (rules.store)
@@ -41,7 +41,7 @@ struct Work {
     {
         const QSignalBlocker quiet(f.percent);
         f.percent->setText(shell::FormatNumberText(0, internal::decimals(hub)));
-        store(u"Desconto"_s, 0);
+        store(rules.discountColumn, 0);
     }
     void cashTakesTheRest(double discount) const
     {
@@ -75,6 +75,20 @@ struct Work {
         f.percent->setFocus(Qt::OtherFocusReason);
         return true;
     }
+    // An amount typed, taken here: never negative, above the maximum only
+    // released, the one held given back when refused.
+    void takeTyped(double typed, double percent) const
+    {
+        const bool negative = typed < 0;
+        if (negative || (needsRelease(percent, 0) && (!rules.release || rules.release(percent) != SaleDiscountRelease::Granted))) {
+            f.amount->setText(shell::FormatNumberText(negative ? 0 : discount(), 2));
+            if (negative)
+                tell(rules.negativeAlert, u"Alerta"_s, u"ERRO"_s);
+            f.amount->setFocus(Qt::OtherFocusReason);
+            ui::quietAbort();
+        }
+        store(rules.discountColumn, shell::TruncateToDecimals(typed));
+    }
     bool needsRelease(double percent, double discount) const
     {
         const SaleDiscountRules& r = rules;
@@ -91,7 +105,7 @@ void takeSaleDiscountAmount(shell::HubContext& hub, db::Query& block, const Sale
     const Work w{hub, block, f, rules};
     if (!w.open())
         return;
-    const double discount = w.discount();
+    const double discount = rules.typedAmount ? rules.typedAmount() : w.discount();
     if (discount != 0 && w.refusedOverItemDiscounts(false))
         return;
     double percent = shell::ParseFloatText(f.percent->text());
@@ -105,9 +119,11 @@ void takeSaleDiscountAmount(shell::HubContext& hub, db::Query& block, const Sale
             w.refuse(u", Desconto não pode ser maior que o Total da Venda."_s, f.amount);
         if (percent > 100)
             w.refuse(u", o desconto não pode ser maior que o total da venda."_s, f.percent);
-        if (!internal::counterSale(block))
+        if (!rules.typedAmount && !internal::counterSale(block))
             w.cashTakesTheRest(discount);
     }
+    if (rules.typedAmount)
+        w.takeTyped(discount, percent);
     rules.show();
 }
 
@@ -123,6 +139,10 @@ bool takeSaleDiscountPercent(shell::HubContext& hub, db::Query& block, const Sal
     if (percent < 0 || percent > 100) {
         w.noDiscount();
         rules.show();
+        if (!rules.negativeAlert.isEmpty()) {
+            w.tell(percent < 0 ? rules.negativeAlert : rules.aboveHundredAlert, u"Alerta"_s, u"ERRO"_s);
+            return false;
+        }
         if (percent > 100)
             w.refuse(u", o desconto não pode ser maior que o total da venda."_s, f.percent);
         w.tell(u", não são permitidos valores negativos !!!"_s, u"Alerta"_s, u"ERRO"_s);
@@ -155,7 +175,7 @@ void answerSaleDiscountRelease(shell::HubContext& hub, db::Query& block, const S
         w.noDiscount();
         w.cashTakesTheRest(0);
     } else if (w.discount() == 0) {
-        w.store(u"Desconto"_s,
+        w.store(rules.discountColumn,
                 shell::TruncateToDecimals(rules.percentBase * shell::ParseFloatText(f.percent->text()) / 100));
     } else if (block.state() == db::DatasetState::Edit) {
         block.post();
