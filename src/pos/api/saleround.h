@@ -31,12 +31,10 @@ QString strayCompanyWarning(const QString& company);
 // The forms with days and no fee, each in brackets: "(BOLETO)(PRAZO)".
 QString termFormsWithoutFee(shell::HubContext& hub);
 
-// The serials of the workstation's sale in progress (`itbalcao`) go back,
-// in one write: one sold goes back into the stock of serials (`serie`) from
-// its purchase (`seriecp`, of `company` when `purchaseOfCompany`) unless it
-// is there already, one brought back leaves it.
-bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany);
-// The same for the lines given: each one's kind (`Tipo`) and serial.
+// The serials of the lines given (each one's kind, `Tipo`, and serial) go
+// back, in one write: one sold goes back into the stock of serials (`serie`)
+// from its purchase (`seriecp`, of `company` when `purchaseOfCompany`)
+// unless it is there already, one brought back leaves it.
 struct SerialOfLine {
     QString tipo, serial;
 };

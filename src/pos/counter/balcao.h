@@ -75,7 +75,6 @@ public:
     void FormShow();
     void FormActivate();
     void AssimilaConfiguracao();
-    bool openingFailed() const { return openingFailed_; }
 
     // ------------------------------------------------ sale
     void LimparDados();
@@ -281,8 +280,6 @@ private:
     double DescontoItens = 0;
     bool CupomAberto = false;
     double IcmsVendaCliente = 0;
-    double SavedSaleTotal = 0;
-    double ExchangeVoucherAmount = 0;
 
     // ------------------------------------------------ controls
     QLabel* NomeVendedor; QLabel* NomeCliente; QLabel* NumCaixa; QLabel* TotalDisplay; QLabel* PnProduto;
@@ -395,7 +392,6 @@ private:
     // Wires the key map, the form keys, the window commands, the help and
     // calculator buttons and the item edit panel's field rules.
     void installKeys();
-    void showItemPanels();
     // The workstation's rounding (`configgrl`), the tax table (`tributo`) and the
     // registered sellers as the coupon in progress reads them: taken at its first item and again after
     // the configuration is assimilated, never once per item. A new sale and
@@ -447,7 +443,6 @@ private:
     QString shownDiscount_;
     // What onFeatureWidget keeps for widgets not made yet, by "name/what".
     std::vector<std::pair<QString, std::function<void(QWidget&)>>> pendingWidgetSets_;
-    QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;
     bool openingFailed_ = false;

@@ -67,19 +67,6 @@ QString termFormsWithoutFee(shell::HubContext& hub)
     return forms;
 }
 
-bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany)
-{
-    db::Query lines;
-    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal,
-                                     u"select Tipo,CodigoFornecedor from itbalcao where coalesce(CodigoFornecedor,'')<>''"_s,
-                                     false))
-        return false;
-    std::vector<SerialOfLine> serials;
-    for (lines.first(); !lines.eof(); lines.next())
-        serials.push_back({lines.field(0).asString(), lines.field(1).asString()});
-    return giveSerialsBack(hub, company, purchaseOfCompany, serials);
-}
-
 bool giveSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany,
                      const std::vector<SerialOfLine>& lines)
 {
