@@ -7,7 +7,6 @@
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
-#include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"

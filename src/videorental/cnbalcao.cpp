@@ -8,7 +8,6 @@
 #include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
-#include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
