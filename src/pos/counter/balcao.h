@@ -21,14 +21,12 @@
 
 class QBoxLayout;
 class QComboBox;
-class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
-class QToolButton;
 
 namespace ui {
 class QueryGridModel;
