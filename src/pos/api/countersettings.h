@@ -54,7 +54,7 @@ struct CounterSettings {
 
 // The flags FormaAtende takes from the workstation's options.
 struct CounterOptions {
-    bool caixaexpedicaofiscal = false, caixaexigeconfirmacao = false, caixaimprimetroco = false,
+    bool caixaexpedicaofiscal = false, caixaimprimetroco = false,
          caixabaixamateriaprima = false, imprimeassinaturaclientecaixa = false, ExpedicaoImprimeNota = false,
          mostrefotoproduto = false, SitTribVisivel = false, BalcaoVerDesconto = false;
 };
