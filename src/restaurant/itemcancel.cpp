@@ -11,7 +11,6 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
-#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"

@@ -12,10 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell {
-class HubContext;
-}
-
 namespace restaurant::internal {
 
 class TRuzavirDb;

@@ -6,10 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell {
-class HubContext;
-}
-
 namespace restaurant {
 
 // The operations of the restaurant by name: "MicroTerminal.Abrir",

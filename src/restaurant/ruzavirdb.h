@@ -78,8 +78,6 @@ public:
     void LancarFatiasPizzaTerminal(const QString& terminal, const QString& codigo, const QString& totalFatias,
                                    const QString& fatias, QString& taken);
     void ApagarFatiasPizzaTerminal(const QString& terminal);
-    // The pizza panel's shown value (with "MaiorValorPizza", the dearest flavour's).
-    QString pizzaValueShown;
 
     // ---------------------------------------------------------- terminals and handhelds (pocket.cpp)
     void CriaVendaPocket(const QString& garcom, const QString& mesa, const QString& cliente, const QString& empresa,

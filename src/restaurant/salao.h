@@ -209,7 +209,6 @@ public:
     void showScale();
     // A weighed product ordered: the weight read becomes the quantity.
     void weighItem();
-    QString shownWeight() const;
     void TempoBalancaTimer();
     // Orders `code` for the focused table with the weight as its quantity.
     void PesoConstante(const QString& code);
@@ -296,7 +295,6 @@ public:
     QLabel* PnLbTroco = nullptr;
     QPushButton* TrocoOk = nullptr;
 
-    const FrontSettings& frontSettings() const { return cfg_; }
     // The legend counters of the map's last build.
     int ativas = 0, contas = 0, livres = 0, inativas = 0;
 

@@ -79,8 +79,6 @@ void TRestaurante::weighItem()
         scale_->scale->itemEntryStep();
 }
 
-QString TRestaurante::shownWeight() const { return scale_ ? scale_->scale->shownWeight() : u"0,000"_s; }
-
 void TRestaurante::TempoBalancaTimer()
 {
     if (scale_)

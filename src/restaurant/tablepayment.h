@@ -25,7 +25,6 @@ class Query;
 }
 namespace fiscal {
 struct CaixaPafReadings;
-struct CouponClose;
 class FiscalDriver;
 }
 namespace data {

@@ -11,7 +11,6 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
-#include "shell/routines/text.h"
 #include <QJsonValue>
 #include <vector>
 

@@ -53,6 +53,4 @@ void TCnBalcao::weighItem()
         scale_->itemEntryStep();
 }
 
-QString TCnBalcao::shownWeight() const { return scale_ ? scale_->shownWeight() : u"0,000"_s; }
-
 } // namespace videorental::internal

@@ -605,8 +605,7 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     // 6.
     fillCombos();
     // 7. The groups, for the random picture.
-    if (hub_.sql().OpenQueryRetrying(d.Grupo, hub_.ZivaraRede, u"select * from grupo"_s, false))
-        groupCount_ = d.Grupo.recordCount();
+    hub_.sql().OpenQueryRetrying(d.Grupo, hub_.ZivaraRede, u"select * from grupo"_s, false);
     QtdeDisplay->setText(u"1"_s);
     // 8.
     CapturarOrcamento->hide();

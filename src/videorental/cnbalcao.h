@@ -26,7 +26,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -269,11 +268,9 @@ public:
     pos::TillReportController* tillReports = nullptr;
     void EdicaoCaixaClick();
     // The scale of the settings prepared (its weight panel shown for a
-    // known model); a weighable product's quantity read from it; the weight
-    // it shows.
+    // known model); a weighable product's quantity read from it.
     void setUpScale();
     void weighItem();
-    QString shownWeight() const;
 
     const RentalSettings& settings() const { return settings_; }
     TCnDb* CnDb() const { return cnDb_.get(); }
@@ -420,7 +417,6 @@ private:
     RentalSettings settings_;
     ReplacedSettings replaced_;
     QString mode_;
-    int groupCount_ = 0;
     bool restricaoFormaPreco_ = false;
     bool closing_ = false;
     pos::Reactivation reactivation_;

@@ -4,7 +4,6 @@
 // by the fiscal panel), each on its button and its function key.
 #include "videorental/cnbalcao.h"
 #include "videorental/counterport.h"
-#include "fiscal/fiscal_api.h"
 #include "pos/api/tillreportpanel.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"

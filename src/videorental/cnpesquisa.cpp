@@ -13,7 +13,6 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
-#include "shell/menu/screens.h"
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>

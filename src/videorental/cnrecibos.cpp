@@ -9,8 +9,6 @@
 #include "platform/ui/messagebox.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
-#include "shell/hub/sqlhelpers.h"
-#include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cnpagamento.h"
 #include <QFrame>

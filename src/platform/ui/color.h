@@ -27,6 +27,5 @@ inline constexpr TColor clTeal = 0x808000;
 inline constexpr TColor clInputFocus = 0x80FFFF;  // RGB 255, 255, 128
 
 inline QColor toQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-inline TColor fromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
 } // namespace ui

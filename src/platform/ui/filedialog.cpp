@@ -7,14 +7,10 @@
 namespace ui {
 
 namespace {
-struct FileScript {
-    std::deque<QString> paths;
-    QStringList asked;
-};
-FileScript& fileScript()
+std::deque<QString>& queuedPaths()
 {
-    static FileScript s;
-    return s;
+    static std::deque<QString> paths;
+    return paths;
 }
 } // namespace
 
@@ -35,25 +31,18 @@ QString qtFileFilter(const QString& filter)
 QString OpenFileName(QWidget* parent, const QString& filter, const QString& folder)
 {
     if (MessageBoxScript::active()) {
-        FileScript& s = fileScript();
-        s.asked << filter + QLatin1Char('@') + folder;
-        if (s.paths.empty())
+        std::deque<QString>& paths = queuedPaths();
+        if (paths.empty())
             return {};
-        const QString path = s.paths.front();
-        s.paths.pop_front();
+        const QString path = paths.front();
+        paths.pop_front();
         return path;
     }
     return QFileDialog::getOpenFileName(parent, QString(), folder, qtFileFilter(filter));
 }
 
-void FileDialogScript::queue(const QString& path) { fileScript().paths.push_back(path); }
+void FileDialogScript::queue(const QString& path) { queuedPaths().push_back(path); }
 
-void FileDialogScript::clear()
-{
-    fileScript().paths.clear();
-    fileScript().asked.clear();
-}
-
-const QStringList& FileDialogScript::asked() { return fileScript().asked; }
+void FileDialogScript::clear() { queuedPaths().clear(); }
 
 } // namespace ui

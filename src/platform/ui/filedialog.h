@@ -19,8 +19,6 @@ class FileDialogScript {
 public:
     static void queue(const QString& path);
     static void clear();
-    // The filter and folder of the dialogs asked for, in order.
-    static const QStringList& asked();
 };
 
 } // namespace ui

@@ -94,7 +94,6 @@ int textWidth(const QTextEdit* memo) { return int(std::ceil(renderedText(memo, 0
 } // namespace
 
 void setMessageBoxHooks(MessageBoxHooks h) { hooks() = std::move(h); }
-const MessageBoxHooks& messageBoxHooks() { return hooks(); }
 
 TDisplayZivara::TDisplayZivara(QWidget* parent) : QDialog(parent)
 {
@@ -463,7 +462,6 @@ void MessageBoxScript::clear()
     script().shown.clear();
 }
 const std::vector<ShownMessageBox>& MessageBoxScript::shown() { return script().shown; }
-int MessageBoxScript::pending() { return int(script().answers.size()); }
 
 QString MessageBoxScript::answerFor(ShownMessageBox box)
 {

@@ -63,7 +63,6 @@ struct MessageBoxHooks {
     std::function<void()> restartIdleTimer;
 };
 void setMessageBoxHooks(MessageBoxHooks hooks);
-const MessageBoxHooks& messageBoxHooks();
 
 // The message dialog. ShowMessageBox creates one per message.
 class TDisplayZivara : public QDialog {
@@ -92,8 +91,6 @@ public:
     QLabel* Lb;
     QLineEdit* Resposta;
     QTimer* TempoResposta;
-
-    int secondsLeft() const { return secondsLeft_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -131,7 +128,6 @@ public:
     static void queue(const QString& answer);
     static void clear();          // forgets queued answers and shown boxes
     static const std::vector<ShownMessageBox>& shown();
-    static int pending();
     // Called by ShowMessageBox while scripting is on.
     static QString answerFor(ShownMessageBox box);
 };

@@ -21,7 +21,6 @@ public:
     explicit Screen(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
     void setEnterAsTab(bool on) { enterAsTab_ = on; }
-    bool enterAsTab() const { return enterAsTab_; }
     void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
 
     // Installs the focus colours on every input field below the screen; call

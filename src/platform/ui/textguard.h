@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-class QKeyEvent;
-class QObject;
 namespace db {
 struct ChangedValue;
 }

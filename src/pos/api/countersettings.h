@@ -16,7 +16,6 @@ inline constexpr shell::cfg::TextSetting InstallmentDays[6] = {shell::cfg::Parce
 struct CounterSettings {
     bool SerieEmUso = false;
     bool caixanumeroenvelopeobriga = false, caixavendasemserial = true;
-    QString codigosangria = QStringLiteral("01"), codigosuprimento = QStringLiteral("00");
     QString codigopesagemautomatico;
     int caixaviasvenda = 1;
     QString caixapapel, balcaopapel, expedicaopapel;
@@ -30,26 +29,24 @@ struct CounterSettings {
     bool CaixaOperadorVendedor = false;
     bool caixaoff = false;
     QString ultimacarga;
-    bool PromocaoDesconto = true, CaixaPedeCodFab = false, ExpedicaoPedeCodFab = false,
-         ExpedicaoVerVendasCapturar = true, BalcaoVerOrcamentoCapturar = true, convorcsemapagar = true,
+    bool PromocaoDesconto = true, CaixaPedeCodFab = false,
+         BalcaoVerOrcamentoCapturar = true, convorcsemapagar = true,
          convorcsemapagarprepedido = true, enviarcaixa = false, MostraValorRetirada = false,
          PagamentoPrecoPercentual = false, ExibirLimite = false, escrevaobs = false, EstoqueNegativoOrcamento = true,
          ImprimirNotaRetiradaCaixa = false, FormaPagamentoObrigatorio = false, BalcaoAlternaPreco = false,
-         LancarAutomatico = true, ImprimeDadosClienteMI = true, UsarMetroCubico = false,
+         LancarAutomatico = true, ImprimeDadosClienteMI = true,
          caixavendaexibirempresa = false, BalcaoVerF7 = false, CorteVisivel = false, PagamentoDesconto = true,
          ImprimirDelivery = false, GerarRelatorio = true, CapturarOrdemServicoVisivel = false,
          CapturarPrePedidoVisivel = false, capturarorcamento = false, Delivery = true,
          EnviarPagamentosAvista = true, MouseVisivel = true, CalculadoraVisivel = true, ConverterUnidade = false,
          CaixaEmitirOrcamento = true, PerguntaImprimeSimples = true, CaixaAlternaPreco = false,
          FiguraRandomica = false, BalcaoImprimeNota = false, AlertaSaldoNegativo = true,
-         ImprimeRazaoSocial = true, integrarcupomtxt = false;
+         integrarcupomtxt = false;
     QString titulobalcao, titulocaixa, tituloexpedicao, ObsOrcamento;
     QString CodigoFilizola, CodigoToledo;
     QString caixacliente, caixavendedor, balcaocliente, BalcaoVendedor;
     bool ImprimeNota = false;
-    QString PortaDaruma;            // "COM" + port + ":9600,n,8,1"
     QString FormasComDias;          // "(" + name + ")" for each form with instalment days
-    QString NomePrecoVenda, NomePrecoPromocao;  // labels of the product dataset's prices
     // The defaults of the last counter or cashier opening of the run (the
     // dispatch mode has none of its own).
     QString defaultCustomer, defaultSeller;
@@ -57,7 +54,7 @@ struct CounterSettings {
 
 // The flags FormaAtende takes from the workstation's options.
 struct CounterOptions {
-    bool caixaexpedicaofiscal = false, caixaexigeconfirmacao = false, caixaimprimetroco = false,
+    bool caixaexpedicaofiscal = false, caixaimprimetroco = false,
          caixabaixamateriaprima = false, imprimeassinaturaclientecaixa = false, ExpedicaoImprimeNota = false,
          mostrefotoproduto = false, SitTribVisivel = false, BalcaoVerDesconto = false;
 };

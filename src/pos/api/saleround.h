@@ -43,12 +43,10 @@ bool paymentFormsRestrictPrices(shell::HubContext& hub, db::Connection& forms);
 // is open, and the heading would stop with it.
 void showCounterClock(shell::HubContext& hub, QLabel& date, QLabel& hour, bool readServer);
 
-// The serials of the workstation's sale in progress (`itbalcao`) go back,
-// in one write: one sold goes back into the stock of serials (`serie`) from
-// its purchase (`seriecp`, of `company` when `purchaseOfCompany`) unless it
-// is there already, one brought back leaves it.
-bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany);
-// The same for the lines given: each one's kind (`Tipo`) and serial.
+// The serials of the lines given (each one's kind, `Tipo`, and serial) go
+// back, in one write: one sold goes back into the stock of serials (`serie`)
+// from its purchase (`seriecp`, of `company` when `purchaseOfCompany`)
+// unless it is there already, one brought back leaves it.
 struct SerialOfLine {
     QString tipo, serial;
 };

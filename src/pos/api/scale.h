@@ -66,8 +66,6 @@ public:
     QString PesoBalanca();
 
     Model model() const { return model_; }
-    // The weight shown over the sale grid.
-    QString shownWeight() const;
     // The label's text at the last automatic posting.
     QString LastPostedWeight;
 

@@ -14,7 +14,6 @@
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
-#include "shell/routines/conversions.h"
 #include <QDate>
 #include <QJsonObject>
 #include <functional>

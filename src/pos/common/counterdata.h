@@ -39,20 +39,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A data source of the counter's grids and data-aware controls.
-struct DataSource {
-    QString name;
-    db::Query* dataset = nullptr;
-};
-
 class TCaixaDb {
     // Declared first: the dataset references below are bound to them.
     shell::HubContext& hub_;
     CounterView* view_;
     std::map<QString, std::unique_ptr<db::Query>> datasets_;  // key: lower-case name
     QHash<QString, QString> databases_;
-    std::map<QString, DataSource> sources_;
-    QHash<QString, QString> displayFormats_, editFormats_;
+    QHash<QString, QString> displayFormats_;
     db::Query& add(const QString& name, const QString& table, db::Connection& connection, const QString& order = {});
 
 public:
@@ -66,13 +59,10 @@ public:
     // A dataset by name ("ItBalcao", "CfBalcao" ...); throws db::Error for a
     // name the module does not hold.
     db::Query& dataset(const QString& name) const;
-    QStringList datasetNames() const;
     // The database a dataset reads ("network", "workstation", "scratch").
     QString databaseOf(const QString& name) const;
-    DataSource& source(const QString& name);
     // The display format of a field ("ItBalcao.TOTAL"), empty when none.
     QString displayFormat(const QString& datasetAndField) const;
-    QString editFormat(const QString& datasetAndField) const;
 
     db::Query& ItBalcao;
     db::Query& CfBalcao;

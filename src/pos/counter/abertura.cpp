@@ -231,7 +231,6 @@ void TBalcao::readOpeningState(const QString& modeCode)
     CounterOptions& o = options_;
     auto local = [this](shell::cfg::LocalOption option) { return shell::cfg::isOn(hub_, option); };
     o.caixaexpedicaofiscal = local(shell::cfg::localOption::caixaexpedicaofiscal);
-    o.caixaexigeconfirmacao = local(shell::cfg::localOption::caixaexigeconfirmacao);
     o.caixaimprimetroco = local(shell::cfg::localOption::caixaimprimetroco);
     o.caixabaixamateriaprima = local(shell::cfg::localOption::caixabaixamateriaprima);
     o.imprimeassinaturaclientecaixa = local(shell::cfg::localOption::imprimeassinaturaclientecaixa);

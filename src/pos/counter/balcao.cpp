@@ -195,9 +195,8 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
     // then fails with a message instead of running without its data.
     try {
         caixaDb_ = std::make_unique<TCaixaDb>(hub_, this);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         caixaDb_.reset();
-        caixaDbError_ = QString::fromUtf8(e.what());
     }
 
     wireItemEvents();

@@ -21,14 +21,12 @@
 
 class QBoxLayout;
 class QComboBox;
-class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
-class QToolButton;
 
 namespace ui {
 class QueryGridModel;
@@ -75,7 +73,6 @@ public:
     void FormShow();
     void FormActivate();
     void AssimilaConfiguracao();
-    bool openingFailed() const { return openingFailed_; }
 
     // ------------------------------------------------ sale
     void LimparDados();
@@ -280,8 +277,6 @@ private:
     double DescontoItens = 0;
     bool CupomAberto = false;
     double IcmsVendaCliente = 0;
-    double SavedSaleTotal = 0;
-    double ExchangeVoucherAmount = 0;
 
     // ------------------------------------------------ controls
     QLabel* NomeVendedor; QLabel* NomeCliente; QLabel* NumCaixa; QLabel* TotalDisplay; QLabel* PnProduto;
@@ -394,7 +389,6 @@ private:
     // Wires the key map, the form keys, the window commands, the help and
     // calculator buttons and the item edit panel's field rules.
     void installKeys();
-    void showItemPanels();
     // The workstation's rounding (`configgrl`), the tax table (`tributo`) and the
     // registered sellers as the coupon in progress reads them: taken at its first item and again after
     // the configuration is assimilated, never once per item. A new sale and
@@ -446,7 +440,6 @@ private:
     QString shownDiscount_;
     // What onFeatureWidget keeps for widgets not made yet, by "name/what".
     std::vector<std::pair<QString, std::function<void(QWidget&)>>> pendingWidgetSets_;
-    QString caixaDbError_;
     ui::QueryGridModel* gridModel_;
     QString itemCondition_;
     bool openingFailed_ = false;

@@ -107,13 +107,6 @@ TCaixaDb::TCaixaDb(shell::HubContext& hub, CounterView* view)
     add(u"DetalheTmp"_s, u"detalhe"_s, hub.Tmp);
     add(u"ServicoTmp"_s, u"servico"_s, hub.Tmp);
 
-    for (const char* name : {"ItBalcao", "CfBalcao", "PagarTmp", "SerialTmp", "Vidro", "Estoque", "Cliente", "Vendedor",
-                             "Empresa", "FormaPag", "Transito", "ItTrans", "VendaX", "VendaDetX", "DetTmp"}) {
-        const QString n = QString::fromLatin1(name);
-        sources_[u"Ds"_s + n] = DataSource{u"Ds"_s + n, &dataset(n)};
-    }
-    sources_[u"DsImagem"_s] = DataSource{u"DsImagem"_s, &dataset(u"Grupo"_s)};
-
     // 1. The exchange folders of the TEF managers (errors ignored).
     for (const char* folder : {"\\disktef", "\\disktef\\dir_soli", "\\disktef\\dir_resp", "\\bcard", "\\bcard\\req",
                                "\\bcard\\resp"})
@@ -125,9 +118,6 @@ TCaixaDb::TCaixaDb(shell::HubContext& hub, CounterView* view)
                           "Estoque.PRECOPROMOCAOREVENDA", "ItBalcao.PRECOVENDA", "ItBalcao.TOTAL", "CfBalcao.DESCONTO",
                           "CfBalcao.PAGAMENTO1", "CfBalcao.PAGAMENTO2", "CfBalcao.PAGAMENTO3", "CfBalcao.PAGAMENTO4"})
         displayFormats_[QString::fromLatin1(f).toLower()] = money;
-    for (const char* f : {"CfBalcao.PAGAMENTO1", "CfBalcao.PAGAMENTO2", "CfBalcao.PAGAMENTO3", "CfBalcao.PAGAMENTO4",
-                          "CfBalcao.DESCONTO"})
-        editFormats_[QString::fromLatin1(f).toLower()] = money;
     for (const char* f : {"ItBalcao.VLDESCONTO", "ItBalcao.VLACRESCIMO"})
         displayFormats_[QString::fromLatin1(f).toLower()] = u"#,##0.00"_s;
     for (const char* f : {"ItBalcao.DESCONTO", "ItBalcao.ACRESCIMO"})
@@ -161,26 +151,9 @@ db::Query& TCaixaDb::dataset(const QString& name) const
     return *it->second;
 }
 
-QStringList TCaixaDb::datasetNames() const
-{
-    QStringList names;
-    for (const auto& [name, q] : datasets_)
-        names << name;
-    return names;
-}
-
 QString TCaixaDb::databaseOf(const QString& name) const { return databases_.value(name.toLower()); }
 
-DataSource& TCaixaDb::source(const QString& name)
-{
-    const auto it = sources_.find(name);
-    if (it == sources_.end())
-        throw db::Error(("TCaixaDb has no data source " + name).toStdString());
-    return it->second;
-}
-
 QString TCaixaDb::displayFormat(const QString& f) const { return displayFormats_.value(f.toLower()); }
-QString TCaixaDb::editFormat(const QString& f) const { return editFormats_.value(f.toLower()); }
 
 void TCaixaDb::NaoAltera() { ui::quietAbort(); }
 void TCaixaDb::AborteInclusao() { ui::quietAbort(); }

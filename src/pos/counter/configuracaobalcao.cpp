@@ -74,12 +74,10 @@ void TBalcao::AssimilaConfiguracao()
         u"FormaPagamentoSenha,balcaocliente,BalcaoVendedor,expedicaopapel,ultimavenda,ObsOrcamento,OrdemImpressao,"
         u"OrdemProdutos,FormaPagamentoPessoaFisica,codigopesagemautomatico,FormaPagamentoDias,FormaPagamentoSenha,"
         u"FormaPagamentoComprovante,ultimacarga,PerLiberacaoLimiteCredito,ContaSangria,PagamentoExcessao,"
-        u"TipoPrecoAplicar,CodigoFilizola,CodigoToledo,caixaviasvenda,codigosangria,codigosuprimento from configgrl"_s,
+        u"TipoPrecoAplicar,CodigoFilizola,CodigoToledo,caixaviasvenda from configgrl"_s,
         true);
     namespace wc = cfg::workstation;
     auto col = [&q](auto column) { return cfg::read(q, column); };
-    c.codigosangria = col(wc::codigosangria);
-    c.codigosuprimento = col(wc::codigosuprimento);
     c.codigopesagemautomatico = col(wc::codigopesagemautomatico);
     c.caixaviasvenda = std::max<int>(1, int(col(wc::caixaviasvenda)));
     c.caixapapel = col(wc::caixapapel);
@@ -107,8 +105,6 @@ void TBalcao::AssimilaConfiguracao()
     c.ultimacarga = col(wc::ultimacarga);
     c.PromocaoDesconto = local(cfg::localOption::PromocaoDesconto);
     c.CaixaPedeCodFab = local(cfg::localOption::CaixaPedeCodFab);
-    c.ExpedicaoPedeCodFab = local(cfg::localOption::ExpedicaoPedeCodFab);
-    c.ExpedicaoVerVendasCapturar = local(cfg::localOption::ExpedicaoVerVendasCapturar);
     c.BalcaoVerOrcamentoCapturar = local(cfg::localOption::BalcaoVerOrcamentoCapturar);
     c.convorcsemapagar = local(cfg::localOption::convorcsemapagar);
     c.convorcsemapagarprepedido = local(cfg::localOption::convorcsemapagarprepedido);
@@ -125,7 +121,6 @@ void TBalcao::AssimilaConfiguracao()
                     [on = c.BalcaoAlternaPreco](QWidget& special) { special.setEnabled(on); });
     c.LancarAutomatico = local(cfg::localOption::LancarAutomatico);
     c.ImprimeDadosClienteMI = local(cfg::localOption::ImprimeDadosClienteMI);
-    c.UsarMetroCubico = local(cfg::localOption::UsarMetroCubico);
     c.caixavendaexibirempresa = network(cfg::networkOption::caixavendaexibirempresa);
     c.BalcaoVerF7 = local(cfg::localOption::BalcaoVerF7);
     c.titulobalcao = col(wc::titulobalcao);
@@ -165,7 +160,6 @@ void TBalcao::AssimilaConfiguracao()
     c.BalcaoVendedor = col(wc::BalcaoVendedor);
     c.BalcaoImprimeNota = local(cfg::localOption::BalcaoImprimeNota);
     c.AlertaSaldoNegativo = local(cfg::localOption::AlertaSaldoNegativo);
-    c.ImprimeRazaoSocial = network(cfg::networkOption::ImprimeRazaoSocial);
     c.integrarcupomtxt = local(cfg::localOption::integrarcupomtxt);
     const QString mode = m.ModoAtendimento;
     c.ImprimeNota = mode == u"CAIXA"_s   ? !c.caixapapel.isEmpty()
@@ -215,14 +209,10 @@ void TBalcao::AssimilaConfiguracao()
     if (abnormal)
         peopleBack();
 
-    // 7. The product dataset's price labels.
-    c.NomePrecoVenda = cfg::get(settings, cfg::NomePrecoVenda);
-    c.NomePrecoPromocao = cfg::get(settings, cfg::NomePrecoPromocao);
-
-    // 8. One company while a company is still configured.
+    // 7. One company while a company is still configured.
     dropStrayCompany(hub_, cfg::get(settings, cfg::EmpresaPadrao), u"update configgrl set empresalocal=''"_s);
 
-    // 9. The card network of the TEF.
+    // 8. The card network of the TEF.
     if (caixaDb_) {
         db::Query tef;
         if (hub_.sql().OpenQueryRetrying(tef, *caixaDb_->FormaPag.connection(),
@@ -234,7 +224,7 @@ void TBalcao::AssimilaConfiguracao()
                 session->state.EdNomeRede = tef.field(0).asString();
     }
 
-    // 10. The mode blocks.
+    // 9. The mode blocks.
     if (title == u"Balcão"_s || title == u"Caixa"_s)
         setColumn(u"EMPRESABAIXA"_s, c.caixavendaexibirempresa, u"Empresa"_s);
     if (title == u"Balcão"_s) {
@@ -261,20 +251,15 @@ void TBalcao::AssimilaConfiguracao()
     for (const InstalledFeature& f : features_)
         f.feature->configured();
 
-    // 11. The scale and the barcode reader.
+    // 10. The scale and the barcode reader.
     applyDeviceSettings(*this);
 
-    // 12. The port text of the Daruma models.
-    const QString model = cfg::get(settings, cfg::ImpressoraFiscal);
-    if (fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
-        c.PortaDaruma = u"COM"_s + cfg::get(settings, cfg::PortaFiscal) + u":9600,n,8,1"_s;
-
-    // 13. The record 60 capture, the calculator and the till report of the
+    // 11. The record 60 capture, the calculator and the till report of the
     // utilities.
     if (auto* tools = dynamic_cast<TillTools*>(feature(QString::fromLatin1(kTillToolsFeature))))
         tools->applySettings(title);
 
-    // 14. The observation fields.
+    // 12. The observation fields.
     const bool observations = c.escrevaobs || c.Delivery;
     for (const QString& name : {u"LbObservacao"_s, u"ObservacaoCupom"_s, u"LbObsBalcao"_s, u"EdObsBalcao"_s})
         onFeatureWidget(name, u"visible"_s, [observations](QWidget& w) { w.setVisible(observations); });
@@ -285,11 +270,11 @@ void TBalcao::AssimilaConfiguracao()
                     caption->setText(u"Referência:"_s);
             });
 
-    // 15. The default customer and seller.
+    // 13. The default customer and seller.
     if (!c.caixaoff && !abnormal)
         defaultCustomerAndSeller();
 
-    // 16. The payment forms with instalment days.
+    // 14. The payment forms with instalment days.
     c.FormasComDias = termFormsWithoutFee(hub_);
 
     // 17.

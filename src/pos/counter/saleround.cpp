@@ -107,19 +107,6 @@ void showCounterClock(shell::HubContext& hub, QLabel& date, QLabel& hour, bool r
     hour.setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
 }
 
-bool giveSaleSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany)
-{
-    db::Query lines;
-    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal,
-                                     u"select Tipo,CodigoFornecedor from itbalcao where coalesce(CodigoFornecedor,'')<>''"_s,
-                                     false))
-        return false;
-    std::vector<SerialOfLine> serials;
-    for (lines.first(); !lines.eof(); lines.next())
-        serials.push_back({lines.field(0).asString(), lines.field(1).asString()});
-    return giveSerialsBack(hub, company, purchaseOfCompany, serials);
-}
-
 bool giveSerialsBack(shell::HubContext& hub, const QString& company, bool purchaseOfCompany,
                      const std::vector<SerialOfLine>& lines)
 {

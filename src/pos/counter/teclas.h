@@ -7,13 +7,6 @@
 #include <QString>
 #include <Qt>
 
-class QObject;
-class QWidget;
-
-namespace pos {
-class CounterContext;
-}
-
 namespace pos::internal {
 
 class TBalcao;

@@ -43,7 +43,6 @@ void TBalcao::LimparDados()
     forgetCouponTables();
 
     // 1. 2. 3.
-    ExchangeVoucherAmount = 0;
     // The hub's clock runs again (the coupon of the last sale stopped it).
     if (QTimer* clock = hub_.clock().Relogio)
         clock->start();
@@ -78,7 +77,6 @@ void TBalcao::LimparDados()
     // 6.
     SaleRunningTotal = 0;
     ExchangeRunningTotal = 0;
-    SavedSaleTotal = 0;
     CupomAberto = false;
     TotalDisplay->setText(u"0,00"_s);
     TotalItens->setText(u"0"_s);

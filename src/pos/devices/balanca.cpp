@@ -102,8 +102,6 @@ CounterScale::CounterScale(ScaleHost& counter) : QObject(&counter.scaleWindow())
 
 CounterScale::~CounterScale() = default;
 
-QString CounterScale::shownWeight() const { return weight_->text(); }
-
 void CounterScale::attention(const QString& text, bool withNickname)
 {
     ui::ShowMessageBox(withNickname ? shell::cfg::text(b_.hub().settings, shell::cfg::ApelidoUsuario) + text : text, u"Atenção"_s, u"OK"_s, 0,

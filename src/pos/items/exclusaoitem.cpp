@@ -1,6 +1,5 @@
 // Item deletion at the counter and the release panel PnExcluir.
 #include "pos/items/exclusaoitem.h"
-#include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -10,8 +9,6 @@
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
-#include "shell/hub/rights.h"
-#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include <QAbstractButton>
 #include <QFrame>

@@ -450,11 +450,6 @@ bool rangeAllowed(shell::HubContext& hub, long long first, long long last)
 
 } // namespace
 
-bool serialRangeAllowed(CounterContext& counter, long long first, long long last)
-{
-    return rangeAllowed(counter.hub(), first, last);
-}
-
 void LancarSerial(CounterContext& b, const QString& first, const QString& last)
 {
     CounterBatch host(b);

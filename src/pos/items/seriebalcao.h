@@ -25,9 +25,6 @@ void refreshSerialCounts(CounterContext& counter);
 
 // The most codes one range may hold.
 constexpr long long kMaxSerialRange = 999;
-// Whether a range of serials from `first` to `last` may be entered; a range
-// of more than kMaxSerialRange codes is refused with a message.
-bool serialRangeAllowed(CounterContext& counter, long long first, long long last);
 // Enters the serials from `first` to `last` through item entry, each written
 // with zeros on the left to the width of `first`.
 void LancarSerial(CounterContext& counter, const QString& first, const QString& last);

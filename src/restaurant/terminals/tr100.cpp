@@ -9,7 +9,6 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
-#include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
 using namespace Qt::StringLiterals;

@@ -47,8 +47,6 @@ void ShowKeyboardLocks(QStatusBar* bar);
 // The same into a screen's own status panels.
 void ShowKeyboardLocks(QLabel* caps, QLabel* num);
 
-inline void HandleFormClosed(QWidget*) {}
-
 void MoveMouseTo(int x, int y);
 
 } // namespace shell
