@@ -4,6 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "platform/db/query.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -183,6 +184,16 @@ TEST_F(QueryLayer, NewTempTableNameNeverTakesOrDropsATableInUse)
         EXPECT_NE(h().sql().NewTempTableName(), first);
     EXPECT_EQ(h().sql().SelectTextNetwork(QStringLiteral("select x from ") + first), QStringLiteral("7"));
     EXPECT_TRUE(auditDetails(QStringLiteral("System Open 2")).size() <= 2) << "the probe is quiet";
+}
+
+// An error that escapes an event's routine ends the event and is kept in
+// the audit log.
+TEST_F(QueryLayer, AnUnexpectedErrorOfAnEventIsWrittenToTheAuditLog)
+{
+    EXPECT_FALSE(ui::runGuarded([] { throw std::runtime_error("índice fora da lista"); }));
+    const QStringList rows = auditDetails(QStringLiteral("Erro Inesperado"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("índice fora da lista"))) << qPrintable(rows[0]);
 }
 
 TEST_F(QueryLayer, AuditRowsCarryTheirHeaderAndCapitalisedOperation)

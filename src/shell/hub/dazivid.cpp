@@ -61,6 +61,9 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     makeSettingsCurrent(&settings);
     setFileProblemLog([this](const QString& operation, const QString& detail) { WriteAuditLog(operation, detail); });
+    // An error no routine expected ends its event quietly: it is kept in the
+    // audit log, where the shop's support finds it.
+    ui::setUnexpectedErrorHandler([this](const QString& text) { WriteAuditLog(QStringLiteral("Erro Inesperado"), text); });
 
     cfg::set(settings, cfg::DriveLocal, QString());
     cfg::set(settings, cfg::DorozerevAdazede, programFolder_);
@@ -95,6 +98,7 @@ TFormDazivid::~TFormDazivid()
     if (!cfg::get(settings, cfg::NomeModulo).isEmpty())
         QFile::remove(sessionMarkerPath());
     setFileProblemLog({});
+    ui::setUnexpectedErrorHandler({});
     releaseCurrentSettings(&settings);
     ui::setMessageBoxHooks({});
 }
