@@ -368,19 +368,11 @@ void TCnBalcao::ExecutarPagamentoSenha()
 
 void TCnBalcao::releasePaymentForm()
 {
-    const QString challenge = ApelidoExclusao->text().trimmed();
-    const QString expected = pos::CodigoLiberacaoPagamento(challenge);
-    if (expected.isEmpty() || SenhaExclusao->text().trimmed() != expected) {
-        ui::ShowMessageBox(challenge + u", Senha de Liberação Incorreta !!!"_s, u"Atenção"_s, u"OK"_s);
-        SenhaExclusao->setFocus();
-        ui::quietAbort();
-    }
-    // The release is granted whatever the payment then refuses.
-    hub_.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + NomeCliente->text() + u" Forma:("_s
-                                                      + Forma2->currentText() + u","_s + Forma3->currentText() + u","_s
-                                                      + Forma4->currentText() + u"), Liberado por:"_s + challenge);
-    ExcluirSaidaClick();
-    ExecutarPagamentoClick();
+    pos::CodeReleaseRules rules;
+    rules.leave = [this] { ExcluirSaidaClick(); };
+    rules.pay = [this] { ExecutarPagamentoClick(); };
+    pos::releaseByCode(hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, NomeCliente->text(),
+                       {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()}, rules);
 }
 
 void TCnBalcao::ExecutarPagamentoClick()

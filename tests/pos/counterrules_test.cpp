@@ -18,6 +18,8 @@
 #include "pos/api/promotionprices.h"
 #include "pos/api/release.h"
 #include "pos/api/salediscount.h"
+#include "pos/pos_api.h"
+#include "platform/db/sqltext.h"
 #include "sale_fixture.h"
 #include "platform/ui/messagebox.h"
 #include <gtest/gtest.h>
@@ -90,6 +92,67 @@ TEST(CounterRules, APaymentAsksTheReleaseOnlyForAListedFormThatPays)
     };
     for (const auto& c : cases)
         EXPECT_EQ(pos::paymentNeedsRelease(c.listed, forms, c.amounts), c.asks) << qPrintable(c.listed);
+}
+
+// The release of a payment's forms by the challenge's code: the shop says
+// a wrong code in red and pays before it leaves the panel (a payment that
+// aborts still leaves it), the rental leaves the panel and then pays.
+class CodeRelease : public pos_testing::SaleTest {};
+
+TEST_F(CodeRelease, EachCounterChecksTheCodeWritesTheLineAndPaysInItsOrder)
+{
+    const QString challenge = u"4711"_s, code = pos::CodigoLiberacaoPagamento(challenge);
+    const struct {
+        const char* what;
+        bool shop;
+        QString challenge, typed;
+        bool payAborts;
+        QStringList steps;
+    } cases[] = {
+        {"shop, the right code", true, challenge, u" "_s + code + u" "_s, false, {u"pay"_s, u"leave"_s}},
+        {"shop, a payment refused", true, challenge, code, true, {u"pay"_s, u"leave"_s}},
+        {"rental, the right code", false, challenge, code, false, {u"leave"_s, u"pay"_s}},
+        {"shop, a wrong code", true, challenge, u"1"_s + code, false, {}},
+        {"rental, a wrong code", false, challenge, u"1"_s + code, false, {}},
+        {"rental, an unreadable challenge", false, u"47a1"_s, code, false, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::MessageBoxScript::clear();
+        QLabel title, label;
+        QLineEdit user, password;
+        user.setText(c.challenge);
+        password.setText(c.typed);
+        QStringList steps;
+        pos::CodeReleaseRules rules;
+        if (c.shop)
+            rules = {.refusalColour = ui::clRed, .payFirst = true};
+        rules.leave = [&] { steps << u"leave"_s; };
+        rules.pay = [&] {
+            steps << u"pay"_s;
+            if (c.payAborts)
+                ui::quietAbort();
+        };
+        const QString customer = u"CLIENTE %1"_s.arg(++n);
+        const bool released = !c.steps.isEmpty();
+        EXPECT_EQ(ui::runGuarded([&] {
+                      pos::releaseByCode(h(), {&title, &label, &user, &password}, customer,
+                                         {u"CHEQUE"_s, u""_s, u"CARTAO"_s}, rules);
+                  }),
+                  released && !(c.payAborts && !c.shop));
+        EXPECT_EQ(steps, c.steps);
+        const auto& shown = ui::MessageBoxScript::shown();
+        ASSERT_EQ(int(shown.size()), released ? 0 : 1);
+        if (!released) {
+            EXPECT_EQ(shown[0].text, c.challenge + u", Senha de Liberação Incorreta !!!"_s);
+            EXPECT_EQ(shown[0].colour, c.shop ? ui::clRed : ui::clBlack);
+        }
+        EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName() + u" where Detalhe like "_s
+                        + db::quote(u"%]\r\nLiberado Pagamento Cliente:"_s + customer + u" Forma:(CHEQUE,,CARTAO), Liberado por:"_s
+                                    + c.challenge)),
+                  released ? u"1"_s : u"0"_s);
+    }
 }
 
 // Before the pay panel: an even exchange (the rentals paid now counted in

@@ -1,6 +1,7 @@
 #pragma once
 // What every counter's release panel checks: the releaser and his password,
 // and whether a payment must be released by the challenge's code first.
+#include "platform/ui/color.h"
 #include <QString>
 #include <array>
 #include <functional>
@@ -50,5 +51,19 @@ ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void(
 // to type under "Usuário"; the password cleared. The field to type in is
 // given back.
 QLineEdit* askRelease(const ReleaseFields& f, const QString& title, bool challenge);
+
+// The release of a payment's forms by the code of the challenge asked
+// (the challenge in the user field, the code in the password). A wrong
+// code says so in `refusalColour`, focuses the password and aborts
+// quietly. The right one writes the LIBERAÇÃO line (the customer, the forms
+// of slots 2 to 4 and the challenge), then runs the counter's `leave` (the
+// panel's Esc) and `pay`, paying first where `payFirst`.
+struct CodeReleaseRules {
+    ui::TColor refusalColour = ui::clBlack;
+    bool payFirst = false;
+    std::function<void()> leave, pay;
+};
+void releaseByCode(shell::HubContext& hub, const ReleaseFields& f, const QString& customer,
+                   const std::array<QString, 3>& forms, const CodeReleaseRules& rules);
 
 } // namespace pos

@@ -12,7 +12,6 @@
 #include "shell/menu/screens.h"
 #include <QAbstractButton>
 #include <QFrame>
-#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,27 +20,6 @@
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
-
-namespace pos {
-
-QString CodigoLiberacaoPagamento(const QString& challenge)
-{
-    const QString digits = challenge.trimmed();
-    bool number = false;
-    const qint64 value = digits.toLongLong(&number);
-    if (!number || value < 0 || value > 999998)
-        return {};
-    // A one-way mix of the challenge's digits: the code cannot be read back
-    // from the challenge by eye, and both sides derive it the same way.
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArrayLiteral("Zivara/liberacao-forma-pagamento/") + QByteArray::number(value), QCryptographicHash::Sha256);
-    quint32 mixed = 0;
-    for (int i = 0; i < 4; ++i)
-        mixed = (mixed << 8) | quint8(hash.at(i));
-    return QString::number(mixed % 1000000u);
-}
-
-} // namespace pos
 
 namespace pos::internal {
 
@@ -169,20 +147,17 @@ void AutorizacaoExcluir(CounterContext& counter)
     };
 
     if (title == QStringView(kLiberarFormaPagamento)) {
-        const QString expected = CodigoLiberacaoPagamento(name);
-        if (expected.isEmpty() || typed.trimmed() != expected)
-            refuse(name + u", Senha de Liberação Incorreta !!!"_s, p.SenhaExclusao);
-        p.panel->hide();
-        hub.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + counter.customerName() + u" Forma:("_s
-                                                         + comboText(counter, u"Forma2"_s) + u","_s
-                                                         + comboText(counter, u"Forma3"_s) + u","_s
-                                                         + comboText(counter, u"Forma4"_s) + u"), Liberado por:"_s + name);
-        ui::runGuarded([&] {
+        CodeReleaseRules rules{.refusalColour = ui::clRed, .payFirst = true};
+        rules.pay = [&] {
+            p.panel->hide();
             shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter.counterWindow()};
             request.modeless = true;
             shell::Screens::open(request);
-        });
-        ExcluirSaidaClick(counter);
+        };
+        rules.leave = [&] { ExcluirSaidaClick(counter); };
+        releaseByCode(hub, p, counter.customerName(),
+                      {comboText(counter, u"Forma2"_s), comboText(counter, u"Forma3"_s), comboText(counter, u"Forma4"_s)},
+                      rules);
         return;
     }
 

@@ -6,7 +6,11 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/pos_api.h"
+#include "shell/hub/auditlog.h"
+#include <QCryptographicHash>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -21,6 +25,23 @@
 using namespace Qt::StringLiterals;
 
 namespace pos {
+
+QString CodigoLiberacaoPagamento(const QString& challenge)
+{
+    const QString digits = challenge.trimmed();
+    bool number = false;
+    const qint64 value = digits.toLongLong(&number);
+    if (!number || value < 0 || value > 999998)
+        return {};
+    // A one-way mix of the challenge's digits: the code cannot be read back
+    // from the challenge by eye, and both sides derive it the same way.
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArrayLiteral("Zivara/liberacao-forma-pagamento/") + QByteArray::number(value), QCryptographicHash::Sha256);
+    quint32 mixed = 0;
+    for (int i = 0; i < 4; ++i)
+        mixed = (mixed << 8) | quint8(hash.at(i));
+    return QString::number(mixed % 1000000u);
+}
 
 Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QString& typed)
 {
@@ -143,6 +164,28 @@ QLineEdit* askRelease(const ReleaseFields& f, const QString& title, bool challen
     else
         f.ApelidoExclusao->clear();
     return challenge ? f.SenhaExclusao : f.ApelidoExclusao;
+}
+
+void releaseByCode(shell::HubContext& hub, const ReleaseFields& f, const QString& customer,
+                   const std::array<QString, 3>& forms, const CodeReleaseRules& rules)
+{
+    const QString challenge = f.ApelidoExclusao->text().trimmed();
+    const QString expected = CodigoLiberacaoPagamento(challenge);
+    if (expected.isEmpty() || f.SenhaExclusao->text().trimmed() != expected) {
+        ui::ShowMessageBox(challenge + u", Senha de Liberação Incorreta !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                           rules.refusalColour);
+        f.SenhaExclusao->setFocus();
+        ui::quietAbort();
+    }
+    // The release is granted whatever the payment then refuses.
+    hub.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + customer + u" Forma:("_s + forms[0]
+                                                     + u","_s + forms[1] + u","_s + forms[2] + u"), Liberado por:"_s
+                                                     + challenge);
+    if (rules.payFirst)
+        ui::runGuarded(rules.pay);
+    rules.leave();
+    if (!rules.payFirst)
+        rules.pay();
 }
 
 } // namespace pos
