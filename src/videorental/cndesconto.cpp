@@ -410,13 +410,9 @@ void TCnBalcao::AutorizacaoExcluir()
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };
     auto audit = [&](const QString& operation, const QString& detail) { hub_.auditLog().WriteAuditLog(operation, detail); };
     if (mode == u"Liberar Pagamento Pessoa Física"_s) {
-        if (holds(u"cinelarautorizapagamentopessoafisica"_s)) {
+        if (pos::releaseNaturalPerson(hub_, releaser, NomeCliente->text(),
+                                      holds(u"cinelarautorizapagamentopessoafisica"_s), ui::clBlack))
             DireitoPagamentoPessoaFisica = true;
-            audit(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s + NomeCliente->text() + u" Liberado por:"_s
-                                      + releaser);
-        } else {
-            refused(u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s);
-        }
         PnExcluir->hide();
         (PnForma->isVisible() ? static_cast<QWidget*>(Forma2) : PreviaForma[0])->setFocus();
         return;

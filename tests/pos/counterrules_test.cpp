@@ -96,7 +96,8 @@ TEST(CounterRules, APaymentAsksTheReleaseOnlyForAListedFormThatPays)
 
 // The release of a payment's forms by the challenge's code: the shop says
 // a wrong code in red and pays before it leaves the panel (a payment that
-// aborts still leaves it), the rental leaves the panel and then pays.
+// aborts still leaves it), the rental leaves the panel and then pays; a
+// natural person's payment is released by each counter's own right.
 class CodeRelease : public pos_testing::SaleTest {};
 
 TEST_F(CodeRelease, EachCounterChecksTheCodeWritesTheLineAndPaysInItsOrder)
@@ -153,6 +154,26 @@ TEST_F(CodeRelease, EachCounterChecksTheCodeWritesTheLineAndPaysInItsOrder)
                                     + c.challenge)),
                   released ? u"1"_s : u"0"_s);
     }
+}
+
+TEST_F(CodeRelease, ANaturalPersonsPaymentIsReleasedOrRefusedInEachCountersColour)
+{
+    for (const ui::TColor colour : {ui::clRed, ui::clBlack})
+        for (const bool granted : {true, false}) {
+            ui::MessageBoxScript::clear();
+            const QString customer = u"PESSOA %1 %2"_s.arg(colour).arg(granted);
+            EXPECT_EQ(pos::releaseNaturalPerson(h(), u"BETO"_s, customer, granted, colour), granted);
+            const auto& shown = ui::MessageBoxScript::shown();
+            ASSERT_EQ(int(shown.size()), granted ? 0 : 1);
+            if (!granted) {
+                EXPECT_EQ(shown[0].text, u"BETO, Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s);
+                EXPECT_EQ(shown[0].colour, colour);
+            }
+            EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName() + u" where Detalhe like "_s
+                            + db::quote(u"%]\r\nLiberação de Forma de Pagamento para Cliente "_s + customer
+                                        + u" Liberado por:BETO"_s)),
+                      granted ? u"1"_s : u"0"_s);
+        }
 }
 
 // Before the pay panel: an even exchange (the rentals paid now counted in

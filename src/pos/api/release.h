@@ -66,4 +66,10 @@ struct CodeReleaseRules {
 void releaseByCode(shell::HubContext& hub, const ReleaseFields& f, const QString& customer,
                    const std::array<QString, 3>& forms, const CodeReleaseRules& rules);
 
+// A natural person's payment released by `releaser` where `granted` (the
+// counter's own right): the LIBERAÇÃO line is written; else he is told in
+// `refusalColour` that his password holds no such right. Gives `granted`.
+bool releaseNaturalPerson(shell::HubContext& hub, const QString& releaser, const QString& customer, bool granted,
+                          ui::TColor refusalColour);
+
 } // namespace pos

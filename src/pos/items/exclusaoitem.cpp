@@ -167,16 +167,10 @@ void AutorizacaoExcluir(CounterContext& counter)
     if (releaser.verdict == Releaser::Verdict::WrongPassword)
         refuse(name + u", Sua Senha não Confere !!!"_s, p.SenhaExclusao);
     if (title == QStringView(kLiberarPessoaFisica)) {
-        if (!holdsNaturalPersonRelease(releaser.rights, releaser.userType)) {
-            ui::ShowMessageBox(name + u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s,
-                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            p.panel->hide();
-        } else {
-            p.panel->hide();
+        if (releaseNaturalPerson(hub, name, counter.customerName(),
+                                 holdsNaturalPersonRelease(releaser.rights, releaser.userType), ui::clRed))
             paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true;
-            hub.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s
-                                                             + counter.customerName() + u" Liberado por:"_s + name);
-        }
+        p.panel->hide();
         focusByName(counter, shownByName(counter, u"PnForma"_s) ? u"Forma2"_s : u"PreviaForma2"_s);
         return;
     }

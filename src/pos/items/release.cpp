@@ -188,4 +188,16 @@ void releaseByCode(shell::HubContext& hub, const ReleaseFields& f, const QString
         rules.pay();
 }
 
+bool releaseNaturalPerson(shell::HubContext& hub, const QString& releaser, const QString& customer, bool granted,
+                          ui::TColor refusalColour)
+{
+    if (granted)
+        hub.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s + customer
+                                                         + u" Liberado por:"_s + releaser);
+    else
+        ui::ShowMessageBox(releaser + u", Sua Senha não tem direito a Liberar Forma de Pagamento para Pessoa Física !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, refusalColour);
+    return granted;
+}
+
 } // namespace pos
