@@ -135,7 +135,6 @@ public:
     // FORMAPAGAMENTOSENHA asks the release code of a challenge first; the
     // release panel's Enter then checks the code and pays.
     void ExecutarPagamentoSenha();
-    void releasePaymentForm();
     // "&Fazer Prévia" of the preview: the composition checked and the plan
     // shown, one line per instalment.
     void SigaPreviaClick();

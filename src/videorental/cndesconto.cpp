@@ -388,23 +388,16 @@ void TCnBalcao::ExcluirSaidaClick()
 void TCnBalcao::AutorizacaoExcluir()
 {
     if (TipoSenha->text() == kLiberarFormaPagamento) {
-        releasePaymentForm();
+        pos::releaseByCode(hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, NomeCliente->text(),
+                           {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()},
+                           {.leave = [this] { ExcluirSaidaClick(); }, .pay = [this] { ExecutarPagamentoClick(); }});
         return;
     }
     const QString releaser = ApelidoExclusao->text().trimmed();
     const QString mode = TipoSenha->text();
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    const pos::Releaser checked = pos::checkReleaser(hub_, releaser, SenhaExclusao->text());
-    if (checked.verdict == pos::Releaser::Verdict::Unknown) {
-        ui::ShowMessageBox(releaser + u", Nome do Operador não Encontrado !!!"_s, u"Atenção"_s, u"OK"_s);
-        ApelidoExclusao->setFocus();
-        return;
-    }
-    if (checked.verdict == pos::Releaser::Verdict::WrongPassword) {
-        ui::ShowMessageBox(releaser + u", Sua Senha não Confere !!!"_s, u"Atenção"_s, u"OK"_s);
-        ExcluirSaidaClick();
-        return;
-    }
+    pos::typedReleaser(hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, ui::clBlack,
+                       [this] { ExcluirSaidaClick(); });
     // What is released is decided by the releaser's own rights.
     auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };

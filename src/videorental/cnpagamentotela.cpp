@@ -19,9 +19,7 @@
 #include "pos/api/paykey.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
-#include "pos/pos_api.h"
 #include "shell/cfg.h"
-#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
@@ -364,15 +362,6 @@ void TCnBalcao::ExecutarPagamentoSenha()
     // The challenge; the supervisor answers with its release code.
     showPopUp(PnExcluir, pos::askRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao},
                                          kLiberarFormaPagamento.toString(), true));
-}
-
-void TCnBalcao::releasePaymentForm()
-{
-    pos::CodeReleaseRules rules;
-    rules.leave = [this] { ExcluirSaidaClick(); };
-    rules.pay = [this] { ExecutarPagamentoClick(); };
-    pos::releaseByCode(hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, NomeCliente->text(),
-                       {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()}, rules);
 }
 
 void TCnBalcao::ExecutarPagamentoClick()

@@ -1,14 +1,11 @@
 // Item deletion at the counter and the release panel PnExcluir.
 #include "pos/items/exclusaoitem.h"
-#include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/api/linedeletion.h"
 #include "pos/api/release.h"
-#include "pos/pos_api.h"
 #include "shell/hub/context.h"
-#include "shell/hub/auditlog.h"
 #include "shell/menu/screens.h"
 #include <QAbstractButton>
 #include <QFrame>
@@ -17,7 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "pos/common/counterhelpers.h"
-#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -139,33 +135,21 @@ void AutorizacaoExcluir(CounterContext& counter)
     const ReleasePanel p = releasePanel(counter);
     const QString title = p.TipoSenha->text();
     const QString name = p.ApelidoExclusao->text().trimmed();
-    const QString typed = p.SenhaExclusao->text();
-    auto refuse = [&](const QString& text, QLineEdit* focus) {
-        ui::ShowMessageBox(text, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        focus->setFocus();
-        ui::quietAbort();
-    };
 
     if (title == QStringView(kLiberarFormaPagamento)) {
-        CodeReleaseRules rules{.refusalColour = ui::clRed, .payFirst = true};
-        rules.pay = [&] {
-            p.panel->hide();
-            shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter.counterWindow()};
-            request.modeless = true;
-            shell::Screens::open(request);
-        };
-        rules.leave = [&] { ExcluirSaidaClick(counter); };
         releaseByCode(hub, p, counter.customerName(),
                       {comboText(counter, u"Forma2"_s), comboText(counter, u"Forma3"_s), comboText(counter, u"Forma4"_s)},
-                      rules);
+                      {.refusalColour = ui::clRed, .payFirst = true, .leave = [&] { ExcluirSaidaClick(counter); },
+                       .pay = [&] {
+                           p.panel->hide();
+                           shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter.counterWindow()};
+                           request.modeless = true;
+                           shell::Screens::open(request);
+                       }});
         return;
     }
 
-    const Releaser releaser = checkReleaser(hub, name, typed);
-    if (releaser.verdict == Releaser::Verdict::Unknown)
-        refuse(name + u", Nome do Operador não Encontrado !!!"_s, p.ApelidoExclusao);
-    if (releaser.verdict == Releaser::Verdict::WrongPassword)
-        refuse(name + u", Sua Senha não Confere !!!"_s, p.SenhaExclusao);
+    const Releaser releaser = typedReleaser(hub, p, ui::clRed);
     if (title == QStringView(kLiberarPessoaFisica)) {
         if (releaseNaturalPerson(hub, name, counter.customerName(),
                                  holdsNaturalPersonRelease(releaser.rights, releaser.userType), ui::clRed))

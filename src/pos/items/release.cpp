@@ -67,6 +67,23 @@ Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QS
     return r;
 }
 
+Releaser typedReleaser(shell::HubContext& hub, const ReleaseFields& f, ui::TColor colour,
+                       const std::function<void()>& wrongPassword)
+{
+    const QString name = f.ApelidoExclusao->text().trimmed();
+    const Releaser r = checkReleaser(hub, name, f.SenhaExclusao->text());
+    if (r.verdict == Releaser::Verdict::Valid)
+        return r;
+    const bool unknown = r.verdict == Releaser::Verdict::Unknown;
+    ui::ShowMessageBox(name + (unknown ? u", Nome do Operador não Encontrado !!!"_s : u", Sua Senha não Confere !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, colour);
+    if (!unknown && wrongPassword)
+        wrongPassword();
+    else
+        (unknown ? f.ApelidoExclusao : f.SenhaExclusao)->setFocus();
+    ui::quietAbort();
+}
+
 bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& forms,
                          const std::array<double, 4>& amounts)
 {
