@@ -156,6 +156,52 @@ TEST_F(CodeRelease, EachCounterChecksTheCodeWritesTheLineAndPaysInItsOrder)
     }
 }
 
+TEST_F(CodeRelease, TheReleaserTypedIsToldAndFocusedOrLeftByEachCountersRules)
+{
+    releaser(u"CHEFE"_s, u"4321"_s, u"AutorizaPagamentoPessoaFisica"_s);
+    const struct {
+        const char* what;
+        bool rental;  // black, leaves the panel on a wrong password
+        QString user, password, refusal;
+        bool userFocused, left;
+    } cases[] = {
+        {"shop, unknown", false, u"NINGUEM"_s, u"1"_s, u"NINGUEM, Nome do Operador não Encontrado !!!"_s, true, false},
+        {"shop, wrong password", false, u"CHEFE"_s, u"9"_s, u"CHEFE, Sua Senha não Confere !!!"_s, false, false},
+        {"rental, unknown", true, u" NINGUEM "_s, u"1"_s, u"NINGUEM, Nome do Operador não Encontrado !!!"_s, true, false},
+        {"rental, wrong password", true, u"CHEFE"_s, u"9"_s, u"CHEFE, Sua Senha não Confere !!!"_s, false, true},
+        {"rental, the releaser", true, u"CHEFE"_s, u"4321"_s, {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::MessageBoxScript::clear();
+        QWidget window;
+        QLabel title, label;
+        auto* user = new QLineEdit(&window);
+        auto* password = new QLineEdit(&window);
+        user->setText(c.user);
+        password->setText(c.password);
+        bool left = false;
+        pos::Releaser r;
+        const bool valid = ui::runGuarded([&] {
+            r = pos::typedReleaser(h(), {&title, &label, user, password}, c.rental ? ui::clBlack : ui::clRed,
+                                   c.rental ? std::function<void()>([&] { left = true; }) : std::function<void()>());
+        });
+        EXPECT_EQ(valid, c.refusal.isEmpty());
+        EXPECT_EQ(left, c.left);
+        if (valid) {
+            EXPECT_EQ(r.verdict, pos::Releaser::Verdict::Valid);
+            EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+            continue;
+        }
+        const auto& shown = ui::MessageBoxScript::shown();
+        ASSERT_EQ(int(shown.size()), 1);
+        EXPECT_EQ(shown[0].text, c.refusal);
+        EXPECT_EQ(shown[0].colour, c.rental ? ui::clBlack : ui::clRed);
+        if (!c.left)
+            EXPECT_EQ(window.focusWidget(), c.userFocused ? user : password);
+    }
+}
+
 TEST_F(CodeRelease, ANaturalPersonsPaymentIsReleasedOrRefusedInEachCountersColour)
 {
     for (const ui::TColor colour : {ui::clRed, ui::clBlack})

@@ -24,12 +24,6 @@ struct Releaser {
     QString rights, userType;
 };
 Releaser checkReleaser(shell::HubContext& hub, const QString& nickname, const QString& typed);
-// The releaser typed in the panel's fields, checked: an unknown one or a
-// wrong password is told in `colour`, the field to correct focused (or
-// `wrongPassword` run, where given), and aborts quietly.
-struct ReleaseFields;
-Releaser typedReleaser(shell::HubContext& hub, const ReleaseFields& f, ui::TColor colour,
-                       const std::function<void()>& wrongPassword = {});
 
 // The forms a payment names in its slots (cash first) and their amounts;
 // true when a slot that pays something names a form in `listed`
@@ -51,6 +45,11 @@ struct ReleaseFields {
     QPushButton* ExcluirSaida = nullptr;
 };
 ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void()> enter, std::function<void()> leave);
+// The releaser typed in the panel's fields, checked: an unknown one or a
+// wrong password is told in `colour`, the field to correct focused (or
+// `wrongPassword` run, where given), and aborts quietly.
+Releaser typedReleaser(shell::HubContext& hub, const ReleaseFields& f, ui::TColor colour,
+                       const std::function<void()>& wrongPassword = {});
 
 // The panel set to ask under `title`: with `challenge` a random number
 // (0 to 999998) read-only in the user field under "Código", else the user
