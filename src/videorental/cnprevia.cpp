@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/promotionprices.h"
+#include "pos/api/promotionswitch.h"
 #include "pos/api/counternote.h"
 #include "pos/api/rawreceipt.h"
 #include "pos/api/salelines.h"
@@ -155,19 +156,26 @@ void TCnBalcao::PreviaDescontoPercentualExit()
 
 void TCnBalcao::DescontoEspecialClick()
 {
-    const bool promotion = DescontoEspecial->text() == u"&Desconto"_s;
-    db::Query& it = cnDb_->ItBalcao;
-    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
-        it.post();
-    pos::repriceLines(hub_, promotion, {.salesOnly = true, .keepWithoutPromotion = true});
-    it.open();
-    SomaTotal();
-    gridModel_->reload();
-    it.first();
-    DescontoEspecial->setText(promotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    PreviaTotal->setText(TotalDisplay->text());
-    setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos);
-    refreshPaymentFields();
+    pos::switchPromotionPrices(DescontoEspecial, PreviaTotal, PreviaLiquido,
+                               {.reprice =
+                                    [this](bool toPromotion) {
+                                        db::Query& it = cnDb_->ItBalcao;
+                                        if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+                                            it.post();
+                                        pos::repriceLines(hub_, toPromotion, {.salesOnly = true, .keepWithoutPromotion = true});
+                                        it.open();
+                                        SomaTotal();
+                                        gridModel_->reload();
+                                        it.first();
+                                    },
+                                .displayedTotal = [this] { return TotalDisplay->text(); },
+                                .discount = [this] { return paymentAmount(u"DESCONTO"_s); },
+                                .cashTakesTheTotal =
+                                    [this] {
+                                        setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos);
+                                        refreshPaymentFields();
+                                    },
+                                .decimals = decimalsOf(hub_)});
 }
 
 // ------------------------------------------------------------ the send to a cashier

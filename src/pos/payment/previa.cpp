@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/promotionswitch.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/payment/pagamento.h"
@@ -638,13 +639,15 @@ void PreviaDescontoRealExit(CounterContext& b)
 void DescontoEspecialClick(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    const bool toPromotion = previewPanel(b).DescontoEspecial->text() == u"&Desconto"_s;
-    applyPromotionPrices(b, toPromotion);
-    previewPanel(b).DescontoEspecial->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    p->PreviaTotal->setText(b.displayedTotal());
-    showNet(b, blockValue(b, u"Desconto"_s));
-    setBlock(b, u"Pagamento1"_s, b.saleTotal());
-    showBlock(b);
+    switchPromotionPrices(p->DescontoEspecial, p->PreviaTotal, p->PreviaLiquido,
+                          {.reprice = [&b](bool toPromotion) { applyPromotionPrices(b, toPromotion); },
+                           .displayedTotal = [&b] { return b.displayedTotal(); },
+                           .discount = [&b] { return blockValue(b, u"Desconto"_s); },
+                           .cashTakesTheTotal = [&b] {
+                               setBlock(b, u"Pagamento1"_s, b.saleTotal());
+                               showBlock(b);
+                           },
+                           .decimals = decimals(b.hub())});
 }
 
 // ============================================================ "&Fazer Prévia"
@@ -802,3 +805,17 @@ void SigaPreviaCaixaClick(CounterContext& b)
 }
 
 } // namespace pos::internal
+
+namespace pos {
+
+void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const PromotionSwitchRules& rules)
+{
+    const bool toPromotion = key->text() == u"&Desconto"_s;
+    rules.reprice(toPromotion);
+    key->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
+    total->setText(rules.displayedTotal());
+    net->setText(shell::FormatNumberText(shell::ParseFloatText(total->text()) - rules.discount(), rules.decimals));
+    rules.cashTakesTheTotal();
+}
+
+} // namespace pos
