@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/promotionprices.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/api/promotionswitch.h"
 #include "pos/api/counternote.h"
 #include "pos/api/rawreceipt.h"
@@ -114,29 +115,27 @@ void TCnBalcao::previewOpened()
 void TCnBalcao::PreviaDescontoRealExit()
 {
     const int decimals = decimalsOf(hub_);
-    const double total = shell::ParseFloatText(PreviaTotal->text());
-    setPaymentAmount(u"DESCONTO"_s, shell::ParseFloatText(PreviaDescontoReal->text()));
-    const double desconto = paymentAmount(u"DESCONTO"_s);
-    const bool noPercent = shell::ParseFloatText(PreviaDescontoPercentual->text()) == 0;
-    if (settings_.DescontoMaximo > 0 && total > 0 && desconto * 100 / total > settings_.DescontoMaximo
-        && !DireitoDescontoLivre && noPercent) {
-        openRelease(u"Desconto em Reais na Previa"_s, false);
-        ui::quietAbort();
-    }
-    if (noPercent && total > 0)
-        PreviaDescontoPercentual->setText(shell::FormatNumberText(desconto * 100 / total, decimals));
-    const double liquido = total - desconto;
-    if (!(liquido > 0)) {
-        ui::ShowMessageBox(nick(u", O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s),
-                           u"Dados Incorretos"_s, u"Ok"_s);
-        PreviaLiquido->setText(PreviaTotal->text());
-        PreviaDescontoPercentual->setText(shell::FormatNumberText(0, decimals));
-        PreviaDescontoReal->setText(shell::FormatNumberText(0, decimals));
-        setPaymentAmount(u"DESCONTO"_s, 0);
-        PreviaDescontoPercentual->setFocus();
-        ui::quietAbort();
-    }
-    PreviaLiquido->setText(shell::FormatNumberText(liquido, decimals));
+    pos::takePreviewDiscountAmount(
+        {PreviaDescontoReal, PreviaDescontoPercentual, PreviaTotal, PreviaLiquido},
+        {.maximum = DireitoDescontoLivre ? 0 : settings_.DescontoMaximo,
+         .discount =
+             [this] {
+                 setPaymentAmount(u"DESCONTO"_s, shell::ParseFloatText(PreviaDescontoReal->text()));
+                 return paymentAmount(u"DESCONTO"_s);
+             },
+         .store =
+             [this, decimals](double value) {
+                 setPaymentAmount(u"DESCONTO"_s, value);
+                 PreviaDescontoReal->setText(shell::FormatNumberText(value, decimals));
+             },
+         .release =
+             [this](double) {
+                 openRelease(u"Desconto em Reais na Previa"_s, false);
+                 return pos::PreviewDiscountRelease::Asked;
+             },
+         .percentText = [decimals](double percent) { return shell::FormatNumberText(percent, decimals); },
+         .nick = [this](const QString& text) { return nick(text); },
+         .decimals = decimals});
 }
 
 void TCnBalcao::PreviaDescontoPercentualExit()

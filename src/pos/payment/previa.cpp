@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/api/promotionswitch.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
@@ -592,48 +593,32 @@ void PreviaDescontoRealExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     shell::HubContext& hub = b.hub();
-    const double total = previewTotal(b);
     const double desconto = blockValue(b, u"Desconto"_s);
-    auto showPercent = [&] {
-        if (total != 0)
-            p->PreviaDescontoPercentual->setText(
-                percentText(b, shell::RoundByPrecision(3, desconto * 100 / total)));
-    };
-    // 2.
-    const double maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo));
-    if (maximum > 0 && total != 0 && desconto * 100 / total > maximum
-        && shell::ParseFloatText(p->PreviaDescontoPercentual->text()) == 0) {
-        showPercent();
-        const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
-                            + b.customerName().trimmed() + u" Desconto de "_s + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda)
-                            + u" "_s + shell::FormatNumberText(desconto, decimals(hub)) + u" sobre Total Venda:"_s
-                            + p->PreviaTotal->text();
-        if (!authorizeDiscount(b, log, desconto * 100 / total)) {
-            p->PreviaPagamento->clear();
-            setBlock(b, u"Desconto"_s, 0);
-            showBlock(b);
-            showNet(b, 0);
-            p->PreviaDescontoPercentual->setText(u"0,00"_s);
-            p->PreviaDescontoReal->setFocus(Qt::OtherFocusReason);
-            ui::quietAbort();
-        }
-        showNet(b, desconto);
-        previewPanel(b).PreviaValor1->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // 3.
-    if (shell::ParseFloatText(p->PreviaDescontoPercentual->text()) == 0)
-        showPercent();
-    // 4.
-    if (total - desconto <= 0) {
-        p->PreviaLiquido->setText(p->PreviaTotal->text());
-        p->PreviaDescontoPercentual->clear();
-        setBlock(b, u"Desconto"_s, 0);
-        showBlock(b);
-        refuse(b, u", O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s, p->PreviaDescontoPercentual,
-               u"Dados Incorretos"_s, u"Ok"_s);
-    }
-    showNet(b, desconto);
+    takePreviewDiscountAmount(
+        {p->PreviaDescontoReal, p->PreviaDescontoPercentual, p->PreviaTotal, p->PreviaLiquido},
+        {.maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo)),
+         .discount = [desconto] { return desconto; },
+         .store =
+             [&b](double value) {
+                 setBlock(b, u"Desconto"_s, value);
+                 showBlock(b);
+             },
+         .release =
+             [&](double percent) {
+                 const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
+                                     + b.customerName().trimmed() + u" Desconto de "_s
+                                     + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s
+                                     + shell::FormatNumberText(desconto, decimals(hub)) + u" sobre Total Venda:"_s
+                                     + p->PreviaTotal->text();
+                 return authorizeDiscount(b, log, percent) ? PreviewDiscountRelease::Granted
+                                                           : PreviewDiscountRelease::Refused;
+             },
+         .percentText = [&b](double percent) { return percentText(b, shell::RoundByPrecision(3, percent)); },
+         .nick = [&b](const QString& text) { return nick(b, text); },
+         .refusedRelease = [p] { p->PreviaPagamento->clear(); },
+         .afterRelease = p->PreviaValor1,
+         .refusalColour = ui::clRed,
+         .decimals = decimals(hub)});
 }
 
 void DescontoEspecialClick(CounterContext& b)

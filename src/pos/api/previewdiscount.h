@@ -1,0 +1,45 @@
+#pragma once
+// The discount in reais on the preview of the payment, one routine for every
+// counter: refused above the sale's total before anything is released, the
+// percentage following it where none was typed, above the maximum only
+// released by a supervisor, the net shown. Where the counters differ is a
+// rule.
+#include "platform/ui/color.h"
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace pos {
+
+struct PreviewDiscountFields {
+    QLineEdit* amount;
+    QLineEdit* percent;
+    QLabel* total;
+    QLabel* net;
+};
+
+// Given (the counter moves on), refused at once by a dialog, or asked on a
+// panel whose answer comes later.
+enum class PreviewDiscountRelease { Granted, Refused, Asked };
+
+struct PreviewDiscountRules {
+    double maximum = 0;  // in per cent of the total; none at 0 or less
+    std::function<double()> discount;           // the amount as held (after the field is taken)
+    std::function<void(double)> store;          // the amount held, shown in the amount field
+    std::function<PreviewDiscountRelease(double percent)> release;
+    std::function<QString(double percent)> percentText;
+    std::function<QString(const QString&)> nick;  // a message addressed to the operator
+    std::function<void()> refusedRelease = [] {};  // what a refused release empties beside the discount
+    QWidget* afterRelease = nullptr;             // the focus once released
+    ui::TColor refusalColour = ui::clBlack;
+    int decimals = 2;
+};
+
+// Leaving the amount. A refusal aborts quietly with the focus on the field
+// to mend; a release asked aborts quietly until its answer.
+void takePreviewDiscountAmount(const PreviewDiscountFields& fields, const PreviewDiscountRules& rules);
+
+} // namespace pos

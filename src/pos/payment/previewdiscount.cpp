@@ -1,0 +1,52 @@
+// The discount in reais on the preview of the payment, for every counter.
+#include "pos/api/previewdiscount.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/routines/conversions.h"
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+void takePreviewDiscountAmount(const PreviewDiscountFields& f, const PreviewDiscountRules& rules)
+{
+    const QString zero = shell::FormatNumberText(0, rules.decimals);
+    const double total = shell::ParseFloatText(f.total->text());
+    const double discount = rules.discount();
+    // Nothing above the sale is offered for release.
+    if (total - discount <= 0) {
+        f.net->setText(f.total->text());
+        f.percent->setText(zero);
+        rules.store(0);
+        ui::ShowMessageBox(rules.nick(u", O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s),
+                           u"Dados Incorretos"_s, u"Ok"_s, 0, rules.refusalColour);
+        f.percent->setFocus(Qt::OtherFocusReason);
+        ui::quietAbort();
+    }
+    const double percent = total != 0 ? discount * 100 / total : 0;
+    const bool typedPercent = shell::ParseFloatText(f.percent->text()) != 0;
+    if (!typedPercent)
+        f.percent->setText(rules.percentText(percent));
+    if (!typedPercent && rules.maximum > 0 && percent > rules.maximum) {
+        const PreviewDiscountRelease answer = rules.release(percent);
+        if (answer == PreviewDiscountRelease::Asked)
+            ui::quietAbort();
+        if (answer == PreviewDiscountRelease::Refused) {
+            rules.refusedRelease();
+            rules.store(0);
+            f.net->setText(f.total->text());
+            f.percent->setText(zero);
+            f.amount->setFocus(Qt::OtherFocusReason);
+            ui::quietAbort();
+        }
+        f.net->setText(shell::FormatNumberText(total - discount, rules.decimals));
+        if (rules.afterRelease)
+            rules.afterRelease->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    f.net->setText(shell::FormatNumberText(total - discount, rules.decimals));
+}
+
+} // namespace pos
