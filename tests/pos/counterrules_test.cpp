@@ -3,8 +3,8 @@
 // payment's forms, the exchange question before the pay panel, the line's
 // commission, the minimum-stock alert and the promotion switch's
 // repricing, what F4 does to a line, what leaving with a sale does, the
-// deletion of a stored operation, the line discount, the sale's discount
-// and the counters' openings.
+// deletion of a stored operation, the line discount, the sale's discount,
+// the preview's discount in reais and the counters' openings.
 #include "pos/api/incompletesettings.h"
 #include "pos/api/saleround.h"
 #include "pos/api/counterleave.h"
@@ -13,6 +13,7 @@
 #include "pos/api/linedeletion.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/operationdeletion.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/api/productentry.h"
 #include "pos/api/receiptdocument.h"
 #include "pos/api/promotionprices.h"
@@ -20,6 +21,8 @@
 #include "pos/api/salediscount.h"
 #include "sale_fixture.h"
 #include "platform/ui/messagebox.h"
+#include "shell/routines/conversions.h"
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -823,3 +826,69 @@ TEST_F(LineDiscount, EachCountersCutsRefusalsReleaseAndSurcharge)
         EXPECT_EQ(details.join(u'|'), c.detail) << c.what;
     }
 }
+
+namespace {
+
+TEST(CounterRules, ThePreviewsDiscountInReaisIsRefusedReleasedOrTakenByEachCountersAnswer)
+{
+    using R = pos::PreviewDiscountRelease;
+    const QString above = u"ANA, O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s;
+    const struct {
+        const char* what;
+        double discount;
+        const char* typedPercent;
+        R answer;
+        bool ran;
+        int asked;
+        double held;
+        const char* percent;
+        const char* net;
+        QStringList told;
+    } cases[] = {
+        {"within the maximum", 5, "0,00", R::Refused, true, 0, 5, "5,00", "95,00", {}},
+        // Above the sale: refused before any release is offered.
+        {"above the total", 150, "0,00", R::Granted, false, 0, 0, "0,00", "100,00", {above}},
+        {"released", 20, "0,00", R::Granted, true, 1, 20, "20,00", "80,00", {}},
+        {"release refused", 20, "0,00", R::Refused, false, 1, 0, "0,00", "100,00", {}},
+        {"release asked on a panel", 20, "0,00", R::Asked, false, 1, 20, "20,00", "-", {}},
+        {"a percentage typed weighs no maximum", 20, "20,00", R::Refused, true, 0, 20, "20,00", "80,00", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget panel;
+        QLineEdit amount(&panel), percent(&panel), after(&panel);
+        QLabel total(u"100,00"_s, &panel), net(u"-"_s, &panel);
+        percent.setText(QString::fromLatin1(c.typedPercent));
+        double held = c.discount;
+        int asked = 0;
+        bool emptied = false;
+        ui::MessageBoxScript::clear();
+        const pos::PreviewDiscountRules rules{
+            .maximum = 10,
+            .discount = [&] { return held; },
+            .store = [&](double value) { held = value; },
+            .release =
+                [&](double) {
+                    ++asked;
+                    return c.answer;
+                },
+            .percentText = [](double v) { return shell::FormatNumberText(v, 2); },
+            .nick = [](const QString& text) { return u"ANA"_s + text; },
+            .refusedRelease = [&] { emptied = true; },
+            .afterRelease = &after,
+        };
+        const bool ran = ui::runGuarded([&] { pos::takePreviewDiscountAmount({&amount, &percent, &total, &net}, rules); });
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(held, c.held);
+        EXPECT_EQ(percent.text(), QString::fromLatin1(c.percent));
+        EXPECT_EQ(net.text(), QString::fromLatin1(c.net));
+        EXPECT_EQ(emptied, c.answer == R::Refused && c.asked == 1);
+        QStringList told;
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            told << b.text;
+        EXPECT_EQ(told, c.told);
+    }
+}
+
+} // namespace
