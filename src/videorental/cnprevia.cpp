@@ -112,45 +112,40 @@ void TCnBalcao::previewOpened()
 
 // ------------------------------------------------------------ the preview's discount
 
-void TCnBalcao::PreviaDescontoRealExit()
+pos::PreviewDiscountRules TCnBalcao::previewDiscountRules(const QString& releaseMode)
 {
     const int decimals = decimalsOf(hub_);
-    pos::takePreviewDiscountAmount(
-        {PreviaDescontoReal, PreviaDescontoPercentual, PreviaTotal, PreviaLiquido},
-        {.maximum = DireitoDescontoLivre ? 0 : settings_.DescontoMaximo,
-         .discount =
-             [this] {
-                 setPaymentAmount(u"DESCONTO"_s, shell::ParseFloatText(PreviaDescontoReal->text()));
-                 return paymentAmount(u"DESCONTO"_s);
-             },
-         .store =
-             [this, decimals](double value) {
-                 setPaymentAmount(u"DESCONTO"_s, value);
-                 PreviaDescontoReal->setText(shell::FormatNumberText(value, decimals));
-             },
-         .release =
-             [this](double) {
-                 openRelease(u"Desconto em Reais na Previa"_s, false);
-                 return pos::PreviewDiscountRelease::Asked;
-             },
-         .percentText = [decimals](double percent) { return shell::FormatNumberText(percent, decimals); },
-         .nick = [this](const QString& text) { return nick(text); },
-         .decimals = decimals});
+    return {.maximum = DireitoDescontoLivre ? 0 : settings_.DescontoMaximo,
+            .discount =
+                [this] {
+                    setPaymentAmount(u"DESCONTO"_s, shell::ParseFloatText(PreviaDescontoReal->text()));
+                    return paymentAmount(u"DESCONTO"_s);
+                },
+            .store =
+                [this, decimals](double value) {
+                    setPaymentAmount(u"DESCONTO"_s, value);
+                    PreviaDescontoReal->setText(shell::FormatNumberText(value, decimals));
+                },
+            .release =
+                [this, releaseMode](double) {
+                    openRelease(releaseMode, false);
+                    return pos::PreviewDiscountRelease::Asked;
+                },
+            .percentText = [decimals](double percent) { return shell::FormatNumberText(percent, decimals); },
+            .nick = [this](const QString& text) { return nick(text); },
+            .decimals = decimals};
+}
+
+void TCnBalcao::PreviaDescontoRealExit()
+{
+    pos::takePreviewDiscountAmount({PreviaDescontoReal, PreviaDescontoPercentual, PreviaTotal, PreviaLiquido},
+                                   previewDiscountRules(u"Desconto em Reais na Previa"_s));
 }
 
 void TCnBalcao::PreviaDescontoPercentualExit()
 {
-    const int decimals = decimalsOf(hub_);
-    const double percent = shell::ParseFloatText(PreviaDescontoPercentual->text());
-    PreviaDescontoPercentual->setText(shell::FormatGeneral(percent));
-    if (settings_.DescontoMaximo > 0 && percent > settings_.DescontoMaximo && !DireitoDescontoLivre) {
-        openRelease(u"Desconto Percentual na Previa"_s, false);
-        ui::quietAbort();
-    }
-    const double total = shell::ParseFloatText(PreviaTotal->text());
-    setPaymentAmount(u"DESCONTO"_s, shell::TruncateToPlaces(decimals, total * percent / 100));
-    PreviaDescontoReal->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
-    PreviaLiquido->setText(shell::FormatNumberText(total - paymentAmount(u"DESCONTO"_s), decimals));
+    pos::takePreviewDiscountPercent({PreviaDescontoReal, PreviaDescontoPercentual, PreviaTotal, PreviaLiquido},
+                                    previewDiscountRules(u"Desconto Percentual na Previa"_s));
 }
 
 void TCnBalcao::DescontoEspecialClick()

@@ -1,8 +1,8 @@
 #pragma once
-// The discount in reais on the preview of the payment, one routine for every
-// counter: refused above the sale's total before anything is released, the
-// percentage following it where none was typed, above the maximum only
-// released by a supervisor, the net shown. Where the counters differ is a
+// The discount on the preview of the payment, in reais or per cent, one
+// routine for every counter: an amount refused above the sale's total before
+// anything is released, the percentage following it where none was typed,
+// either above the maximum only released by a supervisor, the net shown. Where the counters differ is a
 // rule.
 #include "platform/ui/color.h"
 #include <QString>
@@ -27,6 +27,7 @@ enum class PreviewDiscountRelease { Granted, Refused, Asked };
 
 struct PreviewDiscountRules {
     double maximum = 0;  // in per cent of the total; none at 0 or less
+    double granted = 0;  // per cent given at the counter already, weighed with a percentage
     std::function<double()> discount;           // the amount as held (after the field is taken)
     std::function<void(double)> store;          // the amount held, shown in the amount field
     std::function<PreviewDiscountRelease(double percent)> release;
@@ -41,5 +42,7 @@ struct PreviewDiscountRules {
 // Leaving the amount. A refusal aborts quietly with the focus on the field
 // to mend; a release asked aborts quietly until its answer.
 void takePreviewDiscountAmount(const PreviewDiscountFields& fields, const PreviewDiscountRules& rules);
+// Leaving the percentage: the amount follows it.
+void takePreviewDiscountPercent(const PreviewDiscountFields& fields, const PreviewDiscountRules& rules);
 
 } // namespace pos

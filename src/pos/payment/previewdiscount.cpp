@@ -1,4 +1,4 @@
-// The discount in reais on the preview of the payment, for every counter.
+// The discount on the preview of the payment, for every counter.
 #include "pos/api/previewdiscount.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -9,6 +9,28 @@
 using namespace Qt::StringLiterals;
 
 namespace pos {
+
+namespace {
+
+// Above the maximum: asked, aborted until the answer; refused, no discount
+// and the focus on `refocus`. False when no release is needed.
+bool released(const PreviewDiscountFields& f, const PreviewDiscountRules& rules, double percent, QWidget* refocus)
+{
+    const PreviewDiscountRelease answer = rules.release(percent);
+    if (answer == PreviewDiscountRelease::Asked)
+        ui::quietAbort();
+    if (answer == PreviewDiscountRelease::Refused) {
+        rules.refusedRelease();
+        rules.store(0);
+        f.net->setText(f.total->text());
+        f.percent->setText(shell::FormatNumberText(0, rules.decimals));
+        refocus->setFocus(Qt::OtherFocusReason);
+        ui::quietAbort();
+    }
+    return true;
+}
+
+} // namespace
 
 void takePreviewDiscountAmount(const PreviewDiscountFields& f, const PreviewDiscountRules& rules)
 {
@@ -29,24 +51,24 @@ void takePreviewDiscountAmount(const PreviewDiscountFields& f, const PreviewDisc
     const bool typedPercent = shell::ParseFloatText(f.percent->text()) != 0;
     if (!typedPercent)
         f.percent->setText(rules.percentText(percent));
-    if (!typedPercent && rules.maximum > 0 && percent > rules.maximum) {
-        const PreviewDiscountRelease answer = rules.release(percent);
-        if (answer == PreviewDiscountRelease::Asked)
-            ui::quietAbort();
-        if (answer == PreviewDiscountRelease::Refused) {
-            rules.refusedRelease();
-            rules.store(0);
-            f.net->setText(f.total->text());
-            f.percent->setText(zero);
-            f.amount->setFocus(Qt::OtherFocusReason);
-            ui::quietAbort();
-        }
-        f.net->setText(shell::FormatNumberText(total - discount, rules.decimals));
-        if (rules.afterRelease)
-            rules.afterRelease->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (!typedPercent && rules.maximum > 0 && percent > rules.maximum && released(f, rules, percent, f.amount)
+        && rules.afterRelease)
+        rules.afterRelease->setFocus(Qt::OtherFocusReason);
     f.net->setText(shell::FormatNumberText(total - discount, rules.decimals));
+}
+
+void takePreviewDiscountPercent(const PreviewDiscountFields& f, const PreviewDiscountRules& rules)
+{
+    const double percent = shell::ParseFloatText(f.percent->text());
+    f.percent->setText(rules.percentText(percent));
+    const double total = shell::ParseFloatText(f.total->text());
+    const double discount = shell::TruncateToPlaces(rules.decimals, total * percent / 100);
+    const bool above = rules.maximum > 0 && percent + rules.granted > rules.maximum;
+    const bool releasedAbove = above && released(f, rules, percent, f.percent);
+    rules.store(discount);
+    f.net->setText(shell::FormatNumberText(total - discount, rules.decimals));
+    if (releasedAbove)
+        f.amount->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace pos
