@@ -4,7 +4,7 @@
 // commission, the minimum-stock alert and the promotion switch's
 // repricing, what F4 does to a line, what leaving with a sale does, the
 // deletion of a stored operation, the line discount, the sale's discount,
-// the preview's discount in reais and the counters' openings.
+// the preview's discount and the counters' openings.
 #include "pos/api/incompletesettings.h"
 #include "pos/api/saleround.h"
 #include "pos/api/counterleave.h"
@@ -829,7 +829,22 @@ TEST_F(LineDiscount, EachCountersCutsRefusalsReleaseAndSurcharge)
 
 namespace {
 
-TEST(CounterRules, ThePreviewsDiscountInReaisIsRefusedReleasedOrTakenByEachCountersAnswer)
+// A maximum of 10 %, the amount held in `held`, each release counted in
+// `asked` and answered by `answer`.
+pos::PreviewDiscountRules previewRules(double& held, int& asked, pos::PreviewDiscountRelease answer)
+{
+    return {.maximum = 10,
+            .store = [&held](double value) { held = value; },
+            .release =
+                [&asked, answer](double) {
+                    ++asked;
+                    return answer;
+                },
+            .percentText = [](double v) { return shell::FormatNumberText(v, 2); },
+            .nick = [](const QString& text) { return u"ANA"_s + text; }};
+}
+
+TEST(CounterRules, ThePreviewsDiscountIsRefusedReleasedOrTakenByEachCountersAnswer)
 {
     using R = pos::PreviewDiscountRelease;
     const QString above = u"ANA, O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s;
@@ -863,20 +878,10 @@ TEST(CounterRules, ThePreviewsDiscountInReaisIsRefusedReleasedOrTakenByEachCount
         int asked = 0;
         bool emptied = false;
         ui::MessageBoxScript::clear();
-        const pos::PreviewDiscountRules rules{
-            .maximum = 10,
-            .discount = [&] { return held; },
-            .store = [&](double value) { held = value; },
-            .release =
-                [&](double) {
-                    ++asked;
-                    return c.answer;
-                },
-            .percentText = [](double v) { return shell::FormatNumberText(v, 2); },
-            .nick = [](const QString& text) { return u"ANA"_s + text; },
-            .refusedRelease = [&] { emptied = true; },
-            .afterRelease = &after,
-        };
+        pos::PreviewDiscountRules rules = previewRules(held, asked, c.answer);
+        rules.discount = [&] { return held; };
+        rules.refusedRelease = [&] { emptied = true; };
+        rules.afterRelease = &after;
         const bool ran = ui::runGuarded([&] { pos::takePreviewDiscountAmount({&amount, &percent, &total, &net}, rules); });
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(asked, c.asked);
@@ -888,6 +893,40 @@ TEST(CounterRules, ThePreviewsDiscountInReaisIsRefusedReleasedOrTakenByEachCount
         for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
             told << b.text;
         EXPECT_EQ(told, c.told);
+    }
+
+    // Per cent: the amount follows it; what the counter gave already counts
+    // towards the maximum.
+    const struct {
+        const char* what;
+        const char* typed;
+        double granted;
+        R answer;
+        bool ran;
+        int asked;
+        double held;
+        const char* net;
+    } percents[] = {
+        {"within the maximum", "5", 0, R::Refused, true, 0, 5, "95,00"},
+        {"above it with what was given", "6", 5, R::Granted, true, 1, 6, "94,00"},
+        {"release refused", "12", 0, R::Refused, false, 1, 0, "100,00"},
+        {"release asked on a panel", "12", 0, R::Asked, false, 1, -1, "-"},
+    };
+    for (const auto& c : percents) {
+        SCOPED_TRACE(c.what);
+        QWidget panel;
+        QLineEdit amount(&panel), percent(&panel);
+        QLabel total(u"100,00"_s, &panel), net(u"-"_s, &panel);
+        percent.setText(QString::fromLatin1(c.typed));
+        double held = -1;
+        int asked = 0;
+        pos::PreviewDiscountRules rules = previewRules(held, asked, c.answer);
+        rules.granted = c.granted;
+        const bool ran = ui::runGuarded([&] { pos::takePreviewDiscountPercent({&amount, &percent, &total, &net}, rules); });
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(held, c.held);
+        EXPECT_EQ(net.text(), QString::fromLatin1(c.net));
     }
 }
 
