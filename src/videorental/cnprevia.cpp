@@ -16,7 +16,6 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/promotionprices.h"
 #include "pos/api/previewdiscount.h"
-#include "pos/api/promotionswitch.h"
 #include "pos/api/counternote.h"
 #include "pos/api/rawreceipt.h"
 #include "pos/api/salelines.h"

@@ -2,13 +2,15 @@
 // The discount on the preview of the payment, in reais or per cent, one
 // routine for every counter: an amount refused above the sale's total before
 // anything is released, the percentage following it where none was typed,
-// either above the maximum only released by a supervisor, the net shown. Where the counters differ is a
+// either above the maximum only released by a supervisor, the net shown; and
+// the key between the sale prices and the promotion prices. Where the counters differ is a
 // rule.
 #include "platform/ui/color.h"
 #include <QString>
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QWidget;
 
@@ -44,5 +46,17 @@ struct PreviewDiscountRules {
 void takePreviewDiscountAmount(const PreviewDiscountFields& fields, const PreviewDiscountRules& rules);
 // Leaving the percentage: the amount follows it.
 void takePreviewDiscountPercent(const PreviewDiscountFields& fields, const PreviewDiscountRules& rules);
+
+struct PromotionSwitchRules {
+    std::function<void(bool toPromotion)> reprice;  // lines repriced, totals recounted
+    std::function<QString()> displayedTotal;
+    std::function<double()> discount;               // the discount held
+    std::function<void()> cashTakesTheTotal;        // the cash slot given the new total, shown
+    int decimals = 2;
+};
+
+// "&Desconto" goes to the promotion prices, "&Acrescimo" back; the net
+// follows the new total.
+void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const PromotionSwitchRules& rules);
 
 } // namespace pos

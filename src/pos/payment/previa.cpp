@@ -10,7 +10,6 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
 #include "pos/api/previewdiscount.h"
-#include "pos/api/promotionswitch.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/payment/pagamento.h"
@@ -777,17 +776,3 @@ void SigaPreviaCaixaClick(CounterContext& b)
 }
 
 } // namespace pos::internal
-
-namespace pos {
-
-void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const PromotionSwitchRules& rules)
-{
-    const bool toPromotion = key->text() == u"&Desconto"_s;
-    rules.reprice(toPromotion);
-    key->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    total->setText(rules.displayedTotal());
-    net->setText(shell::FormatNumberText(shell::ParseFloatText(total->text()) - rules.discount(), rules.decimals));
-    rules.cashTakesTheTotal();
-}
-
-} // namespace pos

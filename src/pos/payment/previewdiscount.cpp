@@ -1,10 +1,11 @@
-// The discount on the preview of the payment, for every counter.
+// The discount on the preview of the payment and its promotion key, for every counter.
 #include "pos/api/previewdiscount.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +70,16 @@ void takePreviewDiscountPercent(const PreviewDiscountFields& f, const PreviewDis
     f.net->setText(shell::FormatNumberText(total - discount, rules.decimals));
     if (releasedAbove)
         f.amount->setFocus(Qt::OtherFocusReason);
+}
+
+void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const PromotionSwitchRules& rules)
+{
+    const bool toPromotion = key->text() == u"&Desconto"_s;
+    rules.reprice(toPromotion);
+    key->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
+    total->setText(rules.displayedTotal());
+    net->setText(shell::FormatNumberText(shell::ParseFloatText(total->text()) - rules.discount(), rules.decimals));
+    rules.cashTakesTheTotal();
 }
 
 } // namespace pos
