@@ -6,6 +6,7 @@
 // the clock, the utilities panel, leaving and closing.
 #include "platform/ui/screen.h"
 #include "pos/api/moneypanels.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/api/reactivation.h"
 #include "videorental/cndb.h"
 #include "videorental/cnsettings.h"
@@ -213,6 +214,7 @@ public:
     // composed at the counter.
     void PreviaDescontoRealExit();
     void PreviaDescontoPercentualExit();
+    pos::PreviewDiscountRules previewDiscountRules(const QString& releaseMode);
     void DescontoEspecialClick();
     void EnviarCaixaClick();
     void NumeroBalcaoExit();

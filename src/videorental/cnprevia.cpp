@@ -15,6 +15,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/promotionprices.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/api/counternote.h"
 #include "pos/api/rawreceipt.h"
 #include "pos/api/salelines.h"
@@ -110,64 +111,64 @@ void TCnBalcao::previewOpened()
 
 // ------------------------------------------------------------ the preview's discount
 
-void TCnBalcao::PreviaDescontoRealExit()
+pos::PreviewDiscountRules TCnBalcao::previewDiscountRules(const QString& releaseMode)
 {
     const int decimals = decimalsOf(hub_);
-    const double total = shell::ParseFloatText(PreviaTotal->text());
-    setPaymentAmount(u"DESCONTO"_s, shell::ParseFloatText(PreviaDescontoReal->text()));
-    const double desconto = paymentAmount(u"DESCONTO"_s);
-    const bool noPercent = shell::ParseFloatText(PreviaDescontoPercentual->text()) == 0;
-    if (settings_.DescontoMaximo > 0 && total > 0 && desconto * 100 / total > settings_.DescontoMaximo
-        && !DireitoDescontoLivre && noPercent) {
-        openRelease(u"Desconto em Reais na Previa"_s, false);
-        ui::quietAbort();
-    }
-    if (noPercent && total > 0)
-        PreviaDescontoPercentual->setText(shell::FormatNumberText(desconto * 100 / total, decimals));
-    const double liquido = total - desconto;
-    if (!(liquido > 0)) {
-        ui::ShowMessageBox(nick(u", O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s),
-                           u"Dados Incorretos"_s, u"Ok"_s);
-        PreviaLiquido->setText(PreviaTotal->text());
-        PreviaDescontoPercentual->setText(shell::FormatNumberText(0, decimals));
-        PreviaDescontoReal->setText(shell::FormatNumberText(0, decimals));
-        setPaymentAmount(u"DESCONTO"_s, 0);
-        PreviaDescontoPercentual->setFocus();
-        ui::quietAbort();
-    }
-    PreviaLiquido->setText(shell::FormatNumberText(liquido, decimals));
+    return {.maximum = DireitoDescontoLivre ? 0 : settings_.DescontoMaximo,
+            .discount =
+                [this] {
+                    setPaymentAmount(u"DESCONTO"_s, shell::ParseFloatText(PreviaDescontoReal->text()));
+                    return paymentAmount(u"DESCONTO"_s);
+                },
+            .store =
+                [this, decimals](double value) {
+                    setPaymentAmount(u"DESCONTO"_s, value);
+                    PreviaDescontoReal->setText(shell::FormatNumberText(value, decimals));
+                },
+            .release =
+                [this, releaseMode](double) {
+                    openRelease(releaseMode, false);
+                    return pos::PreviewDiscountRelease::Asked;
+                },
+            .percentText = [decimals](double percent) { return shell::FormatNumberText(percent, decimals); },
+            .nick = [this](const QString& text) { return nick(text); },
+            .decimals = decimals};
+}
+
+void TCnBalcao::PreviaDescontoRealExit()
+{
+    pos::takePreviewDiscountAmount({PreviaDescontoReal, PreviaDescontoPercentual, PreviaTotal, PreviaLiquido},
+                                   previewDiscountRules(u"Desconto em Reais na Previa"_s));
 }
 
 void TCnBalcao::PreviaDescontoPercentualExit()
 {
-    const int decimals = decimalsOf(hub_);
-    const double percent = shell::ParseFloatText(PreviaDescontoPercentual->text());
-    PreviaDescontoPercentual->setText(shell::FormatGeneral(percent));
-    if (settings_.DescontoMaximo > 0 && percent > settings_.DescontoMaximo && !DireitoDescontoLivre) {
-        openRelease(u"Desconto Percentual na Previa"_s, false);
-        ui::quietAbort();
-    }
-    const double total = shell::ParseFloatText(PreviaTotal->text());
-    setPaymentAmount(u"DESCONTO"_s, shell::TruncateToPlaces(decimals, total * percent / 100));
-    PreviaDescontoReal->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
-    PreviaLiquido->setText(shell::FormatNumberText(total - paymentAmount(u"DESCONTO"_s), decimals));
+    pos::takePreviewDiscountPercent({PreviaDescontoReal, PreviaDescontoPercentual, PreviaTotal, PreviaLiquido},
+                                    previewDiscountRules(u"Desconto Percentual na Previa"_s));
 }
 
 void TCnBalcao::DescontoEspecialClick()
 {
-    const bool promotion = DescontoEspecial->text() == u"&Desconto"_s;
-    db::Query& it = cnDb_->ItBalcao;
-    if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
-        it.post();
-    pos::repriceLines(hub_, promotion, {.salesOnly = true, .keepWithoutPromotion = true});
-    it.open();
-    SomaTotal();
-    gridModel_->reload();
-    it.first();
-    DescontoEspecial->setText(promotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    PreviaTotal->setText(TotalDisplay->text());
-    setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos);
-    refreshPaymentFields();
+    pos::switchPromotionPrices(DescontoEspecial, PreviaTotal, PreviaLiquido,
+                               {.reprice =
+                                    [this](bool toPromotion) {
+                                        db::Query& it = cnDb_->ItBalcao;
+                                        if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+                                            it.post();
+                                        pos::repriceLines(hub_, toPromotion, {.salesOnly = true, .keepWithoutPromotion = true});
+                                        it.open();
+                                        SomaTotal();
+                                        gridModel_->reload();
+                                        it.first();
+                                    },
+                                .displayedTotal = [this] { return TotalDisplay->text(); },
+                                .discount = [this] { return paymentAmount(u"DESCONTO"_s); },
+                                .cashTakesTheTotal =
+                                    [this] {
+                                        setPaymentAmount(u"PAGAMENTO1"_s, TotalProdutos);
+                                        refreshPaymentFields();
+                                    },
+                                .decimals = decimalsOf(hub_)});
 }
 
 // ------------------------------------------------------------ the send to a cashier

@@ -3,8 +3,8 @@
 // payment's forms, the exchange question before the pay panel, the line's
 // commission, the minimum-stock alert and the promotion switch's
 // repricing, what F4 does to a line, what leaving with a sale does, the
-// deletion of a stored operation, the line discount, the sale's discount
-// and the counters' openings.
+// deletion of a stored operation, the line discount, the sale's discount,
+// the preview's discount and the counters' openings.
 #include "pos/api/incompletesettings.h"
 #include "pos/api/saleround.h"
 #include "pos/api/counterleave.h"
@@ -13,6 +13,7 @@
 #include "pos/api/linedeletion.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/operationdeletion.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/api/productentry.h"
 #include "pos/api/receiptdocument.h"
 #include "pos/api/promotionprices.h"
@@ -22,6 +23,8 @@
 #include "platform/db/sqltext.h"
 #include "sale_fixture.h"
 #include "platform/ui/messagebox.h"
+#include "shell/routines/conversions.h"
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -953,3 +956,108 @@ TEST_F(LineDiscount, EachCountersCutsRefusalsReleaseAndSurcharge)
         EXPECT_EQ(details.join(u'|'), c.detail) << c.what;
     }
 }
+
+namespace {
+
+// A maximum of 10 %, the amount held in `held`, each release counted in
+// `asked` and answered by `answer`.
+pos::PreviewDiscountRules previewRules(double& held, int& asked, pos::PreviewDiscountRelease answer)
+{
+    return {.maximum = 10,
+            .store = [&held](double value) { held = value; },
+            .release =
+                [&asked, answer](double) {
+                    ++asked;
+                    return answer;
+                },
+            .percentText = [](double v) { return shell::FormatNumberText(v, 2); },
+            .nick = [](const QString& text) { return u"ANA"_s + text; }};
+}
+
+TEST(CounterRules, ThePreviewsDiscountIsRefusedReleasedOrTakenByEachCountersAnswer)
+{
+    using R = pos::PreviewDiscountRelease;
+    const QString above = u"ANA, O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s;
+    const struct {
+        const char* what;
+        double discount;
+        const char* typedPercent;
+        R answer;
+        bool ran;
+        int asked;
+        double held;
+        const char* percent;
+        const char* net;
+        QStringList told;
+    } cases[] = {
+        {"within the maximum", 5, "0,00", R::Refused, true, 0, 5, "5,00", "95,00", {}},
+        // Above the sale: refused before any release is offered.
+        {"above the total", 150, "0,00", R::Granted, false, 0, 0, "0,00", "100,00", {above}},
+        {"released", 20, "0,00", R::Granted, true, 1, 20, "20,00", "80,00", {}},
+        {"release refused", 20, "0,00", R::Refused, false, 1, 0, "0,00", "100,00", {}},
+        {"release asked on a panel", 20, "0,00", R::Asked, false, 1, 20, "20,00", "-", {}},
+        {"a percentage typed weighs no maximum", 20, "20,00", R::Refused, true, 0, 20, "20,00", "80,00", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget panel;
+        QLineEdit amount(&panel), percent(&panel), after(&panel);
+        QLabel total(u"100,00"_s, &panel), net(u"-"_s, &panel);
+        percent.setText(QString::fromLatin1(c.typedPercent));
+        double held = c.discount;
+        int asked = 0;
+        bool emptied = false;
+        ui::MessageBoxScript::clear();
+        pos::PreviewDiscountRules rules = previewRules(held, asked, c.answer);
+        rules.discount = [&] { return held; };
+        rules.refusedRelease = [&] { emptied = true; };
+        rules.afterRelease = &after;
+        const bool ran = ui::runGuarded([&] { pos::takePreviewDiscountAmount({&amount, &percent, &total, &net}, rules); });
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(held, c.held);
+        EXPECT_EQ(percent.text(), QString::fromLatin1(c.percent));
+        EXPECT_EQ(net.text(), QString::fromLatin1(c.net));
+        EXPECT_EQ(emptied, c.answer == R::Refused && c.asked == 1);
+        QStringList told;
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            told << b.text;
+        EXPECT_EQ(told, c.told);
+    }
+
+    // Per cent: the amount follows it; what the counter gave already counts
+    // towards the maximum.
+    const struct {
+        const char* what;
+        const char* typed;
+        double granted;
+        R answer;
+        bool ran;
+        int asked;
+        double held;
+        const char* net;
+    } percents[] = {
+        {"within the maximum", "5", 0, R::Refused, true, 0, 5, "95,00"},
+        {"above it with what was given", "6", 5, R::Granted, true, 1, 6, "94,00"},
+        {"release refused", "12", 0, R::Refused, false, 1, 0, "100,00"},
+        {"release asked on a panel", "12", 0, R::Asked, false, 1, -1, "-"},
+    };
+    for (const auto& c : percents) {
+        SCOPED_TRACE(c.what);
+        QWidget panel;
+        QLineEdit amount(&panel), percent(&panel);
+        QLabel total(u"100,00"_s, &panel), net(u"-"_s, &panel);
+        percent.setText(QString::fromLatin1(c.typed));
+        double held = -1;
+        int asked = 0;
+        pos::PreviewDiscountRules rules = previewRules(held, asked, c.answer);
+        rules.granted = c.granted;
+        const bool ran = ui::runGuarded([&] { pos::takePreviewDiscountPercent({&amount, &percent, &total, &net}, rules); });
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(held, c.held);
+        EXPECT_EQ(net.text(), QString::fromLatin1(c.net));
+    }
+}
+
+} // namespace

@@ -456,6 +456,7 @@ TEST_F(CounterPreview, ThePreviewsDiscountAndPromotionSwitchWithTheirReleases)
               (QStringList{u"200|8.00|P"_s, u"201|20.00|"_s}));
     EXPECT_EQ(c->DescontoEspecial->text(), u"&Acrescimo"_s);
     EXPECT_EQ(c->PreviaTotal->text(), u"28,00"_s);
+    EXPECT_EQ(c->PreviaLiquido->text(), u"22,00"_s) << "the net follows the new total, the discount kept";
     c->DescontoEspecial->click();
     EXPECT_EQ(localRows(u"select Codigo,format(PrecoVenda,2),coalesce(TipoPreco,'') from itbalcao order by Recno"_s),
               (QStringList{u"200|10.00|"_s, u"201|20.00|"_s}));

@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/payment/pagamento.h"
@@ -551,100 +552,73 @@ void PreviaForma2Exit(CounterContext& b)
                       && blockValue(b, u"Pagamento2"_s) > 0);
 }
 
-void PreviaDescontoPercentualExit(CounterContext& b)
+namespace {
+
+// The shop's preview discount: the maximum of its settings, a dialog's
+// release logged with what was offered, a refusal emptying the plan.
+PreviewDiscountRules previewDiscountRules(CounterContext& b, const QString& offered)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     shell::HubContext& hub = b.hub();
-    // 1.
-    const double percent = shell::ParseFloatText(p->PreviaDescontoPercentual->text());
-    p->PreviaDescontoPercentual->setText(percentText(b, percent));
-    const double total = previewTotal(b);
-    const double desconto = cutAmount(total * percent / 100);
-    // 2.
-    const double maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo));
-    if (maximum > 0 && percent + shell::ParseFloatText(previewPanel(b).DescontoBalcaoConcedido->text()) > maximum) {
-        const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
-                            + b.customerName().trimmed() + u" Desconto de "_s + p->PreviaDescontoPercentual->text()
-                            + u"% sobre Total Venda:"_s + p->PreviaTotal->text();
-        if (!authorizeDiscount(b, log, percent)) {
-            p->PreviaPagamento->clear();
-            p->PreviaDescontoPercentual->setText(u"0,00"_s);
-            setBlock(b, u"Desconto"_s, 0);
-            showBlock(b);
-            showNet(b, 0);
-            p->PreviaDescontoPercentual->setFocus(Qt::OtherFocusReason);
-            ui::quietAbort();
-        }
-        setBlock(b, u"Desconto"_s, desconto);
-        showBlock(b);
-        showNet(b, desconto);
-        p->PreviaDescontoReal->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // 3.
-    setBlock(b, u"Desconto"_s, desconto);
-    showBlock(b);
-    showNet(b, desconto);
+    return {.maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo)),
+            .granted = shell::ParseFloatText(p->DescontoBalcaoConcedido->text()),
+            .discount = [&b] { return blockValue(b, u"Desconto"_s); },
+            .store =
+                [&b](double value) {
+                    setBlock(b, u"Desconto"_s, value);
+                    showBlock(b);
+                },
+            .release =
+                [&b, p, offered](double percent) {
+                    const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
+                                        + b.customerName().trimmed() + u" Desconto de "_s + offered
+                                        + u" sobre Total Venda:"_s + p->PreviaTotal->text();
+                    return authorizeDiscount(b, log, percent) ? PreviewDiscountRelease::Granted
+                                                              : PreviewDiscountRelease::Refused;
+                },
+            .percentText = [&b](double percent) { return percentText(b, shell::RoundByPrecision(3, percent)); },
+            .nick = [&b](const QString& text) { return nick(b, text); },
+            .refusedRelease = [p] { p->PreviaPagamento->clear(); },
+            .afterRelease = p->PreviaValor1,
+            .refusalColour = ui::clRed,
+            .decimals = decimals(hub)};
+}
+
+PreviewDiscountFields previewDiscountFields(PreviewPanel* p)
+{
+    return {p->PreviaDescontoReal, p->PreviaDescontoPercentual, p->PreviaTotal, p->PreviaLiquido};
+}
+
+} // namespace
+
+void PreviaDescontoPercentualExit(CounterContext& b)
+{
+    PreviewPanel* p = PreviewPanel::of(b);
+    const QString typed = percentText(b, shell::ParseFloatText(p->PreviaDescontoPercentual->text()));
+    takePreviewDiscountPercent(previewDiscountFields(p), previewDiscountRules(b, typed + u"%"_s));
 }
 
 void PreviaDescontoRealExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     shell::HubContext& hub = b.hub();
-    const double total = previewTotal(b);
-    const double desconto = blockValue(b, u"Desconto"_s);
-    auto showPercent = [&] {
-        if (total != 0)
-            p->PreviaDescontoPercentual->setText(
-                percentText(b, shell::RoundByPrecision(3, desconto * 100 / total)));
-    };
-    // 2.
-    const double maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo));
-    if (maximum > 0 && total != 0 && desconto * 100 / total > maximum
-        && shell::ParseFloatText(p->PreviaDescontoPercentual->text()) == 0) {
-        showPercent();
-        const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
-                            + b.customerName().trimmed() + u" Desconto de "_s + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda)
-                            + u" "_s + shell::FormatNumberText(desconto, decimals(hub)) + u" sobre Total Venda:"_s
-                            + p->PreviaTotal->text();
-        if (!authorizeDiscount(b, log, desconto * 100 / total)) {
-            p->PreviaPagamento->clear();
-            setBlock(b, u"Desconto"_s, 0);
-            showBlock(b);
-            showNet(b, 0);
-            p->PreviaDescontoPercentual->setText(u"0,00"_s);
-            p->PreviaDescontoReal->setFocus(Qt::OtherFocusReason);
-            ui::quietAbort();
-        }
-        showNet(b, desconto);
-        previewPanel(b).PreviaValor1->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // 3.
-    if (shell::ParseFloatText(p->PreviaDescontoPercentual->text()) == 0)
-        showPercent();
-    // 4.
-    if (total - desconto <= 0) {
-        p->PreviaLiquido->setText(p->PreviaTotal->text());
-        p->PreviaDescontoPercentual->clear();
-        setBlock(b, u"Desconto"_s, 0);
-        showBlock(b);
-        refuse(b, u", O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s, p->PreviaDescontoPercentual,
-               u"Dados Incorretos"_s, u"Ok"_s);
-    }
-    showNet(b, desconto);
+    const QString offered = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s
+                            + shell::FormatNumberText(blockValue(b, u"Desconto"_s), decimals(hub));
+    takePreviewDiscountAmount(previewDiscountFields(p), previewDiscountRules(b, offered));
 }
 
 void DescontoEspecialClick(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    const bool toPromotion = previewPanel(b).DescontoEspecial->text() == u"&Desconto"_s;
-    applyPromotionPrices(b, toPromotion);
-    previewPanel(b).DescontoEspecial->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    p->PreviaTotal->setText(b.displayedTotal());
-    showNet(b, blockValue(b, u"Desconto"_s));
-    setBlock(b, u"Pagamento1"_s, b.saleTotal());
-    showBlock(b);
+    switchPromotionPrices(p->DescontoEspecial, p->PreviaTotal, p->PreviaLiquido,
+                          {.reprice = [&b](bool toPromotion) { applyPromotionPrices(b, toPromotion); },
+                           .displayedTotal = [&b] { return b.displayedTotal(); },
+                           .discount = [&b] { return blockValue(b, u"Desconto"_s); },
+                           .cashTakesTheTotal = [&b] {
+                               setBlock(b, u"Pagamento1"_s, b.saleTotal());
+                               showBlock(b);
+                           },
+                           .decimals = decimals(b.hub())});
 }
 
 // ============================================================ "&Fazer Prévia"

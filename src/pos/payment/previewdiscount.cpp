@@ -1,0 +1,85 @@
+// The discount on the preview of the payment and its promotion key, for every counter.
+#include "pos/api/previewdiscount.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/routines/conversions.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+namespace {
+
+// Above the maximum: asked, aborted until the answer; refused, no discount
+// and the focus on `refocus`. False when no release is needed.
+bool released(const PreviewDiscountFields& f, const PreviewDiscountRules& rules, double percent, QWidget* refocus)
+{
+    const PreviewDiscountRelease answer = rules.release(percent);
+    if (answer == PreviewDiscountRelease::Asked)
+        ui::quietAbort();
+    if (answer == PreviewDiscountRelease::Refused) {
+        rules.refusedRelease();
+        rules.store(0);
+        f.net->setText(f.total->text());
+        f.percent->setText(shell::FormatNumberText(0, rules.decimals));
+        refocus->setFocus(Qt::OtherFocusReason);
+        ui::quietAbort();
+    }
+    return true;
+}
+
+} // namespace
+
+void takePreviewDiscountAmount(const PreviewDiscountFields& f, const PreviewDiscountRules& rules)
+{
+    const QString zero = shell::FormatNumberText(0, rules.decimals);
+    const double total = shell::ParseFloatText(f.total->text());
+    const double discount = rules.discount();
+    // Nothing above the sale is offered for release.
+    if (total - discount <= 0) {
+        f.net->setText(f.total->text());
+        f.percent->setText(zero);
+        rules.store(0);
+        ui::ShowMessageBox(rules.nick(u", O desconto oferecido é maior que o valor da Compra. Verifique !!!"_s),
+                           u"Dados Incorretos"_s, u"Ok"_s, 0, rules.refusalColour);
+        f.percent->setFocus(Qt::OtherFocusReason);
+        ui::quietAbort();
+    }
+    const double percent = total != 0 ? discount * 100 / total : 0;
+    const bool typedPercent = shell::ParseFloatText(f.percent->text()) != 0;
+    if (!typedPercent)
+        f.percent->setText(rules.percentText(percent));
+    if (!typedPercent && rules.maximum > 0 && percent > rules.maximum && released(f, rules, percent, f.amount)
+        && rules.afterRelease)
+        rules.afterRelease->setFocus(Qt::OtherFocusReason);
+    f.net->setText(shell::FormatNumberText(total - discount, rules.decimals));
+}
+
+void takePreviewDiscountPercent(const PreviewDiscountFields& f, const PreviewDiscountRules& rules)
+{
+    const double percent = shell::ParseFloatText(f.percent->text());
+    f.percent->setText(rules.percentText(percent));
+    const double total = shell::ParseFloatText(f.total->text());
+    const double discount = shell::TruncateToPlaces(rules.decimals, total * percent / 100);
+    const bool above = rules.maximum > 0 && percent + rules.granted > rules.maximum;
+    const bool releasedAbove = above && released(f, rules, percent, f.percent);
+    rules.store(discount);
+    f.net->setText(shell::FormatNumberText(total - discount, rules.decimals));
+    if (releasedAbove)
+        f.amount->setFocus(Qt::OtherFocusReason);
+}
+
+void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const PromotionSwitchRules& rules)
+{
+    const bool toPromotion = key->text() == u"&Desconto"_s;
+    rules.reprice(toPromotion);
+    key->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
+    total->setText(rules.displayedTotal());
+    net->setText(shell::FormatNumberText(shell::ParseFloatText(total->text()) - rules.discount(), rules.decimals));
+    rules.cashTakesTheTotal();
+}
+
+} // namespace pos
