@@ -29,9 +29,14 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
     db::Query& v = db_.VendaX;
     if (mesaPagamentoMarker == -1 || !v.isOpen() || v.isEmpty())
         return true;
+    const double stored = v.numberOf(u"DESCONTOTOTAL"_s);
+    // Once given, the discount changes by its amount alone; an amount left
+    // as it was changes nothing.
+    const double desconto = shell::ParseFloatText(DbDesconto->text());
+    if (sender == DescontoPercentual ? std::abs(stored) >= 1e-9 : std::abs(desconto - stored) < 1e-9)
+        return true;
     const QString numero = v.textOf(u"NUMERO"_s).trimmed();
     const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
-    const double stored = v.numberOf(u"DESCONTOTOTAL"_s);
     // What the discount is of: the total before it, the service charge
     // aside (it carries none).
     const double base = v.numberOf(u"TOTAL"_s) + stored - shell::ParseFloatText(hub_.sql().LookupFieldValue(
@@ -89,16 +94,12 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
     // The routine's own focus moves run no field's rule.
     const QScopedValueRollback<bool> quiet(refocusing_, true);
     if (sender == DescontoPercentual) {
-        // Once given, the discount changes by its amount alone.
-        if (std::abs(stored) < 1e-9 && !pos::takeSaleDiscountPercent(hub_, v, fields, rules)) {
+        if (!pos::takeSaleDiscountPercent(hub_, v, fields, rules)) {
             DescontoPercentual->setFocus();
             ui::quietAbort();
         }
         return true;
     }
-    const double desconto = shell::ParseFloatText(DbDesconto->text());
-    if (std::abs(desconto - stored) < 1e-9)
-        return true;
     rules.typedAmount = [desconto] { return desconto; };
     pos::takeSaleDiscountAmount(hub_, v, fields, rules);
     if (desconto <= 0)

@@ -17,7 +17,6 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
-#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -51,23 +50,6 @@ double num(const db::Query& q, const QString& f) { return q.numberOf(f); }
 QString defaultCompany(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao); }
 
 QString moneyText(double v) { return shell::FormatNumberText(v, shell::MoneyDecimals()); }
-
-// A figure the server wrote ("12.5000"), read without the locale's parser
-// where it is plain.
-double figure(QStringView text)
-{
-    char plain[48];
-    if (text.size() >= qsizetype(sizeof plain))
-        return text.toDouble();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].unicode() >= 0x80)
-            return text.toDouble();
-        plain[i] = char(text[i].unicode());
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
-    return error == std::errc() && end == plain + text.size() ? value : text.toDouble();
-}
 
 } // namespace
 
@@ -445,7 +427,7 @@ bool TRuzavirDb::showsSaleRead(const db::Query& read) const
         || txt(VendaX, u"RECNO"_s) != sale[0] || sale[4].toInt() != VendaDet.recordCount())
         return false;
     // Figures stored to four places, summed in doubles.
-    const auto same = [](double a, QStringView b) { return std::fabs(a - figure(b)) < 0.00005 * std::max(1.0, std::fabs(a)); };
+    const auto same = [](double a, QStringView b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };
     qint64 last = 0;
     double sum = 0;
     const int recnoAt = VendaDet.fieldIndex(u"RECNO"_s), totalAt = VendaDet.fieldIndex(u"TOTAL"_s);

@@ -1,6 +1,5 @@
 #include "platform/db/sqltext.h"
 #include <mysql.h>
-#include <algorithm>
 #include <cmath>
 
 namespace db {

@@ -257,7 +257,8 @@ void returnSerial(const ExchangeFaces& b, const ExchangePanel& panel, const QStr
     hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
                              + db::quote(serial) + u","_s + db::quote(code) + u","_s
                              + db::quote(u"caixa-"_s + b.setup.tillNumber()) + u")"_s);
-    const double quantity = nextQuantity(panel) > 0 ? nextQuantity(panel) : 1;
+    const double typed = nextQuantity(panel);
+    const double quantity = typed > 0 ? typed : 1;
     appendReturned(b, p, serial, {p.precoArredondado, quantity, p.precoArredondado * quantity});
 }
 
