@@ -148,7 +148,9 @@ void TPagamentoVenda::EnviarParaContasClick()
 
     const bool accountTab = TSForma->currentWidget() == PgContaCliente;
     const QString till = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa).trimmed();
-    const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
+    const QString apelido = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
+    const QString empresaPadrao = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    const QString operador = apelido + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
     const QJsonValue now = momentOrNull(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
     const QJsonValue emissao = isoOrNull(shell::FormatIsoDate(DataEmissao->text()));
     const QString empresa = documentFound_ ? Os.textOf(u"EMPRESA"_s) : call_.empresa;
@@ -308,12 +310,12 @@ void TPagamentoVenda::EnviarParaContasClick()
             layout.rows.caixa.push_back({{u"NumeroCaixa"_s, till},
                                          {u"NumeroDocumento"_s, u"PRODUTO"_s},
                                          {u"DataEmissao"_s, emissao},
-                                         {u"Empresa"_s, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)},
+                                         {u"Empresa"_s, empresaPadrao},
                                          {u"FormaPagamento"_s, r.forma},
                                          {u"cliente"_s, CCFantasia->text()},
                                          {u"Documento"_s, r.documento},
                                          {u"Valor"_s, shell::FormatSqlFloat(caixa[i])},
-                                         {u"Operador"_s, shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)},
+                                         {u"Operador"_s, apelido},
                                          {u"Desconto"_s, shell::FormatSqlFloat(desconto)},
                                          {u"DataHoraEmissao"_s, now},
                                          {u"vendedor"_s, call_.vendedor}});

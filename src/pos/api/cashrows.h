@@ -10,6 +10,9 @@
 
 namespace pos {
 
+// A day as a row's column takes it: its ISO text, null when not valid.
+QJsonValue dateValue(const QDate& d);
+
 // The document suffix of the change handed back (the sale's number, then it).
 inline const QString changeSuffix = QStringLiteral("-T0");
 // The document suffix of a payment's slot or instalment `n`, its number

@@ -7,11 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
-namespace {
-
-QJsonValue dayOrNull(const QDate& d) { return d.isValid() ? QJsonValue(d.toString(u"yyyy-MM-dd"_s)) : QJsonValue(QJsonValue::Null); }
-
-} // namespace
+QJsonValue dateValue(const QDate& d) { return d.isValid() ? QJsonValue(d.toString(u"yyyy-MM-dd"_s)) : QJsonValue(QJsonValue::Null); }
 
 QJsonObject changeRow(const ChangeGiven& given)
 {
@@ -71,17 +67,17 @@ std::vector<QJsonObject> saleLedgerRows(const SaleLedger& s, const std::vector<P
         const bool paid = p.real > 0;
         if (!s.enviarAvista && paid)
             continue;
-        QJsonObject row{{u"Documento"_s, s.numero + p.sufixo}, {u"Empresa"_s, s.empresa}, {u"DataDocumento"_s, dayOrNull(s.data)},
+        QJsonObject row{{u"Documento"_s, s.numero + p.sufixo}, {u"Empresa"_s, s.empresa}, {u"DataDocumento"_s, dateValue(s.data)},
                         {u"Cliente"_s, s.cliente}, {u"Tipo"_s, paid ? data::ledger::Received : data::ledger::Receivable},
                         {u"CustoPrincipal"_s, s.custoPrincipal}, {u"CustoSecundario"_s, s.custoSecundario},
                         {u"Historico"_s, p.historico + s.numero + cp}, {u"FormaPagamento"_s, p.forma},
-                        {u"Datavencimento"_s, dayOrNull(p.vencimento)}, {u"NumeroDocumento"_s, p.documento},
+                        {u"Datavencimento"_s, dateValue(p.vencimento)}, {u"NumeroDocumento"_s, p.documento},
                         {u"TipoLancamento"_s, data::ledger::Normal},
                         {u"Conciliado"_s, p.forma == u"DINHEIRO"_s ? data::ledger::Yes : data::ledger::No},
                         {u"ClienteConta"_s, p.conta}, {u"ValorPrevisto"_s, p.previsto}, {u"Operador"_s, operador},
                         {u"DataHoraAtualizado"_s, s.momento}};
         if (paid) {
-            row[u"DataPagamento"_s] = dayOrNull(p.pagamento);
+            row[u"DataPagamento"_s] = dateValue(p.pagamento);
             row[u"ValorReal"_s] = p.real;
         }
         rows.push_back(row);

@@ -42,11 +42,6 @@ namespace {
 
 QString noQuotes(QString text) { return text.remove(u'"'); }
 
-QJsonValue dateValue(const QDate& date)
-{
-    return date.isValid() ? QJsonValue(date.toString(u"yyyy-MM-dd"_s)) : QJsonValue(QJsonValue::Null);
-}
-
 QString workingMoment(const shell::HubContext& hub)
 {
     const QString stamp = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay).trimmed();
