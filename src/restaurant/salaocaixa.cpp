@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include "pos/api/tillmovement.h"
 #include "pos/api/tillreportpanel.h"
+#include "pos/api/tillreportparts.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/connection.h"
 #include "platform/os/files.h"
@@ -103,9 +104,7 @@ void TRestaurante::buildReportPanels()
             CbCaixa->addItem(QString(letter) + QString::number(n));
     CbOperador = ui::combo(PnSangria, u"CbOperador"_s);
     CbEmpresa = ui::combo(PnSangria, u"CbEmpresa"_s);
-    // As every counter's lists, a blank operator or company first: every one.
-    hub_.lists().FillComboFromTable(CbOperador, hub_.ZivaraRede, u"senhagr"_s, u"Apelido"_s, {}, {}, true, true);
-    hub_.lists().FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, {}, {}, true, true);
+    pos::fillReportLists(hub_, *CbOperador, *CbEmpresa, true);
     CbTipo = new QListWidget(PnSangria);
     CbTipo->setObjectName(u"CbTipo"_s);
     for (const QString& kind : cashReport::kinds()) {
@@ -117,23 +116,6 @@ void TRestaurante::buildReportPanels()
     QPushButton* perfil = ui::button(PnSangria, u"BtMeuPerfil"_s, u"Meu Perfil"_s, Qt::NoFocus);
     QPushButton* todas = ui::button(PnSangria, u"BtMarcarTodas"_s, u"Marcar Todas"_s, Qt::NoFocus);
     QPushButton* nenhuma = ui::button(PnSangria, u"BtDesmarcarTodas"_s, u"Desmarcar Todas"_s, Qt::NoFocus);
-    QPushButton* siga = ui::button(PnSangria, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* esc = ui::button(PnSangria, u"SangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
-    Form{ui::label(PnSangria, {}, u"Relatório de Movimento de Caixa"_s), ui::label(PnSangria, {}), br,
-         ui::label(PnSangria, {}, u" Início"_s), Row{DataInicioSangria, calendars[0]}, br, ui::label(PnSangria, {}, u"Fim"_s),
-         Row{DataFimSangria, calendars[1]}, br,
-         ui::label(PnSangria, {}, u" Caixa"_s), CbCaixa, br, ui::label(PnSangria, {}, u" Operador"_s), CbOperador, br,
-         ui::label(PnSangria, {}, u"Empresa Específica"_s), CbEmpresa, br, ui::label(PnSangria, {}, u"Relatórios"_s), CbTipo, br,
-         Row{perfil, todas, nenhuma, Stretch{}}, br, Row{siga, esc, Stretch{}}}
-        .attachTo(PnSangria);
-    const auto markAll = [this](Qt::CheckState state) {
-        for (int i = 0; i < CbTipo->count(); ++i)
-            CbTipo->item(i)->setCheckState(state);
-    };
-    connect(perfil, &QPushButton::clicked, this, ui::guarded([this] { MeuPerfilClick(); }));
-    connect(todas, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Checked); }));
-    connect(nenhuma, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Unchecked); }));
-
     PnMemoSangria = shell::popupPanel(this, u"PnMemoSangria"_s);
     // The report is the front screen's own; the panel is handled as every
     // counter's.
@@ -147,8 +129,7 @@ void TRestaurante::buildReportPanels()
          .reset =
              [this] {
                  PnUtil->hide();
-                 CbOperador->setCurrentIndex(CbOperador->findText(NomeUsuario->text().trimmed()));
-                 CbEmpresa->setCurrentIndex(CbEmpresa->findText(company().trimmed()));
+                 pos::resetReportChoices(hub_, *CbOperador, *CbEmpresa);
                  CbCaixa->setCurrentIndex(CbCaixa->findText(cfg_.numeroCaixa));
                  for (int i = 0; i < CbTipo->count(); ++i)
                      CbTipo->item(i)->setCheckState(Qt::Unchecked);
@@ -159,21 +140,37 @@ void TRestaurante::buildReportPanels()
          // The date of each moment is checked; its time is read as typed.
          .timedDates = true,
          .run = [this] { RelImp(); }});
-    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSigaClick(); }));
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSaidaClick(); }));
+    const pos::ReportPanelButtons keys = pos::addReportButtons(*PnSangria, *tillReports_);
+    Form{ui::label(PnSangria, {}, u"Relatório de Movimento de Caixa"_s), ui::label(PnSangria, {}), br,
+         ui::label(PnSangria, {}, u" Início"_s), Row{DataInicioSangria, calendars[0]}, br, ui::label(PnSangria, {}, u"Fim"_s),
+         Row{DataFimSangria, calendars[1]}, br,
+         ui::label(PnSangria, {}, u" Caixa"_s), CbCaixa, br, ui::label(PnSangria, {}, u" Operador"_s), CbOperador, br,
+         ui::label(PnSangria, {}, u"Empresa Específica"_s), CbEmpresa, br, ui::label(PnSangria, {}, u"Relatórios"_s), CbTipo, br,
+         Row{perfil, todas, nenhuma, Stretch{}}, br, Row{keys.run, keys.leave, Stretch{}}}
+        .attachTo(PnSangria);
+    const auto markAll = [this](Qt::CheckState state) {
+        for (int i = 0; i < CbTipo->count(); ++i)
+            CbTipo->item(i)->setCheckState(state);
+    };
+    connect(perfil, &QPushButton::clicked, this, ui::guarded([this] { MeuPerfilClick(); }));
+    connect(todas, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Checked); }));
+    connect(nenhuma, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Unchecked); }));
 
-    MemoSangria = pos::addTillMemo(*PnMemoSangria);
+    // The text is read, not edited; the report prints its own way.
+    const pos::TillMemo memo = pos::addTillMemoPanel(*PnMemoSangria, *tillReports_,
+                                                     {.print = u"BtRuzavirImprimirFechamentoCaixa"_s,
+                                                      .leave = u"MemoSangriaSaida"_s,
+                                                      .printCaption = u"Imprimir"_s,
+                                                      .printed = [this] { BtRuzavirImprimirFechamentoCaixaClick(); },
+                                                      .enterPrints = false});
+    MemoSangria = memo.memo;
     MemoSangria->setReadOnly(true);
     MemoSangria->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoSangria->setMinimumSize(QFontMetrics(MemoSangria->font()).horizontalAdvance(QString(52, u'M')), 500);
-    QPushButton* imprimir = ui::button(PnMemoSangria, u"BtRuzavirImprimirFechamentoCaixa"_s, u"Imprimir"_s, Qt::NoFocus);
-    QPushButton* memoEsc = ui::button(PnMemoSangria, u"MemoSangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
-    Column{ui::label(PnMemoSangria, {}, u" Relatório"_s), MemoSangria, Row{imprimir, memoEsc}}.attachTo(PnMemoSangria);
-    connect(imprimir, &QPushButton::clicked, this, ui::guarded([this] { BtRuzavirImprimirFechamentoCaixaClick(); }));
-    connect(memoEsc, &QPushButton::clicked, this, ui::guarded([this] { tillReports_->SangriaSaidaClick(); }));
+    Column{ui::label(PnMemoSangria, {}, u" Relatório"_s), MemoSangria, Row{memo.print, memo.leave}}.attachTo(PnMemoSangria);
     // Enter from field to field, the company's and the kinds' run the
-    // report; Esc leaves from any field and from the text.
-    tillReports_->installKeys({DataInicioSangria, DataFimSangria, CbCaixa, CbOperador, CbEmpresa}, {CbTipo}, {MemoSangria});
+    // report; Esc leaves from any field.
+    tillReports_->installKeys({DataInicioSangria, DataFimSangria, CbCaixa, CbOperador, CbEmpresa}, {CbTipo});
 }
 
 void TRestaurante::BtRelatoClick() { tillReports_->SangriaClick(); }

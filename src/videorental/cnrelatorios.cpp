@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillreportpanel.h"
+#include "pos/api/tillreportparts.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -49,7 +50,6 @@ void TCnBalcao::installTillReports()
     std::tie(CkOperador, CkVendas, CkProdutos, CkDiretoImpressora) =
         std::tuple(f.all, static_cast<QCheckBox*>(f.sales), f.products, f.direct);
     PnMemoSangria = popUp(u"PnMemoSangria"_s, u"Relatório na Impressora Fiscal"_s);
-    MemoSangria = pos::addTillMemo(*PnMemoSangria);
 
     tillReports = new pos::TillReportController(
         hub_, *this,
@@ -67,22 +67,8 @@ void TCnBalcao::installTillReports()
                  openRelease(caption);
                  return false;
              },
-         // The lists as they are now: the users' nicknames, and the
-         // companies after an empty entry (every company).
-         .fillLists =
-             [this] {
-                 auto fill = [this](QComboBox* combo, const QString& sql, bool blank) {
-                     combo->clear();
-                     if (blank)
-                         combo->addItem(QString());
-                     db::Query q;
-                     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
-                         for (q.first(); !q.eof(); q.next())
-                             combo->addItem(q.field(0).asString());
-                 };
-                 fill(CbOperador, u"select Apelido from senhagr order by Apelido"_s, false);
-                 fill(CbEmpresa, u"select Descricao from empresa order by Descricao"_s, true);
-             },
+         // The lists as they are now.
+         .fillLists = [this] { pos::fillReportLists(hub_, *CbOperador, *CbEmpresa); },
          .show =
              [this](QFrame& p, QWidget& focus) {
                  PnCupom->hide();
@@ -106,14 +92,11 @@ void TCnBalcao::installTillReports()
                      hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed(), NumCaixa->text().trimmed()));
              }});
 
-    QPushButton* run = ui::button(panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* leave = panel->findChild<QPushButton*>(u"SangriaSaida"_s);
     leave->disconnect(this);
-    connect(run, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaSigaClick(); }));
-    connect(leave, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaSaidaClick(); }));
     auto* layout = static_cast<QVBoxLayout*>(panel->layout());
     layout->insertLayout(1, f.grid);
-    layout->insertWidget(2, run);
+    layout->insertWidget(2, pos::addReportButtons(*panel, *tillReports, leave).run);
     panel->setMinimumWidth(440);
     // The direct print keeps the report to the start date too.
     connect(CkDiretoImpressora, &QCheckBox::clicked, this, [this] {
@@ -125,14 +108,11 @@ void TCnBalcao::installTillReports()
 
     // F2 of the fiscal panel, its F7, and the supervisor's movement editor.
     connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaAcessoClick(); }));
-    QPushButton* print = ui::button(PnMemoSangria, u"SigaMemoSangria"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* memoLeave = ui::button(PnMemoSangria, u"SaidaMemoSangria"_s, u"Esc"_s, Qt::NoFocus);
-    PnMemoSangria->layout()->addWidget(MemoSangria);
-    PnMemoSangria->layout()->addWidget(print);
-    PnMemoSangria->layout()->addWidget(memoLeave);
-    connect(print, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaImpClick(); }));
-    connect(memoLeave, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaSaidaClick(); }));
-    tillReports->installMemoKeys(*MemoSangria);
+    const pos::TillMemo memo =
+        pos::addTillMemoPanel(*PnMemoSangria, *tillReports, {.print = u"SigaMemoSangria"_s, .leave = u"SaidaMemoSangria"_s});
+    MemoSangria = memo.memo;
+    for (QWidget* w : {static_cast<QWidget*>(memo.memo), static_cast<QWidget*>(memo.print), static_cast<QWidget*>(memo.leave)})
+        PnMemoSangria->layout()->addWidget(w);
     SangriaImp->disconnect(this);
     connect(SangriaImp, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaTelaFiscal(); }));
     EdicaoCaixa->disconnect(this);

@@ -11,6 +11,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillpanels.h"
 #include "pos/api/tillreportpanel.h"
+#include "pos/api/tillreportparts.h"
 #include "pos/reports/tillreports.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
@@ -45,21 +46,15 @@ QPlainTextEdit* tillMemo(TillPanels& c)
 {
     if (auto* m = c.PnMemoSangria->findChild<QPlainTextEdit*>(u"MemoSangria"_s))
         return m;
-    QPlainTextEdit* m = addTillMemo(*c.PnMemoSangria);
-    QPushButton* go = ui::button(c.PnMemoSangria, u"SigaCombustivel"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* leave = ui::button(c.PnMemoSangria, u"SaidaCombustivel"_s, u"Esc"_s, Qt::NoFocus);
-    TillReportController& reports = tillReports(c);
-    QObject::connect(go, &QPushButton::clicked, &c, ui::guarded([&reports] { reports.SangriaImpClick(); }));
-    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&reports] { reports.SangriaSaidaClick(); }));
+    const TillMemo m = addTillMemoPanel(*c.PnMemoSangria, tillReports(c), {.print = u"SigaCombustivel"_s, .leave = u"SaidaCombustivel"_s});
     auto* layout = qobject_cast<QVBoxLayout*>(c.PnMemoSangria->layout());
-    layout->addWidget(m);
+    layout->addWidget(m.memo);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(go);
-    buttons->addWidget(leave);
+    buttons->addWidget(m.print);
+    buttons->addWidget(m.leave);
     layout->addLayout(buttons);
-    reports.installMemoKeys(*m);
-    return m;
+    return m.memo;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillpanels.h"
 #include "pos/api/tillreportpanel.h"
+#include "pos/api/tillreportparts.h"
 #include "pos/reports/tillreports.h"
 #include "pos/reports/reportcontrols.h"
 #include "shell/components/windowhelpers.h"
@@ -66,17 +67,11 @@ void buildReportPanel(TillPanels& c, TillReportController& reports)
     c.CkVendas->setFocusPolicy(Qt::StrongFocus);
     const TillReportWidgets f = layOutReportFields(
         *panel, {.operators = c.CbOperador, .companies = c.CbEmpresa, .sales = c.CkVendas, .companyCaption = c.LbRelatorioEmpresa});
-    QPushButton* run = ui::button(panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus);
-    run->setToolTip(u"Executar"_s);
-    QPushButton* leave = ui::button(panel, u"SangriaSaida"_s, u"Esc"_s, Qt::NoFocus);
-    leave->setToolTip(u"Saída "_s);
-    QObject::connect(run, &QPushButton::clicked, &c, ui::guarded([&reports] { reports.SangriaSigaClick(); }));
-    QObject::connect(leave, &QPushButton::clicked, &c, ui::guarded([&reports] { reports.SangriaSaidaClick(); }));
-
+    const ReportPanelButtons keys = addReportButtons(*panel, reports);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(run);
-    buttons->addWidget(leave);
+    buttons->addWidget(keys.run);
+    buttons->addWidget(keys.leave);
     layout->addLayout(f.grid);
     layout->addLayout(buttons);
     panel->setMinimumWidth(460);

@@ -4,6 +4,7 @@
 #include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
 #include "pos/api/tillreports.h"
+#include "pos/api/tillreportparts.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -24,14 +25,7 @@ void resetReportFields(shell::HubContext& hub, const TillReportFields& f, const 
     const QString today = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
     f.start->setText(today);
     f.end->setText(today);
-    const int user = f.operators->findText(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario));
-    f.operators->setCurrentIndex(user);
-    if (user < 0)
-        f.operators->setEditText({});
-    int company = f.companies->findText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed());
-    if (company < 0)
-        company = f.companies->findText(QString());
-    f.companies->setCurrentIndex(company);
+    resetReportChoices(hub, *f.operators, *f.companies);
     f.till->setText(tillNumber.trimmed());
 }
 

@@ -1,6 +1,7 @@
 // The till tools of the counter: their panels and widgets, made once with the
 // counter, and what the counter's opening asks of them.
 #include "pos/api/tillpanels.h"
+#include "pos/api/tillreportparts.h"
 #include "fiscal/api/traits.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
@@ -113,9 +114,8 @@ int TillPanels::tillHeight() const { return tillWindow().height(); }
 void TillPanels::fillLists()
 {
     shell::HubContext& h = counter.hub();
-    h.lists().FillComboFromTable(CbOperador, h.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
+    pos::fillReportLists(h, *CbOperador, *CbEmpresa);
     h.lists().FillComboFromTable(FechamentoOperador, h.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
-    h.lists().FillComboFromTable(CbEmpresa, h.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), true, true);
     h.lists().FillComboFromTable(FormaRetirada, h.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
     h.lists().FillComboFromTable(FormaReceber, h.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
     FormaRetirada->setCurrentIndex(FormaRetirada->count() ? 0 : -1);

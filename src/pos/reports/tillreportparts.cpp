@@ -1,0 +1,61 @@
+// The parts of the till report panels made alike at every counter.
+#include "pos/api/tillreportparts.h"
+#include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
+#include "pos/api/tillreportpanel.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+void fillReportLists(shell::HubContext& hub, QComboBox& operators, QComboBox& companies, bool everyOperator)
+{
+    hub.lists().FillComboFromTable(&operators, hub.ZivaraRede, u"senhagr"_s, u"Apelido"_s, {}, {}, everyOperator, true);
+    hub.lists().FillComboFromTable(&companies, hub.ZivaraRede, u"empresa"_s, u"Descricao"_s, {}, {}, true, true);
+}
+
+void resetReportChoices(shell::HubContext& hub, QComboBox& operators, QComboBox& companies)
+{
+    const int user = operators.findText(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario).trimmed());
+    operators.setCurrentIndex(user);
+    if (user < 0 && operators.isEditable())
+        operators.setEditText({});
+    int company = companies.findText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed());
+    if (company < 0)
+        company = companies.findText(QString());
+    companies.setCurrentIndex(company);
+}
+
+ReportPanelButtons addReportButtons(QFrame& panel, TillReportController& reports, QPushButton* leave)
+{
+    ReportPanelButtons b{ui::button(&panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus),
+                         leave ? leave : ui::button(&panel, u"SangriaSaida"_s, u"Esc"_s, Qt::NoFocus)};
+    b.run->setToolTip(u"Executar"_s);
+    b.leave->setToolTip(u"Saída "_s);
+    QObject::connect(b.run, &QPushButton::clicked, &reports, ui::guarded([&reports] { reports.SangriaSigaClick(); }));
+    QObject::connect(b.leave, &QPushButton::clicked, &reports, ui::guarded([&reports] { reports.SangriaSaidaClick(); }));
+    return b;
+}
+
+TillMemo addTillMemoPanel(QFrame& memoPanel, TillReportController& reports, const TillMemoLook& look)
+{
+    TillMemo m{addTillMemo(memoPanel), ui::button(&memoPanel, look.print, look.printCaption, Qt::NoFocus),
+               ui::button(&memoPanel, look.leave, u"Esc"_s, Qt::NoFocus)};
+    const std::function<void()> print = look.printed ? look.printed : [&reports] { reports.SangriaImpClick(); };
+    QObject::connect(m.print, &QPushButton::clicked, &reports, ui::guarded(print));
+    QObject::connect(m.leave, &QPushButton::clicked, &reports, ui::guarded([&reports] { reports.SangriaSaidaClick(); }));
+    if (look.enterPrints)
+        reports.installMemoKeys(*m.memo);
+    else
+        reports.installKeys({}, {}, {m.memo});
+    return m;
+}
+
+} // namespace pos
