@@ -12,7 +12,6 @@
 #include "shell/components/registerframe.h"
 #include "shell/hub/printers.h"
 #include "shell/hub/auditlog.h"
-#include "shell/hub/datasetlists.h"
 #include "shell/routines/rawlines.h"
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +21,6 @@
 #include "pos/api/tillmovement.h"
 #include "pos/api/tillreportpanel.h"
 #include "pos/api/tillreportparts.h"
-#include "fiscal/api/traits.h"
 #include "platform/db/connection.h"
 #include "platform/os/files.h"
 #include "platform/ui/form.h"
@@ -227,12 +225,9 @@ void TRestaurante::RelImp()
 void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
 {
     const QStringList lines = cashReportLines_;
-    // On the fiscal printer as a management report, where this workstation asks for it.
-    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
-    const fiscal::PrinterFamily family = fiscal::printerTraits(model).family;
-    if (db_.settings().precontaFiscal && !model.isEmpty()
-        && (family == fiscal::PrinterFamily::Daruma || family == fiscal::PrinterFamily::Yanco)) {
-        PreContaFiscal(hub_, lines, true);
+    // On the fiscal printer as every counter's till report, where this
+    // workstation asks for it; the printer takes the text alone.
+    if (db_.settings().precontaFiscal && pos::printFiscalTillReport(hub_, withoutPrinterCommands(lines))) {
         tillReports_->SangriaSaidaClick();
         return;
     }

@@ -7,6 +7,9 @@
 #include "restaurant/salaocaixarelato.h"
 #include "waitfor.h"
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -499,6 +502,15 @@ TEST_F(CashReportTest, TheReportPrintsOnThePagePrinterOrTheFiscalPrinter)
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QString paper = QString::fromUtf8(journal.readAll());
     EXPECT_TRUE(paper.contains(u"** Fim do Relatorio **"_s)) << paper.toStdString();
+    // As the counter prints its till report on this model: the text whole,
+    // without the roll printer's commands.
+    QStringList printed;
+    for (const QString& call : QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())).split(u'\n', Qt::SkipEmptyParts))
+        if (const QJsonObject o = QJsonDocument::fromJson(call.toUtf8()).object(); o[u"fn"_s].toString() == u"Bematech_FI_RelatorioGerencial"_s)
+            printed << o[u"args"_s].toArray().at(0).toString();
+    ASSERT_EQ(printed.size(), 1) << printed.join(u'|').toStdString();
+    EXPECT_TRUE(printed[0].contains(u"Fechamento de Caixa - 10/03/2026"_s)) << printed[0].toStdString();
+    EXPECT_FALSE(printed[0].contains(QChar(0x14)));
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_FALSE(s->PnMemoSangria->isVisible());
     endFiscalFront();

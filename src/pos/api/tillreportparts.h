@@ -4,6 +4,7 @@
 // Enter and Esc, and the memo panel with its print and leave keys. A
 // counter lays them out among its own fields.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -49,5 +50,10 @@ struct TillMemo {
     QPushButton *print = nullptr, *leave = nullptr;
 };
 TillMemo addTillMemoPanel(QFrame& memoPanel, TillReportController& reports, const TillMemoLook& look);
+
+// A till report on the fiscal printer as its management report, as the
+// model prints it: line by line (blank lines left out) or as one text.
+// False when the model prints none or its port does not open.
+bool printFiscalTillReport(shell::HubContext& hub, const QStringList& lines);
 
 } // namespace pos

@@ -141,27 +141,10 @@ QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, con
 
 void printTillOnFiscalPrinter(shell::HubContext& hub, const QString& text)
 {
-    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
     if (ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Deseja Emitir Relatório na Impressora Fiscal ?"_s,
                            u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-            != u"SIM"_s
-        || !fiscal::AbrePortaFiscal(hub, u"Sangria"_s))
-        return;
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
-    if (driver) {
-        const fiscal::PrinterTraits::TillReport& report = fiscal::printerTraits(model).tillReport;
-        if (report.byLine) {
-            driver->openManagementReport();
-            for (const QString& line : text.split(u'\n'))
-                if (!line.isEmpty())
-                    driver->printManagementReport(line);
-            driver->closeManagementReport();
-        } else if (report.prints) {
-            driver->printManagementReport(text);
-        }
-    }
-    fiscal::FechaPortaFiscal(hub);
+        == u"SIM"_s)
+        printFiscalTillReport(hub, text.split(u'\n'));
 }
 
 std::optional<QStringList> fiscalMemoLines(TillPanels& c)

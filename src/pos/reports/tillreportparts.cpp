@@ -1,5 +1,7 @@
 // The parts of the till report panels made alike at every counter.
 #include "pos/api/tillreportparts.h"
+#include "fiscal/api/traits.h"
+#include "fiscal/fiscal_api.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillreportpanel.h"
@@ -56,6 +58,27 @@ TillMemo addTillMemoPanel(QFrame& memoPanel, TillReportController& reports, cons
     else
         reports.installKeys({}, {}, {m.memo});
     return m;
+}
+
+bool printFiscalTillReport(shell::HubContext& hub, const QStringList& lines)
+{
+    const fiscal::PrinterTraits::TillReport& report =
+        fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)).tillReport;
+    if (!report.prints || !fiscal::AbrePortaFiscal(hub, u"Sangria"_s))
+        return false;
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (driver && report.byLine) {
+        driver->openManagementReport();
+        for (const QString& line : lines)
+            if (!line.isEmpty())
+                driver->printManagementReport(line);
+        driver->closeManagementReport();
+    } else if (driver) {
+        driver->printManagementReport(lines.join(u'\n'));
+    }
+    fiscal::FechaPortaFiscal(hub);
+    return driver != nullptr;
 }
 
 } // namespace pos
