@@ -7,11 +7,9 @@
 #include "pos/api/moneykeys.h"
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/kitchentickets.h"
-#include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/printers.h"
-#include "shell/hub/auditlog.h"
 #include "shell/routines/rawlines.h"
 #include <QDir>
 #include <QFileInfo>
@@ -32,8 +30,6 @@
 #include "shell/routines/text.h"
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>

@@ -103,8 +103,7 @@ void TCnBalcao::installTillReports()
         if (!CkOperador->isChecked())
             DataFimSangria->setText(DataInicioSangria->text());
     });
-    tillReports->installKeys({CkCaixaTela, CkTotalIndependente, CkDetalheRecebimento, DataInicioSangria, DataFimSangria, EdCaixa,
-                              CkDiretoImpressora, CbOperador, CkOperador, CkVendas, CkProdutos, CbEmpresa});
+    tillReports->installKeys(pos::reportFieldOrder(f));
 
     // F2 of the fiscal panel, its F7, and the supervisor's movement editor.
     connect(Sangria, &QPushButton::clicked, this, ui::guarded([this] { tillReports->SangriaAcessoClick(); }));

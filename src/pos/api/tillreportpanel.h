@@ -67,10 +67,6 @@ struct TillReportPanelRules {
     std::function<std::optional<QStringList>()> fiscalLines;
 };
 
-// The memo of the fiscal printer's report (MemoSangria) made in its panel,
-// its text in a fixed-width face.
-QPlainTextEdit* addTillMemo(QFrame& memoPanel);
-
 class TillReportController : public QObject {
 public:
     TillReportController(shell::HubContext& hub, QObject& owner, TillReportPanelRules rules);

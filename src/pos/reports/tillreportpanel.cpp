@@ -1,7 +1,6 @@
 // The till report panel handled alike at every counter.
 #include "pos/api/tillreportpanel.h"
 #include "platform/ui/quietabort.h"
-#include <QFont>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,17 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace pos {
-
-QPlainTextEdit* addTillMemo(QFrame& memoPanel)
-{
-    auto* m = new QPlainTextEdit(&memoPanel);
-    m->setObjectName(u"MemoSangria"_s);
-    QFont mono(u"DejaVu Sans Mono"_s);
-    mono.setPixelSize(14);
-    m->setFont(mono);
-    m->setMinimumSize(360, 320);
-    return m;
-}
 
 TillReportController::TillReportController(shell::HubContext& hub, QObject& owner, TillReportPanelRules rules)
     : QObject(&owner), hub_(hub), rules_(std::move(rules))

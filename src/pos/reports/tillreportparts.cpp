@@ -9,6 +9,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/datasetlists.h"
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +36,14 @@ void resetReportChoices(shell::HubContext& hub, QComboBox& operators, QComboBox&
     companies.setCurrentIndex(company);
 }
 
+QList<QWidget*> reportFieldOrder(const TillReportWidgets& f)
+{
+    QList<QWidget*> order{f.movement, f.statement, f.receipts, f.start, f.end, f.till, f.direct, f.operators, f.all, f.sales, f.orders,
+                          f.products, f.companies};
+    order.removeAll(nullptr);
+    return order;
+}
+
 ReportPanelButtons addReportButtons(QFrame& panel, TillReportController& reports, QPushButton* leave)
 {
     ReportPanelButtons b{ui::button(&panel, u"SangriaSiga"_s, u"Enter"_s, Qt::NoFocus),
@@ -48,8 +57,13 @@ ReportPanelButtons addReportButtons(QFrame& panel, TillReportController& reports
 
 TillMemo addTillMemoPanel(QFrame& memoPanel, TillReportController& reports, const TillMemoLook& look)
 {
-    TillMemo m{addTillMemo(memoPanel), ui::button(&memoPanel, look.print, look.printCaption, Qt::NoFocus),
+    TillMemo m{new QPlainTextEdit(&memoPanel), ui::button(&memoPanel, look.print, look.printCaption, Qt::NoFocus),
                ui::button(&memoPanel, look.leave, u"Esc"_s, Qt::NoFocus)};
+    m.memo->setObjectName(u"MemoSangria"_s);
+    QFont mono(u"DejaVu Sans Mono"_s);
+    mono.setPixelSize(14);
+    m.memo->setFont(mono);
+    m.memo->setMinimumSize(360, 320);
     const std::function<void()> print = look.printed ? look.printed : [&reports] { reports.SangriaImpClick(); };
     QObject::connect(m.print, &QPushButton::clicked, &reports, ui::guarded(print));
     QObject::connect(m.leave, &QPushButton::clicked, &reports, ui::guarded([&reports] { reports.SangriaSaidaClick(); }));
