@@ -577,6 +577,36 @@ TEST_F(TillReports, TheReceiptsDetailGroupsTheRowsByForm)
     EXPECT_FALSE(w<QFrame>(b, "PnSangria")->isVisible());
 }
 
+// Enter walks the panel's fields in the order they stand, past those the
+// chosen report does not read; the movement report reads the service
+// orders' box however often it is chosen.
+TEST_F(TillReports, EnterWalksTheFieldsTheChosenReportReadsInTheOrderTheyStand)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    openPanel(b);
+    ASSERT_TRUE(w<QFrame>(b, "PnSangria")->isVisible());
+    const auto walk = [&] {
+        on<QRadioButton>(b, "CkCaixaTela")->setFocus();
+        QStringList walked;
+        while (walked.size() < 12 && QApplication::focusWidget() != w<QComboBox>(b, "CbEmpresa")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            walked << QApplication::focusWidget()->objectName();
+        }
+        return walked.join(u' ');
+    };
+    const QString movement = QStringLiteral("CkTotalIndependente CkDetalheRecebimento DataInicioSangria DataFimSangria EdCaixa "
+                                            "CbOperador CkOperador CkVendas CkOs CkProdutos CbEmpresa");
+    EXPECT_EQ(walk(), movement);
+    on<QRadioButton>(b, "CkDetalheRecebimento")->setChecked(true);
+    EXPECT_EQ(walk(), QStringLiteral("CkTotalIndependente CkDetalheRecebimento DataInicioSangria DataFimSangria EdCaixa CbOperador "
+                                     "CbEmpresa"));
+    on<QRadioButton>(b, "CkCaixaTela")->setChecked(true);
+    EXPECT_EQ(walk(), movement);
+}
+
 // In dispatch mode the same report lists the expeditions with what was
 // delivered and what stays in custody, and only the two counts.
 TEST_F(TillReports, TheDispatchCounterGetsTheExpeditionStatement)

@@ -173,8 +173,8 @@ TillReportWidgets layOutReportFields(QFrame& panel, const TillReportLayout& look
     QObject::connect(w.movement, &QRadioButton::toggled, &panel, [f](bool on) {
         if (!on)
             return;
-        showAll({f.sales, f.products, f.operators, f.operatorCaption, f.all}, true);
-        showAll({f.orders, f.direct}, false);
+        showAll({f.sales, f.products, f.orders, f.operators, f.operatorCaption, f.all}, true);
+        showAll({f.direct}, false);
     });
     QObject::connect(w.statement, &QRadioButton::toggled, &panel, [f](bool on) {
         if (!on)
@@ -186,7 +186,7 @@ TillReportWidgets layOutReportFields(QFrame& panel, const TillReportLayout& look
         if (!on)
             return;
         showAll({f.operators, f.operatorCaption}, true);
-        showAll({f.sales, f.products, f.direct, f.all}, false);
+        showAll({f.sales, f.products, f.orders, f.direct, f.all}, false);
     });
     // Leaving "Todos os ..." keeps the report to the start date.
     QObject::connect(w.all, &QCheckBox::clicked, &panel, [f] {
