@@ -15,7 +15,6 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/rawlines.h"
-#include "shell/routines/text.h"
 #include <QDate>
 #include <QHash>
 #include <algorithm>
@@ -745,7 +744,7 @@ QStringList layout(shell::HubContext& hub, const CashReportRequest& rq, const Ga
     if (ticked(cashReport::SemPagamento)) {
         title(out, u"             Conta sem Pagamento                "_s, u"Mesa|    Data    |  Numero Venda   |    Valor   "_s);
         double sum = 0;
-        db::Query tables(&hub.ZivaraRede), sale(&hub.ZivaraRede);
+        db::Query tables(&hub.ZivaraRede);
         if (open(hub, tables,
                  u"select m.mesa,v.data,v.numero,v.total from mesas m inner join venda v on v.numero=m.numerovenda "
                  u"where m.numerovenda<>'' and m.numerovenda is not null and not exists (select 1 from recpag r where r.documento "

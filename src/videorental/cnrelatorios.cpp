@@ -4,10 +4,7 @@
 // built by the shop's till reports with the rental's way of counting; and
 // the till movement editor of the supervisor's page.
 #include "videorental/cnbalcao.h"
-#include "platform/print/pages.h"
-#include "platform/report/bandedreport.h"
 #include "platform/ui/form.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/tillreportpanel.h"
 #include "pos/api/tillreportparts.h"
@@ -20,14 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <tuple>

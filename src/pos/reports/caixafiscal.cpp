@@ -2,18 +2,14 @@
 // today's totals per cash-book text of this till, or the forecourt's fuel
 // totals, in a memo the cashier may edit; Enter prints it as the printer's
 // management report.
-#include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
-#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/quietabort.h"
 #include "pos/api/tillpanels.h"
 #include "pos/api/tillreportpanel.h"
 #include "pos/api/tillreportparts.h"
 #include "pos/reports/tillreports.h"
-#include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -21,9 +17,7 @@
 #include <QComboBox>
 #include <algorithm>
 #include "fiscal/api/traits.h"
-#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include "shell/cfg.h"
 #include "shell/menu/screenkeys.h"

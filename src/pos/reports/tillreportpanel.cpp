@@ -2,8 +2,8 @@
 #include "pos/api/tillreportpanel.h"
 #include "platform/ui/quietabort.h"
 #include <QFrame>
-#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 

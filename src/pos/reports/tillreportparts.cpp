@@ -28,12 +28,9 @@ void resetReportChoices(shell::HubContext& hub, QComboBox& operators, QComboBox&
 {
     const int user = operators.findText(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario).trimmed());
     operators.setCurrentIndex(user);
-    if (user < 0 && operators.isEditable())
+    if (user < 0)
         operators.setEditText({});
-    int company = companies.findText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed());
-    if (company < 0)
-        company = companies.findText(QString());
-    companies.setCurrentIndex(company);
+    companies.setCurrentIndex(companies.findText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed()));
 }
 
 QList<QWidget*> reportFieldOrder(const TillReportWidgets& f)
