@@ -110,6 +110,10 @@ void TRestaurante::buildReportPanels()
     QPushButton* perfil = ui::button(PnSangria, u"BtMeuPerfil"_s, u"Meu Perfil"_s, Qt::NoFocus);
     QPushButton* todas = ui::button(PnSangria, u"BtMarcarTodas"_s, u"Marcar Todas"_s, Qt::NoFocus);
     QPushButton* nenhuma = ui::button(PnSangria, u"BtDesmarcarTodas"_s, u"Desmarcar Todas"_s, Qt::NoFocus);
+    const auto markAll = [this](Qt::CheckState state) {
+        for (int i = 0; i < CbTipo->count(); ++i)
+            CbTipo->item(i)->setCheckState(state);
+    };
     PnMemoSangria = shell::popupPanel(this, u"PnMemoSangria"_s);
     // The report is the front screen's own; the panel is handled as every
     // counter's.
@@ -121,12 +125,11 @@ void TRestaurante::buildReportPanels()
          // The operator, the company and the till of this workstation, the
          // profile's kinds ticked; the period as it was left.
          .reset =
-             [this] {
+             [this, markAll] {
                  PnUtil->hide();
                  pos::resetReportChoices(hub_, *CbOperador, *CbEmpresa);
                  CbCaixa->setCurrentIndex(CbCaixa->findText(cfg_.numeroCaixa));
-                 for (int i = 0; i < CbTipo->count(); ++i)
-                     CbTipo->item(i)->setCheckState(Qt::Unchecked);
+                 markAll(Qt::Unchecked);
                  MeuPerfilClick();
              },
          .show = [this](QFrame& panel, QWidget& focus) { showCentred(&panel, &focus); },
@@ -142,10 +145,6 @@ void TRestaurante::buildReportPanels()
          ui::label(PnSangria, {}, u"Empresa Específica"_s), CbEmpresa, br, ui::label(PnSangria, {}, u"Relatórios"_s), CbTipo, br,
          Row{perfil, todas, nenhuma, Stretch{}}, br, Row{keys.run, keys.leave, Stretch{}}}
         .attachTo(PnSangria);
-    const auto markAll = [this](Qt::CheckState state) {
-        for (int i = 0; i < CbTipo->count(); ++i)
-            CbTipo->item(i)->setCheckState(state);
-    };
     connect(perfil, &QPushButton::clicked, this, ui::guarded([this] { MeuPerfilClick(); }));
     connect(todas, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Checked); }));
     connect(nenhuma, &QPushButton::clicked, this, ui::guarded([markAll] { markAll(Qt::Unchecked); }));
