@@ -274,6 +274,28 @@ std::vector<FastLine> linesOf(db::Query& q)
     return lines;
 }
 
+// The lines as a sale stores them, for the posting and the coupon.
+std::vector<data::RowValues> storedLines(const std::vector<FastLine>& lines, const QString& empresa)
+{
+    std::vector<data::RowValues> stored;
+    for (const FastLine& l : lines)
+        stored.push_back({{u"RECNO"_s, l.recno},
+                          {u"EMPRESA"_s, empresa},
+                          {u"CODIGO"_s, l.codigo},
+                          {u"CODIGOFORNECEDOR"_s, l.codigoFornecedor},
+                          {u"DESCRICAO"_s, l.descricao},
+                          {u"UNIDADE"_s, l.unidade},
+                          {u"SITTRIB"_s, l.sitTrib},
+                          {u"LOTE"_s, l.lote},
+                          {u"TIPO"_s, l.tipo},
+                          {u"QTDE"_s, l.qtde},
+                          {u"PRECOVENDA"_s, l.precoVenda},
+                          {u"TOTAL"_s, l.total},
+                          {u"COMISSAO"_s, l.comissao},
+                          {u"VLCOMISSAO"_s, l.vlcomissao}});
+    return stored;
+}
+
 } // namespace
 
 std::vector<FastLine> TFastFood::counterLines() const
@@ -302,20 +324,8 @@ std::vector<FastLine> TFastFood::tableLines() const
 // new header, its lines and their stock.
 data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vector<FastLine>& lines, bool counter)
 {
-    std::vector<data::RowValues> stored;
-    for (const FastLine& l : lines)
-        stored.push_back({{u"RECNO"_s, l.recno},
-                          {u"EMPRESA"_s, p.empresa},
-                          {u"CODIGO"_s, l.codigo},
-                          {u"DESCRICAO"_s, l.descricao},
-                          {u"LOTE"_s, l.lote},
-                          {u"TIPO"_s, l.tipo},
-                          {u"QTDE"_s, l.qtde},
-                          {u"TOTAL"_s, l.total},
-                          {u"COMISSAO"_s, l.comissao},
-                          {u"VLCOMISSAO"_s, l.vlcomissao}});
-    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s), stored,
-                                             fiscal::LeituraCaixaPAF(hub_));
+    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s),
+                                             storedLines(lines, p.empresa), fiscal::LeituraCaixaPAF(hub_));
     // The ledger of the fast food: posted at once, or for the exception form alone.
     bool ledger = p.lancarAutomatico;
     db::Query row(&hub_.ZivaraLocal);
@@ -335,24 +345,19 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
                            {u"VENDEDOR"_s, p.vendedor}, {u"OPERADOR"_s, p.operador}, {u"TOTAL"_s, p.total},
                            {u"DESCONTOTOTAL"_s, p.descontoTotal}};
     addMissing(d.header, header);
-    for (const FastLine& l : lines) {
-        d.lines.push_back({{u"EMPRESA"_s, p.empresa},
-                           {u"NUMERO"_s, p.numero},
-                           {u"DATA"_s, date},
-                           {u"CODIGO"_s, l.codigo},
-                           {u"CODIGOFORNECEDOR"_s, l.codigoFornecedor},
-                           {u"DESCRICAO"_s, l.descricao},
-                           {u"DETALHADA"_s, l.detalhada},
-                           {u"ICMS"_s, l.icms},
-                           {u"IPI"_s, l.ipi},
-                           {u"PRECOVENDA"_s, l.precoVenda},
-                           {u"QTDE"_s, l.qtde},
-                           {u"TOTAL"_s, l.total},
-                           {u"SITTRIB"_s, l.sitTrib},
-                           {u"UNIDADE"_s, l.unidade},
-                           {u"TIPO"_s, lineType::Item},
-                           {u"VENDEDOR"_s, p.vendedor},
-                           {u"EMPRESABAIXA"_s, l.empresaBaixa}});
+    const std::vector<data::RowValues> stored = storedLines(lines, p.empresa);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const FastLine& l = lines[i];
+        // The counter's line is new to the sale: no recno, slice or commission of its own yet.
+        data::RowValues line = stored[i];
+        for (const QString& c : {u"RECNO"_s, u"LOTE"_s, u"COMISSAO"_s, u"VLCOMISSAO"_s})
+            line.remove(c);
+        for (const auto& [column, value] : std::initializer_list<std::pair<QString, QJsonValue>>{
+                 {u"NUMERO"_s, p.numero}, {u"DATA"_s, date},         {u"DETALHADA"_s, l.detalhada},
+                 {u"ICMS"_s, l.icms},     {u"IPI"_s, l.ipi},         {u"TIPO"_s, lineType::Item},
+                 {u"VENDEDOR"_s, p.vendedor}, {u"EMPRESABAIXA"_s, l.empresaBaixa}})
+            line[column] = value;
+        d.lines.push_back(line);
         d.estoque.append(QJsonObject{{u"codigo"_s, l.codigo},
                                      {u"empresa"_s, l.empresaBaixa.isEmpty() ? p.empresa : l.empresaBaixa},
                                      {u"qtde"_s, l.qtde},
@@ -463,20 +468,10 @@ void TFastFood::BtFastExecutarPagamentoClick()
         undoCard();
     };
     if (coupon) {
-        std::vector<CouponSale> items;
-        for (const FastLine& l : lines) {
-            if (std::abs(l.total) < 0.001 || l.tipo == lineType::Removed)
-                continue;
-            fiscal::SaleItem it;
-            it.code = l.codigo;
-            it.manufacturerCode = l.codigoFornecedor;
-            it.unit = l.unidade;
-            it.unitPrice = l.precoVenda;
-            it.quantity = l.qtde;
-            it.taxCode = l.sitTrib;
-            it.description = l.descricao;
-            items.push_back({it});
-        }
+        // A line removed from the table is not sold.
+        std::vector<FastLine> sold;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(sold), [](const FastLine& l) { return l.tipo != lineType::Removed; });
+        const std::vector<CouponSale> items = couponSales(storedLines(sold, p.empresa), false);
         if (const QString refusal = openCouponWithItems(mark, numero, *driver, items, p.cupom); !refusal.isEmpty()) {
             undoCard();
             refuse(refusal, Valor[0], u"ERRO"_s);

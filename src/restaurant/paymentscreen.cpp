@@ -5,8 +5,10 @@
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/changepanel.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
+#include "pos/api/paymentrules.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
@@ -498,23 +500,7 @@ void TRestaurante::ExecutarPagamentoClick()
         refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
     }
     if (coupon) {
-        std::vector<CouponSale> items;
-        for (const CouponItem& ci : couponItems(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))) {
-            const data::RowValues& l = ci.line;
-            const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
-            const auto number = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toDouble(); };
-            fiscal::SaleItem it;
-            it.code = text("CODIGO");
-            it.manufacturerCode = text("CODIGOFORNECEDOR");
-            it.unit = text("UNIDADE");
-            it.unitPrice = number("PRECOVENDA");
-            it.quantity = number("QTDE");
-            it.discountPerUnit = number("VLDESCONTO");
-            it.surchargePerUnit = surchargePerUnit(number("VLACRESCIMO"), it.quantity);
-            it.taxCode = text("SITTRIB");
-            it.description = text("DESCRICAO");
-            items.push_back({it, ci.cancel});
-        }
+        const std::vector<CouponSale> items = couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom));
         if (const QString refusal = openCouponWithItems(mark, p.numero, *driver, items, p.cupom); !refusal.isEmpty())
             refuse(refusal, ValorPagamento[0]);
     }
@@ -589,23 +575,15 @@ void TRestaurante::ExecutarPagamentoClick()
     // counter voucher and tickets, the screen.
     if (kept.contains(u"recibo"_s))
         ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
-    // After the commit: the detailed payment's split, the card's voucher, the screen.
-    if (p.detalhado) {
-        finance::PagamentoChamada c;
-        c.documentSql = u"select * from venda where Numero="_s + db::quote(p.numero) + u" and Empresa="_s + db::quote(p.empresa);
-        c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
-        c.empresa = p.empresa;
-        c.numero = p.numero;
-        c.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
-        c.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
-        c.contaCliente = p.contaVendas;
-        c.formaPagamento = shell::cfg::text(hub_.settings, shell::cfg::VendaFormaPagamento);
-        c.abas = u"Vista-Pre-Cartao-Conta"_s;
-        c.cliente = NomeCliente->text().trimmed();
-        c.vendedor = NomeVendedor->text().trimmed();
-        c.emissao = p.hoje;
-        finance::PagamentoMostrar(hub_, c, this);
-    }
+    // The detailed payment: the split dialog writes the sale's ledger.
+    if (p.detalhado)
+        pos::showSalePaymentSplit(hub_,
+                                  {.numero = p.numero,
+                                   .cliente = NomeCliente->text().trimmed(),
+                                   .vendedor = NomeVendedor->text().trimmed(),
+                                   .emissao = p.hoje,
+                                   .empresa = p.empresa},
+                                  this);
     // The card's voucher under its form, which confirms it.
     if (pos::cardsAwaitingVoucher())
         pos::printCardVouchers(hub_, {p.formas[0], p.formas[1], p.formas[2], p.formas[3]});
@@ -614,15 +592,8 @@ void TRestaurante::ExecutarPagamentoClick()
     textoTroco_ = shell::FormatNumberText(paid - p.repique - p.contraVale - p.total, shell::MoneyDecimals());
     if (counterMode)
         ImprimirTicketsBalcao(p.numero, p.empresa);
-    if (PnLbTroco->text().trimmed() != u"0,00"_s) {
-        PnTroco->adjustSize();
-        PnTroco->move((width() - PnTroco->width()) / 2, (height() + 200 - PnTroco->height()) / 2);
-        PnTroco->raise();
-        PnTroco->show();
-        TrocoOk->setFocus();
-        fiscal::MostraTorreSeLigada(hub_, PnLbTroco->text());
-        return;
-    }
+    if (PnLbTroco->text().trimmed() != u"0,00"_s)
+        return pos::showChange(hub_, {this, PnTroco, TrocoOk}, PnLbTroco->text());
     mesaPagamentoMarker = 0;
     PnForma->hide();
     LimparDados();

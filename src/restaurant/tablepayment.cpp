@@ -1,6 +1,7 @@
 // The payment of a table laid out: checks, work rows, cash book, stamps and
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
+#include "restaurant/orderrules.h"
 #include "pos/api/cashrows.h"
 #include "pos/api/paykey.h"
 #include "pos/api/printerholds.h"
@@ -276,6 +277,27 @@ std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, b
         items.push_back({l, removed});
     }
     return items;
+}
+
+std::vector<CouponSale> couponSales(const std::vector<data::RowValues>& lines, bool group)
+{
+    std::vector<CouponSale> sales;
+    for (const CouponItem& ci : couponItems(lines, group)) {
+        const auto text = [&](const char* c) { return ci.line.value(QString::fromLatin1(c)).toVariant().toString(); };
+        const auto number = [&](const char* c) { return ci.line.value(QString::fromLatin1(c)).toVariant().toDouble(); };
+        fiscal::SaleItem it;
+        it.code = text("CODIGO");
+        it.manufacturerCode = text("CODIGOFORNECEDOR");
+        it.unit = text("UNIDADE");
+        it.unitPrice = number("PRECOVENDA");
+        it.quantity = number("QTDE");
+        it.discountPerUnit = number("VLDESCONTO");
+        it.surchargePerUnit = surchargePerUnit(number("VLACRESCIMO"), it.quantity);
+        it.taxCode = text("SITTRIB");
+        it.description = text("DESCRICAO");
+        sales.push_back({it, ci.cancel});
+    }
+    return sales;
 }
 
 std::vector<WorkRow> workRows(const TablePayment& p)

@@ -133,6 +133,9 @@ struct CouponSale {
     fiscal::SaleItem item;
     bool cancel = false;
 };
+// The coupon's sales of the sale's lines (couponItems), each with its
+// price, discount and surcharge a unit as the line stores them.
+std::vector<CouponSale> couponSales(const std::vector<data::RowValues>& lines, bool group);
 // Opens the payment's coupon with its mark ("open", the sale's `numero`) on
 // the disk, then sells `items`. Empty when the coupon is open with its
 // items and `coupon` holds its number; otherwise the refusal to show, and
