@@ -216,8 +216,6 @@ TablePayment TFastFood::tablePayment(const FastPayment& f, const QString& numero
     p.placa = placa;
     p.cliente = db_.settings().caixaCliente;
     p.vendedor = onTables() ? db_.VendaX.textOf(u"VENDEDOR"_s) : db_.settings().motoBoyPadrao;
-    p.operador = shell::currentNickname();
-    p.caixa = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa);
     p.total = shell::TruncateToDecimals(f.total - f.desconto + 1e-9);
     p.descontoTotal = f.desconto;
     if (onTables()) {
@@ -229,12 +227,7 @@ TablePayment TFastFood::tablePayment(const FastPayment& f, const QString& numero
         p.formas[i] = f.formas[i];
         p.formasPag[i] = f.formasPag[i];
     }
-    p.agora = QDateTime::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm:ss"_s);
-    if (!p.agora.isValid())
-        p.agora = QDateTime::currentDateTime();
-    p.hoje = p.agora.date();
-    p.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
-    p.lancarAutomatico = shell::cfg::isOn(hub_, shell::cfg::localOption::LancarAutomatico);
+    stampPayment(hub_, p);
     p.temItens = true;
     return p;
 }

@@ -5,7 +5,7 @@
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
 #include "pos/api/cardpayment.h"
-#include "pos/api/changepanel.h"
+#include "pos/api/paypanel.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
 #include "pos/api/paymentrules.h"
@@ -362,8 +362,6 @@ TablePayment TRestaurante::readPayment()
     p.cliente = NomeCliente->text().trimmed().isEmpty() ? v.textOf(u"CLIENTE"_s) : NomeCliente->text();
     p.vendedor = NomeVendedor->text();
     p.mesa = EdMesaPagamento->text().trimmed();
-    p.operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    p.caixa = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa);
     for (int k = 1; k <= 12; ++k) {
         const size_t i = size_t(k - 1);
         p.valores[i] = shell::ParseFloatText(ValorPagamento[k - 1]->text());
@@ -380,14 +378,9 @@ TablePayment TRestaurante::readPayment()
     p.cartao = NumeroCartao->text().trimmed();
     p.repique = shell::ParseFloatText(EdRepique->text());
     p.contraVale = shell::ParseFloatText(EdContraVale->text());
-    p.agora = QDateTime::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm:ss"_s);
-    if (!p.agora.isValid())
-        p.agora = QDateTime::currentDateTime();
-    p.hoje = p.agora.date();
-    p.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
+    stampPayment(hub_, p);
     p.delivery = onDeliveryPage();
     p.detalhado = CkPagamentoDetalhado->isChecked();
-    p.lancarAutomatico = shell::cfg::isOn(hub_, shell::cfg::localOption::LancarAutomatico);
     p.temItens = db_.VendaDet.isOpen() && !db_.VendaDet.isEmpty();
     p.formaAssinatura = workstationText(hub_, shell::cfg::workstation::FormaPagamentoAssinatura).trimmed();
     p.caixaCliente = cfg_.caixaCliente;
@@ -404,9 +397,7 @@ void TRestaurante::ExecutarPagamentoClick()
         return;
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
-    for (QLineEdit* c : Contagem)
-        if (!c->text().trimmed().isEmpty())
-            shell::ValidateDateText(c->text(), u"a data inicial para Pagamento"_s, c);
+    pos::checkStartDates(Contagem);
     TablePayment p = readPayment();
     if (p.numero.isEmpty())
         refuse(u"Mesa ["_s + p.mesa + u"] não tem venda associada. Verifique !!!"_s, EdMesaPagamento);
@@ -452,21 +443,21 @@ void TRestaurante::ExecutarPagamentoClick()
                                    .papel = db_.settings().precontaPapel,
                                    .topLines = cfg_.linhasTopo,
                                    .footerLines = cfg_.linhasRodape});
+    // The sale's lines, read before any card is charged.
+    std::vector<data::RowValues> lines;
+    try {
+        lines = saleLines(hub_, p.numero, p.empresa);
+    } catch (const db::Error& e) {
+        refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
+    }
     // The printer that keeps table accounts: its account of the table is
     // the coupon. Lines taken on a Wilbor 44 terminal were not mirrored
     // into it as they were taken, so they go now.
     const bool tableAccount = fiscal::printerTraits(model).family == fiscal::PrinterFamily::Restaurant;
-    if (tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s) {
-        std::vector<data::RowValues> mirrored;
-        try {
-            mirrored = saleLines(hub_, p.numero, p.empresa);
-        } catch (const db::Error& e) {
-            refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
-        }
-        for (const data::RowValues& l : mirrored)
+    if (tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s)
+        for (const data::RowValues& l : lines)
             if (!fiscal::BemaRestRegisterTableItem(hub_, MesaFocada(), restaurantLine(l)))
                 ui::quietAbort();
-    }
 
     // The card of slot 1, else slot 2, before the coupon: refused, nothing
     // is printed or written.
@@ -493,12 +484,6 @@ void TRestaurante::ExecutarPagamentoClick()
     const data::PendingMark mark(paymentMarkPath(hub_));
     fiscal::FiscalDriver* driver = fiscalDriver();
     const bool coupon = !tableAccount && fiscal::RestaurantPrintsCoupon(model) && driver;
-    std::vector<data::RowValues> lines;
-    try {
-        lines = saleLines(hub_, p.numero, p.empresa);
-    } catch (const db::Error& e) {
-        refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
-    }
     if (coupon) {
         const std::vector<CouponSale> items = couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom));
         if (const QString refusal = openCouponWithItems(mark, p.numero, *driver, items, p.cupom); !refusal.isEmpty())

@@ -67,6 +67,18 @@ shell::Refusal refusal(const QString& text, const QString& field, ui::TColor col
 
 } // namespace
 
+void stampPayment(shell::HubContext& hub, TablePayment& p)
+{
+    p.operador = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
+    p.caixa = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa);
+    p.agora = QDateTime::fromString(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm:ss"_s);
+    if (!p.agora.isValid())
+        p.agora = QDateTime::currentDateTime();
+    p.hoje = p.agora.date();
+    p.contaVendas = shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente);
+    p.lancarAutomatico = shell::cfg::isOn(hub, shell::cfg::localOption::LancarAutomatico);
+}
+
 double paidOf(const TablePayment& p) { return std::accumulate(p.valores.begin(), p.valores.end(), 0.0); }
 
 double changeOf(const TablePayment& p) { return cut(paidOf(p) - p.total - p.repique - p.contraVale + 1e-9); }

@@ -83,6 +83,10 @@ struct TablePayment {
     QString clienteVenda;                // venda.Cliente
 };
 
+// The payment's working moment (the screen's clock, else now), its till,
+// cashier and the ledger's settings, as the workstation holds them.
+void stampPayment(shell::HubContext& hub, TablePayment& p);
+
 double paidOf(const TablePayment& p);
 // The change: paid less the total, the tip and the counter voucher, cut.
 double changeOf(const TablePayment& p);

@@ -8,7 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/api/changepanel.h"
+#include "pos/api/paypanel.h"
 #include "pos/api/countercontext.h"
 #include "pos/common/counterstate.h"
 #include "shell/components/windowhelpers.h"
