@@ -52,12 +52,6 @@ shell::Refusal fastRefusal(const QString& text, const QString& field)
     return r;
 }
 
-fiscal::FiscalDriver* fastFoodPrinter()
-{
-    fiscal::FiscalSession* s = fiscal::currentSession();
-    return s ? s->driver() : nullptr;
-}
-
 // A row of the record: `values` added where the row holds no column of the same name.
 void addMissing(data::RowValues& row, const data::RowValues& values)
 {
@@ -321,9 +315,7 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
                                              storedLines(lines, p.empresa), fiscal::LeituraCaixaPAF(hub_));
     // The ledger of the fast food: posted at once, or for the exception form alone.
     bool ledger = p.lancarAutomatico;
-    db::Query row(&hub_.ZivaraLocal);
-    hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    const QString exception = row.isEmpty() ? QString() : shell::cfg::read(row, shell::cfg::workstation::PagamentoExcessao).trimmed();
+    const QString exception = workstationText(hub_, shell::cfg::workstation::PagamentoExcessao).trimmed();
     for (size_t i = 1; i < 4 && !ledger; ++i)
         ledger = !exception.isEmpty() && p.formas[i].compare(exception, Qt::CaseInsensitive) == 0 && p.valores[i] > 0.001;
     d.recpag = ledger ? ledgerRows(p, fastWorkRows(p)) : std::vector<data::RowValues>{};
@@ -361,15 +353,9 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
 
 bool TFastFood::finishPendingPayment()
 {
-    const data::PendingMark mark(paymentMarkPath(hub_));
     QJsonObject kept;
-    QString phase;
-    if (!mark.read(kept, phase))
-        return false;
-    if (couponLeftUnpaid(hub_, mark, kept, phase, fastFoodPrinter()))
-        return true;
-    if (!kept.contains(u"documento"_s))
-        return false;
+    if (const LeftPayment left = leftPayment(hub_, kept); left != LeftPayment::ToPost)
+        return left == LeftPayment::Settled;
     if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())
         FastLimparDados();
     return true;
@@ -430,7 +416,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
     };
 
     // The printer must answer before the coupon opens.
-    fiscal::FiscalDriver* driver = fastFoodPrinter();
+    fiscal::FiscalDriver* driver = sessionPrinter();
     const bool coupon = !model.isEmpty() && fiscal::RestaurantPrintsCoupon(model) && driver;
     if (coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion)) {
         undoCard();

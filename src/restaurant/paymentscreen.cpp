@@ -58,12 +58,6 @@ namespace restaurant::internal {
 namespace {
 
 
-fiscal::FiscalDriver* fiscalDriver()
-{
-    fiscal::FiscalSession* s = fiscal::currentSession();
-    return s ? s->driver() : nullptr;
-}
-
 // The sale's item lines as stored, in their order: what the coupon sells,
 // the raw materials leave and the commissions are shared over.
 std::vector<data::RowValues> saleLines(shell::HubContext& hub, const QString& numero, const QString& empresa)
@@ -86,14 +80,6 @@ std::vector<data::RowValues> saleLines(shell::HubContext& hub, const QString& nu
     return lines;
 }
 
-// This workstation's column of the configuration row.
-QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column)
-{
-    db::Query row;
-    hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    return row.isOpen() && !row.isEmpty() ? shell::cfg::read(row, column) : QString();
-}
-
 // The printer of receipts and tickets: the pre-account printer when it is
 // installed, else the default one (empty).
 QString receiptPrinter(shell::HubContext& hub)
@@ -104,12 +90,8 @@ QString receiptPrinter(shell::HubContext& hub)
 
 fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
 {
-    const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
-    const auto number = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toDouble(); };
-    return {text("CODIGO"),     text("DESCRICAO"),
-            text("SITTRIB"),    number("QTDE"),
-            number("PRECOVENDA"), surchargePerUnit(number("VLACRESCIMO"), number("QTDE")),
-            number("VLDESCONTO")};
+    const fiscal::SaleItem it = saleItemOf(l);
+    return {it.code, it.description, it.taxCode, it.quantity, it.unitPrice, it.surchargePerUnit, it.discountPerUnit};
 }
 
 // A card approved for a payment that then stops before its coupon closed
@@ -482,7 +464,7 @@ void TRestaurante::ExecutarPagamentoClick()
     // The coupon: opened with the mark on the disk, every sold line, the
     // record laid out and kept, then closed.
     const data::PendingMark mark(paymentMarkPath(hub_));
-    fiscal::FiscalDriver* driver = fiscalDriver();
+    fiscal::FiscalDriver* driver = sessionPrinter();
     const bool coupon = !tableAccount && fiscal::RestaurantPrintsCoupon(model) && driver;
     if (coupon) {
         const std::vector<CouponSale> items = couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom));
@@ -593,14 +575,9 @@ bool TRestaurante::postPayment(const QJsonObject& kept)
 
 bool TRestaurante::finishPendingPayment(bool atStart)
 {
-    const data::PendingMark mark(paymentMarkPath(hub_));
     QJsonObject kept;
-    QString phase;
-    if (!mark.read(kept, phase) || (phase != u"open"_s && !kept.contains(u"documento"_s)))
-        return false;
-    // One that never closed: nothing was paid, the table stays open.
-    if (couponLeftUnpaid(hub_, mark, kept, phase, fiscalDriver()))
-        return true;
+    if (const LeftPayment left = leftPayment(hub_, kept); left != LeftPayment::ToPost)
+        return left == LeftPayment::Settled;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
     pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
     if (!postPayment(kept))

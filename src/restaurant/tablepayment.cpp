@@ -232,6 +232,17 @@ bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, con
                                             }});
 }
 
+LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept)
+{
+    const data::PendingMark mark(paymentMarkPath(hub));
+    QString phase;
+    if (!mark.read(kept, phase))
+        return LeftPayment::None;
+    if (couponLeftUnpaid(hub, mark, kept, phase, sessionPrinter()))
+        return LeftPayment::Settled;
+    return kept.contains(u"documento"_s) ? LeftPayment::ToPost : LeftPayment::None;
+}
+
 QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
                             const std::vector<CouponSale>& items, QString& coupon)
 {
@@ -291,25 +302,35 @@ std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, b
     return items;
 }
 
+fiscal::SaleItem saleItemOf(const data::RowValues& line)
+{
+    const auto text = [&](const char* c) { return line.value(QString::fromLatin1(c)).toVariant().toString(); };
+    const auto number = [&](const char* c) { return line.value(QString::fromLatin1(c)).toVariant().toDouble(); };
+    fiscal::SaleItem it;
+    it.code = text("CODIGO");
+    it.manufacturerCode = text("CODIGOFORNECEDOR");
+    it.unit = text("UNIDADE");
+    it.unitPrice = number("PRECOVENDA");
+    it.quantity = number("QTDE");
+    it.discountPerUnit = number("VLDESCONTO");
+    it.surchargePerUnit = surchargePerUnit(number("VLACRESCIMO"), it.quantity);
+    it.taxCode = text("SITTRIB");
+    it.description = text("DESCRICAO");
+    return it;
+}
+
 std::vector<CouponSale> couponSales(const std::vector<data::RowValues>& lines, bool group)
 {
     std::vector<CouponSale> sales;
-    for (const CouponItem& ci : couponItems(lines, group)) {
-        const auto text = [&](const char* c) { return ci.line.value(QString::fromLatin1(c)).toVariant().toString(); };
-        const auto number = [&](const char* c) { return ci.line.value(QString::fromLatin1(c)).toVariant().toDouble(); };
-        fiscal::SaleItem it;
-        it.code = text("CODIGO");
-        it.manufacturerCode = text("CODIGOFORNECEDOR");
-        it.unit = text("UNIDADE");
-        it.unitPrice = number("PRECOVENDA");
-        it.quantity = number("QTDE");
-        it.discountPerUnit = number("VLDESCONTO");
-        it.surchargePerUnit = surchargePerUnit(number("VLACRESCIMO"), it.quantity);
-        it.taxCode = text("SITTRIB");
-        it.description = text("DESCRICAO");
-        sales.push_back({it, ci.cancel});
-    }
+    for (const CouponItem& ci : couponItems(lines, group))
+        sales.push_back({saleItemOf(ci.line), ci.cancel});
     return sales;
+}
+
+fiscal::FiscalDriver* sessionPrinter()
+{
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    return s ? s->driver() : nullptr;
 }
 
 std::vector<WorkRow> workRows(const TablePayment& p)
@@ -645,6 +666,13 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
         hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, record.numero);
     return true;
+}
+
+QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column)
+{
+    db::Query row;
+    hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
+    return row.isOpen() && !row.isEmpty() ? shell::cfg::read(row, column) : QString();
 }
 
 QString paymentMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }

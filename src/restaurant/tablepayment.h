@@ -8,6 +8,7 @@
 #include "data/record.h"
 #include "fiscal/api/session.h"
 #include "shell/components/refusal.h"
+#include "shell/settingkeys.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -137,9 +138,13 @@ struct CouponSale {
     fiscal::SaleItem item;
     bool cancel = false;
 };
-// The coupon's sales of the sale's lines (couponItems), each with its
-// price, discount and surcharge a unit as the line stores them.
+// A stored line as the printer sells it: its price, discount and
+// surcharge a unit as the line holds them.
+fiscal::SaleItem saleItemOf(const data::RowValues& line);
+// The coupon's sales of the sale's lines (couponItems).
 std::vector<CouponSale> couponSales(const std::vector<data::RowValues>& lines, bool group);
+// The fiscal printer's driver of the session (none: no coupon).
+fiscal::FiscalDriver* sessionPrinter();
 // Opens the payment's coupon with its mark ("open", the sale's `numero`) on
 // the disk, then sells `items`. Empty when the coupon is open with its
 // items and `coupon` holds its number; otherwise the refusal to show, and
@@ -153,6 +158,10 @@ QString openCouponWithItems(const data::PendingMark& mark, const QString& numero
 // payment is still to be posted (or the mark is at another phase).
 bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, const QJsonObject& kept, const QString& phase,
                       fiscal::FiscalDriver* driver);
+// The payment a run left in the workstation's mark: none; settled (its
+// coupon never closed, couponLeftUnpaid); or its record, in `kept`, to post.
+enum class LeftPayment { None, Settled, ToPost };
+LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept);
 
 // One work row of the ledger (the scratch pagartmp's), before it becomes a
 // `recpag` row.
@@ -212,6 +221,9 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
 // by the pay key right after its coupon's close, has no earlier write of
 // its own to find: its guards are not read (a retry from the mark reads them).
 bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record, bool firstPosting = false);
+
+// This workstation's column of its configuration row (none: empty).
+QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column);
 
 // Where the restaurant keeps the payment whose coupon is being closed.
 QString paymentMarkPath(const shell::HubContext& hub);
