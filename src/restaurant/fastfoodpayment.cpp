@@ -43,15 +43,6 @@ namespace restaurant::internal {
 
 namespace {
 
-
-shell::Refusal fastRefusal(const QString& text, const QString& field)
-{
-    shell::Refusal r;
-    r.text = text;
-    r.field = field;
-    return r;
-}
-
 // A row of the record: `values` added where the row holds no column of the same name.
 void addMissing(data::RowValues& row, const data::RowValues& values)
 {
@@ -63,10 +54,6 @@ void addMissing(data::RowValues& row, const data::RowValues& values)
             row.insert(it.key(), it.value());
     }
 }
-
-} // namespace
-
-namespace {
 
 // The panel's four slots as a payment plan.
 pos::PaymentPlan fastPlan(const FastPayment& p)
@@ -84,11 +71,10 @@ pos::PaymentPlan fastPlan(const FastPayment& p)
 std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, bool fiscalCodes)
 {
     if (p.desconto > 0 && p.promotionLines && p.total > p.desconto + 1e-9) {
-        shell::Refusal r = fastRefusal(u"não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
-                                       u"DbFastDesconto"_s);
-        r.title = u"Alerta"_s;
-        r.kind = u"ERRO"_s;
-        return r;
+        return shell::Refusal{.text = u"não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
+                              .kind = u"ERRO"_s,
+                              .field = u"DbFastDesconto"_s,
+                              .title = u"Alerta"_s};
     }
     const pos::PaymentPlan plan = fastPlan(p);
     pos::PlanRules rules;
@@ -107,10 +93,6 @@ std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, b
 std::vector<WorkRow> fastWorkRows(const TablePayment& p)
 {
     std::vector<WorkRow> rows;
-    double paid = 0;
-    for (size_t i = 0; i < 4; ++i)
-        paid += p.valores[i];
-    const double troco = std::max(0.0, shell::TruncateToDecimals(paid - p.total + 1e-9));
     int seq = 0;
     const auto row = [&](int slot, const QDate& due, double valor, bool settled, const QString& historico) {
         const PaymentForm& f = p.formasPag[size_t(slot - 1)];
@@ -124,11 +106,8 @@ std::vector<WorkRow> fastWorkRows(const TablePayment& p)
         r.historico = historico;
         rows.push_back(r);
     };
-    bool others = false;
-    for (size_t i = 1; i < 4; ++i)
-        others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
-    if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && shell::TruncateToDecimals(p.valores[0] + p.valores[1] + p.valores[2]) > p.total + 1e-9 && others)
-        row(1, p.hoje, shell::TruncateToDecimals(p.valores[0] - troco + 1e-9), true, u"Pg a Vista Ref.:"_s);
+    if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && shell::TruncateToDecimals(p.valores[0] + p.valores[1] + p.valores[2]) > p.total + 1e-9 && othersPaid(p))
+        row(1, p.hoje, cashKept(p), true, u"Pg a Vista Ref.:"_s);
     else if (shell::TruncateToDecimals(p.valores[0]) > 0.001)
         row(1, p.hoje, p.valores[0] > p.total ? shell::TruncateToDecimals(p.total) : shell::TruncateToDecimals(p.valores[0]), true, u"Pg a Vista Ref.:"_s);
     for (int k = 2; k <= 4; ++k) {
@@ -499,7 +478,7 @@ void TFastFood::afterPayment(const TablePayment& p, bool counter)
         ui::runGuarded([&] {
             CriaGrupoImpressao(db_, {.tipo = u"Fast"_s, .numero = p.numero});
         });
-    const double troco = shell::TruncateToDecimals(paidOf(p) - p.total + 1e-9);
+    const double troco = changeOf(p);
     FastLimparDados();
     if (!counter) {
         const QSignalBlocker quiet(FastMesa);

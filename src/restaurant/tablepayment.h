@@ -91,6 +91,11 @@ void stampPayment(shell::HubContext& hub, TablePayment& p);
 double paidOf(const TablePayment& p);
 // The change: paid less the total, the tip and the counter voucher, cut.
 double changeOf(const TablePayment& p);
+// The cash of slot 1 the sale keeps: what was handed less the change, the
+// tip (its own row) and the counter voucher (its own row).
+double cashKept(const TablePayment& p);
+// Whether a slot after the first pays: an amount under a form.
+bool othersPaid(const TablePayment& p);
 // What the coupon is paid by, slot by slot: the tip comes out of the
 // amounts handed, cash forms first, so the coupon's change is what the
 // customer gets back.
