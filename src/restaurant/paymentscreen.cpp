@@ -221,10 +221,10 @@ void TRestaurante::SaidaFormaClick(bool keepTip)
     const QString numero = db_.VendaX.isOpen() ? db_.VendaX.textOf(u"NUMERO"_s).trimmed() : QString();
     if (!keepTip && shell::ParseFloatText(EdRepique->text()) > 0 && !numero.isEmpty()) {
         // The tip line goes: a change of the sale's lines, posted by its kind.
-        data::DocumentRecord r;
-        r.kind = saleKind().code.toString();
-        r.numero = numero;
-        r.changes = {{.table = u"vendadet"_s, .key = {{u"codigo"_s, specialCode::Tip}, {u"numero"_s, numero}}, .remove = true}};
+        const data::DocumentRecord r{
+            .kind = saleKind().code.toString(),
+            .numero = numero,
+            .changes = {{.table = u"vendadet"_s, .key = {{u"codigo"_s, specialCode::Tip}, {u"numero"_s, numero}}, .remove = true}}};
         data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
         EdRepique->setText(u"0,00"_s);
     }
@@ -257,26 +257,22 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
     connect(pay, &QPushButton::clicked, this, ui::guarded([this] { ExecutarPagamentoClick(); }));
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    for (int k = 2; k <= 4; ++k) {
-        grid->addWidget(new QLabel(u"Início Pag. "_s + QString::number(k), box), 0, (k - 2) * 2);
-        grid->addWidget(Contagem[k - 2], 0, (k - 2) * 2 + 1);
-    }
-    grid->addWidget(new QLabel(u"Cheque"_s, box), 1, 0);
-    grid->addWidget(Doc, 1, 1);
-    grid->addWidget(new QLabel(u"Banco"_s, box), 1, 2);
-    grid->addWidget(Banco, 1, 3);
-    grid->addWidget(new QLabel(u"Agência"_s, box), 1, 4);
-    grid->addWidget(Agencia, 1, 5);
-    grid->addWidget(new QLabel(u"Cartão"_s, box), 2, 0);
-    grid->addWidget(NumeroCartao, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(u"Contra Vale"_s, box), 2, 3);
-    grid->addWidget(EdContraVale, 2, 4);
-    grid->addWidget(new QLabel(u"  Desconto %"_s, box), 4, 0);
-    grid->addWidget(DescontoPercentual, 4, 1);
-    auto* descontoLabel = new QLabel(u"  &Desconto em R$"_s, box);
-    descontoLabel->setBuddy(DbDesconto);  // Alt+D
-    grid->addWidget(descontoLabel, 4, 2);
-    grid->addWidget(DbDesconto, 4, 3);
+    // Each edit after its caption, which takes the focus to it (Alt+D).
+    const auto captioned = [&](const QString& caption, QLineEdit* edit, int row, int column, int span = 1) {
+        auto* label = new QLabel(caption, box);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, column);
+        grid->addWidget(edit, row, column + 1, 1, span);
+    };
+    for (int k = 2; k <= 4; ++k)
+        captioned(u"Início Pag. "_s + QString::number(k), Contagem[k - 2], 0, (k - 2) * 2);
+    captioned(u"Cheque"_s, Doc, 1, 0);
+    captioned(u"Banco"_s, Banco, 1, 2);
+    captioned(u"Agência"_s, Agencia, 1, 4);
+    captioned(u"Cartão"_s, NumeroCartao, 2, 0, 2);
+    captioned(u"Contra Vale"_s, EdContraVale, 2, 3);
+    captioned(u"  Desconto %"_s, DescontoPercentual, 4, 0);
+    captioned(u"  &Desconto em R$"_s, DbDesconto, 4, 2);
     grid->addWidget(CkPagamentoDetalhado, 3, 0, 1, 2);
     grid->addWidget(CkContaDividida, 3, 2, 1, 2);
     grid->addWidget(pay, 3, 4, 1, 2);
