@@ -319,7 +319,6 @@ void TRestaurante::TrocoOkClick()
 {
     PnTroco->hide();
     PnLbTroco->setText(u"0,00"_s);
-    textoTroco_.clear();
     SaidaFormaClick(true);
     LimparDados();
     MontaMesa(DbMesa);
@@ -552,21 +551,12 @@ void TRestaurante::ExecutarPagamentoClick()
         pos::printCardVouchers(hub_, {p.formas[0], p.formas[1], p.formas[2], p.formas[3]});
     if (p.contraVale > 0.001)
         ImprimirContraVale(p.numero, p.contraVale);
-    textoTroco_ = shell::FormatNumberText(paid - p.repique - p.contraVale - p.total, shell::MoneyDecimals());
     if (counterMode)
         ImprimirTicketsBalcao(p.numero, p.empresa);
     if (PnLbTroco->text().trimmed() != u"0,00"_s)
         return pos::showChange(hub_, {this, PnTroco, TrocoOk}, PnLbTroco->text());
-    mesaPagamentoMarker = 0;
-    PnForma->hide();
-    LimparDados();
-    MontaMesa(DbMesa);
-    DbMesa->setFocus();
-}
-
-bool TRestaurante::postPayment(const QJsonObject& kept)
-{
-    return postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject()));
+    // No change to hand: back to the tables as after the change's OK.
+    TrocoOkClick();
 }
 
 bool TRestaurante::finishPendingPayment(bool atStart)
@@ -576,7 +566,7 @@ bool TRestaurante::finishPendingPayment(bool atStart)
         return left == LeftPayment::Settled;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
     pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
-    if (!postPayment(kept))
+    if (!postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())))
         return true;
     if (kept.contains(u"recibo"_s))
         ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
