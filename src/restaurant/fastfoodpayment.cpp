@@ -43,21 +43,6 @@ namespace restaurant::internal {
 
 namespace {
 
-
-shell::Refusal fastRefusal(const QString& text, const QString& field)
-{
-    shell::Refusal r;
-    r.text = text;
-    r.field = field;
-    return r;
-}
-
-fiscal::FiscalDriver* fastFoodPrinter()
-{
-    fiscal::FiscalSession* s = fiscal::currentSession();
-    return s ? s->driver() : nullptr;
-}
-
 // A row of the record: `values` added where the row holds no column of the same name.
 void addMissing(data::RowValues& row, const data::RowValues& values)
 {
@@ -69,10 +54,6 @@ void addMissing(data::RowValues& row, const data::RowValues& values)
             row.insert(it.key(), it.value());
     }
 }
-
-} // namespace
-
-namespace {
 
 // The panel's four slots as a payment plan.
 pos::PaymentPlan fastPlan(const FastPayment& p)
@@ -90,11 +71,10 @@ pos::PaymentPlan fastPlan(const FastPayment& p)
 std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, bool fiscalCodes)
 {
     if (p.desconto > 0 && p.promotionLines && p.total > p.desconto + 1e-9) {
-        shell::Refusal r = fastRefusal(u"não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
-                                       u"DbFastDesconto"_s);
-        r.title = u"Alerta"_s;
-        r.kind = u"ERRO"_s;
-        return r;
+        return shell::Refusal{.text = u"não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
+                              .kind = u"ERRO"_s,
+                              .field = u"DbFastDesconto"_s,
+                              .title = u"Alerta"_s};
     }
     const pos::PaymentPlan plan = fastPlan(p);
     pos::PlanRules rules;
@@ -113,10 +93,6 @@ std::optional<shell::Refusal> checkFastPayment(const FastPayment& p, bool tef, b
 std::vector<WorkRow> fastWorkRows(const TablePayment& p)
 {
     std::vector<WorkRow> rows;
-    double paid = 0;
-    for (size_t i = 0; i < 4; ++i)
-        paid += p.valores[i];
-    const double troco = std::max(0.0, shell::TruncateToDecimals(paid - p.total + 1e-9));
     int seq = 0;
     const auto row = [&](int slot, const QDate& due, double valor, bool settled, const QString& historico) {
         const PaymentForm& f = p.formasPag[size_t(slot - 1)];
@@ -130,11 +106,8 @@ std::vector<WorkRow> fastWorkRows(const TablePayment& p)
         r.historico = historico;
         rows.push_back(r);
     };
-    bool others = false;
-    for (size_t i = 1; i < 4; ++i)
-        others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
-    if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && shell::TruncateToDecimals(p.valores[0] + p.valores[1] + p.valores[2]) > p.total + 1e-9 && others)
-        row(1, p.hoje, shell::TruncateToDecimals(p.valores[0] - troco + 1e-9), true, u"Pg a Vista Ref.:"_s);
+    if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && shell::TruncateToDecimals(p.valores[0] + p.valores[1] + p.valores[2]) > p.total + 1e-9 && othersPaid(p))
+        row(1, p.hoje, cashKept(p), true, u"Pg a Vista Ref.:"_s);
     else if (shell::TruncateToDecimals(p.valores[0]) > 0.001)
         row(1, p.hoje, p.valores[0] > p.total ? shell::TruncateToDecimals(p.total) : shell::TruncateToDecimals(p.valores[0]), true, u"Pg a Vista Ref.:"_s);
     for (int k = 2; k <= 4; ++k) {
@@ -216,8 +189,6 @@ TablePayment TFastFood::tablePayment(const FastPayment& f, const QString& numero
     p.placa = placa;
     p.cliente = db_.settings().caixaCliente;
     p.vendedor = onTables() ? db_.VendaX.textOf(u"VENDEDOR"_s) : db_.settings().motoBoyPadrao;
-    p.operador = shell::currentNickname();
-    p.caixa = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa);
     p.total = shell::TruncateToDecimals(f.total - f.desconto + 1e-9);
     p.descontoTotal = f.desconto;
     if (onTables()) {
@@ -229,12 +200,7 @@ TablePayment TFastFood::tablePayment(const FastPayment& f, const QString& numero
         p.formas[i] = f.formas[i];
         p.formasPag[i] = f.formasPag[i];
     }
-    p.agora = QDateTime::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm:ss"_s);
-    if (!p.agora.isValid())
-        p.agora = QDateTime::currentDateTime();
-    p.hoje = p.agora.date();
-    p.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
-    p.lancarAutomatico = shell::cfg::isOn(hub_, shell::cfg::localOption::LancarAutomatico);
+    stampPayment(hub_, p);
     p.temItens = true;
     return p;
 }
@@ -274,6 +240,28 @@ std::vector<FastLine> linesOf(db::Query& q)
     return lines;
 }
 
+// The lines as a sale stores them, for the posting and the coupon.
+std::vector<data::RowValues> storedLines(const std::vector<FastLine>& lines, const QString& empresa)
+{
+    std::vector<data::RowValues> stored;
+    for (const FastLine& l : lines)
+        stored.push_back({{u"RECNO"_s, l.recno},
+                          {u"EMPRESA"_s, empresa},
+                          {u"CODIGO"_s, l.codigo},
+                          {u"CODIGOFORNECEDOR"_s, l.codigoFornecedor},
+                          {u"DESCRICAO"_s, l.descricao},
+                          {u"UNIDADE"_s, l.unidade},
+                          {u"SITTRIB"_s, l.sitTrib},
+                          {u"LOTE"_s, l.lote},
+                          {u"TIPO"_s, l.tipo},
+                          {u"QTDE"_s, l.qtde},
+                          {u"PRECOVENDA"_s, l.precoVenda},
+                          {u"TOTAL"_s, l.total},
+                          {u"COMISSAO"_s, l.comissao},
+                          {u"VLCOMISSAO"_s, l.vlcomissao}});
+    return stored;
+}
+
 } // namespace
 
 std::vector<FastLine> TFastFood::counterLines() const
@@ -302,25 +290,11 @@ std::vector<FastLine> TFastFood::tableLines() const
 // new header, its lines and their stock.
 data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vector<FastLine>& lines, bool counter)
 {
-    std::vector<data::RowValues> stored;
-    for (const FastLine& l : lines)
-        stored.push_back({{u"RECNO"_s, l.recno},
-                          {u"EMPRESA"_s, p.empresa},
-                          {u"CODIGO"_s, l.codigo},
-                          {u"DESCRICAO"_s, l.descricao},
-                          {u"LOTE"_s, l.lote},
-                          {u"TIPO"_s, l.tipo},
-                          {u"QTDE"_s, l.qtde},
-                          {u"TOTAL"_s, l.total},
-                          {u"COMISSAO"_s, l.comissao},
-                          {u"VLCOMISSAO"_s, l.vlcomissao}});
-    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s), stored,
-                                             fiscal::LeituraCaixaPAF(hub_));
+    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s),
+                                             storedLines(lines, p.empresa), fiscal::LeituraCaixaPAF(hub_));
     // The ledger of the fast food: posted at once, or for the exception form alone.
     bool ledger = p.lancarAutomatico;
-    db::Query row(&hub_.ZivaraLocal);
-    hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    const QString exception = row.isEmpty() ? QString() : shell::cfg::read(row, shell::cfg::workstation::PagamentoExcessao).trimmed();
+    const QString exception = workstationText(hub_, shell::cfg::workstation::PagamentoExcessao).trimmed();
     for (size_t i = 1; i < 4 && !ledger; ++i)
         ledger = !exception.isEmpty() && p.formas[i].compare(exception, Qt::CaseInsensitive) == 0 && p.valores[i] > 0.001;
     d.recpag = ledger ? ledgerRows(p, fastWorkRows(p)) : std::vector<data::RowValues>{};
@@ -335,24 +309,19 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
                            {u"VENDEDOR"_s, p.vendedor}, {u"OPERADOR"_s, p.operador}, {u"TOTAL"_s, p.total},
                            {u"DESCONTOTOTAL"_s, p.descontoTotal}};
     addMissing(d.header, header);
-    for (const FastLine& l : lines) {
-        d.lines.push_back({{u"EMPRESA"_s, p.empresa},
-                           {u"NUMERO"_s, p.numero},
-                           {u"DATA"_s, date},
-                           {u"CODIGO"_s, l.codigo},
-                           {u"CODIGOFORNECEDOR"_s, l.codigoFornecedor},
-                           {u"DESCRICAO"_s, l.descricao},
-                           {u"DETALHADA"_s, l.detalhada},
-                           {u"ICMS"_s, l.icms},
-                           {u"IPI"_s, l.ipi},
-                           {u"PRECOVENDA"_s, l.precoVenda},
-                           {u"QTDE"_s, l.qtde},
-                           {u"TOTAL"_s, l.total},
-                           {u"SITTRIB"_s, l.sitTrib},
-                           {u"UNIDADE"_s, l.unidade},
-                           {u"TIPO"_s, lineType::Item},
-                           {u"VENDEDOR"_s, p.vendedor},
-                           {u"EMPRESABAIXA"_s, l.empresaBaixa}});
+    const std::vector<data::RowValues> stored = storedLines(lines, p.empresa);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const FastLine& l = lines[i];
+        // The counter's line is new to the sale: no recno, slice or commission of its own yet.
+        data::RowValues line = stored[i];
+        for (const QString& c : {u"RECNO"_s, u"LOTE"_s, u"COMISSAO"_s, u"VLCOMISSAO"_s})
+            line.remove(c);
+        for (const auto& [column, value] : std::initializer_list<std::pair<QString, QJsonValue>>{
+                 {u"NUMERO"_s, p.numero}, {u"DATA"_s, date},         {u"DETALHADA"_s, l.detalhada},
+                 {u"ICMS"_s, l.icms},     {u"IPI"_s, l.ipi},         {u"TIPO"_s, lineType::Item},
+                 {u"VENDEDOR"_s, p.vendedor}, {u"EMPRESABAIXA"_s, l.empresaBaixa}})
+            line[column] = value;
+        d.lines.push_back(line);
         d.estoque.append(QJsonObject{{u"codigo"_s, l.codigo},
                                      {u"empresa"_s, l.empresaBaixa.isEmpty() ? p.empresa : l.empresaBaixa},
                                      {u"qtde"_s, l.qtde},
@@ -363,15 +332,9 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
 
 bool TFastFood::finishPendingPayment()
 {
-    const data::PendingMark mark(paymentMarkPath(hub_));
     QJsonObject kept;
-    QString phase;
-    if (!mark.read(kept, phase))
-        return false;
-    if (couponLeftUnpaid(hub_, mark, kept, phase, fastFoodPrinter()))
-        return true;
-    if (!kept.contains(u"documento"_s))
-        return false;
+    if (const LeftPayment left = leftPayment(hub_, kept); left != LeftPayment::ToPost)
+        return left == LeftPayment::Settled;
     if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())
         FastLimparDados();
     return true;
@@ -432,7 +395,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
     };
 
     // The printer must answer before the coupon opens.
-    fiscal::FiscalDriver* driver = fastFoodPrinter();
+    fiscal::FiscalDriver* driver = sessionPrinter();
     const bool coupon = !model.isEmpty() && fiscal::RestaurantPrintsCoupon(model) && driver;
     if (coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion)) {
         undoCard();
@@ -463,20 +426,10 @@ void TFastFood::BtFastExecutarPagamentoClick()
         undoCard();
     };
     if (coupon) {
-        std::vector<CouponSale> items;
-        for (const FastLine& l : lines) {
-            if (std::abs(l.total) < 0.001 || l.tipo == lineType::Removed)
-                continue;
-            fiscal::SaleItem it;
-            it.code = l.codigo;
-            it.manufacturerCode = l.codigoFornecedor;
-            it.unit = l.unidade;
-            it.unitPrice = l.precoVenda;
-            it.quantity = l.qtde;
-            it.taxCode = l.sitTrib;
-            it.description = l.descricao;
-            items.push_back({it});
-        }
+        // A line removed from the table is not sold.
+        std::vector<FastLine> sold;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(sold), [](const FastLine& l) { return l.tipo != lineType::Removed; });
+        const std::vector<CouponSale> items = couponSales(storedLines(sold, p.empresa), false);
         if (const QString refusal = openCouponWithItems(mark, numero, *driver, items, p.cupom); !refusal.isEmpty()) {
             undoCard();
             refuse(refusal, Valor[0], u"ERRO"_s);
@@ -525,7 +478,7 @@ void TFastFood::afterPayment(const TablePayment& p, bool counter)
         ui::runGuarded([&] {
             CriaGrupoImpressao(db_, {.tipo = u"Fast"_s, .numero = p.numero});
         });
-    const double troco = shell::TruncateToDecimals(paidOf(p) - p.total + 1e-9);
+    const double troco = changeOf(p);
     FastLimparDados();
     if (!counter) {
         const QSignalBlocker quiet(FastMesa);

@@ -4,8 +4,8 @@
 // new total.
 #include "restaurant/salao.h"
 #include "pos/api/salediscount.h"
+#include "restaurant/orderrules.h"
 #include "restaurant/ruzavirdb.h"
-#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
@@ -50,14 +50,12 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
     // The discount written on the sale and its total recomputed; the cash
     // slot proposes the new total (a delivery's advance when larger).
     const auto write = [&](double desconto) {
-        data::DocumentRecord r;
-        r.kind = data::documentKind(data::MovementKind::Venda).code.toString();
-        r.numero = numero;
-        r.empresa = v.textOf(u"EMPRESA"_s);
-        r.headerRecno = v.textOf(u"RECNO"_s);
-        r.header = {{u"DESCONTOTOTAL"_s, desconto}};
-        if (data::post(data::moduleOf(hub_), data::documentKind(data::MovementKind::Venda), r, nullptr,
-                       {.audit = u"Restaurante"_s, .subject = numero}))
+        const data::DocumentRecord r{.kind = saleKind().code.toString(),
+                                     .numero = numero,
+                                     .empresa = v.textOf(u"EMPRESA"_s),
+                                     .header = {{u"DESCONTOTOTAL"_s, desconto}},
+                                     .headerRecno = v.textOf(u"RECNO"_s)};
+        if (data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero}))
             v.showStored(u"DESCONTOTOTAL"_s, shell::FormatSqlFloat(desconto));
         db_.SomaTotal(numero);
         // Both fields show the discount given, so that leaving one does not undo the other.

@@ -5,8 +5,10 @@
 // next opening of the screen).
 #include "restaurant/tablepayment.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/paypanel.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
+#include "pos/api/paymentrules.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
@@ -56,12 +58,6 @@ namespace restaurant::internal {
 namespace {
 
 
-fiscal::FiscalDriver* fiscalDriver()
-{
-    fiscal::FiscalSession* s = fiscal::currentSession();
-    return s ? s->driver() : nullptr;
-}
-
 // The sale's item lines as stored, in their order: what the coupon sells,
 // the raw materials leave and the commissions are shared over.
 std::vector<data::RowValues> saleLines(shell::HubContext& hub, const QString& numero, const QString& empresa)
@@ -84,14 +80,6 @@ std::vector<data::RowValues> saleLines(shell::HubContext& hub, const QString& nu
     return lines;
 }
 
-// This workstation's column of the configuration row.
-QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column)
-{
-    db::Query row;
-    hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    return row.isOpen() && !row.isEmpty() ? shell::cfg::read(row, column) : QString();
-}
-
 // The printer of receipts and tickets: the pre-account printer when it is
 // installed, else the default one (empty).
 QString receiptPrinter(shell::HubContext& hub)
@@ -102,12 +90,8 @@ QString receiptPrinter(shell::HubContext& hub)
 
 fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
 {
-    const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
-    const auto number = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toDouble(); };
-    return {text("CODIGO"),     text("DESCRICAO"),
-            text("SITTRIB"),    number("QTDE"),
-            number("PRECOVENDA"), surchargePerUnit(number("VLACRESCIMO"), number("QTDE")),
-            number("VLDESCONTO")};
+    const fiscal::SaleItem it = saleItemOf(l);
+    return {it.code, it.description, it.taxCode, it.quantity, it.unitPrice, it.surchargePerUnit, it.discountPerUnit};
 }
 
 // A card approved for a payment that then stops before its coupon closed
@@ -237,10 +221,10 @@ void TRestaurante::SaidaFormaClick(bool keepTip)
     const QString numero = db_.VendaX.isOpen() ? db_.VendaX.textOf(u"NUMERO"_s).trimmed() : QString();
     if (!keepTip && shell::ParseFloatText(EdRepique->text()) > 0 && !numero.isEmpty()) {
         // The tip line goes: a change of the sale's lines, posted by its kind.
-        data::DocumentRecord r;
-        r.kind = saleKind().code.toString();
-        r.numero = numero;
-        r.changes = {{.table = u"vendadet"_s, .key = {{u"codigo"_s, specialCode::Tip}, {u"numero"_s, numero}}, .remove = true}};
+        const data::DocumentRecord r{
+            .kind = saleKind().code.toString(),
+            .numero = numero,
+            .changes = {{.table = u"vendadet"_s, .key = {{u"codigo"_s, specialCode::Tip}, {u"numero"_s, numero}}, .remove = true}}};
         data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
         EdRepique->setText(u"0,00"_s);
     }
@@ -273,26 +257,22 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
     connect(pay, &QPushButton::clicked, this, ui::guarded([this] { ExecutarPagamentoClick(); }));
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    for (int k = 2; k <= 4; ++k) {
-        grid->addWidget(new QLabel(u"Início Pag. "_s + QString::number(k), box), 0, (k - 2) * 2);
-        grid->addWidget(Contagem[k - 2], 0, (k - 2) * 2 + 1);
-    }
-    grid->addWidget(new QLabel(u"Cheque"_s, box), 1, 0);
-    grid->addWidget(Doc, 1, 1);
-    grid->addWidget(new QLabel(u"Banco"_s, box), 1, 2);
-    grid->addWidget(Banco, 1, 3);
-    grid->addWidget(new QLabel(u"Agência"_s, box), 1, 4);
-    grid->addWidget(Agencia, 1, 5);
-    grid->addWidget(new QLabel(u"Cartão"_s, box), 2, 0);
-    grid->addWidget(NumeroCartao, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(u"Contra Vale"_s, box), 2, 3);
-    grid->addWidget(EdContraVale, 2, 4);
-    grid->addWidget(new QLabel(u"  Desconto %"_s, box), 4, 0);
-    grid->addWidget(DescontoPercentual, 4, 1);
-    auto* descontoLabel = new QLabel(u"  &Desconto em R$"_s, box);
-    descontoLabel->setBuddy(DbDesconto);  // Alt+D
-    grid->addWidget(descontoLabel, 4, 2);
-    grid->addWidget(DbDesconto, 4, 3);
+    // Each edit after its caption, which takes the focus to it (Alt+D).
+    const auto captioned = [&](const QString& caption, QLineEdit* edit, int row, int column, int span = 1) {
+        auto* label = new QLabel(caption, box);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, column);
+        grid->addWidget(edit, row, column + 1, 1, span);
+    };
+    for (int k = 2; k <= 4; ++k)
+        captioned(u"Início Pag. "_s + QString::number(k), Contagem[k - 2], 0, (k - 2) * 2);
+    captioned(u"Cheque"_s, Doc, 1, 0);
+    captioned(u"Banco"_s, Banco, 1, 2);
+    captioned(u"Agência"_s, Agencia, 1, 4);
+    captioned(u"Cartão"_s, NumeroCartao, 2, 0, 2);
+    captioned(u"Contra Vale"_s, EdContraVale, 2, 3);
+    captioned(u"  Desconto %"_s, DescontoPercentual, 4, 0);
+    captioned(u"  &Desconto em R$"_s, DbDesconto, 4, 2);
     grid->addWidget(CkPagamentoDetalhado, 3, 0, 1, 2);
     grid->addWidget(CkContaDividida, 3, 2, 1, 2);
     grid->addWidget(pay, 3, 4, 1, 2);
@@ -339,7 +319,6 @@ void TRestaurante::TrocoOkClick()
 {
     PnTroco->hide();
     PnLbTroco->setText(u"0,00"_s);
-    textoTroco_.clear();
     SaidaFormaClick(true);
     LimparDados();
     MontaMesa(DbMesa);
@@ -360,8 +339,6 @@ TablePayment TRestaurante::readPayment()
     p.cliente = NomeCliente->text().trimmed().isEmpty() ? v.textOf(u"CLIENTE"_s) : NomeCliente->text();
     p.vendedor = NomeVendedor->text();
     p.mesa = EdMesaPagamento->text().trimmed();
-    p.operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    p.caixa = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa);
     for (int k = 1; k <= 12; ++k) {
         const size_t i = size_t(k - 1);
         p.valores[i] = shell::ParseFloatText(ValorPagamento[k - 1]->text());
@@ -378,14 +355,9 @@ TablePayment TRestaurante::readPayment()
     p.cartao = NumeroCartao->text().trimmed();
     p.repique = shell::ParseFloatText(EdRepique->text());
     p.contraVale = shell::ParseFloatText(EdContraVale->text());
-    p.agora = QDateTime::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm:ss"_s);
-    if (!p.agora.isValid())
-        p.agora = QDateTime::currentDateTime();
-    p.hoje = p.agora.date();
-    p.contaVendas = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
+    stampPayment(hub_, p);
     p.delivery = onDeliveryPage();
     p.detalhado = CkPagamentoDetalhado->isChecked();
-    p.lancarAutomatico = shell::cfg::isOn(hub_, shell::cfg::localOption::LancarAutomatico);
     p.temItens = db_.VendaDet.isOpen() && !db_.VendaDet.isEmpty();
     p.formaAssinatura = workstationText(hub_, shell::cfg::workstation::FormaPagamentoAssinatura).trimmed();
     p.caixaCliente = cfg_.caixaCliente;
@@ -402,9 +374,7 @@ void TRestaurante::ExecutarPagamentoClick()
         return;
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
-    for (QLineEdit* c : Contagem)
-        if (!c->text().trimmed().isEmpty())
-            shell::ValidateDateText(c->text(), u"a data inicial para Pagamento"_s, c);
+    pos::checkStartDates(Contagem);
     TablePayment p = readPayment();
     if (p.numero.isEmpty())
         refuse(u"Mesa ["_s + p.mesa + u"] não tem venda associada. Verifique !!!"_s, EdMesaPagamento);
@@ -450,21 +420,21 @@ void TRestaurante::ExecutarPagamentoClick()
                                    .papel = db_.settings().precontaPapel,
                                    .topLines = cfg_.linhasTopo,
                                    .footerLines = cfg_.linhasRodape});
+    // The sale's lines, read before any card is charged.
+    std::vector<data::RowValues> lines;
+    try {
+        lines = saleLines(hub_, p.numero, p.empresa);
+    } catch (const db::Error& e) {
+        refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
+    }
     // The printer that keeps table accounts: its account of the table is
     // the coupon. Lines taken on a Wilbor 44 terminal were not mirrored
     // into it as they were taken, so they go now.
     const bool tableAccount = fiscal::printerTraits(model).family == fiscal::PrinterFamily::Restaurant;
-    if (tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s) {
-        std::vector<data::RowValues> mirrored;
-        try {
-            mirrored = saleLines(hub_, p.numero, p.empresa);
-        } catch (const db::Error& e) {
-            refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
-        }
-        for (const data::RowValues& l : mirrored)
+    if (tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s)
+        for (const data::RowValues& l : lines)
             if (!fiscal::BemaRestRegisterTableItem(hub_, MesaFocada(), restaurantLine(l)))
                 ui::quietAbort();
-    }
 
     // The card of slot 1, else slot 2, before the coupon: refused, nothing
     // is printed or written.
@@ -489,32 +459,10 @@ void TRestaurante::ExecutarPagamentoClick()
     // The coupon: opened with the mark on the disk, every sold line, the
     // record laid out and kept, then closed.
     const data::PendingMark mark(paymentMarkPath(hub_));
-    fiscal::FiscalDriver* driver = fiscalDriver();
+    fiscal::FiscalDriver* driver = sessionPrinter();
     const bool coupon = !tableAccount && fiscal::RestaurantPrintsCoupon(model) && driver;
-    std::vector<data::RowValues> lines;
-    try {
-        lines = saleLines(hub_, p.numero, p.empresa);
-    } catch (const db::Error& e) {
-        refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
-    }
     if (coupon) {
-        std::vector<CouponSale> items;
-        for (const CouponItem& ci : couponItems(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))) {
-            const data::RowValues& l = ci.line;
-            const auto text = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toString(); };
-            const auto number = [&](const char* c) { return l.value(QString::fromLatin1(c)).toVariant().toDouble(); };
-            fiscal::SaleItem it;
-            it.code = text("CODIGO");
-            it.manufacturerCode = text("CODIGOFORNECEDOR");
-            it.unit = text("UNIDADE");
-            it.unitPrice = number("PRECOVENDA");
-            it.quantity = number("QTDE");
-            it.discountPerUnit = number("VLDESCONTO");
-            it.surchargePerUnit = surchargePerUnit(number("VLACRESCIMO"), it.quantity);
-            it.taxCode = text("SITTRIB");
-            it.description = text("DESCRICAO");
-            items.push_back({it, ci.cancel});
-        }
+        const std::vector<CouponSale> items = couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom));
         if (const QString refusal = openCouponWithItems(mark, p.numero, *driver, items, p.cupom); !refusal.isEmpty())
             refuse(refusal, ValorPagamento[0]);
     }
@@ -589,65 +537,36 @@ void TRestaurante::ExecutarPagamentoClick()
     // counter voucher and tickets, the screen.
     if (kept.contains(u"recibo"_s))
         ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
-    // After the commit: the detailed payment's split, the card's voucher, the screen.
-    if (p.detalhado) {
-        finance::PagamentoChamada c;
-        c.documentSql = u"select * from venda where Numero="_s + db::quote(p.numero) + u" and Empresa="_s + db::quote(p.empresa);
-        c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
-        c.empresa = p.empresa;
-        c.numero = p.numero;
-        c.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
-        c.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
-        c.contaCliente = p.contaVendas;
-        c.formaPagamento = shell::cfg::text(hub_.settings, shell::cfg::VendaFormaPagamento);
-        c.abas = u"Vista-Pre-Cartao-Conta"_s;
-        c.cliente = NomeCliente->text().trimmed();
-        c.vendedor = NomeVendedor->text().trimmed();
-        c.emissao = p.hoje;
-        finance::PagamentoMostrar(hub_, c, this);
-    }
+    // The detailed payment: the split dialog writes the sale's ledger.
+    if (p.detalhado)
+        pos::showSalePaymentSplit(hub_,
+                                  {.numero = p.numero,
+                                   .cliente = NomeCliente->text().trimmed(),
+                                   .vendedor = NomeVendedor->text().trimmed(),
+                                   .emissao = p.hoje,
+                                   .empresa = p.empresa},
+                                  this);
     // The card's voucher under its form, which confirms it.
     if (pos::cardsAwaitingVoucher())
         pos::printCardVouchers(hub_, {p.formas[0], p.formas[1], p.formas[2], p.formas[3]});
     if (p.contraVale > 0.001)
         ImprimirContraVale(p.numero, p.contraVale);
-    textoTroco_ = shell::FormatNumberText(paid - p.repique - p.contraVale - p.total, shell::MoneyDecimals());
     if (counterMode)
         ImprimirTicketsBalcao(p.numero, p.empresa);
-    if (PnLbTroco->text().trimmed() != u"0,00"_s) {
-        PnTroco->adjustSize();
-        PnTroco->move((width() - PnTroco->width()) / 2, (height() + 200 - PnTroco->height()) / 2);
-        PnTroco->raise();
-        PnTroco->show();
-        TrocoOk->setFocus();
-        fiscal::MostraTorreSeLigada(hub_, PnLbTroco->text());
-        return;
-    }
-    mesaPagamentoMarker = 0;
-    PnForma->hide();
-    LimparDados();
-    MontaMesa(DbMesa);
-    DbMesa->setFocus();
-}
-
-bool TRestaurante::postPayment(const QJsonObject& kept)
-{
-    return postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject()));
+    if (PnLbTroco->text().trimmed() != u"0,00"_s)
+        return pos::showChange(hub_, {this, PnTroco, TrocoOk}, PnLbTroco->text());
+    // No change to hand: back to the tables as after the change's OK.
+    TrocoOkClick();
 }
 
 bool TRestaurante::finishPendingPayment(bool atStart)
 {
-    const data::PendingMark mark(paymentMarkPath(hub_));
     QJsonObject kept;
-    QString phase;
-    if (!mark.read(kept, phase) || (phase != u"open"_s && !kept.contains(u"documento"_s)))
-        return false;
-    // One that never closed: nothing was paid, the table stays open.
-    if (couponLeftUnpaid(hub_, mark, kept, phase, fiscalDriver()))
-        return true;
+    if (const LeftPayment left = leftPayment(hub_, kept); left != LeftPayment::ToPost)
+        return left == LeftPayment::Settled;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
     pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
-    if (!postPayment(kept))
+    if (!postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())))
         return true;
     if (kept.contains(u"recibo"_s))
         ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());

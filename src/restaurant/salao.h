@@ -437,8 +437,6 @@ private:
     std::vector<MapItemShown> mapShown_;
     void proposeSlot(int k);
     TablePayment readPayment();
-    bool postPayment(const QJsonObject& kept);
-    QString textoTroco_;
 
     shell::HubContext& hub_;
     TRuzavirDb& db_;

@@ -1,6 +1,7 @@
 // The payment of a table laid out: checks, work rows, cash book, stamps and
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
+#include "restaurant/orderrules.h"
 #include "pos/api/cashrows.h"
 #include "pos/api/paykey.h"
 #include "pos/api/printerholds.h"
@@ -48,27 +49,34 @@ double netOf(const PaymentForm& f, double amount)
     return f.administracao > 0 ? cut(amount * (1 - f.administracao / 100)) : cut(amount);
 }
 
-// The cash of slot 1 the sale keeps: what was handed less the change, the
-// tip (its own row) and the counter voucher (its own row).
-double cashKept(const TablePayment& p, double troco)
-{
-    return cut(p.valores[0] - troco - p.repique - p.contraVale + 1e-9);
-}
-
-shell::Refusal refusal(const QString& text, const QString& field, ui::TColor colour = ui::clYellow)
-{
-    shell::Refusal r;
-    r.text = text;
-    r.field = field;
-    r.colour = colour;
-    return r;
-}
 
 } // namespace
+
+void stampPayment(shell::HubContext& hub, TablePayment& p)
+{
+    p.operador = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
+    p.caixa = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa);
+    p.agora = QDateTime::fromString(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay), u"dd/MM/yyyy HH:mm:ss"_s);
+    if (!p.agora.isValid())
+        p.agora = QDateTime::currentDateTime();
+    p.hoje = p.agora.date();
+    p.contaVendas = shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente);
+    p.lancarAutomatico = shell::cfg::isOn(hub, shell::cfg::localOption::LancarAutomatico);
+}
 
 double paidOf(const TablePayment& p) { return std::accumulate(p.valores.begin(), p.valores.end(), 0.0); }
 
 double changeOf(const TablePayment& p) { return cut(paidOf(p) - p.total - p.repique - p.contraVale + 1e-9); }
+
+double cashKept(const TablePayment& p) { return cut(p.valores[0] - changeOf(p) - p.repique - p.contraVale + 1e-9); }
+
+bool othersPaid(const TablePayment& p)
+{
+    for (size_t i = 1; i < p.valores.size(); ++i)
+        if (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty())
+            return true;
+    return false;
+}
 
 std::array<double, 12> couponAmounts(const TablePayment& p)
 {
@@ -135,9 +143,10 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
     // the panel is left to name one.
     if (!p.formaAssinatura.trimmed().isEmpty() && p.formas[0] == p.formaAssinatura
         && p.clienteVenda.trimmed() == p.caixaCliente.trimmed())
-        return refusal(u"você está utilizando uma forma de pagamento que requer assinatura do cliente, "_s
-                       u"será necessário definir o nome do cliente !!!"_s,
-                       u"SaidaForma"_s);
+        return shell::Refusal{.text = u"você está utilizando uma forma de pagamento que requer assinatura do cliente, "_s
+                                      u"será necessário definir o nome do cliente !!!"_s,
+                              .colour = ui::clYellow,
+                              .field = u"SaidaForma"_s};
     if (const auto r = pos::checkPlan(plan, rules))
         return r->refusal;
     return std::nullopt;
@@ -219,6 +228,17 @@ bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, con
                                             }});
 }
 
+LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept)
+{
+    const data::PendingMark mark(paymentMarkPath(hub));
+    QString phase;
+    if (!mark.read(kept, phase))
+        return LeftPayment::None;
+    if (couponLeftUnpaid(hub, mark, kept, phase, sessionPrinter()))
+        return LeftPayment::Settled;
+    return kept.contains(u"documento"_s) ? LeftPayment::ToPost : LeftPayment::None;
+}
+
 QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
                             const std::vector<CouponSale>& items, QString& coupon)
 {
@@ -278,10 +298,40 @@ std::vector<CouponItem> couponItems(const std::vector<data::RowValues>& lines, b
     return items;
 }
 
+fiscal::SaleItem saleItemOf(const data::RowValues& line)
+{
+    const auto text = [&](const char* c) { return line.value(QString::fromLatin1(c)).toVariant().toString(); };
+    const auto number = [&](const char* c) { return line.value(QString::fromLatin1(c)).toVariant().toDouble(); };
+    fiscal::SaleItem it;
+    it.code = text("CODIGO");
+    it.manufacturerCode = text("CODIGOFORNECEDOR");
+    it.unit = text("UNIDADE");
+    it.unitPrice = number("PRECOVENDA");
+    it.quantity = number("QTDE");
+    it.discountPerUnit = number("VLDESCONTO");
+    it.surchargePerUnit = surchargePerUnit(number("VLACRESCIMO"), it.quantity);
+    it.taxCode = text("SITTRIB");
+    it.description = text("DESCRICAO");
+    return it;
+}
+
+std::vector<CouponSale> couponSales(const std::vector<data::RowValues>& lines, bool group)
+{
+    std::vector<CouponSale> sales;
+    for (const CouponItem& ci : couponItems(lines, group))
+        sales.push_back({saleItemOf(ci.line), ci.cancel});
+    return sales;
+}
+
+fiscal::FiscalDriver* sessionPrinter()
+{
+    fiscal::FiscalSession* s = fiscal::currentSession();
+    return s ? s->driver() : nullptr;
+}
+
 std::vector<WorkRow> workRows(const TablePayment& p)
 {
     std::vector<WorkRow> rows;
-    const double troco = cut(paidOf(p) - p.repique - p.contraVale - p.total + 1e-9);
     const auto account = [&](const PaymentForm& f) { return p.contaVendas.trimmed().isEmpty() ? f.conta : p.contaVendas; };
     const auto row = [&](const QDate& due, double valor, bool settled, int slot, const QString& sufixo, const QString& numero,
                          const QString& historico) {
@@ -302,13 +352,10 @@ std::vector<WorkRow> workRows(const TablePayment& p)
     const double cash = cut(p.valores[0]);
     if (!(cash <= 0.001 && p.total != 0)) {
         const PaymentForm& f = p.formasPag[0];
-        bool others = false;
-        for (size_t i = 1; i < 12; ++i)
-            others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
         seq = 1;
         if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && cut(p.valores[0] + p.valores[1] + p.valores[2]) > p.total
-            && others)
-            row(p.hoje, cashKept(p, troco), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
+            && othersPaid(p))
+            row(p.hoje, cashKept(p), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
         else if (cash <= p.total && p.valores[0] > 0 && p.total > 0) {
             if (f.dias < 1)
                 row(p.hoje, netOf(f, p.valores[0]), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
@@ -379,23 +426,15 @@ std::vector<data::RowValues> ledgerRows(const TablePayment& p, const std::vector
 std::vector<CashRow> cashRows(const TablePayment& p)
 {
     std::vector<CashRow> rows;
-    double sum = 0;
-    for (double v : p.valores)
-        sum += v;
-    const double s = cut(sum);
     const double cash = cut(p.valores[0]);
-    const double troco = cut(paidOf(p) - p.repique - p.contraVale - p.total + 1e-9);
     // The cash kept has its fiscal row as every other form's payment has,
     // whether change was given or not.
     if (cash > 0.001) {
         CashRow r{suffix(1), p.formas[0], cash, true};
-        if (s > p.total + 1e-9) {
-            bool others = false;
-            for (size_t i = 1; i < 12; ++i)
-                others = others || (p.valores[i] > 0 && !p.formas[i].trimmed().isEmpty());
-            r.valor = others ? cashKept(p, troco) : cut(p.total);
-        } else if (p.total < p.valores[0])
-            r.valor = cashKept(p, troco);
+        if (cut(paidOf(p)) > p.total + 1e-9)
+            r.valor = othersPaid(p) ? cashKept(p) : cut(p.total);
+        else if (p.total < p.valores[0])
+            r.valor = cashKept(p);
         rows.push_back(r);
     }
     for (int k = 2; k <= 12; ++k)
@@ -611,6 +650,13 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
         hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, record.numero);
     return true;
+}
+
+QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column)
+{
+    db::Query row;
+    hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
+    return row.isOpen() && !row.isEmpty() ? shell::cfg::read(row, column) : QString();
 }
 
 QString paymentMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }

@@ -8,6 +8,7 @@
 #include "data/record.h"
 #include "fiscal/api/session.h"
 #include "shell/components/refusal.h"
+#include "shell/settingkeys.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -83,9 +84,18 @@ struct TablePayment {
     QString clienteVenda;                // venda.Cliente
 };
 
+// The payment's working moment (the screen's clock, else now), its till,
+// cashier and the ledger's settings, as the workstation holds them.
+void stampPayment(shell::HubContext& hub, TablePayment& p);
+
 double paidOf(const TablePayment& p);
 // The change: paid less the total, the tip and the counter voucher, cut.
 double changeOf(const TablePayment& p);
+// The cash of slot 1 the sale keeps: what was handed less the change, the
+// tip (its own row) and the counter voucher (its own row).
+double cashKept(const TablePayment& p);
+// Whether a slot after the first pays: an amount under a form.
+bool othersPaid(const TablePayment& p);
 // What the coupon is paid by, slot by slot: the tip comes out of the
 // amounts handed, cash forms first, so the coupon's change is what the
 // customer gets back.
@@ -133,6 +143,13 @@ struct CouponSale {
     fiscal::SaleItem item;
     bool cancel = false;
 };
+// A stored line as the printer sells it: its price, discount and
+// surcharge a unit as the line holds them.
+fiscal::SaleItem saleItemOf(const data::RowValues& line);
+// The coupon's sales of the sale's lines (couponItems).
+std::vector<CouponSale> couponSales(const std::vector<data::RowValues>& lines, bool group);
+// The fiscal printer's driver of the session (none: no coupon).
+fiscal::FiscalDriver* sessionPrinter();
 // Opens the payment's coupon with its mark ("open", the sale's `numero`) on
 // the disk, then sells `items`. Empty when the coupon is open with its
 // items and `coupon` holds its number; otherwise the refusal to show, and
@@ -146,6 +163,10 @@ QString openCouponWithItems(const data::PendingMark& mark, const QString& numero
 // payment is still to be posted (or the mark is at another phase).
 bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, const QJsonObject& kept, const QString& phase,
                       fiscal::FiscalDriver* driver);
+// The payment a run left in the workstation's mark: none; settled (its
+// coupon never closed, couponLeftUnpaid); or its record, in `kept`, to post.
+enum class LeftPayment { None, Settled, ToPost };
+LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept);
 
 // One work row of the ledger (the scratch pagartmp's), before it becomes a
 // `recpag` row.
@@ -205,6 +226,9 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
 // by the pay key right after its coupon's close, has no earlier write of
 // its own to find: its guards are not read (a retry from the mark reads them).
 bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record, bool firstPosting = false);
+
+// This workstation's column of its configuration row (none: empty).
+QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column);
 
 // Where the restaurant keeps the payment whose coupon is being closed.
 QString paymentMarkPath(const shell::HubContext& hub);

@@ -78,7 +78,11 @@ struct SalePaymentSplit {
     QDate emissao;
     // The dialog offers the amounts of the workstation's payment block.
     bool counterBlock = false;
+    // The sale's company; empty: the default company.
+    QString empresa = {};
 };
+// The dialog shown once, whatever it sends.
+void showSalePaymentSplit(shell::HubContext& hub, const SalePaymentSplit& split, QWidget* parent);
 // One showing of the dialog for a sale whose ledger rows it must write:
 // true when it wrote them (the hub's PagamentoLancado turned "S");
 // otherwise the cashier is told the sale cannot be released without them,

@@ -14,11 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
-namespace {
-
-void showSplitDialog(shell::HubContext& hub, const SalePaymentSplit& s, QWidget* parent)
+void showSalePaymentSplit(shell::HubContext& hub, const SalePaymentSplit& s, QWidget* parent)
 {
-    const QString empresa = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    const QString empresa = s.empresa.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao) : s.empresa;
     finance::PagamentoChamada c;
     c.documentSql = u"select * from "_s + (s.numero.contains(data::kind::ServiceOrder) ? u"os"_s : u"venda"_s)
                     + u" where Numero="_s + db::quote(s.numero) + u" and Empresa="_s + db::quote(empresa);
@@ -37,12 +35,10 @@ void showSplitDialog(shell::HubContext& hub, const SalePaymentSplit& s, QWidget*
     finance::PagamentoMostrar(hub, c, parent);
 }
 
-} // namespace
-
 bool detailedPaymentSent(shell::HubContext& hub, const SalePaymentSplit& split, QWidget* parent)
 {
     shell::cfg::setText(hub.settings, shell::cfg::PagamentoLancado, u"N"_s);
-    showSplitDialog(hub, split, parent);
+    showSalePaymentSplit(hub, split, parent);
     if (shell::cfg::text(hub.settings, shell::cfg::PagamentoLancado) != u"N"_s)
         return true;
     ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)

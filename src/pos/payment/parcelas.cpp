@@ -8,6 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/paypanel.h"
 #include "pos/api/countercontext.h"
 #include "pos/common/counterstate.h"
 #include "shell/components/windowhelpers.h"
@@ -406,13 +407,8 @@ void PagarAVistaClick(CounterContext& b, bool preview)
     if (p->troco == 0)
         p->TextoTroco = u"0,00"_s;
     p->TrocoTexto->setText(u"Troco = "_s + p->TextoTroco);
-    if (p->TextoTroco != u"0,00"_s) {
-        paymentPanel(b).PnTroco->adjustSize();
-        shell::ShowCenteredPanel(paymentPanel(b).PnTroco, p->TrocoOk, b.counterWindow().width(), b.counterWindow().height() + 200, true);
-        paymentPanel(b).PnTroco->raise();
-        paymentPanel(b).PnTroco->repaint();
-        fiscal::MostraTorreSeLigada(hub, p->TrocoTexto->text());
-    }
+    if (p->TextoTroco != u"0,00"_s)
+        pos::showChange(hub, {&b.counterWindow(), paymentPanel(b).PnTroco, p->TrocoOk}, p->TrocoTexto->text());
 
     // The build's inputs.
     InstalmentInput in;

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
+#include "pos/api/paypanel.h"
 #include "pos/api/printerholds.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
@@ -163,10 +164,7 @@ bool Checks::personRelease()
 
 void Checks::dates()
 {
-    auto given = [](const QString& text) { return !QString(text).remove(u'/').trimmed().isEmpty(); };
-    for (QLineEdit* field : p.Contagem)
-        if (given(field->text()) && !field->text().startsWith(u' '))
-            shell::ValidateDateText(field->text(), u"a data inicial para Pagamento"_s, field);
+    pos::checkStartDates(p.Contagem);
     for (QLineEdit* field : p.Parcelas)
         if (const QString refusal = instalmentCountRefusal(field->text()); !refusal.isEmpty())
             refuse(refusal, field);
