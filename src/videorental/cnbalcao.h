@@ -25,7 +25,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -225,7 +224,6 @@ public:
     QString NumeroPendente, NumeroTransito;
     // F8, F3, F2.
     void VendedorClick();
-    void VendedorSigaClick();
     void VerClienteClick();
     void EstokClick();
     void EditVendedorEnter();
@@ -435,7 +433,7 @@ public:
         *Desconto, *Util, *Cupom, *SaidaGeral, *Troca, *Calendario, *Maquina, *DescontoItemImp;
     // The panels.
     QFrame *PnUtil, *PnForma, *PnPrevia, *PnSaldo, *PnRetirada, *PnReceber, *PnExcluirVenda, *PnEstornar, *PnExcluir,
-        *PnTroca, *PnCodigoFabrica, *PnDesconto, *PnVendedor, *PnSangria, *PnCupom;
+        *PnTroca, *PnCodigoFabrica, *PnDesconto, *PnSangria, *PnCupom;
     // The utilities panel.
     QLineEdit* EdUtil;
     QTabWidget *PgFerramenta, *PgSubPesquisa;
@@ -488,8 +486,7 @@ public:
     QFrame* PnEscolherLocacao;
     QLabel *Preco24, *Preco48, *Preco72;
     QLineEdit *LocacaoEscolhida, *EdCodigoFabrica;
-    QPushButton *EscolherLocacaoSaida, *SigaCodigoFabrica, *VendedorSiga;
-    QListWidget* ListaVendedor;
+    QPushButton *EscolherLocacaoSaida, *SigaCodigoFabrica;
     // The fiscal functions.
     QPushButton *CancelaFiscal, *CancelaCupomAberto, *SangriaImp, *AutenticaDocumento, *ImprimeMemoriaFiscal,
         *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;

@@ -37,7 +37,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -143,19 +142,6 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         SomePanel();
         DEntrada->setFocus();
         return true;
-    }
-    if (watched == ListaVendedor) {
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            ui::runGuarded([this] { VendedorSigaClick(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            PnVendedor->hide();
-            DEntrada->setFocus();
-            return true;
-        }
-        hub_.clock().restartIdleTimer();
-        return ui::Screen::eventFilter(watched, event);
     }
     const int k = key->key();
     if (watched == EditCliente || watched == EditVendedor) {
@@ -275,7 +261,7 @@ void TCnBalcao::runFunctionKey(int key)
 void TCnBalcao::SomePanel()
 {
     for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnTroca, PnUtil, PnSaldo, PnPrevia, PnCupom,
-                      PnSangria, PnDesconto, PnVendedor, PnForma, PnExcluir, PnCodigoFabrica})
+                      PnSangria, PnDesconto, PnForma, PnExcluir, PnCodigoFabrica})
         p->hide();
 }
 

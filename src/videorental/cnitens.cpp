@@ -23,6 +23,7 @@
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
+#include "pos/api/sellerpick.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"
@@ -43,7 +44,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -106,23 +106,6 @@ void TCnBalcao::buildItemPanels()
     EdCodigoFabrica->installEventFilter(this);
     connect(SigaCodigoFabrica, &QPushButton::clicked, this, ui::guarded([this] { SigaCodigoFabricaClick(); }));
 
-    // The seller list (F8).
-    PnVendedor = popUp(u"PnVendedor"_s, u"Vendedor"_s);
-    ListaVendedor = new QListWidget(PnVendedor);
-    ListaVendedor->setObjectName(u"ListaVendedor"_s);
-    ListaVendedor->setMinimumSize(260, 200);
-    VendedorSiga = ui::button(PnVendedor, u"VendedorSiga"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* VendedorSaida = ui::button(PnVendedor, u"VendedorSaida"_s, u"Esc"_s, Qt::NoFocus);
-    PnVendedor->layout()->addWidget(ListaVendedor);
-    PnVendedor->layout()->addWidget(VendedorSiga);
-    PnVendedor->layout()->addWidget(VendedorSaida);
-    ListaVendedor->installEventFilter(this);
-    connect(VendedorSiga, &QPushButton::clicked, this, ui::guarded([this] { VendedorSigaClick(); }));
-    connect(ListaVendedor, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { VendedorSigaClick(); }));
-    connect(VendedorSaida, &QPushButton::clicked, this, ui::guarded([this] {
-                PnVendedor->hide();
-                DEntrada->setFocus();
-            }));
     EditVendedor->installEventFilter(this);
     EditCliente->installEventFilter(this);
     connect(Vendedor, &QPushButton::clicked, this, ui::guarded([this] { VendedorClick(); }));
@@ -1082,26 +1065,11 @@ void TCnBalcao::CancelaCupomAbertoClick()
 
 void TCnBalcao::VendedorClick()
 {
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    db::Query& v = cnDb_->Vendedor;
-    hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                 u"select Nome from vendedor where (Empresa="_s + db::quote(company)
-                                     + u" or Empresa is null or Empresa='') and (Demissao is null or Demissao='')"
-                                       u" order by Nome limit 0,500"_s,
-                                 false);
-    ListaVendedor->clear();
-    for (v.first(); v.isOpen() && !v.eof(); v.next())
-        ListaVendedor->addItem(v.field(0).asString());
-    if (ListaVendedor->count() > 0)
-        ListaVendedor->setCurrentRow(0);
-    showPopUp(PnVendedor, ListaVendedor);
-}
-
-void TCnBalcao::VendedorSigaClick()
-{
-    if (QListWidgetItem* item = ListaVendedor->currentItem())
-        NomeVendedor->setText(u"  "_s + item->text());
-    PnVendedor->hide();
+    // The whole staff sells at the rental counter.
+    const QString chosen =
+        pos::pickSeller(hub_, {.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), .salespeopleOnly = false});
+    if (!chosen.isEmpty())
+        NomeVendedor->setText(u"  "_s + chosen);
     DEntrada->setFocus();
 }
 
@@ -1115,7 +1083,6 @@ void TCnBalcao::EditVendedorEnter()
                                         false)
         && !q.isEmpty()) {
         NomeVendedor->setText(u"  "_s + name);
-        PnVendedor->hide();
         DEntrada->setFocus();
         return;
     }
