@@ -8,6 +8,7 @@
 #include "pos/api/moneypanels.h"
 #include "pos/api/previewdiscount.h"
 #include "pos/api/reactivation.h"
+#include "pos/api/releaseanswer.h"
 #include "videorental/cndb.h"
 #include "videorental/cnsettings.h"
 #include <QDateTime>
@@ -63,7 +64,7 @@ struct RentalSale;
 struct PaymentComposition;
 
 // The release panel's title while it asks the code of a payment form.
-inline constexpr QStringView kLiberarFormaPagamento = u"Liberar Forma Pagamento";
+inline constexpr QStringView kLiberarFormaPagamento = pos::kReleasePaymentForms;
 
 // What a sale receipt lists as paid: cash and the forms of slots 2 to 4.
 struct SalePayments {
@@ -206,6 +207,7 @@ public:
     // its Esc.
     void openRelease(const QString& mode, bool beep = true);
     void AutorizacaoExcluir();
+    void answerOwnRelease(const QString& mode, const QString& releaser);
     void ExcluirSaidaClick();
     // The preview's discount as a value and as a percentage (each may ask
     // a release), the promotion switch, the send to a cashier with its typed

@@ -374,8 +374,7 @@ void TCnBalcao::openRelease(const QString& mode, bool beep)
 
 void TCnBalcao::ExcluirSaidaClick()
 {
-    ApelidoExclusao->setReadOnly(false);
-    LbApelidoExclusao->setText(u"Usuário"_s);
+    pos::resetRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao});
     PnExcluir->hide();
     if (PnDesconto->isVisible())
         DescontoSaidaClick(false);
@@ -387,58 +386,53 @@ void TCnBalcao::ExcluirSaidaClick()
 
 void TCnBalcao::AutorizacaoExcluir()
 {
-    if (TipoSenha->text() == kLiberarFormaPagamento) {
-        pos::releaseByCode(hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, NomeCliente->text(),
-                           {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()},
-                           {.leave = [this] { ExcluirSaidaClick(); }, .pay = [this] { ExecutarPagamentoClick(); }});
-        return;
-    }
-    const QString releaser = ApelidoExclusao->text().trimmed();
-    const QString mode = TipoSenha->text();
+    // A wrong password leaves the panel; what is released is decided by the
+    // releaser's own rights.
+    pos::answerRelease(
+        hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao},
+        {.panel = PnExcluir,
+         .customer = NomeCliente->text(),
+         .forms = {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()},
+         .leave = [this] { ExcluirSaidaClick(); },
+         .pay = [this] { ExecutarPagamentoClick(); },
+         .wrongPassword = [this] { ExcluirSaidaClick(); },
+         .holdsNaturalPerson = [this](const pos::Releaser&, const QString& releaser) {
+             return hub_.rights().NicknameHasRight(releaser, u"cinelarautorizapagamentopessoafisica"_s);
+         },
+         .naturalPersonReleased = [this] { DireitoPagamentoPessoaFisica = true; },
+         .afterNaturalPerson = [this] { (PnForma->isVisible() ? static_cast<QWidget*>(Forma2) : PreviaForma[0])->setFocus(); },
+         .other = [this](const QString& mode, const QString& releaser) { answerOwnRelease(mode, releaser); }});
+}
+
+void TCnBalcao::answerOwnRelease(const QString& mode, const QString& releaser)
+{
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    pos::typedReleaser(hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, ui::clBlack,
-                       [this] { ExcluirSaidaClick(); });
-    // What is released is decided by the releaser's own rights.
     auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };
     auto audit = [&](const QString& operation, const QString& detail) { hub_.auditLog().WriteAuditLog(operation, detail); };
-    if (mode == u"Liberar Pagamento Pessoa Física"_s) {
-        if (pos::releaseNaturalPerson(hub_, releaser, NomeCliente->text(),
-                                      holds(u"cinelarautorizapagamentopessoafisica"_s), ui::clBlack))
-            DireitoPagamentoPessoaFisica = true;
+    // The counter's own operations: each by its right, the panel left first.
+    const struct {
+        QStringView mode, right, refusal, audit;
+        std::function<void()> run;
+    } operations[] = {
+        {u"Autorização para Relatório", u"joxyklojhbdopvugbmswkobp", u", Sua Senha não tem direito a Gerar Relatório !!!", {},
+         [this] { tillReports->SangriaClick(); }},
+        {u"Cancelar Cupom Aberto", u"cinelarcaixacancelacupomaberto",
+         u", Sua Senha não tem direito a Cancelar Cupom Fiscal Aberto !!!", {}, [this] { CancelaCupomAbertoClick(); }},
+        {u"Cancelar Cupom", u"CinelarCaixaExcluir", u", Sua Senha não tem direito a Cancelar Cupom Fiscal !!!",
+         u"Cancelamento Liberado por:", [this] { CancelaUltimoCupom(); }}};
+    for (const auto& o : operations) {
+        if (mode != o.mode)
+            continue;
         PnExcluir->hide();
-        (PnForma->isVisible() ? static_cast<QWidget*>(Forma2) : PreviaForma[0])->setFocus();
-        return;
-    }
-    if (mode == u"Autorização para Relatório"_s) {
-        PnExcluir->hide();
-        if (!holds(u"joxyklojhbdopvugbmswkobp"_s)) {
-            refused(u", Sua Senha não tem direito a Gerar Relatório !!!"_s);
-            ExcluirSaidaClick();
-            return;
-        }
-        tillReports->SangriaClick();
-        return;
-    }
-    if (mode == u"Cancelar Cupom Aberto"_s) {
-        PnExcluir->hide();
-        if (holds(u"cinelarcaixacancelacupomaberto"_s))
-            CancelaCupomAbertoClick();
-        else
-            refused(u", Sua Senha não tem direito a Cancelar Cupom Fiscal Aberto !!!"_s);
+        const bool held = holds(o.right.toString());
+        if (!held)
+            refused(o.refusal.toString());
+        else if (!o.audit.isEmpty())
+            audit(u"LIBERAÇÃO"_s, o.audit.toString() + releaser);
         ExcluirSaidaClick();
-        return;
-    }
-    if (mode == u"Cancelar Cupom"_s) {
-        PnExcluir->hide();
-        if (holds(u"CinelarCaixaExcluir"_s)) {
-            audit(u"LIBERAÇÃO"_s, u"Cancelamento Liberado por:"_s + releaser);
-            ExcluirSaidaClick();
-            CancelaUltimoCupom();
-        } else {
-            refused(u", Sua Senha não tem direito a Cancelar Cupom Fiscal !!!"_s);
-            ExcluirSaidaClick();
-        }
+        if (held)
+            o.run();
         return;
     }
     const bool discountMode = mode == u"Desconto no Total"_s || mode == u"Desconto Percentual na Previa"_s

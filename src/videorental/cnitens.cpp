@@ -4,6 +4,7 @@
 // line by line.
 #include "data/documentkinds.h"
 #include "data/posting.h"
+#include "fiscal/api/lastcoupon.h"
 #include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
@@ -1002,19 +1003,8 @@ void TCnBalcao::CancelaFiscalClick()
 
 bool TCnBalcao::lastCouponCancellable()
 {
-    if (LastBuy->text().trimmed().isEmpty()) {
-        ui::ShowMessageBox(nick(u", a última nota fiscal já foi excluída, não é possível "_s + u" excluir as anteriores."_s),
-                           u"Operação Incorreta"_s, u"OK"_s);
-        return false;
-    }
-    db::Query& it = cnDb_->ItBalcao;
-    if (it.isOpen() && !it.isEmpty()) {
-        ui::ShowMessageBox(nick(u", existem itens pendentes no caixa, não é possível mais calcelar último cupom fiscal, só é "
-                                u"possível cancelar cupom aberto !!!"_s),
-                           kAttention, u"ERRO"_s, 0, ui::clRed);
-        return false;
-    }
-    return true;
+    const db::Query& it = cnDb_->ItBalcao;
+    return fiscal::lastCouponCancellable(hub_, LastBuy->text(), it.isOpen() && !it.isEmpty());
 }
 
 void TCnBalcao::CancelaUltimoCupom()
@@ -1022,16 +1012,13 @@ void TCnBalcao::CancelaUltimoCupom()
     if (!lastCouponCancellable())
         ui::quietAbort();
     PnCupom->hide();
-    const QString last = LastBuy->text().trimmed();
-    if (ui::ShowMessageBox(nick(u", Deseja Excluir a última Venda ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s) {
+    if (!fiscal::lastSaleToGo(hub_)) {
         SomePanel();
         return;
     }
-    db::Query& it = cnDb_->ItBalcao;
-    if (fiscal::CancelaUltimoCupom(hub_, last)) {
+    if (fiscal::CancelaUltimoCupom(hub_, LastBuy->text().trimmed())) {
         LastBuy->clear();
-        hub_.sql().OpenQueryRetrying(it, hub_.ZivaraLocal, kItemLines, false);
+        hub_.sql().OpenQueryRetrying(cnDb_->ItBalcao, hub_.ZivaraLocal, kItemLines, false);
         gridModel_->reload();
         SomaTotal();
     }

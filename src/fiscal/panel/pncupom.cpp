@@ -1,6 +1,7 @@
 #include "shell/menu/screenkeys.h"
 #include "data/documentkinds.h"
 #include "fiscal/panel/pncupom.h"
+#include "fiscal/api/lastcoupon.h"
 #include "platform/ui/form.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -700,22 +701,11 @@ void PnCupom::CancelaCupomAbertoClick()
 void PnCupom::CancelaFiscalClick()
 {
     const QString number = shell::cfg::text(hub_.settings, shell::cfg::LastBuy).trimmed();
-    if (number.isEmpty()) {
-        ui::ShowMessageBox(
-            nick(u", a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s),
-            u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+    if (!lastCouponCancellable(hub_, number, counterModule() && counterPort() && counterPort()->saleHasItems()))
         ui::quietAbort();
-    }
-    if (counterModule() && counterPort() && counterPort()->saleHasItems()) {
-        ui::ShowMessageBox(nick(u", existem itens pendentes no caixa, não é possível mais calcelar último cupom "
-                                "fiscal, só é possível cancelar cupom aberto !!!"_s),
-                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        ui::quietAbort();
-    }
     if (!authorize(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s, u"Cancelamento de Cupom Fiscal "_s + number))
         ui::quietAbort();
-    if (ui::ShowMessageBox(nick(u", Deseja Excluir a última Venda ?"_s), u"Responda-me"_s, u"?"_s, 0,
-                           ui::clYellow) != u"SIM"_s) {
+    if (!lastSaleToGo(hub_)) {
         SaidaCupomClick();
         return;
     }
