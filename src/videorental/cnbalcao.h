@@ -228,7 +228,6 @@ public:
     void VendedorClick();
     void VerClienteClick();
     void EstokClick();
-    void EditVendedorEnter();
 
     // The pending quantity of the next line.
     double QuantidadePendente = 1;
@@ -428,7 +427,7 @@ public:
     QFrame* PnVenda;
     QLabel *NomeVendedor, *NomeCliente, *DataNow, *HoraNow, *PnFeriado, *TotalItens, *NomeUsuario, *TipoAtendimento,
         *NumCaixa, *TotalDisplay, *LastBuy, *PnProduto, *QtdeDisplay, *Figura, *ImLogo, *PnPeso, *LbProduto;
-    QLineEdit *EditVendedor, *EditCliente, *DEntrada, *DbProduto;
+    QLineEdit *EditCliente, *DEntrada, *DbProduto;
     QTableView* DbgVenda;
     ui::QueryGridModel* gridModel_;
     QPushButton *MouseHelp, *VerProdutos, *VerCliente, *Excluir, *ComoPagar, *Calcular, *BtDevolucaoLocacao, *Vendedor,

@@ -144,38 +144,6 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const int k = key->key();
-    if (watched == EditCliente || watched == EditVendedor) {
-        if (k == Qt::Key_Escape) {
-            ui::runGuarded([this] { SairClick(); });
-            return true;
-        }
-        if (k == Qt::Key_F2 && VerProdutos->isVisible()) {
-            ui::runGuarded([this] { EstokClick(); });
-            return true;
-        }
-        if (k == Qt::Key_F10 && Desconto->isVisible()) {
-            Desconto->click();
-            return true;
-        }
-        if (k == Qt::Key_F9) {
-            if (CapturarBalcao->isVisible())
-                CapturarBalcao->click();
-            return true;
-        }
-        if (k >= Qt::Key_F1 && k <= Qt::Key_F12 && k != Qt::Key_F5) {
-            ui::runGuarded([this, k] { runFunctionKey(k); });
-            return true;
-        }
-        if (watched == EditCliente && !key->text().isEmpty()) {
-            ui::runGuarded([this] { VerClienteClick(); });
-            return true;
-        }
-        if (watched == EditVendedor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-            ui::runGuarded([this] { EditVendedorEnter(); });
-            return true;
-        }
-        return ui::Screen::eventFilter(watched, event);
-    }
     if (watched == DbgVenda && (k == Qt::Key_Up || k == Qt::Key_Down) && cnDb_
         && cnDb_->ItBalcao.state() == db::DatasetState::Edit) {
         // The line being changed is posted before the arrow moves.

@@ -4,7 +4,6 @@
 // line by line.
 #include "data/documentkinds.h"
 #include "data/posting.h"
-#include "fiscal/api/lastcoupon.h"
 #include "fiscal/api/panel.h"
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
@@ -23,6 +22,7 @@
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
+#include "pos/api/salegridkeys.h"
 #include "pos/api/salelines.h"
 #include "pos/api/sellerpick.h"
 #include "pos/pos_api.h"
@@ -107,8 +107,6 @@ void TCnBalcao::buildItemPanels()
     EdCodigoFabrica->installEventFilter(this);
     connect(SigaCodigoFabrica, &QPushButton::clicked, this, ui::guarded([this] { SigaCodigoFabricaClick(); }));
 
-    EditVendedor->installEventFilter(this);
-    EditCliente->installEventFilter(this);
     connect(Vendedor, &QPushButton::clicked, this, ui::guarded([this] { VendedorClick(); }));
     connect(VerCliente, &QPushButton::clicked, this, ui::guarded([this] { VerClienteClick(); }));
     connect(VerProdutos, &QPushButton::clicked, this, ui::guarded([this] { EstokClick(); }));
@@ -175,8 +173,7 @@ void TCnBalcao::DbgVendaKeyPress(int& key)
 {
     hub_.clock().restartIdleTimer();
     db::Query& it = cnDb_->ItBalcao;
-    if (key == 13) {
-        key = 0;
+    pos::saleGridKey(*DbgVenda, *DEntrada, key, gridModel_->fieldName(DbgVenda->currentIndex().column()), [&] {
         gridModel_->runPendingEdits();
         const int row = it.recNo();
         if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert) {
@@ -184,21 +181,7 @@ void TCnBalcao::DbgVendaKeyPress(int& key)
             SomaTotal();
             it.moveTo(row);
         }
-        // The next shown column, or the entry field after the last.
-        for (int column = DbgVenda->currentIndex().column() + 1; column < gridModel_->columnCount(); ++column)
-            if (!DbgVenda->isColumnHidden(column)) {
-                DbgVenda->setCurrentIndex(gridModel_->index(DbgVenda->currentIndex().row(), column));
-                return;
-            }
-        DEntrada->setFocus();
-        return;
-    }
-    // The discount column takes no typing; prices and quantities take a
-    // decimal comma.
-    if (DbgVenda->currentIndex().column() == 4)
-        key = 0;
-    else if (key == '.' && (DbgVenda->currentIndex().column() == 3 || DbgVenda->currentIndex().column() == 5))
-        key = ',';
+    });
 }
 
 void TCnBalcao::wireItemEvents()
@@ -248,12 +231,7 @@ void TCnBalcao::DEntradaKeyPress(int& key)
         SairClick();
         return;
     }
-    // A sale needs its customer and its seller first; the key is lost.
-    if (NomeCliente->text().trimmed().isEmpty() && !EditCliente->isHidden()) {
-        key = 0;
-        VerClienteClick();
-        return;
-    }
+    // A sale needs its seller first; the key is lost.
     if (NomeVendedor->text().trimmed().isEmpty()) {
         key = 0;
         VendedorClick();
@@ -932,7 +910,6 @@ void TCnBalcao::LimparDados()
     PnProduto->setText(u"Livre"_s);
     NomeCliente->setText(settings_.ClientePadrao);
     NomeVendedor->setText(settings_.VendedorPadrao);
-    EditVendedor->clear();
     EditCliente->clear();
     CkPagamentoDevolucao->hide();
     if (d && !mode_.isEmpty()) {
@@ -1058,22 +1035,6 @@ void TCnBalcao::VendedorClick()
     if (!chosen.isEmpty())
         NomeVendedor->setText(u"  "_s + chosen);
     DEntrada->setFocus();
-}
-
-void TCnBalcao::EditVendedorEnter()
-{
-    const QString name = EditVendedor->text().trimmed();
-    db::Query q;
-    if (!name.isEmpty()
-        && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Nome from vendedor where Nome="_s + db::quote(name)
-                                                                + u" limit 1"_s,
-                                        false)
-        && !q.isEmpty()) {
-        NomeVendedor->setText(u"  "_s + name);
-        DEntrada->setFocus();
-        return;
-    }
-    VendedorClick();
 }
 
 void TCnBalcao::VerClienteClick()

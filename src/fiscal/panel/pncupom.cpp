@@ -1,7 +1,6 @@
 #include "shell/menu/screenkeys.h"
 #include "data/documentkinds.h"
 #include "fiscal/panel/pncupom.h"
-#include "fiscal/api/lastcoupon.h"
 #include "platform/ui/form.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -163,6 +162,30 @@ void RunCounterFiscalFunction(shell::HubContext& hub, FiscalFunction function)
 bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale)
 {
     return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
+}
+
+bool lastCouponCancellable(shell::HubContext& hub, const QString& number, bool itemsPending)
+{
+    const QString nick = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
+    if (number.trimmed().isEmpty()) {
+        ui::ShowMessageBox(nick + u", a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s,
+                           u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    if (itemsPending) {
+        ui::ShowMessageBox(nick + u", existem itens pendentes no caixa, não é possível mais calcelar último cupom "
+                                  u"fiscal, só é possível cancelar cupom aberto !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
+    }
+    return true;
+}
+
+bool lastSaleToGo(shell::HubContext& hub)
+{
+    return ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Deseja Excluir a última Venda ?"_s,
+                              u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+           == u"SIM"_s;
 }
 
 bool CancelaCupomNaImpressora(shell::HubContext& hub, bool openCoupon)
