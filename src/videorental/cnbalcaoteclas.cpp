@@ -10,6 +10,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/branchexchange.h"
+#include "pos/api/typedkeys.h"
+#include "pos/api/countercontext.h"
 #include "pos/api/exchangequestion.h"
 #include "pos/api/saleround.h"
 #include "pos/pos_api.h"
@@ -155,14 +157,11 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         });
         return ui::Screen::eventFilter(watched, event);
     }
-    if (watched == DbgVenda && !key->text().isEmpty() && k != Qt::Key_Escape && k != Qt::Key_Tab) {
-        int code = k == Qt::Key_Return || k == Qt::Key_Enter ? 13 : key->text().at(0).unicode();
-        const int typed = code;
-        ui::runGuarded([this, &code] { DbgVendaKeyPress(code); });
-        if (code == typed)
-            return ui::Screen::eventFilter(watched, event);
-        return true;
-    }
+    if (watched == DbgVenda && !key->text().isEmpty() && k != Qt::Key_Escape && k != Qt::Key_Tab)
+        return pos::takeTypedKey(watched, pos::typedKeyCode(*key), [this](int& code) {
+            ui::runGuarded([this, &code] { DbgVendaKeyPress(code); });
+            return true;
+        });
     if (watched == DEntrada || watched == DbgVenda) {
         if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) || k == Qt::Key_Escape) {
             ui::runGuarded([this, k] { runFunctionKey(k); });
@@ -175,25 +174,10 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == DEntrada && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        int code = 0;
-        switch (k) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: code = 13; break;
-        case Qt::Key_Backspace: code = 8; break;
-        default: code = key->text().isEmpty() ? 0 : key->text().at(0).unicode(); break;
-        }
-        if (code == 0)
-            return ui::Screen::eventFilter(watched, event);
-        const int typed = code;
-        ui::runGuarded([this, &code] { DEntradaKeyPress(code); });
-        if (code == 0 || typed == 13)
-            return true;
-        if (code == typed)
-            return false;  // the field types it as it came
-        DEntrada->insert(QString(QChar(code)));
-        return true;
-    }
+    if (watched == DEntrada && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && pos::typedKeyCode(*key) != 0)
+        return pos::takeTypedKey(watched, pos::typedKeyCode(*key), [this](int& code) {
+            return ui::runGuarded([this, &code] { DEntradaKeyPress(code); });
+        });
     return ui::Screen::eventFilter(watched, event);
 }
 

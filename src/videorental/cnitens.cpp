@@ -22,7 +22,7 @@
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
-#include "pos/api/salegridkeys.h"
+#include "pos/api/typedkeys.h"
 #include "pos/api/salelines.h"
 #include "pos/api/sellerpick.h"
 #include "pos/pos_api.h"

@@ -8,7 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/linerules.h"
-#include "pos/api/salegridkeys.h"
+#include "pos/api/typedkeys.h"
 #include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"

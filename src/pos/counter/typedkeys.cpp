@@ -1,11 +1,24 @@
-// The keys of the sale's grid, shared by the counters.
-#include "pos/api/salegridkeys.h"
+// The keys of the counters' fields.
+#include "pos/api/typedkeys.h"
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
 
 namespace pos {
+
+bool takeTypedKey(QObject* watched, int typed, const std::function<bool(int&)>& handler)
+{
+    int key = typed;
+    if (!handler(key) || key == 0 || typed == 13 || typed == 27)
+        return true;
+    if (key == typed)
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(watched))
+        line->insert(QString(QChar(key)));
+    return true;
+}
 
 void saleGridKey(QTableView& grid, QWidget& entry, int& key, const QString& column, const std::function<void()>& post)
 {

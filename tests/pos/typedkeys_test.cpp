@@ -1,5 +1,5 @@
 // The keys typed in the sale's grid, as every counter takes them.
-#include "pos/api/salegridkeys.h"
+#include "pos/api/typedkeys.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QStandardItemModel>
