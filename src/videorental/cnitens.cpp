@@ -24,7 +24,6 @@
 #include "pos/api/linerules.h"
 #include "pos/api/typedkeys.h"
 #include "pos/api/salelines.h"
-#include "pos/api/sellerpick.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"
@@ -965,17 +964,15 @@ bool TCnBalcao::ImpressaoConcumitante(db::Query* charges)
 
 void TCnBalcao::CancelaFiscalClick()
 {
-    // Refused before any release is asked.
+    // A cashier without the right to delete operations needs a releaser
+    // who holds it, on the release panel, asked only for a coupon that may
+    // go; its release cancels.
+    if (CancelaFiscal->property("tag").toInt() != 1)
+        return CancelaUltimoCupom();
     if (!lastCouponCancellable())
         ui::quietAbort();
     PnCupom->hide();
-    // A cashier without the right to delete operations needs a releaser
-    // who holds it, on the release panel; its release cancels.
-    if (CancelaFiscal->property("tag").toInt() == 1) {
-        openRelease(u"Cancelar Cupom"_s);
-        return;
-    }
-    CancelaUltimoCupom();
+    openRelease(u"Cancelar Cupom"_s);
 }
 
 bool TCnBalcao::lastCouponCancellable()
