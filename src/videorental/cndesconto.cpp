@@ -18,6 +18,7 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/api/release.h"
 #include "pos/api/salediscount.h"
 #include "pos/api/salelines.h"
@@ -406,7 +407,6 @@ void TCnBalcao::AutorizacaoExcluir()
 
 void TCnBalcao::answerOwnRelease(const QString& mode, const QString& releaser)
 {
-    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };
     auto audit = [&](const QString& operation, const QString& detail) { hub_.auditLog().WriteAuditLog(operation, detail); };
@@ -452,19 +452,25 @@ void TCnBalcao::answerOwnRelease(const QString& mode, const QString& releaser)
         return;
     }
     if (mode == u"Desconto Percentual na Previa"_s || mode == u"Desconto em Reais na Previa"_s) {
-        if (!granted)
-            return ExcluirSaidaClick();
-        const double total = shell::ParseFloatText(PreviaTotal->text());
+        // The preview's discount taken again with the release answered:
+        // refused, no discount is kept (the amount's, held already, goes).
         const bool percent = mode == u"Desconto Percentual na Previa"_s;
-        if (percent)
-            setPaymentAmount(u"DESCONTO"_s, shell::TruncateToPlaces(decimals, typedNumber(PreviaDescontoPercentual) / 100 * total));
-        else if (total > 0)
-            PreviaDescontoPercentual->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s) * 100 / total, decimals));
-        PreviaDescontoReal->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
-        PreviaLiquido->setText(shell::FormatNumberText(total - paymentAmount(u"DESCONTO"_s), decimals));
+        pos::PreviewDiscountRules rules = previewDiscountRules(mode);
+        rules.release = [granted](double) {
+            return granted ? pos::PreviewDiscountRelease::Granted : pos::PreviewDiscountRelease::Refused;
+        };
+        if (granted) {
+            PnExcluir->hide();
+        } else {
+            ExcluirSaidaClick();
+            if (!percent)
+                PreviaDescontoPercentual->clear();
+        }
+        const pos::PreviewDiscountFields fields{PreviaDescontoReal, PreviaDescontoPercentual, PreviaTotal, PreviaLiquido};
+        percent ? pos::takePreviewDiscountPercent(fields, rules) : pos::takePreviewDiscountAmount(fields, rules);
         audit(u"Desconto"_s, u"Desconto Especial Previa, Liberado por:"_s + releaser);
-        PnExcluir->hide();
-        (percent ? PreviaDescontoReal : PreviaValor1)->setFocus();
+        if (!percent)
+            PreviaValor1->setFocus();
         return;
     }
     ExcluirSaidaClick();
