@@ -410,7 +410,7 @@ void TCnBalcao::answerOwnRelease(const QString& mode, const QString& releaser)
     auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };
     auto audit = [&](const QString& operation, const QString& detail) { hub_.auditLog().WriteAuditLog(operation, detail); };
-    // The counter's own operations: each by its right, the panel left first.
+    // The counter's own operations, each by its right.
     const struct {
         QStringView mode, right, refusal, audit;
         std::function<void()> run;
@@ -418,22 +418,26 @@ void TCnBalcao::answerOwnRelease(const QString& mode, const QString& releaser)
         {u"Autorização para Relatório", u"joxyklojhbdopvugbmswkobp", u", Sua Senha não tem direito a Gerar Relatório !!!", {},
          [this] { tillReports->SangriaClick(); }},
         {u"Cancelar Cupom Aberto", u"cinelarcaixacancelacupomaberto",
-         u", Sua Senha não tem direito a Cancelar Cupom Fiscal Aberto !!!", {}, [this] { CancelaCupomAbertoClick(); }},
+         u", Sua Senha não tem direito a Cancelar Cupom Fiscal Aberto !!!", {}, [this] {
+             CancelaCupomAbertoClick();
+             ExcluirSaidaClick();
+         }},
         {u"Cancelar Cupom", u"CinelarCaixaExcluir", u", Sua Senha não tem direito a Cancelar Cupom Fiscal !!!",
-         u"Cancelamento Liberado por:", [this] { CancelaUltimoCupom(); }}};
+         u"Cancelamento Liberado por:", [this] {
+             ExcluirSaidaClick();
+             CancelaUltimoCupom();
+         }}};
     for (const auto& o : operations) {
         if (mode != o.mode)
             continue;
         PnExcluir->hide();
-        const bool held = holds(o.right.toString());
-        if (!held)
+        if (!holds(o.right.toString())) {
             refused(o.refusal.toString());
-        else if (!o.audit.isEmpty())
+            return ExcluirSaidaClick();
+        }
+        if (!o.audit.isEmpty())
             audit(u"LIBERAÇÃO"_s, o.audit.toString() + releaser);
-        ExcluirSaidaClick();
-        if (held)
-            o.run();
-        return;
+        return o.run();
     }
     const bool discountMode = mode == u"Desconto no Total"_s || mode == u"Desconto Percentual na Previa"_s
                               || mode == u"Desconto em Reais na Previa"_s;
