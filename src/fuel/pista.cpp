@@ -3,6 +3,7 @@
 #include "fuel/pista.h"
 #include "fuel/firstday.h"
 #include "fuel/fuel_api.h"
+#include "pos/api/typedkeys.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/querygridmodel.h"
@@ -60,17 +61,10 @@ public:
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        int key = pos::typedKeyCode(*k);
-        if (key == 0)
-            return false;
-        const int typed = key;
-        if (!ui::runGuarded([&] { till_.PetraxKeyPress(watched, key); }) || key == 0 || typed == 13 || typed == 27)
-            return true;
-        if (key == typed)
-            return false;
-        if (auto* line = qobject_cast<QLineEdit*>(watched))
-            line->insert(QString(QChar(key)));  // the dot typed as a comma
-        return true;
+        const int typed = pos::typedKeyCode(*k);
+        // The dot is typed as a comma.
+        return typed != 0
+               && pos::takeTypedKey(watched, typed, [&](int& key) { return ui::runGuarded([&] { till_.PetraxKeyPress(watched, key); }); });
     }
 
 private:

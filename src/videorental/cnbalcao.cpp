@@ -163,8 +163,6 @@ void TCnBalcao::buildHeader(QWidget* area)
     };
     QLabel* LbVendedor = caption("LbVendedor", u" Vendedor - F8"_s);
     NomeVendedor = value("NomeVendedor");
-    EditVendedor = ui::edit(area, u"EditVendedor"_s);
-    EditVendedor->hide();
     QLabel* LbData = caption("LbDatax", u" Data"_s);
     DataNow = value("DataNow");
     QLabel* LbHora = caption("LbHorax", u"Hora"_s);
@@ -225,7 +223,7 @@ void TCnBalcao::buildHeader(QWidget* area)
     Grid{Spacing{2},
          LbVendedor, NomeVendedor, LbData, DataNow, LbHora, HoraNow, PnFeriado, LbItens, TotalItens, br,
          LbCliente, NomeCliente, LbOperador, NomeUsuario, TipoAtendimento, LbCaixa, NumCaixa, LbUltima, LastBuy, br,
-         with(EditVendedor).span(2), with(EditCliente).span(2), with(CkPagamentoDevolucao).span(3),
+         with(EditCliente).span(2), with(CkPagamentoDevolucao).span(3),
          with(TotalDisplay).span(4)}
         .attachTo(header);
     auto* left = new QWidget(area);

@@ -8,6 +8,7 @@
 #include "pos/api/moneypanels.h"
 #include "pos/api/previewdiscount.h"
 #include "pos/api/reactivation.h"
+#include "pos/api/releaseanswer.h"
 #include "videorental/cndb.h"
 #include "videorental/cnsettings.h"
 #include <QDateTime>
@@ -25,7 +26,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -64,7 +64,7 @@ struct RentalSale;
 struct PaymentComposition;
 
 // The release panel's title while it asks the code of a payment form.
-inline constexpr QStringView kLiberarFormaPagamento = u"Liberar Forma Pagamento";
+inline constexpr QStringView kLiberarFormaPagamento = pos::kReleasePaymentForms;
 
 // What a sale receipt lists as paid: cash and the forms of slots 2 to 4.
 struct SalePayments {
@@ -207,6 +207,7 @@ public:
     // its Esc.
     void openRelease(const QString& mode, bool beep = true);
     void AutorizacaoExcluir();
+    void answerOwnRelease(const QString& mode, const QString& releaser);
     void ExcluirSaidaClick();
     // The preview's discount as a value and as a percentage (each may ask
     // a release), the promotion switch, the send to a cashier with its typed
@@ -225,10 +226,8 @@ public:
     QString NumeroPendente, NumeroTransito;
     // F8, F3, F2.
     void VendedorClick();
-    void VendedorSigaClick();
     void VerClienteClick();
     void EstokClick();
-    void EditVendedorEnter();
 
     // The pending quantity of the next line.
     double QuantidadePendente = 1;
@@ -428,14 +427,14 @@ public:
     QFrame* PnVenda;
     QLabel *NomeVendedor, *NomeCliente, *DataNow, *HoraNow, *PnFeriado, *TotalItens, *NomeUsuario, *TipoAtendimento,
         *NumCaixa, *TotalDisplay, *LastBuy, *PnProduto, *QtdeDisplay, *Figura, *ImLogo, *PnPeso, *LbProduto;
-    QLineEdit *EditVendedor, *EditCliente, *DEntrada, *DbProduto;
+    QLineEdit *EditCliente, *DEntrada, *DbProduto;
     QTableView* DbgVenda;
     ui::QueryGridModel* gridModel_;
     QPushButton *MouseHelp, *VerProdutos, *VerCliente, *Excluir, *ComoPagar, *Calcular, *BtDevolucaoLocacao, *Vendedor,
         *Desconto, *Util, *Cupom, *SaidaGeral, *Troca, *Calendario, *Maquina, *DescontoItemImp;
     // The panels.
     QFrame *PnUtil, *PnForma, *PnPrevia, *PnSaldo, *PnRetirada, *PnReceber, *PnExcluirVenda, *PnEstornar, *PnExcluir,
-        *PnTroca, *PnCodigoFabrica, *PnDesconto, *PnVendedor, *PnSangria, *PnCupom;
+        *PnTroca, *PnCodigoFabrica, *PnDesconto, *PnSangria, *PnCupom;
     // The utilities panel.
     QLineEdit* EdUtil;
     QTabWidget *PgFerramenta, *PgSubPesquisa;
@@ -488,8 +487,7 @@ public:
     QFrame* PnEscolherLocacao;
     QLabel *Preco24, *Preco48, *Preco72;
     QLineEdit *LocacaoEscolhida, *EdCodigoFabrica;
-    QPushButton *EscolherLocacaoSaida, *SigaCodigoFabrica, *VendedorSiga;
-    QListWidget* ListaVendedor;
+    QPushButton *EscolherLocacaoSaida, *SigaCodigoFabrica;
     // The fiscal functions.
     QPushButton *CancelaFiscal, *CancelaCupomAberto, *SangriaImp, *AutenticaDocumento, *ImprimeMemoriaFiscal,
         *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;

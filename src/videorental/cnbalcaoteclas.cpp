@@ -10,6 +10,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/branchexchange.h"
+#include "pos/api/typedkeys.h"
+#include "pos/api/countercontext.h"
 #include "pos/api/exchangequestion.h"
 #include "pos/api/saleround.h"
 #include "pos/pos_api.h"
@@ -37,7 +39,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -144,52 +145,7 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         DEntrada->setFocus();
         return true;
     }
-    if (watched == ListaVendedor) {
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            ui::runGuarded([this] { VendedorSigaClick(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            PnVendedor->hide();
-            DEntrada->setFocus();
-            return true;
-        }
-        hub_.clock().restartIdleTimer();
-        return ui::Screen::eventFilter(watched, event);
-    }
     const int k = key->key();
-    if (watched == EditCliente || watched == EditVendedor) {
-        if (k == Qt::Key_Escape) {
-            ui::runGuarded([this] { SairClick(); });
-            return true;
-        }
-        if (k == Qt::Key_F2 && VerProdutos->isVisible()) {
-            ui::runGuarded([this] { EstokClick(); });
-            return true;
-        }
-        if (k == Qt::Key_F10 && Desconto->isVisible()) {
-            Desconto->click();
-            return true;
-        }
-        if (k == Qt::Key_F9) {
-            if (CapturarBalcao->isVisible())
-                CapturarBalcao->click();
-            return true;
-        }
-        if (k >= Qt::Key_F1 && k <= Qt::Key_F12 && k != Qt::Key_F5) {
-            ui::runGuarded([this, k] { runFunctionKey(k); });
-            return true;
-        }
-        if (watched == EditCliente && !key->text().isEmpty()) {
-            ui::runGuarded([this] { VerClienteClick(); });
-            return true;
-        }
-        if (watched == EditVendedor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-            ui::runGuarded([this] { EditVendedorEnter(); });
-            return true;
-        }
-        return ui::Screen::eventFilter(watched, event);
-    }
     if (watched == DbgVenda && (k == Qt::Key_Up || k == Qt::Key_Down) && cnDb_
         && cnDb_->ItBalcao.state() == db::DatasetState::Edit) {
         // The line being changed is posted before the arrow moves.
@@ -201,14 +157,11 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         });
         return ui::Screen::eventFilter(watched, event);
     }
-    if (watched == DbgVenda && !key->text().isEmpty() && k != Qt::Key_Escape && k != Qt::Key_Tab) {
-        int code = k == Qt::Key_Return || k == Qt::Key_Enter ? 13 : key->text().at(0).unicode();
-        const int typed = code;
-        ui::runGuarded([this, &code] { DbgVendaKeyPress(code); });
-        if (code == typed)
-            return ui::Screen::eventFilter(watched, event);
-        return true;
-    }
+    if (watched == DbgVenda && !key->text().isEmpty() && k != Qt::Key_Escape && k != Qt::Key_Tab)
+        return pos::takeTypedKey(watched, pos::typedKeyCode(*key), [this](int& code) {
+            ui::runGuarded([this, &code] { DbgVendaKeyPress(code); });
+            return true;
+        });
     if (watched == DEntrada || watched == DbgVenda) {
         if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) || k == Qt::Key_Escape) {
             ui::runGuarded([this, k] { runFunctionKey(k); });
@@ -221,25 +174,10 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == DEntrada && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        int code = 0;
-        switch (k) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: code = 13; break;
-        case Qt::Key_Backspace: code = 8; break;
-        default: code = key->text().isEmpty() ? 0 : key->text().at(0).unicode(); break;
-        }
-        if (code == 0)
-            return ui::Screen::eventFilter(watched, event);
-        const int typed = code;
-        ui::runGuarded([this, &code] { DEntradaKeyPress(code); });
-        if (code == 0 || typed == 13)
-            return true;
-        if (code == typed)
-            return false;  // the field types it as it came
-        DEntrada->insert(QString(QChar(code)));
-        return true;
-    }
+    if (watched == DEntrada && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && pos::typedKeyCode(*key) != 0)
+        return pos::takeTypedKey(watched, pos::typedKeyCode(*key), [this](int& code) {
+            return ui::runGuarded([this, &code] { DEntradaKeyPress(code); });
+        });
     return ui::Screen::eventFilter(watched, event);
 }
 
@@ -275,7 +213,7 @@ void TCnBalcao::runFunctionKey(int key)
 void TCnBalcao::SomePanel()
 {
     for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnTroca, PnUtil, PnSaldo, PnPrevia, PnCupom,
-                      PnSangria, PnDesconto, PnVendedor, PnForma, PnExcluir, PnCodigoFabrica})
+                      PnSangria, PnDesconto, PnForma, PnExcluir, PnCodigoFabrica})
         p->hide();
 }
 

@@ -18,6 +18,7 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "pos/api/previewdiscount.h"
 #include "pos/api/release.h"
 #include "pos/api/salediscount.h"
 #include "pos/api/salelines.h"
@@ -374,8 +375,7 @@ void TCnBalcao::openRelease(const QString& mode, bool beep)
 
 void TCnBalcao::ExcluirSaidaClick()
 {
-    ApelidoExclusao->setReadOnly(false);
-    LbApelidoExclusao->setText(u"Usuário"_s);
+    pos::resetRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao});
     PnExcluir->hide();
     if (PnDesconto->isVisible())
         DescontoSaidaClick(false);
@@ -387,59 +387,57 @@ void TCnBalcao::ExcluirSaidaClick()
 
 void TCnBalcao::AutorizacaoExcluir()
 {
-    if (TipoSenha->text() == kLiberarFormaPagamento) {
-        pos::releaseByCode(hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, NomeCliente->text(),
-                           {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()},
-                           {.leave = [this] { ExcluirSaidaClick(); }, .pay = [this] { ExecutarPagamentoClick(); }});
-        return;
-    }
-    const QString releaser = ApelidoExclusao->text().trimmed();
-    const QString mode = TipoSenha->text();
-    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    pos::typedReleaser(hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, ui::clBlack,
-                       [this] { ExcluirSaidaClick(); });
-    // What is released is decided by the releaser's own rights.
+    // A wrong password leaves the panel; what is released is decided by the
+    // releaser's own rights.
+    pos::answerRelease(
+        hub_, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao},
+        {.panel = PnExcluir,
+         .customer = NomeCliente->text(),
+         .forms = {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()},
+         .leave = [this] { ExcluirSaidaClick(); },
+         .pay = [this] { ExecutarPagamentoClick(); },
+         .wrongPassword = [this] { ExcluirSaidaClick(); },
+         .holdsNaturalPerson = [this](const pos::Releaser&, const QString& releaser) {
+             return hub_.rights().NicknameHasRight(releaser, u"cinelarautorizapagamentopessoafisica"_s);
+         },
+         .naturalPersonReleased = [this] { DireitoPagamentoPessoaFisica = true; },
+         .afterNaturalPerson = [this] { (PnForma->isVisible() ? static_cast<QWidget*>(Forma2) : PreviaForma[0])->setFocus(); },
+         .other = [this](const QString& mode, const QString& releaser) { answerOwnRelease(mode, releaser); }});
+}
+
+void TCnBalcao::answerOwnRelease(const QString& mode, const QString& releaser)
+{
     auto holds = [&](const QString& right) { return hub_.rights().NicknameHasRight(releaser, right); };
     auto refused = [&](const QString& text) { ui::ShowMessageBox(releaser + text, u"Atenção"_s, u"OK"_s); };
     auto audit = [&](const QString& operation, const QString& detail) { hub_.auditLog().WriteAuditLog(operation, detail); };
-    if (mode == u"Liberar Pagamento Pessoa Física"_s) {
-        if (pos::releaseNaturalPerson(hub_, releaser, NomeCliente->text(),
-                                      holds(u"cinelarautorizapagamentopessoafisica"_s), ui::clBlack))
-            DireitoPagamentoPessoaFisica = true;
+    // The counter's own operations, each by its right.
+    const struct {
+        QStringView mode, right, refusal, audit;
+        std::function<void()> run;
+    } operations[] = {
+        {u"Autorização para Relatório", u"joxyklojhbdopvugbmswkobp", u", Sua Senha não tem direito a Gerar Relatório !!!", {},
+         [this] { tillReports->SangriaClick(); }},
+        {u"Cancelar Cupom Aberto", u"cinelarcaixacancelacupomaberto",
+         u", Sua Senha não tem direito a Cancelar Cupom Fiscal Aberto !!!", {}, [this] {
+             CancelaCupomAbertoClick();
+             ExcluirSaidaClick();
+         }},
+        {u"Cancelar Cupom", u"CinelarCaixaExcluir", u", Sua Senha não tem direito a Cancelar Cupom Fiscal !!!",
+         u"Cancelamento Liberado por:", [this] {
+             ExcluirSaidaClick();
+             CancelaUltimoCupom();
+         }}};
+    for (const auto& o : operations) {
+        if (mode != o.mode)
+            continue;
         PnExcluir->hide();
-        (PnForma->isVisible() ? static_cast<QWidget*>(Forma2) : PreviaForma[0])->setFocus();
-        return;
-    }
-    if (mode == u"Autorização para Relatório"_s) {
-        PnExcluir->hide();
-        if (!holds(u"joxyklojhbdopvugbmswkobp"_s)) {
-            refused(u", Sua Senha não tem direito a Gerar Relatório !!!"_s);
-            ExcluirSaidaClick();
-            return;
+        if (!holds(o.right.toString())) {
+            refused(o.refusal.toString());
+            return ExcluirSaidaClick();
         }
-        tillReports->SangriaClick();
-        return;
-    }
-    if (mode == u"Cancelar Cupom Aberto"_s) {
-        PnExcluir->hide();
-        if (holds(u"cinelarcaixacancelacupomaberto"_s))
-            CancelaCupomAbertoClick();
-        else
-            refused(u", Sua Senha não tem direito a Cancelar Cupom Fiscal Aberto !!!"_s);
-        ExcluirSaidaClick();
-        return;
-    }
-    if (mode == u"Cancelar Cupom"_s) {
-        PnExcluir->hide();
-        if (holds(u"CinelarCaixaExcluir"_s)) {
-            audit(u"LIBERAÇÃO"_s, u"Cancelamento Liberado por:"_s + releaser);
-            ExcluirSaidaClick();
-            CancelaUltimoCupom();
-        } else {
-            refused(u", Sua Senha não tem direito a Cancelar Cupom Fiscal !!!"_s);
-            ExcluirSaidaClick();
-        }
-        return;
+        if (!o.audit.isEmpty())
+            audit(u"LIBERAÇÃO"_s, o.audit.toString() + releaser);
+        return o.run();
     }
     const bool discountMode = mode == u"Desconto no Total"_s || mode == u"Desconto Percentual na Previa"_s
                               || mode == u"Desconto em Reais na Previa"_s;
@@ -458,19 +456,25 @@ void TCnBalcao::AutorizacaoExcluir()
         return;
     }
     if (mode == u"Desconto Percentual na Previa"_s || mode == u"Desconto em Reais na Previa"_s) {
-        if (!granted)
-            return ExcluirSaidaClick();
-        const double total = shell::ParseFloatText(PreviaTotal->text());
+        // The preview's discount taken again with the release answered:
+        // refused, no discount is kept (the amount's, held already, goes).
         const bool percent = mode == u"Desconto Percentual na Previa"_s;
-        if (percent)
-            setPaymentAmount(u"DESCONTO"_s, shell::TruncateToPlaces(decimals, typedNumber(PreviaDescontoPercentual) / 100 * total));
-        else if (total > 0)
-            PreviaDescontoPercentual->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s) * 100 / total, decimals));
-        PreviaDescontoReal->setText(shell::FormatNumberText(paymentAmount(u"DESCONTO"_s), decimals));
-        PreviaLiquido->setText(shell::FormatNumberText(total - paymentAmount(u"DESCONTO"_s), decimals));
+        pos::PreviewDiscountRules rules = previewDiscountRules(mode);
+        rules.release = [granted](double) {
+            return granted ? pos::PreviewDiscountRelease::Granted : pos::PreviewDiscountRelease::Refused;
+        };
+        if (granted) {
+            PnExcluir->hide();
+        } else {
+            ExcluirSaidaClick();
+            if (!percent)
+                PreviaDescontoPercentual->clear();
+        }
+        const pos::PreviewDiscountFields fields{PreviaDescontoReal, PreviaDescontoPercentual, PreviaTotal, PreviaLiquido};
+        percent ? pos::takePreviewDiscountPercent(fields, rules) : pos::takePreviewDiscountAmount(fields, rules);
         audit(u"Desconto"_s, u"Desconto Especial Previa, Liberado por:"_s + releaser);
-        PnExcluir->hide();
-        (percent ? PreviaDescontoReal : PreviaValor1)->setFocus();
+        if (!percent)
+            PreviaValor1->setFocus();
         return;
     }
     ExcluirSaidaClick();

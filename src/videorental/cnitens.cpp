@@ -22,6 +22,7 @@
 #include "pos/api/customerpick.h"
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
+#include "pos/api/typedkeys.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
@@ -43,7 +44,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -106,25 +106,6 @@ void TCnBalcao::buildItemPanels()
     EdCodigoFabrica->installEventFilter(this);
     connect(SigaCodigoFabrica, &QPushButton::clicked, this, ui::guarded([this] { SigaCodigoFabricaClick(); }));
 
-    // The seller list (F8).
-    PnVendedor = popUp(u"PnVendedor"_s, u"Vendedor"_s);
-    ListaVendedor = new QListWidget(PnVendedor);
-    ListaVendedor->setObjectName(u"ListaVendedor"_s);
-    ListaVendedor->setMinimumSize(260, 200);
-    VendedorSiga = ui::button(PnVendedor, u"VendedorSiga"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* VendedorSaida = ui::button(PnVendedor, u"VendedorSaida"_s, u"Esc"_s, Qt::NoFocus);
-    PnVendedor->layout()->addWidget(ListaVendedor);
-    PnVendedor->layout()->addWidget(VendedorSiga);
-    PnVendedor->layout()->addWidget(VendedorSaida);
-    ListaVendedor->installEventFilter(this);
-    connect(VendedorSiga, &QPushButton::clicked, this, ui::guarded([this] { VendedorSigaClick(); }));
-    connect(ListaVendedor, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { VendedorSigaClick(); }));
-    connect(VendedorSaida, &QPushButton::clicked, this, ui::guarded([this] {
-                PnVendedor->hide();
-                DEntrada->setFocus();
-            }));
-    EditVendedor->installEventFilter(this);
-    EditCliente->installEventFilter(this);
     connect(Vendedor, &QPushButton::clicked, this, ui::guarded([this] { VendedorClick(); }));
     connect(VerCliente, &QPushButton::clicked, this, ui::guarded([this] { VerClienteClick(); }));
     connect(VerProdutos, &QPushButton::clicked, this, ui::guarded([this] { EstokClick(); }));
@@ -191,8 +172,7 @@ void TCnBalcao::DbgVendaKeyPress(int& key)
 {
     hub_.clock().restartIdleTimer();
     db::Query& it = cnDb_->ItBalcao;
-    if (key == 13) {
-        key = 0;
+    pos::saleGridKey(*DbgVenda, *DEntrada, key, gridModel_->fieldName(DbgVenda->currentIndex().column()), [&] {
         gridModel_->runPendingEdits();
         const int row = it.recNo();
         if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert) {
@@ -200,21 +180,7 @@ void TCnBalcao::DbgVendaKeyPress(int& key)
             SomaTotal();
             it.moveTo(row);
         }
-        // The next shown column, or the entry field after the last.
-        for (int column = DbgVenda->currentIndex().column() + 1; column < gridModel_->columnCount(); ++column)
-            if (!DbgVenda->isColumnHidden(column)) {
-                DbgVenda->setCurrentIndex(gridModel_->index(DbgVenda->currentIndex().row(), column));
-                return;
-            }
-        DEntrada->setFocus();
-        return;
-    }
-    // The discount column takes no typing; prices and quantities take a
-    // decimal comma.
-    if (DbgVenda->currentIndex().column() == 4)
-        key = 0;
-    else if (key == '.' && (DbgVenda->currentIndex().column() == 3 || DbgVenda->currentIndex().column() == 5))
-        key = ',';
+    });
 }
 
 void TCnBalcao::wireItemEvents()
@@ -264,12 +230,7 @@ void TCnBalcao::DEntradaKeyPress(int& key)
         SairClick();
         return;
     }
-    // A sale needs its customer and its seller first; the key is lost.
-    if (NomeCliente->text().trimmed().isEmpty() && !EditCliente->isHidden()) {
-        key = 0;
-        VerClienteClick();
-        return;
-    }
+    // A sale needs its seller first; the key is lost.
     if (NomeVendedor->text().trimmed().isEmpty()) {
         key = 0;
         VendedorClick();
@@ -948,7 +909,6 @@ void TCnBalcao::LimparDados()
     PnProduto->setText(u"Livre"_s);
     NomeCliente->setText(settings_.ClientePadrao);
     NomeVendedor->setText(settings_.VendedorPadrao);
-    EditVendedor->clear();
     EditCliente->clear();
     CkPagamentoDevolucao->hide();
     if (d && !mode_.isEmpty()) {
@@ -1004,34 +964,21 @@ bool TCnBalcao::ImpressaoConcumitante(db::Query* charges)
 
 void TCnBalcao::CancelaFiscalClick()
 {
-    // Refused before any release is asked.
+    // A cashier without the right to delete operations needs a releaser
+    // who holds it, on the release panel, asked only for a coupon that may
+    // go; its release cancels.
+    if (CancelaFiscal->property("tag").toInt() != 1)
+        return CancelaUltimoCupom();
     if (!lastCouponCancellable())
         ui::quietAbort();
     PnCupom->hide();
-    // A cashier without the right to delete operations needs a releaser
-    // who holds it, on the release panel; its release cancels.
-    if (CancelaFiscal->property("tag").toInt() == 1) {
-        openRelease(u"Cancelar Cupom"_s);
-        return;
-    }
-    CancelaUltimoCupom();
+    openRelease(u"Cancelar Cupom"_s);
 }
 
 bool TCnBalcao::lastCouponCancellable()
 {
-    if (LastBuy->text().trimmed().isEmpty()) {
-        ui::ShowMessageBox(nick(u", a última nota fiscal já foi excluída, não é possível "_s + u" excluir as anteriores."_s),
-                           u"Operação Incorreta"_s, u"OK"_s);
-        return false;
-    }
-    db::Query& it = cnDb_->ItBalcao;
-    if (it.isOpen() && !it.isEmpty()) {
-        ui::ShowMessageBox(nick(u", existem itens pendentes no caixa, não é possível mais calcelar último cupom fiscal, só é "
-                                u"possível cancelar cupom aberto !!!"_s),
-                           kAttention, u"ERRO"_s, 0, ui::clRed);
-        return false;
-    }
-    return true;
+    const db::Query& it = cnDb_->ItBalcao;
+    return fiscal::lastCouponCancellable(hub_, LastBuy->text(), it.isOpen() && !it.isEmpty());
 }
 
 void TCnBalcao::CancelaUltimoCupom()
@@ -1039,16 +986,13 @@ void TCnBalcao::CancelaUltimoCupom()
     if (!lastCouponCancellable())
         ui::quietAbort();
     PnCupom->hide();
-    const QString last = LastBuy->text().trimmed();
-    if (ui::ShowMessageBox(nick(u", Deseja Excluir a última Venda ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s) {
+    if (!fiscal::lastSaleToGo(hub_)) {
         SomePanel();
         return;
     }
-    db::Query& it = cnDb_->ItBalcao;
-    if (fiscal::CancelaUltimoCupom(hub_, last)) {
+    if (fiscal::CancelaUltimoCupom(hub_, LastBuy->text().trimmed())) {
         LastBuy->clear();
-        hub_.sql().OpenQueryRetrying(it, hub_.ZivaraLocal, kItemLines, false);
+        hub_.sql().OpenQueryRetrying(cnDb_->ItBalcao, hub_.ZivaraLocal, kItemLines, false);
         gridModel_->reload();
         SomaTotal();
     }
@@ -1082,44 +1026,12 @@ void TCnBalcao::CancelaCupomAbertoClick()
 
 void TCnBalcao::VendedorClick()
 {
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    db::Query& v = cnDb_->Vendedor;
-    hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                 u"select Nome from vendedor where (Empresa="_s + db::quote(company)
-                                     + u" or Empresa is null or Empresa='') and (Demissao is null or Demissao='')"
-                                       u" order by Nome limit 0,500"_s,
-                                 false);
-    ListaVendedor->clear();
-    for (v.first(); v.isOpen() && !v.eof(); v.next())
-        ListaVendedor->addItem(v.field(0).asString());
-    if (ListaVendedor->count() > 0)
-        ListaVendedor->setCurrentRow(0);
-    showPopUp(PnVendedor, ListaVendedor);
-}
-
-void TCnBalcao::VendedorSigaClick()
-{
-    if (QListWidgetItem* item = ListaVendedor->currentItem())
-        NomeVendedor->setText(u"  "_s + item->text());
-    PnVendedor->hide();
+    // The whole staff sells at the rental counter.
+    const QString chosen =
+        pos::pickSeller(hub_, {.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), .salespeopleOnly = false});
+    if (!chosen.isEmpty())
+        NomeVendedor->setText(u"  "_s + chosen);
     DEntrada->setFocus();
-}
-
-void TCnBalcao::EditVendedorEnter()
-{
-    const QString name = EditVendedor->text().trimmed();
-    db::Query q;
-    if (!name.isEmpty()
-        && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Nome from vendedor where Nome="_s + db::quote(name)
-                                                                + u" limit 1"_s,
-                                        false)
-        && !q.isEmpty()) {
-        NomeVendedor->setText(u"  "_s + name);
-        PnVendedor->hide();
-        DEntrada->setFocus();
-        return;
-    }
-    VendedorClick();
 }
 
 void TCnBalcao::VerClienteClick()

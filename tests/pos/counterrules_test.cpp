@@ -18,6 +18,7 @@
 #include "pos/api/receiptdocument.h"
 #include "pos/api/promotionprices.h"
 #include "pos/api/release.h"
+#include "pos/api/releaseanswer.h"
 #include "pos/api/salediscount.h"
 #include "pos/pos_api.h"
 #include "platform/db/sqltext.h"
@@ -223,6 +224,56 @@ TEST_F(CodeRelease, ANaturalPersonsPaymentIsReleasedOrRefusedInEachCountersColou
                                         + u" Liberado por:BETO"_s)),
                       granted ? u"1"_s : u"0"_s);
         }
+}
+
+// The panel's Enter goes by its title: the payment's forms by the code, a
+// natural person's payment by the counter's own right (the panel hidden
+// either way), any other title to the counter's own operations with the
+// releaser checked, or out of the panel where the counter has none.
+TEST_F(CodeRelease, ThePanelsEnterGoesByItsTitle)
+{
+    releaser(u"CHEFE"_s, u"4321"_s, u"AutorizaPagamentoPessoaFisica"_s);
+    const struct {
+        const char* what;
+        QString title, user, password;
+        bool holds, withOther;
+        QStringList steps;
+    } cases[] = {
+        {"the forms, by the code", u"Liberar Forma Pagamento"_s, u"4711"_s, pos::CodigoLiberacaoPagamento(u"4711"_s), false,
+         true, {u"leave"_s, u"pay"_s}},
+        {"a natural person, held", u"Liberar Pagamento Pessoa Física"_s, u"CHEFE"_s, u"4321"_s, true, true,
+         {u"holds CHEFE"_s, u"released"_s, u"hidden"_s, u"after"_s}},
+        {"a natural person, not held", u"Liberar Pagamento Pessoa Física"_s, u"CHEFE"_s, u"4321"_s, false, true,
+         {u"holds CHEFE"_s, u"hidden"_s, u"after"_s}},
+        {"the counter's own", u"Cancelar Cupom"_s, u" CHEFE "_s, u"4321"_s, false, true, {u"other Cancelar Cupom CHEFE"_s}},
+        {"none of the counter's", u"Cancelar Cupom"_s, u"CHEFE"_s, u"4321"_s, false, false, {u"leave"_s}},
+        {"a wrong password", u"Cancelar Cupom"_s, u"CHEFE"_s, u"9"_s, false, true, {u"wrong"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::MessageBoxScript::clear();
+        QWidget panel;
+        QLabel title(c.title), label;
+        QLineEdit user(c.user), password(c.password);
+        panel.show();
+        QStringList steps;
+        auto step = [&](const QString& s) { return [&steps, s] { steps << s; }; };
+        pos::ReleaseAnswerRules rules{.panel = &panel,
+                                      .customer = u"CLIENTE"_s,
+                                      .leave = step(u"leave"_s),
+                                      .pay = step(u"pay"_s),
+                                      .wrongPassword = step(u"wrong"_s),
+                                      .holdsNaturalPerson = [&](const pos::Releaser&, const QString& nickname) {
+                                          steps << u"holds "_s + nickname;
+                                          return c.holds;
+                                      },
+                                      .naturalPersonReleased = step(u"released"_s),
+                                      .afterNaturalPerson = [&] { steps << (panel.isVisible() ? u"shown"_s : u"hidden"_s) << u"after"_s; }};
+        if (c.withOther)
+            rules.other = [&](const QString& t, const QString& nickname) { steps << u"other "_s + t + u" "_s + nickname; };
+        ui::runGuarded([&] { pos::answerRelease(h(), {&title, &label, &user, &password}, rules); });
+        EXPECT_EQ(steps, c.steps);
+    }
 }
 
 // Before the pay panel: an even exchange (the rentals paid now counted in

@@ -4,6 +4,7 @@
 #include "rentalfixture.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
+#include "shell/dialogs/f3sql.h"
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -650,17 +651,23 @@ TEST_F(RentalSale, AKitMakesItsLinesAtTheKitsPricesAndTheSellerListFillsTheHeade
     exec(u"update configcn set CaixaVendedor=''"_s);
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-    // No seller yet: the first key opens the list and is lost.
+    // No seller yet: the first key opens the list and is lost. The whole
+    // staff is listed, whatever its kind.
+    exec(u"update vendedor set tipo='funcionario' where Nome='ZE'"_s);
+    QStringList names;
+    testing_support::whenShown([&] {
+        ASSERT_NE(shell::F3AjudaSql, nullptr);
+        const ui::QueryGridModel* m = shell::F3AjudaSql->DsQuery;
+        for (int r = 0; r < m->rowCount(); ++r)
+            names << m->text(r, m->columnOf(u"nome"_s));
+        QTest::keyClick(shell::F3AjudaSql->EditF2, Qt::Key_Down);
+        QTest::keyClick(shell::F3AjudaSql->DbgF3, Qt::Key_Return);
+    });
     QTest::keyClicks(c->DEntrada, u"K"_s);
     EXPECT_TRUE(c->DEntrada->text().isEmpty());
-    ASSERT_FALSE(c->PnVendedor->isHidden());
-    QStringList names;
-    for (int i = 0; i < c->ListaVendedor->count(); ++i)
-        names << c->ListaVendedor->item(i)->text();
     EXPECT_EQ(names, (QStringList{u"ANA MARIA"_s, u"ZE"_s}));
-    key(c->ListaVendedor, Qt::Key_Return);
     EXPECT_EQ(c->NomeVendedor->text(), u"  ANA MARIA"_s);
-    EXPECT_TRUE(c->PnVendedor->isHidden());
+    EXPECT_EQ(shell::F3AjudaSql, nullptr);
 
     ui::MessageBoxScript::clear();
     type(c, u"K1"_s);

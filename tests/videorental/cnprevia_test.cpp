@@ -449,6 +449,19 @@ TEST_F(CounterPreview, ThePreviewsDiscountAndPromotionSwitchWithTheirReleases)
     EXPECT_EQ(c->PreviaLiquido->text(), u"24,00"_s);
     EXPECT_EQ(rows(u"select count(*) from "_s + h().auditLog().auditTableName() + u" where Operacao='Desconto'"_s),
               QStringList{u"2"_s});
+    // Refused in reais, the amount held while the release was asked goes.
+    c->PreviaDescontoPercentual->setText(u"0,00"_s);
+    enter(c->PreviaDescontoReal, u"9,00"_s);
+    ASSERT_EQ(c->findChild<QLabel*>(u"TipoSenha"_s)->text(), u"Desconto em Reais na Previa"_s);
+    ui::MessageBoxScript::clear();
+    release(c, u"BETO"_s, u"456"_s);
+    EXPECT_EQ(said(), QStringList{u"BETO, Sua Senha não tem direito a Conceder Desconto maior que o Configurado !!!"_s});
+    EXPECT_EQ(block("Desconto"), u"0.00"_s);
+    EXPECT_EQ(c->PreviaLiquido->text(), u"30,00"_s);
+    EXPECT_EQ(c->PreviaDescontoPercentual->text(), u"0,00"_s);
+    enter(c->PreviaDescontoReal, u"6,00"_s);
+    release(c, u"CHEFE"_s, u"123"_s);
+    EXPECT_EQ(block("Desconto"), u"6.00"_s);
 
     exec(u"update estoque set PrecoPromocao=8 where Codigo='200'"_s);
     c->DescontoEspecial->click();

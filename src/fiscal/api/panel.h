@@ -25,6 +25,12 @@ void EditarFuncoesFiscais(shell::HubContext& hub);
 // they were; a refusal of the database after the printer cancelled shows its
 // message and ends by the quiet abort.
 bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale = true);
+// The questions before it, at the panel and at the counters' own keys:
+// refused (told, false) when the last coupon is gone already (`number`
+// empty) or the sale in progress holds items (only the open coupon then);
+// the cashier asked whether the last sale is to go (true on "SIM").
+bool lastCouponCancellable(shell::HubContext& hub, const QString& number, bool itemsPending);
+bool lastSaleToGo(shell::HubContext& hub);
 // The printer's own cancellation, as the panel runs it: the coupon open on
 // the printer (`openCoupon`) or the last one, by the configured model. True
 // only when the printer cancelled; a refusal has shown its message (or ended

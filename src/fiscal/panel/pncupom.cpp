@@ -164,6 +164,30 @@ bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool remo
     return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
 }
 
+bool lastCouponCancellable(shell::HubContext& hub, const QString& number, bool itemsPending)
+{
+    const QString nick = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
+    if (number.trimmed().isEmpty()) {
+        ui::ShowMessageBox(nick + u", a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s,
+                           u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    if (itemsPending) {
+        ui::ShowMessageBox(nick + u", existem itens pendentes no caixa, não é possível mais calcelar último cupom "
+                                  u"fiscal, só é possível cancelar cupom aberto !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
+    }
+    return true;
+}
+
+bool lastSaleToGo(shell::HubContext& hub)
+{
+    return ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Deseja Excluir a última Venda ?"_s,
+                              u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+           == u"SIM"_s;
+}
+
 bool CancelaCupomNaImpressora(shell::HubContext& hub, bool openCoupon)
 {
     internal::PnCupom* panel = internal::PnCupom::of(hub);
@@ -700,22 +724,11 @@ void PnCupom::CancelaCupomAbertoClick()
 void PnCupom::CancelaFiscalClick()
 {
     const QString number = shell::cfg::text(hub_.settings, shell::cfg::LastBuy).trimmed();
-    if (number.isEmpty()) {
-        ui::ShowMessageBox(
-            nick(u", a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s),
-            u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+    if (!lastCouponCancellable(hub_, number, counterModule() && counterPort() && counterPort()->saleHasItems()))
         ui::quietAbort();
-    }
-    if (counterModule() && counterPort() && counterPort()->saleHasItems()) {
-        ui::ShowMessageBox(nick(u", existem itens pendentes no caixa, não é possível mais calcelar último cupom "
-                                "fiscal, só é possível cancelar cupom aberto !!!"_s),
-                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        ui::quietAbort();
-    }
     if (!authorize(u"Cancelamento de Cupom"_s, u"CaixaExcluir"_s, u"Cancelamento de Cupom Fiscal "_s + number))
         ui::quietAbort();
-    if (ui::ShowMessageBox(nick(u", Deseja Excluir a última Venda ?"_s), u"Responda-me"_s, u"?"_s, 0,
-                           ui::clYellow) != u"SIM"_s) {
+    if (!lastSaleToGo(hub_)) {
         SaidaCupomClick();
         return;
     }

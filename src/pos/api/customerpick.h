@@ -28,4 +28,14 @@ struct PickedCustomer {
 };
 PickedCustomer pickCustomer(shell::HubContext& hub, const CustomerPick& pick);
 
+// The seller a counter's F8 picks: the look-up "Definição do Vendedor" of the
+// staff still employed by the company (or by none), only salespeople (or
+// staff of no kind) unless the counter's whole staff sells. The name chosen,
+// trimmed; empty when the list was left without a choice.
+struct SellerPick {
+    QString company;
+    bool salespeopleOnly = true;
+};
+QString pickSeller(shell::HubContext& hub, const SellerPick& pick);
+
 } // namespace pos

@@ -8,7 +8,6 @@
 #include "pos/counter/teclas.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/payment/pagamento.h"
-#include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
@@ -165,23 +164,13 @@ void VendedorClick(TBalcao& counter)
         return;
     db::Query& cf = counter.CaixaDb()->CfBalcao;
     if (cf.isOpen() && !cf.isEmpty()) {
-        // The list writes the name chosen into the block; a list left
-        // without a choice leaves it empty and the block as it was.
-        cf.edit();
-        cf.fieldByName(u"vendedor"_s).setAsString(QString());
-        const QString where = u" where (Demissao='' or Demissao is null) and (tipo='vendedor' or tipo='' or tipo is null)"
-                              u" and (Empresa="_s
-                              + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" or empresa is null or empresa='')"
-                              u" order by Nome"_s;
-        shell::OpenF3Lookup(hub, u"vendedor"_s, u"ZivaraRede"_s, u"nome"_s, QString(), QString(),
-                            u"Definição do Vendedor"_s, 400, 0, 0, 450, shell::FieldTarget{&cf, u"vendedor"_s},
-                            u"nome"_s, where, nullptr, QString(), true);
-        const QString after = cf.fieldByName(u"vendedor"_s).asString();
-        if (!after.trimmed().isEmpty()) {
+        // A list left without a choice leaves the block as it was.
+        const QString chosen = pickSeller(hub, {.company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)});
+        if (!chosen.isEmpty()) {
+            cf.edit();
+            cf.fieldByName(u"vendedor"_s).setAsString(chosen);
             cf.post();
-            counter.setSellerName(u" "_s + after.trimmed());
-        } else {
-            cf.cancel();
+            counter.setSellerName(u" "_s + cf.fieldByName(u"vendedor"_s).asString().trimmed());
         }
     }
     focusEntry(counter);

@@ -1,5 +1,6 @@
-// The customer a counter's F3 picks.
+// The customer a counter's F3 picks and the seller its F8 picks.
 #include "pos/api/customerpick.h"
+#include "platform/db/sqltext.h"
 #include "shell/cfg.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
@@ -26,6 +27,18 @@ PickedCustomer pickCustomer(shell::HubContext& hub, const CustomerPick& pick)
     const QString name = chosen.text().trimmed();
     setText(hub.settings, VidaCliente, name);
     return {name, true};
+}
+
+QString pickSeller(shell::HubContext& hub, const SellerPick& pick)
+{
+    const QString where = u" where (Demissao='' or Demissao is null)"_s
+                          + (pick.salespeopleOnly ? u" and (tipo='vendedor' or tipo='' or tipo is null)"_s : QString())
+                          + u" and (Empresa="_s + db::quote(pick.company) + u" or Empresa is null or Empresa='')"_s
+                          + u" order by Nome"_s;
+    QLineEdit chosen;
+    shell::OpenF3Lookup(hub, u"vendedor"_s, u"ZivaraRede"_s, u"nome"_s, QString(), QString(), u"Definição do Vendedor"_s,
+                        400, 0, 0, 450, shell::FieldTarget{}, u"nome"_s, where, &chosen, QString(), true);
+    return chosen.text().trimmed();
 }
 
 } // namespace pos

@@ -8,6 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/linerules.h"
+#include "pos/api/typedkeys.h"
 #include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
@@ -16,7 +17,6 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -351,31 +351,14 @@ void TBalcao::DbgVendaKeyPress(int& key)
         return;
     }
     db::Query& it = caixaDb_->ItBalcao;
-    const QString column =
-        gridModel_->headerData(DbgVenda->currentIndex().column(), Qt::Horizontal, Qt::UserRole).toString();
-    if (key == 13) {
-        key = 0;
-        if ((it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
-            && TipoAtendimento->text() != u"Expedição"_s) {
-            it.post();
-            SomaTotal();
-        }
-        // The next shown column, or the entry line after the last.
-        const int visual = DbgVenda->horizontalHeader()->visualIndex(DbgVenda->currentIndex().column());
-        for (int v = visual + 1; v < gridModel_->columnCount(); ++v) {
-            const int logical = DbgVenda->horizontalHeader()->logicalIndex(v);
-            if (!DbgVenda->isColumnHidden(logical)) {
-                DbgVenda->setCurrentIndex(gridModel_->index(DbgVenda->currentIndex().row(), logical));
-                return;
-            }
-        }
-        DEntrada->setFocus();
-        return;
-    }
-    if (column == u"VLDESCONTO"_s)
-        key = 0;
-    else if (key == '.' && (column == u"PRECOVENDA"_s || column == u"QTDE"_s))
-        key = ',';
+    saleGridKey(*DbgVenda, *DEntrada, key,
+                gridModel_->headerData(DbgVenda->currentIndex().column(), Qt::Horizontal, Qt::UserRole).toString(), [&] {
+                    if ((it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
+                        && TipoAtendimento->text() != u"Expedição"_s) {
+                        it.post();
+                        SomaTotal();
+                    }
+                });
 }
 
 } // namespace pos::internal

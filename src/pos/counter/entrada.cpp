@@ -15,6 +15,7 @@
 #include "pos/api/itemfeatures.h"
 #include "pos/cash/fechamento.h"
 #include "pos/api/linerules.h"
+#include "pos/api/typedkeys.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
 #include "pos/dispatch/expedicaobalcao.h"
@@ -352,27 +353,17 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
         ui::runGuarded([&] { DbCodigoKeyPress(static_cast<QWidget*>(watched), escape); });
         return true;
     }
-    int key = typedKeyCode(*k);
-    if (key == 0)
+    const int typed = typedKeyCode(*k);
+    if (typed == 0 || (watched != DEntrada && watched != EdCodigoFabrica && watched != DbgVenda))
         return ui::Screen::eventFilter(watched, event);
-    const int typed = key;
-    bool done = true;
-    if (watched == DEntrada)
-        done = ui::runGuarded([&] { DEntradaKeyPress(watched, key); });
-    else if (watched == EdCodigoFabrica)
-        ui::runGuarded([&] { EdCodigoFabricaKeyPress(key); });
-    else if (watched == DbgVenda)
-        ui::runGuarded([&] { DbgVendaKeyPress(key); });
-    else
-        return ui::Screen::eventFilter(watched, event);
-    if (!done || key == 0 || typed == 13 || typed == 27)
-        return true;  // taken
-    if (key == typed)
-        return false;  // the field types it as it came
-    // A key the handler changed ("." into ",", lower into upper case).
-    if (auto* line = qobject_cast<QLineEdit*>(watched))
-        line->insert(QString(QChar(key)));
-    return true;
+    // A key the handler changes ("." into ",", lower into upper case) is
+    // typed changed.
+    return takeTypedKey(watched, typed, [&](int& key) {
+        if (watched == DEntrada)
+            return ui::runGuarded([&] { DEntradaKeyPress(watched, key); });
+        ui::runGuarded([&] { watched == DbgVenda ? DbgVendaKeyPress(key) : EdCodigoFabricaKeyPress(key); });
+        return true;
+    });
 }
 
 bool TBalcao::printerReady()

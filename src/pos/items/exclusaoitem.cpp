@@ -119,9 +119,8 @@ void openReleasePanel(CounterContext& counter, const QString& title)
 void ExcluirSaidaClick(CounterContext& counter)
 {
     const ReleasePanel p = releasePanel(counter);
-    p.ApelidoExclusao->setReadOnly(false);
+    resetRelease(p);
     p.panel->hide();
-    p.LbApelidoExclusao->setText(u"Usuário"_s);
     counter.leaveItemEdit();
     if (shownByName(counter, u"PnForma"_s))
         focusByName(counter, u"Forma2"_s);
@@ -133,32 +132,24 @@ void AutorizacaoExcluir(CounterContext& counter)
 {
     shell::HubContext& hub = counter.hub();
     const ReleasePanel p = releasePanel(counter);
-    const QString title = p.TipoSenha->text();
-    const QString name = p.ApelidoExclusao->text().trimmed();
-
-    if (title == QStringView(kLiberarFormaPagamento)) {
-        releaseByCode(hub, p, counter.customerName(),
-                      {comboText(counter, u"Forma2"_s), comboText(counter, u"Forma3"_s), comboText(counter, u"Forma4"_s)},
-                      {.refusalColour = ui::clRed, .payFirst = true, .leave = [&] { ExcluirSaidaClick(counter); },
-                       .pay = [&] {
-                           p.panel->hide();
-                           shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter.counterWindow()};
-                           request.modeless = true;
-                           shell::Screens::open(request);
-                       }});
-        return;
-    }
-
-    const Releaser releaser = typedReleaser(hub, p, ui::clRed);
-    if (title == QStringView(kLiberarPessoaFisica)) {
-        if (releaseNaturalPerson(hub, name, counter.customerName(),
-                                 holdsNaturalPersonRelease(releaser.rights, releaser.userType), ui::clRed))
-            paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true;
-        p.panel->hide();
-        focusByName(counter, shownByName(counter, u"PnForma"_s) ? u"Forma2"_s : u"PreviaForma2"_s);
-        return;
-    }
-    ExcluirSaidaClick(counter);
+    answerRelease(hub, p,
+                  {.panel = p.panel,
+                   .refusalColour = ui::clRed,
+                   .customer = counter.customerName(),
+                   .forms = {comboText(counter, u"Forma2"_s), comboText(counter, u"Forma3"_s), comboText(counter, u"Forma4"_s)},
+                   .payFirst = true,
+                   .leave = [&] { ExcluirSaidaClick(counter); },
+                   .pay = [&] {
+                       p.panel->hide();
+                       shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter.counterWindow()};
+                       request.modeless = true;
+                       shell::Screens::open(request);
+                   },
+                   .holdsNaturalPerson = [](const Releaser& r, const QString&) { return holdsNaturalPersonRelease(r.rights, r.userType); },
+                   .naturalPersonReleased = [] { paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true; },
+                   .afterNaturalPerson = [&] {
+                       focusByName(counter, shownByName(counter, u"PnForma"_s) ? u"Forma2"_s : u"PreviaForma2"_s);
+                   }});
 }
 
 } // namespace pos::internal

@@ -5,6 +5,7 @@
 // opens.
 #include "pos/api/countercontext.h"
 #include "pos/api/release.h"
+#include "pos/api/releaseanswer.h"
 #include <QString>
 #include <memory>
 
@@ -23,8 +24,8 @@ struct ReleasePanel : pos::ReleaseFields {
 ReleasePanel releasePanel(const CounterContext& counter);
 
 // The titles the payment opens the panel with.
-inline constexpr const char16_t* kLiberarFormaPagamento = u"Liberar Forma Pagamento";
-inline constexpr const char16_t* kLiberarPessoaFisica = u"Liberar Pagamento Pessoa Física";
+inline constexpr const char16_t* kLiberarFormaPagamento = kReleasePaymentForms;
+inline constexpr const char16_t* kLiberarPessoaFisica = kReleaseNaturalPerson;
 
 // Opens the panel centred on the counter. The payment-form release shows a
 // random challenge (0 to 999998) in the read-only user field under the
