@@ -6,6 +6,7 @@
 // record of the order's kind through the one post.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/fieldpanel.h"
 #include "restaurant/deliveryticket.h"
 #include "pos/api/customerpick.h"
 #include "restaurant/ruzavirdb.h"
@@ -159,7 +160,6 @@ QWidget* TRestaurante::buildProfileTab()
 
 void TRestaurante::buildPreDeliveryPanel()
 {
-    using namespace ui::layout;
     PnPreDelivery = shell::popupPanel(this, u"PnPreDelivery"_s);
     EdPedidoDelivery = ui::edit(PnPreDelivery, u"EdPedidoDelivery"_s, 140);
     FormaDelivery1 = ui::combo(PnPreDelivery, u"FormaDelivery1"_s);
@@ -168,17 +168,15 @@ void TRestaurante::buildPreDeliveryPanel()
     ValorPagoDelivery2 = ui::edit(PnPreDelivery, u"ValorPagoDelivery2"_s, 110);
     ContraVale = ui::edit(PnPreDelivery, u"ContraVale"_s, 110);
     EdValorTroco = ui::edit(PnPreDelivery, u"EdValorTroco"_s, 110);
-    QPushButton* esc = ui::button(PnPreDelivery, u"PreDeliverySaida"_s, u"Esc"_s, Qt::NoFocus);
-    Form{ui::label(PnPreDelivery, {}, u"Delivery"_s), ui::label(PnPreDelivery, {}), br,
-         ui::label(PnPreDelivery, {}, u"Pedido"_s), EdPedidoDelivery, br,
-         ui::label(PnPreDelivery, {}, u"Forma de Pagamento 1"_s), FormaDelivery1, br,
-         ui::label(PnPreDelivery, {}, u"Valor Pagamento 1"_s), ValorPagoDelivery1, br,
-         ui::label(PnPreDelivery, {}, u"Forma de Pagamento 2"_s), FormaDelivery2, br,
-         ui::label(PnPreDelivery, {}, u"Valor Pagamento 2"_s), ValorPagoDelivery2, br,
-         ui::label(PnPreDelivery, {}, u"Contra Vale"_s), ContraVale, br, ui::label(PnPreDelivery, {}, u"Troco"_s), EdValorTroco, br,
-         esc}
-        .attachTo(PnPreDelivery);
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+    pos::layOutFieldPanel(*PnPreDelivery, {.title = u"Delivery"_s,
+                                            .rows = {{u"Pedido"_s, EdPedidoDelivery},
+                                                     {u"Forma de Pagamento 1"_s, FormaDelivery1},
+                                                     {u"Valor Pagamento 1"_s, ValorPagoDelivery1},
+                                                     {u"Forma de Pagamento 2"_s, FormaDelivery2},
+                                                     {u"Valor Pagamento 2"_s, ValorPagoDelivery2},
+                                                     {u"Contra Vale"_s, ContraVale},
+                                                     {u"Troco"_s, EdValorTroco}},
+                                            .buttons = {{u"PreDeliverySaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }, Qt::NoFocus}}});
     // Leaving a box works out the amounts.
     for (QWidget* w : std::initializer_list<QWidget*>{EdPedidoDelivery, FormaDelivery1, ValorPagoDelivery1, FormaDelivery2,
                                                       ValorPagoDelivery2, ContraVale, EdValorTroco})

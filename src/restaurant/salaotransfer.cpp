@@ -4,6 +4,7 @@
 // transfer asks its questions first and then writes its rows in one run.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/fieldpanel.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
@@ -59,33 +60,26 @@ QString freeTableStatement(const QString& mesa, const QString& empresa)
 
 void TRestaurante::buildTransferPanels()
 {
-    using namespace ui::layout;
     PnTransferencia = shell::popupPanel(this, u"PnTransferencia"_s);
     TransfereOrigem = ui::edit(PnTransferencia, u"TransfereOrigem"_s, 80);
     TransfereDestino = ui::edit(PnTransferencia, u"TransfereDestino"_s, 80);
-    QPushButton* siga = ui::button(PnTransferencia, u"BtTransfereSiga"_s, u"Enter"_s);
-    QPushButton* esc = ui::button(PnTransferencia, u"TransfereSaida"_s, u"Esc"_s);
-    Form{ui::label(PnTransferencia, {}, u"Transferir Mesa"_s), ui::label(PnTransferencia, {}), br,
-         ui::label(PnTransferencia, {}, u"Mesa Origem"_s), TransfereOrigem, br, ui::label(PnTransferencia, {}, u"Mesa Destino"_s),
-         TransfereDestino, br, Row{siga, esc, Stretch{}}}
-        .attachTo(PnTransferencia);
-    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereSigaClick(); }));
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+    pos::layOutFieldPanel(*PnTransferencia, {.title = u"Transferir Mesa"_s,
+                                              .rows = {{u"Mesa Origem"_s, TransfereOrigem}, {u"Mesa Destino"_s, TransfereDestino}},
+                                              .buttons = {{u"BtTransfereSiga"_s, u"Enter"_s, {}, [this] { BtTransfereSigaClick(); }},
+                                                          {u"TransfereSaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }}}});
 
     PnTransferirItem = shell::popupPanel(this, u"PnTransferirItem"_s);
     EdItemTransferir = ui::label(PnTransferirItem, u"EdItemTransferir"_s);
     EdItemTransferir->setMinimumWidth(240);
     TransfereItemDestino = ui::edit(PnTransferirItem, u"TransfereItemDestino"_s, 80);
     TransferenciaItemQtde = ui::edit(PnTransferirItem, u"TransferenciaItemQtde"_s, 80);
-    QPushButton* itemSiga = ui::button(PnTransferirItem, u"BtTransfereItemSiga"_s, u"Enter"_s);
-    QPushButton* itemEsc = ui::button(PnTransferirItem, u"TransfereItemSaida"_s, u"Esc"_s);
-    Form{ui::label(PnTransferirItem, {}, u"Transferir Ítem"_s), ui::label(PnTransferirItem, {}), br,
-         ui::label(PnTransferirItem, {}, u"Ítem a Transferir"_s), EdItemTransferir, br,
-         ui::label(PnTransferirItem, {}, u"Mesa Destino"_s), TransfereItemDestino, br,
-         ui::label(PnTransferirItem, {}, u"Qtde"_s), TransferenciaItemQtde, br, Row{itemSiga, itemEsc, Stretch{}}}
-        .attachTo(PnTransferirItem);
-    connect(itemSiga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereItemSigaClick(); }));
-    connect(itemEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+    pos::layOutFieldPanel(*PnTransferirItem,
+                          {.title = u"Transferir Ítem"_s,
+                           .rows = {{u"Ítem a Transferir"_s, EdItemTransferir},
+                                    {u"Mesa Destino"_s, TransfereItemDestino},
+                                    {u"Qtde"_s, TransferenciaItemQtde}},
+                           .buttons = {{u"BtTransfereItemSiga"_s, u"Enter"_s, {}, [this] { BtTransfereItemSigaClick(); }},
+                                       {u"TransfereItemSaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }}}});
     for (QWidget* w : {static_cast<QWidget*>(TransfereOrigem), static_cast<QWidget*>(TransfereDestino),
                        static_cast<QWidget*>(TransfereItemDestino), static_cast<QWidget*>(TransferenciaItemQtde)})
         w->installEventFilter(this);
