@@ -47,15 +47,6 @@ namespace {
     ui::quietAbort();
 }
 
-// The statement that leaves a table free: no sale, no waiter, no totals.
-QString freeTableStatement(const QString& mesa, const QString& empresa)
-{
-    return u"update mesas set situacao="_s + db::quote(tableState::Free)
-        + u",cliente='',total='0',comissaoper='0',comissaors='0',ultimopedido=null,abertura=null,numerovenda='',garcom=''"
-          u" where mesa="_s
-        + db::quote(mesa) + u" and empresa="_s + db::quote(empresa);
-}
-
 } // namespace
 
 void TRestaurante::buildTransferPanels()
@@ -155,7 +146,7 @@ void TRestaurante::BtTransfereSigaClick()
             refocus(TransfereOrigem);
             ui::quietAbort();
         }
-        if (!data::run(dm, u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(freeTableStatement(origem, co)); }))
+        if (!freeTable(hub_, origem, co, u"Transferência de Mesa"_s))
             refuse(u"não foi possível liberar a Mesa: "_s + dm.lastWriteError, TransfereOrigem);
         SaidaClick();
         MontaMesa(DbMesa);

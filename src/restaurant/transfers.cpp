@@ -49,14 +49,6 @@ SaleLines readSaleLines(shell::HubContext& hub, const QString& numero, const QSt
     return out;
 }
 
-// A table left free: no sale, no waiter, no totals.
-data::RowValues freedTable()
-{
-    return {{u"situacao"_s, tableState::Free}, {u"cliente"_s, QString()},     {u"total"_s, u"0"_s},
-            {u"comissaoper"_s, u"0"_s},        {u"comissaors"_s, u"0"_s},     {u"ultimopedido"_s, QJsonValue()},
-            {u"abertura"_s, QJsonValue()},     {u"numerovenda"_s, QString()}, {u"garcom"_s, QString()}};
-}
-
 // The sale's service line set again to 10 % of what it charges on (the
 // items, no cover, tip or removed line), and its total from its lines.
 void restateSale(data::DocumentRecord& r, const QString& numero, const QString& empresa, const SaleLines& sale)
@@ -85,6 +77,21 @@ void restateSale(data::DocumentRecord& r, const QString& numero, const QString& 
 }
 
 } // namespace
+
+data::RowValues freedTable()
+{
+    return {{u"situacao"_s, tableState::Free}, {u"cliente"_s, QString()},     {u"total"_s, u"0"_s},
+            {u"comissaoper"_s, u"0"_s},        {u"comissaors"_s, u"0"_s},     {u"ultimopedido"_s, QJsonValue()},
+            {u"abertura"_s, QJsonValue()},     {u"numerovenda"_s, QString()}, {u"garcom"_s, QString()}};
+}
+
+bool freeTable(shell::HubContext& hub, const QString& mesa, const QString& empresa, const QString& audit)
+{
+    data::DocumentRecord r;
+    r.kind = saleKind().code.toString();
+    r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, empresa}}, .set = freedTable()});
+    return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = audit, .subject = mesa});
+}
 
 bool transferTable(shell::HubContext& hub, const TableTransfer& t)
 {
