@@ -106,14 +106,10 @@ void TRestaurante::buildScreen()
                 if (!building_)
                     ArvoreItem(item);
             }));
-    for (QWidget* w : {static_cast<QWidget*>(DbMesa), static_cast<QWidget*>(QtdeProdutos), static_cast<QWidget*>(DEntrada),
-                       static_cast<QWidget*>(DbPessoas), static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(Arvore),
-                       static_cast<QWidget*>(DbGarcomProduto), static_cast<QWidget*>(EdMesaPreconta),
-                       static_cast<QWidget*>(DbOcupantes), static_cast<QWidget*>(EdDescontoPreConta),
-                       static_cast<QWidget*>(EdMesaPagamento), static_cast<QWidget*>(Forma1),
-                       static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto),
-                       static_cast<QWidget*>(EdCancelamentoQtde), static_cast<QWidget*>(EdObsCozinha),
-                       static_cast<QWidget*>(EdDescontoReal), static_cast<QWidget*>(EdRepique)})
+    for (QWidget* w : std::initializer_list<QWidget*>{DbMesa, QtdeProdutos, DEntrada, DbPessoas, DbgVenda, Arvore,
+                                                      DbGarcomProduto, EdMesaPreconta, DbOcupantes, EdDescontoPreConta,
+                                                      EdMesaPagamento, Forma1, ListaVendedor, DbFastDesconto,
+                                                      EdCancelamentoQtde, EdObsCozinha, EdDescontoReal, EdRepique})
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
         e->installEventFilter(this);
@@ -275,16 +271,12 @@ void TRestaurante::buildPanels()
     DbOcupantes = ui::edit(PnPreConta, u"DbOcupantes"_s, 80);
     EdDescontoPreConta = ui::edit(PnPreConta, u"EdDescontoPreConta"_s, 80);
     EdDescontoReal = ui::edit(PnPreConta, u"EdDescontoReal"_s, 80);
-    pos::layOutFieldPanel(*PnPreConta, {.title = u"Pré-Conta"_s,
-                                         .rows = {{u"Mesa"_s, EdMesaPreconta},
-                                                  {u"Ocupantes"_s, DbOcupantes},
-                                                  {u"Desconto %"_s, EdDescontoPreConta},
-                                                  {u"Desconto R$"_s, EdDescontoReal}},
-                                         .buttons = {{u"PrecontaSiga"_s, u"Enter"_s, {}, [this] { PrecontaSigaClick(); }},
-                                                     {u"PrecontaSaida"_s, u"Esc"_s, {}, [this] {
-                                                          PnPreConta->hide();
-                                                          DbMesa->setFocus();
-                                                      }}}});
+    PnPreConta->setLayout(pos::fieldPanelForm(
+        *PnPreConta, {.title = u"Pré-Conta"_s,
+                      .rows = {{u"Mesa"_s, EdMesaPreconta}, {u"Ocupantes"_s, DbOcupantes},
+                               {u"Desconto %"_s, EdDescontoPreConta}, {u"Desconto R$"_s, EdDescontoReal}},
+                      .buttons = {{u"PrecontaSiga"_s, u"Enter"_s, {}, [this] { PrecontaSigaClick(); }},
+                                  {u"PrecontaSaida"_s, u"Esc"_s, {}, [this] { PnPreConta->hide(); DbMesa->setFocus(); }}}}));
     connect(EdDescontoReal, &QLineEdit::textEdited, this, [this] { EdDescontoPreConta->setText(u"0,00"_s); });
     // Payment: the table check, the service and the slots; the payment itself is the payment screen's.
     PnForma = shell::popupPanel(this, u"PnForma"_s);
@@ -348,23 +340,20 @@ void TRestaurante::buildPanels()
     PnCancelar = shell::popupPanel(this, u"PnCancelar"_s);
     LbCancelarDescricao = ui::label(PnCancelar, u"LbCancelarDescricao"_s);
     EdCancelamentoQtde = ui::edit(PnCancelar, u"EdCancelamentoQtde"_s, 80);
-    pos::layOutFieldPanel(*PnCancelar, {.title = u"Cancelamento de Ítem"_s,
-                                         .beside = LbCancelarDescricao,
-                                         .rows = {{u"Qtde"_s, EdCancelamentoQtde}},
-                                         .buttons = {{u"BtCancelarSiga"_s, u"Enter"_s, {}, [this] { BtCancelarSigaClick(); }},
-                                                     {u"CancelarSaida"_s, u"Esc"_s, {}, [this] {
-                                                          PnCancelar->hide();
-                                                          DbMesa->setFocus();
-                                                      }}}});
+    PnCancelar->setLayout(pos::fieldPanelForm(
+        *PnCancelar, {.title = u"Cancelamento de Ítem"_s, .beside = LbCancelarDescricao, .rows = {{u"Qtde"_s, EdCancelamentoQtde}},
+                      .buttons = {{u"BtCancelarSiga"_s, u"Enter"_s, {}, [this] { BtCancelarSigaClick(); }},
+                                  {u"CancelarSaida"_s, u"Esc"_s, {}, [this] { PnCancelar->hide(); DbMesa->setFocus(); }}}}));
     // Kitchen note of the item.
     PnObservacaoCozinha = shell::popupPanel(this, u"PnObservacaoCozinha"_s);
     EdObsCozinha = ui::edit(PnObservacaoCozinha, u"EdObsCozinha"_s, 400);
     EdObsCozinha->setMaxLength(500);
-    pos::layOutFieldPanel(*PnObservacaoCozinha,
-                          {.rows = {{{}, ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s)}, {{}, EdObsCozinha}},
-                           .buttons = {{u"ObservacaoSiga"_s, u"Enter"_s, u"Executar"_s, [this] { ObservacaoSigaClick(); }},
-                                       {u"ObservacaoSaida"_s, u"Esc"_s, u"Saída"_s, [this] { ObservacaoSaidaClick(); }},
-                                       {u"ObservacaoCancelar"_s, u"Cancelar"_s, u"Limpar Observação"_s, [this] { ObservacaoSaidaClick(); }}}});
+    PnObservacaoCozinha->setLayout(pos::fieldPanelForm(
+        *PnObservacaoCozinha,
+        {.rows = {{{}, ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s)}, {{}, EdObsCozinha}},
+         .buttons = {{u"ObservacaoSiga"_s, u"Enter"_s, u"Executar"_s, [this] { ObservacaoSigaClick(); }},
+                     {u"ObservacaoSaida"_s, u"Esc"_s, u"Saída"_s, [this] { ObservacaoSaidaClick(); }},
+                     {u"ObservacaoCancelar"_s, u"Cancelar"_s, u"Limpar Observação"_s, [this] { ObservacaoSaidaClick(); }}}}));
     // Waiters.
     PnVendedor = shell::popupPanel(this, u"PnVendedor"_s);
     LbDefVendedor = ui::label(PnVendedor, u"LbDefVendedor"_s);
@@ -439,23 +428,20 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, [this, w] { ui::runGuarded([&] { CorSaida(w); }); });
         return false;
     }
-    // Alt+S (the service) and Alt+D (the kitchen note) in any field of the
-    // strip are the strip's, not a caption's.
+    // Alt+S (the service) and Alt+D (the kitchen note) in a field of the
+    // strip, and Alt+M in the payment panel, are theirs, not a caption's.
     const bool stripField = watched == DEntrada || watched == DbMesa || watched == QtdeProdutos || watched == DbPessoas;
-    const auto stripKey = [](const QKeyEvent* key) {
-        return (key->key() == Qt::Key_S || key->key() == Qt::Key_D) && (key->modifiers() & Qt::AltModifier);
+    const auto altKey = [&] {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::AltModifier))
+            return 0;
+        if (stripField && (key->key() == Qt::Key_S || key->key() == Qt::Key_D))
+            return key->key();
+        return PnForma->isVisible() && key->key() == Qt::Key_M ? key->key() : 0;
     };
-    if (event->type() == QEvent::ShortcutOverride && stripField && stripKey(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && altKey()) {
         event->accept();
         return true;
-    }
-    if (event->type() == QEvent::ShortcutOverride && PnForma->isVisible()) {
-        // Alt+M in the payment panel is the panel's, not the "&Mesa" caption's.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_M && (key->modifiers() & Qt::AltModifier)) {
-            event->accept();
-            return true;
-        }
     }
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
@@ -468,15 +454,16 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             return;
         // Alt+M in the payment panel: the table being paid is changed, the
         // slots propose nothing meanwhile.
-        if (PnForma->isVisible() && key->key() == Qt::Key_M && (key->modifiers() & Qt::AltModifier)) {
+        const int alt = altKey();
+        if (alt == Qt::Key_M) {
             mesaPagamentoMarker = -1;
             EdMesaPagamento->setFocus();
             handled = true;
             return;
         }
-        if (stripField && watched != DEntrada && stripKey(key)) {
+        if (alt && watched != DEntrada) {
             handled = true;
-            if (key->key() == Qt::Key_D)
+            if (alt == Qt::Key_D)
                 AltD();
             else if (CkTaxaServico->isVisible())
                 AltS();

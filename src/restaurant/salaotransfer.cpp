@@ -54,25 +54,24 @@ void TRestaurante::buildTransferPanels()
     PnTransferencia = shell::popupPanel(this, u"PnTransferencia"_s);
     TransfereOrigem = ui::edit(PnTransferencia, u"TransfereOrigem"_s, 80);
     TransfereDestino = ui::edit(PnTransferencia, u"TransfereDestino"_s, 80);
-    pos::layOutFieldPanel(*PnTransferencia, {.title = u"Transferir Mesa"_s,
-                                              .rows = {{u"Mesa Origem"_s, TransfereOrigem}, {u"Mesa Destino"_s, TransfereDestino}},
-                                              .buttons = {{u"BtTransfereSiga"_s, u"Enter"_s, {}, [this] { BtTransfereSigaClick(); }},
-                                                          {u"TransfereSaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }}}});
+    PnTransferencia->setLayout(pos::fieldPanelForm(
+        *PnTransferencia, {.title = u"Transferir Mesa"_s,
+                           .rows = {{u"Mesa Origem"_s, TransfereOrigem}, {u"Mesa Destino"_s, TransfereDestino}},
+                           .buttons = {{u"BtTransfereSiga"_s, u"Enter"_s, {}, [this] { BtTransfereSigaClick(); }},
+                                       {u"TransfereSaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }}}}));
 
     PnTransferirItem = shell::popupPanel(this, u"PnTransferirItem"_s);
     EdItemTransferir = ui::label(PnTransferirItem, u"EdItemTransferir"_s);
     EdItemTransferir->setMinimumWidth(240);
     TransfereItemDestino = ui::edit(PnTransferirItem, u"TransfereItemDestino"_s, 80);
     TransferenciaItemQtde = ui::edit(PnTransferirItem, u"TransferenciaItemQtde"_s, 80);
-    pos::layOutFieldPanel(*PnTransferirItem,
-                          {.title = u"Transferir Ítem"_s,
-                           .rows = {{u"Ítem a Transferir"_s, EdItemTransferir},
-                                    {u"Mesa Destino"_s, TransfereItemDestino},
-                                    {u"Qtde"_s, TransferenciaItemQtde}},
-                           .buttons = {{u"BtTransfereItemSiga"_s, u"Enter"_s, {}, [this] { BtTransfereItemSigaClick(); }},
-                                       {u"TransfereItemSaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }}}});
-    for (QWidget* w : {static_cast<QWidget*>(TransfereOrigem), static_cast<QWidget*>(TransfereDestino),
-                       static_cast<QWidget*>(TransfereItemDestino), static_cast<QWidget*>(TransferenciaItemQtde)})
+    PnTransferirItem->setLayout(pos::fieldPanelForm(
+        *PnTransferirItem, {.title = u"Transferir Ítem"_s,
+                            .rows = {{u"Ítem a Transferir"_s, EdItemTransferir}, {u"Mesa Destino"_s, TransfereItemDestino},
+                                     {u"Qtde"_s, TransferenciaItemQtde}},
+                            .buttons = {{u"BtTransfereItemSiga"_s, u"Enter"_s, {}, [this] { BtTransfereItemSigaClick(); }},
+                                        {u"TransfereItemSaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }}}}));
+    for (QWidget* w : std::initializer_list<QWidget*>{TransfereOrigem, TransfereDestino, TransfereItemDestino, TransferenciaItemQtde})
         w->installEventFilter(this);
     connect(buttons.value(u"TMesa"_s), &QPushButton::clicked, this, ui::guarded([this] { BtTransferenciaClick(); }));
     connect(buttons.value(u"Item"_s), &QPushButton::clicked, this, ui::guarded([this] { BtTransferenciaItemClick(); }));
@@ -88,13 +87,9 @@ void TRestaurante::buildTransferPanels()
 
 void TRestaurante::SaidaClick()
 {
-    for (QWidget* p : {static_cast<QWidget*>(PnTransferencia), static_cast<QWidget*>(PnTransferirItem),
-                       static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
-                       static_cast<QWidget*>(PnObservacaoCozinha), static_cast<QWidget*>(PnVendedor),
-                       static_cast<QWidget*>(PnUtil), static_cast<QWidget*>(PnDesconto),
-                       static_cast<QWidget*>(PnSaldo), static_cast<QWidget*>(PnRetirada), static_cast<QWidget*>(PnReceber),
-                       static_cast<QWidget*>(PnSangria), static_cast<QWidget*>(PnMemoSangria), static_cast<QWidget*>(PnPizza),
-                       static_cast<QWidget*>(PnPreDelivery)})
+    for (QWidget* p : std::initializer_list<QWidget*>{PnTransferencia, PnTransferirItem, PnPreConta, PnForma, PnCancelar,
+                                                      PnObservacaoCozinha, PnVendedor, PnUtil, PnDesconto, PnSaldo, PnRetirada,
+                                                      PnReceber, PnSangria, PnMemoSangria, PnPizza, PnPreDelivery})
         if (p)
             p->hide();
     mesaPagamentoMarker = 0;

@@ -1,17 +1,12 @@
 #pragma once
-// The small panels a counter pops up over its sale (a table's pre-account,
-// a transfer, a line's cancellation, a payment's amounts ...) are laid out
-// alike: the heading in the captions' column, each field beside its
-// caption, then the buttons in one row. A counter makes the panel's fields
-// and names what its buttons run; its keys are its own (pos/api/moneykeys.h).
+// A counter's small panel (a table's pre-account, a transfer, a line's
+// cancellation, a withdrawal ...): the heading in the captions' column, each
+// field beside its caption, then the buttons in one row, each click guarded.
+// The panel's keys are its counter's (pos/api/moneykeys.h).
 #include "shell/components/popuppanel.h"
-#include <QString>
 #include <vector>
 
-class QFrame;
 class QLayout;
-class QPushButton;
-class QWidget;
 
 namespace pos {
 
@@ -22,18 +17,14 @@ struct PanelRow {
 };
 
 struct FieldPanelLook {
-    // The heading, beside `beside` (none: nothing); no heading: no such row.
-    QString title;
-    QWidget* beside = nullptr;
+    QString title;             // none: no heading
+    QWidget* beside = nullptr;  // beside the heading (none: nothing)
     std::vector<PanelRow> rows;
-    // One row after the fields, left-aligned; a lone button spans the panel.
-    std::vector<shell::PanelButton> buttons;
+    std::vector<shell::PanelButton> buttons;  // a lone button spans the panel
 };
 
-// The panel's form: its rows and its buttons. Answers the buttons made.
-std::vector<QPushButton*> layOutFieldPanel(QFrame& panel, FieldPanelLook look);
-// The same rows and buttons as a layout of their own, for a panel that
-// holds more (the buttons are made in `panel`).
-QLayout* fieldPanelForm(QWidget& panel, FieldPanelLook look, std::vector<QPushButton*>* made = nullptr);
+// The panel's form, its buttons made in `panel`: set it as the panel's
+// layout, or add it to a layout the panel has.
+QLayout* fieldPanelForm(QWidget& panel, FieldPanelLook look);
 
 } // namespace pos
