@@ -359,9 +359,7 @@ void TRestaurante::PizzaSigaClick()
     data::TGenericoDb& dm = data::moduleOf(hub_);
     // A line's columns changed by its recno, posted by the sale's kind.
     const auto change = [&](const QString& recno, const data::RowValues& set) {
-        data::DocumentRecord r;
-        r.kind = saleKind().code.toString();
-        r.numero = numero;
+        data::DocumentRecord r = saleRecord(numero);
         r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}, .set = set});
         data::post(dm, saleKind(), r, nullptr, {.audit = u"Pizza"_s, .subject = numero});
     };

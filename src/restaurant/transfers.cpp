@@ -87,8 +87,7 @@ data::RowValues freedTable()
 
 bool freeTable(shell::HubContext& hub, const QString& mesa, const QString& empresa, const QString& audit)
 {
-    data::DocumentRecord r;
-    r.kind = saleKind().code.toString();
+    data::DocumentRecord r = saleRecord();
     r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, empresa}}, .set = freedTable()});
     return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = audit, .subject = mesa});
 }
@@ -121,10 +120,7 @@ bool transferTable(shell::HubContext& hub, const TableTransfer& t)
     if (t.multiEmpresa)
         saleFromKey[u"empresa"_s] = co;
 
-    data::DocumentRecord r;
-    r.kind = saleKind().code.toString();
-    r.numero = t.saleTo.isEmpty() ? t.saleFrom : t.saleTo;
-    r.empresa = co;
+    data::DocumentRecord r = saleRecord(t.saleTo.isEmpty() ? t.saleFrom : t.saleTo, co);
     const data::RowValues destinoKey{{u"mesa"_s, t.destino}, {u"empresa"_s, t.destinoCompany}};
     const data::RowValues origemKey{{u"mesa"_s, t.origem}, {u"empresa"_s, t.origemCompany}};
     if (!t.saleTo.isEmpty()) {
@@ -184,10 +180,7 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
     SaleLines to = readSaleLines(hub, t.saleTo, t.saleCompany);
     const double price = line.numberOf(u"precovenda"_s);
 
-    data::DocumentRecord r;
-    r.kind = saleKind().code.toString();
-    r.numero = t.saleTo;
-    r.empresa = t.saleCompany;
+    data::DocumentRecord r = saleRecord(t.saleTo, t.saleCompany);
     // The quantity moved: a new line of the destination's sale.
     data::RowValues moved;
     for (int i = 0; i < copied.size(); ++i)
