@@ -527,9 +527,11 @@ void TRestaurante::deliveryPayment()
     const double total = shell::TruncateToDecimals(db_.VendaX.numberOf(u"TOTAL"_s));
     ValorTotal->setText(deliveryMoney(db_.VendaX.numberOf(u"TOTAL"_s)));
     DescontoPercentual->setText(deliveryMoney(shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s))));
-    // This order's own service figure, and cash proposed for what the
-    // moto-boy collects when the pre-payment took more than the total.
+    // This order's own service figure, the slots prepared as a table's
+    // are, and cash proposed for what the moto-boy collects when the
+    // pre-payment took more than the total.
     EdServico->setText(deliveryMoney(db_.ValorSemCourvert(numero) * 0.1));
+    ComoPagarProdutos();
     const double cash = std::max(total, db_.VendaX.numberOf(u"FRETE"_s)) - shell::TruncateToDecimals(shell::ParseFloatText(EdRepique->text()));
     ValorPagamento[0]->setReadOnly(false);
     ValorPagamento[0]->setText(deliveryMoney(cash));
@@ -538,9 +540,6 @@ void TRestaurante::deliveryPayment()
         CfBalcao.fieldByName(u"PAGAMENTO1"_s).setAsFloat(cash);
         CfBalcao.post();
     }
-    fillPaymentForms({FormaDelivery1, FormaDelivery2});
-    if (FormaDelivery1->findText(u"DINHEIRO"_s) >= 0)
-        Forma1->setCurrentText(u"DINHEIRO"_s);
     showCentred(PnForma, DbDesconto);
 }
 
