@@ -148,20 +148,19 @@ void TRestaurante::paintServiceBox()
 
 void TRestaurante::AltS()
 {
+    // Ticked: the table goes without the service, which Alt+S charges again;
+    // taking it away is released by a password.
     const QString numero = NumeroVenda->text().trimmed();
-    if (CkTaxaServico->isChecked()) {
-        if (!numero.isEmpty())
-            writeServiceLine(numero, shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1));
+    const bool charge = CkTaxaServico->isChecked();
+    if (!charge
+        && !authorize(u"Senha para Tirar Serviço"_s, u"ruzavirtirarservico"_s,
+                      u"Liberada alteração de taxa de serviço na Venda "_s + numero + u" "_s + db_.VendaX.textOf(u"PLACA"_s)))
+        ui::quietAbort();
+    if (!numero.isEmpty())
+        writeServiceLine(numero, charge ? shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1) : 0);
+    {
         const QSignalBlocker quiet(CkTaxaServico);
-        CkTaxaServico->setChecked(false);
-    } else {
-        if (!authorize(u"Senha para Tirar Serviço"_s, u"ruzavirtirarservico"_s,
-                       u"Liberada alteração de taxa de serviço na Venda "_s + numero + u" "_s + db_.VendaX.textOf(u"PLACA"_s)))
-            ui::quietAbort();
-        if (!numero.isEmpty())
-            writeServiceLine(numero, 0);
-        const QSignalBlocker quiet(CkTaxaServico);
-        CkTaxaServico->setChecked(true);
+        CkTaxaServico->setChecked(!charge);
     }
     paintServiceBox();
     if (PnPreConta->isVisible())
