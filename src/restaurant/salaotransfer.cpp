@@ -47,6 +47,16 @@ namespace {
     ui::quietAbort();
 }
 
+// The table of the company: its recno, state and sale; false when there is none.
+bool tableOf(shell::HubContext& hub, const QString& company, const QString& mesa, db::Query& q)
+{
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                       u"select recno,situacao,numerovenda from mesas where empresa="_s + db::quote(company)
+                                           + u" and mesa="_s + db::quote(mesa) + u" limit 1"_s,
+                                       false)
+        && !q.isEmpty();
+}
+
 } // namespace
 
 void TRestaurante::buildTransferPanels()
@@ -116,17 +126,10 @@ void TRestaurante::BtTransfereSigaClick()
     if (destino == origem)
         refuse(u"Mesa Destino não pode ser igual a mesa origem. Verifique !!!"_s, TransfereDestino);
     const QString co = company();
-    const auto rowOf = [&](const QString& mesa, db::Query& q) {
-        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                            u"select recno,situacao,numerovenda from mesas where empresa="_s + db::quote(co)
-                                                + u" and mesa="_s + db::quote(mesa) + u" limit 1"_s,
-                                            false)
-            && !q.isEmpty();
-    };
     db::Query to(&hub_.ZivaraRede), from(&hub_.ZivaraRede);
-    if (!rowOf(destino, to))
+    if (!tableOf(hub_, co, destino, to))
         refuse(u"Mesa destino ["_s + destino + u"] não Existe. Verifique !!!"_s, TransfereDestino);
-    if (!rowOf(origem, from))
+    if (!tableOf(hub_, co, origem, from))
         refuse(u"Mesa Origem ["_s + origem + u"] não existe. Verifique !!!"_s, TransfereOrigem);
     if (from.textOf(u"situacao"_s).left(1) == tableState::Free)
         refuse(u"Mesa Origem ["_s + origem + u"] está Livre não existe dados para Transferir. Verifique !!!"_s, TransfereOrigem);
@@ -200,11 +203,7 @@ void TRestaurante::BtTransfereItemSigaClick()
     if (c > q)
         refuseAs(u"Operação Incorreta"_s, u"OK"_s, u"quantidade não pode ser maior que o lançado no ítem !!!"_s, TransferenciaItemQtde);
     db::Query to(&hub_.ZivaraRede);
-    const bool found = hub_.sql().OpenQueryRetrying(to, hub_.ZivaraRede,
-                                                    u"select situacao,numerovenda from mesas where empresa="_s + db::quote(company())
-                                                        + u" and mesa="_s + db::quote(destino) + u" limit 1"_s,
-                                                    false)
-        && !to.isEmpty();
+    const bool found = tableOf(hub_, company(), destino, to);
     if (found && to.textOf(u"situacao"_s).left(1) == tableState::Bill)
         refuseAs(u"Operação Incorreta"_s, u"OK"_s, u"mesa ["_s + destino + u"] em pré-conta impossível transferir  !!!"_s,
                  TransfereItemDestino);
