@@ -1,6 +1,7 @@
 // The fast-food counter: its pictures, pads, tables, launching, deleting and
 // clearing.
 #include "restaurant/fastfood.h"
+#include "restaurant/transfers.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
@@ -1174,9 +1175,7 @@ void TFastFood::freeTable()
                                      {u"descontototal"_s, 0}, {u"frete"_s, 0}, {u"icmsfrete"_s, 0}}});
     r.changes.push_back({.table = u"mesas"_s,
                          .key = {{u"mesa"_s, MesaFocada}, {u"empresa"_s, company()}},
-                         .set = {{u"situacao"_s, tableState::Free}, {u"cliente"_s, u""_s}, {u"garcom"_s, u""_s},
-                                 {u"numerovenda"_s, u""_s}, {u"abertura"_s, QJsonValue()}, {u"ultimopedido"_s, QJsonValue()},
-                                 {u"comissaoper"_s, 0}, {u"comissaors"_s, 0}, {u"total"_s, 0}}});
+                         .set = freedTable()});
     if (!data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = NumeroVenda}))
         refuse(u"não foi possível Liberar a Mesa: "_s + data::moduleOf(hub_).lastWriteError, FastMesa, u"ERRO"_s);
     ui::ShowMessageBox(shell::withNickname(u"Mesa número [ "_s + MesaFocada + u" ] Liberada !!!"_s), u"Atenção"_s, u"OK"_s);

@@ -35,8 +35,7 @@ void markLinesSent(shell::HubContext& hub, const QStringList& recnos)
 {
     if (recnos.isEmpty())
         return;
-    data::DocumentRecord r;
-    r.kind = saleKind().code.toString();
+    data::DocumentRecord r = saleRecord();
     for (const QString& recno : recnos)
         r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}, .set = {{u"converte"_s, u"C"_s}}});
     data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Impressão Ruzavir"_s});

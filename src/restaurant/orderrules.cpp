@@ -16,6 +16,15 @@ using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
 
+data::DocumentRecord saleRecord(const QString& numero, const QString& empresa)
+{
+    data::DocumentRecord r;
+    r.kind = saleKind().code.toString();
+    r.numero = numero;
+    r.empresa = empresa;
+    return r;
+}
+
 QString listedStaffOnly() { return u" and coalesce(nome,'')<>"_s + db::quote(stock::rawMaterialExitStaff()); }
 
 bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& code, bool locked)

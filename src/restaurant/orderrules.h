@@ -16,6 +16,8 @@ namespace restaurant::internal {
 
 // The kind a restaurant order is posted as: a sale.
 inline const data::DocumentKind& saleKind() { return data::documentKind(data::MovementKind::Venda); }
+// A record of the sale's kind, of the sale `numero` of `empresa` (none: of rows of no one sale).
+data::DocumentRecord saleRecord(const QString& numero = {}, const QString& empresa = {});
 
 // What the module reads of the settings: at its making, and again when the
 // front screen opens.

@@ -1,6 +1,7 @@
 // A pizza of several flavours: the front screen's work table of flavours,
 // the terminals' slices and the fraction a kitchen ticket prints.
 #include "restaurant/ruzavirdb.h"
+#include "pos/api/entrylookup.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/db/sqltext.h"
@@ -107,15 +108,17 @@ void TRuzavirDb::PizzaCODIGOSetText(const QString& text)
         return;
     }
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    for (int zeros = 0; zeros <= 5; ++zeros) {
-        const QString code = QString(zeros, u'0') + text;
-        const QString found =
-            hub_.sql().LookupFieldValue(u"estoque"_s, hub_.ZivaraRede, u"codigo;empresa"_s, code + u";"_s + company, u"codigo"_s);
-        if (!found.isEmpty()) {
-            Pizza.fieldByName(u"CODIGO"_s).setAsString(found);
-            PizzaCODIGOValidate();
-            return;
-        }
+    // The code as typed, then with up to five leading zeros.
+    const QString codes = pos::paddedCodeList(text, 5);
+    db::Query found(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
+                                     u"select codigo from estoque where empresa="_s + db::quote(company) + u" and codigo in ("_s + codes
+                                         + u") order by field(codigo,"_s + codes + u") limit 1"_s,
+                                     false)
+        && !found.isEmpty()) {
+        Pizza.fieldByName(u"CODIGO"_s).setAsString(found.field(0).asString());
+        PizzaCODIGOValidate();
+        return;
     }
     refuse(u"código de Produto não existe !!!"_s, u"Atenção !!!"_s);
     Pizza.fieldByName(u"CODIGO"_s).setAsString(QString());

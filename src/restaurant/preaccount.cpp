@@ -359,9 +359,7 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     if (!rq.pessoas.trimmed().isEmpty())
         people = int(shell::ParseIntegerText(rq.pessoas));
     // The sale's header and the table's state: one post of the sale's kind.
-    data::DocumentRecord bill;
-    bill.kind = saleKind().code.toString();
-    bill.numero = sale.textOf(u"NUMERO"_s);
+    data::DocumentRecord bill = saleRecord(sale.textOf(u"NUMERO"_s));
     bill.headerRecno = sale.textOf(u"RECNO"_s);
     bill.header = {{u"frete"_s, people}, {u"observacao"_s, observacao}, {u"icmsfrete"_s, double(minutes)}};
     bill.changes = {{.table = u"mesas"_s, .key = {{u"mesa"_s, rq.mesa}}, .set = {{u"situacao"_s, tableState::Bill}}}};
@@ -443,10 +441,7 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
     const data::RowValues chargeLine = serviceChargeLine(hub, company, numero, date, amount, waiter);
     // The service charge laid out again inside the write, under its locks.
     const std::function<data::DocumentRecord(const std::vector<data::RowValues>&)> layout = [&](const std::vector<data::RowValues>&) {
-        data::DocumentRecord r;
-        r.kind = saleKind().code.toString();
-        r.numero = numero;
-        r.empresa = company;
+        data::DocumentRecord r = saleRecord(numero, company);
         // The service charge lines there go; the new one is laid out anew.
         if (!removeLinesOfCode(hub, r, numero, specialCode::ServiceCharge, true))
             throw db::Error("the service charge lines were not read");

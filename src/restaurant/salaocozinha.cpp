@@ -30,8 +30,7 @@ namespace {
 // longer marked as sent to the kitchen.
 void clearSentMark(shell::HubContext& hub, const data::RowValues& key)
 {
-    data::DocumentRecord r;
-    r.kind = saleKind().code.toString();
+    data::DocumentRecord r = saleRecord();
     r.changes.push_back({.table = u"vendadet"_s, .key = key, .set = {{u"converte"_s, QString()}}});
     data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Impressão Ruzavir"_s});
 }

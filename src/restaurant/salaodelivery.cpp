@@ -6,6 +6,7 @@
 // record of the order's kind through the one post.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/fieldpanel.h"
 #include "restaurant/deliveryticket.h"
 #include "pos/api/customerpick.h"
 #include "restaurant/ruzavirdb.h"
@@ -62,12 +63,18 @@ bool postOrder(shell::HubContext& hub, const data::DocumentRecord& r)
     ui::quietAbort();
 }
 
-// A change of the order's own row.
-data::DocumentRecord orderChange(const QString& numero, const QString& recno, data::RowValues set)
+data::DocumentRecord orderRecord(const QString& numero)
 {
     data::DocumentRecord r;
     r.kind = data::kind::CustomerOrder;
     r.numero = numero;
+    return r;
+}
+
+// A change of the order's own row.
+data::DocumentRecord orderChange(const QString& numero, const QString& recno, data::RowValues set)
+{
+    data::DocumentRecord r = orderRecord(numero);
     r.changes.push_back({.table = u"venda"_s, .key = {{u"recno"_s, recno}, {u"numero"_s, numero}}, .set = std::move(set)});
     return r;
 }
@@ -159,7 +166,6 @@ QWidget* TRestaurante::buildProfileTab()
 
 void TRestaurante::buildPreDeliveryPanel()
 {
-    using namespace ui::layout;
     PnPreDelivery = shell::popupPanel(this, u"PnPreDelivery"_s);
     EdPedidoDelivery = ui::edit(PnPreDelivery, u"EdPedidoDelivery"_s, 140);
     FormaDelivery1 = ui::combo(PnPreDelivery, u"FormaDelivery1"_s);
@@ -168,17 +174,13 @@ void TRestaurante::buildPreDeliveryPanel()
     ValorPagoDelivery2 = ui::edit(PnPreDelivery, u"ValorPagoDelivery2"_s, 110);
     ContraVale = ui::edit(PnPreDelivery, u"ContraVale"_s, 110);
     EdValorTroco = ui::edit(PnPreDelivery, u"EdValorTroco"_s, 110);
-    QPushButton* esc = ui::button(PnPreDelivery, u"PreDeliverySaida"_s, u"Esc"_s, Qt::NoFocus);
-    Form{ui::label(PnPreDelivery, {}, u"Delivery"_s), ui::label(PnPreDelivery, {}), br,
-         ui::label(PnPreDelivery, {}, u"Pedido"_s), EdPedidoDelivery, br,
-         ui::label(PnPreDelivery, {}, u"Forma de Pagamento 1"_s), FormaDelivery1, br,
-         ui::label(PnPreDelivery, {}, u"Valor Pagamento 1"_s), ValorPagoDelivery1, br,
-         ui::label(PnPreDelivery, {}, u"Forma de Pagamento 2"_s), FormaDelivery2, br,
-         ui::label(PnPreDelivery, {}, u"Valor Pagamento 2"_s), ValorPagoDelivery2, br,
-         ui::label(PnPreDelivery, {}, u"Contra Vale"_s), ContraVale, br, ui::label(PnPreDelivery, {}, u"Troco"_s), EdValorTroco, br,
-         esc}
-        .attachTo(PnPreDelivery);
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+    PnPreDelivery->setLayout(pos::fieldPanelForm(
+        *PnPreDelivery, {.title = u"Delivery"_s,
+                         .rows = {{u"Pedido"_s, EdPedidoDelivery}, {u"Forma de Pagamento 1"_s, FormaDelivery1},
+                                  {u"Valor Pagamento 1"_s, ValorPagoDelivery1}, {u"Forma de Pagamento 2"_s, FormaDelivery2},
+                                  {u"Valor Pagamento 2"_s, ValorPagoDelivery2}, {u"Contra Vale"_s, ContraVale},
+                                  {u"Troco"_s, EdValorTroco}},
+                         .buttons = {{u"PreDeliverySaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }, Qt::NoFocus}}}));
     // Leaving a box works out the amounts.
     for (QWidget* w : std::initializer_list<QWidget*>{EdPedidoDelivery, FormaDelivery1, ValorPagoDelivery1, FormaDelivery2,
                                                       ValorPagoDelivery2, ContraVale, EdValorTroco})
@@ -296,21 +298,15 @@ QString TRestaurante::CriaPedido()
         observacao = q.textOf(u"historico"_s);
     }
     // What the customer asked for the last three times.
-    db::Query items(&hub_.ZivaraRede);
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select numero,empresa,data from venda where cliente="_s + db::quote(cliente) + u" and "_s
+                                     u"select v.data,d.descricao from (select numero,empresa,data,recno from venda where cliente="_s
+                                         + db::quote(cliente) + u" and "_s
                                          + data::kindIn({data::MovementKind::Pedido, data::MovementKind::Venda})
-                                         + u" order by data desc,recno desc limit 3"_s,
+                                         + u" order by data desc,recno desc limit 3) v join vendadet d on d.numero=v.numero and "
+                                           u"d.empresa=coalesce(v.empresa,'') order by v.data desc,v.recno desc,d.recno"_s,
                                      false))
-        for (q.first(); !q.eof(); q.next()) {
-            const QString date = shell::FormatDateText(q.field(q.fieldIndex(u"data"_s)).asDate());
-            if (hub_.sql().OpenQueryRetrying(items, hub_.ZivaraRede,
-                                             u"select descricao from vendadet where numero="_s + db::quote(q.textOf(u"numero"_s))
-                                                 + u" and empresa="_s + db::quote(q.textOf(u"empresa"_s)) + u" order by recno"_s,
-                                             false))
-                for (items.first(); !items.eof(); items.next())
-                    observacao += shell::crlf() + date + u" - "_s + items.textOf(u"descricao"_s);
-        }
+        for (q.first(); !q.eof(); q.next())
+            observacao += shell::crlf() + shell::FormatDateText(q.field(0).asDate()) + u" - "_s + q.field(1).asString();
     QString numero;
     try {
         numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::CustomerOrder, u"venda"_s, cfg_.numeroCaixa);
@@ -320,9 +316,7 @@ QString TRestaurante::CriaPedido()
         ui::ShowMessageBox(shell::withNickname(u"não foi possível numerar o Pedido !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         ui::quietAbort();
     }
-    data::DocumentRecord r;
-    r.kind = data::kind::CustomerOrder;
-    r.numero = numero;
+    data::DocumentRecord r = orderRecord(numero);
     r.empresa = empresa;
     r.header = {{u"EMPRESA"_s, empresa},
                 {u"NUMERO"_s, numero},
@@ -487,9 +481,7 @@ void TRestaurante::PrintDelivery()
     const double voucher = shell::ParseFloatText(ContraVale->text());
     if (voucher > 0) {
         ImprimirContraVale(numero, voucher);
-        data::DocumentRecord r;
-        r.kind = data::kind::CustomerOrder;
-        r.numero = numero;
+        data::DocumentRecord r = orderRecord(numero);
         r.caixa.push_back(counterVoucherRow({.empresa = company(), .cliente = NomeCliente->text().trimmed(), .caixa = cfg_.numeroCaixa,
                                              .mesa = mesaFocada_, .numero = numero, .vendedor = NomeVendedor->text().trimmed(),
                                              .operador = shell::currentNickname().trimmed(),
@@ -521,9 +513,7 @@ void TRestaurante::deliveryPayment()
             refocus(DbgDelivery);
             return;
         }
-        data::DocumentRecord r;
-        r.kind = data::kind::CustomerOrder;
-        r.numero = numero;
+        data::DocumentRecord r = orderRecord(numero);
         for (const char* table : {"caixa", "recpag"})
             r.changes.push_back({.table = QString::fromLatin1(table), .like = {{u"Documento"_s, db::likeText(numero) + u"%"_s}}, .remove = true});
         postOrder(hub_, r);
@@ -537,9 +527,11 @@ void TRestaurante::deliveryPayment()
     const double total = shell::TruncateToDecimals(db_.VendaX.numberOf(u"TOTAL"_s));
     ValorTotal->setText(deliveryMoney(db_.VendaX.numberOf(u"TOTAL"_s)));
     DescontoPercentual->setText(deliveryMoney(shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s))));
-    // This order's own service figure, and cash proposed for what the
-    // moto-boy collects when the pre-payment took more than the total.
+    // This order's own service figure, the slots prepared as a table's
+    // are, and cash proposed for what the moto-boy collects when the
+    // pre-payment took more than the total.
     EdServico->setText(deliveryMoney(db_.ValorSemCourvert(numero) * 0.1));
+    ComoPagarProdutos();
     const double cash = std::max(total, db_.VendaX.numberOf(u"FRETE"_s)) - shell::TruncateToDecimals(shell::ParseFloatText(EdRepique->text()));
     ValorPagamento[0]->setReadOnly(false);
     ValorPagamento[0]->setText(deliveryMoney(cash));
@@ -548,9 +540,6 @@ void TRestaurante::deliveryPayment()
         CfBalcao.fieldByName(u"PAGAMENTO1"_s).setAsFloat(cash);
         CfBalcao.post();
     }
-    fillPaymentForms({FormaDelivery1, FormaDelivery2});
-    if (FormaDelivery1->findText(u"DINHEIRO"_s) >= 0)
-        Forma1->setCurrentText(u"DINHEIRO"_s);
     showCentred(PnForma, DbDesconto);
 }
 

@@ -2,6 +2,7 @@
 // the button column with the entry strip, the items grid and the panels.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/fieldpanel.h"
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "platform/ui/form.h"
@@ -32,18 +33,6 @@
 using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
-
-namespace {
-
-const QList<QPair<QString, QString>> kButtons = {
-    {u"Saida"_s, u"Esc - Sair"_s},      {u"Imprimir"_s, u"F12 Imprimir"_s}, {u"Util"_s, u"F11 Util"_s},
-    {u"Desconto"_s, u"F10 Desconto"_s}, {u"Pizza"_s, u"F9 Pizza"_s},         {u"Garcom"_s, u"F8 Garçom"_s},
-    {u"Calcular"_s, u"F7 Cálculo"_s},   {u"Help"_s, u"F1 Help"_s},           {u"Estoque"_s, u"F2  Produtos"_s},
-    {u"Clientes"_s, u"F3 Clientes"_s},  {u"Excluir"_s, u"F4 Excluir"_s},     {u"Pagar"_s, u"F5 Pagar"_s},
-    {u"PreConta"_s, u"F6 Pré-Conta"_s}, {u"Delivery"_s, u"F6 Delivery"_s},   {u"ObsCoz"_s, u"Obs. Coz"_s},
-    {u"MenuFiscal"_s, u"Menu Fiscal"_s}, {u"TMesa"_s, u"&T Mesa"_s},         {u"Item"_s, u"&Item"_s}};
-
-} // namespace
 
 void TRestaurante::buildScreen()
 {
@@ -117,14 +106,10 @@ void TRestaurante::buildScreen()
                 if (!building_)
                     ArvoreItem(item);
             }));
-    for (QWidget* w : {static_cast<QWidget*>(DbMesa), static_cast<QWidget*>(QtdeProdutos), static_cast<QWidget*>(DEntrada),
-                       static_cast<QWidget*>(DbPessoas), static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(Arvore),
-                       static_cast<QWidget*>(DbGarcomProduto), static_cast<QWidget*>(EdMesaPreconta),
-                       static_cast<QWidget*>(DbOcupantes), static_cast<QWidget*>(EdDescontoPreConta),
-                       static_cast<QWidget*>(EdMesaPagamento), static_cast<QWidget*>(Forma1),
-                       static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto),
-                       static_cast<QWidget*>(EdCancelamentoQtde), static_cast<QWidget*>(EdObsCozinha),
-                       static_cast<QWidget*>(EdDescontoReal), static_cast<QWidget*>(EdRepique)})
+    for (QWidget* w : std::initializer_list<QWidget*>{DbMesa, QtdeProdutos, DEntrada, DbPessoas, DbgVenda, Arvore,
+                                                      DbGarcomProduto, EdMesaPreconta, DbOcupantes, EdDescontoPreConta,
+                                                      EdMesaPagamento, Forma1, ListaVendedor, DbFastDesconto,
+                                                      EdCancelamentoQtde, EdObsCozinha, EdDescontoReal, EdRepique})
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
         e->installEventFilter(this);
@@ -170,10 +155,45 @@ QWidget* TRestaurante::buildButtons()
     auto* layout = new QVBoxLayout(col);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
-    for (const auto& [name, caption] : kButtons) {
+    // The column's buttons top to bottom and what each runs (the utilities',
+    // the discount's, the help's and the transfers' are their panels').
+    using Run = void (*)(TRestaurante&);
+    const struct {
+        QString name, caption;
+        Run run;
+    } column[] = {
+        {u"Saida"_s, u"Esc - Sair"_s, [](TRestaurante& s) { s.SairClick(); }},
+        {u"Imprimir"_s, u"F12 Imprimir"_s, [](TRestaurante& s) { s.ImpClick(true); }},
+        {u"Util"_s, u"F11 Util"_s, nullptr},
+        {u"Desconto"_s, u"F10 Desconto"_s, nullptr},
+        {u"Pizza"_s, u"F9 Pizza"_s, [](TRestaurante& s) { s.BtPizzaClick(); }},
+        {u"Garcom"_s, u"F8 Garçom"_s, [](TRestaurante& s) { s.VendedorClick(); }},
+        {u"Calcular"_s, u"F7 Cálculo"_s, [](TRestaurante& s) { shell::ShowCalculator(s.hub_, u"N"_s); }},
+        {u"Help"_s, u"F1 Help"_s, nullptr},
+        {u"Estoque"_s, u"F2  Produtos"_s, [](TRestaurante& s) {
+             // The product chosen in the list is the code to post.
+             stock::MostrarListaProdutos(s.hub_, s.company(), u"Ruzavir"_s, {}, false, &s);
+             const QString code = shell::cfg::text(s.hub_.settings, shell::cfg::Produto).trimmed();
+             if (!code.isEmpty()) {
+                 s.DEntrada->setText(code);
+                 s.DEntrada->setFocus();
+             }
+         }},
+        {u"Clientes"_s, u"F3 Clientes"_s, [](TRestaurante& s) { s.VerClienteClick(); }},
+        {u"Excluir"_s, u"F4 Excluir"_s, [](TRestaurante& s) { s.ExcluirClick(); }},
+        {u"Pagar"_s, u"F5 Pagar"_s, [](TRestaurante& s) { s.ComoPagarClick(); }},
+        {u"PreConta"_s, u"F6 Pré-Conta"_s, [](TRestaurante& s) { s.PreContaClick(); }},
+        {u"Delivery"_s, u"F6 Delivery"_s, [](TRestaurante& s) { s.ImpDeliveryClick(); }},
+        {u"ObsCoz"_s, u"Obs. Coz"_s, [](TRestaurante& s) { s.BtObsCozinhaClick(); }},
+        {u"MenuFiscal"_s, u"Menu Fiscal"_s, [](TRestaurante& s) { fiscal::OpenMenuFiscal(s.hub_, &s); }},
+        {u"TMesa"_s, u"&T Mesa"_s, nullptr},
+        {u"Item"_s, u"&Item"_s, nullptr}};
+    for (const auto& [name, caption, run] : column) {
         QPushButton* b = ui::button(col, name, caption, Qt::NoFocus);
         buttons.insert(name, b);
         layout->addWidget(b);
+        if (run)
+            connect(b, &QPushButton::clicked, this, ui::guarded([this, go = run] { go(*this); }));
     }
     DbMesa = ui::edit(col, u"DbMesa"_s, 60);
     DbGarcomProduto = ui::combo(col, u"DbGarcomProduto"_s);
@@ -206,30 +226,6 @@ QWidget* TRestaurante::buildButtons()
     setTabOrder(DbGarcomProduto, QtdeProdutos);
     setTabOrder(QtdeProdutos, DEntrada);
     setTabOrder(DEntrada, DbPessoas);
-    const auto on = [this](const char* name, std::function<void()> f) {
-        connect(buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, ui::guarded(std::move(f)));
-    };
-    on("Saida", [this] { SairClick(); });
-    on("Garcom", [this] { VendedorClick(); });
-    on("Excluir", [this] { ExcluirClick(); });
-    on("PreConta", [this] { PreContaClick(); });
-    on("Pagar", [this] { ComoPagarClick(); });
-    on("Imprimir", [this] { ImpClick(true); });
-    on("Pizza", [this] { BtPizzaClick(); });
-    on("Calcular", [this] { shell::ShowCalculator(hub_, u"N"_s); });
-    on("Estoque", [this] {
-        // The product chosen in the list is the code to post.
-        stock::MostrarListaProdutos(hub_, company(), u"Ruzavir"_s, {}, false, this);
-        const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto).trimmed();
-        if (!code.isEmpty()) {
-            DEntrada->setText(code);
-            DEntrada->setFocus();
-        }
-    });
-    on("Clientes", [this] { VerClienteClick(); });
-    on("Delivery", [this] { ImpDeliveryClick(); });
-    on("ObsCoz", [this] { BtObsCozinhaClick(); });
-    on("MenuFiscal", [this] { fiscal::OpenMenuFiscal(hub_, this); });
     return col;
 }
 
@@ -275,15 +271,12 @@ void TRestaurante::buildPanels()
     DbOcupantes = ui::edit(PnPreConta, u"DbOcupantes"_s, 80);
     EdDescontoPreConta = ui::edit(PnPreConta, u"EdDescontoPreConta"_s, 80);
     EdDescontoReal = ui::edit(PnPreConta, u"EdDescontoReal"_s, 80);
-    QPushButton* preSiga = ui::button(PnPreConta, u"PrecontaSiga"_s, u"Enter"_s);
-    QPushButton* preEsc = ui::button(PnPreConta, u"PrecontaSaida"_s, u"Esc"_s);
-    Form{ui::label(PnPreConta, u"LbPreConta"_s, u"Pré-Conta"_s), ui::label(PnPreConta, {}), br,
-         ui::label(PnPreConta, {}, u"Mesa"_s), EdMesaPreconta, br, ui::label(PnPreConta, {}, u"Ocupantes"_s), DbOcupantes, br,
-         ui::label(PnPreConta, {}, u"Desconto %"_s), EdDescontoPreConta, br, ui::label(PnPreConta, {}, u"Desconto R$"_s),
-         EdDescontoReal, br, Row{preSiga, preEsc, Stretch{}}}
-        .attachTo(PnPreConta);
-    connect(preSiga, &QPushButton::clicked, this, ui::guarded([this] { PrecontaSigaClick(); }));
-    connect(preEsc, &QPushButton::clicked, this, ui::guarded([this] { PnPreConta->hide(); DbMesa->setFocus(); }));
+    PnPreConta->setLayout(pos::fieldPanelForm(
+        *PnPreConta, {.title = u"Pré-Conta"_s,
+                      .rows = {{u"Mesa"_s, EdMesaPreconta}, {u"Ocupantes"_s, DbOcupantes},
+                               {u"Desconto %"_s, EdDescontoPreConta}, {u"Desconto R$"_s, EdDescontoReal}},
+                      .buttons = {{u"PrecontaSiga"_s, u"Enter"_s, {}, [this] { PrecontaSigaClick(); }},
+                                  {u"PrecontaSaida"_s, u"Esc"_s, {}, [this] { PnPreConta->hide(); DbMesa->setFocus(); }}}}));
     connect(EdDescontoReal, &QLineEdit::textEdited, this, [this] { EdDescontoPreConta->setText(u"0,00"_s); });
     // Payment: the table check, the service and the slots; the payment itself is the payment screen's.
     PnForma = shell::popupPanel(this, u"PnForma"_s);
@@ -347,29 +340,20 @@ void TRestaurante::buildPanels()
     PnCancelar = shell::popupPanel(this, u"PnCancelar"_s);
     LbCancelarDescricao = ui::label(PnCancelar, u"LbCancelarDescricao"_s);
     EdCancelamentoQtde = ui::edit(PnCancelar, u"EdCancelamentoQtde"_s, 80);
-    QPushButton* cancelSiga = ui::button(PnCancelar, u"BtCancelarSiga"_s, u"Enter"_s);
-    QPushButton* cancelEsc = ui::button(PnCancelar, u"CancelarSaida"_s, u"Esc"_s);
-    Form{ui::label(PnCancelar, {}, u"Cancelamento de Ítem"_s), LbCancelarDescricao, br, ui::label(PnCancelar, {}, u"Qtde"_s),
-         EdCancelamentoQtde, br, Row{cancelSiga, cancelEsc, Stretch{}}}
-        .attachTo(PnCancelar);
-    connect(cancelSiga, &QPushButton::clicked, this, ui::guarded([this] { BtCancelarSigaClick(); }));
-    connect(cancelEsc, &QPushButton::clicked, this, [this] { PnCancelar->hide(); DbMesa->setFocus(); });
+    PnCancelar->setLayout(pos::fieldPanelForm(
+        *PnCancelar, {.title = u"Cancelamento de Ítem"_s, .beside = LbCancelarDescricao, .rows = {{u"Qtde"_s, EdCancelamentoQtde}},
+                      .buttons = {{u"BtCancelarSiga"_s, u"Enter"_s, {}, [this] { BtCancelarSigaClick(); }},
+                                  {u"CancelarSaida"_s, u"Esc"_s, {}, [this] { PnCancelar->hide(); DbMesa->setFocus(); }}}}));
     // Kitchen note of the item.
     PnObservacaoCozinha = shell::popupPanel(this, u"PnObservacaoCozinha"_s);
     EdObsCozinha = ui::edit(PnObservacaoCozinha, u"EdObsCozinha"_s, 400);
     EdObsCozinha->setMaxLength(500);
-    QPushButton* obsSiga = ui::button(PnObservacaoCozinha, u"ObservacaoSiga"_s, u"Enter"_s);
-    QPushButton* obsEsc = ui::button(PnObservacaoCozinha, u"ObservacaoSaida"_s, u"Esc"_s);
-    QPushButton* obsClear = ui::button(PnObservacaoCozinha, u"ObservacaoCancelar"_s, u"Cancelar"_s);
-    obsSiga->setToolTip(u"Executar"_s);
-    obsEsc->setToolTip(u"Saída"_s);
-    obsClear->setToolTip(u"Limpar Observação"_s);
-    Form{ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s), br, EdObsCozinha, br,
-         Row{obsSiga, obsEsc, obsClear, Stretch{}}}
-        .attachTo(PnObservacaoCozinha);
-    connect(obsSiga, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSigaClick(); }));
-    connect(obsEsc, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
-    connect(obsClear, &QPushButton::clicked, this, ui::guarded([this] { ObservacaoSaidaClick(); }));
+    PnObservacaoCozinha->setLayout(pos::fieldPanelForm(
+        *PnObservacaoCozinha,
+        {.rows = {{{}, ui::label(PnObservacaoCozinha, {}, u"Observação para a Cozinha"_s)}, {{}, EdObsCozinha}},
+         .buttons = {{u"ObservacaoSiga"_s, u"Enter"_s, u"Executar"_s, [this] { ObservacaoSigaClick(); }},
+                     {u"ObservacaoSaida"_s, u"Esc"_s, u"Saída"_s, [this] { ObservacaoSaidaClick(); }},
+                     {u"ObservacaoCancelar"_s, u"Cancelar"_s, u"Limpar Observação"_s, [this] { ObservacaoSaidaClick(); }}}}));
     // Waiters.
     PnVendedor = shell::popupPanel(this, u"PnVendedor"_s);
     LbDefVendedor = ui::label(PnVendedor, u"LbDefVendedor"_s);
@@ -399,70 +383,40 @@ void TRestaurante::keyPressEvent(QKeyEvent* event)
         ui::Screen::keyPressEvent(event);
 }
 
-// The function keys; Insert and F1 do nothing.
+// The function keys press their buttons, a button hidden or disabled taking
+// none (the calculator's, the utilities' and the print's are pressed even
+// hidden); F6 is the delivery's where it is shown, else the pre-account's;
+// F2 in the payment panel pays. Insert and F1 do nothing.
 bool TRestaurante::FormKeyDown(int key, Qt::KeyboardModifiers)
 {
-    const auto available = [this](const char* name) {
-        QPushButton* b = buttons.value(QString::fromLatin1(name));
-        return b->isVisible() && b->isEnabled();
-    };
-    switch (key) {
-    case Qt::Key_Insert:
-    case Qt::Key_F1:
-        return true;
-    case Qt::Key_F2:
-        if (PnForma->isVisible()) {
-            ExecutarPagamentoClick();
-            return true;
-        }
-        if (available("Estoque"))
-            buttons.value(u"Estoque"_s)->click();
-        return true;
-    case Qt::Key_F3:
-        if (available("Clientes"))
-            VerClienteClick();
-        return true;
-    case Qt::Key_F4:
-        if (available("Excluir"))
-            ExcluirClick();
-        return true;
-    case Qt::Key_F5:
-        if (available("Pagar"))
-            ComoPagarClick();
-        return true;
-    case Qt::Key_F6:
-        if (available("Delivery"))
-            buttons.value(u"Delivery"_s)->click();
-        else if (available("PreConta"))
-            PreContaClick();
-        return true;
-    case Qt::Key_F7:
-        buttons.value(u"Calcular"_s)->click();
-        return true;
-    case Qt::Key_F8:
-        if (available("Garcom"))
-            VendedorClick();
-        return true;
-    case Qt::Key_F9:
-        if (available("Pizza"))
-            buttons.value(u"Pizza"_s)->click();
-        return true;
-    case Qt::Key_F10:
-        if (buttons.value(u"Desconto"_s)->isVisible())
-            buttons.value(u"Desconto"_s)->click();
-        return true;
-    case Qt::Key_F11:
-        buttons.value(u"Util"_s)->click();
-        return true;
-    case Qt::Key_F12:
-        buttons.value(u"Imprimir"_s)->click();
-        return true;
-    case Qt::Key_Escape:
+    static const struct {
+        int key;
+        const char* button;
+        bool evenHidden;
+    } keys[] = {{Qt::Key_F2, "Estoque", false}, {Qt::Key_F3, "Clientes", false}, {Qt::Key_F4, "Excluir", false},
+                {Qt::Key_F5, "Pagar", false},   {Qt::Key_F6, "Delivery", false}, {Qt::Key_F6, "PreConta", false},
+                {Qt::Key_F7, "Calcular", true}, {Qt::Key_F8, "Garcom", false},   {Qt::Key_F9, "Pizza", false},
+                {Qt::Key_F10, "Desconto", false}, {Qt::Key_F11, "Util", true},  {Qt::Key_F12, "Imprimir", true}};
+    if (key == Qt::Key_Escape) {
         SairClick();
         return true;
-    default:
-        return false;
     }
+    if (key == Qt::Key_F2 && PnForma->isVisible()) {
+        ExecutarPagamentoClick();
+        return true;
+    }
+    bool known = key == Qt::Key_Insert || key == Qt::Key_F1;
+    for (const auto& k : keys) {
+        if (k.key != key)
+            continue;
+        known = true;
+        QPushButton* b = buttons.value(QString::fromLatin1(k.button));
+        if (b->isEnabled() && (k.evenHidden || b->isVisible())) {
+            b->click();
+            break;
+        }
+    }
+    return known;
 }
 
 bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
@@ -474,23 +428,20 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, [this, w] { ui::runGuarded([&] { CorSaida(w); }); });
         return false;
     }
-    // Alt+S (the service) and Alt+D (the kitchen note) in any field of the
-    // strip are the strip's, not a caption's.
+    // Alt+S (the service) and Alt+D (the kitchen note) in a field of the
+    // strip, and Alt+M in the payment panel, are theirs, not a caption's.
     const bool stripField = watched == DEntrada || watched == DbMesa || watched == QtdeProdutos || watched == DbPessoas;
-    const auto stripKey = [](const QKeyEvent* key) {
-        return (key->key() == Qt::Key_S || key->key() == Qt::Key_D) && (key->modifiers() & Qt::AltModifier);
+    const auto altKey = [&] {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::AltModifier))
+            return 0;
+        if (stripField && (key->key() == Qt::Key_S || key->key() == Qt::Key_D))
+            return key->key();
+        return PnForma->isVisible() && key->key() == Qt::Key_M ? key->key() : 0;
     };
-    if (event->type() == QEvent::ShortcutOverride && stripField && stripKey(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && altKey()) {
         event->accept();
         return true;
-    }
-    if (event->type() == QEvent::ShortcutOverride && PnForma->isVisible()) {
-        // Alt+M in the payment panel is the panel's, not the "&Mesa" caption's.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_M && (key->modifiers() & Qt::AltModifier)) {
-            event->accept();
-            return true;
-        }
     }
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
@@ -503,15 +454,16 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             return;
         // Alt+M in the payment panel: the table being paid is changed, the
         // slots propose nothing meanwhile.
-        if (PnForma->isVisible() && key->key() == Qt::Key_M && (key->modifiers() & Qt::AltModifier)) {
+        const int alt = altKey();
+        if (alt == Qt::Key_M) {
             mesaPagamentoMarker = -1;
             EdMesaPagamento->setFocus();
             handled = true;
             return;
         }
-        if (stripField && watched != DEntrada && stripKey(key)) {
+        if (alt && watched != DEntrada) {
             handled = true;
-            if (key->key() == Qt::Key_D)
+            if (alt == Qt::Key_D)
                 AltD();
             else if (CkTaxaServico->isVisible())
                 AltS();

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/tablemap.h"
+#include "restaurant/transfers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -263,9 +264,7 @@ void TRestaurante::ReservarMesa()
 void TRestaurante::LiberarMesa(const QString& table)
 {
     const QString mesa = table.isEmpty() ? mesaFocada_ : table;
-    writeTable(u"update mesas set situacao='L',cliente='',garcom='',abertura=null,numerovenda='',comissaoper='0',"
-               u"comissaors='0',total='0',ultimopedido=null where mesa="_s
-               + db::quote(mesa) + u" and empresa="_s + db::quote(company()));
+    freeTable(hub_, mesa, company(), u"Restaurante"_s);
     if (table.isEmpty())
         ui::ShowMessageBox(shell::withNickname(u"Mesa número [ "_s + mesa + u" ] Liberada !!!"_s), u"Atenção"_s);
     db::Query q(&hub_.ZivaraRede);

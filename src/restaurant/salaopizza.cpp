@@ -6,6 +6,7 @@
 #include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/orderrules.h"
+#include "pos/api/entrylookup.h"
 #include "data/posting.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
@@ -161,16 +162,12 @@ void TRestaurante::PizzaCodigoExit()
         return;
     // The code as typed, then with up to five leading zeros.
     db::Query p(&hub_.ZivaraRede);
-    for (int zeros = 0; zeros <= 5; ++zeros) {
-        if (hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
-                                         u"select codigo,descricao,subgrupo,precovenda from estoque where empresa="_s
-                                             + db::quote(company()) + u" and codigo="_s + db::quote(QString(zeros, u'0') + typed)
-                                             + u" limit 1"_s,
-                                         false)
-            && !p.isEmpty())
-            break;
-    }
-    if (p.isEmpty()) {
+    const QString codes = pos::paddedCodeList(typed, 5);
+    if (!hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
+                                      u"select codigo,descricao,subgrupo,precovenda from estoque where empresa="_s + db::quote(company())
+                                          + u" and codigo in ("_s + codes + u") order by field(codigo,"_s + codes + u") limit 1"_s,
+                                      false)
+        || p.isEmpty()) {
         ui::ShowMessageBox(shell::withNickname(u"código de Produto não existe !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         refocus(PizzaCodigo);
         ui::quietAbort();
@@ -359,9 +356,7 @@ void TRestaurante::PizzaSigaClick()
     data::TGenericoDb& dm = data::moduleOf(hub_);
     // A line's columns changed by its recno, posted by the sale's kind.
     const auto change = [&](const QString& recno, const data::RowValues& set) {
-        data::DocumentRecord r;
-        r.kind = saleKind().code.toString();
-        r.numero = numero;
+        data::DocumentRecord r = saleRecord(numero);
         r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}, .set = set});
         data::post(dm, saleKind(), r, nullptr, {.audit = u"Pizza"_s, .subject = numero});
     };

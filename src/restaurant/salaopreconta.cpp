@@ -27,20 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
 
-namespace {
-
-// A record of the sale's kind for the sale `numero` of `empresa`.
-data::DocumentRecord saleDocument(const QString& numero, const QString& empresa)
-{
-    data::DocumentRecord r;
-    r.kind = saleKind().code.toString();
-    r.numero = numero;
-    r.empresa = empresa;
-    return r;
-}
-
-} // namespace
-
 void TRestaurante::PrecontaSigaClick()
 {
     const QString mesa = tableKey(EdMesaPreconta->text());
@@ -57,7 +43,7 @@ void TRestaurante::PrecontaSigaClick()
             const data::RowValues sale{{u"numero"_s, numero}, {u"empresa"_s, company()}};
             data::RowValues charge = sale;
             charge.insert(u"codigo"_s, specialCode::ServiceCharge);
-            data::DocumentRecord r = saleDocument(numero, company());
+            data::DocumentRecord r = saleRecord(numero, company());
             r.changes = {{.table = u"vendadet"_s, .key = charge, .remove = true},
                          {.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, company()}},
                           .set = {{u"situacao"_s, tableState::Busy}}},
@@ -98,7 +84,7 @@ void TRestaurante::PrecontaSigaClick()
     }
     const QString date = db_.VendaX.textOf(u"DATA"_s);
     // The service line, the discount and people, the table asking for the bill: one post of the sale's kind.
-    data::DocumentRecord r = saleDocument(numero, company());
+    data::DocumentRecord r = saleRecord(numero, company());
     if (charge)
         serviceChanges(r, numero, service, date);
     r.changes.push_back({.table = u"venda"_s,
@@ -144,7 +130,7 @@ void TRestaurante::serviceChanges(data::DocumentRecord& r, const QString& numero
 
 bool TRestaurante::writeServiceLine(const QString& numero, double amount)
 {
-    data::DocumentRecord r = saleDocument(numero, company());
+    data::DocumentRecord r = saleRecord(numero, company());
     serviceChanges(r, numero, amount, db_.VendaX.textOf(u"DATA"_s));
     const bool written = (r.changes.empty() && r.inserts.empty())
                       || data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Serviço"_s, .subject = numero});
@@ -162,20 +148,19 @@ void TRestaurante::paintServiceBox()
 
 void TRestaurante::AltS()
 {
+    // Ticked: the table goes without the service, which Alt+S charges again;
+    // taking it away is released by a password.
     const QString numero = NumeroVenda->text().trimmed();
-    if (CkTaxaServico->isChecked()) {
-        if (!numero.isEmpty())
-            writeServiceLine(numero, shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1));
+    const bool charge = CkTaxaServico->isChecked();
+    if (!charge
+        && !authorize(u"Senha para Tirar Serviço"_s, u"ruzavirtirarservico"_s,
+                      u"Liberada alteração de taxa de serviço na Venda "_s + numero + u" "_s + db_.VendaX.textOf(u"PLACA"_s)))
+        ui::quietAbort();
+    if (!numero.isEmpty())
+        writeServiceLine(numero, charge ? shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1) : 0);
+    {
         const QSignalBlocker quiet(CkTaxaServico);
-        CkTaxaServico->setChecked(false);
-    } else {
-        if (!authorize(u"Senha para Tirar Serviço"_s, u"ruzavirtirarservico"_s,
-                       u"Liberada alteração de taxa de serviço na Venda "_s + numero + u" "_s + db_.VendaX.textOf(u"PLACA"_s)))
-            ui::quietAbort();
-        if (!numero.isEmpty())
-            writeServiceLine(numero, 0);
-        const QSignalBlocker quiet(CkTaxaServico);
-        CkTaxaServico->setChecked(true);
+        CkTaxaServico->setChecked(!charge);
     }
     paintServiceBox();
     if (PnPreConta->isVisible())
@@ -227,7 +212,7 @@ void TRestaurante::EdRepiqueExit()
     const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s), date = db_.VendaX.textOf(u"DATA"_s), tipo = db_.VendaX.textOf(u"TIPO"_s);
     if (!numero.isEmpty()) {
         // The tip line replaced: one post of the sale's kind.
-        data::DocumentRecord r = saleDocument(numero, empresa);
+        data::DocumentRecord r = saleRecord(numero, empresa);
         removeLinesOfCode(hub_, r, numero, specialCode::Tip);
         if (tip > 0)
             r.inserts.push_back(

@@ -4,6 +4,7 @@
 // transfer asks its questions first and then writes its rows in one run.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/fieldpanel.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
@@ -46,48 +47,41 @@ namespace {
     ui::quietAbort();
 }
 
-// The statement that leaves a table free: no sale, no waiter, no totals.
-QString freeTableStatement(const QString& mesa, const QString& empresa)
+// The table of the company: its recno, state and sale; false when there is none.
+bool tableOf(shell::HubContext& hub, const QString& company, const QString& mesa, db::Query& q)
 {
-    return u"update mesas set situacao="_s + db::quote(tableState::Free)
-        + u",cliente='',total='0',comissaoper='0',comissaors='0',ultimopedido=null,abertura=null,numerovenda='',garcom=''"
-          u" where mesa="_s
-        + db::quote(mesa) + u" and empresa="_s + db::quote(empresa);
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                       u"select recno,situacao,numerovenda from mesas where empresa="_s + db::quote(company)
+                                           + u" and mesa="_s + db::quote(mesa) + u" limit 1"_s,
+                                       false)
+        && !q.isEmpty();
 }
 
 } // namespace
 
 void TRestaurante::buildTransferPanels()
 {
-    using namespace ui::layout;
     PnTransferencia = shell::popupPanel(this, u"PnTransferencia"_s);
     TransfereOrigem = ui::edit(PnTransferencia, u"TransfereOrigem"_s, 80);
     TransfereDestino = ui::edit(PnTransferencia, u"TransfereDestino"_s, 80);
-    QPushButton* siga = ui::button(PnTransferencia, u"BtTransfereSiga"_s, u"Enter"_s);
-    QPushButton* esc = ui::button(PnTransferencia, u"TransfereSaida"_s, u"Esc"_s);
-    Form{ui::label(PnTransferencia, {}, u"Transferir Mesa"_s), ui::label(PnTransferencia, {}), br,
-         ui::label(PnTransferencia, {}, u"Mesa Origem"_s), TransfereOrigem, br, ui::label(PnTransferencia, {}, u"Mesa Destino"_s),
-         TransfereDestino, br, Row{siga, esc, Stretch{}}}
-        .attachTo(PnTransferencia);
-    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereSigaClick(); }));
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
+    PnTransferencia->setLayout(pos::fieldPanelForm(
+        *PnTransferencia, {.title = u"Transferir Mesa"_s,
+                           .rows = {{u"Mesa Origem"_s, TransfereOrigem}, {u"Mesa Destino"_s, TransfereDestino}},
+                           .buttons = {{u"BtTransfereSiga"_s, u"Enter"_s, {}, [this] { BtTransfereSigaClick(); }},
+                                       {u"TransfereSaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }}}}));
 
     PnTransferirItem = shell::popupPanel(this, u"PnTransferirItem"_s);
     EdItemTransferir = ui::label(PnTransferirItem, u"EdItemTransferir"_s);
     EdItemTransferir->setMinimumWidth(240);
     TransfereItemDestino = ui::edit(PnTransferirItem, u"TransfereItemDestino"_s, 80);
     TransferenciaItemQtde = ui::edit(PnTransferirItem, u"TransferenciaItemQtde"_s, 80);
-    QPushButton* itemSiga = ui::button(PnTransferirItem, u"BtTransfereItemSiga"_s, u"Enter"_s);
-    QPushButton* itemEsc = ui::button(PnTransferirItem, u"TransfereItemSaida"_s, u"Esc"_s);
-    Form{ui::label(PnTransferirItem, {}, u"Transferir Ítem"_s), ui::label(PnTransferirItem, {}), br,
-         ui::label(PnTransferirItem, {}, u"Ítem a Transferir"_s), EdItemTransferir, br,
-         ui::label(PnTransferirItem, {}, u"Mesa Destino"_s), TransfereItemDestino, br,
-         ui::label(PnTransferirItem, {}, u"Qtde"_s), TransferenciaItemQtde, br, Row{itemSiga, itemEsc, Stretch{}}}
-        .attachTo(PnTransferirItem);
-    connect(itemSiga, &QPushButton::clicked, this, ui::guarded([this] { BtTransfereItemSigaClick(); }));
-    connect(itemEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
-    for (QWidget* w : {static_cast<QWidget*>(TransfereOrigem), static_cast<QWidget*>(TransfereDestino),
-                       static_cast<QWidget*>(TransfereItemDestino), static_cast<QWidget*>(TransferenciaItemQtde)})
+    PnTransferirItem->setLayout(pos::fieldPanelForm(
+        *PnTransferirItem, {.title = u"Transferir Ítem"_s,
+                            .rows = {{u"Ítem a Transferir"_s, EdItemTransferir}, {u"Mesa Destino"_s, TransfereItemDestino},
+                                     {u"Qtde"_s, TransferenciaItemQtde}},
+                            .buttons = {{u"BtTransfereItemSiga"_s, u"Enter"_s, {}, [this] { BtTransfereItemSigaClick(); }},
+                                        {u"TransfereItemSaida"_s, u"Esc"_s, {}, [this] { SaidaClick(); }}}}));
+    for (QWidget* w : std::initializer_list<QWidget*>{TransfereOrigem, TransfereDestino, TransfereItemDestino, TransferenciaItemQtde})
         w->installEventFilter(this);
     connect(buttons.value(u"TMesa"_s), &QPushButton::clicked, this, ui::guarded([this] { BtTransferenciaClick(); }));
     connect(buttons.value(u"Item"_s), &QPushButton::clicked, this, ui::guarded([this] { BtTransferenciaItemClick(); }));
@@ -103,13 +97,9 @@ void TRestaurante::buildTransferPanels()
 
 void TRestaurante::SaidaClick()
 {
-    for (QWidget* p : {static_cast<QWidget*>(PnTransferencia), static_cast<QWidget*>(PnTransferirItem),
-                       static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
-                       static_cast<QWidget*>(PnObservacaoCozinha), static_cast<QWidget*>(PnVendedor),
-                       static_cast<QWidget*>(PnUtil), static_cast<QWidget*>(PnDesconto),
-                       static_cast<QWidget*>(PnSaldo), static_cast<QWidget*>(PnRetirada), static_cast<QWidget*>(PnReceber),
-                       static_cast<QWidget*>(PnSangria), static_cast<QWidget*>(PnMemoSangria), static_cast<QWidget*>(PnPizza),
-                       static_cast<QWidget*>(PnPreDelivery)})
+    for (QWidget* p : std::initializer_list<QWidget*>{PnTransferencia, PnTransferirItem, PnPreConta, PnForma, PnCancelar,
+                                                      PnObservacaoCozinha, PnVendedor, PnUtil, PnDesconto, PnSaldo, PnRetirada,
+                                                      PnReceber, PnSangria, PnMemoSangria, PnPizza, PnPreDelivery})
         if (p)
             p->hide();
     mesaPagamentoMarker = 0;
@@ -136,17 +126,10 @@ void TRestaurante::BtTransfereSigaClick()
     if (destino == origem)
         refuse(u"Mesa Destino não pode ser igual a mesa origem. Verifique !!!"_s, TransfereDestino);
     const QString co = company();
-    const auto rowOf = [&](const QString& mesa, db::Query& q) {
-        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                            u"select recno,situacao,numerovenda from mesas where empresa="_s + db::quote(co)
-                                                + u" and mesa="_s + db::quote(mesa) + u" limit 1"_s,
-                                            false)
-            && !q.isEmpty();
-    };
     db::Query to(&hub_.ZivaraRede), from(&hub_.ZivaraRede);
-    if (!rowOf(destino, to))
+    if (!tableOf(hub_, co, destino, to))
         refuse(u"Mesa destino ["_s + destino + u"] não Existe. Verifique !!!"_s, TransfereDestino);
-    if (!rowOf(origem, from))
+    if (!tableOf(hub_, co, origem, from))
         refuse(u"Mesa Origem ["_s + origem + u"] não existe. Verifique !!!"_s, TransfereOrigem);
     if (from.textOf(u"situacao"_s).left(1) == tableState::Free)
         refuse(u"Mesa Origem ["_s + origem + u"] está Livre não existe dados para Transferir. Verifique !!!"_s, TransfereOrigem);
@@ -161,7 +144,7 @@ void TRestaurante::BtTransfereSigaClick()
             refocus(TransfereOrigem);
             ui::quietAbort();
         }
-        if (!data::run(dm, u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(freeTableStatement(origem, co)); }))
+        if (!freeTable(hub_, origem, co, u"Transferência de Mesa"_s))
             refuse(u"não foi possível liberar a Mesa: "_s + dm.lastWriteError, TransfereOrigem);
         SaidaClick();
         MontaMesa(DbMesa);
@@ -220,11 +203,7 @@ void TRestaurante::BtTransfereItemSigaClick()
     if (c > q)
         refuseAs(u"Operação Incorreta"_s, u"OK"_s, u"quantidade não pode ser maior que o lançado no ítem !!!"_s, TransferenciaItemQtde);
     db::Query to(&hub_.ZivaraRede);
-    const bool found = hub_.sql().OpenQueryRetrying(to, hub_.ZivaraRede,
-                                                    u"select situacao,numerovenda from mesas where empresa="_s + db::quote(company())
-                                                        + u" and mesa="_s + db::quote(destino) + u" limit 1"_s,
-                                                    false)
-        && !to.isEmpty();
+    const bool found = tableOf(hub_, company(), destino, to);
     if (found && to.textOf(u"situacao"_s).left(1) == tableState::Bill)
         refuseAs(u"Operação Incorreta"_s, u"OK"_s, u"mesa ["_s + destino + u"] em pré-conta impossível transferir  !!!"_s,
                  TransfereItemDestino);

@@ -49,14 +49,6 @@ SaleLines readSaleLines(shell::HubContext& hub, const QString& numero, const QSt
     return out;
 }
 
-// A table left free: no sale, no waiter, no totals.
-data::RowValues freedTable()
-{
-    return {{u"situacao"_s, tableState::Free}, {u"cliente"_s, QString()},     {u"total"_s, u"0"_s},
-            {u"comissaoper"_s, u"0"_s},        {u"comissaors"_s, u"0"_s},     {u"ultimopedido"_s, QJsonValue()},
-            {u"abertura"_s, QJsonValue()},     {u"numerovenda"_s, QString()}, {u"garcom"_s, QString()}};
-}
-
 // The sale's service line set again to 10 % of what it charges on (the
 // items, no cover, tip or removed line), and its total from its lines.
 void restateSale(data::DocumentRecord& r, const QString& numero, const QString& empresa, const SaleLines& sale)
@@ -86,6 +78,20 @@ void restateSale(data::DocumentRecord& r, const QString& numero, const QString& 
 
 } // namespace
 
+data::RowValues freedTable()
+{
+    return {{u"situacao"_s, tableState::Free}, {u"cliente"_s, QString()},     {u"total"_s, u"0"_s},
+            {u"comissaoper"_s, u"0"_s},        {u"comissaors"_s, u"0"_s},     {u"ultimopedido"_s, QJsonValue()},
+            {u"abertura"_s, QJsonValue()},     {u"numerovenda"_s, QString()}, {u"garcom"_s, QString()}};
+}
+
+bool freeTable(shell::HubContext& hub, const QString& mesa, const QString& empresa, const QString& audit)
+{
+    data::DocumentRecord r = saleRecord();
+    r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, empresa}}, .set = freedTable()});
+    return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = audit, .subject = mesa});
+}
+
 bool transferTable(shell::HubContext& hub, const TableTransfer& t)
 {
     const QString& co = t.saleCompany;
@@ -114,10 +120,7 @@ bool transferTable(shell::HubContext& hub, const TableTransfer& t)
     if (t.multiEmpresa)
         saleFromKey[u"empresa"_s] = co;
 
-    data::DocumentRecord r;
-    r.kind = saleKind().code.toString();
-    r.numero = t.saleTo.isEmpty() ? t.saleFrom : t.saleTo;
-    r.empresa = co;
+    data::DocumentRecord r = saleRecord(t.saleTo.isEmpty() ? t.saleFrom : t.saleTo, co);
     const data::RowValues destinoKey{{u"mesa"_s, t.destino}, {u"empresa"_s, t.destinoCompany}};
     const data::RowValues origemKey{{u"mesa"_s, t.origem}, {u"empresa"_s, t.origemCompany}};
     if (!t.saleTo.isEmpty()) {
@@ -177,10 +180,7 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
     SaleLines to = readSaleLines(hub, t.saleTo, t.saleCompany);
     const double price = line.numberOf(u"precovenda"_s);
 
-    data::DocumentRecord r;
-    r.kind = saleKind().code.toString();
-    r.numero = t.saleTo;
-    r.empresa = t.saleCompany;
+    data::DocumentRecord r = saleRecord(t.saleTo, t.saleCompany);
     // The quantity moved: a new line of the destination's sale.
     data::RowValues moved;
     for (int i = 0; i < copied.size(); ++i)

@@ -2,6 +2,7 @@
 // The writes of a table transfer and of an item transfer, shared by the
 // front screen and the waiters' handhelds: each caller makes its own checks
 // and asks its own questions first; these write their rows in one run.
+#include "data/record.h"
 #include <QString>
 
 namespace shell {
@@ -34,5 +35,10 @@ struct ItemTransfer {
 };
 // False as transferTable; `freedOrigin` says whether the origin was left free.
 bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrigin = nullptr);
+
+// A table left free: no sale, no waiter, no totals (its `mesas` columns).
+data::RowValues freedTable();
+// The table of `empresa` left free in one write; false as transferTable.
+bool freeTable(shell::HubContext& hub, const QString& mesa, const QString& empresa, const QString& audit);
 
 } // namespace restaurant::internal

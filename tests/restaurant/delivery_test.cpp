@@ -225,6 +225,7 @@ TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
     storedOrder("PD-00000001/01", "LOJA", "VIAJANDO", 20);
     net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo) values "
         "('PD-00000001/01','LOJA','777','CHOPP',2.5,8,20,'1')"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma2, u"VISA"_s);
     TRestaurante* s = deliveryPage();
     activate(s);
     QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
@@ -232,6 +233,10 @@ TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
     ASSERT_TRUE(s->PnForma->isVisible());
     EXPECT_FALSE(s->EdMesaPagamento->isVisible());
     EXPECT_EQ(s->ValorTotal->text(), u"20,00"_s);
+    // The slots are proposed as at a table: cash first, the workstation's second form next.
+    EXPECT_EQ(s->Forma1->currentText() + u"|"_s + s->Formas[0]->currentText(), u"DINHEIRO|VISA"_s);
+    shell::cfg::set(hub().settings, shell::cfg::CaixaForma2, QString());
+    s->Formas[0]->setCurrentIndex(-1);
     const auto pay = [&] {
         for (auto [box, text] : {std::pair{s->ValorPagamento[0], u"20"_s}, std::pair{s->Forma1->lineEdit(), u"DINHEIRO"_s}}) {
             activate(s);

@@ -101,6 +101,22 @@ TEST_F(PizzaTest, TheMasterCarriesThePriceAndEachFlavourItsShare)
     EXPECT_EQ(lines(), u"101 1 42 42 Master|101 0.33 0 0 slice|102 0.33 0 0 slice|103 0.34 0 0 slice"_s);
 }
 
+// A flavour's code is found as typed or with up to five zeros in front, the
+// fewest first, in the panel as in the grid.
+TEST_F(PizzaTest, AFlavourIsFoundByItsCodeWithoutItsLeadingZeros)
+{
+    product("000009", "MARGUERITA", 30, 10);
+    product("0104", "ATUM", 38, 10);
+    product("00104", "ATUM II", 39, 10);
+    TRestaurante* s = open();
+    order(s, u"005"_s, u"777"_s);
+    assemble(s, u"2"_s, {{u"9"_s, u"1"_s}, {u"104"_s, u"1"_s}});
+    EXPECT_EQ(s->PizzaCodigo->text() + u" "_s + s->PizzaDescricao->text(), u"000009 MARGUERITA"_s);
+    s->findChild<QPushButton*>(u"PizzaSiga"_s)->click();
+    settle();
+    EXPECT_EQ(lines(), u"000009 1 38 38 Master|000009 0.5 0 0 slice|0104 0.5 0 0 slice"_s);
+}
+
 TEST_F(PizzaTest, EscAndAPizzaOfNoSlicesPostNothing)
 {
     TRestaurante* s = open();

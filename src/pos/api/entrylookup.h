@@ -71,9 +71,10 @@ struct EntryMatch {
 int entryKey(int key, const QString& entryText);
 
 // The codes a typed product code stands for, quoted and joined by commas:
-// as typed, then with "0" to "0000" in front, the shortest first; one
-// statement reads them all ("CODIGO in (list) order by field(CODIGO,list)").
-QString paddedCodeList(const QString& entry);
+// as typed, then with "0" to "0000" (`zeros` of them at most) in front, the
+// shortest first; one statement reads them all ("CODIGO in (list) order by
+// field(CODIGO,list)").
+QString paddedCodeList(const QString& entry, int zeros = 4);
 // Of those, the one a product's stored `code` is (case and trailing blanks
 // aside); `entry` when none.
 QString paddedCodeFound(const QString& entry, const QString& code);

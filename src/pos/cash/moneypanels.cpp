@@ -1,5 +1,6 @@
 // The withdrawal and entry panels of every counter.
 #include "pos/api/moneypanels.h"
+#include "pos/api/fieldpanel.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/moneykeys.h"
@@ -22,19 +23,15 @@ MoneyPanel layOutMoneyPanel(QFrame& panel, MoneyWay way, const MoneyPanelLook& l
     const QString kind = way == MoneyWay::Out ? u"Retirada"_s : u"Receber"_s;
     MoneyPanel p{way, &panel, ui::edit(&panel, u"Valor"_s + kind, 120), look.form ? look.form : ui::combo(&panel, u"Forma"_s + kind),
                  ui::edit(&panel, u"Finalidade"_s + kind, 260)};
-    QPushButton* go = ui::button(&panel, kind + u"Siga"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* leave = ui::button(&panel, kind + u"Saida"_s, u"Esc"_s, Qt::NoFocus);
-    const Form fields{ui::label(&panel, {}, u"Valor"_s), p.value, br, ui::label(&panel, {}, u"Forma de Pagamento"_s), p.form, br,
-                      ui::label(&panel, {}, u"Finalidade"_s), p.purpose, br, Row{go, leave, Stretch{}}};
+    QLayout* fields = fieldPanelForm(panel, {.rows = {{u"Valor"_s, p.value}, {u"Forma de Pagamento"_s, p.form}, {u"Finalidade"_s, p.purpose}},
+                                             .buttons = {{kind + u"Siga"_s, u"Enter"_s, {}, look.confirm, Qt::NoFocus},
+                                                         {kind + u"Saida"_s, u"Esc"_s, {}, look.leave, Qt::NoFocus}}});
     if (auto* box = qobject_cast<QBoxLayout*>(panel.layout()))
-        box->addLayout(fields.create());
+        box->addLayout(fields);
     else
         Column{ui::label(&panel, {}, look.title), fields}.attachTo(&panel);
     if (look.upperPurpose)
         typeUpperCase(*p.purpose);
-    QObject::connect(go, &QPushButton::clicked, &panel, ui::guarded(look.confirm));
-    if (look.leave)
-        QObject::connect(leave, &QPushButton::clicked, &panel, ui::guarded(look.leave));
     MoneyPanelSteps steps{.order = {p.value, p.form, p.purpose}, .confirm = look.confirm, .leave = look.leave};
     if (look.textPurpose) {
         steps.plainText = {p.purpose};

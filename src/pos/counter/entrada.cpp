@@ -86,11 +86,11 @@ int entryKey(int key, const QString& entryText)
     return upper.isEmpty() ? 0 : upper.at(0).unicode();
 }
 
-QString paddedCodeList(const QString& entry)
+QString paddedCodeList(const QString& entry, int zeros)
 {
     QStringList quoted;
-    for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
-        quoted << db::quote(pad + entry);
+    for (int pad = 0; pad <= zeros; ++pad)
+        quoted << db::quote(QString(pad, u'0') + entry);
     return quoted.join(u',');
 }
 
