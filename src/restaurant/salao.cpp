@@ -4,7 +4,9 @@
 // dialog.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/sellerlist.h"
 #include "pos/api/tillmovement.h"
+#include "stock/api/stockrules.h"
 #include "tef/tef_api.h"
 #include <algorithm>
 #include <QCheckBox>
@@ -400,13 +402,7 @@ void TRestaurante::VendedorClick()
 {
     LbDefVendedor->setText(u"Definição do "_s + PnGarcon->text());
     ListaVendedor->clear();
-    db::Query q(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select nome from vendedor where (empresa="_s + db::quote(company())
-                                         + u" or empresa='' or empresa is null) and (demissao is null)"_s + listedStaffOnly() + u" order by nome"_s,
-                                     false))
-        for (q.first(); !q.eof(); q.next())
-            ListaVendedor->addItem(q.textOf(u"nome"_s));
+    ListaVendedor->addItems(pos::activeSellers(hub_, company(), {.excluded = stock::rawMaterialExitStaff()}));
     showCentred(PnVendedor, ListaVendedor);
     // No waiter chosen until the operator picks one (the list's focus made the first current).
     ListaVendedor->setCurrentRow(-1);

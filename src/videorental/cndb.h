@@ -30,7 +30,6 @@ public:
     db::Query Caixa;      // the cash book (network)
     db::Query Estoque;    // the product item entry stands on (network)
     db::Query Cliente;    // the sale's customer (network)
-    db::Query Vendedor;   // the seller list (network)
 
     // `configpr` holds exactly one row, blank when made.
     void CriaConfigPr();

@@ -23,6 +23,7 @@
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
+#include "pos/api/sellerlist.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"
@@ -1082,16 +1083,8 @@ void TCnBalcao::CancelaCupomAbertoClick()
 
 void TCnBalcao::VendedorClick()
 {
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    db::Query& v = cnDb_->Vendedor;
-    hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                 u"select Nome from vendedor where (Empresa="_s + db::quote(company)
-                                     + u" or Empresa is null or Empresa='') and (Demissao is null or Demissao='')"
-                                       u" order by Nome limit 0,500"_s,
-                                 false);
     ListaVendedor->clear();
-    for (v.first(); v.isOpen() && !v.eof(); v.next())
-        ListaVendedor->addItem(v.field(0).asString());
+    ListaVendedor->addItems(pos::activeSellers(hub_, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)));
     if (ListaVendedor->count() > 0)
         ListaVendedor->setCurrentRow(0);
     showPopUp(PnVendedor, ListaVendedor);

@@ -1,6 +1,7 @@
 // The customer, seller and price type of the sale in progress.
 #include "pos/counter/cliente.h"
 #include "pos/api/customerpick.h"
+#include "pos/api/sellerlist.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -169,10 +170,9 @@ void VendedorClick(TBalcao& counter)
         // without a choice leaves it empty and the block as it was.
         cf.edit();
         cf.fieldByName(u"vendedor"_s).setAsString(QString());
-        const QString where = u" where (Demissao='' or Demissao is null) and (tipo='vendedor' or tipo='' or tipo is null)"
-                              u" and (Empresa="_s
-                              + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" or empresa is null or empresa='')"
-                              u" order by Nome"_s;
+        const QString where = u" where "_s
+                              + activeSellersCondition(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), {.sellersOnly = true})
+                              + u" order by Nome"_s;
         shell::OpenF3Lookup(hub, u"vendedor"_s, u"ZivaraRede"_s, u"nome"_s, QString(), QString(),
                             u"Definição do Vendedor"_s, 400, 0, 0, 450, shell::FieldTarget{&cf, u"vendedor"_s},
                             u"nome"_s, where, nullptr, QString(), true);
