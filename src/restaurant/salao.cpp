@@ -389,7 +389,6 @@ void TRestaurante::closeEvent(QCloseEvent* event)
         ui::runGuarded([this] { FecharArquivos({}); });
     // The card manager's leftovers, unless a card still waits on its answer:
     // a confirmation or undoing not taken yet stays for it.
-    QFile::remove(hub_.inProgramFolder(u"Result.001"_s));
     tef::RemoveDialLeftovers(hub_);
     if (db_.frontScreen() == this)
         db_.setFrontScreen(nullptr);

@@ -169,9 +169,8 @@ bool TRestaurante::DbgVendaKeyPress(QObject* watched, QKeyEvent* e)
         }
         return true;
     }
-    if ((watched == EdMesaPreconta || watched == DbOcupantes || watched == EdDescontoPreConta || watched == EdMesaPagamento
-         || watched == Forma1 || Formas.contains(qobject_cast<QComboBox*>(watched))
-         || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
+    // The payment's slots (the panels' own boxes take Enter and Esc by their panel keys).
+    if ((watched == Forma1 || Formas.contains(qobject_cast<QComboBox*>(watched)) || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
         && (enter || key == Qt::Key_Escape)) {
         if (key == Qt::Key_Escape) {
             mesaPagamentoMarker = 0;
@@ -653,22 +652,6 @@ void TRestaurante::CorSaida(QWidget* sender)
         Forma1->setFocus();
     else if (slot >= 1 && slot <= 10 && PnForma->isVisible() && shell::ParseFloatText(ValorPagamento[slot]->text()) > 0)
         proposeSlot(slot + 1);
-    if (sender == DbFastDesconto) {
-        const double desconto = shell::ParseFloatText(DbFastDesconto->text());
-        if (fastFoodTotal <= desconto) {
-            ui::ShowMessageBox(u" Desconto Total não pode ser maior ou igual ao valor total da conta !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                               ui::clRed);
-            refocus(DbFastDesconto);
-            ui::quietAbort();
-        }
-        if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
-            CfBalcao.edit();
-            CfBalcao.fieldByName(u"DESCONTO"_s).setAsFloat(desconto);
-            CfBalcao.fieldByName(u"PAGAMENTO1"_s).setAsFloat(std::max(fastFoodTotal - desconto, 0.0));
-            CfBalcao.post();
-        }
-        return;
-    }
     if (sender == EdDescontoPreConta && PnPreConta->isVisible()) {
         const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
         if (pct < 0)

@@ -122,7 +122,7 @@ void TRestaurante::buildScreen()
                        static_cast<QWidget*>(DbGarcomProduto), static_cast<QWidget*>(EdMesaPreconta),
                        static_cast<QWidget*>(DbOcupantes), static_cast<QWidget*>(EdDescontoPreConta),
                        static_cast<QWidget*>(EdMesaPagamento), static_cast<QWidget*>(Forma1),
-                       static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto),
+                       static_cast<QWidget*>(ListaVendedor),
                        static_cast<QWidget*>(EdCancelamentoQtde), static_cast<QWidget*>(EdObsCozinha),
                        static_cast<QWidget*>(EdDescontoReal), static_cast<QWidget*>(EdRepique)})
         w->installEventFilter(this);
@@ -381,8 +381,6 @@ void TRestaurante::buildPanels()
     connect(vSiga, &QPushButton::clicked, this, ui::guarded([this] { VendedorSigaClick(); }));
     connect(vEsc, &QPushButton::clicked, this, ui::guarded([this] { VendedorSaidaClick(); }));
     connect(ListaVendedor, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { VendedorSigaClick(); }));
-    DbFastDesconto = ui::edit(this, u"DbFastDesconto"_s, 80);
-    DbFastDesconto->hide();
     buildTransferPanels();
     buildUtilPanel();
     buildDiscountPanel();
