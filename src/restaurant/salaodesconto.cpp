@@ -61,10 +61,7 @@ void TRestaurante::DescontoClick()
     LbDescontoDescricao->setText(d.textOf(u"DESCRICAO"_s));
     LbDescontoTotal->setText(shell::FormatNumberText(d.numberOf(u"TOTAL"_s), 2));
     LbDescontoQtde->setText(shell::FormatGeneral(d.numberOf(u"QTDE"_s)));
-    DescontoP->setText(shell::FormatNumberText(d.numberOf(u"DESCONTO"_s), 2));
-    DescontoR->setText(shell::FormatNumberText(d.numberOf(u"VLDESCONTO"_s), 2));
-    AcrescimoP->setText(shell::FormatNumberText(d.numberOf(u"ACRESCIMO"_s), 2));
-    AcrescimoR->setText(shell::FormatNumberText(d.numberOf(u"VLACRESCIMO"_s), 2));
+    pos::showLineDiscountAmounts(&d, {DescontoP, DescontoR, AcrescimoP, AcrescimoR});
     discountRecno_ = d.textOf(u"RECNO"_s);
     showCentred(PnDesconto, DescontoP);
 }

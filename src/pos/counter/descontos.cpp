@@ -240,14 +240,17 @@ bool openLineDiscount(const LineDiscountFaces& c, bool fiscalPrinter, const Line
     }
     for (QLineEdit* e : {p.code, p.quantity})
         e->setReadOnly(!newLine);
-    // The fields show the line's own amounts; a new line's are empty, none
-    // left from the line before.
-    const LineDiscountFields& f = p.fields;
+    // A new line's fields are empty, none left from the line before.
+    showLineDiscountAmounts(newLine ? nullptr : &it, p.fields);
+    rules.show(newLine ? *p.code : *p.fields.percent);
+    return true;
+}
+
+void showLineDiscountAmounts(db::Query* line, const LineDiscountFields& f)
+{
     for (const auto& [field, name] : {std::pair{f.percent, "DESCONTO"}, std::pair{f.value, "VLDESCONTO"},
                                       std::pair{f.surchargePercent, "ACRESCIMO"}, std::pair{f.surchargeValue, "VLACRESCIMO"}})
-        field->setText(newLine ? QString() : twoDecimals(column(it, name)));
-    rules.show(newLine ? *p.code : *f.percent);
-    return true;
+        field->setText(line ? twoDecimals(column(*line, name)) : QString());
 }
 
 } // namespace pos
