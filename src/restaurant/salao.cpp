@@ -4,6 +4,7 @@
 // dialog.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/saleheader.h"
 #include "pos/api/sellerlist.h"
 #include "pos/api/tillmovement.h"
 #include "stock/api/stockrules.h"
@@ -338,17 +339,7 @@ void TRestaurante::LimparDados()
     if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
         CfBalcao.first();
         CfBalcao.edit();
-        for (const char* f : {"TIPOVENDA", "OBSERVACOES", "NUMERO", "BANCO", "AGENCIA", "NUMEROCARTAO"})
-            CfBalcao.fieldByName(QString::fromLatin1(f)).setAsString({});
-        for (int i = 1; i <= 6; ++i)
-            CfBalcao.fieldByName(u"P"_s + QString::number(i)).setAsString({});
-        CfBalcao.fieldByName(u"TOTAL"_s).setAsFloat(0);
-        for (int i = 1; i <= 12; ++i)
-            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(i)).setAsFloat(0);
-        for (int i = 2; i <= 12; ++i)
-            CfBalcao.fieldByName(u"FORMA"_s + QString::number(i)).setAsString({});
-        for (int i = 2; i <= 4; ++i)
-            CfBalcao.fieldByName(u"Q"_s + QString::number(i)).setAsString(u"1"_s);
+        pos::clearHeaderPayment(CfBalcao, 12);
         CfBalcao.post();
     }
     LbTotalDisplay->setText(u"0,00"_s);
