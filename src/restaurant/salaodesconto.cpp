@@ -128,14 +128,7 @@ bool TRestaurante::DescontoExit(QWidget* sender)
     const bool ok = ui::runGuarded([&] {
         // The routine's own focus moves run no field's rule.
         const QScopedValueRollback<bool> quiet(refocusing_, true);
-        if (sender == DescontoP)
-            taken = pos::takeLineDiscountPercent(line, fields, rules);
-        else if (sender == DescontoR)
-            taken = pos::takeLineDiscountValue(line, fields, rules);
-        else if (sender == AcrescimoP)
-            pos::takeLineSurchargePercent(line, fields, rules);
-        else
-            pos::takeLineSurchargeValue(line, fields, rules);
+        taken = pos::takeLineDiscountField(sender, line, fields, rules);
     });
     if (!ok)
         d.cancel();  // refused: the line as it was

@@ -103,5 +103,8 @@ bool takeLineDiscountValue(const LineDiscountLine& line, const LineDiscountField
 void takeLineSurchargePercent(const LineDiscountLine& line, const LineDiscountFields& fields,
                               const LineDiscountRules& rules);
 void takeLineSurchargeValue(const LineDiscountLine& line, const LineDiscountFields& fields, const LineDiscountRules& rules);
+// The rule of whichever of the four fields `field` is (another: none).
+bool takeLineDiscountField(const QWidget* field, const LineDiscountLine& line, const LineDiscountFields& fields,
+                           const LineDiscountRules& rules);
 
 } // namespace pos
