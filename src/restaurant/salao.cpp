@@ -144,6 +144,12 @@ void TRestaurante::AssimilaConfiguracao()
 {
     using namespace shell::cfg;
     db_.loadScreenSettings();
+    // The till, the stock rule, the walk-in customer and the default waiter as the module read them.
+    const RestaurantSettings& module = db_.settings();
+    cfg_.numeroCaixa = module.numeroCaixa;
+    cfg_.estoqueNegativo = module.estoqueNegativo;
+    cfg_.caixaCliente = module.caixaCliente.trimmed();
+    cfg_.motoBoyPadrao = module.motoBoyPadrao;
     cfg_.focarMesa = isOn(hub_, networkOption::RuzavirFocarMesa);
     cfg_.servicoOpcional = !isOn(hub_, networkOption::desativarservicoopcional);
     cfg_.alertaSaldoNegativo = isOn(hub_, localOption::AlertaSaldoNegativo);
@@ -151,7 +157,6 @@ void TRestaurante::AssimilaConfiguracao()
     for (const char* n : {"EdDescontoPreConta", "EdDescontoReal"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(n)))
             w->setVisible(cfg_.precontaDesconto);
-    cfg_.numeroCaixa = text(hub_.settings, NumeroCaixa);
     NumeroCx->setText(cfg_.numeroCaixa);
     cfg_.garcomGeral = isOn(hub_, networkOption::garcomgeral);
     cfg_.garcomPorProduto = isOn(hub_, networkOption::garcomporproduto);
@@ -163,19 +168,12 @@ void TRestaurante::AssimilaConfiguracao()
     cfg_.garcomPadraoMesa = isOn(hub_, networkOption::garcompadraomesa);
     // The cheque fields follow the workstation's option, shown when it is on.
     cfg_.dadosCheque = isOn(hub_, localOption::dadoscheque);
-    cfg_.estoqueNegativo = get(hub_.settings, EstoqueNegativo);
 
     static_cast<TableService&>(cfg_) = readTableService(hub_, company());
     db::Query row(&hub_.ZivaraLocal);
     hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
     cfg_.refreshSeconds = int(read(row, workstation::RefreshMesa));
     cfg_.mesaPadrao = read(row, workstation::mesapadrao).trimmed();
-    cfg_.caixaCliente = read(row, workstation::CaixaCliente).trimmed();
-    if (cfg_.caixaCliente.isEmpty())
-        cfg_.caixaCliente = text(hub_.settings, CaixaCliente).trimmed();
-    cfg_.motoBoyPadrao = read(row, workstation::motoboypadrao).trimmed();
-    if (cfg_.motoBoyPadrao.isEmpty())
-        cfg_.motoBoyPadrao = text(hub_.settings, motoboypadrao).trimmed();
     if (cfg_.refreshSeconds > 0) {
         TempoRefresh->setInterval(cfg_.refreshSeconds * 1000);
         TempoRefresh->start();
@@ -191,11 +189,8 @@ void TRestaurante::AssimilaConfiguracao()
         DbMesa->setReadOnly(true);
     }
     // The user's discount limit: his own, else the configured one.
-    cfg_.discountLimit = shell::ParseFloatText(text(hub_.settings, DescontoMaximoUsuario));
-    if (cfg_.discountLimit <= 0)
-        cfg_.discountLimit = shell::ParseFloatText(text(hub_.settings, DescontoMaximo));
-    const bool fiscalPrinter = !text(hub_.settings, ImpressoraFiscal).isEmpty();
-    buttons.value(u"MenuFiscal"_s)->setEnabled(fiscalPrinter);
+    cfg_.discountLimit = shell::PickFirstPositiveAmount(text(hub_.settings, DescontoMaximoUsuario), text(hub_.settings, DescontoMaximo));
+    buttons.value(u"MenuFiscal"_s)->setEnabled(!module.impressoraFiscal.isEmpty());
     setUpScale(read(row, workstation::codigopesagemautomatico));
 }
 
