@@ -80,15 +80,6 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
         SairClick();
         return true;
     }
-    if (key == Qt::Key_S && (e->modifiers() & Qt::AltModifier)) {
-        if (CkTaxaServico->isVisible())
-            AltS();
-        return true;
-    }
-    if (key == Qt::Key_D && (e->modifiers() & Qt::AltModifier)) {
-        AltD();
-        return true;
-    }
     if (key == Qt::Key_Insert || (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
         return key == Qt::Key_Insert || (e->modifiers() & Qt::AltModifier);
     const QString typed = e->text();

@@ -507,7 +507,7 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             handled = true;
             return;
         }
-        if (stripField && watched != DEntrada && stripKey(key)) {
+        if (stripField && stripKey(key)) {
             handled = true;
             if (key->key() == Qt::Key_D)
                 AltD();
