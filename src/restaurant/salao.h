@@ -112,7 +112,8 @@ public:
     void ExcluirClick();
     // The partial cancellation panel's Enter: the typed quantity of the line.
     void BtCancelarSigaClick();
-    // Cancels a quantity of a line (all of it: the line goes), its trail and voucher.
+    // Cancels a quantity of a line (all of it: the line goes), its trail and
+    // voucher; the sale summed and shown again.
     void cancelLine(const QString& recno, double quantity);
     // ---------------------------------------------------------- kitchen (salaocozinha.cpp)
     // F12, "Imprimir" (`fromButton`) and the utilities' kitchen reprint.

@@ -532,12 +532,9 @@ void TRestaurante::ExcluirClick()
         ui::quietAbort();
     // The line goes with its stock back, the header's total moved and its
     // cancellation recorded.
-    const QString numero = d.textOf(u"NUMERO"_s);
+    const QString numero = d.textOf(u"NUMERO"_s), descricao = d.textOf(u"DESCRICAO"_s);
     cancelLine(d.textOf(u"RECNO"_s), qtde);
-    const QString descricao = d.textOf(u"DESCRICAO"_s);
     hub_.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Excluiu Ítem ["_s + descricao + u"] da Venda ["_s + numero + u"]"_s);
-    db_.SomaTotal(numero);
-    db_.Scroll();
     if (db_.VendaDet.isEmpty()
         && ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plateOf(mesaFocada_) + u" ] ?"_s), u"Atenção"_s,
                               u"?"_s, 0, ui::clYellow)
@@ -548,6 +545,7 @@ void TRestaurante::ExcluirClick()
 
 void TRestaurante::cancelLine(const QString& recno, double quantity)
 {
+    const QString numero = db_.VendaDet.textOf(u"NUMERO"_s);
     CancelRequest rq;
     rq.recno = recno;
     rq.quantity = quantity;
@@ -557,6 +555,8 @@ void TRestaurante::cancelLine(const QString& recno, double quantity)
     QString error;
     if (!cancelItem(db_, rq, &error))
         refuse(error, DbMesa);
+    db_.SomaTotal(numero);
+    db_.Scroll();
 }
 
 void TRestaurante::BtCancelarSigaClick()
@@ -573,11 +573,8 @@ void TRestaurante::BtCancelarSigaClick()
     }
     if (c <= 0)
         refuse(u"quantidade errada !!!"_s, EdCancelamentoQtde, u"OK"_s);
-    const QString numero = d.textOf(u"NUMERO"_s);
     PnCancelar->hide();
     cancelLine(recno, c);
-    db_.SomaTotal(numero);
-    db_.Scroll();
     MontaMesa(DbMesa);
     DbMesa->setFocus();
 }
