@@ -753,23 +753,23 @@ TEST_F(SaleDiscount, AnAmountIsRefusedAboveEachCountersTotal)
 
 class SellerList : public pos_testing::SaleTest {};
 
-// Every counter's seller pick offers the sellers not dismissed, of its
-// company or of none, by name; the shop's only those kept as sellers, the
+// Every counter's seller pick offers the sellers not dismissed (no date, or
+// a blank one), of its company or of none, by name; the shop's only those kept as sellers, the
 // table service's never the stock's own staff row.
 TEST_F(SellerList, EachCounterOffersItsCompanysSellersByItsRules)
 {
     exec(u"delete from vendedor"_s);
     exec(u"insert into vendedor (Empresa,Nome,Tipo,Demissao) values ('LOJA','EDU','VENDEDOR','2026-01-05'),"
          "('OUTRA','DIRCEU','VENDEDOR',null),('LOJA','FABIO','GERENTE',null),('LOJA','ESTOQUE','',null),"
-         "('','BETO','',null),(null,'CAIO',null,null),('LOJA','ANA','VENDEDOR',null)"_s);
+         "('','BETO','',null),(null,'CAIO',null,null),('LOJA','ANA','VENDEDOR',null),('LOJA','GIL','VENDEDOR','0000-00-00')"_s);
     const struct {
         const char* counter;
         pos::SellerListRules rules;
         QStringList names;
     } cases[] = {
-        {"rental", {}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"ESTOQUE"_s, u"FABIO"_s}},
-        {"shop", {.sellersOnly = true}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"ESTOQUE"_s}},
-        {"table service", {.excluded = u"ESTOQUE"_s}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"FABIO"_s}},
+        {"rental", {}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"ESTOQUE"_s, u"FABIO"_s, u"GIL"_s}},
+        {"shop", {.sellersOnly = true}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"ESTOQUE"_s, u"GIL"_s}},
+        {"table service", {.excluded = u"ESTOQUE"_s}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"FABIO"_s, u"GIL"_s}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pos::activeSellers(h(), u"LOJA"_s, c.rules), c.names) << c.counter;
