@@ -5,7 +5,7 @@
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
 #include "pos/api/saleheader.h"
-#include "pos/api/sellerlist.h"
+#include "pos/api/customerpick.h"
 #include "pos/api/tillmovement.h"
 #include "stock/api/stockrules.h"
 #include "tef/tef_api.h"

@@ -23,7 +23,6 @@
 #include "pos/api/entrylookup.h"
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
-#include "pos/api/sellerlist.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"

@@ -19,7 +19,7 @@
 #include "pos/api/promotionprices.h"
 #include "pos/api/release.h"
 #include "pos/api/salediscount.h"
-#include "pos/api/sellerlist.h"
+#include "pos/api/customerpick.h"
 #include "pos/pos_api.h"
 #include "platform/db/sqltext.h"
 #include "sale_fixture.h"

@@ -1,7 +1,6 @@
 // The customer, seller and price type of the sale in progress.
 #include "pos/counter/cliente.h"
 #include "pos/api/customerpick.h"
-#include "pos/api/sellerlist.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"

@@ -1,8 +1,11 @@
-// The customer a counter's F3 picks.
+// The customer a counter's F3 picks and the sellers its seller pick offers.
 #include "pos/api/customerpick.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "shell/cfg.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include <QLineEdit>
@@ -26,6 +29,28 @@ PickedCustomer pickCustomer(shell::HubContext& hub, const CustomerPick& pick)
     const QString name = chosen.text().trimmed();
     setText(hub.settings, VidaCliente, name);
     return {name, true};
+}
+
+QString activeSellersCondition(const QString& company, const SellerListRules& rules)
+{
+    QString c = u"(Demissao is null or Demissao='') and (Empresa="_s + db::quote(company) + u" or Empresa is null or Empresa='')"_s;
+    if (rules.sellersOnly)
+        c += u" and (tipo='vendedor' or tipo='' or tipo is null)"_s;
+    if (!rules.excluded.isEmpty())
+        c += u" and coalesce(Nome,'')<>"_s + db::quote(rules.excluded);
+    return c;
+}
+
+QStringList activeSellers(shell::HubContext& hub, const QString& company, const SellerListRules& rules)
+{
+    QStringList names;
+    db::Query q;
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select Nome from vendedor where "_s + activeSellersCondition(company, rules) + u" order by Nome"_s,
+                                    false))
+        for (q.first(); !q.eof(); q.next())
+            names << q.field(0).asString();
+    return names;
 }
 
 } // namespace pos
