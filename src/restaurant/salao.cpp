@@ -234,7 +234,7 @@ void TRestaurante::AtendimentoMesas()
     db_.Scroll();
     // A coupon left open on the fiscal printer by a sale that never posted.
     if (!shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty()) {
-        const QString marker = hub_.inProgramFolder(u"txt/cupom.txt"_s);
+        const QString marker = paymentMarkPath(hub_);
         // Not the coupon of a counter's sale still held for posting.
         const bool held = data::PendingMark(hub_.inProgramFolder(u"txt/vendapendente.txt"_s)).held();
         // A payment left in the mark is posted or its coupon cancelled; a
