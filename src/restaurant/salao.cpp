@@ -4,7 +4,10 @@
 // dialog.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/saleheader.h"
+#include "pos/api/customerpick.h"
 #include "pos/api/tillmovement.h"
+#include "stock/api/stockrules.h"
 #include "tef/tef_api.h"
 #include <algorithm>
 #include <QCheckBox>
@@ -141,6 +144,12 @@ void TRestaurante::AssimilaConfiguracao()
 {
     using namespace shell::cfg;
     db_.loadScreenSettings();
+    // The till, the stock rule, the walk-in customer and the default waiter as the module read them.
+    const RestaurantSettings& module = db_.settings();
+    cfg_.numeroCaixa = module.numeroCaixa;
+    cfg_.estoqueNegativo = module.estoqueNegativo;
+    cfg_.caixaCliente = module.caixaCliente.trimmed();
+    cfg_.motoBoyPadrao = module.motoBoyPadrao;
     cfg_.focarMesa = isOn(hub_, networkOption::RuzavirFocarMesa);
     cfg_.servicoOpcional = !isOn(hub_, networkOption::desativarservicoopcional);
     cfg_.alertaSaldoNegativo = isOn(hub_, localOption::AlertaSaldoNegativo);
@@ -148,7 +157,6 @@ void TRestaurante::AssimilaConfiguracao()
     for (const char* n : {"EdDescontoPreConta", "EdDescontoReal"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(n)))
             w->setVisible(cfg_.precontaDesconto);
-    cfg_.numeroCaixa = text(hub_.settings, NumeroCaixa);
     NumeroCx->setText(cfg_.numeroCaixa);
     cfg_.garcomGeral = isOn(hub_, networkOption::garcomgeral);
     cfg_.garcomPorProduto = isOn(hub_, networkOption::garcomporproduto);
@@ -160,19 +168,12 @@ void TRestaurante::AssimilaConfiguracao()
     cfg_.garcomPadraoMesa = isOn(hub_, networkOption::garcompadraomesa);
     // The cheque fields follow the workstation's option, shown when it is on.
     cfg_.dadosCheque = isOn(hub_, localOption::dadoscheque);
-    cfg_.estoqueNegativo = get(hub_.settings, EstoqueNegativo);
 
     static_cast<TableService&>(cfg_) = readTableService(hub_, company());
     db::Query row(&hub_.ZivaraLocal);
     hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
     cfg_.refreshSeconds = int(read(row, workstation::RefreshMesa));
     cfg_.mesaPadrao = read(row, workstation::mesapadrao).trimmed();
-    cfg_.caixaCliente = read(row, workstation::CaixaCliente).trimmed();
-    if (cfg_.caixaCliente.isEmpty())
-        cfg_.caixaCliente = text(hub_.settings, CaixaCliente).trimmed();
-    cfg_.motoBoyPadrao = read(row, workstation::motoboypadrao).trimmed();
-    if (cfg_.motoBoyPadrao.isEmpty())
-        cfg_.motoBoyPadrao = text(hub_.settings, motoboypadrao).trimmed();
     if (cfg_.refreshSeconds > 0) {
         TempoRefresh->setInterval(cfg_.refreshSeconds * 1000);
         TempoRefresh->start();
@@ -188,11 +189,8 @@ void TRestaurante::AssimilaConfiguracao()
         DbMesa->setReadOnly(true);
     }
     // The user's discount limit: his own, else the configured one.
-    cfg_.discountLimit = shell::ParseFloatText(text(hub_.settings, DescontoMaximoUsuario));
-    if (cfg_.discountLimit <= 0)
-        cfg_.discountLimit = shell::ParseFloatText(text(hub_.settings, DescontoMaximo));
-    const bool fiscalPrinter = !text(hub_.settings, ImpressoraFiscal).isEmpty();
-    buttons.value(u"MenuFiscal"_s)->setEnabled(fiscalPrinter);
+    cfg_.discountLimit = shell::PickFirstPositiveAmount(text(hub_.settings, DescontoMaximoUsuario), text(hub_.settings, DescontoMaximo));
+    buttons.value(u"MenuFiscal"_s)->setEnabled(!module.impressoraFiscal.isEmpty());
     setUpScale(read(row, workstation::codigopesagemautomatico));
 }
 
@@ -236,7 +234,7 @@ void TRestaurante::AtendimentoMesas()
     db_.Scroll();
     // A coupon left open on the fiscal printer by a sale that never posted.
     if (!shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty()) {
-        const QString marker = hub_.inProgramFolder(u"txt/cupom.txt"_s);
+        const QString marker = paymentMarkPath(hub_);
         // Not the coupon of a counter's sale still held for posting.
         const bool held = data::PendingMark(hub_.inProgramFolder(u"txt/vendapendente.txt"_s)).held();
         // A payment left in the mark is posted or its coupon cancelled; a
@@ -336,17 +334,7 @@ void TRestaurante::LimparDados()
     if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
         CfBalcao.first();
         CfBalcao.edit();
-        for (const char* f : {"TIPOVENDA", "OBSERVACOES", "NUMERO", "BANCO", "AGENCIA", "NUMEROCARTAO"})
-            CfBalcao.fieldByName(QString::fromLatin1(f)).setAsString({});
-        for (int i = 1; i <= 6; ++i)
-            CfBalcao.fieldByName(u"P"_s + QString::number(i)).setAsString({});
-        CfBalcao.fieldByName(u"TOTAL"_s).setAsFloat(0);
-        for (int i = 1; i <= 12; ++i)
-            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(i)).setAsFloat(0);
-        for (int i = 2; i <= 12; ++i)
-            CfBalcao.fieldByName(u"FORMA"_s + QString::number(i)).setAsString({});
-        for (int i = 2; i <= 4; ++i)
-            CfBalcao.fieldByName(u"Q"_s + QString::number(i)).setAsString(u"1"_s);
+        pos::clearHeaderPayment(CfBalcao, 12);
         CfBalcao.post();
     }
     LbTotalDisplay->setText(u"0,00"_s);
@@ -387,7 +375,6 @@ void TRestaurante::closeEvent(QCloseEvent* event)
         ui::runGuarded([this] { FecharArquivos({}); });
     // The card manager's leftovers, unless a card still waits on its answer:
     // a confirmation or undoing not taken yet stays for it.
-    QFile::remove(hub_.inProgramFolder(u"Result.001"_s));
     tef::RemoveDialLeftovers(hub_);
     if (db_.frontScreen() == this)
         db_.setFrontScreen(nullptr);
@@ -400,13 +387,7 @@ void TRestaurante::VendedorClick()
 {
     LbDefVendedor->setText(u"Definição do "_s + PnGarcon->text());
     ListaVendedor->clear();
-    db::Query q(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select nome from vendedor where (empresa="_s + db::quote(company())
-                                         + u" or empresa='' or empresa is null) and (demissao is null)"_s + listedStaffOnly() + u" order by nome"_s,
-                                     false))
-        for (q.first(); !q.eof(); q.next())
-            ListaVendedor->addItem(q.textOf(u"nome"_s));
+    ListaVendedor->addItems(pos::activeSellers(hub_, company(), {.excluded = stock::rawMaterialExitStaff()}));
     showCentred(PnVendedor, ListaVendedor);
     // No waiter chosen until the operator picks one (the list's focus made the first current).
     ListaVendedor->setCurrentRow(-1);

@@ -112,7 +112,8 @@ public:
     void ExcluirClick();
     // The partial cancellation panel's Enter: the typed quantity of the line.
     void BtCancelarSigaClick();
-    // Cancels a quantity of a line (all of it: the line goes), its trail and voucher.
+    // Cancels a quantity of a line (all of it: the line goes), its trail and
+    // voucher; the sale summed and shown again.
     void cancelLine(const QString& recno, double quantity);
     // ---------------------------------------------------------- kitchen (salaocozinha.cpp)
     // F12, "Imprimir" (`fromButton`) and the utilities' kitchen reprint.
@@ -361,9 +362,8 @@ public:
     bool pendingPaymentHadCard_ = false;  // the payment found in its mark was paid by a card too
     // The counter's mode (its panel shown): the map holds the counter's table alone.
     bool counterMode = false;
-    // The fast food's total and its discount field (the fast-food screen's panel is served apart).
+    // The fast food's total (the fast-food screen's panel is served apart).
     double fastFoodTotal = 0;
-    QLineEdit* DbFastDesconto = nullptr;
     // A supervisor's release (caption, right, log text): the hub's, unless a test answers.
     std::function<bool(const QString&, const QString&, const QString&)> authorize;
     db::Query CfBalcao;

@@ -61,10 +61,7 @@ void TRestaurante::DescontoClick()
     LbDescontoDescricao->setText(d.textOf(u"DESCRICAO"_s));
     LbDescontoTotal->setText(shell::FormatNumberText(d.numberOf(u"TOTAL"_s), 2));
     LbDescontoQtde->setText(shell::FormatGeneral(d.numberOf(u"QTDE"_s)));
-    DescontoP->setText(shell::FormatNumberText(d.numberOf(u"DESCONTO"_s), 2));
-    DescontoR->setText(shell::FormatNumberText(d.numberOf(u"VLDESCONTO"_s), 2));
-    AcrescimoP->setText(shell::FormatNumberText(d.numberOf(u"ACRESCIMO"_s), 2));
-    AcrescimoR->setText(shell::FormatNumberText(d.numberOf(u"VLACRESCIMO"_s), 2));
+    pos::showLineDiscountAmounts(&d, {DescontoP, DescontoR, AcrescimoP, AcrescimoR});
     discountRecno_ = d.textOf(u"RECNO"_s);
     showCentred(PnDesconto, DescontoP);
 }
@@ -131,14 +128,7 @@ bool TRestaurante::DescontoExit(QWidget* sender)
     const bool ok = ui::runGuarded([&] {
         // The routine's own focus moves run no field's rule.
         const QScopedValueRollback<bool> quiet(refocusing_, true);
-        if (sender == DescontoP)
-            taken = pos::takeLineDiscountPercent(line, fields, rules);
-        else if (sender == DescontoR)
-            taken = pos::takeLineDiscountValue(line, fields, rules);
-        else if (sender == AcrescimoP)
-            pos::takeLineSurchargePercent(line, fields, rules);
-        else
-            pos::takeLineSurchargeValue(line, fields, rules);
+        taken = pos::takeLineDiscountField(sender, line, fields, rules);
     });
     if (!ok)
         d.cancel();  // refused: the line as it was

@@ -80,15 +80,6 @@ bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
         SairClick();
         return true;
     }
-    if (key == Qt::Key_S && (e->modifiers() & Qt::AltModifier)) {
-        if (CkTaxaServico->isVisible())
-            AltS();
-        return true;
-    }
-    if (key == Qt::Key_D && (e->modifiers() & Qt::AltModifier)) {
-        AltD();
-        return true;
-    }
     if (key == Qt::Key_Insert || (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
         return key == Qt::Key_Insert || (e->modifiers() & Qt::AltModifier);
     const QString typed = e->text();
@@ -169,9 +160,8 @@ bool TRestaurante::DbgVendaKeyPress(QObject* watched, QKeyEvent* e)
         }
         return true;
     }
-    if ((watched == EdMesaPreconta || watched == DbOcupantes || watched == EdDescontoPreConta || watched == EdMesaPagamento
-         || watched == Forma1 || Formas.contains(qobject_cast<QComboBox*>(watched))
-         || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
+    // The payment's slots (the panels' own boxes take Enter and Esc by their panel keys).
+    if ((watched == Forma1 || Formas.contains(qobject_cast<QComboBox*>(watched)) || ValorPagamento.contains(qobject_cast<QLineEdit*>(watched)))
         && (enter || key == Qt::Key_Escape)) {
         if (key == Qt::Key_Escape) {
             mesaPagamentoMarker = 0;
@@ -542,12 +532,9 @@ void TRestaurante::ExcluirClick()
         ui::quietAbort();
     // The line goes with its stock back, the header's total moved and its
     // cancellation recorded.
-    const QString numero = d.textOf(u"NUMERO"_s);
+    const QString numero = d.textOf(u"NUMERO"_s), descricao = d.textOf(u"DESCRICAO"_s);
     cancelLine(d.textOf(u"RECNO"_s), qtde);
-    const QString descricao = d.textOf(u"DESCRICAO"_s);
     hub_.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Excluiu Ítem ["_s + descricao + u"] da Venda ["_s + numero + u"]"_s);
-    db_.SomaTotal(numero);
-    db_.Scroll();
     if (db_.VendaDet.isEmpty()
         && ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plateOf(mesaFocada_) + u" ] ?"_s), u"Atenção"_s,
                               u"?"_s, 0, ui::clYellow)
@@ -558,6 +545,7 @@ void TRestaurante::ExcluirClick()
 
 void TRestaurante::cancelLine(const QString& recno, double quantity)
 {
+    const QString numero = db_.VendaDet.textOf(u"NUMERO"_s);
     CancelRequest rq;
     rq.recno = recno;
     rq.quantity = quantity;
@@ -567,6 +555,8 @@ void TRestaurante::cancelLine(const QString& recno, double quantity)
     QString error;
     if (!cancelItem(db_, rq, &error))
         refuse(error, DbMesa);
+    db_.SomaTotal(numero);
+    db_.Scroll();
 }
 
 void TRestaurante::BtCancelarSigaClick()
@@ -583,11 +573,8 @@ void TRestaurante::BtCancelarSigaClick()
     }
     if (c <= 0)
         refuse(u"quantidade errada !!!"_s, EdCancelamentoQtde, u"OK"_s);
-    const QString numero = d.textOf(u"NUMERO"_s);
     PnCancelar->hide();
     cancelLine(recno, c);
-    db_.SomaTotal(numero);
-    db_.Scroll();
     MontaMesa(DbMesa);
     DbMesa->setFocus();
 }
@@ -653,22 +640,6 @@ void TRestaurante::CorSaida(QWidget* sender)
         Forma1->setFocus();
     else if (slot >= 1 && slot <= 10 && PnForma->isVisible() && shell::ParseFloatText(ValorPagamento[slot]->text()) > 0)
         proposeSlot(slot + 1);
-    if (sender == DbFastDesconto) {
-        const double desconto = shell::ParseFloatText(DbFastDesconto->text());
-        if (fastFoodTotal <= desconto) {
-            ui::ShowMessageBox(u" Desconto Total não pode ser maior ou igual ao valor total da conta !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                               ui::clRed);
-            refocus(DbFastDesconto);
-            ui::quietAbort();
-        }
-        if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
-            CfBalcao.edit();
-            CfBalcao.fieldByName(u"DESCONTO"_s).setAsFloat(desconto);
-            CfBalcao.fieldByName(u"PAGAMENTO1"_s).setAsFloat(std::max(fastFoodTotal - desconto, 0.0));
-            CfBalcao.post();
-        }
-        return;
-    }
     if (sender == EdDescontoPreConta && PnPreConta->isVisible()) {
         const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
         if (pct < 0)

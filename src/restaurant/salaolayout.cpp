@@ -108,7 +108,7 @@ void TRestaurante::buildScreen()
             }));
     for (QWidget* w : std::initializer_list<QWidget*>{DbMesa, QtdeProdutos, DEntrada, DbPessoas, DbgVenda, Arvore,
                                                       DbGarcomProduto, EdMesaPreconta, DbOcupantes, EdDescontoPreConta,
-                                                      EdMesaPagamento, Forma1, ListaVendedor, DbFastDesconto,
+                                                      EdMesaPagamento, Forma1, ListaVendedor,
                                                       EdCancelamentoQtde, EdObsCozinha, EdDescontoReal, EdRepique})
         w->installEventFilter(this);
     for (QLineEdit* e : ValorPagamento)
@@ -365,8 +365,6 @@ void TRestaurante::buildPanels()
     connect(vSiga, &QPushButton::clicked, this, ui::guarded([this] { VendedorSigaClick(); }));
     connect(vEsc, &QPushButton::clicked, this, ui::guarded([this] { VendedorSaidaClick(); }));
     connect(ListaVendedor, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { VendedorSigaClick(); }));
-    DbFastDesconto = ui::edit(this, u"DbFastDesconto"_s, 80);
-    DbFastDesconto->hide();
     buildTransferPanels();
     buildUtilPanel();
     buildDiscountPanel();
@@ -461,7 +459,7 @@ bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
             handled = true;
             return;
         }
-        if (alt && watched != DEntrada) {
+        if (alt) {
             handled = true;
             if (alt == Qt::Key_D)
                 AltD();

@@ -50,6 +50,7 @@ bool RecuperaTransacaoTEF(shell::HubContext& hub, TefRecovery* recovery)
 bool CardsPending(shell::HubContext& hub) { return !TefRoutines::of(hub).pendingCards().isEmpty(); }
 void RemoveDialLeftovers(shell::HubContext& hub)
 {
+    QFile::remove(TefRoutines::of(hub).markerPath());
     if (CardsPending(hub))
         return;
     for (const char* f : {"\\tef_dial\\resp\\intpos.999", "\\tef_dial\\resp\\Ativo.001", "\\tef_dial\\resp\\intpos.001"})

@@ -95,10 +95,11 @@ bool RecuperaTransacaoTEF(shell::HubContext& hub, TefRecovery* recovery = nullpt
 // Whether a card of the sale in progress is neither confirmed nor undone:
 // the manager's answers are then kept.
 bool CardsPending(shell::HubContext& hub);
-// A counter's leaving: the dial-up manager's answers and the request left
-// in its folder go, unless a card still waits on its answer. A confirmation
-// or undoing the manager has not taken yet stays for it: removed, the card
-// it settles would be settled the other way.
+// A counter's leaving: the marker of a wait on the manager goes; the dial-up
+// manager's answers and the request left in its folder go, unless a card
+// still waits on its answer. A confirmation or undoing the manager has not
+// taken yet stays for it: removed, the card it settles would be settled the
+// other way.
 void RemoveDialLeftovers(shell::HubContext& hub);
 // Before the cards of a new sale: the cards an earlier sale left kept are
 // confirmed or undone; false (its message shown) when their manager does

@@ -487,7 +487,6 @@ void TCnBalcao::closeEvent(QCloseEvent* event)
     Relogio->stop();
     unsetCursor();
     // The TEF leftovers, unless a card still waits on its manager's answer.
-    shell::DeleteFileIfExists(hub_.inProgramFolder(u"Result.001"_s));
     tef::RemoveDialLeftovers(hub_);
     hub_.sql().ClearWorkTable(u"itbalcao"_s, u"Local"_s);
     if (port_)

@@ -420,7 +420,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     shop.boxes.texts.clear();
     // Leaving the counter takes the card manager's leftovers with it.
     // (The manager running takes what is left in its request folder itself.)
-    const QStringList leftovers{empty.file(QStringLiteral("Result.001")), os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001"),
+    const QStringList leftovers{empty.file(QStringLiteral("result.001")), os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001"),
                                 os::driveRoot() + QStringLiteral("/tef_dial/resp/intpos.999")};
     leaveTefFiles(leftovers);
     QTest::keyClick(entry, Qt::Key_Escape);

@@ -600,7 +600,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_TRUE(readings.said.filter(QStringLiteral("não foi possível")).isEmpty()) << readings.said.join(u'\n').toStdString();
 
     // Closing the screen takes the card manager's leftovers with it.
-    const QStringList leftovers{empty.file(QStringLiteral("Result.001")), os::driveRoot() + QStringLiteral("/tef_dial/req/intpos.001"),
+    const QStringList leftovers{empty.file(QStringLiteral("result.001")), os::driveRoot() + QStringLiteral("/tef_dial/req/intpos.001"),
                                 os::driveRoot() + QStringLiteral("/tef_dial/resp/Ativo.001")};
     leaveTefFiles(leftovers);
     backTo(front);

@@ -4,7 +4,7 @@
 // commission, the minimum-stock alert and the promotion switch's
 // repricing, what F4 does to a line, what leaving with a sale does, the
 // deletion of a stored operation, the line discount, the sale's discount,
-// the preview's discount and the counters' openings.
+// the preview's discount, the seller pick's list and the counters' openings.
 #include "pos/api/incompletesettings.h"
 #include "pos/api/saleround.h"
 #include "pos/api/counterleave.h"
@@ -20,6 +20,7 @@
 #include "pos/api/release.h"
 #include "pos/api/releaseanswer.h"
 #include "pos/api/salediscount.h"
+#include "pos/api/customerpick.h"
 #include "pos/pos_api.h"
 #include "platform/db/sqltext.h"
 #include "sale_fixture.h"
@@ -799,6 +800,32 @@ TEST_F(SaleDiscount, AnAmountIsRefusedAboveEachCountersTotal)
         EXPECT_EQ(percent_.text(), QString::fromLatin1(c.percent));
         EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
     }
+}
+
+class SellerList : public pos_testing::SaleTest {};
+
+// Every counter's seller pick offers the sellers not dismissed (no date, or
+// a blank one), of its company or of none, by name; the shop's only those kept as sellers, the
+// table service's never the stock's own staff row.
+TEST_F(SellerList, EachCounterOffersItsCompanysSellersByItsRules)
+{
+    exec(u"delete from vendedor"_s);
+    exec(u"insert into vendedor (Empresa,Nome,Tipo,Demissao) values ('LOJA','EDU','VENDEDOR','2026-01-05'),"
+         "('OUTRA','DIRCEU','VENDEDOR',null),('LOJA','FABIO','GERENTE',null),('LOJA','ESTOQUE','',null),"
+         "('','BETO','',null),(null,'CAIO',null,null),('LOJA','ANA','VENDEDOR',null),('LOJA','GIL','VENDEDOR','0000-00-00')"_s);
+    const struct {
+        const char* counter;
+        pos::SellerListRules rules;
+        QStringList names;
+    } cases[] = {
+        {"rental", {}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"ESTOQUE"_s, u"FABIO"_s, u"GIL"_s}},
+        {"shop", {.sellersOnly = true}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"ESTOQUE"_s, u"GIL"_s}},
+        {"table service", {.excluded = u"ESTOQUE"_s}, {u"ANA"_s, u"BETO"_s, u"CAIO"_s, u"FABIO"_s, u"GIL"_s}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pos::activeSellers(h(), u"LOJA"_s, c.rules), c.names) << c.counter;
+    // A company's sellers read with a quote in its name.
+    EXPECT_EQ(pos::activeSellers(h(), u"D'AVILA"_s, {.sellersOnly = true}), (QStringList{u"BETO"_s, u"CAIO"_s}));
 }
 
 class CounterOpening : public pos_testing::CounterTest {};

@@ -603,13 +603,6 @@ TEST_F(FrontScreenTest, TheChecksOnLeavingAField)
     typeAndLeave(s->EdDescontoPreConta, u"101"_s);
     EXPECT_EQ(boxes.texts, QStringList{u"JOAO, não são permitidos desconto maior que 100% !!!"_s});
     s->PnPreConta->hide();
-
-    // The fast food's discount may not reach its total.
-    boxes.texts.clear();
-    s->fastFoodTotal = 40;
-    s->DbFastDesconto->show();
-    typeAndLeave(s->DbFastDesconto, u"40"_s);
-    EXPECT_EQ(boxes.texts, QStringList{u"Desconto Total não pode ser maior ou igual ao valor total da conta !!!"_s}) << "no nickname before it";
 }
 
 TEST_F(FrontScreenTest, KeysThatDoNothingAndTypedTexts)

@@ -1,8 +1,10 @@
 #pragma once
 // The customer a counter's F3 picks: the customer account window of the
 // finance area where the program has it, else a pick from the customer
-// list (which tells no credit). Every counter asks it the same way.
+// list (which tells no credit); and the sellers its seller pick offers.
+// Every counter asks them the same way.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -27,6 +29,16 @@ struct PickedCustomer {
     bool fromList = false;  // picked from the list: the counter reads the customer's values itself
 };
 PickedCustomer pickCustomer(shell::HubContext& hub, const CustomerPick& pick);
+
+// The sellers not dismissed, of the company or of none, by name; the shop's
+// only those kept as sellers (or of no kind), the table service's never the
+// stock's own staff row (`excluded`).
+struct SellerListRules {
+    bool sellersOnly = false;
+    QString excluded;
+};
+QString activeSellersCondition(const QString& company, const SellerListRules& rules = {});  // without "where"
+QStringList activeSellers(shell::HubContext& hub, const QString& company, const SellerListRules& rules = {});
 
 // The seller a counter's F8 picks: the look-up "Definição do Vendedor" of the
 // staff still employed by the company (or by none), only salespeople (or

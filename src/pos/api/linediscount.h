@@ -86,6 +86,9 @@ struct LineDiscountLine {
     LineDiscountLine(const LineDiscountFaces& counter);
 };
 
+// The fields show the current row's own amounts, or nothing (a new line).
+void showLineDiscountAmounts(db::Query* line, const LineDiscountFields& fields);
+
 // F10: the panel opened on the current line, taken out of the sale's total
 // while it is worked on, or, with a fiscal printer, on a new line whose code
 // is typed first. False when the sale has no line for it (the cashier told).
@@ -100,5 +103,8 @@ bool takeLineDiscountValue(const LineDiscountLine& line, const LineDiscountField
 void takeLineSurchargePercent(const LineDiscountLine& line, const LineDiscountFields& fields,
                               const LineDiscountRules& rules);
 void takeLineSurchargeValue(const LineDiscountLine& line, const LineDiscountFields& fields, const LineDiscountRules& rules);
+// The rule of whichever of the four fields `field` is (another: none).
+bool takeLineDiscountField(const QWidget* field, const LineDiscountLine& line, const LineDiscountFields& fields,
+                           const LineDiscountRules& rules);
 
 } // namespace pos

@@ -621,7 +621,6 @@ TBalcao::~TBalcao()
     shell::cfg::setText(hub_.settings, shell::cfg::EmpresaPadrao, counterModule().EmpresaAnterior);
 
     // 7. The TEF leftovers, unless a card still waits on its manager's answer.
-    QFile::remove(hub_.inProgramFolder(u"result.001"_s));
     tef::RemoveDialLeftovers(hub_);
 
     // 9. 10. Every row of the sale in progress goes.

@@ -1,9 +1,12 @@
-// The customer a counter's F3 picks and the seller its F8 picks.
+// The customer a counter's F3 picks, the sellers its seller pick offers and
+// the seller its F8 picks.
 #include "pos/api/customerpick.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/cfg.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include <QLineEdit>
@@ -29,12 +32,31 @@ PickedCustomer pickCustomer(shell::HubContext& hub, const CustomerPick& pick)
     return {name, true};
 }
 
+QString activeSellersCondition(const QString& company, const SellerListRules& rules)
+{
+    QString c = u"(Demissao is null or Demissao='') and (Empresa="_s + db::quote(company) + u" or Empresa is null or Empresa='')"_s;
+    if (rules.sellersOnly)
+        c += u" and (tipo='vendedor' or tipo='' or tipo is null)"_s;
+    if (!rules.excluded.isEmpty())
+        c += u" and coalesce(Nome,'')<>"_s + db::quote(rules.excluded);
+    return c;
+}
+
+QStringList activeSellers(shell::HubContext& hub, const QString& company, const SellerListRules& rules)
+{
+    QStringList names;
+    db::Query q;
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select Nome from vendedor where "_s + activeSellersCondition(company, rules) + u" order by Nome"_s,
+                                    false))
+        for (q.first(); !q.eof(); q.next())
+            names << q.field(0).asString();
+    return names;
+}
+
 QString pickSeller(shell::HubContext& hub, const SellerPick& pick)
 {
-    const QString where = u" where (Demissao='' or Demissao is null)"_s
-                          + (pick.salespeopleOnly ? u" and (tipo='vendedor' or tipo='' or tipo is null)"_s : QString())
-                          + u" and (Empresa="_s + db::quote(pick.company) + u" or Empresa is null or Empresa='')"_s
-                          + u" order by Nome"_s;
+    const QString where = u" where "_s + activeSellersCondition(pick.company, {.sellersOnly = pick.salespeopleOnly}) + u" order by Nome"_s;
     QLineEdit chosen;
     shell::OpenF3Lookup(hub, u"vendedor"_s, u"ZivaraRede"_s, u"nome"_s, QString(), QString(), u"Definição do Vendedor"_s,
                         400, 0, 0, 450, shell::FieldTarget{}, u"nome"_s, where, &chosen, QString(), true);

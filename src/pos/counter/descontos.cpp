@@ -210,6 +210,20 @@ void takeLineSurchargeValue(const LineDiscountLine& l, const LineDiscountFields&
     put(*l.items, f.surchargePercent, "ACRESCIMO", base > 0 ? shell::CutMoneyDecimals(2, *amount * 100 / base) : 0);
 }
 
+bool takeLineDiscountField(const QWidget* field, const LineDiscountLine& l, const LineDiscountFields& f,
+                           const LineDiscountRules& rules)
+{
+    if (field == f.percent)
+        return takeLineDiscountPercent(l, f, rules);
+    if (field == f.value)
+        return takeLineDiscountValue(l, f, rules);
+    if (field == f.surchargePercent)
+        takeLineSurchargePercent(l, f, rules);
+    else if (field == f.surchargeValue)
+        takeLineSurchargeValue(l, f, rules);
+    return true;
+}
+
 bool openLineDiscount(const LineDiscountFaces& c, bool fiscalPrinter, const LineDiscountPanel& p,
                       const LineDiscountRules& rules)
 {
@@ -240,14 +254,17 @@ bool openLineDiscount(const LineDiscountFaces& c, bool fiscalPrinter, const Line
     }
     for (QLineEdit* e : {p.code, p.quantity})
         e->setReadOnly(!newLine);
-    // The fields show the line's own amounts; a new line's are empty, none
-    // left from the line before.
-    const LineDiscountFields& f = p.fields;
+    // A new line's fields are empty, none left from the line before.
+    showLineDiscountAmounts(newLine ? nullptr : &it, p.fields);
+    rules.show(newLine ? *p.code : *p.fields.percent);
+    return true;
+}
+
+void showLineDiscountAmounts(db::Query* line, const LineDiscountFields& f)
+{
     for (const auto& [field, name] : {std::pair{f.percent, "DESCONTO"}, std::pair{f.value, "VLDESCONTO"},
                                       std::pair{f.surchargePercent, "ACRESCIMO"}, std::pair{f.surchargeValue, "VLACRESCIMO"}})
-        field->setText(newLine ? QString() : twoDecimals(column(it, name)));
-    rules.show(newLine ? *p.code : *f.percent);
-    return true;
+        field->setText(line ? twoDecimals(column(*line, name)) : QString());
 }
 
 } // namespace pos
@@ -324,14 +341,7 @@ private:
         const LineDiscountFields fields{f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR};
         const LineDiscountLine line{LineDiscountFaces(counter_)};
         bool taken = true;
-        const bool ok = ui::runGuarded([&] {
-            if (field == f_.DescontoP)
-                taken = takeLineDiscountPercent(line, fields, shopRules(counter_));
-            else if (field == f_.DescontoR)
-                taken = takeLineDiscountValue(line, fields, shopRules(counter_));
-            else if (field == f_.AcrescimoP)
-                takeLineSurchargePercent(line, fields, shopRules(counter_));
-        }) && taken;
+        const bool ok = ui::runGuarded([&] { taken = takeLineDiscountField(field, line, fields, shopRules(counter_)); }) && taken;
         busy_ = false;
         for (QLineEdit* f : {f_.DescontoP, f_.DescontoR, f_.AcrescimoP, f_.AcrescimoR})
             checked_[f] = f->text();
