@@ -314,11 +314,13 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
             ui::quietAbort();
         }
     }
+    std::vector<std::pair<QString, QDate>> dues;
     for (const PlanRow& row : paymentPlan(plan))
-        if (const auto refusal = pos::instalmentRefusal(hub_, hub_.ZivaraLocal, row.forma, row.vencimento, today)) {
-            ui::ShowMessageBox(nick(refusal->text), u"Atenção"_s, refusal->kind);
-            ui::quietAbort();
-        }
+        dues.emplace_back(row.forma, row.vencimento);
+    if (const auto refusal = pos::instalmentRefusal(hub_, hub_.ZivaraLocal, dues, today)) {
+        ui::ShowMessageBox(nick(refusal->text), u"Atenção"_s, refusal->kind);
+        ui::quietAbort();
+    }
     return plan;
 }
 

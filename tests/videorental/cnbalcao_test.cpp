@@ -403,6 +403,21 @@ TEST_F(RentalRules, PaymentAmountsAndInstalmentDays)
                              u"[ CARTAO=30 dia(s) ] Impossível Continuar !!!"_s);
     EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(30), today));
     EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"DINHEIRO"_s, today.addDays(90), today));
+    // A plan's instalments: each form read once, the first refused named.
+    exec(u"delete from formapag where Descricao='BOLETO'"_s);
+    exec(u"insert into formapag (Descricao,MaxDias) values ('BOLETO',10)"_s);
+    const std::vector<std::pair<QString, QDate>> plan{{u"CARTAO"_s, today.addDays(30)},
+                                                      {u"DINHEIRO"_s, today.addDays(90)},
+                                                      {u"BOLETO"_s, today.addDays(10)},
+                                                      {u"CARTAO"_s, today.addDays(31)},
+                                                      {u"BOLETO"_s, today.addDays(11)}};
+    const auto first = pos::instalmentRefusal(h(), h().ZivaraLocal, plan, today);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text, refused->text);
+    const auto later = pos::instalmentRefusal(h(), h().ZivaraLocal, {plan[2], plan[4]}, today);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->text.contains(u"[ BOLETO=10 dia(s) ]"_s)) << qPrintable(later->text);
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, {plan[0], plan[1], plan[2]}, today));
 }
 
 // ------------------------------------------------------------ the sale in progress

@@ -17,6 +17,8 @@
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace pos::internal {
@@ -158,17 +160,32 @@ CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
 std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms, const QString& form,
                                                 const QDate& due, const QDate& today)
 {
-    db::Query q;
-    if (form == u"DINHEIRO"_s
-        || !hub.sql().OpenQueryRetrying(q, forms, u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
-        || q.isEmpty())
-        return std::nullopt;
-    const qint64 maxDias = q.fieldByName(u"MaxDias"_s).asInteger();
-    if (maxDias <= 0 || !due.isValid() || today.daysTo(due) <= maxDias)
-        return std::nullopt;
-    return shell::Refusal{.text = u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
-                                  + q.fieldByName(u"Descricao"_s).asString() + u"="_s + QString::number(maxDias)
-                                  + u" dia(s) ] Impossível Continuar !!!"_s};
+    return instalmentRefusal(hub, forms, {{form, due}}, today);
+}
+
+std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms,
+                                                const std::vector<std::pair<QString, QDate>>& dues, const QDate& today)
+{
+    // Each form's maximum, read once: 0 for none (cash, or a form not in the table).
+    QHash<QString, std::pair<QString, qint64>> maxima;
+    for (const auto& [form, due] : dues) {
+        auto known = maxima.find(form);
+        if (known == maxima.end()) {
+            db::Query q;
+            const bool read = form != u"DINHEIRO"_s
+                              && hub.sql().OpenQueryRetrying(
+                                  q, forms, u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
+                              && !q.isEmpty();
+            known = maxima.insert(form, read ? std::pair{q.fieldByName(u"Descricao"_s).asString(),
+                                                         q.fieldByName(u"MaxDias"_s).asInteger()}
+                                             : std::pair{QString(), qint64(0)});
+        }
+        const auto& [name, maxDias] = *known;
+        if (maxDias > 0 && due.isValid() && today.daysTo(due) > maxDias)
+            return shell::Refusal{.text = u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
+                                          + name + u"="_s + QString::number(maxDias) + u" dia(s) ] Impossível Continuar !!!"_s};
+    }
+    return std::nullopt;
 }
 
 CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount)
