@@ -176,13 +176,7 @@ void TCnBalcao::DescontoEspecialClick()
 void TCnBalcao::NumeroBalcaoExit()
 {
     NumeroBalcao->setStyleSheet(QString());
-    const QString typed = NumeroBalcao->text();
-    if (typed.trimmed().isEmpty())
-        return;
-    db::Query q;
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select Numero from transito where Numero="_s + db::quote(typed) + u" limit 1"_s, false)
-        && !q.isEmpty()) {
+    if (pos::counterNoteNumberTaken(hub_, NumeroBalcao->text())) {
         ui::ShowMessageBox(nick(u", Este Número de Nota de Balcão já existe Impossível Duplicar !!!"_s),
                            u"Operação Incorreta"_s, u"OK"_s);
         NumeroBalcao->setFocus();
@@ -211,18 +205,21 @@ void TCnBalcao::EnviarCaixaClick()
         return;
     }
     // Checked before anything is asked or drawn: a typed number already
-    // used, a start date that is no date.
+    // used, a cheque that is no number, a start date that is no date.
     NumeroBalcaoExit();
-    QDate dates[3];
-    for (int i = 0; i < 3; ++i) {
-        const QString text = PreviaData[i]->text();
-        if (text.isEmpty() || text.at(0) == u' ')
-            continue;
-        if (!shell::TryTextToDate(text.trimmed(), dates[i])) {
-            ui::ShowMessageBox(nick(u", a data inicial para Pagamento está incorreta !!!"_s), u"Atenção"_s, u"OK"_s);
-            PreviaData[i]->setFocus();
-            ui::quietAbort();
-        }
+    pos::CounterNote note;
+    if (const auto wrong = pos::readPreviewNote({.banco = PreviaBanco,
+                                                 .agencia = PreviaAgencia,
+                                                 .cartao = PreviaCartao,
+                                                 .cheque = PreviaCheque,
+                                                 .formas = {PreviaForma[0], PreviaForma[1], PreviaForma[2]},
+                                                 .datas = {PreviaData[0], PreviaData[1], PreviaData[2]},
+                                                 .parcelas = {PreviaQ[0], PreviaQ[1], PreviaQ[2]},
+                                                 .dias = std::to_array(Pb)},
+                                                note)) {
+        ui::ShowMessageBox(nick(wrong->text), u"Atenção"_s, u"OK"_s);
+        wrong->field->setFocus();
+        ui::quietAbort();
     }
     if (ui::ShowMessageBox(nick(u", Deseja Enviar estes itens para o Caixa ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
         return;
@@ -233,45 +230,24 @@ void TCnBalcao::EnviarCaixaClick()
     data::TGenericoDb& dm = data::moduleOf(hub_);
     const QString numero = NumeroBalcao->text().trimmed().isEmpty()
                                ? pos::freeCounterNoteNumber(hub_, company, data::kind::Quote, settings_.NumeroCaixa)
-                               : NumeroBalcao->text();
+                               : NumeroBalcao->text().trimmed();
     if (numero.isEmpty()) {
         ui::ShowMessageBox(nick(u", não foi possível gerar o Número da Nota de Balcão, Verifique !!!"_s), u"Atenção"_s,
                            u"ERRO"_s);
         return;
     }
-    pos::CounterNote note{.numero = numero,
-                          .empresa = company,
-                          .cliente = NomeCliente->text().trimmed(),
-                          .vendedor = NomeVendedor->text().trimmed(),
-                          .observacoes = PreviaObserva->text().trimmed(),
-                          .banco = PreviaBanco->text(),
-                          .agencia = PreviaAgencia->text(),
-                          .cartao = PreviaCartao->text(),
-                          .formaPagamento = PreviaPagamento->toPlainText(),
-                          .data = workingDate(),
-                          .desconto = paymentAmount(u"DESCONTO"_s)};
+    note.numero = numero;
+    note.empresa = company;
+    note.cliente = NomeCliente->text().trimmed();
+    note.vendedor = NomeVendedor->text().trimmed();
+    note.observacoes = PreviaObserva->text().trimmed();
+    note.formaPagamento = PreviaPagamento->toPlainText();
+    note.data = workingDate();
+    note.desconto = paymentAmount(u"DESCONTO"_s);
     note.total = shell::ParseFloatText(TotalDisplay->text()) - note.desconto;
-    if (const QString cheque = PreviaCheque->text().trimmed(); !cheque.isEmpty())
-        note.cheque = cheque.toInt();
     for (int slot = 1; slot <= 4; ++slot)
         note.pagamentos[size_t(slot - 1)] = paymentAmount(u"PAGAMENTO"_s + QString::number(slot));
-    for (int i = 0; i < 3; ++i) {
-        note.formas[size_t(i)] = PreviaForma[i]->currentText();
-        note.datas[size_t(i)] = dates[i];
-        note.parcelas[size_t(i)] = PreviaQ[i]->text().trimmed().toInt();
-    }
-    for (int i = 0; i < 10; ++i)
-        note.dias[size_t(i)] = Pb[i]->text();
-    const data::RowValues header = pos::counterNoteHeader(note);
-    std::vector<data::RowValues> lines = pos::counterNoteLines(items, numero);
-    for (data::RowValues& line : lines)
-        line.insert(u"Checado"_s, QString());
-    if (!data::run(dm, u"Nota de Balcão"_s,
-                   [&](db::WriteStatements& w) {
-                       w.exec(data::insertSql(u"transito"_s, header));
-                       w.insertRows(u"ittrans"_s, lines);
-                   },
-                   numero)) {
+    if (!pos::writeCounterNote(hub_, note, items, {.title = u"Nota de Balcão"_s, .subject = numero, .blankCheck = true})) {
         ui::ShowMessageBox(nick(u", não foi possível gravar a Nota de Balcão ["_s + numero + u"]: "_s + dm.lastWriteError),
                            u"Atenção"_s, u"ERRO"_s);
         return;
