@@ -48,6 +48,7 @@ namespace finance {
 struct PaymentPlan;
 }
 namespace pos {
+struct PaymentComposition;
 struct PlanCoupon;
 struct SaleDiscountRules;
 namespace internal {
@@ -61,7 +62,7 @@ namespace videorental::internal {
 
 class RentalCounterPort;
 struct RentalSale;
-struct PaymentComposition;
+using pos::PaymentComposition;
 
 // The release panel's title while it asks the code of a payment form.
 inline constexpr QStringView kLiberarFormaPagamento = u"Liberar Forma Pagamento";

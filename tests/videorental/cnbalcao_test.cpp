@@ -1121,6 +1121,8 @@ TEST(RentalPaymentPlan, CashInstalmentsFeesAndTheChange)
     // Cash exactly, then more than is due (one row of what is due, "-F0").
     EXPECT_EQ(plan(5, 5, 0, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 5.00 5.00 DINHEIRO"_s});
     EXPECT_EQ(plan(100, 120, 0, 1, 0, 0, today), QStringList{u"-F0 10/03/2025 100.00 100.00 DINHEIRO"_s});
+    // What is due worked out a hair below the cash (5,30 less 1,10) is no change.
+    EXPECT_EQ(plan(5.3 - 1.1, 4.2, 0, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 4.20 4.20 DINHEIRO"_s});
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {120, 0, 0, 0}), 20);
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {50, 60, 0, 0}), 10);
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {100, 0, 0, 0}), 0);
