@@ -392,7 +392,6 @@ public:
     void AdminCancTEFClick();
 private:
     void resetPaymentExtras();
-    void showDaysFields(bool shown);
     void PreviaForma2Exit();
     // The positive P1 ... P10 in order when they are shown (P1 required);
     // empty when hidden.

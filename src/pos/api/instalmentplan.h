@@ -8,6 +8,9 @@
 #include <array>
 #include <vector>
 
+class QLabel;
+class QLineEdit;
+
 namespace pos {
 
 // A slot of a payment form (2 to 4) as the panel holds it, with what its
@@ -50,5 +53,21 @@ struct PaymentComposition {
 // field as typed; each row of a slot to the cheque ("123/001/4567", one
 // number more for each row, across the slots) or, without one, to the card.
 std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
+
+// The days form: slot 2 holding one of the counter's forms of days
+// (`formsWithDays`) with an amount takes the days of its instalments from
+// the fields P1 ... P10, shown only then.
+bool takesDays(const QString& formsWithDays, const QString& form, double amount);
+struct DaysFields {
+    std::array<QLineEdit*, 10> days{};
+    std::array<QLabel*, 10> captions{};
+};
+// Hidden, a preview's fields are emptied too (`emptyHidden`): no day of an
+// earlier form stays behind in what the preview sends.
+void showDays(const DaysFields& fields, bool shown, bool emptyHidden = false);
+// The positive days typed, in order, into `days` (none while the fields are
+// hidden); without P1 the refusal's text (following the operator's nickname),
+// else an empty one.
+QString readDays(const std::array<QLineEdit*, 10>& fields, std::vector<int>& days);
 
 } // namespace pos

@@ -1,5 +1,7 @@
 #include "pos/api/instalmentplan.h"
 #include "shell/routines/conversions.h"
+#include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +94,34 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
         }
     }
     return rows;
+}
+
+bool takesDays(const QString& formsWithDays, const QString& form, double amount)
+{
+    return !form.isEmpty() && formsWithDays.contains(form) && amount > 0;
+}
+
+void showDays(const DaysFields& f, bool shown, bool emptyHidden)
+{
+    for (size_t i = 0; i < f.days.size(); ++i) {
+        f.days[i]->setVisible(shown);
+        f.captions[i]->setVisible(shown);
+        if (!shown && emptyHidden)
+            f.days[i]->clear();
+    }
+}
+
+QString readDays(const std::array<QLineEdit*, 10>& fields, std::vector<int>& days)
+{
+    days.clear();
+    if (fields[0]->isHidden())
+        return {};
+    if (fields[0]->text().trimmed().toInt() <= 0)
+        return u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s;
+    for (QLineEdit* e : fields)
+        if (const int d = e->text().trimmed().toInt(); d > 0)
+            days.push_back(d);
+    return {};
 }
 
 } // namespace pos

@@ -3,6 +3,7 @@
 // fuel screen.
 #include "pos/payment/pagamento.h"
 #include "pos/api/exchangequestion.h"
+#include "pos/api/instalmentplan.h"
 #include "pos/api/salelines.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
@@ -769,19 +770,11 @@ void showPaymentBlock(CounterContext& b)
 
 namespace {
 
-void hideDayFields(PaymentPanel& p)
-{
-    for (int i = 0; i < 10; ++i) {
-        p.P[i]->hide();
-        p.LbP[i]->hide();
-    }
-}
+void showDayFields(PaymentPanel& p, bool shown) { showDays({p.P, p.LbP}, shown); }
 
 bool dayFieldsApply(CounterContext& b)
 {
-    const QString forma = paymentPanel(b).Forma2->currentText();
-    return !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
-           && blockValue(b, u"Pagamento2"_s) > 0;
+    return takesDays(b.settings().FormaPagamentoDias, paymentPanel(b).Forma2->currentText(), blockValue(b, u"Pagamento2"_s));
 }
 
 void showTotal(CounterContext& b)
@@ -866,7 +859,7 @@ void ComoPagarClick(CounterContext& b)
     if (!profitAndPrinterChecked(b))
         return;
     // 3.
-    hideDayFields(*p);
+    showDayFields(*p, false);
     // 4.
     db::Query& items = b.saleItems();
     items.post();
@@ -893,10 +886,7 @@ void ComoPagarProdutos(CounterContext& b)
     openPaymentBlock(b);
     // 1.
     if (dayFieldsApply(b))
-        for (int i = 0; i < 10; ++i) {
-            p->P[i]->show();
-            p->LbP[i]->show();
-        }
+        showDayFields(*p, true);
     // 2.
     paymentPanel(b).ObservacaoCupom->clear();
     p->ObservaBalcao->clear();
@@ -1046,7 +1036,7 @@ void ComoPagarPetrax(CounterContext& b)
         p->petraxSale = b.shownSaleNumber().trimmed();
     }
     p->PnPagPetrax->show();
-    hideDayFields(*p);
+    showDayFields(*p, false);
     p->CkPagamentoDetalhado->setChecked(false);
     paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
     db::Query& cf = block(b);
@@ -1157,11 +1147,7 @@ void proposeInstalments(CounterContext& b, int slot, bool formChosen)
 void Forma2Saida(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    const bool shown = dayFieldsApply(b);
-    for (int i = 0; i < 10; ++i) {
-        p->P[i]->setVisible(shown);
-        p->LbP[i]->setVisible(shown);
-    }
+    showDayFields(*p, dayFieldsApply(b));
 }
 
 void Valor1Enter(CounterContext& b)

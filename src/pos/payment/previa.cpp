@@ -48,7 +48,7 @@ std::vector<InstalmentRow> planPreview(const PreviewInput& in)
     PaymentComposition c{.hoje = in.workingDate,
                          .devido = in.totalProdutos - in.desconto,
                          .dinheiro = in.pagamento1,
-                         .diasSlot2 = {in.dayOffsets.begin(), in.dayOffsets.end()},
+                         .diasSlot2 = in.dayOffsets,
                          .roundedShares = true,
                          .changeSuffixWidth = 2};
     for (size_t i = 0; i < 3; ++i) {
@@ -136,31 +136,13 @@ void showBlock(CounterContext& b)
     p->PreviaDescontoReal->setText(shell::FormatNumberText(blockValue(b, u"Desconto"_s), places));
 }
 
-double previewTotal(const CounterContext& b)
-{
-    return shell::ParseFloatText(PreviewPanel::of(b)->PreviaTotal->text());
-}
-
-void showNet(CounterContext& b, double desconto)
-{
-    PreviewPanel::of(b)->PreviaLiquido->setText(
-        shell::FormatNumberText(previewTotal(b) - desconto, decimals(b.hub())));
-}
-
-
 bool authorizeDiscount(CounterContext& b, const QString& log, double percent)
 {
     PaymentPanel* payment = PaymentPanel::of(b);
     return payment && payment->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent);
 }
 
-void dayFields(PreviewPanel& p, bool shown)
-{
-    for (int i = 0; i < 10; ++i) {
-        p.Pb[i]->setVisible(shown);
-        p.LbPb[i]->setVisible(shown);
-    }
-}
+DaysFields dayFields(PreviewPanel& p) { return {p.Pb, p.LbPb}; }
 
 } // namespace
 
@@ -283,7 +265,7 @@ void PreviewPanel::build()
     }
     days->addStretch(1);
     box->addLayout(days);
-    dayFields(*this, false);
+    showDays(dayFields(*this), false, true);
 
     auto* notes = new QGridLayout;
     PreviaObserva = ui::edit(pn, u"PreviaObserva"_s);
@@ -461,7 +443,7 @@ void PreviaClick(CounterContext& b)
     cf.post();
     p->PreviaObserva->clear();
     p->NumeroBalcao->clear();
-    dayFields(*p, false);
+    showDays(dayFields(*p), false, true);
     p->EnviarCaixa->setEnabled(false);
     showBlock(b);
     // 9.
@@ -495,8 +477,7 @@ void PreviaForma2Exit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     const QString forma = previewPanel(b).PreviaForma2->currentText();
-    dayFields(*p, !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
-                      && blockValue(b, u"Pagamento2"_s) > 0);
+    showDays(dayFields(*p), takesDays(b.settings().FormaPagamentoDias, forma, blockValue(b, u"Pagamento2"_s)), true);
 }
 
 namespace {
@@ -591,14 +572,9 @@ void SigaPreviaClick(CounterContext& b)
             }
     }
     // 2. The day offsets.
-    QList<int> offsets;
-    if (p->Pb[0]->isVisibleTo(previewPanel(b).PnPrevia)) {
-        if (p->Pb[0]->text().trimmed().toInt() <= 0)
-            refuse(b, u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s, p->Pb[0]);
-        for (QLineEdit* e : p->Pb)
-            if (const int days = e->text().trimmed().toInt(); days > 0)
-                offsets << days;
-    }
+    std::vector<int> offsets;
+    if (const QString refusal = readDays(p->Pb, offsets); !refusal.isEmpty())
+        refuse(b, refusal, p->Pb[0]);
     // 3. The first dates: none before today, and a slot that pays has a real one.
     std::array<QDate, 3> first;
     for (int slot = 2; slot <= 4; ++slot) {
