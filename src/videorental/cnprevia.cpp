@@ -6,10 +6,7 @@
 // cashier, a payment block composed at the counter fills the payment panel.
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
-#include "data/posting.h"
-#include "data/rowvalues.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -26,14 +23,12 @@
 #include "videorental/cnbalcao.h"
 #include <QComboBox>
 #include <QFrame>
-#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 

@@ -397,12 +397,12 @@ TEST_F(RentalRules, PaymentAmountsAndInstalmentDays)
     exec(u"delete from formapag where Descricao in ('CARTAO','DINHEIRO')"_s);
     exec(u"insert into formapag (Descricao,MaxDias) values ('CARTAO',30),('DINHEIRO',1)"_s);
     const QDate today = QDate::currentDate();
-    const auto refused = pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(31), today);
+    const auto refused = pos::instalmentRefusal(h(), h().ZivaraLocal, {{u"CARTAO"_s, today.addDays(31)}}, today);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text, u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento "
                              u"[ CARTAO=30 dia(s) ] Impossível Continuar !!!"_s);
-    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(30), today));
-    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"DINHEIRO"_s, today.addDays(90), today));
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, {{u"CARTAO"_s, today.addDays(30)}}, today));
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, {{u"DINHEIRO"_s, today.addDays(90)}}, today));
     // A plan's instalments: each form read once, the first refused named.
     exec(u"delete from formapag where Descricao='BOLETO'"_s);
     exec(u"insert into formapag (Descricao,MaxDias) values ('BOLETO',10)"_s);

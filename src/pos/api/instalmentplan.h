@@ -5,6 +5,7 @@
 #include "pos/api/cashrows.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct PaymentComposition {
 // field as typed; each row of a slot to the cheque ("123/001/4567", one
 // number more for each row, across the slots) or, without one, to the card.
 std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
+
+// The slots as the payment's text of a budget: "Dinheiro: 30,00", then
+// "CARTAO: 100,00" for each of slots 2 to 4 (`forms`) that pays.
+QStringList slotLines(const std::array<double, 4>& amounts, const std::array<QString, 3>& forms, int decimals);
 
 // The days form: slot 2 holding one of the counter's forms of days
 // (`formsWithDays`) with an amount takes the days of its instalments from

@@ -63,12 +63,9 @@ struct CreditCheck {
 };
 CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount);
 
-// An instalment of `form` (in the table of forms of `forms`) due on `due`
-// later than the form's maximum days after `today`; cash is never asked.
-std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms, const QString& form,
-                                                const QDate& due, const QDate& today);
-// The first of the instalments `dues` (form, due date) so refused, each
-// form read once.
+// The first of the instalments `dues` (form, due date) due later than its
+// form's maximum days (in the table of forms of `forms`) after `today`, each
+// form read once; cash is never asked.
 std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms,
                                                 const std::vector<std::pair<QString, QDate>>& dues, const QDate& today);
 

@@ -157,12 +157,6 @@ CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
     return c;
 }
 
-std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms, const QString& form,
-                                                const QDate& due, const QDate& today)
-{
-    return instalmentRefusal(hub, forms, {{form, due}}, today);
-}
-
 std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms,
                                                 const std::vector<std::pair<QString, QDate>>& dues, const QDate& today)
 {

@@ -96,6 +96,15 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
     return rows;
 }
 
+QStringList slotLines(const std::array<double, 4>& amounts, const std::array<QString, 3>& forms, int decimals)
+{
+    QStringList lines;
+    for (size_t slot = 0; slot < 4; ++slot)
+        if (amounts[slot] > 0)
+            lines << (slot == 0 ? u"Dinheiro"_s : forms[slot - 1]) + u": "_s + shell::FormatNumberText(amounts[slot], decimals);
+    return lines;
+}
+
 bool takesDays(const QString& formsWithDays, const QString& form, double amount)
 {
     return !form.isEmpty() && formsWithDays.contains(form) && amount > 0;

@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/instalmentplan.h"
 #include "pos/api/salelines.h"
 #include "pos/common/counterstate.h"
 #include "pos/capture/capturar.h"
@@ -153,17 +154,14 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
         }
     } else {
         storeTypedAmounts(b);
-        auto amount = [&cf](int slot) {
-            return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() : 0.0;
-        };
-        QStringList lines;
-        if (amount(1) > 0)
-            lines << u"Dinheiro: "_s + shell::FormatNumberText(amount(1), decimals(hub));
-        for (int slot = 2; slot <= 4; ++slot)
-            if (amount(slot) > 0)
-                lines << pay->formaCombo(slot)->currentText() + u": "_s
-                             + shell::FormatNumberText(amount(slot), decimals(hub));
-        preview->PreviaPagamento->setPlainText(lines.join(u'\n'));
+        std::array<double, 4> amounts{};
+        for (int slot = 1; slot <= 4 && cf.isOpen() && !cf.isEmpty(); ++slot)
+            amounts[size_t(slot - 1)] = cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat();
+        preview->PreviaPagamento->setPlainText(slotLines(amounts,
+                                                         {pay->formaCombo(2)->currentText(), pay->formaCombo(3)->currentText(),
+                                                          pay->formaCombo(4)->currentText()},
+                                                         decimals(hub))
+                                                   .join(u'\n'));
     }
     // 4.
     if (pay)
