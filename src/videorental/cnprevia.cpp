@@ -203,14 +203,8 @@ void TCnBalcao::EnviarCaixaClick()
     // used, a cheque that is no number, a start date that is no date.
     NumeroBalcaoExit();
     pos::CounterNote note;
-    if (const auto wrong = pos::readPreviewNote({.banco = PreviaBanco,
-                                                 .agencia = PreviaAgencia,
-                                                 .cartao = PreviaCartao,
-                                                 .cheque = PreviaCheque,
-                                                 .formas = {PreviaForma[0], PreviaForma[1], PreviaForma[2]},
-                                                 .datas = {PreviaData[0], PreviaData[1], PreviaData[2]},
-                                                 .parcelas = {PreviaQ[0], PreviaQ[1], PreviaQ[2]},
-                                                 .dias = std::to_array(Pb)},
+    if (const auto wrong = pos::readPreviewNote({PreviaBanco, PreviaAgencia, PreviaCartao, PreviaCheque, std::to_array(PreviaForma),
+                                                 std::to_array(PreviaData), std::to_array(PreviaQ), std::to_array(Pb)},
                                                 note)) {
         ui::ShowMessageBox(nick(wrong->text), u"Atenção"_s, u"OK"_s);
         wrong->field->setFocus();
