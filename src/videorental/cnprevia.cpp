@@ -274,29 +274,14 @@ void TCnBalcao::NotaBalcao()
 // ------------------------------------------------------------ at the cashier
 
 // A block composed at the counter keeps its forms, dates, instalments and
-// cheque or card data: the cashier's panel shows them.
+// cheque or card data: the cashier's panel shows them (it has no days).
 void TCnBalcao::fillFromCounterBlock()
 {
     db::Query& block = cnDb_->CfBalcao;
     if (!block.isOpen() || block.isEmpty() || block.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s)
         return;
-    QComboBox* formas[] = {Forma2, Forma3, Forma4};
-    QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
-    QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
-    for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 2);
-        formas[i]->setCurrentIndex(formas[i]->findText(block.fieldByName(u"Forma"_s + n).asString()));
-        const QDate d = block.fieldByName(u"Data"_s + n).asDate();
-        if (d.isValid())
-            contagem[i]->setText(d.toString(u"dd/MM/yyyy"_s));
-        parcelas[i]->setText(QString::number(std::max<qlonglong>(1, block.fieldByName(u"Q"_s + n).asInteger())));
-    }
-    Banco->setText(block.fieldByName(u"Banco"_s).asString().trimmed());
-    Agencia->setText(block.fieldByName(u"Agencia"_s).asString().trimmed());
-    NumeroCartao->setText(block.fieldByName(u"NumeroCartao"_s).asString().trimmed());
-    // No cheque number is kept as none, never as a cheque 0.
-    const qlonglong cheque = block.fieldByName(u"NumeroCheque"_s).asInteger();
-    Doc->setText(cheque > 0 ? QString::number(cheque) : QString());
+    pos::showCounterBlock(block, {{Forma2, Forma3, Forma4}, {Contagem2, Contagem3, Contagem4}, {Parcelas2, Parcelas3, Parcelas4},
+                                  Banco, Agencia, Doc, NumeroCartao});
 }
 
 } // namespace videorental::internal

@@ -91,4 +91,19 @@ struct CounterNoteWrite {
 // write; false when nothing was written.
 bool writeCounterNote(shell::HubContext& hub, const CounterNote& note, db::Query& items, const CounterNoteWrite& how);
 
+// The cashier's panel fields a payment block composed at a counter fills.
+struct CounterBlockFields {
+    std::array<QComboBox*, 3> formas{};
+    std::array<QLineEdit*, 3> datas{}, parcelas{};
+    QLineEdit* banco = nullptr;
+    QLineEdit* agencia = nullptr;
+    QLineEdit* cheque = nullptr;
+    QLineEdit* cartao = nullptr;
+    std::array<QLineEdit*, 10> dias{};  // the days form's; none where the panel has no such fields
+    bool emptiesUndated = false;        // a slot without a first date has its date emptied
+};
+// The block's forms, first dates, instalments (one at least), bank, branch,
+// card, first cheque (none for 0) and days shown.
+void showCounterBlock(db::Query& block, const CounterBlockFields& fields);
+
 } // namespace pos

@@ -2,6 +2,7 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/payment/pagamento.h"
+#include "pos/api/counternote.h"
 #include "pos/api/exchangequestion.h"
 #include "pos/api/instalmentplan.h"
 #include "pos/api/salelines.h"
@@ -986,25 +987,13 @@ void ComoPagarProdutos(CounterContext& b)
     // 10. The payment a counter workstation chose.
     if (counterSale(block(b))) {
         p->ObservaBalcao->setText(cf.fieldByName(u"Observacoes"_s).asString());
+        showCounterBlock(cf, {{p->Forma2, p->Forma3, p->Forma4}, p->Contagem, p->Parcelas, p->Banco, p->Agencia, p->Doc,
+                              p->NumeroCartao, p->P, true});
+        // The counter's choice stands as typed there.
         for (int slot = 2; slot <= 4; ++slot) {
-            const QString n = QString::number(slot);
-            selectForm(p->formaCombo(slot), cf.fieldByName(u"Forma"_s + n).asString());
-            const QDate d = cf.fieldByName(u"Data"_s + n).asDate();
-            p->Contagem[slot - 2]->setText(d.isValid() ? shell::FormatDateText(d) : QString());
-            p->Parcelas[slot - 2]->setText(QString::number(cf.fieldByName(u"Q"_s + n).asInteger()));
-            // The counter's choice stands as typed there.
             p->formaCombo(slot)->setProperty("proposedForm", p->formaCombo(slot)->currentText().trimmed());
-            p->Contagem[slot - 2]->setModified(d.isValid());
+            p->Contagem[slot - 2]->setModified(cf.fieldByName(u"Data"_s + QString::number(slot)).asDate().isValid());
         }
-        for (int i = 0; i < 10; ++i) {
-            const db::Field f = cf.fieldByName(u"P"_s + QString::number(i + 1));
-            p->P[i]->setText(f.isNull() ? QString() : QString::number(f.asInteger()));
-        }
-        p->Banco->setText(cf.fieldByName(u"Banco"_s).asString());
-        p->Agencia->setText(cf.fieldByName(u"Agencia"_s).asString());
-        const db::Field cheque = cf.fieldByName(u"NumeroCheque"_s);
-        p->Doc->setText(cheque.isNull() || cheque.asInteger() == 0 ? QString() : QString::number(cheque.asInteger()));
-        p->NumeroCartao->setText(cf.fieldByName(u"NumeroCartao"_s).asString());
     }
     // 11.
     if (paymentActions(b).capturingOrders(b)) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QJsonValue>
 #include <QLineEdit>
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -161,6 +162,26 @@ bool writeCounterNote(shell::HubContext& hub, const CounterNote& note, db::Query
             w.insertRows(u"ittrans"_s, lines);
         },
         how.subject);
+}
+
+void showCounterBlock(db::Query& block, const CounterBlockFields& f)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 2);
+        f.formas[i]->setCurrentIndex(f.formas[i]->findText(block.fieldByName(u"Forma"_s + n).asString()));
+        if (const QDate d = block.fieldByName(u"Data"_s + n).asDate(); d.isValid() || f.emptiesUndated)
+            f.datas[i]->setText(shell::FormatDateText(d));
+        f.parcelas[i]->setText(QString::number(std::max<qlonglong>(1, block.fieldByName(u"Q"_s + n).asInteger())));
+    }
+    for (size_t i = 0; i < f.dias.size() && f.dias[i]; ++i) {
+        const db::Field days = block.fieldByName(u"P"_s + QString::number(i + 1));
+        f.dias[i]->setText(days.isNull() ? QString() : QString::number(days.asInteger()));
+    }
+    f.banco->setText(block.fieldByName(u"Banco"_s).asString().trimmed());
+    f.agencia->setText(block.fieldByName(u"Agencia"_s).asString().trimmed());
+    f.cartao->setText(block.fieldByName(u"NumeroCartao"_s).asString().trimmed());
+    const qlonglong cheque = block.fieldByName(u"NumeroCheque"_s).asInteger();
+    f.cheque->setText(cheque > 0 ? QString::number(cheque) : QString());
 }
 
 } // namespace pos
