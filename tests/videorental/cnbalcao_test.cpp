@@ -2204,6 +2204,18 @@ TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
     EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
     EXPECT_EQ(QApplication::focusWidget(), c->PreviaData[2]);
     c->PreviaData[2]->setText(u"10/03/2025"_s);
+    // An instalment count below one or above 99 is refused on its field.
+    for (const auto& [count, refusal] : {std::pair{"0", "mínimo = 1"}, {"-3", "mínimo = 1"}, {"100", "máximo = 99"}}) {
+        SCOPED_TRACE(count);
+        c->PreviaQ[1]->setText(QString::fromLatin1(count));
+        c->PreviaPagamento->clear();
+        ui::MessageBoxScript::clear();
+        c->SigaPrevia->click();
+        EXPECT_EQ(texts(), QStringList{u"ANA, A Quantidade de Parcelas tem que ser no "_s + QString::fromUtf8(refusal) + u" ."_s});
+        EXPECT_EQ(QApplication::focusWidget(), c->PreviaQ[1]);
+        EXPECT_TRUE(c->PreviaPagamento->toPlainText().isEmpty());
+    }
+    c->PreviaQ[1]->setText(u"1"_s);
 
     // The days form in slot 2 shows P1 ... P10: P1 is required, and each
     // positive day, in order, is one instalment from today.

@@ -76,3 +76,14 @@ void showDays(const DaysFields& fields, bool shown, bool emptyHidden = false);
 QString readDays(const std::array<QLineEdit*, 10>& fields, std::vector<int>& days);
 
 } // namespace pos
+
+namespace pos::internal {
+
+// The most instalments one payment slot takes.
+inline constexpr int kMaxInstalments = 99;
+// The refusal of a slot's instalment count as typed (following the
+// operator's nickname): empty when it is a whole number from 1 to
+// kMaxInstalments.
+QString instalmentCountRefusal(const QString& text);
+
+} // namespace pos::internal
