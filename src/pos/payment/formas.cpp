@@ -160,21 +160,19 @@ CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
 std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms,
                                                 const std::vector<std::pair<QString, QDate>>& dues, const QDate& today)
 {
-    // Each form's maximum, read once: 0 for none (cash, or a form not in the table).
-    QHash<QString, std::pair<QString, qint64>> maxima;
+    QHash<QString, std::pair<QString, qint64>> maxima;  // each form's name and maximum days, read once
     for (const auto& [form, due] : dues) {
-        auto known = maxima.find(form);
-        if (known == maxima.end()) {
+        if (!maxima.contains(form)) {
             db::Query q;
-            const bool read = form != u"DINHEIRO"_s
-                              && hub.sql().OpenQueryRetrying(
-                                  q, forms, u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
-                              && !q.isEmpty();
-            known = maxima.insert(form, read ? std::pair{q.fieldByName(u"Descricao"_s).asString(),
-                                                         q.fieldByName(u"MaxDias"_s).asInteger()}
-                                             : std::pair{QString(), qint64(0)});
+            if (form != u"DINHEIRO"_s
+                && hub.sql().OpenQueryRetrying(
+                    q, forms, u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
+                && !q.isEmpty())
+                maxima.insert(form, {q.field(0).asString(), q.field(1).asInteger()});
+            else
+                maxima.insert(form, {QString(), 0});
         }
-        const auto& [name, maxDias] = *known;
+        const auto [name, maxDias] = maxima.value(form);
         if (maxDias > 0 && due.isValid() && today.daysTo(due) > maxDias)
             return shell::Refusal{.text = u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
                                           + name + u"="_s + QString::number(maxDias) + u" dia(s) ] Impossível Continuar !!!"_s};
