@@ -48,6 +48,7 @@ namespace finance {
 struct PaymentPlan;
 }
 namespace pos {
+struct PaymentComposition;
 struct PlanCoupon;
 struct SaleDiscountRules;
 namespace internal {
@@ -61,7 +62,7 @@ namespace videorental::internal {
 
 class RentalCounterPort;
 struct RentalSale;
-struct PaymentComposition;
+using pos::PaymentComposition;
 
 // The release panel's title while it asks the code of a payment form.
 inline constexpr QStringView kLiberarFormaPagamento = pos::kReleasePaymentForms;
@@ -390,7 +391,6 @@ public:
     void AdminCancTEFClick();
 private:
     void resetPaymentExtras();
-    void showDaysFields(bool shown);
     void PreviaForma2Exit();
     // The positive P1 ... P10 in order when they are shown (P1 required);
     // empty when hidden.

@@ -80,14 +80,10 @@ void TCnBalcao::BtOrcamentoClick(bool fromPreview)
     }
     if (!fromPreview) {
         // The payment panel's slots, as the budget's payment text.
-        QStringList memo;
-        if (paymentAmount(u"PAGAMENTO1"_s) > 0)
-            memo << u"Dinheiro: "_s + shell::FormatNumberText(paymentAmount(u"PAGAMENTO1"_s), 2);
-        const QComboBox* formas[] = {Forma2, Forma3, Forma4};
-        for (int i = 0; i < 3; ++i)
-            if (const double v = paymentAmount(u"PAGAMENTO"_s + QString::number(i + 2)); v > 0)
-                memo << formas[i]->currentText() + u": "_s + shell::FormatNumberText(v, 2);
-        PreviaPagamento->setPlainText(memo.join(u'\n'));
+        PreviaPagamento->setPlainText(pos::slotLines({paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
+                                                      paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)},
+                                                     {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()}, 2)
+                                          .join(u'\n'));
     }
     PnPrevia->hide();
     PnForma->hide();

@@ -7,6 +7,7 @@
 // all whatever stops the program.
 #include "data/record.h"
 #include "pos/api/cashrows.h"
+#include "pos/api/instalmentplan.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -21,41 +22,9 @@ namespace videorental::internal {
 
 using pos::PlanRow;
 
-// A slot of a payment form (2 to 4) as the panel holds it, with what its
-// form row says.
-struct PaymentSlot {
-    QString forma;
-    double valor = 0;
-    int parcelas = 1;
-    QDate inicio;
-    int dias = 0;
-    double taxa = 0;      // administration fee, percent
-    QString conta;        // the form's account; empty: the sales account
-};
-
-struct PaymentComposition {
-    QDate hoje;
-    double devido = 0;    // goods + rentals - discount - returned
-    double dinheiro = 0;
-    QString contaVendas;  // the sales account
-    QString contaDinheiro;
-    std::array<PaymentSlot, 3> outras;
-    // The cheque's number, bank and branch and the card's number typed on
-    // the panel.
-    QString cheque, banco, agencia, cartao;
-    std::array<int, 6> offsets{30, 60, 90, 120, 150, 180};
-    // The days form in slot 2: the day of each instalment from today (the
-    // positive P1 ... P10, in order); empty for any other form.
-    std::vector<int> diasSlot2;
-};
-
-// The plan of the payment: the cash row ("-F01", or "-F0" for the amount
-// due when more is handed over), then each used slot's rows. The instalments
-// of a slot share its amount (net of the form's fee); the last one takes
-// what the cut shares leave. The cash row refers to the cheque field as
-// typed; each row of a slot to the cheque ("123/001/4567", one number more
-// for each row, across the slots) or, without one, to the card.
-std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
+using pos::PaymentComposition;
+using pos::PaymentSlot;
+using pos::paymentPlan;
 
 // The change of a payment: what is handed over above the amount due (0 when
 // none).

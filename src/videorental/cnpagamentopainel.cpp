@@ -1,6 +1,7 @@
 // The payment panel's further pieces: the detailed payment (the split dialog
 // of the finance area on the posted document), the change panel shown after
 // a sale, and the days form's instalment days P1 ... P10 of the preview.
+#include "pos/api/instalmentplan.h"
 #include "pos/api/paymentrules.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -82,7 +83,7 @@ void TCnBalcao::buildPaymentExtras()
         layout->insertWidget(2, days);
     connect(PreviaForma[0], &QComboBox::currentTextChanged, this, [this] { PreviaForma2Exit(); });
     connect(PreviaValor2, &QLineEdit::editingFinished, this, [this] { PreviaForma2Exit(); });
-    showDaysFields(false);
+    pos::showDays({std::to_array(Pb), std::to_array(LbPb)}, false, true);
 }
 
 void TCnBalcao::AdminCancTEFClick()
@@ -99,19 +100,9 @@ void TCnBalcao::AdminCancTEFClick()
 
 void RentalCounterPort::AdminCancTEFClick() { counter_.AdminCancTEFClick(); }
 
-void TCnBalcao::showDaysFields(bool shown)
-{
-    for (int i = 0; i < 10; ++i) {
-        LbPb[i]->setVisible(shown);
-        Pb[i]->setVisible(shown);
-        if (!shown)
-            Pb[i]->clear();
-    }
-}
-
 void TCnBalcao::resetPaymentExtras()
 {
-    showDaysFields(false);
+    pos::showDays({std::to_array(Pb), std::to_array(LbPb)}, false, true);
     CkPagamentoDetalhado->setChecked(false);
     PnTroco->hide();
     for (QLineEdit* e : {Doc, Banco, Agencia, NumeroCartao})
@@ -120,26 +111,21 @@ void TCnBalcao::resetPaymentExtras()
 
 void TCnBalcao::PreviaForma2Exit()
 {
-    const QString form = PreviaForma[0]->currentText().trimmed();
-    const double amount = shell::ParseFloatText(PreviaValor2->text());
-    showDaysFields(!form.isEmpty() && settings_.FormaPagamentoDias.contains(form) && amount > 0);
+    pos::showDays({std::to_array(Pb), std::to_array(LbPb)},
+                  pos::takesDays(settings_.FormaPagamentoDias, PreviaForma[0]->currentText().trimmed(),
+                                 shell::ParseFloatText(PreviaValor2->text())),
+                  true);
     PnPrevia->adjustSize();
 }
 
 std::vector<int> TCnBalcao::daysOfSlot2()
 {
     std::vector<int> days;
-    if (!Pb[0]->isVisible())
-        return days;
-    if (Pb[0]->text().trimmed().toInt() <= 0) {
-        ui::ShowMessageBox(nick(u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s),
-                           u"Atenção"_s, u"OK"_s);
+    if (const QString refusal = pos::readDays(std::to_array(Pb), days); !refusal.isEmpty()) {
+        ui::ShowMessageBox(nick(refusal), u"Atenção"_s, u"OK"_s);
         Pb[0]->setFocus();
         ui::quietAbort();
     }
-    for (QLineEdit* p : Pb)
-        if (const int d = p->text().trimmed().toInt(); d > 0)
-            days.push_back(d);
     return days;
 }
 

@@ -215,8 +215,8 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     // The days form's instalment days (the preview only).
     const std::vector<int> diasSlot2 = preview ? daysOfSlot2() : std::vector<int>();
     for (QLineEdit* p : parcelas)
-        if (p->text().trimmed().toInt() == 0)
-            refusePayment(u", A Quantidade de Parcelas tem que ser no mínimo = 1 ."_s, p);
+        if (const QString refusal = pos::internal::instalmentCountRefusal(p->text()); !refusal.isEmpty())
+            refusePayment(refusal, p);
     // What is paid now: the goods less the goods brought back, and the
     // rentals unless their payment is left for their return.
     const double rentalsNow = payingOnReturn() ? 0 : TotalLocacao;
@@ -314,11 +314,13 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
             ui::quietAbort();
         }
     }
+    std::vector<std::pair<QString, QDate>> dues;
     for (const PlanRow& row : paymentPlan(plan))
-        if (const auto refusal = pos::instalmentRefusal(hub_, hub_.ZivaraLocal, row.forma, row.vencimento, today)) {
-            ui::ShowMessageBox(nick(refusal->text), u"Atenção"_s, refusal->kind);
-            ui::quietAbort();
-        }
+        dues.emplace_back(row.forma, row.vencimento);
+    if (const auto refusal = pos::instalmentRefusal(hub_, hub_.ZivaraLocal, dues, today)) {
+        ui::ShowMessageBox(nick(refusal->text), u"Atenção"_s, refusal->kind);
+        ui::quietAbort();
+    }
     return plan;
 }
 

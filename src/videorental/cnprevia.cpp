@@ -6,10 +6,7 @@
 // cashier, a payment block composed at the counter fills the payment panel.
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
-#include "data/posting.h"
-#include "data/rowvalues.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -26,14 +23,12 @@
 #include "videorental/cnbalcao.h"
 #include <QComboBox>
 #include <QFrame>
-#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -176,13 +171,7 @@ void TCnBalcao::DescontoEspecialClick()
 void TCnBalcao::NumeroBalcaoExit()
 {
     NumeroBalcao->setStyleSheet(QString());
-    const QString typed = NumeroBalcao->text();
-    if (typed.trimmed().isEmpty())
-        return;
-    db::Query q;
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select Numero from transito where Numero="_s + db::quote(typed) + u" limit 1"_s, false)
-        && !q.isEmpty()) {
+    if (pos::counterNoteNumberTaken(hub_, NumeroBalcao->text())) {
         ui::ShowMessageBox(nick(u", Este Número de Nota de Balcão já existe Impossível Duplicar !!!"_s),
                            u"Operação Incorreta"_s, u"OK"_s);
         NumeroBalcao->setFocus();
@@ -211,18 +200,15 @@ void TCnBalcao::EnviarCaixaClick()
         return;
     }
     // Checked before anything is asked or drawn: a typed number already
-    // used, a start date that is no date.
+    // used, a cheque that is no number, a start date that is no date.
     NumeroBalcaoExit();
-    QDate dates[3];
-    for (int i = 0; i < 3; ++i) {
-        const QString text = PreviaData[i]->text();
-        if (text.isEmpty() || text.at(0) == u' ')
-            continue;
-        if (!shell::TryTextToDate(text.trimmed(), dates[i])) {
-            ui::ShowMessageBox(nick(u", a data inicial para Pagamento está incorreta !!!"_s), u"Atenção"_s, u"OK"_s);
-            PreviaData[i]->setFocus();
-            ui::quietAbort();
-        }
+    pos::CounterNote note;
+    if (const auto wrong = pos::readPreviewNote({PreviaBanco, PreviaAgencia, PreviaCartao, PreviaCheque, std::to_array(PreviaForma),
+                                                 std::to_array(PreviaData), std::to_array(PreviaQ), std::to_array(Pb)},
+                                                note)) {
+        ui::ShowMessageBox(nick(wrong->text), u"Atenção"_s, u"OK"_s);
+        wrong->field->setFocus();
+        ui::quietAbort();
     }
     if (ui::ShowMessageBox(nick(u", Deseja Enviar estes itens para o Caixa ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
         return;
@@ -233,45 +219,24 @@ void TCnBalcao::EnviarCaixaClick()
     data::TGenericoDb& dm = data::moduleOf(hub_);
     const QString numero = NumeroBalcao->text().trimmed().isEmpty()
                                ? pos::freeCounterNoteNumber(hub_, company, data::kind::Quote, settings_.NumeroCaixa)
-                               : NumeroBalcao->text();
+                               : NumeroBalcao->text().trimmed();
     if (numero.isEmpty()) {
         ui::ShowMessageBox(nick(u", não foi possível gerar o Número da Nota de Balcão, Verifique !!!"_s), u"Atenção"_s,
                            u"ERRO"_s);
         return;
     }
-    pos::CounterNote note{.numero = numero,
-                          .empresa = company,
-                          .cliente = NomeCliente->text().trimmed(),
-                          .vendedor = NomeVendedor->text().trimmed(),
-                          .observacoes = PreviaObserva->text().trimmed(),
-                          .banco = PreviaBanco->text(),
-                          .agencia = PreviaAgencia->text(),
-                          .cartao = PreviaCartao->text(),
-                          .formaPagamento = PreviaPagamento->toPlainText(),
-                          .data = workingDate(),
-                          .desconto = paymentAmount(u"DESCONTO"_s)};
+    note.numero = numero;
+    note.empresa = company;
+    note.cliente = NomeCliente->text().trimmed();
+    note.vendedor = NomeVendedor->text().trimmed();
+    note.observacoes = PreviaObserva->text().trimmed();
+    note.formaPagamento = PreviaPagamento->toPlainText();
+    note.data = workingDate();
+    note.desconto = paymentAmount(u"DESCONTO"_s);
     note.total = shell::ParseFloatText(TotalDisplay->text()) - note.desconto;
-    if (const QString cheque = PreviaCheque->text().trimmed(); !cheque.isEmpty())
-        note.cheque = cheque.toInt();
     for (int slot = 1; slot <= 4; ++slot)
         note.pagamentos[size_t(slot - 1)] = paymentAmount(u"PAGAMENTO"_s + QString::number(slot));
-    for (int i = 0; i < 3; ++i) {
-        note.formas[size_t(i)] = PreviaForma[i]->currentText();
-        note.datas[size_t(i)] = dates[i];
-        note.parcelas[size_t(i)] = PreviaQ[i]->text().trimmed().toInt();
-    }
-    for (int i = 0; i < 10; ++i)
-        note.dias[size_t(i)] = Pb[i]->text();
-    const data::RowValues header = pos::counterNoteHeader(note);
-    std::vector<data::RowValues> lines = pos::counterNoteLines(items, numero);
-    for (data::RowValues& line : lines)
-        line.insert(u"Checado"_s, QString());
-    if (!data::run(dm, u"Nota de Balcão"_s,
-                   [&](db::WriteStatements& w) {
-                       w.exec(data::insertSql(u"transito"_s, header));
-                       w.insertRows(u"ittrans"_s, lines);
-                   },
-                   numero)) {
+    if (!pos::writeCounterNote(hub_, note, items, {.title = u"Nota de Balcão"_s, .subject = numero, .blankCheck = true})) {
         ui::ShowMessageBox(nick(u", não foi possível gravar a Nota de Balcão ["_s + numero + u"]: "_s + dm.lastWriteError),
                            u"Atenção"_s, u"ERRO"_s);
         return;
@@ -309,29 +274,14 @@ void TCnBalcao::NotaBalcao()
 // ------------------------------------------------------------ at the cashier
 
 // A block composed at the counter keeps its forms, dates, instalments and
-// cheque or card data: the cashier's panel shows them.
+// cheque or card data: the cashier's panel shows them (it has no days).
 void TCnBalcao::fillFromCounterBlock()
 {
     db::Query& block = cnDb_->CfBalcao;
     if (!block.isOpen() || block.isEmpty() || block.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s)
         return;
-    QComboBox* formas[] = {Forma2, Forma3, Forma4};
-    QLineEdit* contagem[] = {Contagem2, Contagem3, Contagem4};
-    QLineEdit* parcelas[] = {Parcelas2, Parcelas3, Parcelas4};
-    for (int i = 0; i < 3; ++i) {
-        const QString n = QString::number(i + 2);
-        formas[i]->setCurrentIndex(formas[i]->findText(block.fieldByName(u"Forma"_s + n).asString()));
-        const QDate d = block.fieldByName(u"Data"_s + n).asDate();
-        if (d.isValid())
-            contagem[i]->setText(d.toString(u"dd/MM/yyyy"_s));
-        parcelas[i]->setText(QString::number(std::max<qlonglong>(1, block.fieldByName(u"Q"_s + n).asInteger())));
-    }
-    Banco->setText(block.fieldByName(u"Banco"_s).asString().trimmed());
-    Agencia->setText(block.fieldByName(u"Agencia"_s).asString().trimmed());
-    NumeroCartao->setText(block.fieldByName(u"NumeroCartao"_s).asString().trimmed());
-    // No cheque number is kept as none, never as a cheque 0.
-    const qlonglong cheque = block.fieldByName(u"NumeroCheque"_s).asInteger();
-    Doc->setText(cheque > 0 ? QString::number(cheque) : QString());
+    pos::showCounterBlock(block, {{Forma2, Forma3, Forma4}, {Contagem2, Contagem3, Contagem4}, {Parcelas2, Parcelas3, Parcelas4},
+                                  Banco, Agencia, Doc, NumeroCartao});
 }
 
 } // namespace videorental::internal

@@ -10,6 +10,7 @@
 #include "pos/api/counterleave.h"
 #include "pos/api/directroll.h"
 #include "pos/api/exchangequestion.h"
+#include "pos/api/instalmentplan.h"
 #include "pos/api/linedeletion.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/operationdeletion.h"
@@ -1139,3 +1140,42 @@ TEST(CounterRules, ThePreviewsDiscountIsRefusedReleasedOrTakenByEachCountersAnsw
 }
 
 } // namespace
+
+// The days form of every counter's panels: slot 2 takes days only with a
+// listed form and an amount; the days typed are read in order, P1 wanted;
+// hidden, a preview's fields are emptied (no day of an earlier form is sent
+// with the note), the payment panel's keep what the counter sent.
+TEST(CounterRules, TheDaysFormIsShownReadAndEmptiedByEachPanelsRule)
+{
+    EXPECT_TRUE(pos::takesDays(u"BOLETO;DIAS"_s, u"DIAS"_s, 10));
+    EXPECT_FALSE(pos::takesDays(u"BOLETO;DIAS"_s, u"DIAS"_s, 0));
+    EXPECT_FALSE(pos::takesDays(u"BOLETO;DIAS"_s, QString(), 10));
+    EXPECT_FALSE(pos::takesDays(u"BOLETO"_s, u"CARTAO"_s, 10));
+    QWidget panel;
+    pos::DaysFields f;
+    for (size_t i = 0; i < 10; ++i) {
+        f.days[i] = new QLineEdit(&panel);
+        f.captions[i] = new QLabel(&panel);
+    }
+    auto typed = [&](const QStringList& days) {
+        for (size_t i = 0; i < 10; ++i)
+            f.days[i]->setText(days.value(int(i)));
+    };
+    std::vector<int> days{99};
+    pos::showDays(f, true);
+    typed({u"10"_s, u"0"_s, u"40"_s});
+    EXPECT_EQ(pos::readDays(f.days, days), QString());
+    EXPECT_EQ(days, (std::vector<int>{10, 40}));
+    typed({QString(), u"30"_s});
+    EXPECT_EQ(pos::readDays(f.days, days),
+              u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s);
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "payment panel");
+        typed({u"10"_s, u"40"_s});
+        pos::showDays(f, false, preview);
+        EXPECT_TRUE(f.days[0]->isHidden() && f.captions[9]->isHidden());
+        EXPECT_EQ(f.days[1]->text(), preview ? QString() : u"40"_s);
+        EXPECT_EQ(pos::readDays(f.days, days), QString());
+        EXPECT_TRUE(days.empty());
+    }
+}

@@ -351,6 +351,39 @@ TEST_F(Payment, DayFieldsShowOnlyForADayFormWithAnAmount)
     }
 }
 
+// A block a counter composed fills the cashier's panel: forms, first dates
+// (a slot without one emptied), instalments (one at least), the days form's
+// days, the bank and card as typed and no cheque for none.
+TEST_F(Payment, TheBlockAStationComposedFillsThePanel)
+{
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    // What a counter sent, recalled into the workstation's block.
+    b->saleHeader().cancel();
+    exec(QStringLiteral("update cfbalcao set TipoVenda='Balcão',Pagamento1=0,Pagamento2=100,Forma2='PRAZO',"
+                        "Data2='2025-04-10',Q2=3,Forma3='CHEQUE',Data3=null,Q3=0,P1=10,P2=40,P3=null,Banco=' 001',"
+                        "Agencia='0123',NumeroCheque=0,NumeroCartao='5555'"));
+    b->saleHeader().open();
+    f5(b);
+    PaymentPanel& p = panel(b);
+    ASSERT_TRUE(p.PnForma->isVisible()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(p.Forma2->currentText(), QStringLiteral("PRAZO"));
+    EXPECT_EQ(p.formaCombo(3)->currentText(), QStringLiteral("CHEQUE"));
+    EXPECT_EQ(p.Contagem[0]->text(), QStringLiteral("10/04/2025"));
+    EXPECT_EQ(p.Contagem[1]->text(), QStringLiteral("//"));
+    EXPECT_TRUE(p.Contagem[0]->isModified());
+    EXPECT_FALSE(p.Contagem[1]->isModified());
+    EXPECT_EQ(p.Parcelas[0]->text(), QStringLiteral("3"));
+    EXPECT_EQ(p.Parcelas[1]->text(), QStringLiteral("1"));
+    EXPECT_EQ((QStringList{p.P[0]->text(), p.P[1]->text(), p.P[2]->text()}),
+              (QStringList{QStringLiteral("10"), QStringLiteral("40"), QString()}));
+    EXPECT_EQ(p.Banco->text(), QStringLiteral("001"));
+    EXPECT_EQ(p.Agencia->text(), QStringLiteral("0123"));
+    EXPECT_EQ(p.Doc->text(), QString());
+    EXPECT_EQ(p.NumeroCartao->text(), QStringLiteral("5555"));
+}
+
 // ------------------------------------------------------------ discounts
 
 TEST_F(Payment, ADiscountAboveTheMaximumAsksAReleaseAndARefusalUndoesIt)

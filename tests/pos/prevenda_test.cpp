@@ -208,7 +208,8 @@ TEST_F(CounterDocuments, APreSaleIsSentOnlyWhenConfirmedWithTheNumberTyped)
 }
 
 // The first cheque's number is stored as typed, thousands points or not; a
-// text that is no number is refused aloud before anything is drawn.
+// text that is no number, or a start date that is no date, is refused aloud
+// before anything is drawn.
 TEST_F(CounterDocuments, TheChequeNumberIsStoredAsTypedOrRefused)
 {
     TBalcao* b = counter();
@@ -228,6 +229,16 @@ TEST_F(CounterDocuments, TheChequeNumberIsStoredAsTypedOrRefused)
         EXPECT_EQ(count(QStringLiteral("transito")), QStringLiteral("0"));
         EXPECT_EQ(value(QStringLiteral("select Orcamento from contador")), counterBefore);
     }
+    // So is a start date that is no date, before anything is drawn.
+    p.PreviaCheque->clear();
+    ui::MessageBoxScript::clear();
+    press(p.SigaPrevia);
+    p.PreviaData[1]->setText(QStringLiteral("31/02/2025"));
+    press(p.EnviarCaixa);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, a data inicial para Pagamento está incorreta !!!")});
+    EXPECT_EQ(QApplication::focusWidget(), p.PreviaData[1]);
+    EXPECT_EQ(value(QStringLiteral("select Orcamento from contador")), counterBefore);
+    p.PreviaData[1]->setText(shell::FormatDateText(pos::internal::serverDate(h())));
     const struct {
         const char* typed;
         const char* stored;

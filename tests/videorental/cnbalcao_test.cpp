@@ -398,12 +398,27 @@ TEST_F(RentalRules, PaymentAmountsAndInstalmentDays)
     exec(u"delete from formapag where Descricao in ('CARTAO','DINHEIRO')"_s);
     exec(u"insert into formapag (Descricao,MaxDias) values ('CARTAO',30),('DINHEIRO',1)"_s);
     const QDate today = QDate::currentDate();
-    const auto refused = pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(31), today);
+    const auto refused = pos::instalmentRefusal(h(), h().ZivaraLocal, {{u"CARTAO"_s, today.addDays(31)}}, today);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text, u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento "
                              u"[ CARTAO=30 dia(s) ] Impossível Continuar !!!"_s);
-    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"CARTAO"_s, today.addDays(30), today));
-    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, u"DINHEIRO"_s, today.addDays(90), today));
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, {{u"CARTAO"_s, today.addDays(30)}}, today));
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, {{u"DINHEIRO"_s, today.addDays(90)}}, today));
+    // A plan's instalments: each form read once, the first refused named.
+    exec(u"delete from formapag where Descricao='BOLETO'"_s);
+    exec(u"insert into formapag (Descricao,MaxDias) values ('BOLETO',10)"_s);
+    const std::vector<std::pair<QString, QDate>> plan{{u"CARTAO"_s, today.addDays(30)},
+                                                      {u"DINHEIRO"_s, today.addDays(90)},
+                                                      {u"BOLETO"_s, today.addDays(10)},
+                                                      {u"CARTAO"_s, today.addDays(31)},
+                                                      {u"BOLETO"_s, today.addDays(11)}};
+    const auto first = pos::instalmentRefusal(h(), h().ZivaraLocal, plan, today);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text, refused->text);
+    const auto later = pos::instalmentRefusal(h(), h().ZivaraLocal, {plan[2], plan[4]}, today);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->text.contains(u"[ BOLETO=10 dia(s) ]"_s)) << qPrintable(later->text);
+    EXPECT_FALSE(pos::instalmentRefusal(h(), h().ZivaraLocal, {plan[0], plan[1], plan[2]}, today));
 }
 
 // ------------------------------------------------------------ the sale in progress
@@ -1113,6 +1128,8 @@ TEST(RentalPaymentPlan, CashInstalmentsFeesAndTheChange)
     // Cash exactly, then more than is due (one row of what is due, "-F0").
     EXPECT_EQ(plan(5, 5, 0, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 5.00 5.00 DINHEIRO"_s});
     EXPECT_EQ(plan(100, 120, 0, 1, 0, 0, today), QStringList{u"-F0 10/03/2025 100.00 100.00 DINHEIRO"_s});
+    // What is due worked out a hair below the cash (5,30 less 1,10) is no change.
+    EXPECT_EQ(plan(5.3 - 1.1, 4.2, 0, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 4.20 4.20 DINHEIRO"_s});
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {120, 0, 0, 0}), 20);
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {50, 60, 0, 0}), 10);
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {100, 0, 0, 0}), 0);
@@ -2194,6 +2211,18 @@ TEST_F(RentalPayment, ThePreviewShowsThePlanOfTheComposedPayment)
     EXPECT_EQ(texts(), QStringList{u"ANA, A data Inicial para Contagem de Pré-Datado não pode ser Menor que a data de Hoje."_s});
     EXPECT_EQ(QApplication::focusWidget(), c->PreviaData[2]);
     c->PreviaData[2]->setText(u"10/03/2025"_s);
+    // An instalment count below one or above 99 is refused on its field.
+    for (const auto& [count, refusal] : {std::pair{"0", "mínimo = 1"}, {"-3", "mínimo = 1"}, {"100", "máximo = 99"}}) {
+        SCOPED_TRACE(count);
+        c->PreviaQ[1]->setText(QString::fromLatin1(count));
+        c->PreviaPagamento->clear();
+        ui::MessageBoxScript::clear();
+        c->SigaPrevia->click();
+        EXPECT_EQ(texts(), QStringList{u"ANA, A Quantidade de Parcelas tem que ser no "_s + QString::fromUtf8(refusal) + u" ."_s});
+        EXPECT_EQ(QApplication::focusWidget(), c->PreviaQ[1]);
+        EXPECT_TRUE(c->PreviaPagamento->toPlainText().isEmpty());
+    }
+    c->PreviaQ[1]->setText(u"1"_s);
 
     // The days form in slot 2 shows P1 ... P10: P1 is required, and each
     // positive day, in order, is one instalment from today.

@@ -202,7 +202,8 @@ protected:
 };
 
 // The counter sends its sale to a cashier as a counter note: a typed number
-// already used is refused, a free one is stored with every line, and one
+// already used, or a cheque that is no number, is refused, a free number is
+// stored with every line (the cheque without its thousands point), and one
 // drawn skips the numbers budgets hold. A budget issued next takes the
 // note's number.
 TEST_F(CounterPreview, ASendStoresTheNoteUnderATypedOrAFreeNumberAndPrintsIt)
@@ -233,7 +234,13 @@ TEST_F(CounterPreview, ASendStoresTheNoteUnderATypedOrAFreeNumberAndPrintsIt)
     EXPECT_EQ(said(), QStringList{u"ANA, Este Número de Nota de Balcão já existe Impossível Duplicar !!!"_s});
     c->NumeroBalcao->setText(u"778"_s);
     c->PreviaBanco->setText(u"001"_s);
-    c->PreviaCheque->setText(u"1234"_s);
+    // A cheque that is no number is refused before anything is asked.
+    c->PreviaCheque->setText(u"12a4"_s);
+    ui::MessageBoxScript::clear();
+    c->EnviarCaixa->click();
+    EXPECT_EQ(said(), QStringList{u"ANA, o Número do Cheque [12a4] não é um número válido, Verifique !!!"_s});
+    EXPECT_EQ(rows(u"select count(*) from transito where Numero='778'"_s), QStringList{u"0"_s});
+    c->PreviaCheque->setText(u"1.234"_s);
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(u"SIM"_s);
     c->EnviarCaixa->click();

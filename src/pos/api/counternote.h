@@ -1,13 +1,17 @@
 #pragma once
 // The counter note (`transito` and `ittrans`): the sale a counter sends to
 // a cashier, with the payment the counter composed for it. Every counter
-// stores it in these rows.
+// reads it from its preview's fields and stores it in these rows.
 #include "platform/db/transaction.h"
 #include <QDate>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QComboBox;
+class QLineEdit;
 
 namespace db {
 class Query;
@@ -42,5 +46,64 @@ std::vector<db::RowValues> counterNoteLines(db::Query& items, const QString& num
 // A number for a note of `kind` drawn in `transito`, one no budget of the
 // company holds (a hundred tries); empty when none was found.
 QString freeCounterNoteNumber(shell::HubContext& hub, const QString& company, const QString& kind, const QString& till);
+
+struct PreviewNoteFields {
+    QLineEdit* banco = nullptr;
+    QLineEdit* agencia = nullptr;
+    QLineEdit* cartao = nullptr;
+    QLineEdit* cheque = nullptr;
+    std::array<QComboBox*, 3> formas{};
+    std::array<QLineEdit*, 3> datas{}, parcelas{};
+    std::array<QLineEdit*, 10> dias{};
+};
+
+// What to mend before anything is asked or drawn (the text follows the
+// operator's nickname), and the field to mend.
+struct PreviewNoteRefusal {
+    QString text;
+    QLineEdit* field = nullptr;
+};
+
+// A cheque number as the cashier types it: digits, with or without
+// thousands points ("1.234" is 1234). Nothing for any other text or a number
+// the column cannot hold.
+std::optional<int> chequeNumber(const QString& text);
+
+// The fields into `note`. A cheque that is no number, or a start date that
+// is no date (a blank one is none), is refused; a cheque typed with
+// thousands points is shown without them.
+std::optional<PreviewNoteRefusal> readPreviewNote(const PreviewNoteFields& fields, CounterNote& note);
+
+// Whether a note already holds the number typed (blank: none is typed).
+bool counterNoteNumberTaken(shell::HubContext& hub, const QString& typed);
+
+// How a counter writes its note.
+struct CounterNoteWrite {
+    QString title;    // the operation, as the write's failure names it
+    QString subject;  // what the write's audit names (empty: none)
+    // The lines' check mark written blank, not copied from the sale's line.
+    bool blankCheck = false;
+    // Run first in the same write (a statement it fails skips the note).
+    std::function<void(db::WriteStatements&)> first;
+};
+
+// The note's header and its lines (one for each row of `items`) in one
+// write; false when nothing was written.
+bool writeCounterNote(shell::HubContext& hub, const CounterNote& note, db::Query& items, const CounterNoteWrite& how);
+
+// The cashier's panel fields a payment block composed at a counter fills.
+struct CounterBlockFields {
+    std::array<QComboBox*, 3> formas{};
+    std::array<QLineEdit*, 3> datas{}, parcelas{};
+    QLineEdit* banco = nullptr;
+    QLineEdit* agencia = nullptr;
+    QLineEdit* cheque = nullptr;
+    QLineEdit* cartao = nullptr;
+    std::array<QLineEdit*, 10> dias{};  // the days form's; none where the panel has no such fields
+    bool emptiesUndated = false;        // a slot without a first date has its date emptied
+};
+// The block's forms, first dates, instalments (one at least), bank, branch,
+// card, first cheque (none for 0) and days shown.
+void showCounterBlock(db::Query& block, const CounterBlockFields& fields);
 
 } // namespace pos

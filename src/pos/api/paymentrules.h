@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 namespace db {
@@ -61,10 +63,11 @@ struct CreditCheck {
 };
 CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount);
 
-// An instalment of `form` (in the table of forms of `forms`) due on `due`
-// later than the form's maximum days after `today`; cash is never asked.
-std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms, const QString& form,
-                                                const QDate& due, const QDate& today);
+// The first of the instalments `dues` (form, due date) due later than its
+// form's maximum days (in the table of forms of `forms`) after `today`, each
+// form read once; cash is never asked.
+std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms,
+                                                const std::vector<std::pair<QString, QDate>>& dues, const QDate& today);
 
 // Leaving amount slot `slot` (0 to 3) of a payment block (`cfbalcao`, open
 // on its row): slot + 1 takes what `due` leaves after slots 1 to `slot`,

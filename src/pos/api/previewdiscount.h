@@ -50,13 +50,13 @@ void takePreviewDiscountPercent(const PreviewDiscountFields& fields, const Previ
 struct PromotionSwitchRules {
     std::function<void(bool toPromotion)> reprice;  // lines repriced, totals recounted
     std::function<QString()> displayedTotal;
-    std::function<double()> discount;               // the discount held
+    std::function<double()> discount;               // the discount held (read only with a net)
     std::function<void()> cashTakesTheTotal;        // the cash slot given the new total, shown
     int decimals = 2;
 };
 
-// "&Desconto" goes to the promotion prices, "&Acrescimo" back; the net
-// follows the new total.
+// "&Desconto" goes to the promotion prices, "&Acrescimo" back; the total
+// and the net follow (either may be null: a panel without it).
 void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const PromotionSwitchRules& rules);
 
 } // namespace pos

@@ -195,8 +195,10 @@ void TCaixaDb::PagarBalcaoDataPagamentoSetText(const QString& text)
 void TCaixaDb::PagarTmpBeforePost()
 {
     if (const auto refusal =
-            pos::instalmentRefusal(hub_, *FormaPag.connection(), PagarTmp.fieldByName(u"FormaPagamento"_s).asString(),
-                                   PagarTmp.fieldByName(u"DataVencimento"_s).asDate(), QDate::currentDate())) {
+            pos::instalmentRefusal(hub_, *FormaPag.connection(),
+                                   {{PagarTmp.fieldByName(u"FormaPagamento"_s).asString(),
+                                     PagarTmp.fieldByName(u"DataVencimento"_s).asDate()}},
+                                   QDate::currentDate())) {
         ui::ShowMessageBox(refusal->text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }

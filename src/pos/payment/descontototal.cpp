@@ -1,6 +1,7 @@
 // The shop's discount on the whole sale at payment (its rules for the
 // counters' routine, the percentage that rewrites the amount as it is typed)
 // and the promotion switch of the payment panel.
+#include "pos/api/previewdiscount.h"
 #include "pos/api/promotionprices.h"
 #include "pos/api/salediscount.h"
 #include "pos/payment/pagamento.h"
@@ -90,21 +91,23 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
 
 void DescontoEspecialCaixaClick(CounterContext& b)
 {
-    shell::HubContext& hub = b.hub();
     PaymentPanel* p = PaymentPanel::of(b);
-    const bool toPromotion = paymentPanel(b).DescontoEspecialCaixa->text() == u"&Desconto"_s;
-    applyPromotionPrices(b, toPromotion);
-    paymentPanel(b).DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    if (auto* previewTotal = b.counterWindow().findChild<QLabel*>(u"PreviaTotal"_s))
-        previewTotal->setText(b.displayedTotal());
-    p->ValorTotal->setText(u"Total "_s + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s + b.displayedTotal());
-    db::Query& cf = b.saleHeader();
-    if (cf.isOpen() && !cf.isEmpty()) {
-        cf.edit();
-        cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.saleTotal());
-        cf.post();
-    }
-    showPaymentBlock(b);
+    switchPromotionPrices(p->DescontoEspecialCaixa, b.counterWindow().findChild<QLabel*>(u"PreviaTotal"_s), nullptr,
+                          {.reprice = [&b](bool toPromotion) { applyPromotionPrices(b, toPromotion); },
+                           .displayedTotal = [&b] { return b.displayedTotal(); },
+                           .cashTakesTheTotal =
+                               [&b, p] {
+                                   p->ValorTotal->setText(u"Total "_s
+                                                          + shell::cfg::text(b.hub().settings, shell::cfg::GlobalMoeda)
+                                                          + u" "_s + b.displayedTotal());
+                                   db::Query& cf = b.saleHeader();
+                                   if (cf.isOpen() && !cf.isEmpty()) {
+                                       cf.edit();
+                                       cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.saleTotal());
+                                       cf.post();
+                                   }
+                                   showPaymentBlock(b);
+                               }});
 }
 
 } // namespace pos::internal

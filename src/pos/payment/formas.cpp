@@ -17,6 +17,8 @@
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace pos::internal {
@@ -155,20 +157,27 @@ CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
     return c;
 }
 
-std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms, const QString& form,
-                                                const QDate& due, const QDate& today)
+std::optional<shell::Refusal> instalmentRefusal(shell::HubContext& hub, db::Connection& forms,
+                                                const std::vector<std::pair<QString, QDate>>& dues, const QDate& today)
 {
-    db::Query q;
-    if (form == u"DINHEIRO"_s
-        || !hub.sql().OpenQueryRetrying(q, forms, u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
-        || q.isEmpty())
-        return std::nullopt;
-    const qint64 maxDias = q.fieldByName(u"MaxDias"_s).asInteger();
-    if (maxDias <= 0 || !due.isValid() || today.daysTo(due) <= maxDias)
-        return std::nullopt;
-    return shell::Refusal{.text = u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
-                                  + q.fieldByName(u"Descricao"_s).asString() + u"="_s + QString::number(maxDias)
-                                  + u" dia(s) ] Impossível Continuar !!!"_s};
+    QHash<QString, std::pair<QString, qint64>> maxima;  // each form's name and maximum days, read once
+    for (const auto& [form, due] : dues) {
+        if (!maxima.contains(form)) {
+            db::Query q;
+            if (form != u"DINHEIRO"_s
+                && hub.sql().OpenQueryRetrying(
+                    q, forms, u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
+                && !q.isEmpty())
+                maxima.insert(form, {q.field(0).asString(), q.field(1).asInteger()});
+            else
+                maxima.insert(form, {QString(), 0});
+        }
+        const auto [name, maxDias] = maxima.value(form);
+        if (maxDias > 0 && due.isValid() && today.daysTo(due) > maxDias)
+            return shell::Refusal{.text = u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
+                                          + name + u"="_s + QString::number(maxDias) + u" dia(s) ] Impossível Continuar !!!"_s};
+    }
+    return std::nullopt;
 }
 
 CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount)

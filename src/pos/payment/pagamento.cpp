@@ -2,7 +2,9 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/payment/pagamento.h"
+#include "pos/api/counternote.h"
 #include "pos/api/exchangequestion.h"
+#include "pos/api/instalmentplan.h"
 #include "pos/api/salelines.h"
 #include "data/genericodb.h"
 #include "fiscal/fiscal_api.h"
@@ -769,19 +771,11 @@ void showPaymentBlock(CounterContext& b)
 
 namespace {
 
-void hideDayFields(PaymentPanel& p)
-{
-    for (int i = 0; i < 10; ++i) {
-        p.P[i]->hide();
-        p.LbP[i]->hide();
-    }
-}
+void showDayFields(PaymentPanel& p, bool shown) { showDays({p.P, p.LbP}, shown); }
 
 bool dayFieldsApply(CounterContext& b)
 {
-    const QString forma = paymentPanel(b).Forma2->currentText();
-    return !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
-           && blockValue(b, u"Pagamento2"_s) > 0;
+    return takesDays(b.settings().FormaPagamentoDias, paymentPanel(b).Forma2->currentText(), blockValue(b, u"Pagamento2"_s));
 }
 
 void showTotal(CounterContext& b)
@@ -866,7 +860,7 @@ void ComoPagarClick(CounterContext& b)
     if (!profitAndPrinterChecked(b))
         return;
     // 3.
-    hideDayFields(*p);
+    showDayFields(*p, false);
     // 4.
     db::Query& items = b.saleItems();
     items.post();
@@ -893,10 +887,7 @@ void ComoPagarProdutos(CounterContext& b)
     openPaymentBlock(b);
     // 1.
     if (dayFieldsApply(b))
-        for (int i = 0; i < 10; ++i) {
-            p->P[i]->show();
-            p->LbP[i]->show();
-        }
+        showDayFields(*p, true);
     // 2.
     paymentPanel(b).ObservacaoCupom->clear();
     p->ObservaBalcao->clear();
@@ -996,25 +987,13 @@ void ComoPagarProdutos(CounterContext& b)
     // 10. The payment a counter workstation chose.
     if (counterSale(block(b))) {
         p->ObservaBalcao->setText(cf.fieldByName(u"Observacoes"_s).asString());
+        showCounterBlock(cf, {{p->Forma2, p->Forma3, p->Forma4}, p->Contagem, p->Parcelas, p->Banco, p->Agencia, p->Doc,
+                              p->NumeroCartao, p->P, true});
+        // The counter's choice stands as typed there.
         for (int slot = 2; slot <= 4; ++slot) {
-            const QString n = QString::number(slot);
-            selectForm(p->formaCombo(slot), cf.fieldByName(u"Forma"_s + n).asString());
-            const QDate d = cf.fieldByName(u"Data"_s + n).asDate();
-            p->Contagem[slot - 2]->setText(d.isValid() ? shell::FormatDateText(d) : QString());
-            p->Parcelas[slot - 2]->setText(QString::number(cf.fieldByName(u"Q"_s + n).asInteger()));
-            // The counter's choice stands as typed there.
             p->formaCombo(slot)->setProperty("proposedForm", p->formaCombo(slot)->currentText().trimmed());
-            p->Contagem[slot - 2]->setModified(d.isValid());
+            p->Contagem[slot - 2]->setModified(cf.fieldByName(u"Data"_s + QString::number(slot)).asDate().isValid());
         }
-        for (int i = 0; i < 10; ++i) {
-            const db::Field f = cf.fieldByName(u"P"_s + QString::number(i + 1));
-            p->P[i]->setText(f.isNull() ? QString() : QString::number(f.asInteger()));
-        }
-        p->Banco->setText(cf.fieldByName(u"Banco"_s).asString());
-        p->Agencia->setText(cf.fieldByName(u"Agencia"_s).asString());
-        const db::Field cheque = cf.fieldByName(u"NumeroCheque"_s);
-        p->Doc->setText(cheque.isNull() || cheque.asInteger() == 0 ? QString() : QString::number(cheque.asInteger()));
-        p->NumeroCartao->setText(cf.fieldByName(u"NumeroCartao"_s).asString());
     }
     // 11.
     if (paymentActions(b).capturingOrders(b)) {
@@ -1046,7 +1025,7 @@ void ComoPagarPetrax(CounterContext& b)
         p->petraxSale = b.shownSaleNumber().trimmed();
     }
     p->PnPagPetrax->show();
-    hideDayFields(*p);
+    showDayFields(*p, false);
     p->CkPagamentoDetalhado->setChecked(false);
     paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
     db::Query& cf = block(b);
@@ -1157,11 +1136,7 @@ void proposeInstalments(CounterContext& b, int slot, bool formChosen)
 void Forma2Saida(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    const bool shown = dayFieldsApply(b);
-    for (int i = 0; i < 10; ++i) {
-        p->P[i]->setVisible(shown);
-        p->LbP[i]->setVisible(shown);
-    }
+    showDayFields(*p, dayFieldsApply(b));
 }
 
 void Valor1Enter(CounterContext& b)

@@ -5,6 +5,7 @@
 // and the cash-book rows of a finished sale. The finishing road and the
 // preview of the counter call what is declared here.
 #include "pos/api/countercontext.h"
+#include "pos/api/instalmentplan.h"
 #include "pos/api/paymentrules.h"
 #include <QByteArray>
 #include <QJsonObject>
@@ -340,11 +341,6 @@ struct InstalmentPlan {
     std::optional<double> pagamento2;      // slot 2 rewritten by a negative fee
     QString error;                         // a refusal; no rows then
 };
-// The most instalments one payment slot takes.
-inline constexpr int kMaxInstalments = 99;
-// The refusal of a slot's instalment count (Parcelas2..Parcelas4) as typed:
-// empty when it is a whole number from 1 to kMaxInstalments.
-QString instalmentCountRefusal(const QString& text);
 // The rows of the instalment table for a payment (no database, no screen).
 // A slot's first date ("Data Inicial") after the working date is its first
 // instalment's due date; on the working date the instalments count from it.

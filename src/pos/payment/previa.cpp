@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/instalmentplan.h"
 #include "pos/api/previewdiscount.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
@@ -40,87 +41,33 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-namespace {
-
-QString document(int k) { return u"F"_s + shell::FormatZeroPadded(k, 2); }
-
-} // namespace
-
 // ============================================================ the plan
 
 std::vector<InstalmentRow> planPreview(const PreviewInput& in)
 {
+    PaymentComposition c{.hoje = in.workingDate,
+                         .devido = in.totalProdutos - in.desconto,
+                         .dinheiro = in.pagamento1,
+                         .diasSlot2 = in.dayOffsets,
+                         .roundedShares = true,
+                         .changeSuffixWidth = 2};
+    for (size_t i = 0; i < 3; ++i) {
+        const PreviewSlot& s = in.paymentSlots[i];
+        c.outras[i] = {.forma = s.forma, .valor = s.amount, .parcelas = s.count, .inicio = s.first, .dias = s.formDays};
+    }
+    // The settings' days of instalments 1 to 6; 30 a month where one is blank.
+    for (size_t k = 0; k < 6; ++k)
+        if (const QString days = in.parcelaDias[k].trimmed(); !days.isEmpty())
+            c.offsets[k] = days.toInt();
     std::vector<InstalmentRow> rows;
-    int k = 0;
-    auto unpaid = [&](const QDate& due, double amount, const QString& forma) {
-        InstalmentRow r;
-        r.vencimento = due;
-        r.valorPrevisto = amount;
-        r.forma = forma;
-        r.documento = document(++k);
-        r.historico = u""_s;
-        rows.push_back(r);
-    };
-    // An amount split in `count` parts of `each`: the last takes what the
-    // rounding left, above or below.
-    auto split = [](double amount, int count, double each, int i) {
-        return i < count ? each : shell::RoundToDecimals(amount - each * (count - 1));
-    };
-
-    // 1. Cash.
-    if (amountUsed(in.pagamento1)) {
-        const double net = in.totalProdutos - in.desconto;
-        InstalmentRow r;
-        r.vencimento = r.dataPagamento = in.workingDate;
-        r.forma = u"DINHEIRO"_s;
-        if (net + 0.000001 >= cutAmount(in.pagamento1)) {
-            r.valorPrevisto = in.pagamento1;
-            r.documento = document(++k);
-        } else {
-            r.valorPrevisto = net;
-            r.documento = document(k);
-        }
-        r.valorReal = r.valorPrevisto;
-        rows.push_back(r);
-    }
-    // 2. to 3. The other slots.
-    for (int slot = 2; slot <= 4; ++slot) {
-        const PreviewSlot& s = in.paymentSlots[slot - 2];
-        if (!amountUsed(s.amount) || s.forma.trimmed().isEmpty())
-            continue;
-        if (slot == 2 && !in.dayOffsets.isEmpty()) {
-            const int c = int(in.dayOffsets.size());
-            const double each = cutAmount(s.amount / c);
-            for (int i = 1; i <= c; ++i)
-                unpaid(in.workingDate.addDays(in.dayOffsets.at(i - 1)), split(s.amount, c, each, i), s.forma);
-            continue;
-        }
-        const int q = std::max(1, s.count);
-        if (q == 1) {
-            if (s.first != in.workingDate) {
-                unpaid(s.first, s.amount, s.forma);
-            } else if (s.formDays < 1) {
-                InstalmentRow r;
-                r.vencimento = r.dataPagamento = in.workingDate;
-                r.valorPrevisto = s.amount;
-                r.valorReal = s.amount;
-                r.forma = s.forma;
-                r.documento = document(++k);
-                r.historico = u""_s;
-                rows.push_back(r);
-            } else {
-                unpaid(s.first.addDays(s.formDays), s.amount, s.forma);
-            }
-            continue;
-        }
-        const double each = shell::RoundToDecimals(s.amount / q);
-        for (int i = 1; i <= q; ++i) {
-            int offset = 30 * i;
-            if (i <= 6 && !in.parcelaDias[i - 1].trimmed().isEmpty())
-                offset = in.parcelaDias[i - 1].trimmed().toInt();
-            unpaid(s.first.addDays(offset), split(s.amount, q, each, i), s.forma);
-        }
-    }
+    for (const PlanRow& p : paymentPlan(c))
+        rows.push_back({.vencimento = p.vencimento,
+                        .valorPrevisto = p.previsto,
+                        .dataPagamento = p.pagamento,
+                        .valorReal = p.pagamento.isValid() ? std::optional(p.real) : std::nullopt,
+                        .forma = p.forma,
+                        .documento = p.sufixo.mid(1),
+                        .historico = u""_s});
     return rows;
 }
 
@@ -189,31 +136,13 @@ void showBlock(CounterContext& b)
     p->PreviaDescontoReal->setText(shell::FormatNumberText(blockValue(b, u"Desconto"_s), places));
 }
 
-double previewTotal(const CounterContext& b)
-{
-    return shell::ParseFloatText(PreviewPanel::of(b)->PreviaTotal->text());
-}
-
-void showNet(CounterContext& b, double desconto)
-{
-    PreviewPanel::of(b)->PreviaLiquido->setText(
-        shell::FormatNumberText(previewTotal(b) - desconto, decimals(b.hub())));
-}
-
-
 bool authorizeDiscount(CounterContext& b, const QString& log, double percent)
 {
     PaymentPanel* payment = PaymentPanel::of(b);
     return payment && payment->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent);
 }
 
-void dayFields(PreviewPanel& p, bool shown)
-{
-    for (int i = 0; i < 10; ++i) {
-        p.Pb[i]->setVisible(shown);
-        p.LbPb[i]->setVisible(shown);
-    }
-}
+DaysFields dayFields(PreviewPanel& p) { return {p.Pb, p.LbPb}; }
 
 } // namespace
 
@@ -336,7 +265,7 @@ void PreviewPanel::build()
     }
     days->addStretch(1);
     box->addLayout(days);
-    dayFields(*this, false);
+    showDays(dayFields(*this), false, true);
 
     auto* notes = new QGridLayout;
     PreviaObserva = ui::edit(pn, u"PreviaObserva"_s);
@@ -514,7 +443,7 @@ void PreviaClick(CounterContext& b)
     cf.post();
     p->PreviaObserva->clear();
     p->NumeroBalcao->clear();
-    dayFields(*p, false);
+    showDays(dayFields(*p), false, true);
     p->EnviarCaixa->setEnabled(false);
     showBlock(b);
     // 9.
@@ -548,8 +477,7 @@ void PreviaForma2Exit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     const QString forma = previewPanel(b).PreviaForma2->currentText();
-    dayFields(*p, !forma.isEmpty() && b.settings().FormaPagamentoDias.contains(forma)
-                      && blockValue(b, u"Pagamento2"_s) > 0);
+    showDays(dayFields(*p), takesDays(b.settings().FormaPagamentoDias, forma, blockValue(b, u"Pagamento2"_s)), true);
 }
 
 namespace {
@@ -644,14 +572,9 @@ void SigaPreviaClick(CounterContext& b)
             }
     }
     // 2. The day offsets.
-    QList<int> offsets;
-    if (p->Pb[0]->isVisibleTo(previewPanel(b).PnPrevia)) {
-        if (p->Pb[0]->text().trimmed().toInt() <= 0)
-            refuse(b, u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s, p->Pb[0]);
-        for (QLineEdit* e : p->Pb)
-            if (const int days = e->text().trimmed().toInt(); days > 0)
-                offsets << days;
-    }
+    std::vector<int> offsets;
+    if (const QString refusal = readDays(p->Pb, offsets); !refusal.isEmpty())
+        refuse(b, refusal, p->Pb[0]);
     // 3. The first dates: none before today, and a slot that pays has a real one.
     std::array<QDate, 3> first;
     for (int slot = 2; slot <= 4; ++slot) {

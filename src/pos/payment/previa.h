@@ -38,7 +38,7 @@ struct PreviewInput {
     QDate workingDate;
     double pagamento1 = 0, desconto = 0, totalProdutos = 0;
     std::array<PreviewSlot, 3> paymentSlots;   // slots 2 to 4
-    QList<int> dayOffsets;              // P1..P10 above zero, when slot 2 takes days
+    std::vector<int> dayOffsets;        // P1..P10 above zero, when slot 2 takes days
     std::array<QString, 6> parcelaDias; // Parcela1 .. Parcela6
 };
 // The plan's rows: the cash row, then the instalments of slots 2 to 4, the

@@ -77,8 +77,11 @@ void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const P
     const bool toPromotion = key->text() == u"&Desconto"_s;
     rules.reprice(toPromotion);
     key->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
-    total->setText(rules.displayedTotal());
-    net->setText(shell::FormatNumberText(shell::ParseFloatText(total->text()) - rules.discount(), rules.decimals));
+    const QString shown = rules.displayedTotal();
+    if (total)
+        total->setText(shown);
+    if (net)
+        net->setText(shell::FormatNumberText(shell::ParseFloatText(shown) - rules.discount(), rules.decimals));
     rules.cashTakesTheTotal();
 }
 

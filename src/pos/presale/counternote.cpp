@@ -1,11 +1,17 @@
 #include "pos/api/counternote.h"
 #include "data/genericodb.h"
+#include "data/posting.h"
 #include "data/rowvalues.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
 #include <QJsonValue>
+#include <QLineEdit>
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +89,99 @@ QString freeCounterNoteNumber(shell::HubContext& hub, const QString& company, co
             return drawn;
     }
     return {};
+}
+
+std::optional<int> chequeNumber(const QString& text)
+{
+    QString digits = text.trimmed();
+    digits.remove(u'.');
+    if (digits.isEmpty() || digits.size() > 10)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 n = digits.toLongLong();
+    if (n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(n);
+}
+
+std::optional<PreviewNoteRefusal> readPreviewNote(const PreviewNoteFields& f, CounterNote& note)
+{
+    if (const QString text = f.cheque->text().trimmed(); !text.isEmpty()) {
+        const std::optional<int> n = chequeNumber(text);
+        if (!n)
+            return PreviewNoteRefusal{u", o Número do Cheque ["_s + text + u"] não é um número válido, Verifique !!!"_s,
+                                      f.cheque};
+        f.cheque->setText(QString::number(*n));
+        note.cheque = *n;
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        const QString text = f.datas[i]->text();
+        if (text.isEmpty() || text.at(0) == u' ')
+            continue;
+        if (!shell::TryTextToDate(text.trimmed(), note.datas[i]))
+            return PreviewNoteRefusal{u", a data inicial para Pagamento está incorreta !!!"_s, f.datas[i]};
+    }
+    note.banco = f.banco->text();
+    note.agencia = f.agencia->text();
+    note.cartao = f.cartao->text();
+    for (size_t i = 0; i < 3; ++i) {
+        note.formas[i] = f.formas[i]->currentText();
+        note.parcelas[i] = f.parcelas[i]->text().trimmed().toInt();
+    }
+    for (size_t i = 0; i < note.dias.size(); ++i)
+        note.dias[i] = f.dias[i]->text();
+    return std::nullopt;
+}
+
+bool counterNoteNumberTaken(shell::HubContext& hub, const QString& typed)
+{
+    db::Query q;
+    return !typed.trimmed().isEmpty()
+           && hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                          u"select recno from transito where Numero="_s + db::quote(typed.trimmed())
+                                              + u" limit 1"_s,
+                                          false)
+           && !q.isEmpty();
+}
+
+bool writeCounterNote(shell::HubContext& hub, const CounterNote& note, db::Query& items, const CounterNoteWrite& how)
+{
+    const db::RowValues header = counterNoteHeader(note);
+    std::vector<db::RowValues> lines = counterNoteLines(items, note.numero);
+    if (how.blankCheck)
+        for (db::RowValues& line : lines)
+            line.insert(u"Checado"_s, QString());
+    return data::run(
+        data::moduleOf(hub), how.title,
+        [&](db::WriteStatements& w) {
+            if (how.first)
+                how.first(w);
+            w.exec(data::insertSql(u"transito"_s, header));
+            w.insertRows(u"ittrans"_s, lines);
+        },
+        how.subject);
+}
+
+void showCounterBlock(db::Query& block, const CounterBlockFields& f)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 2);
+        f.formas[i]->setCurrentIndex(f.formas[i]->findText(block.fieldByName(u"Forma"_s + n).asString()));
+        if (const QDate d = block.fieldByName(u"Data"_s + n).asDate(); d.isValid() || f.emptiesUndated)
+            f.datas[i]->setText(shell::FormatDateText(d));
+        f.parcelas[i]->setText(QString::number(std::max<qlonglong>(1, block.fieldByName(u"Q"_s + n).asInteger())));
+    }
+    for (size_t i = 0; i < f.dias.size() && f.dias[i]; ++i) {
+        const db::Field days = block.fieldByName(u"P"_s + QString::number(i + 1));
+        f.dias[i]->setText(days.isNull() ? QString() : QString::number(days.asInteger()));
+    }
+    f.banco->setText(block.fieldByName(u"Banco"_s).asString().trimmed());
+    f.agencia->setText(block.fieldByName(u"Agencia"_s).asString().trimmed());
+    f.cartao->setText(block.fieldByName(u"NumeroCartao"_s).asString().trimmed());
+    const qlonglong cheque = block.fieldByName(u"NumeroCheque"_s).asInteger();
+    f.cheque->setText(cheque > 0 ? QString::number(cheque) : QString());
 }
 
 } // namespace pos

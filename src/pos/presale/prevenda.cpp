@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/instalmentplan.h"
 #include "pos/api/salelines.h"
 #include "pos/common/counterstate.h"
 #include "pos/capture/capturar.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <limits>
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
 
@@ -123,21 +123,6 @@ void writeFailed(CounterContext& b, const QString& what)
 
 } // namespace
 
-std::optional<int> chequeNumber(const QString& text)
-{
-    QString digits = text.trimmed();
-    digits.remove(u'.');
-    if (digits.isEmpty() || digits.size() > 10)
-        return std::nullopt;
-    for (const QChar c : digits)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    const qint64 n = digits.toLongLong();
-    if (n > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(n);
-}
-
 QString minasNumber(const QString& number)
 {
     const QString quote = data::documentKind(data::MovementKind::Orcamento).prefix.toString();
@@ -169,17 +154,14 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
         }
     } else {
         storeTypedAmounts(b);
-        auto amount = [&cf](int slot) {
-            return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat() : 0.0;
-        };
-        QStringList lines;
-        if (amount(1) > 0)
-            lines << u"Dinheiro: "_s + shell::FormatNumberText(amount(1), decimals(hub));
-        for (int slot = 2; slot <= 4; ++slot)
-            if (amount(slot) > 0)
-                lines << pay->formaCombo(slot)->currentText() + u": "_s
-                             + shell::FormatNumberText(amount(slot), decimals(hub));
-        preview->PreviaPagamento->setPlainText(lines.join(u'\n'));
+        std::array<double, 4> amounts{};
+        for (int slot = 1; slot <= 4 && cf.isOpen() && !cf.isEmpty(); ++slot)
+            amounts[size_t(slot - 1)] = cf.fieldByName(u"Pagamento"_s + QString::number(slot)).asFloat();
+        preview->PreviaPagamento->setPlainText(slotLines(amounts,
+                                                         {pay->formaCombo(2)->currentText(), pay->formaCombo(3)->currentText(),
+                                                          pay->formaCombo(4)->currentText()},
+                                                         decimals(hub))
+                                                   .join(u'\n'));
     }
     // 4.
     if (pay)
@@ -290,8 +272,7 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
 void NumeroBalcaoExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    const QString typed = p->NumeroBalcao->text().trimmed();
-    if (!typed.isEmpty() && exists(b, u"select recno from transito where Numero="_s + db::quote(typed)))
+    if (counterNoteNumberTaken(b.hub(), p->NumeroBalcao->text()))
         refuse(b, u", Este Número de Nota de Balcão já existe Impossível Duplicar !!!"_s, p->NumeroBalcao,
                u"Operação Incorreta"_s);
 }
@@ -345,18 +326,13 @@ void EnviarCaixaClick(CounterContext& b)
         || items.isEmpty())
         refuse(b, u", Não existem itens para Enviar p/ o Caixa !!!"_s, nullptr);
     const QString typed = p->NumeroBalcao->text().trimmed();
-    if (!typed.isEmpty())
-        NumeroBalcaoExit(b);
-    // The first cheque's number, read before anything is drawn: thousands
-    // points are the cashier's writing, anything else is no number.
-    QJsonValue cheque = QJsonValue::Null;
-    if (const QString text = p->PreviaCheque->text().trimmed(); !text.isEmpty()) {
-        const std::optional<int> n = chequeNumber(text);
-        if (!n)
-            refuse(b, u", o Número do Cheque ["_s + text + u"] não é um número válido, Verifique !!!"_s, p->PreviaCheque);
-        p->PreviaCheque->setText(QString::number(*n));
-        cheque = *n;
-    }
+    NumeroBalcaoExit(b);
+    // The cheque and the start dates, read before anything is asked or drawn.
+    CounterNote n;
+    if (const auto wrong = readPreviewNote({p->PreviaBanco, p->PreviaAgencia, p->PreviaCartao, p->PreviaCheque,
+                                            {p->PreviaForma2, p->PreviaForma3, p->PreviaForma4}, p->PreviaData, p->PreviaQ, p->Pb},
+                                           n))
+        refuse(b, wrong->text, wrong->field);
     // 5.
     if (ui::ShowMessageBox(nick(b, u", Deseja Enviar estes itens para o Caixa ?"_s), u"Responda-me"_s, u"?"_s, 0,
                            ui::clYellow)
@@ -371,62 +347,33 @@ void EnviarCaixaClick(CounterContext& b)
         writeFailed(b, u"a Pré-Venda"_s);
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, drawn);
     const QString number = typed.isEmpty() ? drawn : typed;
-    // 8. 9.
-    std::array<QDate, 3> dates;
-    for (int slot = 2; slot <= 4; ++slot) {
-        const QString text = p->PreviaData[slot - 2]->text();
-        if (text.isEmpty() || text.at(0) == u' ')
-            continue;
-        QDate d;
-        if (!shell::TryTextToDate(text.trimmed(), d))
-            refuse(b, u", a data inicial para Pagamento está incorreta !!!"_s, p->PreviaData[slot - 2]);
-        dates[slot - 2] = d;
-    }
     // 10. The header. 11. The lines.
     auto block = [&cf](const QString& column) {
         return cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(column).asFloat() : 0.0;
     };
-    CounterNote n{.numero = number,
-                  .empresa = company(b),
-                  .cliente = b.customerName().trimmed(),
-                  .vendedor = b.sellerName().trimmed(),
-                  .observacoes = note,
-                  .banco = p->PreviaBanco->text(),
-                  .agencia = p->PreviaAgencia->text(),
-                  .cartao = p->PreviaCartao->text(),
-                  .formaPagamento = p->PreviaPagamento->toPlainText().split(u'\n').join(u"\r\n"_s),
-                  .data = serverDate(hub),
-                  .desconto = block(u"Desconto"_s)};
+    n.numero = number;
+    n.empresa = company(b);
+    n.cliente = b.customerName().trimmed();
+    n.vendedor = b.sellerName().trimmed();
+    n.observacoes = note;
+    n.formaPagamento = p->PreviaPagamento->toPlainText().split(u'\n').join(u"\r\n"_s);
+    n.data = serverDate(hub);
+    n.desconto = block(u"Desconto"_s);
     n.total = shell::ParseFloatText(b.displayedTotal()) - n.desconto;
-    if (!cheque.isNull())
-        n.cheque = cheque.toInt();
     for (int slot = 1; slot <= 4; ++slot)
         n.pagamentos[size_t(slot - 1)] = block(u"Pagamento"_s + QString::number(slot));
-    for (int slot = 2; slot <= 4; ++slot) {
-        n.formas[size_t(slot - 2)] = p->forma(slot)->currentText();
-        n.datas[size_t(slot - 2)] = dates[slot - 2];
-        n.parcelas[size_t(slot - 2)] = p->PreviaQ[slot - 2]->text().trimmed().toInt();
-    }
-    for (int i = 0; i < 10; ++i)
-        n.dias[size_t(i)] = p->Pb[i]->text();
-    const data::RowValues header = counterNoteHeader(n);
-    const std::vector<data::RowValues> lines = counterNoteLines(items, number);
     // 10. 11. 12. One write; the envelope is claimed in it only while free.
     bool envelopeTaken = false;
-    const bool written = data::run(data::moduleOf(hub), u"Pré-Venda"_s, [&](db::WriteStatements& w) {
-        if (envelopes && !note.isEmpty()) {
-            if (!w.exec(u"update envelope set usado='S',numeroorcamento="_s + db::quote(number) + u" where numero="_s
-                        + QString::number(envelope) + u" and (usado is null or usado<>'S')"_s))
+    const bool written = writeCounterNote(
+        hub, n, items, {.title = u"Pré-Venda"_s, .first = [&](db::WriteStatements& w) {
+            if (!envelopes || note.isEmpty()
+                || !w.exec(u"update envelope set usado='S',numeroorcamento="_s + db::quote(number) + u" where numero="_s
+                           + QString::number(envelope) + u" and (usado is null or usado<>'S')"_s)
+                || w.affectedRows() != 0)
                 return;
-            if (w.affectedRows() == 0) {
-                envelopeTaken = true;
-                w.fail(u"envelope already used"_s);
-                return;
-            }
-        }
-        w.exec(data::insertSql(u"transito"_s, header));
-        w.insertRows(u"ittrans"_s, lines);
-    });
+            envelopeTaken = true;
+            w.fail(u"envelope already used"_s);
+        }});
     if (envelopeTaken)
         refuse(b, u", Este Número de Envelope já foi utilizado, Verifique !!!"_s, p->PreviaObserva);
     if (!written)

@@ -3,18 +3,12 @@
 // its `osdet` lines) and a pre-sale sent to the cashier (`transito` and its
 // `ittrans` lines), each written in one transaction.
 #include <QString>
-#include <optional>
 
 namespace pos {
 class CounterContext;
 }
 
 namespace pos::internal {
-
-// A cheque number as the cashier types it: digits, with or without
-// thousands points ("1.234" is 1234). Nothing for any other text or a number
-// the column cannot hold.
-std::optional<int> chequeNumber(const QString& text);
 
 // "&Gerar Orçamento" of the preview (`fromPreview`), "F3 - Emitir
 // Orçamento" and F3 of the payment panel.

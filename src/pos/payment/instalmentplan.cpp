@@ -1,0 +1,136 @@
+#include "pos/api/instalmentplan.h"
+#include "shell/routines/conversions.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace pos {
+
+namespace {
+
+double cut(double v) { return shell::TruncateToDecimals(v); }
+
+} // namespace
+
+std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
+{
+    std::vector<PlanRow> rows;
+    int n = 0;
+    const double cash = cut(c.dinheiro);
+    if (cash > 0.001) {
+        PlanRow r;
+        r.vencimento = r.pagamento = c.hoje;
+        r.forma = u"DINHEIRO"_s;
+        r.conta = c.contaDinheiro.isEmpty() ? c.contaVendas : c.contaDinheiro;
+        r.historico = u"Pg a Vista Ref.:"_s;
+        r.documento = c.cheque;
+        // Within a millionth, what is due takes the cash whole.
+        if (c.devido + 0.000001 >= cash) {
+            r.previsto = r.real = cash;
+            r.sufixo = slotSuffix(++n);
+        } else {
+            r.previsto = r.real = cut(c.devido);
+            r.sufixo = slotSuffix(0, c.changeSuffixWidth);
+        }
+        rows.push_back(r);
+    }
+    bool isNumber = false;
+    qlonglong cheque = c.cheque.trimmed().toLongLong(&isNumber);
+    if (!isNumber || cheque < 0)
+        cheque = 0;
+    for (size_t i = 0; i < c.outras.size(); ++i) {
+        const PaymentSlot& s = c.outras[i];
+        const double amount = cut(s.valor);
+        if (amount <= 0.001 || s.forma.trimmed().isEmpty())
+            continue;
+        const int count = std::max(1, s.parcelas);
+        const double net = s.taxa > 0 ? amount * (1 - s.taxa / 100) : amount;
+        const double share = cut(net / count);
+        auto row = [&](const QDate& due, double previsto) {
+            PlanRow r;
+            r.vencimento = due;
+            r.previsto = previsto;
+            r.forma = s.forma;
+            r.sufixo = slotSuffix(++n);
+            r.conta = s.conta.isEmpty() ? c.contaVendas : s.conta;
+            r.historico = u"Pag. Ref.:"_s;
+            r.documento = cheque > 0 ? QString::number(cheque++) + u"/"_s + c.banco + u"/"_s + c.agencia : c.cartao;
+            return r;
+        };
+        if (i == 0 && !c.diasSlot2.empty()) {
+            // The days form: one instalment on each day given, the last
+            // taking what the cut shares leave.
+            const int days = int(c.diasSlot2.size());
+            const double part = cut(net / days);
+            for (int k = 0; k < days; ++k)
+                rows.push_back(row(c.hoje.addDays(c.diasSlot2[size_t(k)]),
+                                   k + 1 < days ? part : cut(net - part * (days - 1) + 1e-9)));
+            continue;
+        }
+        if (count < 2) {
+            // Slot 2 records the amount net of the fee; the others the whole
+            // amount unless received at once.
+            const double due = i == 0 ? share : amount;
+            if (s.inicio != c.hoje)
+                rows.push_back(row(s.inicio, due));
+            else if (s.dias < 1) {
+                PlanRow r = row(c.hoje, due);
+                r.pagamento = c.hoje;
+                r.real = amount;
+                rows.push_back(r);
+            } else
+                rows.push_back(row(s.inicio.addDays(s.dias), share));
+            continue;
+        }
+        // The last instalment takes what the other shares leave.
+        const double each = c.roundedShares ? shell::RoundToDecimals(net / count) : share;
+        for (int k = 1; k <= count; ++k) {
+            const int offset = k <= 6 ? c.offsets[size_t(k - 1)] : 30 * k;
+            const double rest = net - each * (count - 1);
+            const double value = k < count ? each : c.roundedShares ? shell::RoundToDecimals(rest) : cut(rest + 1e-9);
+            rows.push_back(row(s.inicio.addDays(offset), value));
+        }
+    }
+    return rows;
+}
+
+QStringList slotLines(const std::array<double, 4>& amounts, const std::array<QString, 3>& forms, int decimals)
+{
+    QStringList lines;
+    for (size_t slot = 0; slot < 4; ++slot)
+        if (amounts[slot] > 0)
+            lines << (slot == 0 ? u"Dinheiro"_s : forms[slot - 1]) + u": "_s + shell::FormatNumberText(amounts[slot], decimals);
+    return lines;
+}
+
+bool takesDays(const QString& formsWithDays, const QString& form, double amount)
+{
+    return !form.isEmpty() && formsWithDays.contains(form) && amount > 0;
+}
+
+void showDays(const DaysFields& f, bool shown, bool emptyHidden)
+{
+    for (size_t i = 0; i < f.days.size(); ++i) {
+        f.days[i]->setVisible(shown);
+        f.captions[i]->setVisible(shown);
+        if (!shown && emptyHidden)
+            f.days[i]->clear();
+    }
+}
+
+QString readDays(const std::array<QLineEdit*, 10>& fields, std::vector<int>& days)
+{
+    days.clear();
+    if (fields[0]->isHidden())
+        return {};
+    if (fields[0]->text().trimmed().toInt() <= 0)
+        return u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s;
+    for (QLineEdit* e : fields)
+        if (const int d = e->text().trimmed().toInt(); d > 0)
+            days.push_back(d);
+    return {};
+}
+
+} // namespace pos
