@@ -362,6 +362,36 @@ int workstation(const QString& base, const QString& prefix, const QString& ready
     return 0;
 }
 
+// With ZIVARA_BENCH_DUMP=<file>, the rows the purchases made, every column
+// of each table in recno order, written to the file: two builds compared by
+// the rows they write.
+void dumpRows()
+{
+    const QString path = qEnvironmentVariable("ZIVARA_BENCH_DUMP");
+    if (path.isEmpty())
+        return;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    MYSQL* m = rawConnection();
+    for (const char* table : {"venda", "vendadet", "estoque", "validade"}) {
+        const QByteArray sql = QByteArray("select * from ") + table + " order by recno";
+        if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+            qFatal("%s: %s", sql.constData(), mysql_error(m));
+        MYSQL_RES* result = mysql_store_result(m);
+        const unsigned columns = result ? mysql_num_fields(result) : 0;
+        MYSQL_FIELD* fields = result ? mysql_fetch_fields(result) : nullptr;
+        while (MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr) {
+            out.write(table);
+            for (unsigned c = 0; c < columns; ++c)
+                out.write(QByteArray(" ") + fields[c].name + '=' + (row[c] ? QByteArray(row[c]) : QByteArray("NULL")));
+            out.write("\n");
+        }
+        if (result)
+            mysql_free_result(result);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -376,6 +406,7 @@ int main(int argc, char** argv)
     settle(hub->realHub());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    dumpRows();
     delete hub;
     stopTestServer();
     return 0;

@@ -385,6 +385,42 @@ LineFigures ShareColumns::at(int position) const
     return f;
 }
 
+const db::Row* ShareColumns::rowAt(int position) const
+{
+    return !data::holdsRow(d_, position) ? nullptr : position < 0 ? d_.currentRow() : d_.rowAt(position);
+}
+
+LineFigures KnownShares::at(const ShareColumns& columns, int position)
+{
+    const db::Row* row = columns.rowAt(position);
+    if (position < 0 || !row)
+        return columns.at(position);
+    if (dataset_ != &columns.d_ || !std::equal(std::begin(index_), std::end(index_), std::begin(columns.index_))) {
+        dataset_ = &columns.d_;
+        std::copy(std::begin(columns.index_), std::end(columns.index_), std::begin(index_));
+        rows_.clear();
+    }
+    if (rows_.size() <= size_t(position))
+        rows_.resize(size_t(position) + 1);
+    Known& known = rows_[size_t(position)];
+    static const db::Value none;
+    const auto valueOf = [&](size_t i) -> const db::Value& {
+        return index_[i] < 0 || size_t(index_[i]) >= row->size() ? none : (*row)[size_t(index_[i])];
+    };
+    bool kept = true;
+    for (size_t i = 0; i < std::size(known.values) && kept; ++i) {
+        const db::Value& v = valueOf(i);
+        const db::Value& k = known.values[i];
+        kept = v.null == k.null && v.bytes.size() == k.bytes.size() && v.bytes.constData() == k.bytes.constData();
+    }
+    if (!kept) {
+        known.figures = columns.at(position);
+        for (size_t i = 0; i < std::size(known.values); ++i)
+            known.values[i] = valueOf(i);
+    }
+    return known.figures;
+}
+
 LineSums lineShare(Kind kind, bool retained, const data::RowValues& line) { return lineShare(kind, retained, lineFigures(line)); }
 
 LineSums lineShare(Kind kind, bool retained, const LineFigures& line)
@@ -658,7 +694,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     for (int i = 0; i < d.recordCount(); ++i) {
         if (i == current)
             continue;
-        const LineFigures other = shares.at(i);
+        const LineFigures other = p_->shares.at(shares, i);
         others += lineShare(kind, retained, other);
         otherTotal += other.total;
         otherGoods += other.quantity * other.price;

@@ -164,9 +164,31 @@ public:
     explicit ShareColumns(const db::Query& d);
     LineFigures at(int position) const;
 
+    // The stored row the figures at a position are read from (null: none).
+    const db::Row* rowAt(int position) const;
+
 private:
+    friend class KnownShares;
     const db::Query& d_;
     int index_[10];
+};
+// The figures of a document's lines as read before, each line's with the
+// stored values it was read from: a line whose values are still those (the
+// same shared bytes, which a change of the line replaces) is not read
+// again, so the lines before the one being posted cost a comparison each.
+class KnownShares {
+public:
+    LineFigures at(const ShareColumns& columns, int position);
+
+private:
+    struct Known {
+        db::Value values[10];
+        LineFigures figures;
+    };
+    // The dataset and columns the rows were read of.
+    const db::Query* dataset_ = nullptr;
+    int index_[10] = {};
+    std::vector<Known> rows_;
 };
 // A line's share of the header's totals.
 LineSums lineShare(Kind kind, bool retainedIcms, const LineFigures& line);
@@ -198,6 +220,8 @@ struct TEstoqueArq::Private {
     // posts; what the write is (for the audit), the warnings shown once it
     // is written, and the serial count a failed write gives back.
     internal::LineFacts line;
+    // The document's lines' figures, read once for the lines that follow.
+    internal::KnownShares shares;
     internal::CopyLayout copy;
     internal::SerialFacts serial;
     QString itemWhat;
