@@ -363,8 +363,20 @@ int workstation(const QString& base, const QString& prefix, const QString& ready
 }
 
 // With ZIVARA_BENCH_DUMP=<file>, the rows the purchases made, every column
-// of each table in recno order, written to the file: two builds compared by
-// the rows they write.
+// of each table in recno order, written to the file, and every statement the
+// program sent to <file>.sql: two builds compared by the rows they write and
+// the statements they send.
+void dumpStatements()
+{
+    const QString path = qEnvironmentVariable("ZIVARA_BENCH_DUMP");
+    if (path.isEmpty())
+        return;
+    static QFile out(path + QStringLiteral(".sql"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s.sql", qPrintable(path));
+    db::Connection::setStatementObserver([](const db::Connection&, const QString& sql) { out.write(sql.toUtf8() + '\n'); });
+}
+
 void dumpRows()
 {
     const QString path = qEnvironmentVariable("ZIVARA_BENCH_DUMP");
@@ -404,6 +416,7 @@ int main(int argc, char** argv)
         return 2;
     hub = new TestHub(QStringLiteral("benchmov"));
     settle(hub->realHub());
+    dumpStatements();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     dumpRows();

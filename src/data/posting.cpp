@@ -16,6 +16,8 @@
 #include <QMutex>
 #include <QtEndian>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <type_traits>
 #include <cerrno>
 #include <cstdio>
@@ -476,6 +478,22 @@ std::optional<size_t> headerChange(const LineRecord& r)
     return std::nullopt;
 }
 
+// A number of the guard with the seventeen digits that read back as it,
+// written as QString::number(value, 'g', 17) writes it: in the range a
+// price, a cost or a balance takes, as plain digits (the exact digits and the
+// same form, made without a big-number division); outside it, by Qt.
+QString guardNumber(double value)
+{
+    const double magnitude = std::abs(value);
+    if (!(value == 0 || (magnitude >= 1e-3 && magnitude < 1e15)))
+        return QString::number(value, 'g', 17);
+    char digits[32];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, 17);
+    if (error != std::errc() || std::find(std::begin(digits), end, 'e') != end)
+        return QString::number(value, 'g', 17);
+    return QString::fromLatin1(digits, end - digits);
+}
+
 // The product statement of a line that moves one product by its code and
 // names the products' table nowhere else, with the header's new totals
 // (see headerChange); when `expected` is given, only where the product's
@@ -512,7 +530,7 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
         } else if (v.isDouble()) {
             // The number as a select hands it over, its text, read back.
             guard.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
-            guard.append(QString::number(v.toDouble(), 'g', 17));
+            guard.append(guardNumber(v.toDouble()));
         } else {
             guard.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
         }
@@ -534,6 +552,45 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     out.sql = u"update "_s + tables + u" set "_s + set.join(u',') + u" where "_s + where;
     return out;
 }
+
+// A batch move's row key: its code, company and batch, as a record of those
+// keys would hold them (one the move does not name left out, a null kept),
+// in the order of a record's keys.
+class BatchKey {
+public:
+    explicit BatchKey(const QJsonObject& move)
+        : values_{move.value(u"codigo"_s), move.value(u"empresa"_s), move.value(u"lote"_s)}
+    {
+    }
+    bool operator==(const BatchKey& o) const { return std::equal(std::begin(values_), std::end(values_), std::begin(o.values_)); }
+    // "codigo,empresa,lote", their values, and the condition on them.
+    QString columns() const { return joined([](QStringView name, const QJsonValue&) { return name.toString(); }, u","); }
+    QString values() const { return joined([](QStringView, const QJsonValue& v) { return sqlValue(v); }, u","); }
+    QString where() const
+    {
+        const QString parts = joined([](QStringView name, const QJsonValue& v) {
+            return name.toString() + (v.isNull() ? u" is null"_s : u"="_s + sqlValue(v));
+        }, u" and ");
+        return parts.isEmpty() ? u"1=1"_s : parts;
+    }
+
+private:
+    template <class Part>
+    QString joined(Part part, QStringView separator) const
+    {
+        static constexpr QStringView names[] = {u"codigo", u"empresa", u"lote"};
+        QString out;
+        for (size_t i = 0; i < std::size(names); ++i) {
+            if (values_[i].isUndefined())
+                continue;
+            if (!out.isEmpty())
+                out += separator;
+            out += part(names[i], values_[i]);
+        }
+        return out;
+    }
+    QJsonValue values_[3];
+};
 
 // The stock moves, batches and costs: a product's balance and its columns
 // in one statement when one product moves, else the balances of the moves
@@ -575,32 +632,27 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
             sum = u"truncate(round("_s + sum + u",9),"_s + QString::number(m.value(u"casas"_s).toInt()) + u")"_s;
         return sum;
     };
-    const auto batchKey = [](const QJsonObject& b) {
-        return RowValues{{u"empresa"_s, b.value(u"empresa"_s)}, {u"codigo"_s, b.value(u"codigo"_s)}, {u"lote"_s, b.value(u"lote"_s)}};
-    };
     std::vector<bool> moved(size_t(lotes.size()), false);
     for (qsizetype i = 0; i < lotes.size(); ++i) {
         if (moved[size_t(i)])
             continue;
         const QJsonObject b = lotes[i].toObject();
-        const RowValues key = batchKey(b);
+        const BatchKey key(b);
         // A bought batch has its row before its balance moves; a row made
         // now opens with the batch's first move (from a zero balance, as the
         // move would have taken it).
         if (b.value(u"cria"_s).toBool()) {
             qsizetype first = i + 1;
-            while (first < lotes.size()
-                   && (lotes[first].toObject().value(u"cria"_s).toBool() || batchKey(lotes[first].toObject()) != key))
+            while (first < lotes.size()) {
+                const QJsonObject next = lotes[first].toObject();
+                if (!next.value(u"cria"_s).toBool() && BatchKey(next) == key)
+                    break;
                 ++first;
-            QString opening = first < lotes.size() ? batchBalance(lotes[first].toObject(), u"0e0"_s) : QString();
-            QStringList columns, values;
-            for (auto it = key.begin(); it != key.end(); ++it) {
-                columns << it.key();
-                values << sqlValue(it.value());
             }
-            w.exec(u"insert into validade ("_s + columns.join(u',') + u",saldo) select "_s + values.join(u',') + u","_s
+            QString opening = first < lotes.size() ? batchBalance(lotes[first].toObject(), u"0e0"_s) : QString();
+            w.exec(u"insert into validade ("_s + key.columns() + u",saldo) select "_s + key.values() + u","_s
                    + (opening.isEmpty() ? u"0"_s : opening) + u" from dual where not exists (select 1 from validade where "_s
-                   + whereOf(key) + u")"_s);
+                   + key.where() + u")"_s);
             if (w.ok() && w.affectedRows() > 0) {
                 ++result.batchesMade;
                 if (!opening.isEmpty())
@@ -608,7 +660,7 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
             }
         }
         if (const QString sum = batchBalance(b, u"coalesce(saldo,0)"_s); !sum.isEmpty())
-            w.exec(u"update validade set saldo="_s + sum + u" where "_s + whereOf(key));
+            w.exec(u"update validade set saldo="_s + sum + u" where "_s + key.where());
     }
     for (const RowValues& c : costs) {
         const QString codigo = c.value(u"codigo"_s).toString(), empresa = c.value(u"empresa"_s).toString();
