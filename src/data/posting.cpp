@@ -147,6 +147,17 @@ RowShape::RowShape(const std::vector<std::pair<QString, int>>& keys)
         slots_.push_back({column, blank_.constFind(key) - blank_.constBegin(), true});
     for (Slot& s : slots_)
         s.alone = std::count_if(slots_.begin(), slots_.end(), [&](const Slot& o) { return o.place == s.place; }) == 1;
+    for (auto it = blank_.begin(); it != blank_.end(); ++it)
+        keys_.push_back(it.key());
+}
+
+std::vector<QJsonValue> RowShape::valuesAt(const db::Query& d, int position) const
+{
+    std::vector<QJsonValue> values(keys_.size());
+    for (const Slot& s : slots_)
+        if (const db::Field f(&d, s.column, position); !s.alone || !f.isNull())
+            values[size_t(s.place)] = columnValue(f);
+    return values;
 }
 
 RowValues RowShape::at(const db::Query& d, int position) const
@@ -231,6 +242,13 @@ RowValues NamedColumns::at(int position) const
     if (!shape_ || !holdsRow(d_, position))
         return {};
     return shape_->at(d_, position);
+}
+
+ColumnRow NamedColumns::row(int position) const
+{
+    if (!shape_ || !holdsRow(d_, position))
+        return {};
+    return {shape_, shape_->valuesAt(d_, position)};
 }
 
 // ============================================================ the post

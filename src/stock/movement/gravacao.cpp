@@ -284,8 +284,8 @@ PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& li
     return purchaseCostInput(rowValues(header), rowValues(line), rowValues(product), goods);
 }
 
-PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::RowValues& line, const data::RowValues& product,
-                                    double goods)
+template <class Header, class Line>
+PurchaseCostInput costInputOf(const Header& header, const Line& line, const data::RowValues& product, double goods)
 {
     PurchaseCostInput in;
     in.Frete = number(header, u"FRETE"_s);
@@ -306,6 +306,18 @@ PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::R
     return in;
 }
 
+PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::RowValues& line, const data::RowValues& product,
+                                    double goods)
+{
+    return costInputOf(header, line, product, goods);
+}
+
+PurchaseCostInput purchaseCostInput(const data::ColumnRow& header, const data::ColumnRow& line, const data::RowValues& product,
+                                    double goods)
+{
+    return costInputOf(header, line, product, goods);
+}
+
 QString serverText(const QString& error) { return error.section(u"\r\n"_s, -1).trimmed(); }
 
 std::uint64_t execRow(db::WriteStatements& w, const QString& statement, bool inserting)
@@ -321,19 +333,25 @@ QString missingBatchText(shell::HubContext& hub, const QString& company, const Q
            + u"] !!!"_s;
 }
 
-double number(const data::RowValues& row, const QString& column)
+namespace {
+double numberOf(const QJsonValue& v)
 {
-    const QJsonValue v = row.value(column);
     if (v.isDouble())
         return v.toDouble();
     return v.isString() ? shell::ParseFloatText(v.toString()) : 0.0;
 }
 
-QString text(const data::RowValues& row, const QString& column)
+QString textOf(const QJsonValue& v)
 {
-    const QJsonValue v = row.value(column);
     return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
 }
+} // namespace
+
+double number(const data::RowValues& row, const QString& column) { return numberOf(row.value(column)); }
+double number(const data::ColumnRow& row, const QString& column) { return numberOf(row.value(column)); }
+
+QString text(const data::RowValues& row, const QString& column) { return textOf(row.value(column)); }
+QString text(const data::ColumnRow& row, const QString& column) { return textOf(row.value(column)); }
 
 namespace {
 // The share columns, in the order of LineFigures.
@@ -345,9 +363,11 @@ std::array<double*, std::size(kShareColumns)> figureSlots(LineFigures& f)
 {
     return {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
 }
+
 }
 
-LineFigures lineFigures(const data::RowValues& line)
+template <class Row>
+LineFigures figuresOf(const Row& line)
 {
     LineFigures f;
     const auto at = figureSlots(f);
@@ -355,6 +375,9 @@ LineFigures lineFigures(const data::RowValues& line)
         *at[i] = number(line, kShareColumns[i]);
     return f;
 }
+
+LineFigures lineFigures(const data::RowValues& line) { return figuresOf(line); }
+LineFigures lineFigures(const data::ColumnRow& line) { return figuresOf(line); }
 
 ShareColumns::ShareColumns(const db::Query& d) : d_(d)
 {
@@ -422,6 +445,7 @@ LineFigures KnownShares::at(const ShareColumns& columns, int position)
 }
 
 LineSums lineShare(Kind kind, bool retained, const data::RowValues& line) { return lineShare(kind, retained, lineFigures(line)); }
+LineSums lineShare(Kind kind, bool retained, const data::ColumnRow& line) { return lineShare(kind, retained, lineFigures(line)); }
 
 LineSums lineShare(Kind kind, bool retained, const LineFigures& line)
 {
@@ -447,7 +471,8 @@ LineSums lineShare(Kind kind, bool retained, const LineFigures& line)
     return s;
 }
 
-data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto)
+template <class Header>
+data::RowValues totalsOf(Kind kind, const Header& header, const LineSums& sums, bool abateDesconto)
 {
     data::RowValues set;
     // 8. The commission less the discounts.
@@ -477,19 +502,29 @@ data::RowValues headerTotals(Kind kind, const data::RowValues& header, const Lin
     return set;
 }
 
+data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto)
+{
+    return totalsOf(kind, header, sums, abateDesconto);
+}
+
+data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto)
+{
+    return totalsOf(kind, header, sums, abateDesconto);
+}
+
 data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product)
 {
     const Kind kind = in.kind;
     const LineFacts& f = in.facts;
-    data::RowValues line = in.line;
+    data::ColumnRow line = in.line;
     QStringList changed = in.changed;
     const auto put = [&](const QString& column, const QJsonValue& value) {
-        const auto at = line.find(column);
-        if (at == line.end())
+        QJsonValue* at = line.find(column);
+        if (!at)
             return;
-        const QJsonValue was = at.value();
+        const QJsonValue was = *at;
         const bool same = was.isDouble() && value.isDouble() ? was.toDouble() == value.toDouble() : was == value;
-        at.value() = value;
+        *at = value;
         if (!same && !changed.contains(column, Qt::CaseInsensitive))
             changed << column;
     };
@@ -554,14 +589,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     written.reserve(changed.size());
     for (const QString& column : std::as_const(changed))
         written << column.toUpper();
-    r.row = line;
-    for (auto it = r.row.begin(); it != r.row.end();) {
-        const QString key = it.key();
-        if (key != u"RECNO"_s && written.contains(key))
-            ++it;
-        else
-            it = r.row.erase(it);
-    }
+    r.row = line.record([&](const QString& key) { return key != u"RECNO"_s && written.contains(key); });
 
     // What the line moves, by the way the kind moves stock.
     const MovementFlow flow = movementFlow(kind);
@@ -921,12 +949,12 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     QStringList columns = laidOut;
     for (const QString& column : std::as_const(in.changed))
         columns << column.toUpper();
-    in.line = data::NamedColumns(d, columns).at();
+    in.line = data::NamedColumns(d, columns).row();
     // The header's columns its lines' layout reads.
     in.header = data::NamedColumns(venda, {u"RECNO"_s, u"EMPRESA"_s, u"DATA"_s, u"TIPO"_s, u"CLIENTE"_s, u"VENDEDOR"_s,
                                            u"FRETE"_s, u"ACRESCIMOTOTAL"_s, u"DESCONTOTOTAL"_s, u"COMISSAO"_s,
                                            u"VLCOMISSAO"_s, u"SERIE"_s, u"TOTAL"_s})
-                    .at();
+                    .row();
     in.headerTable = tableOf(venda, state.TabelaCabecalho);
     in.facts = p_->line;
     in.compraMudaValor = shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor);

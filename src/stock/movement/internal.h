@@ -89,9 +89,9 @@ struct DocumentReads {
 struct LineLayout {
     Kind kind = Kind::Venda;
     QString table;
-    data::RowValues line;        // the columns it reads, sets or was changed in, upper-case names
+    data::ColumnRow line;        // the columns it reads, sets or was changed in, upper-case names
     QStringList changed;         // the columns typed since the edit began
-    data::RowValues header;      // the header's columns, upper-case names
+    data::ColumnRow header;      // the header's columns, upper-case names
     QString headerTable;
     LineFacts facts;
     bool compraMudaValor = false, custoMudaValor = false, alteraFornecedor = false, balanceMethod = false;
@@ -157,6 +157,7 @@ struct LineFigures {
     double quantity = 0, delivered = 0, discount = 0, price = 0;
 };
 LineFigures lineFigures(const data::RowValues& line);
+LineFigures lineFigures(const data::ColumnRow& line);
 // Those columns of a document's lines, found once: `at` gives the figures
 // of the line at a position (-1: the current one).
 class ShareColumns {
@@ -193,14 +194,18 @@ private:
 // A line's share of the header's totals.
 LineSums lineShare(Kind kind, bool retainedIcms, const LineFigures& line);
 LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
+LineSums lineShare(Kind kind, bool retainedIcms, const data::ColumnRow& line);
 // The header columns whose totals changed with the lines' sums (only those
 // the header has).
 data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto);
+data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto);
 using data::rowValues;
 // The product's cost columns that changed from `before` to `after`, into `set`.
 void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set);
 double number(const data::RowValues& row, const QString& column);
 QString text(const data::RowValues& row, const QString& column);
+double number(const data::ColumnRow& row, const QString& column);
+QString text(const data::ColumnRow& row, const QString& column);
 
 } // namespace internal
 
@@ -335,6 +340,8 @@ QString tableOf(const db::Query& d, const QString& fallback);
 // product's PIS and COFINS, and the goods value given.
 PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods);
 PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::RowValues& line, const data::RowValues& product,
+                                    double goods);
+PurchaseCostInput purchaseCostInput(const data::ColumnRow& header, const data::ColumnRow& line, const data::RowValues& product,
                                     double goods);
 
 // What the server said of a failed write, without the statement.
