@@ -244,6 +244,45 @@ RowValues NamedColumns::at(int position) const
     return shape_->at(d_, position);
 }
 
+RowValues ColumnRow::record(const std::vector<bool>& kept) const
+{
+    // The record's keys made once for the columns a row of this shape keeps
+    // (a line keeps the same columns line after line), its values set in
+    // place: a record's keys cost more to insert than its values.
+    struct Blank {
+        std::shared_ptr<const RowShape> shape;
+        std::vector<bool> kept;
+        RowValues record;
+    };
+    thread_local std::vector<Blank> known;
+    const bool defined = std::none_of(values_.begin(), values_.end(), [](const QJsonValue& v) { return v.isUndefined(); });
+    if (!shape_ || !defined) {
+        RowValues out;
+        for (size_t i = 0; i < values_.size(); ++i)
+            if (kept[i])
+                out.insert(shape_->keys()[i], values_[i]);
+        return out;
+    }
+    auto found = std::find_if(known.begin(), known.end(), [&](const Blank& b) { return b.shape == shape_ && b.kept == kept; });
+    if (found == known.end()) {
+        constexpr size_t kKept = 8;
+        if (known.size() == kKept)
+            known.pop_back();
+        Blank b{shape_, kept, {}};
+        for (size_t i = 0; i < values_.size(); ++i)
+            if (kept[i])
+                b.record.insert(shape_->keys()[i], QJsonValue());
+        known.insert(known.begin(), std::move(b));
+        found = known.begin();
+    }
+    RowValues out = found->record;
+    auto at = out.begin();
+    for (size_t i = 0; i < values_.size(); ++i)
+        if (kept[i])
+            (at++).value() = values_[i];
+    return out;
+}
+
 ColumnRow NamedColumns::row(int position) const
 {
     if (!shape_ || !holdsRow(d_, position))

@@ -85,14 +85,14 @@ public:
     template <class Keep>
     RowValues record(Keep keep) const
     {
-        RowValues out;
+        std::vector<bool> kept(values_.size());
         for (size_t i = 0; i < values_.size(); ++i)
-            if (keep(shape_->keys()[i]))
-                out.insert(shape_->keys()[i], values_[i]);
-        return out;
+            kept[i] = keep(shape_->keys()[i]);
+        return record(kept);
     }
 
 private:
+    RowValues record(const std::vector<bool>& kept) const;
     // A column set to undefined is gone from the row, as from a record.
     qsizetype place(QStringView column) const
     {
