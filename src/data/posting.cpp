@@ -244,6 +244,47 @@ RowValues NamedColumns::at(int position) const
     return shape_->at(d_, position);
 }
 
+RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entries)
+{
+    struct Keys {
+        QStringList keys;
+        RowValues blank;
+        std::vector<qsizetype> place;  // of each key among the record's
+    };
+    thread_local std::vector<Keys> known;
+    const auto same = [&](const Keys& k) {
+        return size_t(k.keys.size()) == entries.size()
+               && std::equal(entries.begin(), entries.end(), k.keys.begin(), [](const auto& e, const QString& key) { return e.first == key; });
+    };
+    // An undefined value leaves its key out, as the record's insert does.
+    if (std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.second.isUndefined(); }))
+        return RowValues(entries);
+    auto found = std::find_if(known.begin(), known.end(), same);
+    if (found == known.end()) {
+        Keys k;
+        for (const auto& e : entries) {
+            k.keys << e.first;
+            k.blank.insert(e.first, QJsonValue());
+        }
+        // A key given twice takes the later value: left to the record's insert.
+        if (size_t(k.blank.size()) != entries.size())
+            return RowValues(entries);
+        for (const auto& e : entries)
+            k.place.push_back(k.blank.constFind(e.first) - k.blank.constBegin());
+        constexpr size_t kKept = 8;
+        if (known.size() == kKept)
+            known.pop_back();
+        known.insert(known.begin(), std::move(k));
+        found = known.begin();
+    }
+    RowValues out = found->blank;
+    const RowValues::iterator first = out.begin();
+    size_t i = 0;
+    for (const auto& e : entries)
+        (first + found->place[i++]).value() = e.second;
+    return out;
+}
+
 RowValues ColumnRow::record(const std::vector<bool>& kept) const
 {
     // The record's keys made once for the columns a row of this shape keeps
@@ -477,7 +518,7 @@ ProductSet productSet(const ProductMoves& p, std::vector<RowValues>& costs, cons
     for (RowValues& c : costs)
         if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
             out.set << costColumns(c, table);
-            RowValues recipes{{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}};
+            RowValues recipes = keyedRecord({{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}});
             if (c.contains(u"kitprima"_s))
                 recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
             c = recipes;

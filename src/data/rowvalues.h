@@ -57,6 +57,11 @@ private:
     std::vector<Slot> slots_;
 };
 
+// The record of `entries`, as RowValues{entries} makes it, its keys made
+// once for each set of keys: a line lays out records of the same keys line
+// after line, and a record's keys cost more to insert than its values.
+RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entries);
+
 // A row of named columns as plain values, each a column's value as a
 // record holds it: what a line's layout reads and sets of the line and its
 // header, with no record made of them until one is written.

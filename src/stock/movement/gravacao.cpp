@@ -604,8 +604,8 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     const bool batchMoves = (f.batchesKept || batchBought) && !batch.trimmed().isEmpty() && f.productType != u"Locação"_s;
     data::RowValues set;
     if (batchBought)
-        r.lotes.append(QJsonObject{{u"empresa"_s, f.stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch}, {u"qtde"_s, 0},
-                                   {u"cria"_s, true}});
+        r.lotes.append(data::keyedRecord({{u"empresa"_s, f.stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch}, {u"qtde"_s, 0},
+                                          {u"cria"_s, true}}));
     if (flow == MovementFlow::In) {
         if (kind == Kind::Compra && in.alteraFornecedor) {
             const data::RowValues supplier{{u"fornecedor"_s, text(in.header, u"CLIENTE"_s)},
@@ -637,11 +637,11 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
         }
     }
     if (flow != MovementFlow::None && found && !f.service) {
-        r.estoque.append(QJsonObject{{u"codigo"_s, itemCode}, {u"empresa"_s, stockCompany}, {u"qtde"_s, change},
-                                     {u"casas"_s, in.decimals}});
+        r.estoque.append(data::keyedRecord({{u"codigo"_s, itemCode}, {u"empresa"_s, stockCompany}, {u"qtde"_s, change},
+                                            {u"casas"_s, in.decimals}}));
         if (batchMoves)
-            r.lotes.append(QJsonObject{{u"empresa"_s, stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch},
-                                       {u"qtde"_s, change}, {u"casas"_s, in.decimals}});
+            r.lotes.append(data::keyedRecord({{u"empresa"_s, stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch},
+                                              {u"qtde"_s, change}, {u"casas"_s, in.decimals}}));
     }
     if (flow == MovementFlow::Out && found) {
         const QString key = serialKey(factory, in.serialDiscard);
