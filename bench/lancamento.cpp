@@ -133,7 +133,9 @@ void PurchaseOf50Lines(benchmark::State& state)
     prepare();
     PurchaseScreen screen;
     stock::TEstoqueArq module(**hub, screen);
-    int document = 0;
+    // Numbered on across the runs the library makes of the benchmark: every
+    // purchase is a new document, its header posted before it has a line.
+    static int document = 0;
     for (auto _ : state) {
         ++document;
         if (!postPurchase(module, QStringLiteral("CP%1").arg(document),
