@@ -201,23 +201,37 @@ std::shared_ptr<const RowShape> knownShape(std::vector<std::pair<ShapeKey, std::
 using KnownShapes = std::vector<std::pair<ShapeKey, std::shared_ptr<const RowShape>>>;
 } // namespace
 
-RowValues rowValues(const db::Query& d, int position)
+namespace {
+// Every column of a dataset by its position, by its upper-case name: a row
+// of a long document read for each of its lines finds no column by its name.
+std::shared_ptr<const RowShape> everyColumn(const db::Query& d)
 {
-    if (!holdsRow(d, position))
-        return {};
-    // Every column by its position, by its upper-case name: a row of a
-    // long document read for each of its lines finds no column by its name.
     thread_local KnownShapes known;
     ShapeKey columns;
     columns.reserve(size_t(d.fieldCount()));
     for (int i = 0; i < d.fieldCount(); ++i)
         columns.emplace_back(d.fieldDef(i).name, i);
     return knownShape(known, std::move(columns), [](ShapeKey keys) {
-               for (auto& [name, column] : keys)
-                   name = name.toUpper();
-               return keys;
-           })
-        ->at(d, position);
+        for (auto& [name, column] : keys)
+            name = name.toUpper();
+        return keys;
+    });
+}
+} // namespace
+
+RowValues rowValues(const db::Query& d, int position)
+{
+    if (!holdsRow(d, position))
+        return {};
+    return everyColumn(d)->at(d, position);
+}
+
+ColumnRow columnRow(const db::Query& d, int position)
+{
+    if (!holdsRow(d, position))
+        return {};
+    const std::shared_ptr<const RowShape> shape = everyColumn(d);
+    return {shape, shape->valuesAt(d, position)};
 }
 
 NamedColumns::NamedColumns(const db::Query& d, std::initializer_list<QString> columns) : d_(d) { find(columns); }

@@ -110,6 +110,9 @@ private:
     std::vector<QJsonValue> values_;
 };
 
+// rowValues as plain values.
+ColumnRow columnRow(const db::Query& d, int position = -1);
+
 // The named columns of a dataset, found once by their names (upper-case),
 // those it lacks left out: a row read for every line of a long document
 // reads those columns alone, by their positions.

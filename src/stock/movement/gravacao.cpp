@@ -89,7 +89,7 @@ const QString kCountedProductColumns =
 // The product's values a line's layout reads, as its checks read them: what
 // its write expects the row to hold still; none when the checks read other
 // rows of the code and company too, or not all of those columns.
-std::optional<data::RowValues> checkedProduct(const data::RowValues& stocked)
+std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked)
 {
     if (number(stocked, u"LINHAS"_s) != 1)
         return std::nullopt;
@@ -108,10 +108,10 @@ std::optional<data::RowValues> checkedProduct(const data::RowValues& stocked)
     data::RowValues out = keys.blank;
     const data::RowValues::iterator first = out.begin();
     for (qsizetype i = 0; i < keys.names.size(); ++i) {
-        const auto found = stocked.constFind(keys.names[i]);
-        if (found == stocked.constEnd())
+        const QJsonValue found = stocked.value(keys.names[i]);
+        if (found.isUndefined())
             return std::nullopt;
-        (first + i).value() = found.value();
+        (first + i).value() = found;
     }
     return out;
 }
@@ -861,7 +861,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const db::Query& stocked = sameCompany ? product : *other;
     f.productFound = sameCompany || locateProduct(hub_, *other, u"Codigo"_s, itemCode, f.stockCompany, productColumns);
     if (f.productFound)
-        f.stocked = rowValues(stocked);
+        f.stocked = data::columnRow(stocked);
     f.service = f.productFound && isService(stocked);
     f.productType = f.productFound ? txt(stocked, u"TIPOPRODUTO"_s) : QString();
     f.batchesKept = batchesKept();
@@ -988,7 +988,9 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     const bool written = data::post(
         data::moduleOf(hub_), data::documentKind(kind), locks,
         std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
-            laid = layOutLine(in, !costed ? in.facts.stocked : locked.empty() ? data::RowValues() : locked.front());
+            laid = layOutLine(in, !costed         ? in.facts.stocked.record([](const QString&) { return true; })
+                                  : locked.empty() ? data::RowValues()
+                                                   : locked.front());
             return laid;
         }),
         {.audit = u"Movimento"_s, .subject = u"Falha ao gravar o item "_s + p_->itemWhat, .steps = "movimento"}, &result);

@@ -54,7 +54,7 @@ struct LineFacts {
     data::RowValues product;     // the product of the header's company, as read
     // The stock company's product as the checks read it, the columns its
     // layout reads: the row the layout takes when it needs none locked.
-    data::RowValues stocked;
+    data::ColumnRow stocked;
     QString serialBroughtIn;     // a consigned return's serial: the document that brought it (seriecp)
     bool serialHeld = false;     // ... and `serie` holds it already
 };
