@@ -366,8 +366,7 @@ std::array<double*, std::size(kShareColumns)> figureSlots(LineFigures& f)
 
 }
 
-template <class Row>
-LineFigures figuresOf(const Row& line)
+LineFigures lineFigures(const data::ColumnRow& line)
 {
     LineFigures f;
     const auto at = figureSlots(f);
@@ -375,9 +374,6 @@ LineFigures figuresOf(const Row& line)
         *at[i] = number(line, kShareColumns[i]);
     return f;
 }
-
-LineFigures lineFigures(const data::RowValues& line) { return figuresOf(line); }
-LineFigures lineFigures(const data::ColumnRow& line) { return figuresOf(line); }
 
 ShareColumns::ShareColumns(const db::Query& d) : d_(d)
 {
@@ -444,7 +440,6 @@ LineFigures KnownShares::at(const ShareColumns& columns, int position)
     return known.figures;
 }
 
-LineSums lineShare(Kind kind, bool retained, const data::RowValues& line) { return lineShare(kind, retained, lineFigures(line)); }
 LineSums lineShare(Kind kind, bool retained, const data::ColumnRow& line) { return lineShare(kind, retained, lineFigures(line)); }
 
 LineSums lineShare(Kind kind, bool retained, const LineFigures& line)

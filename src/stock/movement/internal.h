@@ -156,7 +156,6 @@ struct LineFigures {
     double total = 0, vlipi = 0, mva = 0, st = 0, icms = 0, base = 0;
     double quantity = 0, delivered = 0, discount = 0, price = 0;
 };
-LineFigures lineFigures(const data::RowValues& line);
 LineFigures lineFigures(const data::ColumnRow& line);
 // Those columns of a document's lines, found once: `at` gives the figures
 // of the line at a position (-1: the current one).
@@ -193,7 +192,6 @@ private:
 };
 // A line's share of the header's totals.
 LineSums lineShare(Kind kind, bool retainedIcms, const LineFigures& line);
-LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
 LineSums lineShare(Kind kind, bool retainedIcms, const data::ColumnRow& line);
 // The header columns whose totals changed with the lines' sums (only those
 // the header has).
