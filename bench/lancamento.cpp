@@ -133,7 +133,9 @@ void PurchaseOf50Lines(benchmark::State& state)
     prepare();
     PurchaseScreen screen;
     stock::TEstoqueArq module(**hub, screen);
-    int document = 0;
+    // Numbered on across the runs the library makes of the benchmark: every
+    // purchase is a new document, its header posted before it has a line.
+    static int document = 0;
     for (auto _ : state) {
         ++document;
         if (!postPurchase(module, QStringLiteral("CP%1").arg(document),
@@ -362,6 +364,48 @@ int workstation(const QString& base, const QString& prefix, const QString& ready
     return 0;
 }
 
+// With ZIVARA_BENCH_DUMP=<file>, the rows the purchases made, every column
+// of each table in recno order, written to the file, and every statement the
+// program sent to <file>.sql: two builds compared by the rows they write and
+// the statements they send.
+void dumpStatements()
+{
+    const QString path = qEnvironmentVariable("ZIVARA_BENCH_DUMP");
+    if (path.isEmpty())
+        return;
+    static QFile out(path + QStringLiteral(".sql"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s.sql", qPrintable(path));
+    db::Connection::setStatementObserver([](const db::Connection&, const QString& sql) { out.write(sql.toUtf8() + '\n'); });
+}
+
+void dumpRows()
+{
+    const QString path = qEnvironmentVariable("ZIVARA_BENCH_DUMP");
+    if (path.isEmpty())
+        return;
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    MYSQL* m = rawConnection();
+    for (const char* table : {"venda", "vendadet", "estoque", "validade"}) {
+        const QByteArray sql = QByteArray("select * from ") + table + " order by recno";
+        if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+            qFatal("%s: %s", sql.constData(), mysql_error(m));
+        MYSQL_RES* result = mysql_store_result(m);
+        const unsigned columns = result ? mysql_num_fields(result) : 0;
+        MYSQL_FIELD* fields = result ? mysql_fetch_fields(result) : nullptr;
+        while (MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr) {
+            out.write(table);
+            for (unsigned c = 0; c < columns; ++c)
+                out.write(QByteArray(" ") + fields[c].name + '=' + (row[c] ? QByteArray(row[c]) : QByteArray("NULL")));
+            out.write("\n");
+        }
+        if (result)
+            mysql_free_result(result);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -374,8 +418,10 @@ int main(int argc, char** argv)
         return 2;
     hub = new TestHub(QStringLiteral("benchmov"));
     settle(hub->realHub());
+    dumpStatements();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    dumpRows();
     delete hub;
     stopTestServer();
     return 0;

@@ -16,6 +16,8 @@
 #include <QMutex>
 #include <QtEndian>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <type_traits>
 #include <cerrno>
 #include <cstdio>
@@ -145,6 +147,17 @@ RowShape::RowShape(const std::vector<std::pair<QString, int>>& keys)
         slots_.push_back({column, blank_.constFind(key) - blank_.constBegin(), true});
     for (Slot& s : slots_)
         s.alone = std::count_if(slots_.begin(), slots_.end(), [&](const Slot& o) { return o.place == s.place; }) == 1;
+    for (auto it = blank_.begin(); it != blank_.end(); ++it)
+        keys_.push_back(it.key());
+}
+
+std::vector<QJsonValue> RowShape::valuesAt(const db::Query& d, int position) const
+{
+    std::vector<QJsonValue> values(keys_.size());
+    for (const Slot& s : slots_)
+        if (const db::Field f(&d, s.column, position); !s.alone || !f.isNull())
+            values[size_t(s.place)] = columnValue(f);
+    return values;
 }
 
 RowValues RowShape::at(const db::Query& d, int position) const
@@ -188,23 +201,37 @@ std::shared_ptr<const RowShape> knownShape(std::vector<std::pair<ShapeKey, std::
 using KnownShapes = std::vector<std::pair<ShapeKey, std::shared_ptr<const RowShape>>>;
 } // namespace
 
-RowValues rowValues(const db::Query& d, int position)
+namespace {
+// Every column of a dataset by its position, by its upper-case name: a row
+// of a long document read for each of its lines finds no column by its name.
+std::shared_ptr<const RowShape> everyColumn(const db::Query& d)
 {
-    if (!holdsRow(d, position))
-        return {};
-    // Every column by its position, by its upper-case name: a row of a
-    // long document read for each of its lines finds no column by its name.
     thread_local KnownShapes known;
     ShapeKey columns;
     columns.reserve(size_t(d.fieldCount()));
     for (int i = 0; i < d.fieldCount(); ++i)
         columns.emplace_back(d.fieldDef(i).name, i);
     return knownShape(known, std::move(columns), [](ShapeKey keys) {
-               for (auto& [name, column] : keys)
-                   name = name.toUpper();
-               return keys;
-           })
-        ->at(d, position);
+        for (auto& [name, column] : keys)
+            name = name.toUpper();
+        return keys;
+    });
+}
+} // namespace
+
+RowValues rowValues(const db::Query& d, int position)
+{
+    if (!holdsRow(d, position))
+        return {};
+    return everyColumn(d)->at(d, position);
+}
+
+ColumnRow columnRow(const db::Query& d, int position)
+{
+    if (!holdsRow(d, position))
+        return {};
+    const std::shared_ptr<const RowShape> shape = everyColumn(d);
+    return {shape, shape->valuesAt(d, position)};
 }
 
 NamedColumns::NamedColumns(const db::Query& d, std::initializer_list<QString> columns) : d_(d) { find(columns); }
@@ -229,6 +256,93 @@ RowValues NamedColumns::at(int position) const
     if (!shape_ || !holdsRow(d_, position))
         return {};
     return shape_->at(d_, position);
+}
+
+RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entries)
+{
+    struct Keys {
+        QStringList keys;
+        RowValues blank;
+        std::vector<qsizetype> place;  // of each key among the record's
+    };
+    thread_local std::vector<Keys> known;
+    const auto same = [&](const Keys& k) {
+        return size_t(k.keys.size()) == entries.size()
+               && std::equal(entries.begin(), entries.end(), k.keys.begin(), [](const auto& e, const QString& key) { return e.first == key; });
+    };
+    // An undefined value leaves its key out, as the record's insert does.
+    if (std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.second.isUndefined(); }))
+        return RowValues(entries);
+    auto found = std::find_if(known.begin(), known.end(), same);
+    if (found == known.end()) {
+        Keys k;
+        for (const auto& e : entries) {
+            k.keys << e.first;
+            k.blank.insert(e.first, QJsonValue());
+        }
+        // A key given twice takes the later value: left to the record's insert.
+        if (size_t(k.blank.size()) != entries.size())
+            return RowValues(entries);
+        for (const auto& e : entries)
+            k.place.push_back(k.blank.constFind(e.first) - k.blank.constBegin());
+        constexpr size_t kKept = 8;
+        if (known.size() == kKept)
+            known.pop_back();
+        known.insert(known.begin(), std::move(k));
+        found = known.begin();
+    }
+    RowValues out = found->blank;
+    const RowValues::iterator first = out.begin();
+    size_t i = 0;
+    for (const auto& e : entries)
+        (first + found->place[i++]).value() = e.second;
+    return out;
+}
+
+RowValues ColumnRow::record(const std::vector<bool>& kept) const
+{
+    // The record's keys made once for the columns a row of this shape keeps
+    // (a line keeps the same columns line after line), its values set in
+    // place: a record's keys cost more to insert than its values.
+    struct Blank {
+        std::shared_ptr<const RowShape> shape;
+        std::vector<bool> kept;
+        RowValues record;
+    };
+    thread_local std::vector<Blank> known;
+    const bool defined = std::none_of(values_.begin(), values_.end(), [](const QJsonValue& v) { return v.isUndefined(); });
+    if (!shape_ || !defined) {
+        RowValues out;
+        for (size_t i = 0; i < values_.size(); ++i)
+            if (kept[i])
+                out.insert(shape_->keys()[i], values_[i]);
+        return out;
+    }
+    auto found = std::find_if(known.begin(), known.end(), [&](const Blank& b) { return b.shape == shape_ && b.kept == kept; });
+    if (found == known.end()) {
+        constexpr size_t kKept = 8;
+        if (known.size() == kKept)
+            known.pop_back();
+        Blank b{shape_, kept, {}};
+        for (size_t i = 0; i < values_.size(); ++i)
+            if (kept[i])
+                b.record.insert(shape_->keys()[i], QJsonValue());
+        known.insert(known.begin(), std::move(b));
+        found = known.begin();
+    }
+    RowValues out = found->record;
+    auto at = out.begin();
+    for (size_t i = 0; i < values_.size(); ++i)
+        if (kept[i])
+            (at++).value() = values_[i];
+    return out;
+}
+
+ColumnRow NamedColumns::row(int position) const
+{
+    if (!shape_ || !holdsRow(d_, position))
+        return {};
+    return {shape_, shape_->valuesAt(d_, position)};
 }
 
 // ============================================================ the post
@@ -418,7 +532,7 @@ ProductSet productSet(const ProductMoves& p, std::vector<RowValues>& costs, cons
     for (RowValues& c : costs)
         if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
             out.set << costColumns(c, table);
-            RowValues recipes{{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}};
+            RowValues recipes = keyedRecord({{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}});
             if (c.contains(u"kitprima"_s))
                 recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
             c = recipes;
@@ -476,6 +590,22 @@ std::optional<size_t> headerChange(const LineRecord& r)
     return std::nullopt;
 }
 
+// A number of the guard with the seventeen digits that read back as it,
+// written as QString::number(value, 'g', 17) writes it: in the range a
+// price, a cost or a balance takes, as plain digits (the exact digits and the
+// same form, made without a big-number division); outside it, by Qt.
+QString guardNumber(double value)
+{
+    const double magnitude = std::abs(value);
+    if (!(value == 0 || (magnitude >= 1e-3 && magnitude < 1e15)))
+        return QString::number(value, 'g', 17);
+    char digits[32];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, 17);
+    if (error != std::errc() || std::find(std::begin(digits), end, 'e') != end)
+        return QString::number(value, 'g', 17);
+    return QString::fromLatin1(digits, end - digits);
+}
+
 // The product statement of a line that moves one product by its code and
 // names the products' table nowhere else, with the header's new totals
 // (see headerChange); when `expected` is given, only where the product's
@@ -512,7 +642,7 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
         } else if (v.isDouble()) {
             // The number as a select hands it over, its text, read back.
             guard.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
-            guard.append(QString::number(v.toDouble(), 'g', 17));
+            guard.append(guardNumber(v.toDouble()));
         } else {
             guard.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
         }
@@ -534,6 +664,45 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     out.sql = u"update "_s + tables + u" set "_s + set.join(u',') + u" where "_s + where;
     return out;
 }
+
+// A batch move's row key: its code, company and batch, as a record of those
+// keys would hold them (one the move does not name left out, a null kept),
+// in the order of a record's keys.
+class BatchKey {
+public:
+    explicit BatchKey(const QJsonObject& move)
+        : values_{move.value(u"codigo"_s), move.value(u"empresa"_s), move.value(u"lote"_s)}
+    {
+    }
+    bool operator==(const BatchKey& o) const { return std::equal(std::begin(values_), std::end(values_), std::begin(o.values_)); }
+    // "codigo,empresa,lote", their values, and the condition on them.
+    QString columns() const { return joined([](QStringView name, const QJsonValue&) { return name.toString(); }, u","); }
+    QString values() const { return joined([](QStringView, const QJsonValue& v) { return sqlValue(v); }, u","); }
+    QString where() const
+    {
+        const QString parts = joined([](QStringView name, const QJsonValue& v) {
+            return name.toString() + (v.isNull() ? u" is null"_s : u"="_s + sqlValue(v));
+        }, u" and ");
+        return parts.isEmpty() ? u"1=1"_s : parts;
+    }
+
+private:
+    template <class Part>
+    QString joined(Part part, QStringView separator) const
+    {
+        static constexpr QStringView names[] = {u"codigo", u"empresa", u"lote"};
+        QString out;
+        for (size_t i = 0; i < std::size(names); ++i) {
+            if (values_[i].isUndefined())
+                continue;
+            if (!out.isEmpty())
+                out += separator;
+            out += part(names[i], values_[i]);
+        }
+        return out;
+    }
+    QJsonValue values_[3];
+};
 
 // The stock moves, batches and costs: a product's balance and its columns
 // in one statement when one product moves, else the balances of the moves
@@ -575,32 +744,27 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
             sum = u"truncate(round("_s + sum + u",9),"_s + QString::number(m.value(u"casas"_s).toInt()) + u")"_s;
         return sum;
     };
-    const auto batchKey = [](const QJsonObject& b) {
-        return RowValues{{u"empresa"_s, b.value(u"empresa"_s)}, {u"codigo"_s, b.value(u"codigo"_s)}, {u"lote"_s, b.value(u"lote"_s)}};
-    };
     std::vector<bool> moved(size_t(lotes.size()), false);
     for (qsizetype i = 0; i < lotes.size(); ++i) {
         if (moved[size_t(i)])
             continue;
         const QJsonObject b = lotes[i].toObject();
-        const RowValues key = batchKey(b);
+        const BatchKey key(b);
         // A bought batch has its row before its balance moves; a row made
         // now opens with the batch's first move (from a zero balance, as the
         // move would have taken it).
         if (b.value(u"cria"_s).toBool()) {
             qsizetype first = i + 1;
-            while (first < lotes.size()
-                   && (lotes[first].toObject().value(u"cria"_s).toBool() || batchKey(lotes[first].toObject()) != key))
+            while (first < lotes.size()) {
+                const QJsonObject next = lotes[first].toObject();
+                if (!next.value(u"cria"_s).toBool() && BatchKey(next) == key)
+                    break;
                 ++first;
-            QString opening = first < lotes.size() ? batchBalance(lotes[first].toObject(), u"0e0"_s) : QString();
-            QStringList columns, values;
-            for (auto it = key.begin(); it != key.end(); ++it) {
-                columns << it.key();
-                values << sqlValue(it.value());
             }
-            w.exec(u"insert into validade ("_s + columns.join(u',') + u",saldo) select "_s + values.join(u',') + u","_s
+            QString opening = first < lotes.size() ? batchBalance(lotes[first].toObject(), u"0e0"_s) : QString();
+            w.exec(u"insert into validade ("_s + key.columns() + u",saldo) select "_s + key.values() + u","_s
                    + (opening.isEmpty() ? u"0"_s : opening) + u" from dual where not exists (select 1 from validade where "_s
-                   + whereOf(key) + u")"_s);
+                   + key.where() + u")"_s);
             if (w.ok() && w.affectedRows() > 0) {
                 ++result.batchesMade;
                 if (!opening.isEmpty())
@@ -608,7 +772,7 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
             }
         }
         if (const QString sum = batchBalance(b, u"coalesce(saldo,0)"_s); !sum.isEmpty())
-            w.exec(u"update validade set saldo="_s + sum + u" where "_s + whereOf(key));
+            w.exec(u"update validade set saldo="_s + sum + u" where "_s + key.where());
     }
     for (const RowValues& c : costs) {
         const QString codigo = c.value(u"codigo"_s).toString(), empresa = c.value(u"empresa"_s).toString();

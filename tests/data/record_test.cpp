@@ -86,13 +86,54 @@ TEST(RowValues, ColumnsOfEachRowByTheirNames)
             // Named columns by the names asked, one missing, one asked twice.
             const QJsonObject named{{u"Qtde"_s, row[u"QTDE"_s]}, {u"Data"_s, row[u"DATA"_s]}};
             EXPECT_EQ(data::NamedColumns(q, {u"Data"_s, u"Qtde"_s, u"Falta"_s, u"Data"_s}).at(i), named);
+            // The same as plain values, and as a record again.
+            const auto all = [](const QString&) { return true; };
+            EXPECT_EQ(data::columnRow(q, i).record(all), row);
+            const data::ColumnRow plain = data::NamedColumns(q, {u"Data"_s, u"Qtde"_s, u"Falta"_s, u"Data"_s}).row(i);
+            EXPECT_EQ(plain.record(all), named);
+            EXPECT_EQ(plain.value(u"Qtde"), row[u"QTDE"_s]);
+            EXPECT_TRUE(plain.value(u"Falta").isUndefined());
         }
         q.moveTo(2);
         EXPECT_EQ(data::rowValues(q), data::rowValues(q, 1));
     }
     db::Query closed;
+    EXPECT_TRUE(data::columnRow(closed).isEmpty());
     EXPECT_TRUE(data::rowValues(closed).isEmpty());
     EXPECT_TRUE(data::NamedColumns(closed, {u"Qtde"_s}).at().isEmpty());
+}
+
+// A record made from keys kept from an earlier one holds the values given
+// now, as the record made afresh does: none of the earlier values, a key
+// given twice at its later value, an undefined value's key left out.
+TEST(RowValues, KeptKeysMakeTheSameRecordAsAFreshOne)
+{
+    const auto same = [](std::initializer_list<std::pair<QString, QJsonValue>> entries) {
+        EXPECT_EQ(data::keyedRecord(entries), QJsonObject(entries));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        same({{u"empresa"_s, u"L1"_s}, {u"codigo"_s, u"A"_s}, {u"qtde"_s, 2.5}});
+        same({{u"empresa"_s, u"L2"_s}, {u"codigo"_s, QJsonValue()}, {u"qtde"_s, -1}});
+        same({{u"codigo"_s, u"B"_s}, {u"empresa"_s, u"L3"_s}, {u"qtde"_s, 0}});
+        same({{u"empresa"_s, u"L1"_s}, {u"empresa"_s, u"L4"_s}});
+        same({{u"empresa"_s, u"L1"_s}, {u"lote"_s, QJsonValue(QJsonValue::Undefined)}});
+    }
+
+    // A plain row's record of the columns kept, twice from rows of one shape.
+    db::Query q;
+    const auto value = [](const char* text) { return db::Value{text, text == nullptr}; };
+    q.openRows({{.name = u"Qtde"_s, .kind = db::FieldKind::Float}, {.name = u"Codigo"_s}, {.name = u"Lote"_s}},
+               {{value("2"), value("A"), value("L1")}, {value(nullptr), value("B"), value("L2")}});
+    const auto kept = [](const QString& key) { return key != u"LOTE"_s; };
+    EXPECT_EQ(data::columnRow(q, 0).record(kept), QJsonObject({{u"CODIGO"_s, u"A"_s}, {u"QTDE"_s, 2}}));
+    data::ColumnRow second = data::columnRow(q, 1);
+    EXPECT_EQ(second.record(kept), QJsonObject({{u"CODIGO"_s, u"B"_s}, {u"QTDE"_s, QJsonValue()}}));
+    // A column set to undefined is gone from the row and its record.
+    *second.find(u"CODIGO") = QJsonValue(QJsonValue::Undefined);
+    EXPECT_FALSE(second.contains(u"CODIGO"));
+    EXPECT_EQ(second.find(u"CODIGO"), nullptr);
+    EXPECT_EQ(second.record(kept), QJsonObject({{u"QTDE"_s, QJsonValue()}}));
 }
 
 } // namespace

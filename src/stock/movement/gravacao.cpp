@@ -89,7 +89,7 @@ const QString kCountedProductColumns =
 // The product's values a line's layout reads, as its checks read them: what
 // its write expects the row to hold still; none when the checks read other
 // rows of the code and company too, or not all of those columns.
-std::optional<data::RowValues> checkedProduct(const data::RowValues& stocked)
+std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked)
 {
     if (number(stocked, u"LINHAS"_s) != 1)
         return std::nullopt;
@@ -108,10 +108,10 @@ std::optional<data::RowValues> checkedProduct(const data::RowValues& stocked)
     data::RowValues out = keys.blank;
     const data::RowValues::iterator first = out.begin();
     for (qsizetype i = 0; i < keys.names.size(); ++i) {
-        const auto found = stocked.constFind(keys.names[i]);
-        if (found == stocked.constEnd())
+        const QJsonValue found = stocked.value(keys.names[i]);
+        if (found.isUndefined())
             return std::nullopt;
-        (first + i).value() = found.value();
+        (first + i).value() = found;
     }
     return out;
 }
@@ -284,8 +284,8 @@ PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& li
     return purchaseCostInput(rowValues(header), rowValues(line), rowValues(product), goods);
 }
 
-PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::RowValues& line, const data::RowValues& product,
-                                    double goods)
+template <class Header, class Line>
+PurchaseCostInput costInputOf(const Header& header, const Line& line, const data::RowValues& product, double goods)
 {
     PurchaseCostInput in;
     in.Frete = number(header, u"FRETE"_s);
@@ -306,6 +306,18 @@ PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::R
     return in;
 }
 
+PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::RowValues& line, const data::RowValues& product,
+                                    double goods)
+{
+    return costInputOf(header, line, product, goods);
+}
+
+PurchaseCostInput purchaseCostInput(const data::ColumnRow& header, const data::ColumnRow& line, const data::RowValues& product,
+                                    double goods)
+{
+    return costInputOf(header, line, product, goods);
+}
+
 QString serverText(const QString& error) { return error.section(u"\r\n"_s, -1).trimmed(); }
 
 std::uint64_t execRow(db::WriteStatements& w, const QString& statement, bool inserting)
@@ -321,19 +333,25 @@ QString missingBatchText(shell::HubContext& hub, const QString& company, const Q
            + u"] !!!"_s;
 }
 
-double number(const data::RowValues& row, const QString& column)
+namespace {
+double numberOf(const QJsonValue& v)
 {
-    const QJsonValue v = row.value(column);
     if (v.isDouble())
         return v.toDouble();
     return v.isString() ? shell::ParseFloatText(v.toString()) : 0.0;
 }
 
-QString text(const data::RowValues& row, const QString& column)
+QString textOf(const QJsonValue& v)
 {
-    const QJsonValue v = row.value(column);
     return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
 }
+} // namespace
+
+double number(const data::RowValues& row, const QString& column) { return numberOf(row.value(column)); }
+double number(const data::ColumnRow& row, const QString& column) { return numberOf(row.value(column)); }
+
+QString text(const data::RowValues& row, const QString& column) { return textOf(row.value(column)); }
+QString text(const data::ColumnRow& row, const QString& column) { return textOf(row.value(column)); }
 
 namespace {
 // The share columns, in the order of LineFigures.
@@ -345,9 +363,10 @@ std::array<double*, std::size(kShareColumns)> figureSlots(LineFigures& f)
 {
     return {&f.total, &f.vlipi, &f.mva, &f.st, &f.icms, &f.base, &f.quantity, &f.delivered, &f.discount, &f.price};
 }
+
 }
 
-LineFigures lineFigures(const data::RowValues& line)
+LineFigures lineFigures(const data::ColumnRow& line)
 {
     LineFigures f;
     const auto at = figureSlots(f);
@@ -385,7 +404,43 @@ LineFigures ShareColumns::at(int position) const
     return f;
 }
 
-LineSums lineShare(Kind kind, bool retained, const data::RowValues& line) { return lineShare(kind, retained, lineFigures(line)); }
+const db::Row* ShareColumns::rowAt(int position) const
+{
+    return !data::holdsRow(d_, position) ? nullptr : position < 0 ? d_.currentRow() : d_.rowAt(position);
+}
+
+LineFigures KnownShares::at(const ShareColumns& columns, int position)
+{
+    const db::Row* row = columns.rowAt(position);
+    if (position < 0 || !row)
+        return columns.at(position);
+    if (dataset_ != &columns.d_ || !std::equal(std::begin(index_), std::end(index_), std::begin(columns.index_))) {
+        dataset_ = &columns.d_;
+        std::copy(std::begin(columns.index_), std::end(columns.index_), std::begin(index_));
+        rows_.clear();
+    }
+    if (rows_.size() <= size_t(position))
+        rows_.resize(size_t(position) + 1);
+    Known& known = rows_[size_t(position)];
+    static const db::Value none;
+    const auto valueOf = [&](size_t i) -> const db::Value& {
+        return index_[i] < 0 || size_t(index_[i]) >= row->size() ? none : (*row)[size_t(index_[i])];
+    };
+    bool kept = true;
+    for (size_t i = 0; i < std::size(known.values) && kept; ++i) {
+        const db::Value& v = valueOf(i);
+        const db::Value& k = known.values[i];
+        kept = v.null == k.null && v.bytes.size() == k.bytes.size() && v.bytes.constData() == k.bytes.constData();
+    }
+    if (!kept) {
+        known.figures = columns.at(position);
+        for (size_t i = 0; i < std::size(known.values); ++i)
+            known.values[i] = valueOf(i);
+    }
+    return known.figures;
+}
+
+LineSums lineShare(Kind kind, bool retained, const data::ColumnRow& line) { return lineShare(kind, retained, lineFigures(line)); }
 
 LineSums lineShare(Kind kind, bool retained, const LineFigures& line)
 {
@@ -411,7 +466,8 @@ LineSums lineShare(Kind kind, bool retained, const LineFigures& line)
     return s;
 }
 
-data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto)
+template <class Header>
+data::RowValues totalsOf(Kind kind, const Header& header, const LineSums& sums, bool abateDesconto)
 {
     data::RowValues set;
     // 8. The commission less the discounts.
@@ -441,19 +497,29 @@ data::RowValues headerTotals(Kind kind, const data::RowValues& header, const Lin
     return set;
 }
 
+data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto)
+{
+    return totalsOf(kind, header, sums, abateDesconto);
+}
+
+data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto)
+{
+    return totalsOf(kind, header, sums, abateDesconto);
+}
+
 data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product)
 {
     const Kind kind = in.kind;
     const LineFacts& f = in.facts;
-    data::RowValues line = in.line;
+    data::ColumnRow line = in.line;
     QStringList changed = in.changed;
     const auto put = [&](const QString& column, const QJsonValue& value) {
-        const auto at = line.find(column);
-        if (at == line.end())
+        QJsonValue* at = line.find(column);
+        if (!at)
             return;
-        const QJsonValue was = at.value();
+        const QJsonValue was = *at;
         const bool same = was.isDouble() && value.isDouble() ? was.toDouble() == value.toDouble() : was == value;
-        at.value() = value;
+        *at = value;
         if (!same && !changed.contains(column, Qt::CaseInsensitive))
             changed << column;
     };
@@ -518,14 +584,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     written.reserve(changed.size());
     for (const QString& column : std::as_const(changed))
         written << column.toUpper();
-    r.row = line;
-    for (auto it = r.row.begin(); it != r.row.end();) {
-        const QString key = it.key();
-        if (key != u"RECNO"_s && written.contains(key))
-            ++it;
-        else
-            it = r.row.erase(it);
-    }
+    r.row = line.record([&](const QString& key) { return key != u"RECNO"_s && written.contains(key); });
 
     // What the line moves, by the way the kind moves stock.
     const MovementFlow flow = movementFlow(kind);
@@ -540,8 +599,8 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     const bool batchMoves = (f.batchesKept || batchBought) && !batch.trimmed().isEmpty() && f.productType != u"Locação"_s;
     data::RowValues set;
     if (batchBought)
-        r.lotes.append(QJsonObject{{u"empresa"_s, f.stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch}, {u"qtde"_s, 0},
-                                   {u"cria"_s, true}});
+        r.lotes.append(data::keyedRecord({{u"empresa"_s, f.stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch}, {u"qtde"_s, 0},
+                                          {u"cria"_s, true}}));
     if (flow == MovementFlow::In) {
         if (kind == Kind::Compra && in.alteraFornecedor) {
             const data::RowValues supplier{{u"fornecedor"_s, text(in.header, u"CLIENTE"_s)},
@@ -573,11 +632,11 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
         }
     }
     if (flow != MovementFlow::None && found && !f.service) {
-        r.estoque.append(QJsonObject{{u"codigo"_s, itemCode}, {u"empresa"_s, stockCompany}, {u"qtde"_s, change},
-                                     {u"casas"_s, in.decimals}});
+        r.estoque.append(data::keyedRecord({{u"codigo"_s, itemCode}, {u"empresa"_s, stockCompany}, {u"qtde"_s, change},
+                                            {u"casas"_s, in.decimals}}));
         if (batchMoves)
-            r.lotes.append(QJsonObject{{u"empresa"_s, stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch},
-                                       {u"qtde"_s, change}, {u"casas"_s, in.decimals}});
+            r.lotes.append(data::keyedRecord({{u"empresa"_s, stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch},
+                                              {u"qtde"_s, change}, {u"casas"_s, in.decimals}}));
     }
     if (flow == MovementFlow::Out && found) {
         const QString key = serialKey(factory, in.serialDiscard);
@@ -658,7 +717,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     for (int i = 0; i < d.recordCount(); ++i) {
         if (i == current)
             continue;
-        const LineFigures other = shares.at(i);
+        const LineFigures other = p_->shares.at(shares, i);
         others += lineShare(kind, retained, other);
         otherTotal += other.total;
         otherGoods += other.quantity * other.price;
@@ -797,7 +856,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const db::Query& stocked = sameCompany ? product : *other;
     f.productFound = sameCompany || locateProduct(hub_, *other, u"Codigo"_s, itemCode, f.stockCompany, productColumns);
     if (f.productFound)
-        f.stocked = rowValues(stocked);
+        f.stocked = data::columnRow(stocked);
     f.service = f.productFound && isService(stocked);
     f.productType = f.productFound ? txt(stocked, u"TIPOPRODUTO"_s) : QString();
     f.batchesKept = batchesKept();
@@ -885,12 +944,12 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     QStringList columns = laidOut;
     for (const QString& column : std::as_const(in.changed))
         columns << column.toUpper();
-    in.line = data::NamedColumns(d, columns).at();
+    in.line = data::NamedColumns(d, columns).row();
     // The header's columns its lines' layout reads.
     in.header = data::NamedColumns(venda, {u"RECNO"_s, u"EMPRESA"_s, u"DATA"_s, u"TIPO"_s, u"CLIENTE"_s, u"VENDEDOR"_s,
                                            u"FRETE"_s, u"ACRESCIMOTOTAL"_s, u"DESCONTOTOTAL"_s, u"COMISSAO"_s,
                                            u"VLCOMISSAO"_s, u"SERIE"_s, u"TOTAL"_s})
-                    .at();
+                    .row();
     in.headerTable = tableOf(venda, state.TabelaCabecalho);
     in.facts = p_->line;
     in.compraMudaValor = shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor);
@@ -924,7 +983,9 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
     const bool written = data::post(
         data::moduleOf(hub_), data::documentKind(kind), locks,
         std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
-            laid = layOutLine(in, !costed ? in.facts.stocked : locked.empty() ? data::RowValues() : locked.front());
+            laid = layOutLine(in, !costed         ? in.facts.stocked.record([](const QString&) { return true; })
+                                  : locked.empty() ? data::RowValues()
+                                                   : locked.front());
             return laid;
         }),
         {.audit = u"Movimento"_s, .subject = u"Falha ao gravar o item "_s + p_->itemWhat, .steps = "movimento"}, &result);

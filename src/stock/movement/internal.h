@@ -54,7 +54,7 @@ struct LineFacts {
     data::RowValues product;     // the product of the header's company, as read
     // The stock company's product as the checks read it, the columns its
     // layout reads: the row the layout takes when it needs none locked.
-    data::RowValues stocked;
+    data::ColumnRow stocked;
     QString serialBroughtIn;     // a consigned return's serial: the document that brought it (seriecp)
     bool serialHeld = false;     // ... and `serie` holds it already
 };
@@ -89,9 +89,9 @@ struct DocumentReads {
 struct LineLayout {
     Kind kind = Kind::Venda;
     QString table;
-    data::RowValues line;        // the columns it reads, sets or was changed in, upper-case names
+    data::ColumnRow line;        // the columns it reads, sets or was changed in, upper-case names
     QStringList changed;         // the columns typed since the edit began
-    data::RowValues header;      // the header's columns, upper-case names
+    data::ColumnRow header;      // the header's columns, upper-case names
     QString headerTable;
     LineFacts facts;
     bool compraMudaValor = false, custoMudaValor = false, alteraFornecedor = false, balanceMethod = false;
@@ -156,7 +156,7 @@ struct LineFigures {
     double total = 0, vlipi = 0, mva = 0, st = 0, icms = 0, base = 0;
     double quantity = 0, delivered = 0, discount = 0, price = 0;
 };
-LineFigures lineFigures(const data::RowValues& line);
+LineFigures lineFigures(const data::ColumnRow& line);
 // Those columns of a document's lines, found once: `at` gives the figures
 // of the line at a position (-1: the current one).
 class ShareColumns {
@@ -164,21 +164,46 @@ public:
     explicit ShareColumns(const db::Query& d);
     LineFigures at(int position) const;
 
+    // The stored row the figures at a position are read from (null: none).
+    const db::Row* rowAt(int position) const;
+
 private:
+    friend class KnownShares;
     const db::Query& d_;
     int index_[10];
 };
+// The figures of a document's lines as read before, each line's with the
+// stored values it was read from: a line whose values are still those (the
+// same shared bytes, which a change of the line replaces) is not read
+// again, so the lines before the one being posted cost a comparison each.
+class KnownShares {
+public:
+    LineFigures at(const ShareColumns& columns, int position);
+
+private:
+    struct Known {
+        db::Value values[10];
+        LineFigures figures;
+    };
+    // The dataset and columns the rows were read of.
+    const db::Query* dataset_ = nullptr;
+    int index_[10] = {};
+    std::vector<Known> rows_;
+};
 // A line's share of the header's totals.
 LineSums lineShare(Kind kind, bool retainedIcms, const LineFigures& line);
-LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
+LineSums lineShare(Kind kind, bool retainedIcms, const data::ColumnRow& line);
 // The header columns whose totals changed with the lines' sums (only those
 // the header has).
 data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto);
+data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto);
 using data::rowValues;
 // The product's cost columns that changed from `before` to `after`, into `set`.
 void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set);
 double number(const data::RowValues& row, const QString& column);
 QString text(const data::RowValues& row, const QString& column);
+double number(const data::ColumnRow& row, const QString& column);
+QString text(const data::ColumnRow& row, const QString& column);
 
 } // namespace internal
 
@@ -198,6 +223,8 @@ struct TEstoqueArq::Private {
     // posts; what the write is (for the audit), the warnings shown once it
     // is written, and the serial count a failed write gives back.
     internal::LineFacts line;
+    // The document's lines' figures, read once for the lines that follow.
+    internal::KnownShares shares;
     internal::CopyLayout copy;
     internal::SerialFacts serial;
     QString itemWhat;
@@ -311,6 +338,8 @@ QString tableOf(const db::Query& d, const QString& fallback);
 // product's PIS and COFINS, and the goods value given.
 PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods);
 PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::RowValues& line, const data::RowValues& product,
+                                    double goods);
+PurchaseCostInput purchaseCostInput(const data::ColumnRow& header, const data::ColumnRow& line, const data::RowValues& product,
                                     double goods);
 
 // What the server said of a failed write, without the statement.

@@ -749,4 +749,34 @@ TEST_F(ItemPost, APurchaseLineShowsTheHeaderTotalsWithoutPostingTheHeader)
     EXPECT_EQ(value(QStringLiteral("select group_concat(distinct data) from vendadet where numero='CP9'")), QStringLiteral("2026-03-02"));
 }
 
+// The header's total sums the other lines as they stand: a line changed
+// after later ones were posted counts at its new figures in the next line's
+// total, and one posted again counts once.
+TEST_F(ItemPost, TheHeaderTotalTakesAnEarlierLineAsItWasChanged)
+{
+    for (const char* code : {"A", "B", "C"})
+        product(QLatin1String(code), 50, 10);
+    document(Kind::Venda);
+    // Each step: a new line of the product (or the first line's quantity
+    // changed), and the header's total after it.
+    const struct {
+        const char* code;  // null: the first line edited
+        double qtde;
+        const char* total;
+    } steps[] = {{"A", 1, "10"}, {"B", 1, "20"}, {nullptr, 3, "40"}, {nullptr, 3, "40"}, {"C", 1, "50"}, {nullptr, 2, "40"}};
+    bool first = true;
+    for (const auto& s : steps) {
+        if (s.code) {
+            if (!std::exchange(first, false))
+                newLine();
+            fill(QLatin1String(s.code), s.qtde, 10);
+            ASSERT_TRUE(post()) << qPrintable(lastMessage());
+        } else {
+            items().first();
+            ASSERT_TRUE(requantify(s.qtde)) << qPrintable(lastMessage());
+        }
+        EXPECT_EQ(header("TOTAL"), QLatin1String(s.total)) << (s.code ? s.code : "first line") << " " << s.qtde;
+    }
+}
+
 } // namespace movement_test
