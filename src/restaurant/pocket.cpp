@@ -88,17 +88,18 @@ void makeTables(shell::HubContext& hub, std::initializer_list<const char*> table
     }
 }
 
-// The first reusable empty sale's recno and number (of `empresa`, one
-// without a company, or any company's): found through the index on the
-// plate and the total, which holds neither a table's sale nor a till's.
-QString reusableSaleSql(const QString& empresa, bool anyCompany)
+// The first reusable empty sale as "recno/number" (of `empresa`, one
+// without a company, or any company's), as a column of another select:
+// found through the index on the plate and the total, which holds neither a
+// table's sale nor a till's.
+QString reusableSaleColumn(const QString& empresa, bool anyCompany)
 {
     const QString companies = anyCompany ? QString()
                                          : u" and (v.empresa="_s + db::quote(empresa) + u" or v.empresa='' or v.empresa is null)"_s;
-    return u"select v.recno,v.numero from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
+    return u"(select concat(v.recno,'/',v.numero) from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
         + u" and (v.placa='' or v.placa is null) and (v.total=0 or v.total is null)"_s + companies
         + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and d.data=v.data)"_s
-          u" order by v.recno"_s;
+          u" order by v.recno limit 1) as reusavel"_s;
 }
 
 } // namespace
@@ -110,9 +111,12 @@ QString reusableSaleSql(const QString& empresa, bool anyCompany)
 // has none. A device
 // that lost the claim to another joins the other's sale, and the header it
 // made is left as a reusable empty sale.
+// The table's row is read for update first, the reusable sale beside it in
+// the same read (a plain read: no sale is locked), so the transaction itself
+// knows whether the table is still free: a table another device claimed
+// meanwhile keeps its sale.
 QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
-                                bool anyCompanyReusable, bool openingOnTakeOver,
-                                const std::optional<std::pair<QString, QString>>& reusable, QString* saleDate)
+                                bool anyCompanyReusable, bool openingOnTakeOver, bool holdersHeader, QString* saleDate)
 {
     const QString plate = plateOf(mesa);
     const QString date = workingDate(hub_).toString(Qt::ISODate);
@@ -120,30 +124,6 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     QString numero, recno;
     bool tookOver = false;
     db::Query q(&hub_.ZivaraRede);
-    std::pair<QString, QString> idle;
-    if (reusable)
-        idle = *reusable;
-    else if (firstRow(hub_, q, reusableSaleSql(empresa, anyCompanyReusable)))
-        idle = {q.field(0).asString(), q.field(1).asString()};
-    if (!idle.first.isEmpty()) {
-        const QString candidate = idle.first;
-        data::DocumentRecord r;
-        r.kind = data::kind::Sale;
-        r.numero = idle.second;
-        claimWhileEmpty(r, u"venda"_s, {{u"recno"_s, candidate}}, u"placa"_s,
-                        {{u"placa"_s, plate},
-                         {u"data"_s, date},
-                         {u"vendedor"_s, garcom},
-                         {u"cliente"_s, cliente},
-                         {u"operador"_s, shell::currentNickname()},
-                         {u"observacao"_s, entryStamp(hub_)}});
-        if (postRecord(hub_, r) && firstRow(hub_, q, u"select placa from venda where recno="_s + db::quote(candidate))
-            && q.field(0).asString() == plate) {
-            numero = r.numero;
-            recno = candidate;
-            tookOver = true;
-        }
-    }
     const auto claimTable = [&](data::DocumentRecord& r) {
         data::RowValues claimed{{u"numerovenda"_s, numero},
                                 {u"ultimopedido"_s, moment},
@@ -153,27 +133,70 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
             claimed.insert(u"abertura"_s, moment);
         claimWhileEmpty(r, u"mesas"_s, {{u"mesa"_s, mesa}}, u"numerovenda"_s, claimed);
     };
-    if (numero.isEmpty()) {
-        // A new header and the table's claim in one transaction, its number
-        // drawn inside it: one commit. The table's row is read for update
-        // first, so the transaction itself knows whether the table is still
-        // free: a table another device claimed meanwhile keeps its sale, and
-        // the header made here is written as a reusable empty sale.
-        // The tables it reads and writes are made before it begins (a
-        // table's making would end it).
-        makeTables(hub_, {"contador", "venda", "mesas"});
+    // The idle header taken over while its plate is still empty.
+    const auto takeOver = [&](const std::pair<QString, QString>& idle) {
+        data::DocumentRecord r;
+        r.kind = data::kind::Sale;
+        r.numero = idle.second;
+        claimWhileEmpty(r, u"venda"_s, {{u"recno"_s, idle.first}}, u"placa"_s,
+                        {{u"placa"_s, plate},
+                         {u"data"_s, date},
+                         {u"vendedor"_s, garcom},
+                         {u"cliente"_s, cliente},
+                         {u"operador"_s, shell::currentNickname()},
+                         {u"observacao"_s, entryStamp(hub_)}});
+        if (postRecord(hub_, r) && firstRow(hub_, q, u"select placa from venda where recno="_s + db::quote(idle.first))
+            && q.field(0).asString() == plate) {
+            numero = r.numero;
+            recno = idle.first;
+            tookOver = true;
+        }
+        return tookOver;
+    };
+    // A new header and the table's claim in one transaction, its number
+    // drawn inside it: one commit. A table found taken keeps its sale, and
+    // the header made here is written as a reusable empty sale (or, with
+    // `holdersHeader`, the holder's header is made when missing and nothing
+    // is drawn). A free table with a reusable sale writes nothing here: that
+    // sale is taken over after, and a new number drawn only when another
+    // device took it first.
+    // The tables it reads and writes are made before it begins (a table's
+    // making would end it).
+    for (bool searchIdle = true; !tookOver;) {
+        makeTables(hub_, {"contador", "venda", "vendadet", "mesas"});
         db::crashPoint("restaurante.mesa");
         data::PostResult result;
         QString holder;
+        std::pair<QString, QString> idle;
         const auto layout = [&](const std::vector<data::RowValues>& locked) {
             const data::RowValues table = locked.empty() ? data::RowValues() : locked.front();
             const QJsonValue held = table.value(u"NUMEROVENDA"_s);
             holder = held.isString() ? held.toString() : QString();
-            numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
+            idle = {};
+            numero.clear();
             data::DocumentRecord r;
             r.kind = data::kind::Sale;
-            r.numero = numero;
             r.empresa = empresa;
+            if (holdersHeader && !holder.trimmed().isEmpty()) {
+                holder = holder.trimmed();
+                r.numero = holder;
+                r.guards.push_back({.table = u"venda"_s, .key = {{u"empresa"_s, empresa}, {u"numero"_s, holder}}, .postedWhenFound = true});
+                r.header = {{u"EMPRESA"_s, empresa},      {u"OPERADOR"_s, shell::currentNickname()},
+                            {u"TIPO"_s, saleKind().tipo.toString()},
+                            {u"DATA"_s, date},            {u"NUMERO"_s, holder},
+                            {u"PLACA"_s, plate},          {u"CLIENTE"_s, cliente},
+                            {u"VENDEDOR"_s, garcom},      {u"OBSERVACAO"_s, entryStamp(hub_)}};
+                return r;
+            }
+            if (!table.isEmpty() && holder.isEmpty()) {
+                const QString reusable = table.value(u"REUSAVEL"_s).toString();
+                if (const qsizetype slash = reusable.indexOf(u'/'); slash > 0) {
+                    idle = {reusable.left(slash), reusable.mid(slash + 1)};
+                    return r;
+                }
+            }
+            numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
+            r.numero = numero;
             const bool lost = !holder.isEmpty();
             r.header = {{u"EMPRESA"_s, empresa},      {u"OPERADOR"_s, shell::currentNickname()},
                         {u"TIPO"_s, saleKind().tipo.toString()},
@@ -193,15 +216,22 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
                 claimTable(r);
             return r;
         };
-        if (!data::post(data::moduleOf(hub_), saleKind(),
-                        {{.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}}, .columns = u"numerovenda"_s}},
+        const QString columns = searchIdle ? u"numerovenda,"_s + reusableSaleColumn(empresa, anyCompanyReusable) : u"numerovenda"_s;
+        if (!data::post(data::moduleOf(hub_), saleKind(), {{.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}}, .columns = columns}},
                         std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(layout),
-                        {.audit = u"Restaurante"_s, .subject = plate}, &result)
-            || numero.isEmpty())
+                        {.audit = u"Restaurante"_s, .subject = plate}, &result))
             return {};
+        if (!idle.first.isEmpty()) {
+            // Taken over, or taken by another device first: a new number then.
+            searchIdle = false;
+            takeOver(idle);
+            continue;
+        }
         // Another device claimed the table first: its sale is the table's.
         if (!holder.isEmpty())
             return holder;
+        if (numero.isEmpty())
+            return {};
         if (saleDate)
             *saleDate = date;
         return numero;
@@ -228,44 +258,12 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     return holder;
 }
 
+// The table's sale, or a new one (its header made when the table holds a
+// number without one), in one transaction with the table read for update.
 void TRuzavirDb::CriaVendaPocket(const QString& garcom, const QString& mesa, const QString& cliente, const QString& empresa,
                                  QString& numero)
 {
-    const QString table = tableKey(mesa);
-    // The table's number and the reusable empty sale a free table would take, in one read.
-    db::Query q(&hub_.ZivaraRede);
-    makeTables(hub_, {"mesas", "venda", "vendadet"});
-    numero.clear();
-    std::pair<QString, QString> idle;
-    if (firstRow(hub_, q,
-                 u"select (select numerovenda from mesas where mesa="_s + db::quote(table)
-                     + u" limit 1) as numerovenda,(select concat(r.recno,'/',r.numero) from ("_s + reusableSaleSql(empresa, false)
-                     + u" limit 1) r) as reusavel"_s)) {
-        numero = q.field(0).asString().trimmed();
-        const QString reusable = q.field(1).asString();
-        if (const qsizetype slash = reusable.indexOf(u'/'); slash > 0)
-            idle = {reusable.left(slash), reusable.mid(slash + 1)};
-    }
-    if (numero.trimmed().isEmpty()) {
-        numero = saleOfTable(table, empresa, garcom, cliente, false, true, idle);
-        return;
-    }
-    // The table's number without its header (of this company): the header is made.
-    data::DocumentRecord r;
-    r.kind = data::kind::Sale;
-    r.numero = numero;
-    r.empresa = empresa;
-    r.guards.push_back({.table = u"venda"_s, .key = {{u"empresa"_s, empresa}, {u"numero"_s, numero}}, .postedWhenFound = true});
-    r.header = {{u"EMPRESA"_s, empresa},
-                {u"OPERADOR"_s, shell::currentNickname()},
-                {u"TIPO"_s, saleKind().tipo.toString()},
-                {u"DATA"_s, workingDate(hub_).toString(Qt::ISODate)},
-                {u"NUMERO"_s, numero},
-                {u"PLACA"_s, plateOf(table)},
-                {u"CLIENTE"_s, cliente},
-                {u"VENDEDOR"_s, garcom},
-                {u"OBSERVACAO"_s, entryStamp(hub_)}};
-    postRecord(hub_, r);
+    numero = saleOfTable(tableKey(mesa), empresa, garcom, cliente, false, true, true);
 }
 
 int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destino, const QString& produto, const QString& qtde,
@@ -336,7 +334,7 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
             }
             // The date the sale was written with; another device's sale's is read.
             QString written;
-            numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false, true, std::nullopt, &written);
+            numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false, true, false, &written);
             if (numero.isEmpty())
                 return 0;
             db::Query date(&hub_.ZivaraRede);

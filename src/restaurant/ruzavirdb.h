@@ -91,13 +91,13 @@ public:
     // kept unless `openingOnTakeOver`) or a new number; the table is claimed
     // only while it has none, and a device that lost the claim joins the
     // winner's sale. Empty when nothing could be written.
-    // `reusable`, when given, is the idle header already looked for (its
-    // recno and number; empty: none). `saleDate`, when given, takes the
+    // With `holdersHeader`, a table found taken gives its sale, whose header
+    // is made when missing, and no number is drawn. `saleDate`, when given, takes the
     // date the sale was written with (left as it was when the table turned
     // out another device's).
     QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
                         bool anyCompanyReusable, bool openingOnTakeOver = true,
-                        const std::optional<std::pair<QString, QString>>& reusable = std::nullopt, QString* saleDate = nullptr);
+                        bool holdersHeader = false, QString* saleDate = nullptr);
 
     // The tables a line's reads join (the tax codes, the staff, the sales),
     // made when missing, once a run: a join names only its first table when

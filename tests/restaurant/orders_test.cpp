@@ -14,6 +14,7 @@
 #include "statementlog.h"
 #include "shell/routines/text.h"
 #include <QDate>
+#include <functional>
 
 using restaurant::internal::TRuzavirDb;
 using testing_support::messages;
@@ -128,6 +129,21 @@ protected:
         });
     }
     QString stored(const QString& column) { return value(QStringLiteral("select %1 from vendadet order by recno desc").arg(column)); }
+    // Runs `call` while, where it stands before the table's claim, the
+    // terminal of BIA posts its first item on table 005; false when it never stood there.
+    bool withOtherTerminalAtTheClaim(const std::function<void()>& call)
+    {
+        bool inside = false;
+        db::setStepHook([&](const char* step) {
+            if (inside || QLatin1String(step) != QLatin1String("restaurante.mesa"))
+                return;
+            inside = true;
+            db().LancarVendaTerminal(QStringLiteral("BIA"), QStringLiteral("005"), QStringLiteral("00124"), QStringLiteral("1"), {}, {}, 0);
+        });
+        call();
+        db::setStepHook({});
+        return inside;
+    }
 
     ScreenDouble screen_;
 };
@@ -384,6 +400,26 @@ TEST_F(RestaurantOrders, YesterdaysEmptySaleIsReused)
               QStringLiteral("Mesa 005|1"));
 }
 
+// A table holding a number gets that sale's header when it has none, once;
+// a table another terminal claims while this one stands before its read
+// gives the other's sale, and no number is drawn for it.
+TEST_F(RestaurantOrders, ATakenTableGivesItsOwnSale)
+{
+    net(QStringLiteral("update mesas set numerovenda='VN-00000077/01',situacao='F' where mesa='007'"));
+    QString numero;
+    for (int i = 0; i < 2; ++i)
+        db().CriaVendaPocket(QStringLiteral("ANA"), QStringLiteral("7"), {}, QStringLiteral("LOJA"), numero);
+    EXPECT_EQ(numero, QStringLiteral("VN-00000077/01"));
+    EXPECT_EQ(value(QStringLiteral("select concat(count(*),'|',min(placa)) from venda where numero='VN-00000077/01'")),
+              QStringLiteral("1|Mesa 007"));
+
+    const QString sales = value(u"select count(*) from venda"_s);
+    ASSERT_TRUE(withOtherTerminalAtTheClaim(
+        [&] { db().CriaVendaPocket(QStringLiteral("ANA"), QStringLiteral("5"), {}, QStringLiteral("LOJA"), numero); }));
+    EXPECT_EQ(numero, value(QStringLiteral("select numerovenda from mesas where mesa='005'")));
+    EXPECT_EQ(value(u"select count(*) from venda"_s).toInt(), sales.toInt() + 1) << "only the other terminal's header";
+}
+
 // A free table's sale is one commit: its number is drawn inside the
 // transaction that writes the header and claims the table, so that a claim
 // refused leaves the counter where it was.
@@ -412,17 +448,10 @@ TEST_F(RestaurantOrders, AFreeTableOpensInOneCommitThatDrawsItsNumber)
 
 TEST_F(RestaurantOrders, TwoTerminalsOnOneFreeTableEndOnOneSale)
 {
-    bool inside = false;
-    db::setStepHook([&](const char* step) {
-        if (inside || QLatin1String(step) != QLatin1String("restaurante.mesa"))
-            return;
-        inside = true;
-        // The other terminal posts its first item while this one stands before its claim.
-        db().LancarVendaTerminal(QStringLiteral("BIA"), QStringLiteral("005"), QStringLiteral("00124"), QStringLiteral("1"), {}, {}, 0);
-    });
-    db().LancarVendaTerminal(QStringLiteral("ANA"), QStringLiteral("005"), QStringLiteral("00123"), QStringLiteral("1"), {}, {}, 0);
-    db::setStepHook({});
-    ASSERT_TRUE(inside);
+    // The other terminal posts its first item while this one stands before its claim.
+    ASSERT_TRUE(withOtherTerminalAtTheClaim([&] {
+        db().LancarVendaTerminal(QStringLiteral("ANA"), QStringLiteral("005"), QStringLiteral("00123"), QStringLiteral("1"), {}, {}, 0);
+    }));
     const QString table = value(QStringLiteral("select numerovenda from mesas where mesa='005'"));
     EXPECT_EQ(value(QStringLiteral("select count(distinct numero) from vendadet")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='%1'").arg(table)), QStringLiteral("2"));
