@@ -8,7 +8,8 @@
 // and the table's claim), beside the floor in the same run: the same rows
 // (the header and the table's row) in one transaction sent straight
 // through the client library (it reads neither the table nor a reusable
-// sale, and draws no number).
+// sale, and draws no number). Then, outside the ratio, a first item while an
+// idle empty sale of the day waits to be taken over (a claim lost leaves one).
 // The front screen's order line on an occupied table of a map of 40, its
 // sale holding one to ten lines (the
 // item typed and Enter: the product read with its tax code, the table, the
@@ -123,7 +124,7 @@ void BM_CriaVendaPocket(benchmark::State& state)
     constexpr int kTables = 499, kChunk = 20;
     static int floorSeq = 0;
     int table = 0;
-    double ms = 0, floorMs = 0;
+    double ms = 0, floorMs = 0, idleMs = 0;
     long statements = 0;
     const auto call = [&] {
         QString numero;
@@ -178,11 +179,26 @@ void BM_CriaVendaPocket(benchmark::State& state)
         }
         ms = double(spent) / 1e6 / kCalls;
         floorMs = double(floorSpent) / 1e6 / kCalls;
+        // A first item while an idle empty sale waits to be taken over, after the measure.
+        (*hub)->ZivaraRede.execute(QStringLiteral("update mesas set numerovenda='',situacao='L'"));
+        constexpr int kIdle = 20;
+        qint64 idleSpent = 0;
+        for (int i = 0; i < kIdle; ++i) {
+            (*hub)->ZivaraRede.execute(QStringLiteral("insert into venda (empresa,numero,tipo,data,placa,total) values "
+                                                      "('LOJA','VN-8%1/01','1',curdate(),'',0)")
+                                           .arg(sales / 1000 * kIdle + i, 7, 10, QLatin1Char('0')));
+            t.restart();
+            call();
+            idleSpent += t.nsecsElapsed();
+        }
+        idleMs = double(idleSpent) / 1e6 / kIdle;
     }
     state.counters["ms_per_call"] = ms;
     state.counters["floor_ms_per_call"] = floorMs;
-    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call, %ld statements; floor %.2f ms; ratio %.1f\n", sales, ms,
-                statements, floorMs, ms / floorMs);
+    state.counters["idle_sale_ms_per_call"] = idleMs;
+    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call, %ld statements; floor %.2f ms; ratio %.1f; "
+                "with an idle sale to take over %.2f ms\n",
+                sales, ms, statements, floorMs, ms / floorMs, idleMs);
 }
 BENCHMARK(BM_CriaVendaPocket)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -89,17 +89,38 @@ void makeTables(shell::HubContext& hub, std::initializer_list<const char*> table
 }
 
 // The first reusable empty sale as "recno/number" (of `empresa`, one
-// without a company, or any company's), as a column of another select:
-// found through the index on the plate and the total, which holds neither a
-// table's sale nor a till's.
-QString reusableSaleColumn(const QString& empresa, bool anyCompany)
+// without a company, or any company's), as two columns of another select,
+// one for an empty plate and one for none: each found through the index on
+// the plate and the total, which holds neither a table's sale nor a till's
+// (both plates in one condition would read every till sale without a
+// plate). The sale's lines are looked for by its number; its date, compared
+// through coalesce, never picks the index of the dates, which holds every
+// line of the day.
+QString reusableSaleColumns(const QString& empresa, bool anyCompany)
 {
     const QString companies = anyCompany ? QString()
                                          : u" and (v.empresa="_s + db::quote(empresa) + u" or v.empresa='' or v.empresa is null)"_s;
-    return u"(select concat(v.recno,'/',v.numero) from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
-        + u" and (v.placa='' or v.placa is null) and (v.total=0 or v.total is null)"_s + companies
-        + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and d.data=v.data)"_s
-          u" order by v.recno limit 1) as reusavel"_s;
+    const auto first = [&](const QString& plate, const QString& name) {
+        return u"(select concat(v.recno,'/',v.numero) from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
+            + u" and "_s + plate + u" and (v.total=0 or v.total is null)"_s + companies
+            + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and coalesce(d.data,0)=v.data)"_s
+              u" order by v.recno limit 1) as "_s
+            + name;
+    };
+    return first(u"v.placa=''"_s, u"reusavel"_s) + u","_s + first(u"v.placa is null"_s, u"reusavelsemplaca"_s);
+}
+
+// The recno and number of the first of the reusable sales read by those columns.
+std::pair<QString, QString> firstReusable(const data::RowValues& row)
+{
+    std::pair<QString, QString> found;
+    for (const QString& column : {u"REUSAVEL"_s, u"REUSAVELSEMPLACA"_s}) {
+        const QString text = row.value(column).toString();
+        const qsizetype slash = text.indexOf(u'/');
+        if (slash > 0 && (found.first.isEmpty() || text.left(slash).toLongLong() < found.first.toLongLong()))
+            found = {text.left(slash), text.mid(slash + 1)};
+    }
+    return found;
 }
 
 } // namespace
@@ -188,13 +209,9 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
                             {u"VENDEDOR"_s, garcom},      {u"OBSERVACAO"_s, entryStamp(hub_)}};
                 return r;
             }
-            if (!table.isEmpty() && holder.isEmpty()) {
-                const QString reusable = table.value(u"REUSAVEL"_s).toString();
-                if (const qsizetype slash = reusable.indexOf(u'/'); slash > 0) {
-                    idle = {reusable.left(slash), reusable.mid(slash + 1)};
+            if (!table.isEmpty() && holder.isEmpty())
+                if (idle = firstReusable(table); !idle.first.isEmpty())
                     return r;
-                }
-            }
             numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
             r.numero = numero;
             const bool lost = !holder.isEmpty();
@@ -216,7 +233,7 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
                 claimTable(r);
             return r;
         };
-        const QString columns = searchIdle ? u"numerovenda,"_s + reusableSaleColumn(empresa, anyCompanyReusable) : u"numerovenda"_s;
+        const QString columns = searchIdle ? u"numerovenda,"_s + reusableSaleColumns(empresa, anyCompanyReusable) : u"numerovenda"_s;
         if (!data::post(data::moduleOf(hub_), saleKind(), {{.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}}, .columns = columns}},
                         std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(layout),
                         {.audit = u"Restaurante"_s, .subject = plate}, &result))

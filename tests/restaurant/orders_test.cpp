@@ -400,6 +400,18 @@ TEST_F(RestaurantOrders, YesterdaysEmptySaleIsReused)
               QStringLiteral("Mesa 005|1"));
 }
 
+// Idle empty sales with an empty plate or none are taken over in the order
+// they were written, one for each free table.
+TEST_F(RestaurantOrders, IdleSalesOfEitherPlateAreTakenInTheirOrder)
+{
+    net(QStringLiteral("insert into venda (numero,empresa,tipo,placa,data) values ('VN-00000011/01','LOJA','1',null,curdate()),"
+                       "('VN-00000012/01','LOJA','1','',curdate())"));
+    QString first, second;
+    db().CriaVendaPocket(QStringLiteral("ANA"), QStringLiteral("5"), {}, QStringLiteral("LOJA"), first);
+    db().CriaVendaPocket(QStringLiteral("ANA"), QStringLiteral("7"), {}, QStringLiteral("LOJA"), second);
+    EXPECT_EQ(first + u'|' + second, QStringLiteral("VN-00000011/01|VN-00000012/01"));
+}
+
 // A table holding a number gets that sale's header when it has none, once;
 // a table another terminal claims while this one stands before its read
 // gives the other's sale, and no number is drawn for it.
