@@ -92,9 +92,9 @@ public:
     // only while it has none, and a device that lost the claim joins the
     // winner's sale. Empty when nothing could be written.
     // With `holdersHeader`, a table found taken gives its sale, whose header
-    // is made when missing, and no number is drawn. `saleDate`, when given, takes the
-    // date the sale was written with (left as it was when the table turned
-    // out another device's).
+    // is made when missing, and no number is drawn. `saleDate`, when given,
+    // takes the date the sale was written with (left as it was when the
+    // table turned out another device's).
     QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
                         bool anyCompanyReusable, bool openingOnTakeOver = true,
                         bool holdersHeader = false, QString* saleDate = nullptr);
