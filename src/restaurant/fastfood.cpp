@@ -389,11 +389,20 @@ void TFastFood::buildPanels()
     DbFastDesconto->installEventFilter(this);
     pg->addWidget(ui::label(PnFastPagar, u"LbDesconto"_s, u"  Desconto em R$"_s), 5, 0, 1, 2);
     pg->addWidget(DbFastDesconto, 5, 2);
-    // The discount left: the cash slot takes the total less the discount.
+    // The discount left: the cash slot takes the total less the discount; a
+    // discount that reaches the total goes back to the cashier.
     connect(DbFastDesconto, &QLineEdit::editingFinished, this, ui::guarded([this] {
                 const double d = shell::ParseFloatText(DbFastDesconto->text());
-                if (d > 0 && d < TotalFastFood)
-                    Valor[0]->setText(money(TotalFastFood - d));
+                if (d <= 0)
+                    return;
+                if (TotalFastFood <= d) {
+                    ui::ShowMessageBox(u" Desconto Total não pode ser maior ou igual ao valor total da conta !!!"_s, u"Atenção"_s,
+                                       u"OK"_s, 0, ui::clRed);
+                    DbFastDesconto->setFocus();
+                    DbFastDesconto->selectAll();
+                    ui::quietAbort();
+                }
+                Valor[0]->setText(money(TotalFastFood - d));
             }));
     BtFastExecutarPagamento = ui::button(PnFastPagar, u"BtFastExecutarPagamento"_s, u"F2 - Efetivar Pagamento"_s);
     QPushButton* payEsc = ui::button(PnFastPagar, u"BtFastSairPagamento"_s, u"Esc"_s);

@@ -107,7 +107,6 @@ public:
     // (filled when empty); `shown` set when it is the sale the screen
     // already holds, not read again.
     QString CriaVenda(QHash<QString, QString>* known = nullptr, bool* shown = nullptr);
-    void LancarVenda(const QString& numero);
     void postItem();
     void ExcluirClick();
     // The partial cancellation panel's Enter: the typed quantity of the line.
@@ -362,8 +361,6 @@ public:
     bool pendingPaymentHadCard_ = false;  // the payment found in its mark was paid by a card too
     // The counter's mode (its panel shown): the map holds the counter's table alone.
     bool counterMode = false;
-    // The fast food's total (the fast-food screen's panel is served apart).
-    double fastFoodTotal = 0;
     // A supervisor's release (caption, right, log text): the hub's, unless a test answers.
     std::function<bool(const QString&, const QString&, const QString&)> authorize;
     db::Query CfBalcao;

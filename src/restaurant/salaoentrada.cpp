@@ -1,7 +1,6 @@
 // The front screen's sale: the entry strip's keys, an item posted into the
-// focused table's sale, the sale's header made or taken over (CriaVenda)
-// and the counter's header (LancarVenda), the deletion key and the checks
-// on leaving a field.
+// focused table's sale, the sale's header made or taken over (CriaVenda),
+// the deletion key and the checks on leaving a field.
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/itemcancel.h"
@@ -448,65 +447,6 @@ QString TRestaurante::CriaVenda(QHash<QString, QString>* known, bool* shown)
 }
 
 // The header of a counter sale of the fast food, at its payment.
-void TRestaurante::LancarVenda(const QString& numero)
-{
-    const QString empresa = company();
-    db::Query c(&hub_.ZivaraLocal);
-    double desconto = 0;
-    if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraLocal, u"select desconto,total from cfbalcao limit 1"_s, false) && !c.isEmpty())
-        desconto = c.numberOf(u"DESCONTO"_s);
-    const double total = fastFoodTotal;
-    const double taken = std::min(total, desconto);
-    const QString vendedor = cfg_.motoBoyPadrao;
-    QString observacao;
-    const QString serial = shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed();
-    if (!serial.isEmpty())
-        observacao = u"["_s + serial + u"]"_s;
-    data::DocumentRecord r;
-    r.kind = data::kind::Sale;
-    r.numero = numero;
-    r.empresa = empresa;
-    const QList<QPair<QString, QJsonValue>> header = {
-        {u"EMPRESA"_s, empresa},
-        {u"NUMERO"_s, numero},
-        {u"TIPO"_s, saleKind().tipo.toString()},
-        {u"DATA"_s, shell::FormatIsoDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay))},
-        {u"PLACA"_s, u"FastFood"_s},
-        {u"CLIENTE"_s, cfg_.caixaCliente},
-        {u"VENDEDOR"_s, vendedor},
-        {u"OPERADOR"_s, shell::currentNickname().trimmed()},
-        {u"SERIE"_s, u"  "_s},
-        {u"DESCONTOTOTAL"_s, taken},
-        {u"TOTAL"_s, std::max(total - taken, 0.0)}};
-    for (const auto& [column, value] : header)
-        r.header.insert(column, value);
-    if (!observacao.isEmpty())
-        r.header.insert(u"OBSERVACAO"_s, observacao);
-    if (!db_.settings().comissaoProduto) {
-        db::Query v(&hub_.ZivaraRede);
-        const bool multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
-        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                         u"select percentual from vendedor where nome="_s + db::quote(NomeVendedor->text().trimmed())
-                                             + (multi ? u" and empresa="_s + db::quote(empresa) : QString()) + u" limit 1"_s,
-                                         false)
-            && !v.isEmpty() && v.numberOf(u"PERCENTUAL"_s) > 0) {
-            const double pct = v.numberOf(u"PERCENTUAL"_s);
-            r.header.insert(u"COMISSAO"_s, pct);
-            r.header.insert(u"VLCOMISSAO"_s, shell::RoundByPrecision(shell::MoneyDecimals(), (total - taken) * pct / 100));
-        }
-    }
-    if (!postSaleRecord(hub_, r)) {
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a Venda: "_s + data::moduleOf(hub_).lastWriteError),
-                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        ui::quietAbort();
-    }
-    hub_.auditLog().WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s
-                                                  + shell::cfg::text(hub_.settings, shell::cfg::LastBuy) + u"]"_s);
-    hub_.ZivaraLocal.execute(u"update configgrl set ultimavenda="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::LastBuy)));
-    if (!numero.isEmpty())
-        shell::cfg::set(hub_.settings, shell::cfg::LastBuy, numero);
-}
-
 // ------------------------------------------------------------------ F4
 
 void TRestaurante::ExcluirClick()

@@ -265,6 +265,39 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
 }
 
+// The discount left on the payment panel: one that reaches the sale's total
+// goes back to the cashier, told; a smaller one leaves the rest to cash.
+TEST_F(FastFoodTest, ADiscountReachingTheTotalIsRefusedAsItIsLeft)
+{
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    activate(s);
+    group(s, "LANCHES");
+    launch(s, "BATATA FRITA", 2);
+    touch(s->BtFastPagar);
+    ASSERT_TRUE(s->PnFastPagar->isVisible());
+    ASSERT_EQ(s->Valor[0]->text(), u"50,00"_s);
+    const struct {
+        const char* typed;
+        const char* box;   // empty: none
+        const char* cash;  // slot 1 after it
+    } cases[] = {
+        {"50", "Desconto Total não pode ser maior ou igual ao valor total da conta !!!", "50,00"},
+        {"60", "Desconto Total não pode ser maior ou igual ao valor total da conta !!!", "50,00"},
+        {"10", "", "40,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.texts.clear();
+        s->DbFastDesconto->setFocus();
+        s->DbFastDesconto->selectAll();
+        QTest::keyClicks(s->DbFastDesconto, QString::fromLatin1(c.typed));
+        QTest::keyClick(s->DbFastDesconto, Qt::Key_Return);
+        EXPECT_EQ(boxes.texts, *c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList());
+        EXPECT_EQ(s->Valor[0]->text(), QString::fromLatin1(c.cash));
+    }
+}
+
 // A second run of this binary sells two BATATA FRITA at the counter, paid
 // 50,00 in cash on the printer, and is killed at the step its parent names.
 TEST_F(FastFoodTest, DISABLED_KilledPaymentChild)

@@ -634,16 +634,6 @@ TEST_F(FrontScreenTest, ATableWithoutCustomerShowsTheWalkInCustomerLastSaved)
     EXPECT_EQ(s->NomeCliente->text().trimmed(), u"BALCAO"_s);
 }
 
-TEST_F(FrontScreenTest, TheFastFoodHeaderKeepsItsDiscountWithinTheTotal)
-{
-    local(u"update cfbalcao set desconto=80"_s);
-    TRestaurante* s = open();
-    s->fastFoodTotal = 50;
-    s->LancarVenda(u"VN-00000099/01"_s);
-    EXPECT_EQ(value(u"select concat(round(total,2),'|',round(descontototal,2),'|',placa,'|[',serie,']|',tipo) from venda"_s),
-              u"0.00|50.00|FastFood|[  ]|1"_s);
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ item cancellation
