@@ -1027,8 +1027,7 @@ void TCnBalcao::CancelaCupomAbertoClick()
 void TCnBalcao::VendedorClick()
 {
     // The whole staff sells at the rental counter.
-    const QString chosen =
-        pos::pickSeller(hub_, {.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), .salespeopleOnly = false});
+    const QString chosen = pos::pickSeller(hub_, {});
     if (!chosen.isEmpty())
         NomeVendedor->setText(u"  "_s + chosen);
     DEntrada->setFocus();

@@ -37,17 +37,11 @@ struct SellerListRules {
     bool sellersOnly = false;
     QString excluded;
 };
-QString activeSellersCondition(const QString& company, const SellerListRules& rules = {});  // without "where"
 QStringList activeSellers(shell::HubContext& hub, const QString& company, const SellerListRules& rules = {});
 
-// The seller a counter's F8 picks: the look-up "Definição do Vendedor" of the
-// staff still employed by the company (or by none), only salespeople (or
-// staff of no kind) unless the counter's whole staff sells. The name chosen,
+// The seller a counter's F8 picks: the look-up "Definição do Vendedor" of
+// the sellers of the default company by those rules. The name chosen,
 // trimmed; empty when the list was left without a choice.
-struct SellerPick {
-    QString company;
-    bool salespeopleOnly = true;
-};
-QString pickSeller(shell::HubContext& hub, const SellerPick& pick);
+QString pickSeller(shell::HubContext& hub, const SellerListRules& rules);
 
 } // namespace pos

@@ -165,7 +165,7 @@ void VendedorClick(TBalcao& counter)
     db::Query& cf = counter.CaixaDb()->CfBalcao;
     if (cf.isOpen() && !cf.isEmpty()) {
         // A list left without a choice leaves the block as it was.
-        const QString chosen = pickSeller(hub, {.company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)});
+        const QString chosen = pickSeller(hub, {.sellersOnly = true});
         if (!chosen.isEmpty()) {
             cf.edit();
             cf.fieldByName(u"vendedor"_s).setAsString(chosen);

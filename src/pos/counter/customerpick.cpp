@@ -32,6 +32,8 @@ PickedCustomer pickCustomer(shell::HubContext& hub, const CustomerPick& pick)
     return {name, true};
 }
 
+namespace {
+
 QString activeSellersCondition(const QString& company, const SellerListRules& rules)
 {
     QString c = u"(Demissao is null or Demissao='') and (Empresa="_s + db::quote(company) + u" or Empresa is null or Empresa='')"_s;
@@ -41,6 +43,8 @@ QString activeSellersCondition(const QString& company, const SellerListRules& ru
         c += u" and coalesce(Nome,'')<>"_s + db::quote(rules.excluded);
     return c;
 }
+
+} // namespace
 
 QStringList activeSellers(shell::HubContext& hub, const QString& company, const SellerListRules& rules)
 {
@@ -54,9 +58,10 @@ QStringList activeSellers(shell::HubContext& hub, const QString& company, const 
     return names;
 }
 
-QString pickSeller(shell::HubContext& hub, const SellerPick& pick)
+QString pickSeller(shell::HubContext& hub, const SellerListRules& rules)
 {
-    const QString where = u" where "_s + activeSellersCondition(pick.company, {.sellersOnly = pick.salespeopleOnly}) + u" order by Nome"_s;
+    const QString where =
+        u" where "_s + activeSellersCondition(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), rules) + u" order by Nome"_s;
     QLineEdit chosen;
     shell::OpenF3Lookup(hub, u"vendedor"_s, u"ZivaraRede"_s, u"nome"_s, QString(), QString(), u"Definição do Vendedor"_s,
                         400, 0, 0, 450, shell::FieldTarget{}, u"nome"_s, where, &chosen, QString(), true);

@@ -115,9 +115,13 @@ void TillPanels::fillLists()
 {
     shell::HubContext& h = counter.hub();
     pos::fillReportLists(h, *CbOperador, *CbEmpresa);
-    h.lists().FillComboFromTable(FechamentoOperador, h.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
     h.lists().FillComboFromTable(FormaRetirada, h.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
-    h.lists().FillComboFromTable(FormaReceber, h.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
+    // The closing's users and the entry's forms are the lists just read.
+    for (const auto& [from, to] : {std::pair{CbOperador, FechamentoOperador}, std::pair{FormaRetirada, FormaReceber}}) {
+        to->clear();
+        for (int i = 0; i < from->count(); ++i)
+            to->addItem(from->itemText(i));
+    }
     FormaRetirada->setCurrentIndex(FormaRetirada->count() ? 0 : -1);
     FormaReceber->setCurrentIndex(FormaReceber->count() ? 0 : -1);
 }
