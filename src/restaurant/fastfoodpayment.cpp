@@ -290,8 +290,9 @@ std::vector<FastLine> TFastFood::tableLines() const
 // new header, its lines and their stock.
 data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vector<FastLine>& lines, bool counter)
 {
-    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s),
-                                             storedLines(lines, p.empresa), fiscal::LeituraCaixaPAF(hub_));
+    const std::vector<data::RowValues> stored = storedLines(lines, p.empresa);
+    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s), stored,
+                                             fiscal::LeituraCaixaPAF(hub_));
     // The ledger of the fast food: posted at once, or for the exception form alone.
     bool ledger = p.lancarAutomatico;
     const QString exception = workstationText(hub_, shell::cfg::workstation::PagamentoExcessao).trimmed();
@@ -309,7 +310,6 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
                            {u"VENDEDOR"_s, p.vendedor}, {u"OPERADOR"_s, p.operador}, {u"TOTAL"_s, p.total},
                            {u"DESCONTOTOTAL"_s, p.descontoTotal}};
     addMissing(d.header, header);
-    const std::vector<data::RowValues> stored = storedLines(lines, p.empresa);
     for (size_t i = 0; i < lines.size(); ++i) {
         const FastLine& l = lines[i];
         // The counter's line is new to the sale: no recno, slice or commission of its own yet.

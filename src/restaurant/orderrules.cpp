@@ -1,6 +1,7 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/restaurant_api.h"
 #include "platform/db/sqltext.h"
+#include "pos/api/entrylookup.h"
 #include "pos/api/productentry.h"
 #include "stock/api/stockrules.h"
 #include "shell/cfg.h"
@@ -26,6 +27,18 @@ data::DocumentRecord saleRecord(const QString& numero, const QString& empresa)
 }
 
 QString listedStaffOnly() { return u" and coalesce(nome,'')<>"_s + db::quote(stock::rawMaterialExitStaff()); }
+
+bool findPaddedProduct(shell::HubContext& hub, db::Query& query, const QString& company, const QString& typed,
+                       const QString& columns)
+{
+    const QString codes = pos::paddedCodeList(typed, 5);
+    return hub.sql().OpenQueryRetrying(query, hub.ZivaraRede,
+                                       u"select "_s + columns + u" from estoque where empresa="_s + db::quote(company)
+                                           + u" and codigo in ("_s + codes + u") order by field(codigo,"_s + codes
+                                           + u") limit 1"_s,
+                                       false)
+        && !query.isEmpty();
+}
 
 bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& code, bool locked)
 {

@@ -11,6 +11,9 @@
 namespace shell {
 class HubContext;
 }
+namespace db {
+class Query;
+}
 
 namespace restaurant::internal {
 
@@ -59,6 +62,13 @@ QString listedStaffOnly();
 // for update, inside a post's layout. False when they cannot be read.
 bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& code,
                        bool locked = false);
+
+// The product of `company` a typed code names: the code as typed, then with
+// up to five leading zeros, the first found; `columns` of estoque read into
+// `query` (made on the hub's ZivaraRede). False when none is found or the
+// read fails.
+bool findPaddedProduct(shell::HubContext& hub, db::Query& query, const QString& company, const QString& typed,
+                       const QString& columns);
 
 // A sale's special line (the service charge, the tip): one unit of `code`
 // at `amount`, described as `description`, dated `date` as the header shows it.

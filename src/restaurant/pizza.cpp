@@ -1,7 +1,7 @@
 // A pizza of several flavours: the front screen's work table of flavours,
 // the terminals' slices and the fraction a kitchen ticket prints.
 #include "restaurant/ruzavirdb.h"
-#include "pos/api/entrylookup.h"
+#include "restaurant/orderrules.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/db/sqltext.h"
@@ -108,14 +108,8 @@ void TRuzavirDb::PizzaCODIGOSetText(const QString& text)
         return;
     }
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    // The code as typed, then with up to five leading zeros.
-    const QString codes = pos::paddedCodeList(text, 5);
     db::Query found(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
-                                     u"select codigo from estoque where empresa="_s + db::quote(company) + u" and codigo in ("_s + codes
-                                         + u") order by field(codigo,"_s + codes + u") limit 1"_s,
-                                     false)
-        && !found.isEmpty()) {
+    if (internal::findPaddedProduct(hub_, found, company, text, u"codigo"_s)) {
         Pizza.fieldByName(u"CODIGO"_s).setAsString(found.field(0).asString());
         PizzaCODIGOValidate();
         return;

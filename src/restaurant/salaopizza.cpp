@@ -6,7 +6,6 @@
 #include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/orderrules.h"
-#include "pos/api/entrylookup.h"
 #include "data/posting.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
@@ -160,14 +159,8 @@ void TRestaurante::PizzaCodigoExit()
     const QString typed = PizzaCodigo->text().trimmed();
     if (typed.isEmpty())
         return;
-    // The code as typed, then with up to five leading zeros.
     db::Query p(&hub_.ZivaraRede);
-    const QString codes = pos::paddedCodeList(typed, 5);
-    if (!hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
-                                      u"select codigo,descricao,subgrupo,precovenda from estoque where empresa="_s + db::quote(company())
-                                          + u" and codigo in ("_s + codes + u") order by field(codigo,"_s + codes + u") limit 1"_s,
-                                      false)
-        || p.isEmpty()) {
+    if (!findPaddedProduct(hub_, p, company(), typed, u"codigo,descricao,subgrupo,precovenda"_s)) {
         ui::ShowMessageBox(shell::withNickname(u"código de Produto não existe !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         refocus(PizzaCodigo);
         ui::quietAbort();

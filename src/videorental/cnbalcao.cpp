@@ -177,8 +177,6 @@ void TCnBalcao::buildHeader(QWidget* area)
     NumCaixa = value("NumCaixa");
     QLabel* LbCliente = caption("LbCliente", u" Cliente - F3"_s);
     NomeCliente = value("NomeCliente");
-    EditCliente = ui::edit(area, u"EditCliente"_s);
-    EditCliente->hide();
     // The header's spare width goes to the two names, which would be cut.
     for (QLabel* name : {NomeVendedor, NomeCliente})
         name->setMinimumWidth(230);
@@ -223,7 +221,7 @@ void TCnBalcao::buildHeader(QWidget* area)
     Grid{Spacing{2},
          LbVendedor, NomeVendedor, LbData, DataNow, LbHora, HoraNow, PnFeriado, LbItens, TotalItens, br,
          LbCliente, NomeCliente, LbOperador, NomeUsuario, TipoAtendimento, LbCaixa, NumCaixa, LbUltima, LastBuy, br,
-         with(EditCliente).span(2), with(CkPagamentoDevolucao).span(3),
+         Space{}, Space{}, with(CkPagamentoDevolucao).span(3),
          with(TotalDisplay).span(4)}
         .attachTo(header);
     auto* left = new QWidget(area);

@@ -427,7 +427,7 @@ public:
     QFrame* PnVenda;
     QLabel *NomeVendedor, *NomeCliente, *DataNow, *HoraNow, *PnFeriado, *TotalItens, *NomeUsuario, *TipoAtendimento,
         *NumCaixa, *TotalDisplay, *LastBuy, *PnProduto, *QtdeDisplay, *Figura, *ImLogo, *PnPeso, *LbProduto;
-    QLineEdit *EditCliente, *DEntrada, *DbProduto;
+    QLineEdit *DEntrada, *DbProduto;
     QTableView* DbgVenda;
     ui::QueryGridModel* gridModel_;
     QPushButton *MouseHelp, *VerProdutos, *VerCliente, *Excluir, *ComoPagar, *Calcular, *BtDevolucaoLocacao, *Vendedor,
@@ -515,8 +515,8 @@ public:
     QLineEdit *Doc = nullptr, *Banco = nullptr, *Agencia = nullptr, *NumeroCartao = nullptr;
     QFrame* PnTroco;
     QLabel* LbTroco;
-    QLineEdit* Pb[10];
-    QLabel* LbPb[10];
+    std::array<QLineEdit*, 10> Pb{};
+    std::array<QLabel*, 10> LbPb{};
 };
 
 // The counter of the run, or null.

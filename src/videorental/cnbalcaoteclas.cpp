@@ -174,8 +174,9 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == DEntrada && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && pos::typedKeyCode(*key) != 0)
-        return pos::takeTypedKey(watched, pos::typedKeyCode(*key), [this](int& code) {
+    if (const int typed = pos::typedKeyCode(*key);
+        watched == DEntrada && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typed != 0)
+        return pos::takeTypedKey(watched, typed, [this](int& code) {
             return ui::runGuarded([this, &code] { DEntradaKeyPress(code); });
         });
     return ui::Screen::eventFilter(watched, event);

@@ -52,7 +52,6 @@ void TCnBalcao::BtDevolucaoLocacaoClick()
     if (PnProduto->text() == u"Livre"_s && !saleHasLines()) {
         NomeCliente->clear();
         PnProduto->setText(u"Devolução"_s);
-        EditCliente->hide();
         DEntrada->setFocus();
         return;
     }
@@ -134,7 +133,6 @@ void TCnBalcao::VerificaDevolucao()
                                  false);
     const bool payable = payableOnReturn(header.field(1).asString(), ledger.isOpen() && !ledger.isEmpty());
     PnPagamentoDevolucao->setVisible(payable);
-    EditCliente->setText(cliente);
     NomeCliente->setText(cliente);
 
     db::Query product;

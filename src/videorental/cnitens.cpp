@@ -909,7 +909,6 @@ void TCnBalcao::LimparDados()
     PnProduto->setText(u"Livre"_s);
     NomeCliente->setText(settings_.ClientePadrao);
     NomeVendedor->setText(settings_.VendedorPadrao);
-    EditCliente->clear();
     CkPagamentoDevolucao->hide();
     if (d && !mode_.isEmpty()) {
         hub_.sql().OpenQueryRetrying(d->ItBalcao, hub_.ZivaraLocal,

@@ -83,7 +83,7 @@ void TCnBalcao::buildPaymentExtras()
         layout->insertWidget(2, days);
     connect(PreviaForma[0], &QComboBox::currentTextChanged, this, [this] { PreviaForma2Exit(); });
     connect(PreviaValor2, &QLineEdit::editingFinished, this, [this] { PreviaForma2Exit(); });
-    pos::showDays({std::to_array(Pb), std::to_array(LbPb)}, false, true);
+    pos::showDays({Pb, LbPb}, false, true);
 }
 
 void TCnBalcao::AdminCancTEFClick()
@@ -102,7 +102,7 @@ void RentalCounterPort::AdminCancTEFClick() { counter_.AdminCancTEFClick(); }
 
 void TCnBalcao::resetPaymentExtras()
 {
-    pos::showDays({std::to_array(Pb), std::to_array(LbPb)}, false, true);
+    pos::showDays({Pb, LbPb}, false, true);
     CkPagamentoDetalhado->setChecked(false);
     PnTroco->hide();
     for (QLineEdit* e : {Doc, Banco, Agencia, NumeroCartao})
@@ -111,7 +111,7 @@ void TCnBalcao::resetPaymentExtras()
 
 void TCnBalcao::PreviaForma2Exit()
 {
-    pos::showDays({std::to_array(Pb), std::to_array(LbPb)},
+    pos::showDays({Pb, LbPb},
                   pos::takesDays(settings_.FormaPagamentoDias, PreviaForma[0]->currentText().trimmed(),
                                  shell::ParseFloatText(PreviaValor2->text())),
                   true);
@@ -121,7 +121,7 @@ void TCnBalcao::PreviaForma2Exit()
 std::vector<int> TCnBalcao::daysOfSlot2()
 {
     std::vector<int> days;
-    if (const QString refusal = pos::readDays(std::to_array(Pb), days); !refusal.isEmpty()) {
+    if (const QString refusal = pos::readDays(Pb, days); !refusal.isEmpty()) {
         ui::ShowMessageBox(nick(refusal), u"Atenção"_s, u"OK"_s);
         Pb[0]->setFocus();
         ui::quietAbort();

@@ -203,8 +203,14 @@ void TCnBalcao::EnviarCaixaClick()
     // used, a cheque that is no number, a start date that is no date.
     NumeroBalcaoExit();
     pos::CounterNote note;
-    if (const auto wrong = pos::readPreviewNote({PreviaBanco, PreviaAgencia, PreviaCartao, PreviaCheque, std::to_array(PreviaForma),
-                                                 std::to_array(PreviaData), std::to_array(PreviaQ), std::to_array(Pb)},
+    if (const auto wrong = pos::readPreviewNote({.banco = PreviaBanco,
+                                                 .agencia = PreviaAgencia,
+                                                 .cartao = PreviaCartao,
+                                                 .cheque = PreviaCheque,
+                                                 .formas = std::to_array(PreviaForma),
+                                                 .datas = std::to_array(PreviaData),
+                                                 .parcelas = std::to_array(PreviaQ),
+                                                 .dias = Pb},
                                                 note)) {
         ui::ShowMessageBox(nick(wrong->text), u"Atenção"_s, u"OK"_s);
         wrong->field->setFocus();
@@ -280,8 +286,13 @@ void TCnBalcao::fillFromCounterBlock()
     db::Query& block = cnDb_->CfBalcao;
     if (!block.isOpen() || block.isEmpty() || block.fieldByName(u"TipoVenda"_s).asString() != u"Balcão"_s)
         return;
-    pos::showCounterBlock(block, {{Forma2, Forma3, Forma4}, {Contagem2, Contagem3, Contagem4}, {Parcelas2, Parcelas3, Parcelas4},
-                                  Banco, Agencia, Doc, NumeroCartao});
+    pos::showCounterBlock(block, {.banco = Banco,
+                                  .agencia = Agencia,
+                                  .cartao = NumeroCartao,
+                                  .cheque = Doc,
+                                  .formas = {Forma2, Forma3, Forma4},
+                                  .datas = {Contagem2, Contagem3, Contagem4},
+                                  .parcelas = {Parcelas2, Parcelas3, Parcelas4}});
 }
 
 } // namespace videorental::internal

@@ -47,7 +47,10 @@ std::vector<db::RowValues> counterNoteLines(db::Query& items, const QString& num
 // company holds (a hundred tries); empty when none was found.
 QString freeCounterNoteNumber(shell::HubContext& hub, const QString& company, const QString& kind, const QString& till);
 
-struct PreviewNoteFields {
+// The cashier's fields of a counter's note: bank, branch, card and first
+// cheque, the forms, first dates and instalments of slots 2 to 4, and the
+// days form's days (none where a panel has no such fields).
+struct CounterNoteFields {
     QLineEdit* banco = nullptr;
     QLineEdit* agencia = nullptr;
     QLineEdit* cartao = nullptr;
@@ -69,10 +72,10 @@ struct PreviewNoteRefusal {
 // the column cannot hold.
 std::optional<int> chequeNumber(const QString& text);
 
-// The fields into `note`. A cheque that is no number, or a start date that
-// is no date (a blank one is none), is refused; a cheque typed with
-// thousands points is shown without them.
-std::optional<PreviewNoteRefusal> readPreviewNote(const PreviewNoteFields& fields, CounterNote& note);
+// The fields (the days included) into `note`. A cheque that is no number, or
+// a start date that is no date (a blank one is none), is refused; a cheque
+// typed with thousands points is shown without them.
+std::optional<PreviewNoteRefusal> readPreviewNote(const CounterNoteFields& fields, CounterNote& note);
 
 // Whether a note already holds the number typed (blank: none is typed).
 bool counterNoteNumberTaken(shell::HubContext& hub, const QString& typed);
@@ -91,19 +94,10 @@ struct CounterNoteWrite {
 // write; false when nothing was written.
 bool writeCounterNote(shell::HubContext& hub, const CounterNote& note, db::Query& items, const CounterNoteWrite& how);
 
-// The cashier's panel fields a payment block composed at a counter fills.
-struct CounterBlockFields {
-    std::array<QComboBox*, 3> formas{};
-    std::array<QLineEdit*, 3> datas{}, parcelas{};
-    QLineEdit* banco = nullptr;
-    QLineEdit* agencia = nullptr;
-    QLineEdit* cheque = nullptr;
-    QLineEdit* cartao = nullptr;
-    std::array<QLineEdit*, 10> dias{};  // the days form's; none where the panel has no such fields
-    bool emptiesUndated = false;        // a slot without a first date has its date emptied
-};
 // The block's forms, first dates, instalments (one at least), bank, branch,
-// card, first cheque (none for 0) and days shown.
-void showCounterBlock(db::Query& block, const CounterBlockFields& fields);
+// card, first cheque (none for 0) and days shown in the cashier's panel
+// fields. `emptiesUndated`: a slot without a first date has its date emptied
+// (else it keeps the one shown).
+void showCounterBlock(db::Query& block, const CounterNoteFields& fields, bool emptiesUndated = false);
 
 } // namespace pos

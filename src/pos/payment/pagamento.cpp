@@ -987,12 +987,20 @@ void ComoPagarProdutos(CounterContext& b)
     // 10. The payment a counter workstation chose.
     if (counterSale(block(b))) {
         p->ObservaBalcao->setText(cf.fieldByName(u"Observacoes"_s).asString());
-        showCounterBlock(cf, {{p->Forma2, p->Forma3, p->Forma4}, p->Contagem, p->Parcelas, p->Banco, p->Agencia, p->Doc,
-                              p->NumeroCartao, p->P, true});
+        showCounterBlock(cf,
+                         {.banco = p->Banco,
+                          .agencia = p->Agencia,
+                          .cartao = p->NumeroCartao,
+                          .cheque = p->Doc,
+                          .formas = {p->Forma2, p->Forma3, p->Forma4},
+                          .datas = p->Contagem,
+                          .parcelas = p->Parcelas,
+                          .dias = p->P},
+                         true);
         // The counter's choice stands as typed there.
         for (int slot = 2; slot <= 4; ++slot) {
             p->formaCombo(slot)->setProperty("proposedForm", p->formaCombo(slot)->currentText().trimmed());
-            p->Contagem[slot - 2]->setModified(cf.fieldByName(u"Data"_s + QString::number(slot)).asDate().isValid());
+            p->Contagem[slot - 2]->setModified(shell::TypedDate(p->Contagem[slot - 2]->text()).isValid());
         }
     }
     // 11.

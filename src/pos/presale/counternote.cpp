@@ -106,7 +106,7 @@ std::optional<int> chequeNumber(const QString& text)
     return int(n);
 }
 
-std::optional<PreviewNoteRefusal> readPreviewNote(const PreviewNoteFields& f, CounterNote& note)
+std::optional<PreviewNoteRefusal> readPreviewNote(const CounterNoteFields& f, CounterNote& note)
 {
     if (const QString text = f.cheque->text().trimmed(); !text.isEmpty()) {
         const std::optional<int> n = chequeNumber(text);
@@ -164,12 +164,12 @@ bool writeCounterNote(shell::HubContext& hub, const CounterNote& note, db::Query
         how.subject);
 }
 
-void showCounterBlock(db::Query& block, const CounterBlockFields& f)
+void showCounterBlock(db::Query& block, const CounterNoteFields& f, bool emptiesUndated)
 {
     for (size_t i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 2);
         f.formas[i]->setCurrentIndex(f.formas[i]->findText(block.fieldByName(u"Forma"_s + n).asString()));
-        if (const QDate d = block.fieldByName(u"Data"_s + n).asDate(); d.isValid() || f.emptiesUndated)
+        if (const QDate d = block.fieldByName(u"Data"_s + n).asDate(); d.isValid() || emptiesUndated)
             f.datas[i]->setText(shell::FormatDateText(d));
         f.parcelas[i]->setText(QString::number(std::max<qlonglong>(1, block.fieldByName(u"Q"_s + n).asInteger())));
     }

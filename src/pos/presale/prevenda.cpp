@@ -329,8 +329,14 @@ void EnviarCaixaClick(CounterContext& b)
     NumeroBalcaoExit(b);
     // The cheque and the start dates, read before anything is asked or drawn.
     CounterNote n;
-    if (const auto wrong = readPreviewNote({p->PreviaBanco, p->PreviaAgencia, p->PreviaCartao, p->PreviaCheque,
-                                            {p->PreviaForma2, p->PreviaForma3, p->PreviaForma4}, p->PreviaData, p->PreviaQ, p->Pb},
+    if (const auto wrong = readPreviewNote({.banco = p->PreviaBanco,
+                                            .agencia = p->PreviaAgencia,
+                                            .cartao = p->PreviaCartao,
+                                            .cheque = p->PreviaCheque,
+                                            .formas = {p->PreviaForma2, p->PreviaForma3, p->PreviaForma4},
+                                            .datas = p->PreviaData,
+                                            .parcelas = p->PreviaQ,
+                                            .dias = p->Pb},
                                            n))
         refuse(b, wrong->text, wrong->field);
     // 5.
