@@ -7,6 +7,7 @@
 #include "pos/api/moneykeys.h"
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/kitchentickets.h"
+#include "restaurant/receiptprinter.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/printers.h"
@@ -203,9 +204,7 @@ void TRestaurante::RelImp()
     for (int i = 0; i < CbTipo->count(); ++i)
         if (CbTipo->item(i)->checkState() == Qt::Checked)
             rq.ticked.insert(CbTipo->item(i)->text());
-    db::Query row(&hub_.ZivaraLocal);
-    hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    rq.signedForm = shell::cfg::read(row, shell::cfg::workstation::FormaPagamentoAssinatura).trimmed();
+    rq.signedForm = workstationText(hub_, shell::cfg::workstation::FormaPagamentoAssinatura).trimmed();
     const QStringList lines = cashMovementReport(hub_, rq);
     // The text stays in the program's folder until the next report.
     const QString path = hub_.inProgramFolder(u"txt/relg.txt"_s);
@@ -226,20 +225,16 @@ void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
         tillReports_->SangriaSaidaClick();
         return;
     }
-    QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
-    if (!printer.isEmpty() && !hub_.printers().PrinterExists(printer, u"S"_s))
-        printer.clear();
+    const QString printer = receiptPrinter(hub_);
     // The page printer takes the report, each line set in by three blanks.
     if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
         QStringList page;
         for (const QString& line : withoutPrinterCommands(lines))
             page << u"   "_s + line;
         printPageTicket(printer, page);
-    } else if (!printer.isEmpty())
-        shell::rawtext::printLinesTo(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
-    else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Relatório de Movimento de Caixa"_s, lines); !told.isEmpty())
-        ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
-    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+    } else
+        printReceiptLines(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
+    refocus(tableField());
 }
 
 void TRestaurante::fillPaymentForms(const QList<QComboBox*>& boxes)
@@ -298,7 +293,7 @@ void TRestaurante::beforeMoneyPanel()
 void TRestaurante::leaveMoneyPanel(QFrame& panel)
 {
     panel.hide();
-    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+    refocus(tableField());
 }
 
 void TRestaurante::moneyPanelEnter(pos::MoneyWay way)
