@@ -4,6 +4,7 @@
 // cash-movement report, its text shown and printed.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/fieldpanel.h"
 #include "pos/api/moneykeys.h"
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/kitchentickets.h"
@@ -43,21 +44,16 @@ namespace restaurant::internal {
 
 void TRestaurante::buildTillPanels()
 {
-    using namespace ui::layout;
     PnSaldo = shell::popupPanel(this, u"PnSaldo"_s);
     FormaInicial = ui::combo(PnSaldo, u"FormaInicial"_s);
     CaixaInicial = ui::edit(PnSaldo, u"CaixaInicial"_s, 120);
-    QPushButton* saldoSiga = ui::button(PnSaldo, u"SigaSaldoInicial"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* saldoEsc = ui::button(PnSaldo, u"SaldoSaida"_s, u"Esc"_s, Qt::NoFocus);
-    Form{ui::label(PnSaldo, {}, u"Saldo Inicial do Caixa"_s), ui::label(PnSaldo, {}), br,
-         ui::label(PnSaldo, {}, u"Forma de Pagamento"_s), FormaInicial, br, ui::label(PnSaldo, {}, u"Valor R$"_s), CaixaInicial, br,
-         Row{saldoSiga, saldoEsc, Stretch{}}}
-        .attachTo(PnSaldo);
-    connect(saldoSiga, &QPushButton::clicked, this, ui::guarded([this] { pos::confirmOpening(*this, openingPanel()); }));
-    connect(saldoEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
-
+    const auto open = [this] { pos::confirmOpening(*this, openingPanel()); };
     const auto leave = [this] { SaidaClick(); };
-    new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { pos::confirmOpening(*this, openingPanel()); }, leave});
+    PnSaldo->setLayout(pos::fieldPanelForm(*PnSaldo, {.title = u"Saldo Inicial do Caixa"_s,
+                                                      .rows = {{u"Forma de Pagamento"_s, FormaInicial}, {u"Valor R$"_s, CaixaInicial}},
+                                                      .buttons = {{u"SigaSaldoInicial"_s, u"Enter"_s, {}, open, Qt::NoFocus},
+                                                                  {u"SaldoSaida"_s, u"Esc"_s, {}, leave, Qt::NoFocus}}}));
+    new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, open, leave});
     // The withdrawal and the entry as every counter's; their purpose is text, its "." stays.
     const auto money = [this, leave](pos::MoneyWay way, const QString& name, const QString& title) {
         return pos::layOutMoneyPanel(*shell::popupPanel(this, name), way,
