@@ -13,7 +13,6 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
 #include "restaurant/preaccount.h"
-#include "restaurant/receiptprinter.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/salao.h"
 #include "data/genericodb.h"

@@ -12,7 +12,7 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/restaurant_api.h"
-#include "restaurant/receiptprinter.h"
+#include "restaurant/tablepayment.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"

@@ -8,7 +8,6 @@
 #include "pos/api/moneykeys.h"
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/kitchentickets.h"
-#include "restaurant/receiptprinter.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/printers.h"

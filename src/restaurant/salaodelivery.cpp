@@ -9,7 +9,6 @@
 #include "pos/api/fieldpanel.h"
 #include "restaurant/deliveryticket.h"
 #include "pos/api/customerpick.h"
-#include "restaurant/receiptprinter.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
