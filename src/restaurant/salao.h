@@ -432,6 +432,11 @@ private:
     void refocus(QWidget* field);
     // Where the focus goes back: the pre-account's table while its panel is open, else the table field.
     QWidget* tableField() const;
+    // The row of `mesa` as the map shows it; a table not shown is refused,
+    // the focus on `field`. With its sale: one without a sale or without
+    // lines is refused too, else its sale is read.
+    QHash<QString, QString> shownTable(const QString& mesa, QWidget* field);
+    QHash<QString, QString> tableWithSale(const QString& mesa, QWidget* field);
     // The sale grid's columns in their shares of its width.
     void sizeSaleColumns();
     // The map's items as built last: their table and picture.

@@ -619,8 +619,7 @@ void TRestaurante::CorSaida(QWidget* sender)
         if (mesa != u"BLC"_s)
             mesa = tableKey(mesa);
         DbMesa->setText(mesa);
-        if (tableRow(mesa).isEmpty())
-            refuse(u"Mesa ["_s + mesa + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
+        shownTable(mesa, DbMesa);
         focusTable(mesa);
         db_.Scroll();
         // The waiter is known, or asked, before the first item is typed.
