@@ -217,6 +217,37 @@ TEST_F(DeliveryTest, ThePrePaymentMustCoverTheTotalThenTheTicketAndTheVoucherPri
               u"PD-00000001/01-F00|CONTRA VALE|5.00|ANA"_s);
 }
 
+// A pre-account printer this machine does not have takes nothing: the
+// ticket comes out on the default printer.
+TEST_F(DeliveryTest, TheTicketGoesToTheDefaultPrinterWhereThePreAccountPrinterIsMissing)
+{
+    QTemporaryDir dir;
+    const QString roll = dir.filePath(u"rolo.txt"_s);
+    print::setLocalPrinters({{u"ROLO"_s, roll}});
+    print::setCurrentPrinter(u"ROLO"_s);
+    hub().printers().LoadPrinterNames();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"AUSENTE"_s);
+    local(u"update configgrl set precontapapel='Bobina',ruzavirviasdelivery=1"_s);
+    storedOrder("PD-00000002/01", "LOJA", "FAZENDO", 50);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total) values "
+        "('PD-00000002/01','LOJA','777','PIZZA CALABRESA GRANDE',1,50,50)"_s);
+    TRestaurante* s = deliveryPage();
+    activate(s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F6);
+    settle();
+    ASSERT_TRUE(s->PnPreDelivery->isVisible());
+    for (QWidget* field : {static_cast<QWidget*>(s->ValorPagoDelivery1), static_cast<QWidget*>(s->FormaDelivery2),
+                           static_cast<QWidget*>(s->ValorPagoDelivery2), static_cast<QWidget*>(s->ContraVale),
+                           static_cast<QWidget*>(s->EdValorTroco)}) {
+        ASSERT_TRUE(field->hasFocus()) << field->objectName().toStdString();
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    }
+    EXPECT_FALSE(s->PnPreDelivery->isVisible());
+    EXPECT_TRUE(QString::fromLatin1(fileBytes(roll)).contains(u"Cliente:MARIA"_s)) << fileBytes(roll).toStdString();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString());
+}
+
 // F5 on the delivery page pays the order shown, without a table; the
 // ledger row it leaves lets the order be concluded. Paying again asks first.
 TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
