@@ -312,10 +312,8 @@ QString TRestaurante::CriaPedido()
         numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::CustomerOrder, u"venda"_s, cfg_.numeroCaixa);
     } catch (const std::exception&) {
     }
-    if (numero.isEmpty()) {
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível numerar o Pedido !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        ui::quietAbort();
-    }
+    if (numero.isEmpty())
+        refuse(u"não foi possível numerar o Pedido !!!"_s, nullptr);
     data::DocumentRecord r = orderRecord(numero);
     r.empresa = empresa;
     r.header = {{u"EMPRESA"_s, empresa},
