@@ -80,14 +80,6 @@ std::vector<data::RowValues> saleLines(shell::HubContext& hub, const QString& nu
     return lines;
 }
 
-// The printer of receipts and tickets: the pre-account printer when it is
-// installed, else the default one (empty).
-QString receiptPrinter(shell::HubContext& hub)
-{
-    const QString printer = shell::cfg::text(hub.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
-    return !printer.isEmpty() && hub.printers().PrinterExists(printer, u"S"_s) ? printer : QString();
-}
-
 fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
 {
     const fiscal::SaleItem it = saleItemOf(l);
@@ -221,10 +213,8 @@ void TRestaurante::SaidaFormaClick(bool keepTip)
     const QString numero = db_.VendaX.isOpen() ? db_.VendaX.textOf(u"NUMERO"_s).trimmed() : QString();
     if (!keepTip && shell::ParseFloatText(EdRepique->text()) > 0 && !numero.isEmpty()) {
         // The tip line goes: a change of the sale's lines, posted by its kind.
-        const data::DocumentRecord r{
-            .kind = saleKind().code.toString(),
-            .numero = numero,
-            .changes = {{.table = u"vendadet"_s, .key = {{u"codigo"_s, specialCode::Tip}, {u"numero"_s, numero}}, .remove = true}}};
+        data::DocumentRecord r = saleRecord(numero);
+        r.changes = {{.table = u"vendadet"_s, .key = {{u"codigo"_s, specialCode::Tip}, {u"numero"_s, numero}}, .remove = true}};
         data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
         EdRepique->setText(u"0,00"_s);
     }

@@ -12,6 +12,7 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/restaurant_api.h"
+#include "restaurant/tablepayment.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -393,10 +394,7 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
         return true;
     }
     // The printer asked for, else this workstation's pre-account printer, else the default one.
-    shell::Printers& printers = hub.printers();
-    QString printer = rq.impressora.trimmed().isEmpty() ? text(hub.settings, ImpressoraPadraoPreConta).trimmed() : rq.impressora.trimmed();
-    if (!printer.isEmpty() && !printers.PrinterExists(printer, u"S"_s))
-        printer.clear();
+    const QString printer = rq.impressora.trimmed().isEmpty() ? receiptPrinter(hub) : installedPrinter(hub, rq.impressora);
     QStringList paper;
     for (int i = 0; i <= rq.topLines && rq.topLines >= 0; ++i)
         paper << u" "_s;

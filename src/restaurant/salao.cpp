@@ -166,8 +166,6 @@ void TRestaurante::AssimilaConfiguracao()
         PgComplemento->hide();
     cfg_.fecharMesaSemPreConta = isOn(hub_, networkOption::FecharMesaSemPreConta);
     cfg_.garcomPadraoMesa = isOn(hub_, networkOption::garcompadraomesa);
-    // The cheque fields follow the workstation's option, shown when it is on.
-    cfg_.dadosCheque = isOn(hub_, localOption::dadoscheque);
 
     static_cast<TableService&>(cfg_) = readTableService(hub_, company());
     db::Query row(&hub_.ZivaraLocal);
@@ -430,10 +428,8 @@ void TRestaurante::VendedorSaidaClick()
         // Asked as the table was entered: the quantity is next.
         QtdeProdutos->setFocus();
         QtdeProdutos->selectAll();
-    } else if (PnPreConta->isVisible())
-        EdMesaPreconta->setFocus();
-    else if (DbMesa->isVisible())
-        DbMesa->setFocus();
+    } else if (PnPreConta->isVisible() || DbMesa->isVisible())
+        tableField()->setFocus();
     else
         DEntrada->setFocus();
 }
@@ -454,6 +450,11 @@ void TRestaurante::refocus(QWidget* field)
     refocusing_ = true;
     field->setFocus();
     refocusing_ = false;
+}
+
+QWidget* TRestaurante::tableField() const
+{
+    return PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa;
 }
 
 void TRestaurante::writeTable(const QString& sql)

@@ -55,7 +55,7 @@ class FrontScale;
 struct FrontSettings : TableService {
     bool focarMesa = false, servicoOpcional = true, garcomGeral = false, garcomPorProduto = false;
     bool fecharMesaSemPreConta = false, garcomPadraoMesa = false, alertaSaldoNegativo = false;
-    bool precontaDesconto = false, dadosCheque = false, estoqueNegativo = false;
+    bool precontaDesconto = false, estoqueNegativo = false;
     int refreshSeconds = 0;
     QString mesaPadrao, caixaCliente, motoBoyPadrao, perfil, numeroCaixa;
     bool excluirItem = false, pagar = true, preConta = true, transferir = false, editarCaixa = false;
@@ -155,7 +155,10 @@ public:
     // pre-payment, waiters, kitchen note, cancellation, line discount).
     void installPanelKeys();
     // Enter in the pre-account's discount in money: refused above the sale's total or, unreleased, the shop's maximum.
-    void checkMoneyDiscount();
+    // The pre-account's discount as typed in `box` (a percentage, or money
+    // of the sale's total): refused below 0 or above the total, released
+    // above the user's limit. True when a release was given.
+    bool checkPreAccountDiscount(QLineEdit& box, bool inMoney);
     // Closes every panel; the table field takes the focus.
     void SaidaClick();
     // ---------------------------------------------------------- line discount (salaodesconto.cpp)
@@ -424,6 +427,13 @@ private:
     [[noreturn]] void discountAlert(QLineEdit* box, const QString& text);
     void writeTable(const QString& sql);
     void refocus(QWidget* field);
+    // Where the focus goes back: the pre-account's table while its panel is open, else the table field.
+    QWidget* tableField() const;
+    // The row of `mesa` as the map shows it; a table not shown is refused,
+    // the focus on `field`. With its sale: one without a sale or without
+    // lines is refused too, else its sale is read.
+    QHash<QString, QString> shownTable(const QString& mesa, QWidget* field);
+    QHash<QString, QString> tableWithSale(const QString& mesa, QWidget* field);
     // The sale grid's columns in their shares of its width.
     void sizeSaleColumns();
     // The map's items as built last: their table and picture.

@@ -4,6 +4,7 @@
 // cash-movement report, its text shown and printed.
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
+#include "pos/api/fieldpanel.h"
 #include "pos/api/moneykeys.h"
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/kitchentickets.h"
@@ -42,21 +43,16 @@ namespace restaurant::internal {
 
 void TRestaurante::buildTillPanels()
 {
-    using namespace ui::layout;
     PnSaldo = shell::popupPanel(this, u"PnSaldo"_s);
     FormaInicial = ui::combo(PnSaldo, u"FormaInicial"_s);
     CaixaInicial = ui::edit(PnSaldo, u"CaixaInicial"_s, 120);
-    QPushButton* saldoSiga = ui::button(PnSaldo, u"SigaSaldoInicial"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* saldoEsc = ui::button(PnSaldo, u"SaldoSaida"_s, u"Esc"_s, Qt::NoFocus);
-    Form{ui::label(PnSaldo, {}, u"Saldo Inicial do Caixa"_s), ui::label(PnSaldo, {}), br,
-         ui::label(PnSaldo, {}, u"Forma de Pagamento"_s), FormaInicial, br, ui::label(PnSaldo, {}, u"Valor R$"_s), CaixaInicial, br,
-         Row{saldoSiga, saldoEsc, Stretch{}}}
-        .attachTo(PnSaldo);
-    connect(saldoSiga, &QPushButton::clicked, this, ui::guarded([this] { pos::confirmOpening(*this, openingPanel()); }));
-    connect(saldoEsc, &QPushButton::clicked, this, ui::guarded([this] { SaidaClick(); }));
-
+    const auto open = [this] { pos::confirmOpening(*this, openingPanel()); };
     const auto leave = [this] { SaidaClick(); };
-    new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, [this] { pos::confirmOpening(*this, openingPanel()); }, leave});
+    PnSaldo->setLayout(pos::fieldPanelForm(*PnSaldo, {.title = u"Saldo Inicial do Caixa"_s,
+                                                      .rows = {{u"Forma de Pagamento"_s, FormaInicial}, {u"Valor R$"_s, CaixaInicial}},
+                                                      .buttons = {{u"SigaSaldoInicial"_s, u"Enter"_s, {}, open, Qt::NoFocus},
+                                                                  {u"SaldoSaida"_s, u"Esc"_s, {}, leave, Qt::NoFocus}}}));
+    new pos::MoneyPanelKeys(this, {{FormaInicial, CaixaInicial}, open, leave});
     // The withdrawal and the entry as every counter's; their purpose is text, its "." stays.
     const auto money = [this, leave](pos::MoneyWay way, const QString& name, const QString& title) {
         return pos::layOutMoneyPanel(*shell::popupPanel(this, name), way,
@@ -203,9 +199,7 @@ void TRestaurante::RelImp()
     for (int i = 0; i < CbTipo->count(); ++i)
         if (CbTipo->item(i)->checkState() == Qt::Checked)
             rq.ticked.insert(CbTipo->item(i)->text());
-    db::Query row(&hub_.ZivaraLocal);
-    hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    rq.signedForm = shell::cfg::read(row, shell::cfg::workstation::FormaPagamentoAssinatura).trimmed();
+    rq.signedForm = workstationText(hub_, shell::cfg::workstation::FormaPagamentoAssinatura).trimmed();
     const QStringList lines = cashMovementReport(hub_, rq);
     // The text stays in the program's folder until the next report.
     const QString path = hub_.inProgramFolder(u"txt/relg.txt"_s);
@@ -226,20 +220,16 @@ void TRestaurante::BtRuzavirImprimirFechamentoCaixaClick()
         tillReports_->SangriaSaidaClick();
         return;
     }
-    QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraPadraoPreConta).trimmed();
-    if (!printer.isEmpty() && !hub_.printers().PrinterExists(printer, u"S"_s))
-        printer.clear();
+    const QString printer = receiptPrinter(hub_);
     // The page printer takes the report, each line set in by three blanks.
     if (db_.settings().precontaPapel.trimmed() == u"Procomp"_s) {
         QStringList page;
         for (const QString& line : withoutPrinterCommands(lines))
             page << u"   "_s + line;
         printPageTicket(printer, page);
-    } else if (!printer.isEmpty())
-        shell::rawtext::printLinesTo(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
-    else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Relatório de Movimento de Caixa"_s, lines); !told.isEmpty())
-        ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
-    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+    } else
+        printReceiptLines(hub_, printer, u"Relatório de Movimento de Caixa"_s, lines);
+    refocus(tableField());
 }
 
 void TRestaurante::fillPaymentForms(const QList<QComboBox*>& boxes)
@@ -298,7 +288,7 @@ void TRestaurante::beforeMoneyPanel()
 void TRestaurante::leaveMoneyPanel(QFrame& panel)
 {
     panel.hide();
-    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+    refocus(tableField());
 }
 
 void TRestaurante::moneyPanelEnter(pos::MoneyWay way)

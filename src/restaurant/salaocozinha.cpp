@@ -81,10 +81,8 @@ void TRestaurante::ImpClick(bool fromButton, bool reprintKitchen)
     } else
         printKitchen(reprintKitchen ? u"Reimpressao"_s : u"Salao"_s, numero);
     db_.Scroll();
-    if (PnPreConta->isVisible())
-        EdMesaPreconta->setFocus();
-    else if (fromButton)
-        DbMesa->setFocus();
+    if (fromButton || PnPreConta->isVisible())
+        tableField()->setFocus();
 }
 
 void TRestaurante::ImprimirProduto(const QString& impressora, const QString& impressoraRede)
@@ -180,10 +178,7 @@ void TRestaurante::ObservacaoSigaClick()
         return;
     }
     EdObsCozinha->clear();
-    if (PnPreConta->isVisible())
-        EdMesaPreconta->setFocus();
-    else
-        DbMesa->setFocus();
+    tableField()->setFocus();
 }
 
 } // namespace restaurant::internal

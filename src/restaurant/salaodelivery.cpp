@@ -312,10 +312,8 @@ QString TRestaurante::CriaPedido()
         numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::CustomerOrder, u"venda"_s, cfg_.numeroCaixa);
     } catch (const std::exception&) {
     }
-    if (numero.isEmpty()) {
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível numerar o Pedido !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        ui::quietAbort();
-    }
+    if (numero.isEmpty())
+        refuse(u"não foi possível numerar o Pedido !!!"_s, nullptr);
     data::DocumentRecord r = orderRecord(numero);
     r.empresa = empresa;
     r.header = {{u"EMPRESA"_s, empresa},
@@ -373,7 +371,7 @@ void TRestaurante::VerClienteClick(bool newOrder)
             NomeCliente->setText(u" "_s + chosen);
             ReservarMesa();
         }
-        refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+        refocus(tableField());
         return;
     }
     if (newOrder) {
@@ -613,19 +611,10 @@ void TRestaurante::ImprimirDelivery(const QString& paper)
     t.messages = {text(hub_.settings, Fiscal01), text(hub_.settings, Fiscal02), text(hub_.settings, Fiscal03)};
     t.topLines = cfg_.linhasTopo;
     t.bottomLines = cfg_.linhasRodape;
-    // "Lx 300" prints on the pre-account printer only where it is installed.
-    const bool lx = paper.compare(u"Lx 300"_s, Qt::CaseInsensitive) == 0;
-    QString printer = text(hub_.settings, ImpressoraPadraoPreConta).trimmed();
-    if (lx && !printer.isEmpty() && !hub_.printers().PrinterExists(printer, u"S"_s))
-        printer.clear();
+    const QString printer = receiptPrinter(hub_);
     const bool cutter = isOn(hub_, localOption::ruzavirimpressoraguilhotina);
     for (int copy = 1; copy <= t.copies; ++copy) {
-        // Without a pre-account printer the default one, or a PDF file where the machine has none.
-        if (!printer.isEmpty())
-            shell::rawtext::printLinesTo(hub_, printer, u"Delivery"_s, deliveryTicketLines(t, copy));
-        else if (const QString told = shell::rawtext::printLinesOrFile(hub_, u"Delivery"_s, deliveryTicketLines(t, copy));
-                 !told.isEmpty())
-            ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        printReceiptLines(hub_, printer, u"Delivery"_s, deliveryTicketLines(t, copy));
         if (t.copies > 1 && !cutter)
             ui::ShowMessageBox(shell::withNickname(u"Corte o papel da impressão via [ "_s + QString::number(copy) + u" ] !!!"_s),
                                u"Atenção"_s, u"ERRO"_s);

@@ -5,6 +5,7 @@
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
+#include "pos/api/fieldpanel.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/linerules.h"
 #include "pos/api/moneykeys.h"
@@ -29,7 +30,6 @@ namespace restaurant::internal {
 
 void TRestaurante::buildDiscountPanel()
 {
-    using namespace ui::layout;
     PnDesconto = shell::popupPanel(this, u"PnDesconto"_s);
     LbDescontoDescricao = ui::label(PnDesconto, u"LbDescontoDescricao"_s);
     LbDescontoTotal = ui::label(PnDesconto, u"LbDescontoTotal"_s);
@@ -38,13 +38,12 @@ void TRestaurante::buildDiscountPanel()
     DescontoR = ui::edit(PnDesconto, u"DescontoR"_s, 90);
     AcrescimoP = ui::edit(PnDesconto, u"AcrescimoP"_s, 90);
     AcrescimoR = ui::edit(PnDesconto, u"AcrescimoR"_s, 90);
-    QPushButton* esc = ui::button(PnDesconto, u"DescontoSaida"_s, u"Esc"_s);
-    Form{ui::label(PnDesconto, {}, u"Desconto / Acréscimo"_s), LbDescontoDescricao, br, ui::label(PnDesconto, {}, u"Total"_s),
-         LbDescontoTotal, br, ui::label(PnDesconto, {}, u"Qtde"_s), LbDescontoQtde, br, ui::label(PnDesconto, {}, u"Desconto %"_s),
-         DescontoP, br, ui::label(PnDesconto, {}, u"Desconto R$"_s), DescontoR, br, ui::label(PnDesconto, {}, u"Acréscimo %"_s),
-         AcrescimoP, br, ui::label(PnDesconto, {}, u"Acréscimo R$"_s), AcrescimoR, br, esc}
-        .attachTo(PnDesconto);
-    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { DescontoSaidaClick(); }));
+    PnDesconto->setLayout(pos::fieldPanelForm(
+        *PnDesconto, {.title = u"Desconto / Acréscimo"_s,
+                      .beside = LbDescontoDescricao,
+                      .rows = {{u"Total"_s, LbDescontoTotal}, {u"Qtde"_s, LbDescontoQtde}, {u"Desconto %"_s, DescontoP},
+                               {u"Desconto R$"_s, DescontoR}, {u"Acréscimo %"_s, AcrescimoP}, {u"Acréscimo R$"_s, AcrescimoR}},
+                      .buttons = {{u"DescontoSaida"_s, u"Esc"_s, {}, [this] { DescontoSaidaClick(); }}}}));
     for (QLineEdit* e : {DescontoP, DescontoR, AcrescimoP, AcrescimoR})
         e->installEventFilter(this);
     connect(buttons.value(u"Desconto"_s), &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));

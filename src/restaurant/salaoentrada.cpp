@@ -559,8 +559,7 @@ void TRestaurante::CorSaida(QWidget* sender)
         if (mesa != u"BLC"_s)
             mesa = tableKey(mesa);
         DbMesa->setText(mesa);
-        if (tableRow(mesa).isEmpty())
-            refuse(u"Mesa ["_s + mesa + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
+        shownTable(mesa, DbMesa);
         focusTable(mesa);
         db_.Scroll();
         // The waiter is known, or asked, before the first item is typed.
@@ -580,25 +579,8 @@ void TRestaurante::CorSaida(QWidget* sender)
         Forma1->setFocus();
     else if (slot >= 1 && slot <= 10 && PnForma->isVisible() && shell::ParseFloatText(ValorPagamento[slot]->text()) > 0)
         proposeSlot(slot + 1);
-    if (sender == EdDescontoPreConta && PnPreConta->isVisible()) {
-        const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
-        if (pct < 0)
-            discountAlert(EdDescontoPreConta, u"não são permitidos valores negativos !!!"_s);
-        if (pct > 100)
-            discountAlert(EdDescontoPreConta, u"não são permitidos desconto maior que 100% !!!"_s);
-        if (cfg_.discountLimit > 0 && pct > cfg_.discountLimit) {
-            const QString text = u"Desconto no Total Ruzavir superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
-                + u" Desconto de "_s + EdDescontoPreConta->text() + u"% sobre Total Venda:"_s
-                + shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2);
-            if (authorize(u"Liberação de Desconto"_s, u"ruzavirdesconto"_s, text))
-                EdDescontoReal->setFocus();
-            else {
-                EdDescontoPreConta->setText(shell::FormatNumberText(0, shell::MoneyDecimals()));
-                refocus(EdDescontoPreConta);
-                ui::quietAbort();
-            }
-        }
-    }
+    if (sender == EdDescontoPreConta && PnPreConta->isVisible() && checkPreAccountDiscount(*EdDescontoPreConta, false))
+        EdDescontoReal->setFocus();
 }
 
 // Slot k+1 of the payment proposes what the slots before it and the tip leave of the total.

@@ -288,20 +288,31 @@ void TRestaurante::PreContaClick()
     showCentred(PnPreConta, EdMesaPreconta);
 }
 
+QHash<QString, QString> TRestaurante::shownTable(const QString& mesa, QWidget* field)
+{
+    const QHash<QString, QString> row = tableRow(mesa);
+    if (row.isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, field);
+    return row;
+}
+
+QHash<QString, QString> TRestaurante::tableWithSale(const QString& mesa, QWidget* field)
+{
+    const QHash<QString, QString> row = shownTable(mesa, field);
+    if (row.value(u"numerovenda"_s).trimmed().isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não tem Venda Associada. Verifique !!!"_s, field);
+    focusTable(mesa);
+    db_.Scroll();
+    if (db_.VendaDet.isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não tem Itens Lançados. Verifique !!!"_s, field);
+    return row;
+}
+
 void TRestaurante::EdMesaPrecontaExit(bool fromTableField)
 {
     const QString mesa = tableKey(EdMesaPreconta->text());
     EdMesaPreconta->setText(mesa);
-    const QHash<QString, QString> row = tableRow(mesa);
-    if (row.isEmpty())
-        refuse(u"Mesa ["_s + mesa + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, EdMesaPreconta);
-    const QString numero = row.value(u"numerovenda"_s).trimmed();
-    if (numero.isEmpty())
-        refuse(u"Mesa ["_s + mesa + u"] não tem Venda Associada. Verifique !!!"_s, EdMesaPreconta);
-    focusTable(mesa);
-    db_.Scroll();
-    if (db_.VendaDet.isEmpty())
-        refuse(u"Mesa ["_s + mesa + u"] não tem Itens Lançados. Verifique !!!"_s, EdMesaPreconta);
+    tableWithSale(mesa, EdMesaPreconta);
     if (fromTableField)
         DbOcupantes->setText(db_.VendaX.textOf(u"FRETE"_s));
     EdDescontoPreConta->setText(shell::FormatNumberText(shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s)), 2));
@@ -332,16 +343,8 @@ void TRestaurante::EdMesaPagamentoExit()
         PnForma->hide();
         return;
     }
-    focusTable(mesa);
-    db_.Scroll();
-    const QHash<QString, QString> row = tableRow(mesa);
-    if (row.isEmpty())
-        refuse(u"Mesa ["_s + mesa + u"] não existe ou não está disponível em tela. Verifique !!!"_s, EdMesaPagamento);
+    const QHash<QString, QString> row = tableWithSale(mesa, EdMesaPagamento);
     const QString numero = row.value(u"numerovenda"_s).trimmed();
-    if (numero.isEmpty())
-        refuse(u"Mesa ["_s + mesa + u"] não tem venda associada. Verifique !!!"_s, EdMesaPagamento);
-    if (db_.VendaDet.isEmpty())
-        refuse(u"Mesa ["_s + mesa + u"] não tem itens lançados. Verifique !!!"_s, EdMesaPagamento);
     if (cfg_.fecharMesaSemPreConta && mesa != u"BLC"_s && row.value(u"situacao"_s).left(1) != tableState::Bill) {
         ui::ShowMessageBox(shell::withNickname(u"Mesa ["_s + mesa + u"] não pode ser Feito Pagamento pois não foi Impresso ainda a Pré-Conta, "_s
                                                u"Defina na Configuração se a impressão da Pré-Conta deve ser Obrigatória !!!"_s),

@@ -163,10 +163,7 @@ void TRestaurante::AltS()
         CkTaxaServico->setChecked(!charge);
     }
     paintServiceBox();
-    if (PnPreConta->isVisible())
-        EdMesaPreconta->setFocus();
-    else
-        DbMesa->setFocus();
+    tableField()->setFocus();
 }
 
 void TRestaurante::CkTaxaServicoClick()

@@ -285,7 +285,7 @@ void TRestaurante::installPanelKeys()
         steps({EdMesaPreconta, DbOcupantes, EdDescontoPreConta, EdDescontoReal}, [this] { PrecontaSigaClick(); });
     preAccount.entered = [this](QWidget* field) {
         if (field == EdDescontoReal)
-            checkMoneyDiscount();
+            checkPreAccountDiscount(*EdDescontoReal, true);
     };
     new pos::MoneyPanelKeys(this, std::move(preAccount));
     // The waiters' list, the kitchen note and the partial cancellation.
@@ -311,25 +311,28 @@ void TRestaurante::installPanelKeys()
                                    .plainText = {EdPedidoDelivery}});
 }
 
-void TRestaurante::checkMoneyDiscount()
+bool TRestaurante::checkPreAccountDiscount(QLineEdit& box, bool inMoney)
 {
-    // A discount in money against the sale's total and the shop's maximum.
-    const double amount = shell::ParseFloatText(EdDescontoReal->text());
+    // Against the sale's total and the user's own limit (else the shop's),
+    // whichever box it is typed in.
+    const double typed = shell::ParseFloatText(box.text());
     const double total = db_.VendaX.isOpen() ? db_.VendaX.numberOf(u"TOTAL"_s) : 0;
-    if (amount < 0)
-        discountAlert(EdDescontoReal, u"não são permitidos valores negativos !!!"_s);
-    if (amount > total)
-        discountAlert(EdDescontoReal, u"não pode dara desconto maior qu 100 % !!!"_s);
-    const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
-    if (maximum > 0 && total * maximum / 100 < amount
-        && !authorize(u"Liberação de Desconto"_s, u"ruzavirdesconto"_s,
-                      u"Desconto no Total Ruzavir superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
-                          + u" Desconto de R$ "_s + EdDescontoReal->text() + u"% sobre Total Venda:"_s
-                          + shell::FormatNumberText(total, 2))) {
-        EdDescontoReal->setText(shell::FormatNumberText(0, shell::MoneyDecimals()));
-        refocus(EdDescontoReal);
+    if (typed < 0)
+        discountAlert(&box, u"não são permitidos valores negativos !!!"_s);
+    if (typed > (inMoney ? total : 100))
+        discountAlert(&box, inMoney ? u"não pode dara desconto maior qu 100 % !!!"_s : u"não são permitidos desconto maior que 100% !!!"_s);
+    const double limit = cfg_.discountLimit;
+    if (limit <= 0 || (inMoney ? total * limit / 100 : limit) >= typed)
+        return false;
+    if (!authorize(u"Liberação de Desconto"_s, u"ruzavirdesconto"_s,
+                   u"Desconto no Total Ruzavir superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
+                       + u" Desconto de "_s + (inMoney ? u"R$ "_s : QString()) + box.text() + u"% sobre Total Venda:"_s
+                       + shell::FormatNumberText(total, 2))) {
+        box.setText(shell::FormatNumberText(0, shell::MoneyDecimals()));
+        refocus(&box);
         ui::quietAbort();
     }
+    return true;
 }
 
 } // namespace restaurant::internal

@@ -83,7 +83,7 @@ void TRestaurante::BtRivunaClick()
                                       BtRetirada->setEnabled(true);
                                       BtRecebimento->setEnabled(false);
                                   }});
-    refocus(PnPreConta->isVisible() ? static_cast<QWidget*>(EdMesaPreconta) : DbMesa);
+    refocus(tableField());
 }
 
 } // namespace restaurant::internal

@@ -19,8 +19,10 @@
 #include <QJsonObject>
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
 #include "stock/api/stockrules.h"
 #include <algorithm>
@@ -657,6 +659,25 @@ QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<sh
     db::Query row;
     hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
     return row.isOpen() && !row.isEmpty() ? shell::cfg::read(row, column) : QString();
+}
+
+QString installedPrinter(shell::HubContext& hub, const QString& name)
+{
+    const QString printer = name.trimmed();
+    return !printer.isEmpty() && hub.printers().PrinterExists(printer, u"S"_s) ? printer : QString();
+}
+
+QString receiptPrinter(shell::HubContext& hub)
+{
+    return installedPrinter(hub, shell::cfg::text(hub.settings, shell::cfg::ImpressoraPadraoPreConta));
+}
+
+void printReceiptLines(shell::HubContext& hub, const QString& printer, const QString& title, const QStringList& lines)
+{
+    if (!printer.isEmpty())
+        shell::rawtext::printLinesTo(hub, printer, title, lines);
+    else if (const QString told = shell::rawtext::printLinesOrFile(hub, title, lines); !told.isEmpty())
+        ui::ShowMessageBox(told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 }
 
 QString paymentMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }

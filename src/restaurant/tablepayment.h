@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <span>
@@ -229,6 +230,15 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
 
 // This workstation's column of its configuration row (none: empty).
 QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column);
+
+// Where receipts, tickets, the delivery's order and the till report print:
+// `installedPrinter` is `name` where this machine has it, else none; the
+// receipt printer is the workstation's pre-account printer where installed
+// (none: the default one); `printReceiptLines` prints on `printer` or, with
+// none, on the default printer or as a PDF file, telling where it went.
+QString installedPrinter(shell::HubContext& hub, const QString& name);
+QString receiptPrinter(shell::HubContext& hub);
+void printReceiptLines(shell::HubContext& hub, const QString& printer, const QString& title, const QStringList& lines);
 
 // Where the restaurant keeps the payment whose coupon is being closed.
 QString paymentMarkPath(const shell::HubContext& hub);

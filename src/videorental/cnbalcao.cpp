@@ -2,6 +2,7 @@
 // settings.
 #include "videorental/cnbalcao.h"
 #include "pos/api/saleround.h"
+#include "pos/api/fieldpanel.h"
 #include "pos/api/moneypanels.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -426,16 +427,11 @@ void TCnBalcao::buildPanels()
     PnSaldo = popUp(u"PnSaldo"_s, u"Saldo Inicial do Caixa"_s);
     FormaInicial = ui::combo(PnSaldo, u"FormaInicial"_s);
     ValorSaldoInicial = ui::edit(PnSaldo, u"ValorSaldoInicial"_s, 120);
-    QPushButton* SigaSaldoInicial = ui::button(PnSaldo, u"SigaSaldoInicial"_s, u"Enter"_s);
-    {
-        auto* fields = new QWidget(PnSaldo);
-        Grid{ui::label(fields, u"LbFormaInicial"_s, u"Forma"_s), FormaInicial, br,
-             ui::label(fields, u"LbValorSaldoInicial"_s, u"Valor "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda)),
-             ValorSaldoInicial, br, SigaSaldoInicial, escButton(PnSaldo, "SaidaSaldoInicial")}
-            .attachTo(fields);
-        PnSaldo->layout()->addWidget(fields);
-    }
-    connect(SigaSaldoInicial, &QPushButton::clicked, this, ui::guarded([this] { pos::confirmOpening(*this, openingPanel()); }));
+    static_cast<QVBoxLayout*>(PnSaldo->layout())
+        ->addLayout(pos::fieldPanelForm(
+            *PnSaldo, {.rows = {{u"Forma"_s, FormaInicial}, {u"Valor "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda), ValorSaldoInicial}},
+                       .buttons = {{u"SigaSaldoInicial"_s, u"Enter"_s, {}, [this] { pos::confirmOpening(*this, openingPanel()); }},
+                                   {u"SaidaSaldoInicial"_s, u"Esc"_s, {}, [this] { FecharArquivos(QString()); DEntrada->setFocus(); }, Qt::NoFocus}}}));
 
     // The payment panel of the cashier and the preview of the counter.
     PnForma = popUp(u"PnForma"_s, u"Pagamento"_s);

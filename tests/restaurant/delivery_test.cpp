@@ -51,6 +51,18 @@ protected:
         settle();
         return s;
     }
+    // A stored order of one pizza of 50,00, its pre-payment panel opened (F6).
+    static TRestaurante* prePaymentOf(const char* numero)
+    {
+        storedOrder(numero, "LOJA", "FAZENDO", 50);
+        net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total) values "
+            "('%1','LOJA','777','PIZZA CALABRESA GRANDE',1,50,50)"_s.arg(QLatin1String(numero)));
+        TRestaurante* s = deliveryPage();
+        activate(s);
+        QTest::keyClick(s->QtdeProdutos, Qt::Key_F6);
+        settle();
+        return s;
+    }
     // An order of the delivery page stored as a till left it.
     static void storedOrder(const char* numero, const char* empresa, const char* nf, double total, const char* cliente = "MARIA")
     {
@@ -153,13 +165,7 @@ TEST_F(DeliveryTest, ThePrePaymentMustCoverTheTotalThenTheTicketAndTheVoucherPri
     hub().printers().LoadPrinterNames();
     local(u"update configgrl set precontapapel='Bobina',tempoentrega=30,ruzavirviasdelivery=2"_s);
     shell::cfg::set(hub().settings, shell::cfg::HoraDisplay, u"23:50"_s);
-    storedOrder("PD-00000001/01", "LOJA", "FAZENDO", 50);
-    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total) values "
-        "('PD-00000001/01','LOJA','777','PIZZA CALABRESA GRANDE',1,50,50)"_s);
-    TRestaurante* s = deliveryPage();
-    activate(s);
-    QTest::keyClick(s->QtdeProdutos, Qt::Key_F6);
-    settle();
+    TRestaurante* s = prePaymentOf("PD-00000001/01");
     ASSERT_TRUE(s->PnPreDelivery->isVisible());
     EXPECT_EQ(s->ValorPagoDelivery1->text(), u"50,00"_s);
     EXPECT_EQ(s->FormaDelivery1->currentText(), u"DINHEIRO"_s);
@@ -215,6 +221,31 @@ TEST_F(DeliveryTest, ThePrePaymentMustCoverTheTotalThenTheTicketAndTheVoucherPri
     EXPECT_EQ(value(u"select concat_ws('|',documento,formapagamento,round(valor,2),vendedor) from caixa where "
                     "formapagamento='CONTRA VALE'"_s),
               u"PD-00000001/01-F00|CONTRA VALE|5.00|ANA"_s);
+}
+
+// A pre-account printer this machine does not have takes nothing: the
+// ticket comes out on the default printer.
+TEST_F(DeliveryTest, TheTicketGoesToTheDefaultPrinterWhereThePreAccountPrinterIsMissing)
+{
+    QTemporaryDir dir;
+    const QString roll = dir.filePath(u"rolo.txt"_s);
+    print::setLocalPrinters({{u"ROLO"_s, roll}});
+    print::setCurrentPrinter(u"ROLO"_s);
+    hub().printers().LoadPrinterNames();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"AUSENTE"_s);
+    local(u"update configgrl set precontapapel='Bobina',ruzavirviasdelivery=1"_s);
+    TRestaurante* s = prePaymentOf("PD-00000002/01");
+    ASSERT_TRUE(s->PnPreDelivery->isVisible());
+    for (QWidget* field : {static_cast<QWidget*>(s->ValorPagoDelivery1), static_cast<QWidget*>(s->FormaDelivery2),
+                           static_cast<QWidget*>(s->ValorPagoDelivery2), static_cast<QWidget*>(s->ContraVale),
+                           static_cast<QWidget*>(s->EdValorTroco)}) {
+        ASSERT_TRUE(field->hasFocus()) << field->objectName().toStdString();
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    }
+    EXPECT_FALSE(s->PnPreDelivery->isVisible());
+    EXPECT_TRUE(QString::fromLatin1(fileBytes(roll)).contains(u"Cliente:MARIA"_s)) << fileBytes(roll).toStdString();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString());
 }
 
 // F5 on the delivery page pays the order shown, without a table; the

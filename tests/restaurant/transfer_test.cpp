@@ -503,3 +503,62 @@ TEST_F(TransferTest, ThePrinterKeepingTheTablesMovesTheTablesAccount)
 }
 
 } // namespace
+
+TEST_F(TransferTest, PreAccountDiscountWeighsTheUsersOwnLimitInMoneyAsInPerCent)
+{
+    // Each case on its own table of a sale of 100,00.
+    struct Case {
+        const char *mesa, *numero, *user, *shop;
+        bool money;
+        const char* typed;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"006", "VN-00000061/01", "20", "10", true, "15,00", false},  // the user's own limit above the shop's
+        {"007", "VN-00000062/01", "20", "10", false, "15", false},
+        {"008", "VN-00000063/01", "5", "10", true, "8,00", true},  // and below it
+        {"009", "VN-00000064/01", "5", "10", false, "8", true},
+        {"010", "VN-00000065/01", "", "10", true, "15,00", true},  // none of his own: the shop's
+    };
+    for (const Case& c : cases)
+        sale(c.mesa, c.numero, "F", {{"777", 10, 10}});
+    hub().ListaConfigLocal << u"precontadesconto"_s;  // the percentage box shown
+    TRestaurante* s = open();
+    int asked = 0;
+    s->authorize = [&](const QString&, const QString&, const QString&) {
+        ++asked;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesa);
+        shell::cfg::set(hub().settings, shell::cfg::DescontoMaximoUsuario, QString::fromLatin1(c.user));
+        shell::cfg::set(hub().settings, shell::cfg::DescontoMaximo, QString::fromLatin1(c.shop));
+        s->AssimilaConfiguracao();
+        asked = 0;
+        s->focusTable(QString::fromLatin1(c.mesa));
+        restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+        QTest::keyClick(s->DbMesa, Qt::Key_F6);
+        settle();
+        ASSERT_TRUE(s->PnPreConta->isVisible());
+        QLineEdit* box = c.money ? s->EdDescontoReal : s->EdDescontoPreConta;
+        if (c.money) {
+            box->setFocus();
+            box->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            settle();
+        } else {
+            typeAndLeave(s->EdMesaPreconta, QString::fromLatin1(c.mesa));
+            typeAndLeave(box, QString::fromLatin1(c.typed));
+        }
+        EXPECT_EQ(asked, c.asked ? 1 : 0);
+        if (c.asked)
+            EXPECT_EQ(box->text(), u"0,00"_s) << "a refused release gives no discount";
+        else if (c.money)
+            EXPECT_EQ(tableOf(QString::fromLatin1(c.mesa)), u"C|"_s + QString::fromLatin1(c.numero)) << "the pre-account ran";
+        else
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        s->PnPreConta->hide();
+    }
+    shell::cfg::set(hub().settings, shell::cfg::DescontoMaximoUsuario, QString());
+    hub().ListaConfigLocal.removeAll(u"precontadesconto"_s);
+}
