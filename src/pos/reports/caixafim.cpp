@@ -273,6 +273,23 @@ public:
         lines_[size_t(*it)].valor += value;
         last_ = *it;
     }
+    // The row a text of a few repeated texts was credited to, kept beside
+    // the text: found by its kind and text the first time, then taken as
+    // it stands while no row has changed its kind.
+    struct Slot {
+        int line = -1;
+        int retypes = -1;
+    };
+    void credit(Slot& slot, const QString& tipo, const QString& forma, double value)
+    {
+        if (slot.retypes != retypes_) {
+            credit(tipo, forma, value);
+            slot = {last_, retypes_};
+            return;
+        }
+        lines_[size_t(slot.line)].valor += value;
+        last_ = slot.line;
+    }
     void append(WorkLine line)
     {
         lines_.push_back(std::move(line));
@@ -290,6 +307,7 @@ public:
         if (const auto ofKind = index_.find(l.tipo); ofKind != index_.end())
             ofKind->remove(l.forma);
         l.tipo = tipo;
+        ++retypes_;
     }
     Cells& cells() { return cells_; }
     // The lines as the report prints them: by kind, then by text (lines
@@ -352,6 +370,7 @@ private:
     // The rows credited, by kind and text.
     QHash<QString, QHash<QString, int>> index_;
     int last_ = -1;
+    int retypes_ = 0;  // the rows that changed kind so far
     Cells cells_;
 };
 
@@ -628,6 +647,7 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
 struct CashForm {
     QString text;
     bool supply, withdrawal, opening, exchange, cash, change;
+    mutable WorkTable::Slot line;  // its row of the forms
     explicit CashForm(const QString& t) : CashForm(t, cashEntryOf(t)) {}
     CashForm(const QString& t, CashEntry e)
         : text(t), supply(e == CashEntry::Supply), withdrawal(e == CashEntry::Withdrawal), opening(e == CashEntry::Opening),
@@ -639,6 +659,7 @@ struct CashForm {
 struct CashSeller {
     QString text;
     bool empty, blank, cash;
+    mutable WorkTable::Slot form, seller;  // its rows of the forms and of the sellers
     explicit CashSeller(const QString& t)
         : text(t), empty(t.isEmpty()), blank(t.trimmed().isEmpty()), cash(t.contains(kCashForm, Qt::CaseInsensitive))
     {
@@ -743,11 +764,11 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 // Each row on its own line. At the shop a movement is not added
                 // again to the form it moved in; the rental counter adds a
                 // supply, an opening and a withdrawal to that form's line too.
-                table.credit(u"C"_s, forma.text, value);
+                table.credit(forma.line, u"C"_s, forma.text, value);
                 if (o.rentalCounting && !seller.blank) {
                     const bool intoForm = (forma.supply && value > 0) || (forma.opening && value > 0) || forma.withdrawal;
                     if (intoForm)
-                        table.credit(u"C"_s, seller.text, value);
+                        table.credit(seller.form, u"C"_s, seller.text, value);
                 }
                 // The shop's drawer holds the cash alone: the cash form's rows
                 // and the movements made in cash (a movement names its form
@@ -774,7 +795,7 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 if (r.quorex || r.seller->empty || r.value <= 0)
                     continue;
                 f.vendedor += r.value;
-                table.credit(u"E"_s, r.seller->text, r.value);
+                table.credit(r.seller->seller, u"E"_s, r.seller->text, r.value);
             }
             if (rows.empty() || rows.back().at != count)
                 reportStep(-1, count);
