@@ -589,7 +589,9 @@ bool printsAlike(const Band& band, bool placed, const BandField& f, const BandFi
     return left == printed.left && top == printed.top && width == printed.width && height == printed.height
            && f.align == printed.align && f.bold == printed.bold && f.rule == printed.rule && f.fontSize == printed.fontSize
            && f.wrap == printed.wrap && f.autoSize == printed.autoSize && f.turned == printed.turned
-           && f.barcode == printed.barcode && f.colour == printed.colour && f.drawing == printed.drawing;
+           && f.barcode == printed.barcode && f.drawing == printed.drawing
+           // Fields without a colour print black alike.
+           && ((!f.colour.isValid() && !printed.colour.isValid()) || f.colour == printed.colour);
 }
 
 // Whether two states of a band print alike on every page: the same fields

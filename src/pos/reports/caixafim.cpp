@@ -157,6 +157,17 @@ public:
             return copy(read.bytes);
         return number(value);
     }
+    // The same for column `c`, whose numbers repeat down the lines: the
+    // cell made of the digits read last in that column serves again.
+    db::Value number(Col c, const db::Value& read, double value)
+    {
+        Read& last = read_[c];
+        if (!last.cell.null && last.null == read.null && last.bytes == read.bytes && last.value == value
+            && std::signbit(last.value) == std::signbit(value))
+            return last.cell;
+        last = {read.bytes, read.null, value, number(read, value)};
+        return last.cell;
+    }
     db::Value count(qulonglong n)
     {
         char digits[24];
@@ -170,6 +181,13 @@ private:
     qsizetype left_ = 0;
     double lastNumber_ = 0;
     db::Value last_;
+    struct Read {
+        QByteArray bytes;
+        bool null = true;
+        double value = 0;
+        db::Value cell;
+    };
+    Read read_[kColumnCount];
 };
 
 // A line of the report as it is built.
@@ -405,8 +423,28 @@ bool tillIs(const db::Value& numero, const Wanted& till)
 struct SetRead {
     db::Query q;
     QString text(int column) const { return q.field(column).asString(); }
-    double number(int column) const { return q.field(column).asFloat(); }
+    // A column's numbers repeat down the rows: digits read as they were
+    // read last give the number made of them then.
+    double number(int column) const
+    {
+        const db::Value& read = value(column);
+        if (size_t(column) >= numbers_.size())
+            numbers_.resize(size_t(column) + 1);
+        Read& last = numbers_[size_t(column)];
+        if (!last.made || last.null != read.null || last.bytes != read.bytes)
+            last = {true, read.null, read.bytes, q.field(column).asFloat()};
+        return last.number;
+    }
     const db::Value& value(int column) const { return (*q.currentRow())[size_t(column)]; }
+
+private:
+    struct Read {
+        bool made = false;
+        bool null = true;
+        QByteArray bytes;
+        double number = 0;
+    };
+    mutable std::vector<Read> numbers_;
 };
 
 // The columns of a document header the report reads, in this order.
@@ -552,8 +590,8 @@ WorkLine documentLine(const SetRead& d, Cells& cells)
     g.cells[cVendedor] = cells.text(cVendedor, d.value(hVendedor));
     if (const db::Value& day = d.value(hData); dateRead(day))
         g.cells[cData] = cells.copy(day.bytes);
-    g.cells[cDescontoTotal] = cells.number(d.value(hDescontoTotal), d.number(hDescontoTotal));
-    g.cells[cTotal] = cells.number(d.value(hTotal), d.number(hTotal));
+    g.cells[cDescontoTotal] = cells.number(cDescontoTotal, d.value(hDescontoTotal), d.number(hDescontoTotal));
+    g.cells[cTotal] = cells.number(cTotal, d.value(hTotal), d.number(hTotal));
     return g;
 }
 
@@ -564,16 +602,16 @@ WorkLine itemLine(Cells& cells, const db::Value& numero, const SaleLine& l)
     i.cells[cNumero] = numero;
     i.cells[cCodigo] = l.codigo;
     i.cells[cDescricao] = l.descricao;
-    i.cells[cPrecoVenda] = cells.number(l.precoVendaRead, l.precoVenda);
+    i.cells[cPrecoVenda] = cells.number(cPrecoVenda, l.precoVendaRead, l.precoVenda);
     return i;
 }
 // The item's quantities and total as the cashier's list shows them.
 void itemFigures(Cells& cells, WorkLine& i, const SaleLine& l)
 {
-    i.cells[cQtde] = cells.number(l.qtdeRead, l.qtde);
-    i.cells[cVlDesconto] = cells.number(l.vlDescontoRead, l.vlDesconto);
-    i.cells[cVlAcrescimo] = cells.number(l.vlAcrescimoRead, l.vlAcrescimo);
-    i.cells[cTotalProdutos] = cells.number(l.totalRead, l.total);
+    i.cells[cQtde] = cells.number(cQtde, l.qtdeRead, l.qtde);
+    i.cells[cVlDesconto] = cells.number(cVlDesconto, l.vlDescontoRead, l.vlDesconto);
+    i.cells[cVlAcrescimo] = cells.number(cVlAcrescimo, l.vlAcrescimoRead, l.vlAcrescimo);
+    i.cells[cTotalProdutos] = cells.number(cTotalProdutos, l.totalRead, l.total);
     i.cells[cCodigoFornecedor] = l.codigoFornecedor;
 }
 
