@@ -149,23 +149,18 @@ public:
         last_ = {QByteArray::number(v, 'f', 4), false};
         return last_;
     }
-    // A number read (`value` is its number): the server's digits as they
-    // stand where they are what number() would write.
-    db::Value number(const db::Value& read, double value)
-    {
-        if (!read.null && fixedFourDecimals(read.bytes))
-            return copy(read.bytes);
-        return number(value);
-    }
-    // The same for column `c`, whose numbers repeat down the lines: the
-    // cell made of the digits read last in that column serves again.
+    // A number read into column `c` (`value` is its number): the server's
+    // digits as they stand where they are what number() would write. The
+    // numbers of a column repeat down the lines: the cell made of the
+    // digits read last in that column serves again.
     db::Value number(Col c, const db::Value& read, double value)
     {
         Read& last = read_[c];
         if (!last.cell.null && last.null == read.null && last.bytes == read.bytes && last.value == value
             && std::signbit(last.value) == std::signbit(value))
             return last.cell;
-        last = {read.bytes, read.null, value, number(read, value)};
+        last = {read.bytes, read.null, value,
+                !read.null && fixedFourDecimals(read.bytes) ? copy(read.bytes) : number(value)};
         return last.cell;
     }
     db::Value count(qulonglong n)
