@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -205,6 +206,52 @@ TEST(BandNumbers, NumberColumnsPrintAndSumAsTheirTextReads)
                 lines << line.simplified();
         EXPECT_EQ(lines, c.stored ? QStringList{expected[0]} : QStringList{}) << c.stored;
     }
+}
+
+// A band prints each row's own values down the rows and over a second
+// load of rows opened again with other columns: a value read again shares
+// its text, a number written otherwise prints as its number, and a column
+// moved or turned from dates to texts prints as it now is.
+TEST(BandNumbers, EachRowPrintsItsOwnValuesAcrossLoads)
+{
+    auto linesOf = [](const report::BandedReport& r) {
+        QStringList lines;
+        for (const QString& line : r.text().split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        return lines;
+    };
+    auto value = [](const char* stored) { return stored ? db::Value{QByteArray(stored), false} : db::Value{}; };
+    report::BandedReport r;
+    report::BandField amount = lineField({}, 0, 60);
+    amount.field = QStringLiteral("valor");
+    amount.format = report::Format::Number;
+    report::BandField day = lineField({}, 70, 30);
+    day.field = QStringLiteral("dia");
+    r.detailBand = lineBand({amount, day});
+    const char* numbers[] = {"1.5", "1.5", "1.5000", "-0.0000", nullptr, "1234567890123.45", "0.0000001", "1.5"};
+    const char* days[] = {"2026-11-05", "2026-11-05", "2026-11-05", "2026-11-06", "2026-11-06", nullptr, "2026-11-05", "2026-11-05"};
+    std::vector<db::Row> rows, swapped;
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        rows.push_back({value(numbers[i]), value(days[i])});
+        swapped.push_back({value(days[i]), value(numbers[i])});
+    }
+    db::Query q;
+    q.openRows({db::FieldDef{.name = QStringLiteral("valor"), .kind = db::FieldKind::Float},
+                db::FieldDef{.name = QStringLiteral("dia"), .kind = db::FieldKind::Date}},
+               rows);
+    r.load(q);
+    EXPECT_EQ(linesOf(r), (QStringList{u"1,50 05/11/26"_s, u"1,50 05/11/26"_s, u"1,50 05/11/26"_s, u"0,00 06/11/26"_s,
+                                       u"06/11/26"_s, u"1.234.567.890.123,45"_s, u"0,00 05/11/26"_s, u"1,50 05/11/26"_s}));
+
+    // The same query opened again, its columns swapped and the days as texts.
+    q.openRows({db::FieldDef{.name = QStringLiteral("dia"), .kind = db::FieldKind::String},
+                db::FieldDef{.name = QStringLiteral("valor"), .kind = db::FieldKind::Float}},
+               swapped);
+    r.load(q);
+    EXPECT_EQ(linesOf(r), (QStringList{u"1,50 2026-11-05"_s, u"1,50 2026-11-05"_s, u"1,50 2026-11-05"_s, u"0,00 2026-11-06"_s,
+                                       u"2026-11-06"_s, u"1.234.567.890.123,45"_s, u"0,00 2026-11-05"_s,
+                                       u"1,50 2026-11-05"_s}));
 }
 
 class GroupFooter : public HubTest {

@@ -159,15 +159,48 @@ bool fewDigits(const QByteArray& stored)
 
 bool numericKind(db::FieldKind kind) { return kind == db::FieldKind::Float || kind == db::FieldKind::Integer; }
 
+// Plain stored digits (a sign, digits, a point and decimals) of fifteen
+// digits or fewer: the whole number and the power of ten of the decimals
+// are both exact, so their quotient is the double their text reads as.
+bool plainNumber(QByteArrayView b, double& out)
+{
+    const char* at = b.data();
+    const char* end = at + b.size();
+    const bool negative = at < end && *at == '-';
+    if (negative)
+        ++at;
+    std::uint64_t whole = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; at < end; ++at) {
+        if (*at == '.' && !point && count > 0) {
+            point = true;
+            continue;
+        }
+        if (*at < '0' || *at > '9' || ++count > 15)
+            return false;
+        whole = whole * 10 + std::uint64_t(*at - '0');
+        decimals += point ? 1 : 0;
+    }
+    if (count == 0 || (point && decimals == 0))
+        return false;
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double d = double(whole) / kTens[decimals];
+    out = negative && d != 0 ? -d : d;  // a negative zero reads as zero
+    return true;
+}
+
 // The number a field's text stands for (parseNumber of its text), read
 // straight from the stored digits where those are few enough to come back
 // unchanged from the text; through the text otherwise.
-double fieldNumber(const db::Field& field)
+double storedNumber(db::FieldKind kind, const db::Value& value)
 {
-    if (numericKind(field.kind())) {
-        if (field.isNull())
+    if (numericKind(kind)) {
+        if (value.null)
             return 0;
-        const QByteArray stored = field.asBytes();
+        const QByteArray& stored = value.bytes;
+        if (double v = 0; plainNumber(stored, v))
+            return v;
         if (fewDigits(stored)) {
             bool ok = false;
             const double v = stored.toDouble(&ok);
@@ -177,7 +210,12 @@ double fieldNumber(const db::Field& field)
                 return v;
         }
     }
-    return parseNumber(field.asString());
+    return parseNumber(db::renderFieldText(kind, value));
+}
+double fieldNumber(const db::Field& field)
+{
+    const db::Value value{field.asBytes(), field.isNull()};
+    return storedNumber(field.kind(), value);
 }
 
 } // namespace
@@ -551,7 +589,9 @@ bool printsAlike(const Band& band, bool placed, const BandField& f, const BandFi
     return left == printed.left && top == printed.top && width == printed.width && height == printed.height
            && f.align == printed.align && f.bold == printed.bold && f.rule == printed.rule && f.fontSize == printed.fontSize
            && f.wrap == printed.wrap && f.autoSize == printed.autoSize && f.turned == printed.turned
-           && f.barcode == printed.barcode && f.colour == printed.colour && f.drawing == printed.drawing;
+           && f.barcode == printed.barcode && f.drawing == printed.drawing
+           // Fields without a colour print black alike.
+           && ((!f.colour.isValid() && !printed.colour.isValid()) || f.colour == printed.colour);
 }
 
 // Whether two states of a band print alike on every page: the same fields
@@ -588,8 +628,11 @@ int BandedReport::placeAt(Binding& binding, size_t slot, const db::Query& rows, 
         binding.places.clear();
     }
     if (slot >= binding.places.size())
-        binding.places.resize(slot + 1, {QString(), -1});
-    auto& [name, at] = binding.places[slot];
+        binding.places.resize(slot + 1);
+    auto& [name, at, column] = binding.places[slot];
+    if (at >= 0 && name.constData() == field.constData() && name.size() == field.size() && at < rows.fieldCount()
+        && rows.fieldDef(at).name.constData() == column.constData() && rows.fieldDef(at).name.size() == column.size())
+        return at;
     // The place found before holds while the rows keep that column there
     // (rows opened again may order their columns otherwise).
     if (at < 0 || name != field || at >= rows.fieldCount()
@@ -597,6 +640,7 @@ int BandedReport::placeAt(Binding& binding, size_t slot, const db::Query& rows, 
         name = field;
         at = rows.fieldIndex(field);
     }
+    column = at >= 0 ? rows.fieldDef(at).name : QString();
     return at;
 }
 
@@ -832,6 +876,7 @@ bool BandedReport::printBand(Band& band, const db::Query* row, PrintedBand& out,
         lastLayouts_.emplace_back(&band, nullptr);
     const std::shared_ptr<const Layout> before = lastLayouts_[kept].second;
     Binding* binding = nullptr;
+    const db::Row* current = nullptr;
     const bool placed = band.scale != 1.0 || band.innerLeft != 0 || band.innerTop != 0;
     bool alike = before != nullptr;
     size_t shown = 0;
@@ -848,19 +893,43 @@ bool BandedReport::printBand(Band& band, const db::Query* row, PrintedBand& out,
                 binding->shown.resize(i + 1);
             Binding::Shown& last = binding->shown[i];
             // A column of numbers printed as a number goes from its stored
-            // digits to the printed text, with no text between.
+            // digits to the printed text, with no text between. A value
+            // read again as it was read last shares the text made then.
             const int at = f.formula ? -1 : placeAt(*binding, i, *row, f.field);
-            if (at >= 0 && printsAsNumber(row->fieldDef(at).kind, f.format, f.mask)) {
-                const db::Field cell = row->field(at);
-                const bool null = cell.isNull();
-                const double number = null ? 0.0 : fieldNumber(cell);
-                if (!last.numeric || last.decimals != decimals || last.format != f.format || last.mask != f.mask
-                    || last.null != null || last.number != number) {
-                    last.text = null ? QString() : f.mask.isEmpty() ? formatNumber(number, decimals) : masks.number(f.mask, number);
-                    last.value.clear();
-                    last.numeric = true;
-                    last.null = null;
-                    last.number = number;
+            if (at >= 0) {
+                if (!current)
+                    current = row->currentRow();
+                static const db::Value none;
+                const db::Value& cell = current && size_t(at) < current->size() ? (*current)[size_t(at)] : none;
+                const db::FieldKind kind = row->fieldDef(at).kind;
+                const bool numeric = printsAsNumber(kind, f.format, f.mask);
+                const bool again = last.read && last.numeric == numeric && last.kind == kind && last.decimals == decimals
+                                   && last.format == f.format && last.null == cell.null && last.raw == cell.bytes
+                                   && last.mask == f.mask;
+                if (!again && numeric) {
+                    const double number = cell.null ? 0.0 : storedNumber(kind, cell);
+                    if (!last.numeric || last.decimals != decimals || last.format != f.format || last.mask != f.mask
+                        || last.null != cell.null || last.number != number) {
+                        last.text = cell.null ? QString()
+                                    : f.mask.isEmpty() ? formatNumber(number, decimals)
+                                                       : masks.number(f.mask, number);
+                        last.value.clear();
+                        last.number = number;
+                    }
+                } else if (!again) {
+                    QString value = db::renderFieldText(kind, cell);
+                    if (last.numeric || last.decimals != decimals || last.format != f.format || last.mask != f.mask
+                        || last.value != value) {
+                        last.text = f.mask.isEmpty() ? formatted(value, f.format) : masked(value, f.mask);
+                        last.value = std::move(value);
+                    }
+                }
+                if (!again) {
+                    last.read = true;
+                    last.numeric = numeric;
+                    last.kind = kind;
+                    last.null = cell.null;
+                    last.raw = cell.bytes;
                     last.format = f.format;
                     last.mask = f.mask;
                     last.decimals = decimals;
@@ -879,6 +948,7 @@ bool BandedReport::printBand(Band& band, const db::Query* row, PrintedBand& out,
                 last.mask = f.mask;
                 last.decimals = decimals;
             }
+            last.read = false;
             texts.push_back(last.text);
         } else {
             texts.push_back(f.mask.isEmpty() ? formatted(f.text, f.format) : masked(f.text, f.mask));

@@ -415,7 +415,15 @@ private:
     // each field of a band, column or sum while the rows stay the same.
     struct Binding {
         const db::Query* rows = nullptr;
-        std::vector<std::pair<QString, int>> places;
+        // Each slot's field name, its column and that column's name as the
+        // rows had it: the names held here keep their texts, so the same
+        // texts in the same places are the same names, found by address.
+        struct Place {
+            QString name;
+            int at = -1;
+            QString column;
+        };
+        std::vector<Place> places;
         // The value each field of a band read last and its shown text: a
         // value read again (a column repeating itself down the rows)
         // shares that text instead of being written anew.
@@ -429,6 +437,11 @@ private:
             bool numeric = false;
             bool null = false;
             double number = 0;
+            // The stored value the text was made of, when it was read
+            // from a column (not computed by a formula).
+            bool read = false;
+            db::FieldKind kind{};
+            QByteArray raw;
         };
         std::vector<Shown> shown;
     };

@@ -149,13 +149,19 @@ public:
         last_ = {QByteArray::number(v, 'f', 4), false};
         return last_;
     }
-    // A number read (`value` is its number): the server's digits as they
-    // stand where they are what number() would write.
-    db::Value number(const db::Value& read, double value)
+    // A number read into column `c` (`value` is its number): the server's
+    // digits as they stand where they are what number() would write. The
+    // numbers of a column repeat down the lines: the cell made of the
+    // digits read last in that column serves again.
+    db::Value number(Col c, const db::Value& read, double value)
     {
-        if (!read.null && fixedFourDecimals(read.bytes))
-            return copy(read.bytes);
-        return number(value);
+        Read& last = read_[c];
+        if (!last.cell.null && last.null == read.null && last.bytes == read.bytes && last.value == value
+            && std::signbit(last.value) == std::signbit(value))
+            return last.cell;
+        last = {read.bytes, read.null, value,
+                !read.null && fixedFourDecimals(read.bytes) ? copy(read.bytes) : number(value)};
+        return last.cell;
     }
     db::Value count(qulonglong n)
     {
@@ -170,6 +176,13 @@ private:
     qsizetype left_ = 0;
     double lastNumber_ = 0;
     db::Value last_;
+    struct Read {
+        QByteArray bytes;
+        bool null = true;
+        double value = 0;
+        db::Value cell;
+    };
+    Read read_[kColumnCount];
 };
 
 // A line of the report as it is built.
@@ -273,6 +286,23 @@ public:
         lines_[size_t(*it)].valor += value;
         last_ = *it;
     }
+    // The row a text of a few repeated texts was credited to, kept beside
+    // the text: found by its kind and text the first time, then taken as
+    // it stands while no row has changed its kind.
+    struct Slot {
+        int line = -1;
+        int retypes = -1;
+    };
+    void credit(Slot& slot, const QString& tipo, const QString& forma, double value)
+    {
+        if (slot.retypes != retypes_) {
+            credit(tipo, forma, value);
+            slot = {last_, retypes_};
+            return;
+        }
+        lines_[size_t(slot.line)].valor += value;
+        last_ = slot.line;
+    }
     void append(WorkLine line)
     {
         lines_.push_back(std::move(line));
@@ -290,6 +320,7 @@ public:
         if (const auto ofKind = index_.find(l.tipo); ofKind != index_.end())
             ofKind->remove(l.forma);
         l.tipo = tipo;
+        ++retypes_;
     }
     Cells& cells() { return cells_; }
     // The lines as the report prints them: by kind, then by text (lines
@@ -352,6 +383,7 @@ private:
     // The rows credited, by kind and text.
     QHash<QString, QHash<QString, int>> index_;
     int last_ = -1;
+    int retypes_ = 0;  // the rows that changed kind so far
     Cells cells_;
 };
 
@@ -386,8 +418,28 @@ bool tillIs(const db::Value& numero, const Wanted& till)
 struct SetRead {
     db::Query q;
     QString text(int column) const { return q.field(column).asString(); }
-    double number(int column) const { return q.field(column).asFloat(); }
+    // A column's numbers repeat down the rows: digits read as they were
+    // read last give the number made of them then.
+    double number(int column) const
+    {
+        const db::Value& read = value(column);
+        if (size_t(column) >= numbers_.size())
+            numbers_.resize(size_t(column) + 1);
+        Read& last = numbers_[size_t(column)];
+        if (!last.made || last.null != read.null || last.bytes != read.bytes)
+            last = {true, read.null, read.bytes, q.field(column).asFloat()};
+        return last.number;
+    }
     const db::Value& value(int column) const { return (*q.currentRow())[size_t(column)]; }
+
+private:
+    struct Read {
+        bool made = false;
+        bool null = true;
+        QByteArray bytes;
+        double number = 0;
+    };
+    mutable std::vector<Read> numbers_;
 };
 
 // The columns of a document header the report reads, in this order.
@@ -533,8 +585,8 @@ WorkLine documentLine(const SetRead& d, Cells& cells)
     g.cells[cVendedor] = cells.text(cVendedor, d.value(hVendedor));
     if (const db::Value& day = d.value(hData); dateRead(day))
         g.cells[cData] = cells.copy(day.bytes);
-    g.cells[cDescontoTotal] = cells.number(d.value(hDescontoTotal), d.number(hDescontoTotal));
-    g.cells[cTotal] = cells.number(d.value(hTotal), d.number(hTotal));
+    g.cells[cDescontoTotal] = cells.number(cDescontoTotal, d.value(hDescontoTotal), d.number(hDescontoTotal));
+    g.cells[cTotal] = cells.number(cTotal, d.value(hTotal), d.number(hTotal));
     return g;
 }
 
@@ -545,16 +597,16 @@ WorkLine itemLine(Cells& cells, const db::Value& numero, const SaleLine& l)
     i.cells[cNumero] = numero;
     i.cells[cCodigo] = l.codigo;
     i.cells[cDescricao] = l.descricao;
-    i.cells[cPrecoVenda] = cells.number(l.precoVendaRead, l.precoVenda);
+    i.cells[cPrecoVenda] = cells.number(cPrecoVenda, l.precoVendaRead, l.precoVenda);
     return i;
 }
 // The item's quantities and total as the cashier's list shows them.
 void itemFigures(Cells& cells, WorkLine& i, const SaleLine& l)
 {
-    i.cells[cQtde] = cells.number(l.qtdeRead, l.qtde);
-    i.cells[cVlDesconto] = cells.number(l.vlDescontoRead, l.vlDesconto);
-    i.cells[cVlAcrescimo] = cells.number(l.vlAcrescimoRead, l.vlAcrescimo);
-    i.cells[cTotalProdutos] = cells.number(l.totalRead, l.total);
+    i.cells[cQtde] = cells.number(cQtde, l.qtdeRead, l.qtde);
+    i.cells[cVlDesconto] = cells.number(cVlDesconto, l.vlDescontoRead, l.vlDesconto);
+    i.cells[cVlAcrescimo] = cells.number(cVlAcrescimo, l.vlAcrescimoRead, l.vlAcrescimo);
+    i.cells[cTotalProdutos] = cells.number(cTotalProdutos, l.totalRead, l.total);
     i.cells[cCodigoFornecedor] = l.codigoFornecedor;
 }
 
@@ -628,6 +680,7 @@ void rentalDocuments(shell::HubContext& hub, const TillReportOptions& o, WorkTab
 struct CashForm {
     QString text;
     bool supply, withdrawal, opening, exchange, cash, change;
+    mutable WorkTable::Slot line;  // its row of the forms
     explicit CashForm(const QString& t) : CashForm(t, cashEntryOf(t)) {}
     CashForm(const QString& t, CashEntry e)
         : text(t), supply(e == CashEntry::Supply), withdrawal(e == CashEntry::Withdrawal), opening(e == CashEntry::Opening),
@@ -639,6 +692,7 @@ struct CashForm {
 struct CashSeller {
     QString text;
     bool empty, blank, cash;
+    mutable WorkTable::Slot form, seller;  // its rows of the forms and of the sellers
     explicit CashSeller(const QString& t)
         : text(t), empty(t.isEmpty()), blank(t.trimmed().isEmpty()), cash(t.contains(kCashForm, Qt::CaseInsensitive))
     {
@@ -743,11 +797,11 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 // Each row on its own line. At the shop a movement is not added
                 // again to the form it moved in; the rental counter adds a
                 // supply, an opening and a withdrawal to that form's line too.
-                table.credit(u"C"_s, forma.text, value);
+                table.credit(forma.line, u"C"_s, forma.text, value);
                 if (o.rentalCounting && !seller.blank) {
                     const bool intoForm = (forma.supply && value > 0) || (forma.opening && value > 0) || forma.withdrawal;
                     if (intoForm)
-                        table.credit(u"C"_s, seller.text, value);
+                        table.credit(seller.form, u"C"_s, seller.text, value);
                 }
                 // The shop's drawer holds the cash alone: the cash form's rows
                 // and the movements made in cash (a movement names its form
@@ -774,7 +828,7 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 if (r.quorex || r.seller->empty || r.value <= 0)
                     continue;
                 f.vendedor += r.value;
-                table.credit(u"E"_s, r.seller->text, r.value);
+                table.credit(r.seller->seller, u"E"_s, r.seller->text, r.value);
             }
             if (rows.empty() || rows.back().at != count)
                 reportStep(-1, count);
