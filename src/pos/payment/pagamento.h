@@ -316,7 +316,6 @@ struct InstalmentSlot {
 };
 struct InstalmentInput {
     QDate workingDate;    // DataDisplay
-    QDate clockDate;      // the workstation's own date
     double pagamento1 = 0;
     std::array<InstalmentSlot, 3> paymentSlots;  // slots 2 to 4
     double desconto = 0, totalProdutos = 0, totalDevolucao = 0;
