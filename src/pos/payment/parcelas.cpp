@@ -29,8 +29,6 @@ namespace pos::internal {
 
 namespace {
 
-QString twoDigits(int n) { return shell::FormatZeroPadded(n, 2); }
-
 // The day of the month in a month, lowered to the month's last day.
 QDate dayInMonth(int year, int month, int day)
 {
@@ -62,27 +60,12 @@ QDate strictDate(const QString& text)
 
 } // namespace
 
-QList<int> instalmentDays(const PaymentForm& form, const std::array<QString, 6>& configured, int n)
-{
-    QList<int> days;
-    for (int i = 1; i <= n; ++i) {
-        int d = 30 * i;
-        if (i <= 6) {
-            if (form.parcelaDias[size_t(i - 1)] > 0)
-                d = form.parcelaDias[size_t(i - 1)];
-            else if (wholeNumber(configured[size_t(i - 1)]) > 0)
-                d = wholeNumber(configured[size_t(i - 1)]);
-        }
-        days << d;
-    }
-    return days;
-}
-
 QDate proposedFirstDue(const PaymentForm& form, const std::array<QString, 6>& configured, int n, const QDate& workingDate)
 {
-    if (n >= 2)
-        return workingDate.addDays(instalmentDays(form, configured, n).at(0));
-    return workingDate.addDays(std::max(0, form.dias));
+    if (n < 2)
+        return workingDate.addDays(std::max(0, form.dias));
+    const int days = wholeNumber(configured[0]);
+    return workingDate.addDays(form.parcelaDias[0] > 0 ? form.parcelaDias[0] : days > 0 ? days : 30);
 }
 
 QDate firstStoreCreditDue(const QDate& workingDate, int dueDay, int closingDays)
