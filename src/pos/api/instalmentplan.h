@@ -67,6 +67,10 @@ struct PaymentComposition {
 // number more for each row, across the slots) or, without one, to the card.
 std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
 
+// The change of a payment: what the slots hand over (their sum cut) above
+// what is due, 0 within a millionth of it.
+double changeOf(double devido, const std::array<double, 4>& pagamentos);
+
 // The slots as the payment's text of a budget: "Dinheiro: 30,00", then
 // "CARTAO: 100,00" for each of slots 2 to 4 (`forms`) that pays.
 QStringList slotLines(const std::array<double, 4>& amounts, const std::array<QString, 3>& forms, int decimals);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -107,6 +108,12 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
         }
     }
     return rows;
+}
+
+double changeOf(double devido, const std::array<double, 4>& pagamentos)
+{
+    const double paid = std::accumulate(pagamentos.begin(), pagamentos.end(), 0.0);
+    return devido + 0.000001 < cut(paid) ? cut(paid - devido + 1e-9) : 0;
 }
 
 QStringList slotLines(const std::array<double, 4>& amounts, const std::array<QString, 3>& forms, int decimals)

@@ -172,13 +172,7 @@ InstalmentPlan planInstalments(const InstalmentInput& in)
 double changeDue(const std::array<double, 4>& pagamentos, double totalProdutos, double desconto,
                  double totalDevolucao)
 {
-    double paid = 0;
-    for (double v : pagamentos)
-        paid += v;
-    const double netDue = totalProdutos - desconto - totalDevolucao;
-    if (netDue + 0.000001 < shell::TruncateToDecimals(paid))
-        return shell::RoundToDecimals(paid - netDue);
-    return 0;
+    return changeOf(totalProdutos - desconto - totalDevolucao, pagamentos);
 }
 
 QString TextoTroco(const CounterContext& counter)
