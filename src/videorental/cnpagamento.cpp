@@ -12,7 +12,6 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QHash>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -24,12 +23,6 @@ double cut(double v) { return shell::TruncateToDecimals(v); }
 QString day(const QDate& d) { return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString(); }
 
 } // namespace
-
-double changeOf(double devido, const std::array<double, 4>& pagamentos)
-{
-    const double paid = std::accumulate(pagamentos.begin(), pagamentos.end(), 0.0);
-    return devido < cut(paid) ? cut(paid - devido + 1e-9) : 0;
-}
 
 bool payableOnReturn(const QString& observacao, bool hasLedgerRows)
 {

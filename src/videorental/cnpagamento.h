@@ -25,10 +25,7 @@ using pos::PlanRow;
 using pos::PaymentComposition;
 using pos::PaymentSlot;
 using pos::paymentPlan;
-
-// The change of a payment: what is handed over above the amount due (0 when
-// none).
-double changeOf(double devido, const std::array<double, 4>& pagamentos);
+using pos::changeOf;
 
 // Whether the fiscal printer model pays a slot only under the printer's code
 // of its form: the cash (slot 1) on the models that need every form's code,

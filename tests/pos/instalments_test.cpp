@@ -43,12 +43,11 @@ class Instalments : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(shell::currentSettings().integer(QStringLiteral("Decimais")), 2); }
 
-    // A sale of `total` on 10/03/2025 (the workstation's clock elsewhere).
+    // A sale of `total` on 10/03/2025.
     static InstalmentInput sale(double total, double cash)
     {
         InstalmentInput in;
         in.workingDate = d("10/03/2025");
-        in.clockDate = d("01/01/2030");
         in.totalProdutos = total;
         in.pagamento1 = cash;
         in.vendaContaCliente = QStringLiteral("CAIXA");
@@ -173,7 +172,6 @@ TEST_F(Instalments, OneInstalmentDatedTodayFallsDueByTheFormsDays)
     for (int dias : {30, 0}) {
         SCOPED_TRACE(dias);
         InstalmentInput in = sale(80, 0);
-        in.clockDate = d("10/03/2025");
         slot(in, 2, form("CARTAO", dias), 80, 1);
         EXPECT_EQ(renderPlan(planInstalments(in)),
                   QStringList{dias ? QStringLiteral("09/04/2025|80|-|CARTAO|-F01||0")
@@ -223,6 +221,20 @@ TEST_F(Instalments, StoreCreditFallsDueOnTheCustomersDayAfterTheClosingDays)
     EXPECT_EQ(renderPlan(planInstalments(in)),
               (QStringList{"07/05/2025|40|07/05|DINHEIRO|-F01||-", "10/06/2025|20|-|CARTAO FIDELIDADE|-F02||0",
                            "10/07/2025|20|-|CARTAO FIDELIDADE|-F03||0", "10/08/2025|20|-|CARTAO FIDELIDADE|-F04||0"}));
+
+    // On cheques each instalment is one cheque more; one instalment with a
+    // fee is due net of it, as each of several is.
+    in.doc = QStringLiteral("500");
+    in.banco = QStringLiteral("341");
+    in.agencia = QStringLiteral("0001");
+    slot(in, 2, form("CHEQUE FIDELIDADE", 0), 60, 2);
+    EXPECT_EQ(renderPlan(planInstalments(in)),
+              (QStringList{"07/05/2025|40|07/05|DINHEIRO|-F01|500|-", "10/06/2025|30|-|CHEQUE FIDELIDADE|-F02|500/341/0001|0",
+                           "10/07/2025|30|-|CHEQUE FIDELIDADE|-F03|501/341/0001|0"}));
+    in.doc.clear();
+    slot(in, 2, form("CARTAO FIDELIDADE", 0, 5), 60, 1);
+    EXPECT_EQ(renderPlan(planInstalments(in)),
+              (QStringList{"07/05/2025|40|07/05|DINHEIRO|-F01||-", "10/06/2025|57|-|CARTAO FIDELIDADE|-F02||3"}));
 }
 
 TEST_F(Instalments, TheChangeIsWhatThePaymentsExceedTheNetDue)

@@ -102,7 +102,7 @@ TEST_F(PaymentSlots, TheFormsInstalmentsAreProposedAndTheFirstDateIsTheFirstDue)
 TEST_F(PaymentSlots, TheInstalmentTableLaysOutNoCountAbove99)
 {
     InstalmentInput in;
-    in.workingDate = in.clockDate = QDate(2025, 3, 10);
+    in.workingDate = QDate(2025, 3, 10);
     in.totalProdutos = 100;
     in.paymentSlots[1].forma = QStringLiteral("PRAZO");
     in.paymentSlots[1].amount = 100;

@@ -1130,6 +1130,11 @@ TEST(RentalPaymentPlan, CashInstalmentsFeesAndTheChange)
     EXPECT_EQ(plan(100, 120, 0, 1, 0, 0, today), QStringList{u"-F0 10/03/2025 100.00 100.00 DINHEIRO"_s});
     // What is due worked out a hair below the cash (5,30 less 1,10) is no change.
     EXPECT_EQ(plan(5.3 - 1.1, 4.2, 0, 1, 0, 0, today), QStringList{u"-F01 10/03/2025 4.20 4.20 DINHEIRO"_s});
+    // Beside another slot the cash row keeps what that slot leaves of what
+    // is due, none when it leaves nothing: the plan never exceeds the sale.
+    EXPECT_EQ(plan(120, 150, 30, 1, 0, 30, may),
+              (QStringList{u"-F0 10/03/2025 90.00 90.00 DINHEIRO"_s, u"-F01 10/05/2025 30.00 - CARTAO"_s}));
+    EXPECT_EQ(plan(100, 120, 100, 1, 0, 30, may), QStringList{u"-F01 10/05/2025 100.00 - CARTAO"_s});
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {120, 0, 0, 0}), 20);
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {50, 60, 0, 0}), 10);
     EXPECT_DOUBLE_EQ(videorental::internal::changeOf(100, {100, 0, 0, 0}), 0);

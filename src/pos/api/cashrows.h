@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace pos {
@@ -68,6 +69,7 @@ struct PlanRow {
     QString conta;
     QString historico;    // "Pg a Vista Ref.:" or "Pag. Ref.:"
     QString documento;    // what the row refers to: the cheque, its bank and branch, or the card
+    std::optional<double> taxa;  // the form's fee on the row; none on the cash row
 };
 
 struct SaleLedger {

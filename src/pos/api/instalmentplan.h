@@ -24,6 +24,7 @@ struct PaymentSlot {
     int dias = 0;
     double taxa = 0;      // administration fee, percent
     QString conta;        // the form's account; empty: the sales account
+    std::array<int, 6> diasForma{};  // the form's own days of instalments 1 to 6 (0: the counter's)
 };
 
 struct PaymentComposition {
@@ -42,18 +43,33 @@ struct PaymentComposition {
     // positive P1 ... P10, in order); empty for any other form.
     std::vector<int> diasSlot2;
     // The counters' differences: the instalments' shares rounded (not cut),
-    // and how wide the number of the cash row with change is ("-F0", "-F00").
+    // and how wide the number of the cash row with change is ("-F0", "-F00"),
+    // or whether it is numbered as any other row ("-F01").
     bool roundedShares = false;
     int changeSuffixWidth = 1;
+    bool changeNumbered = false;
+    // A first date after today is the first instalment's due date, the
+    // others keeping their distance from it; else the days count from it.
+    bool firstDateDue = false;
+    // The fee comes off every slot, what is received at once included, a
+    // negative one raises slot 2, and each instalment is the cut share of
+    // what is left (no cents go to the last). Else only a positive fee
+    // counts, and slots 3 and 4 record a single instalment whole.
+    bool feeOnEverySlot = false;
 };
 
-// The plan of the payment: the cash row ("-F01", or "-F0" for the amount
-// due when more is handed over), then each used slot's rows. The instalments
+// The plan of the payment: the cash row ("-F01"; when more is handed over,
+// "-F0" for what the other slots leave of the amount due, no row when they
+// leave nothing), then each used slot's rows. The instalments
 // of a slot share its amount (net of the form's fee); the last one takes
 // what the shares leave, above or below. The cash row refers to the cheque
 // field as typed; each row of a slot to the cheque ("123/001/4567", one
 // number more for each row, across the slots) or, without one, to the card.
 std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
+
+// The change of a payment: what the slots hand over (their sum cut) above
+// what is due, 0 within a millionth of it.
+double changeOf(double devido, const std::array<double, 4>& pagamentos);
 
 // The slots as the payment's text of a budget: "Dinheiro: 30,00", then
 // "CARTAO: 100,00" for each of slots 2 to 4 (`forms`) that pays.

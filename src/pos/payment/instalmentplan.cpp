@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -18,22 +19,24 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
 {
     std::vector<PlanRow> rows;
     int n = 0;
+    auto used = [](const PaymentSlot& s) { return cut(s.valor) > 0.001 && !s.forma.trimmed().isEmpty(); };
     const double cash = cut(c.dinheiro);
-    if (cash > 0.001) {
+    double others = 0;
+    for (const PaymentSlot& s : c.outras)
+        if (used(s))
+            others += cut(s.valor);
+    // Within a millionth, what is due takes the cash whole; with change the
+    // cash row keeps what the other slots leave.
+    const bool change = c.devido + 0.000001 < cash;
+    if (const double kept = change ? cut(c.devido - others) : cash; cash > 0.001 && kept > 0.001) {
         PlanRow r;
         r.vencimento = r.pagamento = c.hoje;
         r.forma = u"DINHEIRO"_s;
         r.conta = c.contaDinheiro.isEmpty() ? c.contaVendas : c.contaDinheiro;
         r.historico = u"Pg a Vista Ref.:"_s;
         r.documento = c.cheque;
-        // Within a millionth, what is due takes the cash whole.
-        if (c.devido + 0.000001 >= cash) {
-            r.previsto = r.real = cash;
-            r.sufixo = slotSuffix(++n);
-        } else {
-            r.previsto = r.real = cut(c.devido);
-            r.sufixo = slotSuffix(0, c.changeSuffixWidth);
-        }
+        r.previsto = r.real = kept;
+        r.sufixo = change && !c.changeNumbered ? slotSuffix(0, c.changeSuffixWidth) : slotSuffix(++n);
         rows.push_back(r);
     }
     bool isNumber = false;
@@ -42,13 +45,15 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
         cheque = 0;
     for (size_t i = 0; i < c.outras.size(); ++i) {
         const PaymentSlot& s = c.outras[i];
-        const double amount = cut(s.valor);
-        if (amount <= 0.001 || s.forma.trimmed().isEmpty())
+        if (!used(s))
             continue;
+        const double amount = cut(s.valor);
         const int count = std::max(1, s.parcelas);
-        const double net = s.taxa > 0 ? amount * (1 - s.taxa / 100) : amount;
+        const double fee = s.taxa > 0 || (c.feeOnEverySlot && i == 0) ? s.taxa : 0;
+        const double net = fee != 0 ? amount * (1 - fee / 100) : amount;
         const double share = cut(net / count);
-        auto row = [&](const QDate& due, double previsto) {
+        const bool equalShares = c.feeOnEverySlot && fee != 0;
+        auto row = [&](const QDate& due, double previsto, int parts) {
             PlanRow r;
             r.vencimento = due;
             r.previsto = previsto;
@@ -57,6 +62,7 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             r.conta = s.conta.isEmpty() ? c.contaVendas : s.conta;
             r.historico = u"Pag. Ref.:"_s;
             r.documento = cheque > 0 ? QString::number(cheque++) + u"/"_s + c.banco + u"/"_s + c.agencia : c.cartao;
+            r.taxa = fee * amount / 100 / parts;
             return r;
         };
         if (i == 0 && !c.diasSlot2.empty()) {
@@ -66,34 +72,48 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             const double part = cut(net / days);
             for (int k = 0; k < days; ++k)
                 rows.push_back(row(c.hoje.addDays(c.diasSlot2[size_t(k)]),
-                                   k + 1 < days ? part : cut(net - part * (days - 1) + 1e-9)));
+                                   k + 1 < days || equalShares ? part : cut(net - part * (days - 1) + 1e-9), days));
             continue;
         }
         if (count < 2) {
             // Slot 2 records the amount net of the fee; the others the whole
             // amount unless received at once.
-            const double due = i == 0 ? share : amount;
+            const double due = i == 0 || c.feeOnEverySlot ? share : amount;
             if (s.inicio != c.hoje)
-                rows.push_back(row(s.inicio, due));
+                rows.push_back(row(s.inicio, due, 1));
             else if (s.dias < 1) {
-                PlanRow r = row(c.hoje, due);
+                PlanRow r = row(c.hoje, due, 1);
                 r.pagamento = c.hoje;
-                r.real = amount;
+                r.real = c.feeOnEverySlot ? due : amount;
                 rows.push_back(r);
             } else
-                rows.push_back(row(s.inicio.addDays(s.dias), share));
+                rows.push_back(row(s.inicio.addDays(s.dias), share, 1));
             continue;
         }
         // The last instalment takes what the other shares leave.
         const double each = c.roundedShares ? shell::RoundToDecimals(net / count) : share;
+        auto offset = [&](int k) {
+            if (k > 6)
+                return 30 * k;
+            const int own = s.diasForma[size_t(k - 1)];
+            return own > 0 ? own : c.offsets[size_t(k - 1)];
+        };
+        const int from = c.firstDateDue && s.inicio > c.hoje ? offset(1) : 0;
         for (int k = 1; k <= count; ++k) {
-            const int offset = k <= 6 ? c.offsets[size_t(k - 1)] : 30 * k;
             const double rest = net - each * (count - 1);
-            const double value = k < count ? each : c.roundedShares ? shell::RoundToDecimals(rest) : cut(rest + 1e-9);
-            rows.push_back(row(s.inicio.addDays(offset), value));
+            const double value = k < count || equalShares ? each
+                                 : c.roundedShares       ? shell::RoundToDecimals(rest)
+                                                         : cut(rest + 1e-9);
+            rows.push_back(row(s.inicio.addDays(offset(k) - from), value, count));
         }
     }
     return rows;
+}
+
+double changeOf(double devido, const std::array<double, 4>& pagamentos)
+{
+    const double paid = std::accumulate(pagamentos.begin(), pagamentos.end(), 0.0);
+    return devido + 0.000001 < cut(paid) ? cut(paid - devido + 1e-9) : 0;
 }
 
 QStringList slotLines(const std::array<double, 4>& amounts, const std::array<QString, 3>& forms, int decimals)

@@ -316,7 +316,6 @@ struct InstalmentSlot {
 };
 struct InstalmentInput {
     QDate workingDate;    // DataDisplay
-    QDate clockDate;      // the workstation's own date
     double pagamento1 = 0;
     std::array<InstalmentSlot, 3> paymentSlots;  // slots 2 to 4
     double desconto = 0, totalProdutos = 0, totalDevolucao = 0;
@@ -345,11 +344,9 @@ struct InstalmentPlan {
 // A slot's first date ("Data Inicial") after the working date is its first
 // instalment's due date; on the working date the instalments count from it.
 InstalmentPlan planInstalments(const InstalmentInput& in);
-// The days after the working date of `n` instalments of a form: the form's
-// own days, else the configured Parcela1..6 (`configured`), else 30 a month.
-QList<int> instalmentDays(const PaymentForm& form, const std::array<QString, 6>& configured, int n);
 // The first due date a slot proposes for `n` instalments of the form, from
-// the working date: the first instalment's days, or the form's days to
+// the working date: the first instalment's days (the form's own, else the
+// configured Parcela1 in `configured`, else 30), or the form's days to
 // receive for one.
 QDate proposedFirstDue(const PaymentForm& form, const std::array<QString, 6>& configured, int n, const QDate& workingDate);
 // A form chosen in a slot (2 to 4) proposes its instalments: its number

@@ -8,6 +8,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/instalmentplan.h"
 #include "pos/api/paypanel.h"
 #include "pos/api/countercontext.h"
 #include "pos/common/counterstate.h"
@@ -27,8 +28,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
-QString twoDigits(int n) { return shell::FormatZeroPadded(n, 2); }
 
 // The day of the month in a month, lowered to the month's last day.
 QDate dayInMonth(int year, int month, int day)
@@ -59,182 +58,14 @@ QDate strictDate(const QString& text)
     return d;
 }
 
-struct Builder {
-    const InstalmentInput& in;
-    InstalmentPlan plan;
-    int rowNumber = 0;
-    int cheque = 0;
-    QString document;
-
-    explicit Builder(const InstalmentInput& input) : in(input)
-    {
-        cheque = wholeNumber(in.doc);
-        document = cheque > 0 ? chequeDocument() : in.numeroCartao;
-    }
-    QString chequeDocument() const { return QString::number(cheque) + u"/"_s + in.banco + u"/"_s + in.agencia; }
-    void advanceCheque()
-    {
-        if (cheque > 0) {
-            ++cheque;
-            document = chequeDocument();
-        }
-    }
-    QString nextSuffix() { return u"-F"_s + twoDigits(++rowNumber); }
-    void row(const QDate& due, double value, bool paid, const QString& forma, const QString& suffix,
-             const QString& account, const QString& numeroDocumento, const QString& historico,
-             std::optional<double> taxa)
-    {
-        InstalmentRow r;
-        r.vencimento = due;
-        r.valorPrevisto = shell::RoundToDecimals(value);
-        if (paid) {
-            r.dataPagamento = in.workingDate;
-            r.valorReal = r.valorPrevisto;
-        }
-        r.forma = forma;
-        r.documento = suffix;
-        r.conta = account;
-        r.numeroDocumento = numeroDocumento;
-        r.historico = historico;
-        r.taxa = taxa;
-        plan.rows.push_back(r);
-    }
-
-    void cash()
-    {
-        const double p1 = cutAmount(in.pagamento1);
-        if (p1 <= 0.001)
-            return;
-        const QString account = in.contaDinheiro.isEmpty() ? in.vendaContaCliente : in.contaDinheiro;
-        const double netDue = in.totalProdutos - in.desconto - in.totalDevolucao;
-        if (netDue + 0.000001 >= p1) {
-            row(in.workingDate, p1, true, u"DINHEIRO"_s, nextSuffix(), account, in.doc, u"Pg a Vista Ref.:"_s, {});
-            return;
-        }
-        // Change is due: the cash kept is what the other forms leave of the
-        // net due.
-        double others = 0;
-        for (const InstalmentSlot& s : in.paymentSlots)
-            if (amountUsed(s.amount) && !s.forma.isEmpty())
-                others += cutAmount(s.amount);
-        const double kept = cutAmount(netDue - others);
-        if (kept > 0.001)
-            row(in.workingDate, kept, true, u"DINHEIRO"_s, nextSuffix(), account, in.doc, u"Pg a Vista Ref.:"_s, {});
-    }
-
-    // Slot 2 on the store's own credit.
-    void storeCredit(const InstalmentSlot& s, const QString& account)
-    {
-        const QDate first = firstStoreCreditDue(in.workingDate, in.vencimentoCliente, in.diasContarFidelidade);
-        const int n = std::max(1, wholeNumber(s.parcelas));
-        const double adm = s.form.administracao;
-        const double fee = adm * s.amount / 100;
-        const double v = cutAmount(s.amount * (1 - adm / 100) / n);
-        if (n <= 1) {
-            double value = s.amount;
-            if (adm < 0) {
-                value = v;
-                plan.pagamento2 = v;
-            }
-            row(first, value, false, s.forma, nextSuffix(), account, account, u"Pag. Ref.:"_s, fee);
-            return;
-        }
-        if (adm < 0)
-            plan.pagamento2 = shell::RoundToDecimals(n * v);
-        const double remainder = adm == 0 ? shell::RoundToDecimals(s.amount - n * v) : 0;
-        for (int i = 0; i < n; ++i)
-            row(sameDayMonthsLater(first, i, in.vencimentoCliente), v + (i == n - 1 && remainder > 0 ? remainder : 0),
-                false, s.forma, nextSuffix(), account, document, u"Pag. Ref.:"_s, fee / n);
-    }
-
-    // Slot 2 with the days of each instalment typed in P1..P10.
-    void dayList(const InstalmentSlot& s, const QString& account, const QList<int>& days)
-    {
-        const int count = int(days.size());
-        const double v = cutAmount(s.amount / count);
-        const double remainder = shell::RoundToDecimals(s.amount - count * v);
-        for (int i = 0; i < count; ++i) {
-            row(in.workingDate.addDays(days.at(i)), v + (i == count - 1 && remainder > 0 ? remainder : 0), false,
-                s.forma, nextSuffix(), account, document, u"Pag. Ref.:"_s, 0.0);
-            advanceCheque();
-        }
-    }
-
-    // A slot by its instalment count. False after a refusal.
-    bool byCount(const InstalmentSlot& s, QString account, bool slotTwo)
-    {
-        if (!s.form.clienteConta.isEmpty())
-            account = s.form.clienteConta;
-        const int d = s.form.dias;
-        const int n = std::max(1, wholeNumber(s.parcelas));
-        const double adm = s.form.administracao;
-        const bool withFee = slotTwo ? adm != 0 : adm > 0;
-        double fee = 0, v = 0, remainder = 0;
-        if (withFee) {
-            fee = adm * s.amount / 100;
-            v = cutAmount(s.amount * (1 - adm / 100) / n);
-            if (adm < 0)
-                plan.pagamento2 = shell::RoundToDecimals(n * v);
-        } else {
-            v = cutAmount(s.amount / n);
-            remainder = shell::RoundToDecimals(s.amount - n * v);
-        }
-        const QDate first = strictDate(s.contagem);
-        if (!first.isValid()) {
-            plan.error = u", a Data Inicial ["_s + s.contagem.trimmed() + u"] da Forma de Pagamento ["_s + s.forma
-                         + u"] não é uma data válida !!!  Verifique Por Favor."_s;
-            return false;
-        }
-        if (n <= 1) {
-            const QString suffix = nextSuffix();
-            const double value = v + (remainder > 0 ? remainder : 0);
-            if (first != in.clockDate)
-                row(first, value, false, s.forma, suffix, account, document, u"Pag. Ref.:"_s, fee);
-            else if (d > 0)
-                row(first.addDays(d), value, false, s.forma, suffix, account, document, u"Pag. Ref.:"_s, fee);
-            else
-                row(in.workingDate, value, true, s.forma, suffix, account, document, u"Pag. Ref.:"_s, fee);
-            advanceCheque();
-            return true;
-        }
-        // A first date after the sale's day is the first instalment's due
-        // date, the others keep their distance from it; the sale's day
-        // itself is where the days count from.
-        const QList<int> days = instalmentDays(s.form, in.parcelaDias, n);
-        const bool firstIsDue = first > in.workingDate;
-        for (int i = 1; i <= n; ++i) {
-            const QDate due = firstIsDue ? first.addDays(days.at(i - 1) - days.at(0)) : first.addDays(days.at(i - 1));
-            row(due, v + (i == n && remainder > 0 ? remainder : 0), false, s.forma, nextSuffix(), account, document,
-                u"Pag. Ref.:"_s, fee / n);
-            advanceCheque();
-        }
-        return true;
-    }
-};
-
 } // namespace
-
-QList<int> instalmentDays(const PaymentForm& form, const std::array<QString, 6>& configured, int n)
-{
-    QList<int> days;
-    for (int i = 1; i <= n; ++i) {
-        int d = 30 * i;
-        if (i <= 6) {
-            if (form.parcelaDias[size_t(i - 1)] > 0)
-                d = form.parcelaDias[size_t(i - 1)];
-            else if (wholeNumber(configured[size_t(i - 1)]) > 0)
-                d = wholeNumber(configured[size_t(i - 1)]);
-        }
-        days << d;
-    }
-    return days;
-}
 
 QDate proposedFirstDue(const PaymentForm& form, const std::array<QString, 6>& configured, int n, const QDate& workingDate)
 {
-    if (n >= 2)
-        return workingDate.addDays(instalmentDays(form, configured, n).at(0));
-    return workingDate.addDays(std::max(0, form.dias));
+    if (n < 2)
+        return workingDate.addDays(std::max(0, form.dias));
+    const int days = wholeNumber(configured[0]);
+    return workingDate.addDays(form.parcelaDias[0] > 0 ? form.parcelaDias[0] : days > 0 ? days : 30);
 }
 
 QDate firstStoreCreditDue(const QDate& workingDate, int dueDay, int closingDays)
@@ -268,46 +99,80 @@ QString instalmentCountRefusal(const QString& text)
 
 InstalmentPlan planInstalments(const InstalmentInput& in)
 {
-    Builder b(in);
-    b.cash();
-    for (int i = 0; i < 3; ++i) {
+    PaymentComposition c{.hoje = in.workingDate,
+                         .devido = in.totalProdutos - in.desconto - in.totalDevolucao,
+                         .dinheiro = in.pagamento1,
+                         .contaVendas = in.vendaContaCliente,
+                         .contaDinheiro = in.contaDinheiro,
+                         .cheque = in.doc,
+                         .banco = in.banco,
+                         .agencia = in.agencia,
+                         .cartao = in.numeroCartao,
+                         .changeNumbered = true,
+                         .firstDateDue = true,
+                         .feeOnEverySlot = true};
+    for (size_t k = 0; k < 6; ++k)
+        if (const int days = wholeNumber(in.parcelaDias[k]); days > 0)
+            c.offsets[k] = days;
+    InstalmentPlan plan;
+    for (size_t i = 0; i < 3; ++i) {
         const InstalmentSlot& s = in.paymentSlots[i];
         if (!amountUsed(s.amount) || s.forma.isEmpty())
             continue;
         // A count beyond the bound is refused, never laid out row by row.
         if (wholeNumber(s.parcelas) > kMaxInstalments)
             return {{}, {}, tooManyInstalments()};
-        InstalmentSlot slot = s;
-        slot.amount = cutAmount(s.amount);
-        if (i == 0) {
-            const QString account = s.form.clienteConta.isEmpty() ? in.vendaContaCliente : s.form.clienteConta;
-            QList<int> days;
+        PaymentSlot& slot = c.outras[i];
+        slot = {.forma = s.forma,
+                .valor = s.amount,
+                .parcelas = std::max(1, wholeNumber(s.parcelas)),
+                .dias = s.form.dias,
+                .taxa = s.form.administracao,
+                .conta = s.form.clienteConta,
+                .diasForma = s.form.parcelaDias};
+        if (i == 0 && !in.formaPagFidelidade.isEmpty() && s.forma.contains(in.formaPagFidelidade)) {
+            // The store's own credit falls due monthly on the customer's day.
+            const QDate first = firstStoreCreditDue(in.workingDate, in.vencimentoCliente, in.diasContarFidelidade);
+            for (int k = 0; k < slot.parcelas; ++k)
+                c.diasSlot2.push_back(int(in.workingDate.daysTo(sameDayMonthsLater(first, k, in.vencimentoCliente))));
+        } else if (i == 0 && !in.dayFields.isEmpty()) {
+            // The days typed in P1..P10 carry no fee.
             for (const QString& text : in.dayFields)
-                if (wholeNumber(text) > 0)
-                    days << wholeNumber(text);
-            if (!in.formaPagFidelidade.isEmpty() && s.forma.contains(in.formaPagFidelidade))
-                b.storeCredit(slot, account);
-            else if (!days.isEmpty())
-                b.dayList(slot, account, days);
-            else if (!b.byCount(slot, account, true))
-                return {{}, {}, b.plan.error};
-        } else if (!b.byCount(slot, in.vendaContaCliente, false)) {
-            return {{}, {}, b.plan.error};
+                if (const int days = wholeNumber(text); days > 0)
+                    c.diasSlot2.push_back(days);
+            if (!c.diasSlot2.empty())
+                slot.taxa = 0;
         }
+        // A negative fee raises slot 2 by all its instalments.
+        if (i == 0 && slot.taxa < 0)
+            plan.pagamento2 =
+                shell::RoundToDecimals(slot.parcelas * cutAmount(cutAmount(s.amount) * (1 - slot.taxa / 100) / slot.parcelas));
+        if (i == 0 && !c.diasSlot2.empty())
+            continue;
+        slot.inicio = strictDate(s.contagem);
+        if (!slot.inicio.isValid())
+            return {{}, {},
+                    u", a Data Inicial ["_s + s.contagem.trimmed() + u"] da Forma de Pagamento ["_s + s.forma
+                        + u"] não é uma data válida !!!  Verifique Por Favor."_s};
     }
-    return b.plan;
+    for (const PlanRow& p : paymentPlan(c))
+        plan.rows.push_back({.vencimento = p.vencimento,
+                             .valorPrevisto = shell::RoundToDecimals(p.previsto),
+                             .dataPagamento = p.pagamento,
+                             .valorReal = p.pagamento.isValid() ? std::optional(shell::RoundToDecimals(p.real)) : std::nullopt,
+                             .forma = p.forma,
+                             .documento = p.sufixo,
+                             .conta = p.conta,
+                             .numeroDocumento = p.documento,
+                             .historico = p.historico,
+                             .taxa = p.taxa});
+    return plan;
 }
 
 double changeDue(const std::array<double, 4>& pagamentos, double totalProdutos, double desconto,
                  double totalDevolucao)
 {
-    double paid = 0;
-    for (double v : pagamentos)
-        paid += v;
-    const double netDue = totalProdutos - desconto - totalDevolucao;
-    if (netDue + 0.000001 < shell::TruncateToDecimals(paid))
-        return shell::RoundToDecimals(paid - netDue);
-    return 0;
+    return changeOf(totalProdutos - desconto - totalDevolucao, pagamentos);
 }
 
 QString TextoTroco(const CounterContext& counter)
@@ -413,7 +278,6 @@ void PagarAVistaClick(CounterContext& b, bool preview)
     // The build's inputs.
     InstalmentInput in;
     in.workingDate = serverDate(hub);
-    in.clockDate = QDate::currentDate();
     in.pagamento1 = amount(1);
     for (int slot = 2; slot <= 4; ++slot) {
         InstalmentSlot& s = in.paymentSlots[slot - 2];
